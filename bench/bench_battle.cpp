@@ -104,7 +104,7 @@ Battle MakeBattle()
         const int32_t id = int32_t(game::Real(game::CallFn(self, nullptr, &game::player_criar_instancia, {p, "Dia"})));
         game::SetOn(id, v_x, kPlayerX[p]);
         game::SetOn(id, v_y, kPlayerY[p]);
-        game::SetOn(id, v_vida_sofrer_dano, game::Method(&PlayerDamage, Instance_Find(id)));
+        game::SetOn(id, v_vida_sofrer_dano, game::Method(&PlayerDamage, Instance_FindById(id)));
         b.players.push_back(id);
     }
     for (int k = 0; k < kEnemies; ++k) {
@@ -329,7 +329,7 @@ void BM_ChaserStep(benchmark::State& state)
 
             ResetBattle(b);
             std::vector<CInstance*> enemies;
-            for (int32_t id : b.enemies) enemies.push_back(Instance_Find(id));
+            for (int32_t id : b.enemies) enemies.push_back(Instance_FindById(id));
             t0 = benchlua::ThreadCpuSeconds();
             for (int s = 0; s < kSteps; ++s)
                 for (CInstance* e : enemies) game::obj_inimigo_step(e, e);
@@ -405,7 +405,7 @@ WeaponBattle MakeWeaponBattle()
             const int32_t form = int32_t(game::Real(game::CallFn(self, nullptr, &game::player_criar_instancia, {p, period})));
             game::SetOn(form, v_x, kPlayerX[0] + 300 * p);
             game::SetOn(form, v_y, kPlayerY[0]);
-            game::SetOn(form, v_vida_sofrer_dano, game::Method(&PlayerDamage, Instance_Find(form)));
+            game::SetOn(form, v_vida_sofrer_dano, game::Method(&PlayerDamage, Instance_FindById(form)));
             b.forms.push_back(form);
             for (int w = 0; w < kWeaponsPerForm; ++w)
                 game::CallFn(self, nullptr, &game::arma_equipar, {kWeaponIds[weapon++ % 6], period, p, true});
@@ -443,7 +443,7 @@ void BM_WeaponsStep(benchmark::State& state)
 
             std::vector<CInstance*> releasing;
             for (int32_t id : b.releasing)
-                if (game::CallReal(Self(), nullptr, b_instance_exists, {id}) > 0.5) releasing.push_back(Instance_Find(id));
+                if (game::CallReal(Self(), nullptr, b_instance_exists, {id}) > 0.5) releasing.push_back(Instance_FindById(id));
             t0 = benchlua::ThreadCpuSeconds();
             for (int s = 0; s < kSteps; ++s)
                 for (size_t i = 0; i < releasing.size(); ++i) {
@@ -461,7 +461,7 @@ void BM_WeaponsStep(benchmark::State& state)
             std::vector<CInstance*> lone;
             for (int k = 0; k < kLoneWaves; ++k) {
                 const int32_t id = Make(Self(), game::objects::obj_arma_projetil_sanfona, kPlayerX[0], kPlayerY[0], int32_t(game::CallReal(Self(), nullptr, b_instance_find, {int(game::objects::obj_arma), 0})), b.forms[0]);
-                lone.push_back(Instance_Find(id));
+                lone.push_back(Instance_FindById(id));
                 game::obj_arma_projetil_sanfona_step(lone.back(), lone.back());
             }
             t0 = benchlua::ThreadCpuSeconds();

@@ -177,7 +177,7 @@ CInstance* DepthController()
         auto create = [self](int object, double x, double y) {
             return game::CallReal(self, nullptr, b_instance_create_depth, {x, y, 0, object});
         };
-        CInstance* c = Instance_Find(int32_t(create(game::objects::obj_depth_controller, 0, 0)));
+        CInstance* c = Instance_FindById(int32_t(create(game::objects::obj_depth_controller, 0, 0)));
         RValue list = game::Call(self, nullptr, b_array_create, {0});
         for (int i = 0; i < kListed; ++i)
             game::SetElement(list, i, create(game::objects::obj_pai_depth, Positions().x[size_t(i)], Positions().y[size_t(i)]));

@@ -103,7 +103,7 @@ void BM_CameraUpdateFourPlayers(benchmark::State& state)
         for (int i = 0; i < 4; ++i) {
             const RValue id = game::Call(self, nullptr, b_instance_create_depth,
                                          {400.0 + 300 * i, 900.0 - 100 * i, 0, int(game::objects::obj_pai_depth)});
-            CInstance* player = Instance_Find(int32_t(game::Real(id)));
+            CInstance* player = Instance_FindById(int32_t(game::Real(id)));
             game::SetOn(player->id, v_x_visual, game::Method(&XVisual, player));
             game::SetOn(player->id, v_y_visual, game::Method(&YVisual, player));
             RValue forms = game::GetGlobalAt(game::instance_players, i);
@@ -113,7 +113,7 @@ void BM_CameraUpdateFourPlayers(benchmark::State& state)
         }
         game::SetGlobal(game::multiplayer_n_jogadores, 4);
         const RValue found = game::Call(self, nullptr, b_instance_find, {int(game::objects::obj_camera), 0});
-        return Instance_Find(int32_t(game::Real(found)));
+        return Instance_FindById(int32_t(game::Real(found)));
     }();
     if (!camera) {
         state.SkipWithError("the battle room has no camera");

@@ -77,7 +77,7 @@ CInstance* Manager()
                 game::CallFn(Self(), nullptr, &game::dj_criar_som_movel, {inst, sounds[i % 3]});
             }
         }
-        return Instance_Find(
+        return Instance_FindById(
             int32_t(game::CallReal(Self(), nullptr, b_instance_find, {int(game::objects::obj_dj), 0})));
     }();
     return dj;
@@ -113,7 +113,7 @@ std::vector<CInstance*> Instances(CompiledScriptFn init, const char* what)
     std::vector<CInstance*> out;
     for (int i = 0; i < kInstances; ++i) {
         const RValue id = game::Call(Self(), nullptr, b_instance_create_depth, {i % 2560, i / 4, 0, int(game::objects::obj_paralaxe)});
-        CInstance* inst = Instance_Find(int32_t(game::Real(id)));
+        CInstance* inst = Instance_FindById(int32_t(game::Real(id)));
         game::CallFn(inst, nullptr, init, {what});
         out.push_back(inst);
     }

@@ -133,7 +133,7 @@ static void BM_SequenceElementsDraw(benchmark::State& state)
         elements.push_back(e);
     }
     for (auto _ : state) {
-        for (CLayerSequenceElement* e : elements) Layer_DrawSequenceElement(rt.layer, e, nullptr);
+        for (CLayerSequenceElement* e : elements) DrawSequenceElement(rt.layer, e, nullptr);
         VertexBuilder_Flush();
     }
     SequenceManager::FreeAll();

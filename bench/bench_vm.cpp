@@ -148,7 +148,7 @@ VMCodeDesc* Build(const std::string& name, const std::string& text)
         int32_t idx = 100000 + g_numbers.at(u.name);
         memcpy(&p.bytes[u.pos + 4], &idx, 4);
     }
-    VMBuffer_FreePrepared(&p.buffer);
+    p.buffer.FreePrepared();
     VM_InvalidateCallTargets();
     p.buffer.code = p.bytes.data();
     p.buffer.size = int32_t(p.bytes.size());

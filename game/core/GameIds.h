@@ -216,6 +216,28 @@
     S(96, spr_acamp_player_correndo_2k, acampamento, 120, 180, 3)                \
     S(97, spr_acamp_player_parado_1k, acampamento, 60, 90, 1)                    \
     S(98, spr_acamp_player_parado_2k, acampamento, 120, 180, 1)                  \
+    S(180, spr_armeira_bandeira_noite_1k, acampamento, 300, 400, 5)          \
+    S(181, spr_armeira_bandeira_noite_2k, acampamento, 600, 800, 5)          \
+    S(182, spr_armeira_bandeira_dia_1k, acampamento, 300, 400, 5)            \
+    S(183, spr_armeira_bandeira_dia_2k, acampamento, 600, 800, 5)            \
+    S(184, spr_armeira_botao_equipar_1k, acampamento, 240, 110, 13)          \
+    S(185, spr_armeira_botao_equipar_2k, acampamento, 480, 220, 13)          \
+    S(186, spr_armeira_slot_noite_1k, acampamento, 340, 550, 1)              \
+    S(187, spr_armeira_slot_noite_2k, acampamento, 680, 1100, 1)             \
+    S(188, spr_armeira_slot_dia_1k, acampamento, 340, 550, 1)                \
+    S(189, spr_armeira_slot_dia_2k, acampamento, 680, 1100, 1)               \
+    S(190, spr_armeira_switch_dia_1k, acampamento, 261, 222, 1)              \
+    S(191, spr_armeira_switch_dia_2k, acampamento, 522, 444, 1)              \
+    S(192, spr_armeira_switch_noite_1k, acampamento, 261, 222, 1)            \
+    S(193, spr_armeira_switch_noite_2k, acampamento, 522, 444, 1)            \
+    S(194, spr_armeira_carta_1k, acampamento, 320, 710, 1)                   \
+    S(195, spr_armeira_carta_2k, acampamento, 640, 1420, 1)                  \
+    S(199, spr_armeira_fundo_1k, acampamento, 1280, 720, 1)                  \
+    S(200, spr_armeira_fundo_2k, acampamento, 2560, 1440, 1)                 \
+    S(201, spr_armeira_fechar_1k, acampamento, 100, 85, 1)                   \
+    S(202, spr_armeira_fechar_2k, acampamento, 200, 170, 1)                  \
+    S(203, spr_armeira_personagem_1k, acampamento, 250, 320, 1)              \
+    S(204, spr_armeira_personagem_2k, acampamento, 500, 640, 1)              \
     S(205, spr_badogue_notas_1k, acampamento, 400, 150, 1)                       \
     S(206, spr_badogue_notas_2k, acampamento, 800, 300, 1)                       \
     S(207, spr_badogue_mapa_1k, acampamento, 280, 140, 15)                       \
@@ -882,9 +904,31 @@
     U(Object, obj_arma_projetil_peixeira, Other, 7, obj_arma_projetil_animation_end) \
     U(Object, obj_arma_projetil_sanfona, Create, 0, obj_arma_projetil_sanfona_create) \
     U(Object, obj_arma_projetil_sanfona, Step, 0, obj_arma_projetil_sanfona_step) \
+    U(Object, obj_armeira_arma, PreCreate, 0, obj_armeira_arma_pre_create) \
+    U(Object, obj_armeira_arma, Create, 0, obj_armeira_arma_create) \
     U(Object, obj_armeira, Create, 0, obj_armeira_create) \
     U(Object, obj_aux_cachaca, Create, 0, obj_aux_cachaca_create) \
     U(Object, obj_aux_pes_curupira, Create, 0, obj_aux_pes_curupira_create) \
+    U(Object, obj_armeira_bandeiras, PreCreate, 0, obj_armeira_bandeiras_pre_create) \
+    U(Object, obj_armeira_bandeiras, Create, 0, obj_armeira_bandeiras_create) \
+    U(Object, obj_armeira_bandeiras, Step, 0, obj_armeira_bandeiras_step) \
+    U(Object, obj_armeira_bandeiras, Draw, 0, obj_armeira_bandeiras_draw) \
+    U(Object, obj_armeira_controle, Create, 0, obj_armeira_controle_create) \
+    U(Object, obj_armeira_controle, Step, 2, obj_armeira_controle_end_step) \
+    U(Object, obj_armeira_controle, Draw, 0, obj_armeira_controle_draw) \
+    U(Object, obj_armeira_controle_armas, Create, 0, obj_armeira_controle_armas_create) \
+    U(Object, obj_armeira_controle_armas, Draw, 0, obj_armeira_controle_armas_draw) \
+    U(Object, obj_armeira_fechar, Create, 0, obj_armeira_fechar_create) \
+    U(Object, obj_armeira_fechar, Step, 0, obj_armeira_fechar_step) \
+    U(Object, obj_armeira_fechar, Draw, 0, obj_armeira_fechar_draw) \
+    U(Object, obj_armeira_personagem, Create, 0, obj_armeira_personagem_create) \
+    U(Object, obj_armeira_personagem, Draw, 0, obj_armeira_personagem_draw) \
+    U(Object, obj_armeira_slots, PreCreate, 0, obj_armeira_slots_pre_create) \
+    U(Object, obj_armeira_slots, Create, 0, obj_armeira_slots_create) \
+    U(Object, obj_armeira_slots, Draw, 0, obj_armeira_slots_draw) \
+    U(Object, obj_armeira_switch, Create, 0, obj_armeira_switch_create) \
+    U(Object, obj_armeira_switch, Step, 0, obj_armeira_switch_step) \
+    U(Object, obj_armeira_switch, Draw, 0, obj_armeira_switch_draw) \
     U(Object, obj_barraca_1, Create, 0, obj_barraca_1_create) \
     U(Object, obj_barraca_2, Create, 0, obj_barraca_2_create) \
     U(Object, obj_barraca_3, Create, 0, obj_barraca_3_create) \

@@ -41,7 +41,9 @@
     S(dev_ui, rm_dev_ui)             \
     S(equipar, rm_inicializacao)     \
     S(texto_esticado, rm_inicializacao) \
-    S(cards, rm_inicializacao)
+    S(cards, rm_inicializacao)       \
+    S(gunsmith, rm_inicializacao)    \
+    S(gunsmith_1k, rm_inicializacao)
 
 namespace game {
 

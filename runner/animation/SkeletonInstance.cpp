@@ -23,7 +23,7 @@ namespace {
 constexpr int32_t kEventAnimationUpdate = 58;
 constexpr int32_t kEventSkeleton = 59;
 
-void OnAnimationEvent(CAnimationState*, EventType type, CTrackEntry* entry, const kzskel::CEvent* ev) {
+void SkeletonInstance_OnAnimationEvent(CAnimationState*, EventType type, CTrackEntry* entry, const kzskel::CEvent* ev) {
     if (type != EventEvent || !ev || !g_CurrentSkeletonInstance) return;
     CInstance* inst = g_CurrentSkeletonInstance;
     std::string name = ev->data ? ev->data->name : "";
@@ -108,7 +108,7 @@ void CSkeletonInstance::Init(const CSkeletonData* data) {
     stateData = new CAnimationStateData(data);
     state = new CAnimationState(stateData);
     state->userData = this;
-    state->listener = OnAnimationEvent;
+    state->listener = SkeletonInstance_OnAnimationEvent;
     if (!data->animations.empty()) {
         state->SetAnimation(0, data->animations[0], true);
         currentAnimation = data->animations[0];

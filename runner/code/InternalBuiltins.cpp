@@ -124,9 +124,9 @@ void F_NewVXLObject(RValue& result, CInstance* self, CInstance*, int32_t argc, R
 void F_NewVXLArray(RValue& result, CInstance* self, CInstance*, int32_t argc, RValue* args)
 {
     struct OwnerTokenScope {
-        int64_t saved = g_ArrayOwnerToken;
-        OwnerTokenScope() { g_ArrayOwnerToken = 0; }
-        ~OwnerTokenScope() { g_ArrayOwnerToken = saved; }
+        int64_t saved = Array_CurrentOwner;
+        OwnerTokenScope() { Array_CurrentOwner = 0; }
+        ~OwnerTokenScope() { Array_CurrentOwner = saved; }
     } owner;
     KZObjectBase* container = self ? Obj(self) : GC_GetGlobalObject();
     Array_MakeValue(&result, container);

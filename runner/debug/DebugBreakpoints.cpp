@@ -142,7 +142,7 @@ bool Evaluate(PreparedExpression& e, RValue* result)
     VMBuffer buffer;
     buffer.code = e.code.data();
     buffer.size = int32_t(e.code.size());
-    if (!VMBuffer_Prepare(&buffer)) return false;
+    if (!buffer.Prepare()) return false;
     VMCodeDesc desc;
     desc.name = "watch";
     desc.buffer = &buffer;
@@ -211,7 +211,7 @@ VMBuffer* BufferOfSite(uint64_t site)
         if (site < base || site - base >= uint64_t(b->size)) continue;
         const uint64_t offset = site - base;
         if (offset % 4 != 0) return nullptr;
-        if (!b->offsetMap && !VMBuffer_Prepare(b)) return nullptr;
+        if (!b->offsetMap && !b->Prepare()) return nullptr;
         return b->offsetMap[offset >> 2] >= 0 ? b : nullptr;
     }
     return nullptr;

@@ -507,7 +507,7 @@ void Debug_ReadInstances(DbgReader& r, DbgWriter& w)
         const int32_t id = r.S32();
         if (r.isShort) return false;
         w.S32(id);
-        CInstance* inst = id >= 0 ? Instance_Find(id) : nullptr;
+        CInstance* inst = id >= 0 ? Instance_FindById(id) : nullptr;
         w.U32(inst ? 1 : 0);
         if (inst) Debug_WriteInstance(w, inst);
         return true;

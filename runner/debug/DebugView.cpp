@@ -158,7 +158,7 @@ int32_t DebugView_DropDownSelected(const DbgControl& c, const RValue* value) {
     if (!value) return 0;
     if (!c.itemValues.empty()) {
         for (size_t k = 0; k < c.itemValues.size(); ++k)
-            if (RValue_Compare(&c.itemValues[k], value, Compare_GetEpsilon(), false) == 0) selected = int32_t(k);
+            if (RValue_Compare(&c.itemValues[k], value, Math_Epsilon, false) == 0) selected = int32_t(k);
         return selected;
     }
     const double d = RValue_AsReal(value);

@@ -64,10 +64,10 @@ struct DSLockScope {
 };
 
 // The epsilon every container comparison uses (1e-08 at start); ds_set_precision stores |x|.
-extern double g_DSEpsilon;
+extern double DS_Epsilon;
 void DS_SetPrecision(double x);
 // The grid checks and the mixed-strings warnings (on at start; cleared by the release mode).
-extern bool g_DSChecksEnabled;
+extern bool DS_ChecksEnabled;
 
 // ---- pools ---------------------------------------------------------------------------------------
 

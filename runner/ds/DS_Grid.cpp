@@ -252,8 +252,8 @@ struct Extreme {
             best = c;
             return true;
         }
-        if (g_DSChecksEnabled && ((best->kind == VALUE_STRING) != (c->kind == VALUE_STRING))) mixed = true;
-        const int cmp = RValue_Compare(best, c, g_DSEpsilon, false);
+        if (DS_ChecksEnabled && ((best->kind == VALUE_STRING) != (c->kind == VALUE_STRING))) mixed = true;
+        const int cmp = RValue_Compare(best, c, DS_Epsilon, false);
         if ((sign < 0 && cmp < 0) || (sign > 0 && cmp > 0)) best = c;
         return true;
     }
@@ -347,7 +347,7 @@ template <class Walk> void Search(RValue* out, int what, const RValue* value, Wa
 {
     RValue_SetReal(out, what == 0 ? 0.0 : -1.0);
     walk([&](const RValue* c, int32_t x, int32_t y) {
-        if (RValue_Compare(c, value, g_DSEpsilon, false) != 0) return true;
+        if (RValue_Compare(c, value, DS_Epsilon, false) != 0) return true;
         RValue_SetReal(out, what == 0 ? 1.0 : what == 1 ? double(x) : double(y));
         return false;
     });
@@ -379,7 +379,7 @@ void CDS_Grid::Sort(int32_t column, int32_t direction)
     std::vector<int32_t> rows(static_cast<size_t>(height));
     for (int32_t y = 0; y < height; ++y) rows[size_t(y)] = y;
     BoundedSort(rows.data(), rows.size(), [&](int32_t a, int32_t b) {
-        return RValue_Compare(Cell(column, a), Cell(column, b), g_DSEpsilon, false) * direction < 0;
+        return RValue_Compare(Cell(column, a), Cell(column, b), DS_Epsilon, false) * direction < 0;
     });
     // Rebuild: row j takes the whole former row rows[j], moved as raw records.
     const int64_t n = CellCount();

@@ -102,7 +102,7 @@ void CDS_List::Delete(int32_t index)
 int32_t CDS_List::FindIndex(const RValue* value) const
 {
     for (int32_t i = 0; i < count; ++i)
-        if (RValue_Compare(&items[i], value, g_DSEpsilon, false) == 0) return i;
+        if (RValue_Compare(&items[i], value, DS_Epsilon, false) == 0) return i;
     return -1;
 }
 
@@ -164,8 +164,8 @@ namespace {
 inline int CompareReals(double a, double b)
 {
     double d = a - b;
-    if (std::isnan(d)) d = (std::isinf(a) && std::isinf(b)) ? 0.0 : 2 * g_DSEpsilon;
-    if (std::fabs(d) <= g_DSEpsilon) return 0;
+    if (std::isnan(d)) d = (std::isinf(a) && std::isinf(b)) ? 0.0 : 2 * DS_Epsilon;
+    if (std::fabs(d) <= DS_Epsilon) return 0;
     return d < 0 ? -1 : 1;
 }
 
@@ -180,7 +180,7 @@ void CDS_List::Sort(bool ascending)
         BoundedSort(items, size_t(count), [d](const RValue& a, const RValue& b) { return CompareReals(a.val, b.val) * d < 0; });
     else
         BoundedSort(items, size_t(count),
-                    [d](const RValue& a, const RValue& b) { return RValue_Compare(&a, &b, g_DSEpsilon, false) * d < 0; });
+                    [d](const RValue& a, const RValue& b) { return RValue_Compare(&a, &b, DS_Epsilon, false) * d < 0; });
 }
 
 void CDS_List::Shuffle()

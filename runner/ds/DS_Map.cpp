@@ -89,7 +89,7 @@ DSMapNode* CDS_Map::FindHashed(const RValue* key, uint32_t hash) const
     for (DSMapNode* n = buckets ? buckets[hash & uint32_t(mask)].first : smallFirst; n; n = n->next) {
         if (n->hash != hash) continue;
         if (isString && n->key.kind == VALUE_STRING && n->key.str == key->str) return n;
-        if (RValue_Compare(&n->key, key, g_DSEpsilon, false) == 0) return n;
+        if (RValue_Compare(&n->key, key, DS_Epsilon, false) == 0) return n;
     }
     return nullptr;
 }
@@ -332,7 +332,7 @@ DSMapNode* CDS_Map::PreviousEntry(const RValue* key) const
 {
     DSMapNode* previous = nullptr;
     for (DSMapNode* n = FirstEntry(); n; n = After(n)) {
-        if (RValue_Compare(&n->key, key, g_DSEpsilon, false) == 0) return previous;
+        if (RValue_Compare(&n->key, key, DS_Epsilon, false) == 0) return previous;
         previous = n;
     }
     return nullptr;

@@ -19,8 +19,8 @@
 #include "runner/value/ValueConvert.h"
 #include "runner/variable/Variable_Instance.h"
 
-double g_DSEpsilon = 1e-08;
-bool g_DSChecksEnabled = true;
+double DS_Epsilon = 1e-08;
+bool DS_ChecksEnabled = true;
 
 DSPool<CDS_Map> g_DSMaps;
 DSPool<CDS_List> g_DSLists;
@@ -101,7 +101,7 @@ template struct DSPool<CDS_Priority>;
 void DS_Lock() { DsMutex().Lock(); }
 void DS_Unlock() { DsMutex().Unlock(); }
 
-void DS_SetPrecision(double x) { g_DSEpsilon = std::fabs(x); }
+void DS_SetPrecision(double x) { DS_Epsilon = std::fabs(x); }
 
 int32_t DS_MapAllocIndex()
 {
@@ -425,12 +425,12 @@ void DS_GridGet(RValue* out, int32_t grid, int32_t x, int32_t y)
 {
     CDS_Grid* g = g_DSGrids.Get(grid);
     if (!g) {
-        if (g_DSChecksEnabled) VM_Error("Data structure with index does not exist.");
+        if (DS_ChecksEnabled) VM_Error("Data structure with index does not exist.");
         RValue_SetUndefined(out);
         return;
     }
     if (!g->Inside(x, y)) {
-        if (g_DSChecksEnabled)
+        if (DS_ChecksEnabled)
             KZ_DEBUG_PRINTF("Grid %d, index out of bounds reading [%d,%d] - size is [%d,%d]\n", grid, x, y, g->width,
                             g->height);
         RValue_SetUndefined(out);
@@ -443,11 +443,11 @@ void DS_GridSet(int32_t grid, int32_t x, int32_t y, const RValue* value)
 {
     CDS_Grid* g = g_DSGrids.Get(grid);
     if (!g) {
-        if (g_DSChecksEnabled) VM_Error("Data structure with index does not exist.");
+        if (DS_ChecksEnabled) VM_Error("Data structure with index does not exist.");
         return;
     }
     if (!g->Inside(x, y)) {
-        if (g_DSChecksEnabled)
+        if (DS_ChecksEnabled)
             KZ_DEBUG_PRINTF("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", grid, x, y, g->width,
                             g->height);
         return;

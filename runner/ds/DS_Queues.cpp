@@ -172,7 +172,7 @@ void CDS_Priority::Add(const RValue* value, const RValue* priority)
 int32_t CDS_Priority::IndexOfValue(const RValue* value) const
 {
     for (int32_t i = 0; i < count; ++i)
-        if (RValue_Compare(&values[i], value, g_DSEpsilon, false) == 0) return i;
+        if (RValue_Compare(&values[i], value, DS_Epsilon, false) == 0) return i;
     return -1;
 }
 
@@ -196,7 +196,7 @@ int32_t CDS_Priority::BestIndex(int sign) const
     if (count == 0) return -1;
     int32_t best = 0;
     for (int32_t i = 1; i < count; ++i) {
-        const int cmp = RValue_Compare(&priorities[i], &priorities[best], g_DSEpsilon, false);
+        const int cmp = RValue_Compare(&priorities[i], &priorities[best], DS_Epsilon, false);
         if ((sign > 0 && cmp > 0) || (sign < 0 && cmp < 0)) best = i;
     }
     return best;

@@ -276,7 +276,7 @@ void EffectsManager::ClearInfos() {
 
 // ---- FEDS ----
 
-bool FEDS_Load(const CChunk& chunk) {
+bool FilterEffect_Load(const CChunk& chunk) {
   uint32_t count = 0;
   if (!chunk.U32(4, &count) || !chunk.Has(8, uint64_t(count) * 4)) {
     KZ_ERROR_PRINTF("FEDS chunk: %u entries do not fit the chunk's %u bytes\n", count, chunk.size);

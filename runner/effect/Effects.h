@@ -156,7 +156,7 @@ extern EffectsManager g_EffectsManager;
 
 // The FEDS chunk: each entry's name and description, registered with the manager. A record or text
 // outside the data file refuses the chunk; a description that is not JSON is reported and skipped.
-bool FEDS_Load(const CChunk& chunk);
+bool FilterEffect_Load(const CChunk& chunk);
 // The update pass's call: the current room's effects step.
 void EffectsManager_StepRoom();
 // Joins the runner's game start (Init), game end (Shutdown) and the layer module's services.

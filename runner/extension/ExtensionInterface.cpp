@@ -132,7 +132,21 @@ KZObjectBase* StructOf(struct RValue* s)
     return s && RValue_Kind(V(s)) == VALUE_OBJECT ? V(s)->obj : nullptr;
 }
 
-const char* OptionText(const char* package, const char* option)
+// An extension option's value as the package's settings hold it.
+void ExtensionOption_GetValue(struct RValue* out, const char* package, const char* option)
+{
+    Extension_GetOptionValue(Extension_Find(package), option, V(out));
+}
+
+// The real payload of a number or bool option; 0 for any other option and for an unknown one.
+double ExtensionOption_GetReal(const char* package, const char* option)
+{
+    RValue v;
+    Extension_GetOptionValue(Extension_Find(package), option, &v);
+    return (RValue_Kind(&v) == VALUE_REAL || RValue_Kind(&v) == VALUE_BOOL) ? RValue_AsReal(&v) : 0.0;
+}
+
+const char* ExtensionOption_GetString(const char* package, const char* option)
 {
     RValue v;
     Extension_GetOptionValue(Extension_Find(package), option, &v);
@@ -268,15 +282,9 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
                  RValue_KindName(v));
         return nullptr;
     };
-    t->ExtOptionGetValue = [](struct RValue* out, const char* package, const char* option) {
-        Extension_GetOptionValue(Extension_Find(package), option, V(out));
-    };
-    t->ExtOptionGetString = OptionText;
-    t->ExtOptionGetReal = [](const char* package, const char* option) {
-        RValue v;
-        Extension_GetOptionValue(Extension_Find(package), option, &v);
-        return (RValue_Kind(&v) == VALUE_REAL || RValue_Kind(&v) == VALUE_BOOL) ? RValue_AsReal(&v) : 0.0;
-    };
+    t->ExtOptionGetValue = ExtensionOption_GetValue;
+    t->ExtOptionGetString = ExtensionOption_GetString;
+    t->ExtOptionGetReal = ExtensionOption_GetReal;
     t->RunningFromEditor = []() { return (Game_GetHeader().windowFlags & kHeaderFlagExtension) != 0; };
     t->ArrayLength = [](struct RValue* v) -> int {
         return RValue_Kind(V(v)) == VALUE_ARRAY && V(v)->arr ? int(Array_GetLength(V(v)->arr)) : -1;

@@ -14,8 +14,8 @@ namespace array_support {
 // writes into it instead of a copy) and restores the previous one on every exit.
 struct OwnerScope {
     int64_t saved;
-    explicit OwnerScope(int64_t token) : saved(g_ArrayOwnerToken) { g_ArrayOwnerToken = token; }
-    ~OwnerScope() { g_ArrayOwnerToken = saved; }
+    explicit OwnerScope(int64_t token) : saved(Array_CurrentOwner) { Array_CurrentOwner = token; }
+    ~OwnerScope() { Array_CurrentOwner = saved; }
     OwnerScope(const OwnerScope&) = delete;
     OwnerScope& operator=(const OwnerScope&) = delete;
 };

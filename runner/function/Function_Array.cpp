@@ -35,7 +35,7 @@ bool ArraysEqual(const ScriptArray* a, const ScriptArray* b, ArrayPairs& open)
     if (a == b) return true;
     if (a->length != b->length) return false;
     if (!open.insert({a, b}).second) return true;
-    const double eps = Compare_GetEpsilon();
+    const double eps = Math_Epsilon;
     for (int32_t i = 0; i < a->length; ++i) {
         const RValue* x = &a->items[i];
         const RValue* y = &b->items[i];
@@ -301,7 +301,7 @@ void F_array_set_owner(RValue& result, CInstance*, CInstance*, int32_t argc, RVa
 {
     BuiltinArgs<1> in(argc, args);
     RValue_SetUndefined(&result);
-    g_ArrayOwnerToken = KZGI64(in.args, 0);
+    Array_CurrentOwner = KZGI64(in.args, 0);
 }
 
 // ---- element access ----

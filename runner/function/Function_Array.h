@@ -5,7 +5,7 @@
 // table (BuiltinTables.h).
 //
 // They read and change the array they are given, never a copy. A new array takes the current owner
-// token (g_ArrayOwnerToken); the built-ins that append through the element setter make the target
+// token (Array_CurrentOwner); the built-ins that append through the element setter make the target
 // array's own token current for the write, so copy-on-write never redirects it.
 //
 // An array holds at most kArrayMaxLength elements: a built-in that would grow one further reports a

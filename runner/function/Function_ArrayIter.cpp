@@ -62,7 +62,7 @@ bool StartWalk(Walk& w, int32_t argc, RValue* args, CInstance* self, CInstance* 
 // argument 2 and 3 (offset and length) of the search built-ins.
 int32_t FindEqual(ScriptArray* array, const ArrayRange& range, const RValue* value)
 {
-    const double eps = Compare_GetEpsilon();
+    const double eps = Math_Epsilon;
     for (int32_t k = 0; k < range.count; ++k) {
         const int32_t i = range.At(k);
         if (RValue_Compare(&array->items[i], value, eps, false) == 0) return i;
@@ -266,7 +266,7 @@ void F_array_contains_ext(RValue& result, CInstance*, CInstance*, int32_t argc, 
     const bool matchAll = argc >= 3 && KZGB(args, 2);
     if (values->length == 0) return RValue_SetBool(&result, true);
     const ArrayRange range = ReadRange(argc, args, 3, array);
-    const double eps = Compare_GetEpsilon();
+    const double eps = Math_Epsilon;
     int32_t matched = 0;
     for (int32_t k = 0; k < range.count; ++k) {
         const RValue* e = &array->items[range.At(k)];

@@ -249,7 +249,7 @@ void F_array_sort(RValue& result, CInstance* self, CInstance* other, int32_t arg
     std::memcpy(static_cast<void*>(keys.data()), owned.data(), sizeof(RValue) * size_t(n));
     auto value = [](const Bits& b) { return reinterpret_cast<const RValue*>(&b); };
     if (!function) {
-        const double eps = Compare_GetEpsilon();
+        const double eps = Math_Epsilon;
         const int sign = ascending ? 1 : -1;
         BoundedSort(keys.data(), keys.size(), [&](const Bits& x, const Bits& y) {
             return sign * RValue_Compare(value(x), value(y), eps, false) < 0;

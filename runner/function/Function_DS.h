@@ -18,7 +18,7 @@ void DS_RegisterGridFunctions();
 
 // Swaps the routines of "ds_grid_get" and "ds_grid_set": with the bounds reports (on, the start-up
 // state) or without them (release mode: cells outside the grid read undefined and take nothing,
-// silently). Sets g_DSChecksEnabled too.
+// silently). Sets DS_ChecksEnabled too.
 void DS_SetGridAccessChecks(bool on);
 
 // load_csv(file name): a new grid of the file's CSV cells (strings), -1 when it cannot be read.

@@ -287,7 +287,7 @@ void DS_RegisterGridFunctions() { RegisterRows(kGridRows); }
 
 void DS_SetGridAccessChecks(bool on)
 {
-    g_DSChecksEnabled = on;
+    DS_ChecksEnabled = on;
     Code_Function_Replace("ds_grid_set", on ? F_ds_grid_set : F_ds_grid_set_release);
     Code_Function_Replace("ds_grid_get", on ? F_ds_grid_get : F_ds_grid_get_release);
 }

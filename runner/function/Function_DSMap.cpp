@@ -165,8 +165,8 @@ DS_BUILTIN(F_ds_map_exists, 2)
 // that array itself rather than into a copy.
 struct OwnerScope {
     int64_t saved;
-    explicit OwnerScope(int64_t token) : saved(g_ArrayOwnerToken) { g_ArrayOwnerToken = token; }
-    ~OwnerScope() { g_ArrayOwnerToken = saved; }
+    explicit OwnerScope(int64_t token) : saved(Array_CurrentOwner) { Array_CurrentOwner = token; }
+    ~OwnerScope() { Array_CurrentOwner = saved; }
 };
 
 // The keys (or values) in iteration order, without marks: appended to the given array (which
@@ -186,7 +186,7 @@ void ToArray(RValue& r, int32_t argc, RValue* a, bool keys)
         Array_MakeValue(&r, nullptr);
     }
     if (!r.arr) Array_MakeValue(&r, nullptr);
-    OwnerScope owner(r.arr->owner ? r.arr->owner : g_ArrayOwnerToken);
+    OwnerScope owner(r.arr->owner ? r.arr->owner : Array_CurrentOwner);
     int32_t at = r.arr->length;
     for (DSMapNode* n = m->FirstEntry(); n; n = m->After(n)) {
         RValue e(keys ? n->key : n->value);

@@ -23,7 +23,7 @@ void MathSetReal(RValue& r, double d) { RValue_SetReal(&r, d); }
 // the caller's arithmetic) and clamp them; further out is an error.
 bool InverseDomain(double& x, const char* message)
 {
-    const double eps = Compare_GetEpsilon();
+    const double eps = Math_Epsilon;
     if (!(x >= -1.0 - eps && x <= 1.0 + eps)) {
         VM_Error("%s", message);
         return false;
@@ -193,7 +193,7 @@ void F_sqrt(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
         VM_Error("Cannot apply sqrt to NaN");
         return;
     }
-    if (x < -Compare_GetEpsilon()) {
+    if (x < -Math_Epsilon) {
         VM_Error("Cannot apply sqrt to negative number.");
         return;
     }
@@ -369,10 +369,10 @@ void F_math_set_epsilon(RValue& result, CInstance*, CInstance*, int32_t argc, RV
     BuiltinArgs<1> in(argc, args);
     RValue_SetUndefined(&result);
     const double x = KZGR(in.args, 0);
-    if (x >= 0.0 && x < 1.0) Compare_SetEpsilon(x == 0.0 ? 0.00000000001 : x);
+    if (x >= 0.0 && x < 1.0) Math_Epsilon = x == 0.0 ? 0.00000000001 : x;
 }
 
 void F_math_get_epsilon(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
-    MathSetReal(result, Compare_GetEpsilon());
+    MathSetReal(result, Math_Epsilon);
 }

@@ -55,7 +55,7 @@ void SetObject(RValue* out, KZObjectBase* o)
 }
 
 // The "toString" of the method prototype: "function" and the method's name.
-void MethodToString(RValue& result, CInstance* self, CInstance*, int32_t, RValue*)
+void Method_ToString(RValue& result, CInstance* self, CInstance*, int32_t, RValue*)
 {
     KZObjectBase* o = reinterpret_cast<KZObjectBase*>(self);
     const char* name = nullptr;
@@ -198,7 +198,7 @@ KZObjectBase* Method_GetPrototype()
     p->getHook = JS_StandardGetHook; // its own members, by name
     GC_AddPermanentRoot(p);
     JS_SetFunctionPrototype(p);
-    CScriptRef* fn = JS_CreateBuiltinFunction(MethodToString, 0, false);
+    CScriptRef* fn = JS_CreateBuiltinFunction(Method_ToString, 0, false);
     RValue v;
     v.obj = fn;
     v.flags = 0;

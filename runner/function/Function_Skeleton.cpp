@@ -576,7 +576,7 @@ void F_DrawSkeletonInstance(RValue& r, CInstance*, CInstance*, int32_t argc, RVa
     BuiltinArgs<11> a(argc, given);
     RValue_SetReal(&r, -1);
     const int32_t id = KZGI32(a.args, 0);
-    CInstance* inst = Instance_Find(id);
+    CInstance* inst = Instance_FindById(id);
     if (!inst) {
         KZ_DEBUG_PRINTF("skeleton_draw_instance: could not find specified instance %d\n", id);
         return;

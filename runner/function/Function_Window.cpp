@@ -109,7 +109,7 @@ GPUTexture* CurrentColourTarget() {
 
 // The pixel of the current target under room position (x, y): through the current view's camera
 // into its port when the view has one, else the rounded position itself.
-void RoomToPixel(double x, double y, int32_t* px, int32_t* py) {
+void View_RoomToPixel(double x, double y, int32_t* px, int32_t* py) {
     const int32_t rx = (int32_t)std::lround(x), ry = (int32_t)std::lround(y);
     Window_MapFromView(Run_GetViewCurrent(), (float)rx, (float)ry, px, py);
 }
@@ -118,7 +118,7 @@ void RoomToPixel(double x, double y, int32_t* px, int32_t* py) {
 bool GetPixelExt(R& r, const R* a) {
     RValue_SetReal(&r, 0);
     int32_t px, py;
-    RoomToPixel(KZGR(a, 0), KZGR(a, 1), &px, &py);
+    View_RoomToPixel(KZGR(a, 0), KZGR(a, 1), &px, &py);
     GPUTexture* t = CurrentColourTarget();
     uint8_t* texel = t ? Graphics_ReadTextureRegion(t, px, py, 1, 1) : nullptr;
     if (!texel) return false;

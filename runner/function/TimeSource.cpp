@@ -427,7 +427,7 @@ bool CConfigurableTimeSource::Configure(double newPeriod, int32_t newUnits, cons
     }
     if (args) {
         ScriptArray* source = args->arr;
-        ScriptArray* copy = Array_CreateCopy(source, g_ArrayOwnerToken, 0, 0x7FFFFFFF);
+        ScriptArray* copy = Array_CreateCopy(source, Array_CurrentOwner, 0, 0x7FFFFFFF);
         // The copy routine gives up one count of the source on behalf of a value that switches to
         // the copy; here the caller's value keeps the source, so the count is taken back.
         if (g_ArrayCopyOnWrite) source->count++;

@@ -86,7 +86,7 @@ int32_t GCObjectTable::SearchOrGrow()
 
 int32_t GCObjectTable::Add(KZObjectBase* object)
 {
-    GC_CheckMainThread(kGCThreadAllocationWarning);
+    Runner_CheckMainThread(kGCThreadAllocationWarning);
     return AddUnchecked(object);
 }
 
@@ -124,7 +124,7 @@ void GCGeneration::ClearRemembered()
 
 void GC_RegisterObject(KZObjectBase* object)
 {
-    GC_CheckMainThread(kGCThreadAllocationWarning);
+    Runner_CheckMainThread(kGCThreadAllocationWarning);
     GC_RegisterObjectInline(object);
 }
 

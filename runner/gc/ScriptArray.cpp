@@ -8,7 +8,7 @@
 #include <cstring>
 
 bool g_ArrayCopyOnWrite = true;
-int64_t g_ArrayOwnerToken = 0;
+int64_t Array_CurrentOwner = 0;
 ArrayIndexErrorState ArrayIndexError = {false, 0, 0, 0, -1};
 
 namespace {
@@ -68,7 +68,7 @@ bool Grow(ScriptArray* a, int32_t newLength)
 void CopyForWrite(RValue* value)
 {
     ScriptArray* old = value->arr;
-    ScriptArray* copy = Array_CreateCopy(old, g_ArrayOwnerToken, 0, 0x7FFFFFFF);
+    ScriptArray* copy = Array_CreateCopy(old, Array_CurrentOwner, 0, 0x7FFFFFFF);
     value->arr = copy;
     GC_WriteBarrier(ContainerOr(nullptr), copy->holder);
 }
@@ -231,7 +231,7 @@ ScriptArray* Array_MakeValue(RValue* value, KZObjectBase* container)
     value->arr = a;
     value->flags = 0;
     value->kind = VALUE_ARRAY;
-    a->owner = g_ArrayOwnerToken;
+    a->owner = Array_CurrentOwner;
     GC_WriteBarrier(container ? container : GC_GetGlobalObject(), a->holder);
     return a;
 }
@@ -266,7 +266,7 @@ RValue* Array_ElementRef(RValue* value, int32_t index)
             VM_Error("Unable to write to immutable array");
             return Sink();
         }
-        if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) CopyForWrite(value);
+        if (g_ArrayCopyOnWrite && a->owner != Array_CurrentOwner && a->count != 1) CopyForWrite(value);
     }
     ScriptArray* a = value->arr;
     if (index >= a->length && !Grow(a, index + 1)) {
@@ -375,7 +375,7 @@ bool Array_MoveIntoElement(RValue* slot, const void* value, int32_t index, uint3
     ScriptArray* a = slot->arr;
     // (A length is never negative: one unsigned test refuses a negative index too.)
     if (!a || uint32_t(index) >= uint32_t(a->length) || (a->flags & kArrayFlagImmutable)) return false;
-    if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) return false;
+    if (g_ArrayCopyOnWrite && a->owner != Array_CurrentOwner && a->count != 1) return false;
     // The value is read and copied as two 8-byte halves, the way the interpreter writes its stack
     // slots: one 16-byte load over two 8-byte stores still in flight cannot be forwarded from them
     // and waits for both to reach the cache.
@@ -394,7 +394,7 @@ bool Array_MoveIntoElement(RValue* slot, const void* value, int32_t index, uint3
     // An object stored off the main thread is left to the general path, whose barrier reports it.
     if (object && (g_ValueObjectHooks.copied != GC_ObjectCopied || !GC_KnownMainThread())) return false;
     if (ArrayIndexError.raised) Array_ClearIndexError();
-    if (a->owner == 0) a->owner = g_ArrayOwnerToken;
+    if (a->owner == 0) a->owner = Array_CurrentOwner;
     SharedString* oldText = ek == VALUE_STRING ? e->str : nullptr;
     high &= ~uint64_t(dropFlags);
     memcpy(static_cast<void*>(e), &payload, 8);
@@ -423,7 +423,7 @@ void Array_SetElement(RValue* value, const RValue* newValue, KZObjectBase* self,
         }
         if (!value->arr) {
             Array_MakeValue(value, ContainerOr(self));
-        } else if (g_ArrayCopyOnWrite && value->arr->owner != g_ArrayOwnerToken && value->arr->count != 1 &&
+        } else if (g_ArrayCopyOnWrite && value->arr->owner != Array_CurrentOwner && value->arr->count != 1 &&
                    !(value->arr->flags & kArrayFlagImmutable) && !IndexRefused(index)) {
             // The new value may live in the shared record; it stays valid there (the record is
             // still held by its other owners).
@@ -436,7 +436,7 @@ void Array_SetElement(RValue* value, const RValue* newValue, KZObjectBase* self,
         }
         Array_MakeValue(value, ContainerOr(self));
     }
-    if (value->arr->owner == 0) value->arr->owner = g_ArrayOwnerToken;
+    if (value->arr->owner == 0) value->arr->owner = Array_CurrentOwner;
     Array_StoreElement(value, newValue, self, index);
 }
 
@@ -456,7 +456,7 @@ bool Array_GetElement(RValue* out, RValue* value, KZObjectBase* self, int32_t in
             CallGetter(out, value->obj, self, index);
         } else {
             if (g_ArrayCopyOnWrite && value->Kind() == VALUE_ARRAY && value->arr && value->arr->owner == 0)
-                value->arr->owner = g_ArrayOwnerToken;
+                value->arr->owner = Array_CurrentOwner;
             RValue_Assign(out, value);
         }
         return true;
@@ -475,12 +475,12 @@ bool Array_GetElement(RValue* out, RValue* value, KZObjectBase* self, int32_t in
         Array_MakeValue(value, ContainerOr(self));
     }
     ScriptArray* a = value->arr;
-    if (a && a->owner == 0) a->owner = g_ArrayOwnerToken;
+    if (a && a->owner == 0) a->owner = Array_CurrentOwner;
     if (a && byReference && grow && !IndexRefused(index)) {
         // Copy first, then grow the private copy: growing first would change the shared record
         // that other owners still see.
-        if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken) {
-            ScriptArray* copy = Array_CreateCopy(a, g_ArrayOwnerToken, 0, 0x7FFFFFFF);
+        if (g_ArrayCopyOnWrite && a->owner != Array_CurrentOwner) {
+            ScriptArray* copy = Array_CreateCopy(a, Array_CurrentOwner, 0, 0x7FFFFFFF);
             value->arr = copy;
             GC_WriteBarrier(ContainerOr(self), copy->holder);
             a = copy;

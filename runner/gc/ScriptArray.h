@@ -32,7 +32,7 @@ constexpr int32_t kArrayFlagImmutable = 0x1;
 constexpr int32_t kArrayMaxLength = 0x8000000;
 
 extern bool g_ArrayCopyOnWrite;   // the game option, on by default
-extern int64_t g_ArrayOwnerToken; // current owner token (set per call frame by the interpreter)
+extern int64_t Array_CurrentOwner; // current owner token (set per call frame by the interpreter)
 // The value hooks Array_InstallValueHooks installs (g_ValueArrayHooks.copied and .released): a
 // copy of an array value counts its reference and passes the write barrier with the current write
 // container; a release drops the count. Callers that make the same steps inline compare the
@@ -45,14 +45,14 @@ inline void Array_CountCopy(ScriptArray* a)
 {
     if (g_ArrayCopyOnWrite) {
         a->count++;
-        if (a->owner == 0) a->owner = g_ArrayOwnerToken;
+        if (a->owner == 0) a->owner = Array_CurrentOwner;
     }
 }
 inline void Array_CountRelease(ScriptArray* a)
 {
     if (g_ArrayCopyOnWrite) {
         a->count--;
-        if (a->owner == 0) a->owner = g_ArrayOwnerToken;
+        if (a->owner == 0) a->owner = Array_CurrentOwner;
     }
 }
 

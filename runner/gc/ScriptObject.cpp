@@ -758,7 +758,7 @@ void KZObjectBase::FreeMembers(bool recycleMap, GCDeferredFreeList* list)
                 list->AddValue(box, 1); // released and recycled on the main thread
             } else {
                 ReleaseBoxValue(box);
-                GCDeferredFreeList_AddBox(box, list);
+                GCDeferredFreeList::AddBox(box, list);
             }
         }
         varMap->count = 0;
@@ -986,7 +986,7 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
             for (int32_t i = 0; i < numSlots; ++i) o->slots[i].kind = defaultKind;
     }
     o->flags = kObjFlagExtensible;
-    GC_CheckMainThread(kGCThreadAllocationWarning);
+    Runner_CheckMainThread(kGCThreadAllocationWarning);
     GC_RegisterObjectInline(o);
     if (o->slots && g_VariableDisposeSlot >= 0 && g_VariableDisposeSlot < o->numSlots) GC_NoteVariable(o, g_VariableDisposeSlot);
     else if (o->varMap && o->varMap->count && g_VariableDisposeSlot >= 0 && o->FindMapVar(g_VariableDisposeSlot)) GC_NoteVariable(o, g_VariableDisposeSlot);
@@ -1023,7 +1023,7 @@ KZObjectBase* KZObjectBase_AllocLiteral(int32_t numSlots, LiteralLayout& layout,
             o->defaultKind = VALUE_UNSET;
             o->objectKind = OBJECT_KIND_STRUCT;
             o->flags = kObjFlagExtensible;
-            GC_CheckMainThread(kGCThreadAllocationWarning);
+            Runner_CheckMainThread(kGCThreadAllocationWarning);
             GC_RegisterObjectInline(o);
             const uint32_t kinds = WriteLaidOut(map, layout, count, memberFlags, [pairs](int32_t i) { return &pairs[2 * i + 1]; });
             NoteLiteralKinds(o, kinds, true); // the map was empty
@@ -1093,7 +1093,7 @@ void KZObjectBase_CopyMapVariables(KZObjectBase* destination, KZObjectBase* sour
 
 void GC_AddPermanentRoot(KZObjectBase* object)
 {
-    GC_CheckMainThread(kGCThreadAllocationWarning);
+    Runner_CheckMainThread(kGCThreadAllocationWarning);
     if (!object) return;
     if (!g_pObjectContainer) {
         // Before the global object exists (assets made while the data file loads): held aside

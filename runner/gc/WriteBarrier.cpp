@@ -108,7 +108,7 @@ __attribute__((noinline)) void WriteBarrierSlow(KZObjectBase* container, KZObjec
 // the value's up to (not including) its own.
 void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value)
 {
-    GC_CheckMainThread("You are copying a struct/array to another struct/array or a data structure on a thread");
+    Runner_CheckMainThread("You are copying a struct/array to another struct/array or a data structure on a thread");
     if (!container || !value) return;
     // The container holds a reference now: the marker walks its members again.
     container->flags &= ~kObjFlagNoRefs;
@@ -143,7 +143,7 @@ void GCDeferredFreeList::AddHolder(GCArrayThing* holder)
     holders[holderCount++] = holder;
 }
 
-void GCDeferredFreeList_AddBox(RValue* box, GCDeferredFreeList* list)
+void GCDeferredFreeList::AddBox(RValue* box, GCDeferredFreeList* list)
 {
     if (!list) {
         VarPool_ReleaseBox(box);
@@ -381,7 +381,7 @@ void GC_MergeFreed()
         v->v64 = 0;
         v->flags = 0;
         v->kind = VALUE_UNSET;
-        if (l.recycleBox[i] == 1) GCDeferredFreeList_AddBox(v, &l);
+        if (l.recycleBox[i] == 1) GCDeferredFreeList::AddBox(v, &l);
     }
     VarPool_TakeOverBoxes(l.boxes);
     for (int32_t i = 0; i < l.maps.count; ++i) KZObjectBase_RecycleMap(l.maps.items[i]);

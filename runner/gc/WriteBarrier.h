@@ -62,9 +62,9 @@ struct GCDeferredFreeList {
 
     void AddValue(RValue* value, uint8_t recycle);
     void AddHolder(GCArrayThing* holder);
+    // Frees a released box: onto the list's boxes, or the fast free list without a list.
+    static void AddBox(RValue* box, GCDeferredFreeList* list);
 };
-// Frees a released box: onto the list's boxes, or the fast free list without a list.
-void GCDeferredFreeList_AddBox(RValue* box, GCDeferredFreeList* list);
 
 // Thread side: frees one handed-over object.
 void GC_FreeObjectDeferred(KZObjectBase* object, bool recycleMap, GCDeferredFreeList* list);
@@ -111,9 +111,9 @@ bool GC_CheckMainThreadSlow(const char* text);
 inline constexpr char kGCThreadAllocationWarning[] =
     "You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread";
 // The check's quiet answer: true on a thread known to be the main thread (false may still be the
-// main thread, not yet known as such: GC_CheckMainThread finds out, and reports otherwise).
+// main thread, not yet known as such: Runner_CheckMainThread finds out, and reports otherwise).
 inline bool GC_KnownMainThread() { return t_GCMainThreadMark == g_GCMainThreadMark.load(std::memory_order_relaxed); }
-inline bool GC_CheckMainThread(const char* text)
+inline bool Runner_CheckMainThread(const char* text)
 {
     if (GC_KnownMainThread()) return true;
     return GC_CheckMainThreadSlow(text);

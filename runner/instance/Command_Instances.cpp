@@ -53,7 +53,7 @@ int32_t Command_InstanceNumber(int32_t target) {
         return n;
     }
     if (target >= 100000) {
-        CInstance* i = Instance_Find(target);
+        CInstance* i = Instance_FindById(target);
         return i && Live(i) ? 1 : 0;
     }
     CObject* obj = Object_Find(target);

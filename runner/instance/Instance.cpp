@@ -194,24 +194,24 @@ void ActiveLists_RemoveInstance(CInstance* instance)
 
 // ---- id map ----
 
-InstanceIdMapType& Instance_IdMap()
+InstanceIdMapType& InstanceIdMap()
 {
     if (!s_idMap) s_idMap = new InstanceIdMapType(64);
     return *s_idMap;
 }
 
-CInstance* Instance_Find(int32_t id)
+CInstance* Instance_FindById(int32_t id)
 {
-    CInstance** p = Instance_IdMap().Find(id);
+    CInstance** p = InstanceIdMap().Find(id);
     return p ? *p : nullptr;
 }
 
-void CInstance::AddToIdMap() { Instance_IdMap().Insert(id, this); }
+void CInstance::AddToIdMap() { InstanceIdMap().Insert(id, this); }
 
 void CInstance::RemoveFromIdMap()
 {
-    CInstance** p = Instance_IdMap().Find(id);
-    if (p && *p == this) Instance_IdMap().Remove(id);
+    CInstance** p = InstanceIdMap().Find(id);
+    if (p && *p == this) InstanceIdMap().Remove(id);
 }
 
 // Every instance still in the id map goes; the collector's table forgets them first so that a

@@ -410,8 +410,8 @@ float Instance_GetImageIndex(KZObjectBase* object);
 
 // ---- instance-id map ----
 using InstanceIdMapType = CHashMap<int32_t, CInstance*, CHashIntTraits<int32_t>>;
-InstanceIdMapType& Instance_IdMap();
-CInstance* Instance_Find(int32_t id);
+InstanceIdMapType& InstanceIdMap();
+CInstance* Instance_FindById(int32_t id);
 // Deletes every instance of the id map and empties it (shutdown).
 void DeleteAllInstances();
 

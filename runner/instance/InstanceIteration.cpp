@@ -35,7 +35,7 @@ void CWithIterator::Init(int32_t t, KZObjectBase* self, KZObjectBase* other, boo
     default: break;
     }
     if (t >= 100000) {
-        single = Instance_Find(t);
+        single = Instance_FindById(t);
         return;
     }
     phase = 0;

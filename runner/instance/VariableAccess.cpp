@@ -86,7 +86,7 @@ CInstance* ReadTargetOfObject(int32_t objectIndex)
 
 CInstance* LiveById(int32_t id)
 {
-    CInstance* i = Instance_Find(id);
+    CInstance* i = Instance_FindById(id);
     return (i && !(i->instFlags & kInstGone)) ? i : nullptr;
 }
 
@@ -331,7 +331,7 @@ bool Variable_SetValueDirect(KZObjectBase* object, int32_t id, int32_t arrayInde
             return true;
         }
         if (RValue_Kind(value) == VALUE_REF) {
-            CInstance* ref = Instance_Find((int32_t)(uint32_t)value->v64);
+            CInstance* ref = Instance_FindById((int32_t)(uint32_t)value->v64);
             if (ref && !(ref->instFlags & kInstManaged)) {
                 VM_Error("Writing reference to unmanaged object '%s' to variable '%s' in managed object '%s'.",
                          ref->object && ref->object->name ? ref->object->name : "", Variable_GetName(id), objName);
@@ -408,7 +408,7 @@ bool Variable_SetValueByIdChecked(int32_t number, int32_t id, int32_t arrayIndex
         return result;
     }
     if (number >= kFirstInstanceId) {
-        CInstance* i = Instance_Find(number);
+        CInstance* i = Instance_FindById(number);
         if (!i) {
             VM_Error("Unable to find any instance for object index '%d'", number);
             return false;
@@ -692,7 +692,7 @@ CInstance* Instance_FindByObjectOrId(int32_t number)
         }
     }
     if (number >= 0)
-        if (CInstance* i = Instance_Find(number)) return i;
+        if (CInstance* i = Instance_FindById(number)) return i;
     VM_Error("Unable to find any instance for object index '%d' name '%s'", number, ObjectNameOrNull(number));
     return nullptr;
 }

@@ -133,7 +133,7 @@ int VM_WithBegin(WithIterator* it, KZObjectBase** self, KZObjectBase** other, RV
     if (n == -4 || n == -5 || n == -7) return -1;
     if (n < 0) return 0;  // -8, -9 and every other negative number: nothing to visit
     if (n >= 100000) {
-        CInstance* i = Instance_Find(n);
+        CInstance* i = Instance_FindById(n);
         if (!i || !WithActive(i)) return 0;
         return SingleTarget(it, self, other, i);
     }

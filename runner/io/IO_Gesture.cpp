@@ -630,7 +630,7 @@ void Dispatch()
     for (const EventRecord& e : s_events) {
         g_EventDataMap = e.map;
         for (int32_t id : e.instances) {
-            CInstance* i = Instance_Find(id);
+            CInstance* i = Instance_FindById(id);
             if (!i || (i->instFlags & kInstInactive) || i->createdStamp > s_passStamp) continue;
             CObject* o = Object_Find(i->object_index);
             if (!o || !o->HasEvent(kGestureEventType, e.kind)) continue;
@@ -697,7 +697,7 @@ void Gesture_Reset()
     s_listeners = -1;
 }
 
-void Gesture_Free() { Gesture_Reset(); }
+void Gesture_FreeAll() { Gesture_Reset(); }
 
 void Gesture_SetDpi(float dpiX, float dpiY)
 {

@@ -36,7 +36,7 @@ void Gesture_Update();
 // Destroys every gesture, track and queued event (game end or restart); the listener count is
 // taken again by the next update.
 void Gesture_Reset();
-void Gesture_Free();
+void Gesture_FreeAll();
 
 // The screen's pixels per inch (0: the system's).
 void Gesture_SetDpi(float dpiX, float dpiY);

@@ -148,7 +148,7 @@ void UpdateSideShift(int32_t vk)
     }
 }
 
-void CopyPendingState()
+void IO_CopyPendingState()
 {
     if (s_firstFrame) {
         s_firstFrame = false;
@@ -472,7 +472,7 @@ void IO_Update()
         uint8_t block[kIOFrameBlockSize];
         if (std::fread(block, 1, sizeof block, s_cmdFile) == sizeof block) IO_ReadFrameBlock(block);
     } else {
-        CopyPendingState();
+        IO_CopyPendingState();
         UpdateMouseDelta();
         VirtualKey_Update();
         if (InputRecorder_IsRecording()) InputRecorder_RecordFrame();

@@ -170,7 +170,7 @@ CInstance* FollowTarget(int32_t target)
         }
         return nullptr;
     }
-    CInstance* i = Instance_Find(target);
+    CInstance* i = Instance_FindById(target);
     return (i && !(i->instFlags & kInstInactive)) ? i : nullptr;
 }
 
@@ -404,7 +404,7 @@ void CCamera::SetViewRect(float x, float y, float w, float h, float angle, CCame
         Graphics_SetCullRect(x, y, w, h, angle);
         return;
     }
-    const double eps = Compare_GetEpsilon();
+    const double eps = Math_Epsilon;
     const int32_t frame = (int32_t)Run_GetFrameCount();
     CCamera* cache = Cache();
     for (int k = 0; k < 16; ++k) {

@@ -263,8 +263,8 @@ void DrawElement(CLayer* l, CLayerElementBase* e)
     }
     case kLayerElementParticle: DrawParticleElement(static_cast<CLayerParticleElement*>(e)); break;
     case kLayerElementTile: DrawTileElement(l, static_cast<CLayerTileElement*>(e)); break;
-    case kLayerElementSequence: Layer_DrawSequenceElement(l, static_cast<CLayerSequenceElement*>(e), nullptr); break;
-    case kLayerElementText: Layer_DrawTextElement(static_cast<CLayerTextElement*>(e)); break;
+    case kLayerElementSequence: DrawSequenceElement(l, static_cast<CLayerSequenceElement*>(e), nullptr); break;
+    case kLayerElementText: DrawTextElement(static_cast<CLayerTextElement*>(e)); break;
     default: break;
     }
 }
@@ -324,7 +324,7 @@ void Layer_RunScript(int32_t layerId, const RValue& value, int32_t type, int32_t
     g_EventNumber = sn;
 }
 
-void Layer_DrawLayers(int32_t mask)
+void DrawLayers(int32_t mask)
 {
     CRoom* room = g_RunRoom;
     if (!room) return;
@@ -414,7 +414,7 @@ void SetPassCull(const float cull[4])
 
 }  // namespace
 
-void Layer_DrawLayerEvent(const float cull[4], int32_t type, int32_t subtype, int32_t mask)
+void DrawLayerEvent(const float cull[4], int32_t type, int32_t subtype, int32_t mask)
 {
     CRoom* room = g_RunRoom;
     SetPassCull(cull);
@@ -424,7 +424,7 @@ void Layer_DrawLayerEvent(const float cull[4], int32_t type, int32_t subtype, in
     EventWalk(room, type, subtype, mask, false, true, false);
 }
 
-bool Layer_DrawPreDrawEvent(const float cull[4], int32_t type, int32_t subtype, bool clear)
+bool DrawPreDrawEvent(const float cull[4], int32_t type, int32_t subtype, bool clear)
 {
     CRoom* room = g_RunRoom;
     SetPassCull(cull);

@@ -19,13 +19,13 @@ constexpr int32_t kLayerMaskView = 2;
 constexpr int32_t kLayerMaskGui = 4;
 
 // The draw pass over the current room's layers whose kind is in the mask.
-void Layer_DrawLayers(int32_t kindMask);
+void DrawLayers(int32_t kindMask);
 // The event pass: event (type, subtype) on the instances of those layers, after setting the
 // culling rectangle (left, top, right, bottom).
-void Layer_DrawLayerEvent(const float cull[4], int32_t type, int32_t subtype, int32_t kindMask);
+void DrawLayerEvent(const float cull[4], int32_t type, int32_t subtype, int32_t kindMask);
 // The pre-draw pass: every visible layer; with `clear`, the target is cleared with the window
 // colour just before the first event runs. True when that clear happened.
-bool Layer_DrawPreDrawEvent(const float cull[4], int32_t type, int32_t subtype, bool clear);
+bool DrawPreDrawEvent(const float cull[4], int32_t type, int32_t subtype, bool clear);
 // A layer script (script index, script reference or method; -1 none) with event_object = layer id
 // and event_type / event_number set for the call.
 void Layer_RunScript(int32_t layerId, const RValue& value, int32_t type, int32_t subtype);
@@ -39,11 +39,11 @@ void Layer_DrawBackground(const LayerBackground* background, float xoffset, floa
 // the level and the nine render states it uses are back as they were afterwards.
 struct FontEffectParams;
 struct CLayerTextElement;
-void Layer_DrawTextInFrame(const char* text, int32_t font, uint32_t colour, float alpha, int32_t frameWidth,
-                           int32_t frameHeight, uint32_t alignment, bool wrap, float charSpacing, float lineSpacing,
-                           float paragraphSpacing, const FontEffectParams* effects, bool baseline);
+void DrawTextInFrame(const char* text, int32_t font, uint32_t colour, float alpha, int32_t frameWidth,
+                     int32_t frameHeight, uint32_t alignment, bool wrap, float charSpacing, float lineSpacing,
+                     float paragraphSpacing, const FontEffectParams* effects, bool baseline);
 // A text element with its origin, scales, angle and position on top of the world matrix.
-void Layer_DrawTextElement(const CLayerTextElement* element);
+void DrawTextElement(const CLayerTextElement* element);
 // The clip levels open now (0 outside a clipped draw).
 int32_t Layer_TextClipLevel();
 // The elements of the current room's layers that a pass drew this frame, by kind (tests and

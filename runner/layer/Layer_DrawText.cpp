@@ -114,9 +114,9 @@ void CloseClip(int32_t width, int32_t height)
 
 }  // namespace
 
-void Layer_DrawTextInFrame(const char* text, int32_t font, uint32_t colour, float alpha, int32_t frameWidth,
-                           int32_t frameHeight, uint32_t alignment, bool wrap, float charSpacing, float lineSpacing,
-                           float paragraphSpacing, const FontEffectParams* effects, bool baseline)
+void DrawTextInFrame(const char* text, int32_t font, uint32_t colour, float alpha, int32_t frameWidth,
+                     int32_t frameHeight, uint32_t alignment, bool wrap, float charSpacing, float lineSpacing,
+                     float paragraphSpacing, const FontEffectParams* effects, bool baseline)
 {
     const int32_t savedFont = GR_Text_GetFont();
     const uint32_t savedColour = GR_Draw_Get_Color();
@@ -143,7 +143,7 @@ void Layer_DrawTextInFrame(const char* text, int32_t font, uint32_t colour, floa
 int32_t Layer_TextClipLevel() { return int32_t(s_clips.size()); }
 
 // The element's transform (origin, scale, angle, position) on top of the world matrix, for the draw.
-void Layer_DrawTextElement(const CLayerTextElement* e)
+void DrawTextElement(const CLayerTextElement* e)
 {
     if (!e->text) return;
     Matrix4x4 saved, local, step, tmp;
@@ -163,8 +163,8 @@ void Layer_DrawTextElement(const CLayerTextElement* e)
     Matrix_Multiply(&tmp, &local, &step);
     Matrix_Multiply(&local, &tmp, &saved);
     Graphics_SetMatrix(MATRIX_WORLD, local);
-    Layer_DrawTextInFrame(e->text, e->font_index, uint32_t(e->blend), e->alpha, int32_t(e->frame_width),
-                          int32_t(e->frame_height), e->alignment, e->wrap, e->char_spacing, e->line_spacing, 0,
-                          nullptr, false);
+    DrawTextInFrame(e->text, e->font_index, uint32_t(e->blend), e->alpha, int32_t(e->frame_width),
+                    int32_t(e->frame_height), e->alignment, e->wrap, e->char_spacing, e->line_spacing, 0,
+                    nullptr, false);
     Graphics_SetMatrix(MATRIX_WORLD, saved);
 }

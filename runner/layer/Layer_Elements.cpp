@@ -144,7 +144,7 @@ void GiveBlock(LegacyTileBlock* block)
 CInstance* BoundInstance(const CLayerInstanceElement* e)
 {
     if (!e->instance) return nullptr;
-    return Instance_Find(e->inst_id) == e->instance ? e->instance : nullptr;
+    return Instance_FindById(e->inst_id) == e->instance ? e->instance : nullptr;
 }
 
 void FreeElementContents(CLayerElementBase* e)
@@ -574,7 +574,7 @@ void LayerManager::FreeElement(CRoom* room, CLayer* layer, CLayerElementBase* e,
         int32_t id = ie->inst_id;
         GiveElement(e);
         if (destroyInstance && id != -14)
-            if (CInstance* inst = Instance_Find(id)) Command_DestroyInstance(inst);
+            if (CInstance* inst = Instance_FindById(id)) Command_DestroyInstance(inst);
         return;
     }
     GiveElement(e);

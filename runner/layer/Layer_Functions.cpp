@@ -525,7 +525,7 @@ LAYER_BUILTIN(F_LayerAddInstance)
     }
     int32_t id = KZGI32(args, 1);
     if (room == g_RunRoom) {
-        CInstance* inst = Instance_Find(id);
+        CInstance* inst = Instance_FindById(id);
         if (!inst || (inst->instFlags & kInstGone)) {
             VM_Error("layer_add_instance() - could not find specified instance");
             return;
@@ -564,7 +564,7 @@ LAYER_BUILTIN(F_LayerHasInstance)
     }
     int32_t value = KZGI32(args, 1);
     if (value > 99999) {
-        CInstance* inst = Instance_Find(value);
+        CInstance* inst = Instance_FindById(value);
         if (!inst) {
             KZ_DEBUG_PRINTF("layer_has_instance() - could not find specified instance\n");
             return;

@@ -495,7 +495,7 @@ void LayerManager::Realise(CRoom* room, CLayer* layer, CLayerElementBase* e)
     switch (e->type) {
     case kLayerElementInstance: {
         auto* ie = static_cast<CLayerInstanceElement*>(e);
-        CInstance* inst = Instance_Find(ie->inst_id);
+        CInstance* inst = Instance_FindById(ie->inst_id);
         if (!inst) break;
         if (inst->instFlags & kInstOnLayer) {
             // The instance moves here from the element that holds it elsewhere.

@@ -197,7 +197,7 @@ void DrawInstances(const DrawContext& cx, CSequenceBaseTrack* t, float h, CSeque
         SequencePathScope keyScope(key);
         int32_t slot = cx.instance->instanceCache.Find(SequencePathStack::View());
         if (slot < 0) continue;
-        CInstance* i = Instance_Find(cx.instance->instanceCache.ValueAt(slot).instanceId);
+        CInstance* i = Instance_FindById(cx.instance->instanceCache.ValueAt(slot).instanceId);
         if (!i || !(i->instFlags & kInstDrawnBySequence) || !(i->instFlags & kInstVisible) ||
             (i->instFlags & kInstInactive) || !i->object)
             continue;
@@ -218,11 +218,11 @@ void DrawText(const DrawContext& cx, CSequenceBaseTrack* t, SequenceDrawNode* n,
     auto* key = ActiveKey<CTextTrackKey>(t, h, seq->length);
     if (!key || !key->text) return;
     const bool frame = n->flags & kSeqNodeFrameSizeSet;
-    Layer_DrawTextInFrame(key->text, key->fontIndex, NodeColour(cx.element, n), NodeAlpha(cx.element, n, false),
-                          frame ? int32_t(n->frameSizeX) : -1, frame ? int32_t(n->frameSizeY) : -1,
-                          uint32_t(key->alignment), key->wrap, (n->flags & kSeqNodeCharSpacingSet) ? n->charSpacing : 0,
-                          (n->flags & kSeqNodeLineSpacingSet) ? n->lineSpacing : 0,
-                          (n->flags & kSeqNodeParagraphSpacingSet) ? n->paragraphSpacing : 0, n->effects, true);
+    DrawTextInFrame(key->text, key->fontIndex, NodeColour(cx.element, n), NodeAlpha(cx.element, n, false),
+                    frame ? int32_t(n->frameSizeX) : -1, frame ? int32_t(n->frameSizeY) : -1,
+                    uint32_t(key->alignment), key->wrap, (n->flags & kSeqNodeCharSpacingSet) ? n->charSpacing : 0,
+                    (n->flags & kSeqNodeLineSpacingSet) ? n->lineSpacing : 0,
+                    (n->flags & kSeqNodeParagraphSpacingSet) ? n->paragraphSpacing : 0, n->effects, true);
 }
 
 // A keyframe shorter than one frame has no room below p + e - 1: the upper bound is never below p.
@@ -400,7 +400,7 @@ int32_t Layer_SequenceClipLevel() { return s_clipLevel; }
 
 void Layer_SetSequenceDrawObserver(SequenceDrawObserver observer) { s_observer = observer; }
 
-void Layer_DrawSequenceElement(CLayer* layer, CLayerSequenceElement* e, SequenceDrawNode* root)
+void DrawSequenceElement(CLayer* layer, CLayerSequenceElement* e, SequenceDrawNode* root)
 {
     // Properties a script changed since the last step are applied before drawing (no head advance).
     if (e->changedMask) SequenceManager::UpdateInstance(e, true);

@@ -46,7 +46,7 @@ struct SequenceDrawNode {
 
 // Draws a sequence element with the given evaluated tree (null: the element's instance's own, or
 // the neutral tree when no evaluation is installed). Nothing without a live instance or sequence.
-void Layer_DrawSequenceElement(CLayer* layer, CLayerSequenceElement* element, SequenceDrawNode* root);
+void DrawSequenceElement(CLayer* layer, CLayerSequenceElement* element, SequenceDrawNode* root);
 
 // The index of the keyframe covering head h (a stretching keyframe reaches the next one; the last
 // keyframe also covers the sequence's end), or -1.

@@ -112,7 +112,7 @@ public:
             return;
         }
         if (target >= kFirstInstanceId) {
-            if (CInstance* i = Instance_Find(target)) Add(i, out);
+            if (CInstance* i = Instance_FindById(target)) Add(i, out);
             return;
         }
         CObject* o = Object_Find(target);

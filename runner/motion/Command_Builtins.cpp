@@ -277,8 +277,8 @@ BUILTIN(F_CollisionRectangle) {
         [&](int32_t map) { return Tilemap_CollisionRect(x1, y1, x2, y2, map, precise); });
 }
 namespace {
-void EllipseFirst(RValue& r, CInstance* self, float x1, float y1, float x2, float y2, const RValue* target,
-                  bool precise, bool notme) {
+void Collision_EllipseFirst(RValue& r, CInstance* self, float x1, float y1, float x2, float y2, const RValue* target,
+                            bool precise, bool notme) {
     FirstHit(
         r, target, "Collision test",
         [&](int32_t t) { return Command_CollisionEllipse(AsObject(self), x1, y1, x2, y2, t, precise, notme); },
@@ -289,12 +289,12 @@ void EllipseFirst(RValue& r, CInstance* self, float x1, float y1, float x2, floa
 BUILTIN(F_CollisionCircle) {
     UNUSED_ALL;
     float x = KZGF(args, 0), y = KZGF(args, 1), rad = KZGF(args, 2);
-    EllipseFirst(r, self, x - rad, y - rad, x + rad, y + rad, &args[3], KZGB(args, 4), KZGB(args, 5));
+    Collision_EllipseFirst(r, self, x - rad, y - rad, x + rad, y + rad, &args[3], KZGB(args, 4), KZGB(args, 5));
 }
 BUILTIN(F_CollisionEllipse) {
     UNUSED_ALL;
-    EllipseFirst(r, self, KZGF(args, 0), KZGF(args, 1), KZGF(args, 2), KZGF(args, 3), &args[4], KZGB(args, 5),
-                 KZGB(args, 6));
+    Collision_EllipseFirst(r, self, KZGF(args, 0), KZGF(args, 1), KZGF(args, 2), KZGF(args, 3), &args[4], KZGB(args, 5),
+                           KZGB(args, 6));
 }
 BUILTIN(F_CollisionLine) {
     UNUSED_ALL;
@@ -387,7 +387,7 @@ BUILTIN(F_ActivateAll) {
 BUILTIN(F_ActivateObject) {
     UNUSED_ALL;
     ReturnNone(r);
-    Command_ActivateObject(AsObject(self), AsObject(other), Target(args, 0));
+    Instance_ActivateObject(AsObject(self), AsObject(other), Target(args, 0));
 }
 BUILTIN(F_ActivateRegion) {
     UNUSED_ALL;

@@ -404,7 +404,7 @@ bool RollbackDeserializer::ReadObject(IBuffer* b, CInstance* root, KZObjectBase*
             SetObject(out, root, container);
             return true;
         }
-        CInstance* found = Instance_Find(id);
+        CInstance* found = Instance_FindById(id);
         SetObject(out, found, container);
         if (!found) m_pending.push_back({place, id, objectIndex});
         return true;
@@ -558,7 +558,7 @@ bool RollbackDeserializer::StoreInstance(const Place& place, CInstance* instance
 bool RollbackDeserializer::ResolvePendingInstances()
 {
     for (const Pending& p : m_pending) {
-        CInstance* found = Instance_Find(p.id);
+        CInstance* found = Instance_FindById(p.id);
         if (!found) {
             VM_Error("Couldn't find instance %d of object %d (%s) referenced in rollback data.", p.id, p.objectIndex,
                      Object_GetName(p.objectIndex));

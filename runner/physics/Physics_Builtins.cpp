@@ -372,7 +372,7 @@ CInstance* FindJointInstance(int32_t value, CInstance* self, CInstance* other)
         KZObjectBase* o = it.Current();
         return o && o->objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(o) : nullptr;
     }
-    return Instance_Find(value);
+    return Instance_FindById(value);
 }
 
 // The creators' common checks: both instances (N), their bodies (A, or W without a world), then

@@ -18,7 +18,7 @@ namespace {
 
 }  // namespace
 
-void Room_ApplyActivation(CRoom* room) {
+void CRoom::ApplyActivation(CRoom* room) {
     if (!room) return;
     for (CInstance* i = room->deactivated.head; i;) {
         CInstance* next = i->next;
@@ -57,7 +57,7 @@ float Room_StepImageIndex(float index, float speed, int32_t speedType, float fps
 
 // Layers are walked in list order; within a layer, the walk stops at an instance element whose
 // instance is deactivated, so that the later elements of that layer are not advanced in this step.
-void Room_AnimateLayers(CRoom* room, float fps) {
+void CRoom::AnimateLayers(CRoom* room, float fps) {
     if (!room) return;
     for (CLayer* layer = room->layers.first; layer; layer = layer->next) {
         layer->xoffset += layer->hspeed;
@@ -134,13 +134,13 @@ void Command_ActivateAll() {
         if (StillDeactivated(i)) i->Activate();
 }
 
-void Command_ActivateObject(KZObjectBase* self, KZObjectBase* other, int32_t target) {
+void Instance_ActivateObject(KZObjectBase* self, KZObjectBase* other, int32_t target) {
     if (target == -1 || target == -2) {
         ActivateIfDeactivated(AsInstance(target == -1 ? self : other));
         return;
     }
     if (target >= 100000) {
-        ActivateIfDeactivated(Instance_Find(target));
+        ActivateIfDeactivated(Instance_FindById(target));
         return;
     }
     std::vector<CInstance*> list;

@@ -2,7 +2,7 @@
 // activation commands that request those changes, and the per-step animation of the room's layers.
 //
 // Activation during an event pass only flips the instance's deactivated flag (and records it in
-// the pending activation list); Room_ApplyActivation, run by the list update after every pass and
+// the pending activation list); CRoom::ApplyActivation, run by the list update after every pass and
 // when rooms change, then moves the instances between the lists, files them in or out of their
 // objects' instance lists and moves their layer elements.
 //
@@ -18,11 +18,6 @@ class CRoom;
 class CInstance;
 class KZObjectBase;
 
-// Moves instances between the active and deactivated lists (deactivated ones out of their
-// objects' lists, reactivated ones back in).
-void Room_ApplyActivation(CRoom* room);
-// One step of layer animation at `fps` frames per second (the game speed).
-void Room_AnimateLayers(CRoom* room, float fps);
 // One step of a background's or plain sprite element's image index: speed per frame (speed type 1)
 // or per second, then one wrap by the frame count.
 float Room_StepImageIndex(float index, float speed, int32_t speedType, float fps, int32_t frames);
@@ -32,7 +27,7 @@ float Room_StepImageIndex(float index, float speed, int32_t speedType, float fps
 // -1 self, -2 other, -3 all, an object (its descendants too) or an instance id. Destroyed
 // instances and those waiting for a deferred destroy are never brought back.
 void Command_ActivateAll();
-void Command_ActivateObject(KZObjectBase* self, KZObjectBase* other, int32_t target);
+void Instance_ActivateObject(KZObjectBase* self, KZObjectBase* other, int32_t target);
 void Command_DeactivateAll(KZObjectBase* self, bool notme);
 void Command_DeactivateObject(KZObjectBase* self, KZObjectBase* other, int32_t target);
 void Command_ActivateRegion(float left, float top, float width, float height, bool inside);

@@ -155,6 +155,17 @@ public:
     static void FlushDestroyed(CRoom* room, bool upToNextFrame);
     static void CleanUpPersistent(CRoom* room);
 
+    // ---- activation, layer animation, saving ----
+    // Moves instances between the active and deactivated lists (deactivated ones out of their
+    // objects' lists, reactivated ones back in).
+    static void ApplyActivation(CRoom* room);
+    // One step of layer animation at `fps` frames per second (the game speed).
+    static void AnimateLayers(CRoom* room, float fps);
+    // Appends the room's save record. A room that uses physics cannot be saved: the script error
+    // "ERROR: game_save unavailable for rooms using physics" is reported and nothing is written.
+    // False when nothing (or not everything) was written.
+    static bool WriteToSaveBuffer(CRoom* room, IBuffer* buffer);
+
 private:
     void DeleteList(RoomInstanceList& list, bool activeList, bool managedOnly);
     void RemoveDestroyedFrom(RoomInstanceList& list, bool activeList);

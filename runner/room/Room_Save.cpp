@@ -1,5 +1,7 @@
-// The room save record.
-#include "runner/room/Room_Save.h"
+// The room save record: a live room written into a save-game buffer as typed values (caption,
+// size, speed, persistence, creation code, views, layers with their background, tilemap, sprite
+// and tile elements, then the active and the deactivated instances).
+// Main thread only.
 
 #include <cmath>
 
@@ -64,7 +66,7 @@ void WriteInstances(CSaveWriter& w, const RoomInstanceList& list) {
 
 }  // namespace
 
-bool Room_WriteToSaveBuffer(CRoom* room, IBuffer* buffer) {
+bool CRoom::WriteToSaveBuffer(CRoom* room, IBuffer* buffer) {
     if (!room || !buffer) return false;
     if (room->physicsEnabled) {
         VM_Error("ERROR: game_save unavailable for rooms using physics");

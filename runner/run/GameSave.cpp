@@ -17,7 +17,6 @@
 #include "runner/object/Object.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
-#include "runner/room/Room_Save.h"
 #include "runner/run/Console.h"
 #include "runner/run/Run.h"
 #include "runner/run/RunDraw.h"
@@ -468,7 +467,7 @@ bool GameSave_Write(IBuffer* buffer)
     for (int32_t k = 0; k < rooms && o.ok; ++k) {
         CRoom* room = k == Run_GetCurrentRoomIndex() && g_RunRoom ? g_RunRoom : Run_GetKeptRoom(k);
         o.S32(room ? 1 : 0);
-        if (room && !Room_WriteToSaveBuffer(room, buffer)) return false;
+        if (room && !CRoom::WriteToSaveBuffer(room, buffer)) return false;
     }
     WriteVirtualKeys(o);
     return o.ok;

@@ -219,12 +219,12 @@ void DrawTheRoom(CRoom* room, const float rect[4])
     CullRect(cull);
     // View-space UI layers are laid out in the size this view is drawn with.
     UILayer_UpdateLayouts(vx::uilayer::Rect{0, 0, cull[2] - cull[0], cull[3] - cull[1]}, kLayerKindView);
-    Layer_DrawLayerEvent(cull, 8, 72, kLayerMaskRoom | kLayerMaskView);
+    DrawLayerEvent(cull, 8, 72, kLayerMaskRoom | kLayerMaskView);
     UpdateActiveLists();
-    Layer_DrawLayers(kLayerMaskRoom | kLayerMaskView);
+    DrawLayers(kLayerMaskRoom | kLayerMaskView);
     UpdateActiveLists();
     CullRect(cull);
-    Layer_DrawLayerEvent(cull, 8, 73, kLayerMaskRoom | kLayerMaskView);
+    DrawLayerEvent(cull, 8, 73, kLayerMaskRoom | kLayerMaskView);
     UpdateActiveLists();
 }
 
@@ -529,7 +529,7 @@ void Run_DrawRoom()
     CameraManager::SetDefaultView(0, 0, float(W), float(H), 0);
     s_portScale[0] = s_portScale[1] = 1;
     const float windowRect[4] = {0, 0, float(W), float(H)};
-    const bool cleared = Layer_DrawPreDrawEvent(windowRect, 8, 76, room->clearDisplayBuffer);
+    const bool cleared = DrawPreDrawEvent(windowRect, 8, 76, room->clearDisplayBuffer);
     UpdateActiveLists();
     bool clearLater = false;
     if (room->clearDisplayBuffer && !cleared) {
@@ -606,7 +606,7 @@ void Run_DrawRoom()
     Surface_DrawAppSurfaceToScreen(false);
     const bool opaqueCopy = clearLater && AppSurfaceReplacesWindow(W, H);
     if (clearLater && !opaqueCopy) ClearWindowColour();
-    Layer_DrawLayerEvent(windowRect, 8, 77, kLayerMaskRoom | kLayerMaskView);
+    DrawLayerEvent(windowRect, 8, 77, kLayerMaskRoom | kLayerMaskView);
     UpdateActiveLists();
 
     // A frame must leave the surface-target stack as it found it; otherwise the frame ends here,
@@ -638,9 +638,9 @@ void Run_DrawRoom()
                   {64, kLayerMaskRoom | kLayerMaskView}, {73, kLayerMaskGui}, {75, kLayerMaskRoom | kLayerMaskView}};
     for (const auto& p : passes) {
         if (p.subtype == 0)
-            Layer_DrawLayers(kLayerMaskGui);
+            DrawLayers(kLayerMaskGui);
         else
-            Layer_DrawLayerEvent(gui, 8, p.subtype, p.mask);
+            DrawLayerEvent(gui, 8, p.subtype, p.mask);
         UpdateActiveLists();
     }
     VertexBuilder_Flush();

@@ -287,7 +287,7 @@ RunModuleHooks& Run_ModuleHooks()
         h.primitivesInit = GR_Draw_Init_Circle_Tables;
         h.dataStructuresFree = DS_FreeAll;
         h.roomEndInput = IO_Clear;
-        h.gesturesFree = Gesture_Free;
+        h.gesturesFree = Gesture_FreeAll;
         h.inputEnd = [] {
             Input_ReleasePendingKeys();
             IO_Shutdown();
@@ -1147,7 +1147,7 @@ void Room_Start(int32_t index, bool gameStart)
     Room_UpdateRenderSize();
     if (fresh) {
         for (int32_t k = 0; k < room->creationOrderCount; ++k) {
-            CInstance* inst = Instance_Find(room->creationOrder[k]);
+            CInstance* inst = Instance_FindById(room->creationOrder[k]);
             if (!inst) continue;
             if (inst->instFlags & 0x100u) {
                 inst->instFlags &= ~0x100u;
@@ -1249,7 +1249,7 @@ void UpdateActiveLists()
     InstanceList& activation = ActiveLists_Activation();
     // The room moves every instance whose deactivated flag changed between its lists, files it in
     // or out of its object's instance list and moves its layer element.
-    if (activation.count > 0 && g_RunRoom) Room_ApplyActivation(g_RunRoom);
+    if (activation.count > 0 && g_RunRoom) CRoom::ApplyActivation(g_RunRoom);
     activation.Clear();
     InstanceList& change = ActiveLists_ObjectChange();
     for (int32_t k = 0; k < change.count; ++k) {
@@ -1338,7 +1338,7 @@ void Run_Update()
         i = next;
     }
     const bool anyMotion = anyPath || (motionBits & 0x7FFFFFFFu) != 0;
-    Room_AnimateLayers(room, float(g_FrameTimer.GetFPS()));
+    CRoom::AnimateLayers(room, float(g_FrameTimer.GetFPS()));
     SequenceManager::PerformEvent(g_RunRoom, 3, 1);
     HandleStep(1);
     if (Settle()) return;

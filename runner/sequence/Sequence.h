@@ -12,6 +12,8 @@ class CSequenceInstance;
 class CRoom;
 struct CChunk;
 struct CLayerSequenceElement;
+struct Matrix4x4;
+struct TrackEvalNode;
 
 enum SequenceLoopMode : int32_t { SEQUENCE_PLAY_ONCE = 0, SEQUENCE_LOOP = 1, SEQUENCE_PING_PONG = 2 };
 
@@ -61,6 +63,16 @@ public:
     static void FreeAll();
     // Forgets both tables without touching their objects (start of a run).
     static void Reset();
+
+    // Evaluates the track list starting at `tracks` into the node list held by *nodeSlot (the
+    // instance's rootNode at the top, a node's firstChild below). parentObject owns the slot (the
+    // instance at the top, the parent node below); world is the transform of everything above the
+    // list; parentTrack is null at the top. element may be null (no element bits, no layer offsets).
+    // (SequenceEvaluate.cpp)
+    static void EvaluateTracks(CLayerSequenceElement* element, CSequence* sequence, CSequenceInstance* instance,
+                               TrackEvalNode** nodeSlot, CSequenceBaseClass* parentObject, const Matrix4x4& world,
+                               CSequenceBaseTrack* parentTrack, CSequenceBaseTrack* tracks, float head,
+                               float previousHead, float direction, bool forced);
 
     // ---- the instance half (SequenceInstance.cpp) ----
     // A new instance in the first free slot (a permanent root).

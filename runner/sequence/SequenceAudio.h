@@ -47,9 +47,9 @@ void Sequence_InstallAudioParamTables();
 // the node's gain, pitch and falloff; a keyframe that is no longer active stops its sound; a
 // reversal or a jump back restarts it. The track's audio-effect children fill its bus's slots
 // from 7 down, in child order, and the slots below are emptied.
-void Sequence_EvaluateAudioTrack(CSequence* sequence, CSequenceInstance* instance, TrackEvalNode* node,
-                                 const Matrix4x4& transform, CSequenceBaseTrack* track, float head,
-                                 float previousHead, float direction);
+void EvaluateAudioTrack(CSequence* sequence, CSequenceInstance* instance, TrackEvalNode* node,
+                        const Matrix4x4& transform, CSequenceBaseTrack* track, float head,
+                        float previousHead, float direction);
 
 // An audio-effect child of `parent` at head (any inherit flag; the node is untouched): subType 34
 // drives the parent's bus (bypass, gain), 35-45 make the child's effect once (placed in the

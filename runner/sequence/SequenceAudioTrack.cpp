@@ -85,9 +85,9 @@ void AssignEffects(CSequenceAudioTrack* track, int32_t emitter)
 
 void Sequence_InstallAudioParamTables() { Sequence_AudioServices().effectParams = EffectParams; }
 
-void Sequence_EvaluateAudioTrack(CSequence* sequence, CSequenceInstance* instance, TrackEvalNode* node,
-                                 const Matrix4x4& transform, CSequenceBaseTrack* t, float head, float previousHead,
-                                 float direction)
+void EvaluateAudioTrack(CSequence* sequence, CSequenceInstance* instance, TrackEvalNode* node,
+                        const Matrix4x4& transform, CSequenceBaseTrack* t, float head, float previousHead,
+                        float direction)
 {
     if (!sequence || !instance || !node || !t || t->type != TRACK_TYPE_AUDIO) return;
     auto* track = static_cast<CSequenceAudioTrack*>(t);

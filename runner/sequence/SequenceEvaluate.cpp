@@ -173,7 +173,7 @@ int32_t Sequence_SubTypeFromName(const char* name)
     return 0;
 }
 
-void Sequence_SetSubTypeFromName(CSequenceBaseTrack* track)
+void SetSubTypeFromName(CSequenceBaseTrack* track)
 {
     if (track) track->subType = Sequence_SubTypeFromName(track->name);
 }
@@ -322,8 +322,8 @@ void ColourToFloats(uint32_t c, float out[4])
 }
 } // namespace
 
-void Sequence_ApplyParameterTracks(CSequenceBaseTrack* track, float head, float sequenceLength, TrackEvalNode* node,
-                                   uint32_t inheritMask)
+void ApplyParameterTracks(CSequenceBaseTrack* track, float head, float sequenceLength, TrackEvalNode* node,
+                          uint32_t inheritMask)
 {
     if (!track || !node) return;
     const uint64_t inherit = uint64_t(inheritMask) & ~SequenceParamBit(PARAM_ORIGIN);
@@ -539,10 +539,10 @@ void CombineWithParent(TrackEvalNode* node, const TrackEvalNode* parent)
 }
 } // namespace
 
-void Sequence_EvaluateTracks(CLayerSequenceElement* element, CSequence* sequence, CSequenceInstance* instance,
-                             TrackEvalNode** nodeSlot, CSequenceBaseClass* parentObject, const Matrix4x4& world,
-                             CSequenceBaseTrack* parentTrack, CSequenceBaseTrack* tracks, float head,
-                             float previousHead, float direction, bool forced)
+void SequenceManager::EvaluateTracks(CLayerSequenceElement* element, CSequence* sequence, CSequenceInstance* instance,
+                                     TrackEvalNode** nodeSlot, CSequenceBaseClass* parentObject, const Matrix4x4& world,
+                                     CSequenceBaseTrack* parentTrack, CSequenceBaseTrack* tracks, float head,
+                                     float previousHead, float direction, bool forced)
 {
     if (!nodeSlot || !sequence) return;
     TrackEvalNode* parentNode = parentObject && parentObject->objectKind == OBJECT_KIND_TRACK_EVAL_NODE
@@ -570,7 +570,7 @@ void Sequence_EvaluateTracks(CLayerSequenceElement* element, CSequence* sequence
         if (dirty) {
             const uint32_t mask =
                 parentNode ? uint32_t(~parentNode->setMask | parentNode->appliedMask) : 0xFFFFFFFFu;
-            Sequence_ApplyParameterTracks(t, head, length, node, mask);
+            ApplyParameterTracks(t, head, length, node, mask);
             node->lastHeadPosition = head;
         }
         if (t->type == TRACK_TYPE_GRAPHIC) {
@@ -604,14 +604,14 @@ void Sequence_EvaluateTracks(CLayerSequenceElement* element, CSequence* sequence
         case TRACK_TYPE_INSTANCE: Sequence_EvaluateInstanceTrack(element, sequence, instance, node, trackWorld, t, head); break;
         case TRACK_TYPE_TEXT: Sequence_EvaluateTextTrack(node, t, head, length); break;
         case TRACK_TYPE_AUDIO:
-            Sequence_EvaluateAudioTrack(sequence, instance, node, trackWorld, t, head, previousHead, direction);
+            EvaluateAudioTrack(sequence, instance, node, trackWorld, t, head, previousHead, direction);
             break;
         case TRACK_TYPE_PARTICLE: Sequence_EvaluateParticleTrack(sequence, instance, node, trackWorld, t, head); break;
         default: break;
         }
         if (t->firstSubTrack)
-            Sequence_EvaluateTracks(element, sequence, instance, &node->firstChild, node, trackWorld, t,
-                                    t->firstSubTrack, head, previousHead, direction, dirty);
+            SequenceManager::EvaluateTracks(element, sequence, instance, &node->firstChild, node, trackWorld, t,
+                                            t->firstSubTrack, head, previousHead, direction, dirty);
         nodeSlot = &node->next;
         slotOwner = node;
     }

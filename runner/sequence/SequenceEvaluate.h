@@ -17,23 +17,14 @@ class CSequenceInstance;
 class IKeyframeStore;
 struct CLayerSequenceElement;
 
-// Evaluates the track list starting at `tracks` into the node list held by *nodeSlot (the
-// instance's rootNode at the top, a node's firstChild below). parentObject owns the slot (the
-// instance at the top, the parent node below); world is the transform of everything above the
-// list; parentTrack is null at the top. element may be null (no element bits, no layer offsets).
-void Sequence_EvaluateTracks(CLayerSequenceElement* element, CSequence* sequence, CSequenceInstance* instance,
-                             TrackEvalNode** nodeSlot, CSequenceBaseClass* parentObject, const Matrix4x4& world,
-                             CSequenceBaseTrack* parentTrack, CSequenceBaseTrack* tracks, float head,
-                             float previousHead, float direction, bool forced);
-
 // Writes the values of a track's parameter children (types 3, 4, 5, 6, 19) at head into the node
 // and maintains its setMask / appliedMask (inheritMask: see the evaluation's parent mask).
-void Sequence_ApplyParameterTracks(CSequenceBaseTrack* track, float head, float sequenceLength, TrackEvalNode* node,
-                                   uint32_t inheritMask);
+void ApplyParameterTracks(CSequenceBaseTrack* track, float head, float sequenceLength, TrackEvalNode* node,
+                          uint32_t inheritMask);
 
 // A track's subType from its name (compared without case; 0 for no match or no name).
 int32_t Sequence_SubTypeFromName(const char* name);
-void Sequence_SetSubTypeFromName(CSequenceBaseTrack* track);
+void SetSubTypeFromName(CSequenceBaseTrack* track);
 
 // The channel row of the track at the end of a track's link chain (the track itself when it is
 // not linked; a looping chain ends at the track). False when that track is not a parameter track
@@ -55,7 +46,7 @@ float Sequence_GetSpriteFrameAt(CSequenceBaseTrack* track, float x);
 // (end for the last) minus 1; 0 for an index outside the store.
 float Sequence_GetDisplayLength(const IKeyframeStore* store, int32_t index, float end);
 
-// The per-kind work (called by Sequence_EvaluateTracks). addOrigin: the node is dirty, so the
+// The per-kind work (called by SequenceManager::EvaluateTracks). addOrigin: the node is dirty, so the
 // sprite's / nested sequence's origin is added to the node's origin.
 void Sequence_EvaluateGraphicTrack(TrackEvalNode* node, CSequenceInstance* instance, CSequenceBaseTrack* track,
                                    float head, float sequenceLength, bool addOrigin);

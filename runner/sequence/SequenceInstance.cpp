@@ -132,7 +132,7 @@ void CSequenceInstance::VisitChildren(SequenceVisitFn fn, void* ctx)
     Visit(fn, ctx, rootNode);
     // An instance of an instance track lives as long as its sequence instance.
     instanceCache.ForEach([&](auto& e) {
-        if (e.value.instanceId >= 0) Visit(fn, ctx, Instance_Find(e.value.instanceId));
+        if (e.value.instanceId >= 0) Visit(fn, ctx, Instance_FindById(e.value.instanceId));
     });
 }
 
@@ -173,7 +173,7 @@ void CSequenceInstance::CreateTrackInstances(CSequenceBaseTrack* tracks, int32_t
                             const InstanceTrackEntry old = instanceCache.ValueAt(slot);
                             // The exact entry of this path goes (a hash match of another path must not).
                             instanceCache.EraseAt(slot);
-                            CInstance* inst = old.instanceId >= 0 ? Instance_Find(old.instanceId) : nullptr;
+                            CInstance* inst = old.instanceId >= 0 ? Instance_FindById(old.instanceId) : nullptr;
                             if (old.owned && inst) Command_DestroyInstance(inst);
                         }
                         InstanceTrackEntry entry;
@@ -231,7 +231,7 @@ void CSequenceInstance::CreateTrackInstances(CSequenceBaseTrack* tracks, int32_t
 void CSequenceInstance::SetInstancesInSequence(bool on)
 {
     instanceCache.ForEach([&](auto& e) {
-        CInstance* inst = e.value.instanceId >= 0 ? Instance_Find(e.value.instanceId) : nullptr;
+        CInstance* inst = e.value.instanceId >= 0 ? Instance_FindById(e.value.instanceId) : nullptr;
         if (!inst) return;
         if (on) {
             inst->instFlags |= kInstInSequence;
@@ -253,7 +253,7 @@ void CSequenceInstance::ReleaseTrackInstances()
         e.value.instanceId = -1;
     });
     for (const auto& m : made) {
-        CInstance* inst = Instance_Find(m.first);
+        CInstance* inst = Instance_FindById(m.first);
         if (!inst) continue;
         inst->instFlags &= ~(kInstInSequence | kInstMadeBySequence);
         inst->sequenceInstance = nullptr;
@@ -470,9 +470,9 @@ void SequenceManager::UpdateInstance(CLayerSequenceElement* element, bool drawPa
     // Only the step's update of a playing instance collects what the head crossed.
     const bool collect = !drawPass && !instance->paused && !instance->finished;
     Sequence_SetCollecting(collect);
-    Sequence_EvaluateTracks(element, sequence, instance, &instance->rootNode, instance, instance->rootTransform, nullptr,
-                            sequence->firstTrack, instance->headPosition, instance->previousHeadPosition,
-                            instance->headDirection, false);
+    SequenceManager::EvaluateTracks(element, sequence, instance, &instance->rootNode, instance, instance->rootTransform, nullptr,
+                                    sequence->firstTrack, instance->headPosition, instance->previousHeadPosition,
+                                    instance->headDirection, false);
     // The evaluation moves room objects only; it runs no script, so the instance is still there.
     // The keyframes the head crossed wait for the end of the sequence step (the drawing's update
     // and a paused or finished instance cross nothing).

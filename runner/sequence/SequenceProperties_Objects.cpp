@@ -365,7 +365,7 @@ void TrackProp_SetName(RValue&, CInstance* self, CInstance*, int32_t, RValue* ar
     char* text = CopyText(args);
     KZ_FREE(t->name);
     t->name = text;
-    Sequence_SetSubTypeFromName(t);
+    SetSubTypeFromName(t);
 }
 
 void TrackProp_GetTraits(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)

@@ -152,7 +152,7 @@ void Sequence_EvaluateInstanceTrack(CLayerSequenceElement* element, CSequence* s
             const int32_t slot = instance->instanceCache.Find(SequencePathStack::View());
             if (slot < 0) return;
             const int32_t id = instance->instanceCache.ValueAt(slot).instanceId;
-            CInstance* inst = id >= 0 ? Instance_Find(id) : nullptr;
+            CInstance* inst = id >= 0 ? Instance_FindById(id) : nullptr;
             if (!inst) return;
             inst->instFlags |= kInstMadeBySequence | kInstInSequence;
             inst->sequenceInstance = instance;
@@ -251,8 +251,8 @@ void Sequence_EvaluateSequenceTrack(CLayerSequenceElement* element, CSequence* s
             localPrevious *= rate;
             float localDirection = head < previousHead ? -1.0f : 1.0f;
             localHead = Sequence_FoldPosition(nested, localHead, &localDirection);
-            Sequence_EvaluateTracks(element, nested, instance, &node->firstChild, node, world, track,
-                                    nested->firstTrack, localHead, localPrevious, localDirection, forced);
+            SequenceManager::EvaluateTracks(element, nested, instance, &node->firstChild, node, world, track,
+                                            nested->firstTrack, localHead, localPrevious, localDirection, forced);
         }
     }
 }

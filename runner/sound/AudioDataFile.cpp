@@ -85,7 +85,7 @@ bool ReadSoundEntry(const CChunk& chunk, uint32_t slot, uint32_t offset, SoundEn
 
 }  // namespace
 
-bool Audio_LoadSOND(const CChunk& chunk)
+bool Sound_Load(const CChunk& chunk)
 {
     if (Audio_IsDisabled()) return true;
     uint32_t count = 0;
@@ -114,7 +114,7 @@ bool Audio_LoadSOND(const CChunk& chunk)
     return true;
 }
 
-bool Audio_LoadAGRP(const CChunk& chunk)
+bool AudioGroup_Load(const CChunk& chunk)
 {
     if (Audio_IsDisabled()) return true;
     uint32_t count = 0;
@@ -169,7 +169,7 @@ bool Audio_ReadAUDO(const uint8_t* body, uint32_t bodySize, const uint8_t* base,
     return true;
 }
 
-bool Audio_LoadAUDO(const CChunk& chunk)
+bool Audio_LoadData(const CChunk& chunk)
 {
     if (Audio_IsDisabled()) return true;
     return Audio_ReadAUDO(chunk.data, chunk.size, DataImage_Start(), DataImage_Size(), 0, "AUDO chunk");

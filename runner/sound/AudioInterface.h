@@ -244,9 +244,9 @@ void Audio_AssetIds(std::vector<int32_t>& out);
 // (and let the load go on). A chunk whose counts or offsets do not fit the chunk or the file fails
 // the load with a message naming the chunk and the offset.
 struct CChunk;
-bool Audio_LoadSOND(const CChunk& chunk);
-bool Audio_LoadAGRP(const CChunk& chunk);
-bool Audio_LoadAUDO(const CChunk& chunk);
+bool Sound_Load(const CChunk& chunk);
+bool AudioGroup_Load(const CChunk& chunk);
+bool Audio_LoadData(const CChunk& chunk);
 // The AUDO body of the data file or of a group file: entry offsets count from `base`, whose
 // `baseSize` bytes bound every entry. Entries go to the sounds of `groupId` by index.
 bool Audio_ReadAUDO(const uint8_t* body, uint32_t bodySize, const uint8_t* base, uint64_t baseSize, int32_t groupId,

@@ -17,7 +17,7 @@ constexpr float kUnrotated = 0.0001f;
 // longer advance).
 constexpr int64_t kMaxSteps = int64_t(1) << 22;
 
-float Eps() { return float(Compare_GetEpsilon()); }
+float Eps() { return float(Math_Epsilon); }
 
 // The pixel-centre floor and ceiling of the tests (exact for every value a room holds).
 float FloorF(float t) { return std::floor(t); }

@@ -97,7 +97,7 @@ void PageRead(uint8_t* bytes, int32_t size, void* user) {
   delete c;
 }
 
-void PageDecoded(uint8_t* pixels, int w, int h, void* user) {
+void SkeletonLoad_PageDecoded(uint8_t* pixels, int w, int h, void* user) {
   auto* c = static_cast<Cookie*>(user);
   TextureLoadManager& m = TextureLoadManager_Get();
   m.Lock();
@@ -118,7 +118,7 @@ void PageDecoded(uint8_t* pixels, int w, int h, void* user) {
   delete c;
 }
 
-void PageDecodedQoi(uint8_t* pixels, int w, int h, void* user, bool) { PageDecoded(pixels, w, h, user); }
+void PageDecodedQoi(uint8_t* pixels, int w, int h, void* user, bool) { SkeletonLoad_PageDecoded(pixels, w, h, user); }
 
 // Reads one file of the save area at once, or of the bundle in the background.
 void Read(const std::string& name, void (*done)(uint8_t*, int32_t, void*), Cookie* c) {
@@ -165,10 +165,10 @@ int32_t PageStep(SpriteLoadRequest* r, int32_t state) {
         l->decodes.fetch_add(1);
         r->decoding.fetch_add(1);
         bool started = false;
-        if (starts("\x89PNG", 4)) started = PNG_DecodeAsync(d.data(), d.size(), PageDecoded, c, -1, true);
+        if (starts("\x89PNG", 4)) started = PNG_DecodeAsync(d.data(), d.size(), SkeletonLoad_PageDecoded, c, -1, true);
         else if (starts("fioq", 4) || starts("2zoq", 4)) started = QOI_DecodeAsync(d.data(), d.size(), PageDecodedQoi, c, -1, true);
-        else if (starts("GIF8", 4)) started = ReadGIFAsync(d.data(), d.size(), PageDecoded, c, -1, 0);
-        else if (starts("\xFF\xD8\xFF", 3)) started = ReadJPEGAsync(d.data(), d.size(), PageDecoded, c, -1, 0);
+        else if (starts("GIF8", 4)) started = ReadGIFAsync(d.data(), d.size(), SkeletonLoad_PageDecoded, c, -1, 0);
+        else if (starts("\xFF\xD8\xFF", 3)) started = ReadJPEGAsync(d.data(), d.size(), SkeletonLoad_PageDecoded, c, -1, 0);
         if (!started) {
           l->decodes.fetch_sub(1);
           r->decoding.fetch_sub(1);

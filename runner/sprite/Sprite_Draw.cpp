@@ -34,7 +34,7 @@ const char* NameOf(const CSprite* s) { return s->name ? s->name : "<undefined>";
 // Whether a sphere around (x, y, draw depth) may be seen: the point goes through the world matrix,
 // the radius grows by the matrix's largest axis scale, and a sphere wholly behind any plane of the
 // view frustum is culled.
-bool SphereInFrustum(float x, float y, float radius) {
+bool Graphics_SphereInFrustum(float x, float y, float radius) {
   const Matrix4x4* w = Graphics_GetMatrixPointer(MATRIX_WORLD);
   const float* m = w->m;
   const float z = g_GraphicsDrawDepth;
@@ -54,7 +54,7 @@ bool SphereInFrustum(float x, float y, float radius) {
 }
 
 bool Culled(const CSprite* s, float x, float y, float radius) {
-  return g_culling && s->type != SPRITE_SKELETON && !SphereInFrustum(x, y, radius);
+  return g_culling && s->type != SPRITE_SKELETON && !Graphics_SphereInFrustum(x, y, radius);
 }
 
 // The frame's entry; a null entry of a sprite drawn from entries says so.

@@ -44,7 +44,7 @@ CLayerElementBase* RoomElement(const ElementRecord& e)
 CInstance* ElementInstance(const ElementRecord& e)
 {
     if (e.instanceId < 0) return nullptr;
-    CInstance* i = Instance_Find(e.instanceId);
+    CInstance* i = Instance_FindById(e.instanceId);
     return i && !(i->instFlags & kInstGone) ? i : nullptr;
 }
 

@@ -5,9 +5,9 @@
 #include "runner/value/RealCast.h"
 #include <cmath>
 
-namespace {
+double Math_Epsilon = 1e-05;
 
-double g_epsilon = 1e-05;
+namespace {
 
 // Kind codes of the rule table: the kinds up to 15 keep their number, every other kind below unset
 // shares one code, unset has its own.
@@ -89,8 +89,6 @@ inline bool IsPlainOrderable(uint32_t c) { return c == R || c == O || c == I || 
 
 } // namespace
 
-double Compare_GetEpsilon() { return g_epsilon; }
-void Compare_SetEpsilon(double epsilon) { g_epsilon = epsilon; }
 
 double String_ToReal(const char* text, bool report, bool* failed)
 {
@@ -227,26 +225,26 @@ int RValue_Compare(const RValue* a, const RValue* b, double epsilon, bool orderi
 
 bool RValue_Less(const RValue* a, const RValue* b)
 {
-    int r = RValue_Compare(a, b, g_epsilon, true);
+    int r = RValue_Compare(a, b, Math_Epsilon, true);
     return r != -2 && r < 0;
 }
 bool RValue_LessEqual(const RValue* a, const RValue* b)
 {
-    int r = RValue_Compare(a, b, g_epsilon, true);
+    int r = RValue_Compare(a, b, Math_Epsilon, true);
     return r != -2 && r <= 0;
 }
 bool RValue_Greater(const RValue* a, const RValue* b)
 {
-    int r = RValue_Compare(a, b, g_epsilon, true);
+    int r = RValue_Compare(a, b, Math_Epsilon, true);
     return r != -2 && r > 0;
 }
 bool RValue_GreaterEqual(const RValue* a, const RValue* b)
 {
-    int r = RValue_Compare(a, b, g_epsilon, true);
+    int r = RValue_Compare(a, b, Math_Epsilon, true);
     return r != -2 && r >= 0;
 }
-bool RValue_Equal(const RValue* a, const RValue* b) { return RValue_Compare(a, b, g_epsilon, false) == 0; }
-bool RValue_NotEqual(const RValue* a, const RValue* b) { return RValue_Compare(a, b, g_epsilon, false) != 0; }
+bool RValue_Equal(const RValue* a, const RValue* b) { return RValue_Compare(a, b, Math_Epsilon, false) == 0; }
+bool RValue_NotEqual(const RValue* a, const RValue* b) { return RValue_Compare(a, b, Math_Epsilon, false) != 0; }
 
 namespace {
 inline RValue RealOf(int32_t n)

@@ -12,9 +12,8 @@ struct RValue;
 
 int RValue_Compare(const RValue* a, const RValue* b, double epsilon, bool ordering);
 
-// The runtime's comparison epsilon (math_get_epsilon / math_set_epsilon).
-double Compare_GetEpsilon();
-void Compare_SetEpsilon(double epsilon);
+// The runtime's comparison epsilon (math_get_epsilon / math_set_epsilon), 1e-05 at start.
+extern double Math_Epsilon;
 
 // Text conversions of the comparison: set *failed when the text is not a value of that type and,
 // when report is set, report "unable to convert string \"%s\" to float|int64|bool".

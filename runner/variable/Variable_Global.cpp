@@ -53,7 +53,7 @@ void Real(RValue* out, double d)
 }
 
 // A folder as a directory text: a '/' is appended when it does not end in a separator.
-void SetDirectoryString(RValue* out, const char* text)
+void RValue_SetDirectoryString(RValue* out, const char* text)
 {
     std::string s = text ? text : "";
     if (s.empty() || (s.back() != '/' && s.back() != '\\')) s += '/';
@@ -265,12 +265,12 @@ bool Get_game_project_name(CInstance*, int32_t, RValue* out)
 bool Get_game_save_id(CInstance*, int32_t, RValue* out)
 {
     const std::string& s = GameFolders_GetSavePrefix(Game_GetHeader().projectName);
-    SetDirectoryString(out, s.empty() ? Variable_BuiltIn_GetWorkingDirectory() : s.c_str());
+    RValue_SetDirectoryString(out, s.empty() ? Variable_BuiltIn_GetWorkingDirectory() : s.c_str());
     return true;
 }
 bool Get_working_directory(CInstance*, int32_t, RValue* out)
 {
-    SetDirectoryString(out, Variable_BuiltIn_GetWorkingDirectory());
+    RValue_SetDirectoryString(out, Variable_BuiltIn_GetWorkingDirectory());
     return true;
 }
 // The runner's own temporary folder ($TMPDIR/<game>.<N>/, made at start-up) and the game's cache
@@ -298,7 +298,7 @@ bool Get_program_directory(CInstance*, int32_t, RValue* out)
     if (const char* p = realpath("/proc/self/exe", buf)) exe = p;
     size_t cut = exe.find_last_of('/');
     if (cut != std::string::npos) dir = exe.substr(0, cut + 1);
-    SetDirectoryString(out, dir.c_str());
+    RValue_SetDirectoryString(out, dir.c_str());
     return true;
 }
 

@@ -101,7 +101,7 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     run->fastOps = VM_DispatchIds(buf);
     g_VMArgs = reinterpret_cast<RValue*>(sp);
     g_VMArgCount = argc;
-    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
+    Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
     if (buf->flags & 4) {
         run->locals = nullptr;
         run->localsShared = 1;
@@ -177,6 +177,6 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     run->args = callerArgs;
     g_VMArgCount = VM_FRAME_GET(rec, argc);
     run->argc = VM_FRAME_GET(rec, reserved0);
-    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
+    Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
     return rec + kVMFrameSize + 16 * calleeArgc;
 }

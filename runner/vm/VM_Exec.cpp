@@ -568,8 +568,9 @@ static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, i
 // The room a frame of checked code needs below its arguments (see VMBuffer::stackNeed).
 static int32_t StackNeed(const VMVerifyInfo* v) { return kVMFrameSize + VM_MaxLayoutBytes(v) + kVMStackMargin; }
 
-bool VMBuffer_Prepare(VMBuffer* b)
+bool VMBuffer::Prepare()
 {
+    VMBuffer* b = this;
     if (b->handlers) return true;
     if (b->error) return false;
     if (!b->code || b->size <= 0 || (b->size & 3) || b->entryOffset < 0 || b->entryOffset > b->size ||
@@ -1009,8 +1010,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
     return true;
 }
 
-void VMBuffer_FreePrepared(VMBuffer* b)
+void VMBuffer::FreePrepared()
 {
+    VMBuffer* b = this;
     if (b->callTargets) {
         KZ_FREE(b->callTargets);
         b->callTargets = nullptr;
@@ -1058,7 +1060,7 @@ void VMBuffer_FreePrepared(VMBuffer* b)
 
 // A buffer that borrowed arrays must not outlive their owner; buffers of one code block are freed
 // together with it (code records own them), so the owner goes last or the borrowers re-prepare.
-VMBuffer::~VMBuffer() { VMBuffer_FreePrepared(this); }
+VMBuffer::~VMBuffer() { FreePrepared(); }
 
 int32_t VM_PreparedCacheCount() { return int32_t(PreparedCache().size()); }
 
@@ -1271,7 +1273,7 @@ struct RunGuard {
         }
         g_VMArgs = savedArgs;
         g_VMArgCount = savedArgc;
-        g_ArrayOwnerToken = savedOwner;
+        Array_CurrentOwner = savedOwner;
         if (run->stack && !keepStack) {
             if (run->fromPool && !run->prev && !s_outerStack) s_outerStack = run->stack;
             else if (run->fromPool) VMStackPool_Free(run->stack);
@@ -1449,10 +1451,10 @@ void RunPlainOuter(VMCodeDesc* code, VMBuffer* buf, KZObjectBase* self, KZObject
     AllocRunStack(run, kVMStackBlock); // the block the last outermost run kept
     uint8_t* area = run.stack + kVMStackBlock - 16;
     // The guard also ends the run when an exception leaves it.
-    RunGuard guard{&run, g_VMArgs, g_VMArgCount, g_ArrayOwnerToken};
+    RunGuard guard{&run, g_VMArgs, g_VMArgCount, Array_CurrentOwner};
     g_VMArgCount = 0;
     g_VMArgs = reinterpret_cast<RValue*>(area);
-    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
+    Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
     StartRun(run, code, buf, self, other, area, 0);
     VM_RunFast(&run, result);
     guard.Finish();
@@ -1465,7 +1467,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     VMBuffer* buf = code ? code->buffer : nullptr;
     if (!buf) return;
     CheckMachineStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), code->name);
-    if (__builtin_expect(!buf->handlers, 0) && !VMBuffer_Prepare(buf)) {
+    if (__builtin_expect(!buf->handlers, 0) && !buf->Prepare()) {
         VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
         return;
     }
@@ -1483,10 +1485,10 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     AllocRunStack(run, 16 + 16 * n + buf->stackNeed + kVMStackMargin);
     uint8_t* area = LendArguments(run, argc, n, args);
 
-    RunGuard guard{&run, g_VMArgs, g_VMArgCount, g_ArrayOwnerToken};
+    RunGuard guard{&run, g_VMArgs, g_VMArgCount, Array_CurrentOwner};
     g_VMArgCount = n;
     g_VMArgs = reinterpret_cast<RValue*>(area);
-    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
+    Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
 
     StartRun(run, code, buf, self, other, area, n);
 
@@ -1519,7 +1521,7 @@ VMRepeatedCall* VM_BeginRepeatedCall(VMCodeDesc* code, KZObjectBase* self, KZObj
 {
     VMBuffer* buf = code ? code->buffer : nullptr;
     if (!buf) return nullptr;
-    if (!VMBuffer_Prepare(buf)) {
+    if (!buf->Prepare()) {
         VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
         return nullptr;
     }
@@ -1546,11 +1548,11 @@ void VM_RepeatedCall(VMRepeatedCall* c, RValue* result, RValue* args)
     const int32_t argc = c->argc, n = c->n;
     uint8_t* area = LendArguments(run, argc, n, args);
 
-    RunGuard guard{&run, g_VMArgs, g_VMArgCount, g_ArrayOwnerToken};
+    RunGuard guard{&run, g_VMArgs, g_VMArgCount, Array_CurrentOwner};
     guard.keepStack = true;
     g_VMArgCount = n;
     g_VMArgs = reinterpret_cast<RValue*>(area);
-    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(c->self));
+    Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(c->self));
 
     run.next = nullptr;
     run.frameField = 0;
@@ -1583,7 +1585,7 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
         RValue undef;
         return VM_PlaceResult(sp, argc, &undef);
     }
-    if (__builtin_expect(!buf->handlers, 0) && !VMBuffer_Prepare(buf)) {
+    if (__builtin_expect(!buf->handlers, 0) && !buf->Prepare()) {
         VM_Fatal(run, "invalid byte code in %s: %s", script->name, buf->error);
         return sp;
     }

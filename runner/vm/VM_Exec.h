@@ -127,7 +127,7 @@ struct VMBuffer {
     int32_t argsCount = 0;    // declared argument count (low 13 bits)
     int32_t flags = 0;        // top 3 bits of the argument word; negative (bit 31) marks a constructor
     int32_t entryOffset = 0;
-    // Prepared arrays (shared through the prepared cache; see VMBuffer_Prepare).
+    // Prepared arrays (shared through the prepared cache; see VMBuffer::Prepare).
     VMHandler* handlers = nullptr; // one per instruction plus a null entry
     int32_t* offsetMap = nullptr;  // one per word plus one: instruction number at that word, -1 inside operands
     uint8_t* fastOps = nullptr;    // one dispatch id per code word plus one (see VM_Loop.cpp)
@@ -175,20 +175,22 @@ struct VMBuffer {
     // not check it per push.
     int32_t stackNeed = 0;
 
+    // Validates and prepares the buffer (idempotent). False when the code is malformed (an
+    // instruction runs past the end, a branch lands outside the code or inside an operand, or the
+    // stack checker refuses it: item types or depths that disagree where paths join, under- or
+    // overflow, operand types an instruction does not take); `error` then says why and the buffer
+    // cannot run.
+    bool Prepare();
+    // Frees the prepared arrays when this buffer owns them and drops its cache entry; a buffer that
+    // borrowed them only forgets them.
+    void FreePrepared();
+
     ~VMBuffer();
 };
 
 constexpr uint16_t kVMNoAux = 0xFFFF;
 constexpr int32_t kVMMaxDenseLocals = 0xFFF0;
 
-// Validates and prepares a buffer (idempotent). False when the code is malformed (an instruction
-// runs past the end, a branch lands outside the code or inside an operand, or the stack checker
-// refuses it: item types or depths that disagree where paths join, under- or overflow, operand
-// types an instruction does not take); `error` then says why and the buffer cannot run.
-bool VMBuffer_Prepare(VMBuffer* buffer);
-// Frees the prepared arrays when this buffer owns them and drops its cache entry; a buffer that
-// borrowed them only forgets them.
-void VMBuffer_FreePrepared(VMBuffer* buffer);
 // Number of entries in the prepared cache (tests).
 int32_t VM_PreparedCacheCount();
 

@@ -403,7 +403,7 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
             return sp;
         }
         ScriptArray* arr = a->arr;
-        if (arr->owner == 0) arr->owner = g_ArrayOwnerToken;
+        if (arr->owner == 0) arr->owner = Array_CurrentOwner;
         if (i < 0) {
             VM_Error("Variable Index [%d] out of range [%d]", i, arr->length);
             return sp;
@@ -420,7 +420,7 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
         return sp;
     }
     case -5:
-        g_ArrayOwnerToken = int64_t(VM_Get<int32_t>(sp));
+        Array_CurrentOwner = int64_t(VM_Get<int32_t>(sp));
         return sp + 4;
     case -6: {
         KZObjectBase* s = VM_GetStaticStruct(run);

@@ -797,7 +797,7 @@ VM_HANDLER(DoSet)
     (void)operand;
     uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
     int cmp = int((word >> 8) & 15);
-    double e = Compare_GetEpsilon();
+    double e = Math_Epsilon;
     int32_t sz1 = g_VMItemSize[t1], sz2 = g_VMItemSize[t2];
     uint8_t* base = sp + sz1 + sz2;
     // Fast path: two real values.

@@ -150,10 +150,10 @@ bool ReadLocal(VMExec* run, const VarRef& r, RValue* out, bool forWrite, bool gr
         slot->v64 = 0;
         Array_MakeValue(slot, l);
     }
-    int64_t savedOwner = g_ArrayOwnerToken;
-    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(l));
+    int64_t savedOwner = Array_CurrentOwner;
+    Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(l));
     bool ok = Array_GetElement(out, slot, l, r.index, forWrite, grow);
-    g_ArrayOwnerToken = savedOwner;
+    Array_CurrentOwner = savedOwner;
     return ok;
 }
 
@@ -1197,7 +1197,7 @@ VM_HANDLER(DoCall)
     uint8_t* r = VM_CallScript(code, n, sp, run, nullptr);
     run->self = newSelf;
     run->other = newOther;
-    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(newSelf));
+    Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(newSelf));
     return r;
 }
 

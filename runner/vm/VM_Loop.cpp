@@ -354,7 +354,7 @@ __attribute__((always_inline)) inline const RValue* LocalElementToRead(const Loc
 __attribute__((always_inline)) inline bool WritableInPlace(const ScriptArray* a)
 {
     return a && a->owner != 0 && !(a->flags & kArrayFlagImmutable) &&
-           !(g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1);
+           !(g_ArrayCopyOnWrite && a->owner != Array_CurrentOwner && a->count != 1);
 }
 // Stores a plain number into element index of a local array in place when the store needs nothing
 // else: the record is this frame's (or unshared) so no copy is due, writable, in range, and the
@@ -786,7 +786,7 @@ X_END:
         if ((s.kind & kKindMask) == VALUE_REAL && !std::isnan(cd)) {
             // (The tolerance changes only in built-ins, which none of this runs.)
             if (!haveTolerance) {
-                tolerance = Compare_GetEpsilon();
+                tolerance = Math_Epsilon;
                 haveTolerance = true;
             }
             uint32_t cstate = uint32_t(cd < -tolerance) | (uint32_t(cd > tolerance) << 1);
@@ -1131,7 +1131,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_RELOAD_ALL()                                                                                              \
     do {                                                                                                             \
         VM_RELOAD_CODE();                                                                                            \
-        epsilon.Set(Compare_GetEpsilon());                                                                           \
+        epsilon.Set(Math_Epsilon);                                                                                   \
         globalKnown = false;                                                                                         \
         {                                                                                                            \
             factsEpoch = g_VMCallTargetEpoch;                                                                        \
@@ -1158,7 +1158,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         }                                                                                                            \
         lv.slots = run->localSlots;                                                                                  \
         VM_RELOAD_POSITION(rb);                                                                                      \
-        epsilon.Set(Compare_GetEpsilon());                                                                           \
+        epsilon.Set(Math_Epsilon);                                                                                   \
         globalKnown = false;                                                                                         \
     } while (0)
 // A taken branch (the offset is relative to the branch instruction at `from`).
@@ -2169,7 +2169,7 @@ L_CALL_V: {
             sp = VM_EnterFrame<true>(run, t, tb, n, sp, pc, nullptr);
             run->self = to;
             run->other = newOther;
-            g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(to));
+            Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(to));
             code = tb->code;
             fastOps = run->fastOps;
             lv = ViewOf(run, tb);
@@ -2372,7 +2372,7 @@ L_LOC_ROW_STORE: {
         intptr_t at = start + 8;
         int32_t i, j;
         if (a && a->owner != 0 && !(a->flags & kArrayFlagImmutable) &&
-            !(g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count + 1 != 1) && RowIndex(lv, run, code, &at, &i) &&
+            !(g_ArrayCopyOnWrite && a->owner != Array_CurrentOwner && a->count + 1 != 1) && RowIndex(lv, run, code, &at, &i) &&
             uint32_t(i) < uint32_t(a->length) && (a->items[i].kind & kKindMask) == VALUE_ARRAY) {
             ScriptArray* row = a->items[i].arr;
             at += 4;

@@ -1,16 +1,16 @@
 // The end-of-playback tracker, alone (its rules per source id) and through the layer on the stepped
 // WAV device (which voices end, whether they were stopped, in which order).
 #include "KzalFixture.h"
-#include "runner/kzal/main/AudioEndTracker.h"
+#include "runner/kzal/main/PlaybackEndQueue.h"
 
 using namespace kzaltest;
 
 namespace {
 
-std::vector<AudioEndRecord> Drain(AudioEndTracker& t)
+std::vector<PlaybackEndRecord> Drain(PlaybackEndQueue& t)
 {
-    std::vector<AudioEndRecord> out;
-    AudioEndRecord r;
+    std::vector<PlaybackEndRecord> out;
+    PlaybackEndRecord r;
     while (t.Pop(&r)) out.push_back(r);
     return out;
 }
@@ -25,10 +25,10 @@ std::vector<AudioEndedEvent> DrainLayer()
 
 }  // namespace
 
-TEST(AudioEndTracker, Rules)
+TEST(PlaybackEndQueue, Rules)
 {
     {  // stopped, then also reported finished by the mixer: one record, stopped
-        AudioEndTracker t;
+        PlaybackEndQueue t;
         t.Add(7, 400001, 3);
         t.MarkStopped(7);
         const int32_t finished[] = {7};
@@ -41,7 +41,7 @@ TEST(AudioEndTracker, Rules)
         EXPECT_TRUE(out[0].wasStopped);
     }
     {  // two voices one after the other on one source, both ended before the tick: play order
-        AudioEndTracker t;
+        PlaybackEndQueue t;
         t.Add(2, 400010, 1);
         const int32_t once[] = {2};
         t.AddFinished(once, 1);
@@ -56,7 +56,7 @@ TEST(AudioEndTracker, Rules)
         EXPECT_TRUE(out[1].wasStopped);
     }
     {  // a finished source that never had a record yields nothing, and later records still work
-        AudioEndTracker t;
+        PlaybackEndQueue t;
         const int32_t stray[] = {9};
         t.AddFinished(stray, 1);
         t.Collect();
@@ -67,7 +67,7 @@ TEST(AudioEndTracker, Rules)
         EXPECT_EQ(Drain(t).size(), 1u);
     }
     {  // flushing: every outstanding voice exactly once, stopped, ascending source id
-        AudioEndTracker t;
+        PlaybackEndQueue t;
         t.Add(5, 400031, 0);
         t.Add(3, 400030, 0);
         t.Add(5, 400032, 0);
@@ -84,7 +84,7 @@ TEST(AudioEndTracker, Rules)
     }
 }
 
-TEST(AudioEndTracker, WavSoundsOnTheSteppedDevice)
+TEST(PlaybackEndQueue, WavSoundsOnTheSteppedDevice)
 {
     Layer layer("ends");
     const int32_t shortSound = layer.AddSound("short", DcWav(700));  // ends inside the second block

@@ -59,13 +59,13 @@ protected:
         Variable_InitNameTables(0, 16);
         GC_Init();
         g_ArrayCopyOnWrite = true;
-        g_ArrayOwnerToken = 0;
+        Array_CurrentOwner = 0;
         global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
         GC_InitGameRoots(global, false);
         Code_Function_Free();
         DS_RegisterFunctions();
-        g_DSEpsilon = 1e-08;
-        g_DSChecksEnabled = true;
+        DS_Epsilon = 1e-08;
+        DS_ChecksEnabled = true;
     }
     void TearDown() override
     {

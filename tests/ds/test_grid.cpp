@@ -227,7 +227,7 @@ TEST_F(DSGrid, ReleaseModeReadsAndWritesSilently)
     CConsoleCapture capture;
     const RValue g = Make(2, 2);
     DS_SetGridAccessChecks(false);
-    EXPECT_FALSE(g_DSChecksEnabled);
+    EXPECT_FALSE(DS_ChecksEnabled);
     EXPECT_EQ(Call("ds_grid_get", {g, 2, 0}).Kind(), uint32_t(VALUE_UNDEFINED));
     Call("ds_grid_set", {g, -1, 0, 5});
     Call("ds_grid_set", {g, 1, 1, 5});

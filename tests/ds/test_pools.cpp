@@ -282,7 +282,7 @@ TEST_F(DSPools, PrecisionIsTheAbsoluteValue)
     Call("ds_list_add", {list, 1.0});
     EXPECT_EQ(Num(Call("ds_list_find_index", {list, 1.4})), -1.0);
     Call("ds_set_precision", {-0.5});
-    EXPECT_EQ(g_DSEpsilon, 0.5);
+    EXPECT_EQ(DS_Epsilon, 0.5);
     EXPECT_EQ(Num(Call("ds_list_find_index", {list, 1.4})), 0.0);
     const RValue grid = Call("ds_grid_create", {2, 1});
     Call("ds_grid_set", {grid, 1, 0, 3.0});

@@ -221,7 +221,7 @@ TEST_F(Effects, DescriptionSources) {
   ASSERT_TRUE(FindChunk(image, "FEDS", &feds));
   {
     CConsoleCapture console;
-    ASSERT_TRUE(FEDS_Load(feds));
+    ASSERT_TRUE(FilterEffect_Load(feds));
     EXPECT_TRUE(console.Has("FEDS chunk: the description of effect \"broken\": JSON parse error\n"));
   }
   const EffectInfo* fromFeds = g_EffectsManager.GetEffectInfo("filter_feds");

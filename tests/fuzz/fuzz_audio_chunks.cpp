@@ -123,9 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataFile_SetImageCopy(data, uint32_t(size));
     CChunk chunk;
     bool ok = true;
-    if (FindChunk(DataImage_Start(), DataImage_Size(), "SOND", &chunk)) ok = Audio_LoadSOND(chunk);
-    if (ok && FindChunk(DataImage_Start(), DataImage_Size(), "AGRP", &chunk)) ok = Audio_LoadAGRP(chunk);
-    if (ok && FindChunk(DataImage_Start(), DataImage_Size(), "AUDO", &chunk)) ok = Audio_LoadAUDO(chunk);
+    if (FindChunk(DataImage_Start(), DataImage_Size(), "SOND", &chunk)) ok = Sound_Load(chunk);
+    if (ok && FindChunk(DataImage_Start(), DataImage_Size(), "AGRP", &chunk)) ok = AudioGroup_Load(chunk);
+    if (ok && FindChunk(DataImage_Start(), DataImage_Size(), "AUDO", &chunk)) ok = Audio_LoadData(chunk);
     if (ok)
         for (AudioAsset* a : AudioAsset_DataTable())
             if (a) AudioAsset_Prepare(a);

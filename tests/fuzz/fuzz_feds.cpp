@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       at += 8 + uint64_t(n);
     }
   }
-  if (FEDS_Load(chunk)) {
+  if (FilterEffect_Load(chunk)) {
     for (const char* name : {"filter_a", "effect_b", "broken", ""})
       if (const EffectInfo* info = g_EffectsManager.GetEffectInfo(name)) s_sink = info->params.size();
   }

@@ -105,7 +105,7 @@ RValue RichValue()
     Set(s, "again", list);
     Set(s, "self", ObjectValue(s));
     Set(s, "big", i64);
-    Set(s, "who", ObjectValue(Instance_Find(100001)));
+    Set(s, "who", ObjectValue(Instance_FindById(100001)));
     int32_t abs = -1;
     if (Code_Function_Find("abs", &abs)) {
         RValue args[2];
@@ -155,9 +155,9 @@ void MakeSeeds(const std::string& folder)
     w.WriteValue(&b, nullptr, &value);
     fuzzseeds::Write(folder + "/value", Input(0, 0, Written(b)));
     // The room with variables that refer to each other, saved, and that section cut short.
-    CInstance* a = Instance_Find(100001);
+    CInstance* a = Instance_FindById(100001);
     Set(a, "rich", value);
-    Set(a, "friend", ObjectValue(Instance_Find(100002)));
+    Set(a, "friend", ObjectValue(Instance_FindById(100002)));
     const std::vector<uint8_t> room = SaveRoom(nullptr);
     fuzzseeds::Write(folder + "/load", Input(1, 1, room));
     fuzzseeds::Write(folder + "/load_nolist", Input(1, 0, room));

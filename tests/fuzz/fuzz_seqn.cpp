@@ -197,8 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Sequence_WrapHeadPosition(s, head, direction, finished, wrapped);
                 sink += EvaluateParameters(s->firstTrack, head, s->length);
                 SequencePathScope scope(s);
-                Sequence_EvaluateTracks(nullptr, s, inst, &inst->rootNode, inst, world, nullptr, s->firstTrack, head,
-                                        previous, direction, false);
+                SequenceManager::EvaluateTracks(nullptr, s, inst, &inst->rootNode, inst, world, nullptr, s->firstTrack, head,
+                                                previous, direction, false);
                 if (inst->rootNode) sink += inst->rootNode->matrix.m[12];
             }
             SequenceManager::DestroyInstance(inst);

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     buffer.code = code.data();
     buffer.size = int32_t(code.size());
     buffer.localsCount = 2;
-    if (!VMBuffer_Prepare(&buffer)) return 0; // refused with a reason: fine
+    if (!buffer.Prepare()) return 0; // refused with a reason: fine
     VMCodeDesc desc;
     desc.name = "fuzz";
     desc.buffer = &buffer;

@@ -202,6 +202,20 @@ kz_game_test(dev_ui 150 SCRIPT ui.txt)
 # at the centre, where the camera follows it; at the top the name plate stretched with "Benzedeira"
 # on it and, to the right, the money "$ 1234".
 kz_game_test(camp 60)
+# The gunsmith's screen (scenario gunsmith) after the recording gunsmith.txt: the pointer clicked the
+# day flag, so the first page (its background, flags and preview) has slid away and the day form's
+# page is in: the close button's box ("spr_armeira_fechar_2k") at the top left; below it the day
+# slot ("spr_armeira_slot_dia_2k") with the new game's day weapon (AR003): its small card picture,
+# the title "[EN] CARTA_CA003_TITULO" and its four black class chips in two rows of two; the switch
+# ("spr_armeira_switch_dia_2k") under it with the night form's weapon picture; on the right four
+# weapon cards ("spr_armeira_carta_2k", three in the first row, the fourth cut by the bottom edge),
+# each with its weapon's picture and title; the second card, under the pointer, outlined in red with the equip
+# button ("spr_armeira_botao_equipar_2k #12") and the pointing hand, the others with their chips.
+kz_game_test(gunsmith 240 SCRIPT gunsmith.txt)
+# The same with the half-size art (texture size 0): every picture, the weapons' card pictures and
+# the chips included, is its "_1k" box (labelled so, in other colours) drawn at twice the scale, so
+# the layout and the hand match gunsmith's.
+kz_game_test(gunsmith_1k 240 SCRIPT gunsmith.txt)
 
 # The game played from its start from a recording (play_game.cpp): the room log's way from room 0
 # through the boot video, the feedback guide, the title screen and the launcher to a battle.

@@ -112,7 +112,7 @@ protected:
         IO_Update();
     }
     static int32_t First(int32_t object) { return int32_t(game::Real(game::GetOn(object, cp_id))); }
-    static CInstance* Inst(int32_t id) { return Instance_Find(id); }
+    static CInstance* Inst(int32_t id) { return Instance_FindById(id); }
     static void Event(int32_t id, void (*unit)(CInstance*, CInstance*)) { unit(Inst(id), Inst(id)); }
     static double R(int32_t id, const game::Variable& v) { return game::GetRealOn(id, v); }
     static int32_t Create(double x, double y, int32_t object)

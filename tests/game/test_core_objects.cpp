@@ -258,10 +258,9 @@ TEST_F(CoreObjects, ButtonsBannersAndLayerListsByRoom)
         {rooms::rm_tela_benzedeira, objects::obj_botao_benzedeira, 1400, &o_tipo, VALUE_INT64, 3, {}},
         {rooms::rm_tela_benzedeira, kController, 0, &o_layer_assets, VALUE_ARRAY, 0, {"Fundo", "Benzedeira"}},
         {rooms::rm_tela_calango, objects::obj_tela_calango_botao, 2300, &o_tipo, VALUE_INT64, 1, {}},
-        {rooms::rm_tela_armeira, objects::obj_armeira_bandeiras, 800, &o_botao_id, VALUE_INT64, 2, {}},
-        {rooms::rm_tela_armeira, objects::obj_armeira_bandeiras, 1760, &o_botao_id, VALUE_INT64, 3, {}},
-        {rooms::rm_tela_armeira, objects::obj_armeira_slots, 800, &o_botao_id, VALUE_INT64, 4, {}},
-        {rooms::rm_tela_armeira, objects::obj_armeira_slots, 1760, &o_botao_id, VALUE_INT64, 5, {}},
+        // The flags take their places by their ids (the slots' ids are the gunsmith suite's).
+        {rooms::rm_tela_armeira, objects::obj_armeira_bandeiras, 431, &o_botao_id, VALUE_INT64, 2, {}},
+        {rooms::rm_tela_armeira, objects::obj_armeira_bandeiras, 2011, &o_botao_id, VALUE_INT64, 3, {}},
     };
     // With no players the battle room's camera follows nobody.
     const RValue players = game::GetGlobal(game::multiplayer_n_jogadores);

@@ -150,10 +150,10 @@ protected:
     static int32_t Player(double x, double y)
     {
         const int32_t id = int32_t(CallReal(e_instance_create_layer, {x, y, "Player", int(objects::obj_player_peleja)}));
-        game::SetOn(id, e_vida_sofrer_dano, game::Method(&RecordPlayerHit, Instance_Find(id)));
+        game::SetOn(id, e_vida_sofrer_dano, game::Method(&RecordPlayerHit, Instance_FindById(id)));
         return id;
     }
-    static CInstance* Inst(int32_t id) { return Instance_Find(id); }
+    static CInstance* Inst(int32_t id) { return Instance_FindById(id); }
     static bool Exists(int32_t id) { return CallReal(e_instance_exists, {id}) > 0.5; }
     // A method value called as weapons call it (a method of an enemy is bound to the enemy).
     static RValue CallValue(RValue fn, std::initializer_list<Arg> args)

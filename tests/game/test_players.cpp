@@ -105,7 +105,7 @@ protected:
     // A script run with an instance as self.
     static RValue On(int32_t id, CompiledScriptFn fn, std::initializer_list<Arg> args = {})
     {
-        return game::CallFn(Instance_Find(id), nullptr, fn, args);
+        return game::CallFn(Instance_FindById(id), nullptr, fn, args);
     }
     // A method an instance keeps in a variable, called as other objects call it.
     static RValue Method(int32_t id, const game::Variable& var, std::vector<RValue> args = {})
@@ -113,7 +113,7 @@ protected:
         RValue method = game::GetOn(id, var), result;
         std::vector<RValue*> pointers;
         for (RValue& a : args) pointers.push_back(&a);
-        VM_CallMethod(Instance_Find(id), nullptr, &result, int32_t(args.size()), &method, pointers.data());
+        VM_CallMethod(Instance_FindById(id), nullptr, &result, int32_t(args.size()), &method, pointers.data());
         return result;
     }
     static RValue Num(double d)
@@ -499,7 +499,7 @@ TEST_F(Players, StepAndDraw)
 {
     Guarded([&] {
         const int32_t p = Battle();
-        CInstance* inst = Instance_Find(p);
+        CInstance* inst = Instance_FindById(p);
         const int32_t size = int32_t(game::GetGlobalReal(pl_ram_texture_size));
         auto shown = [&](const game::Variable& set) {
             return game::Real(game::ElementOf(game::ElementOf(game::GetOn(p, set), 0), size));
@@ -553,7 +553,7 @@ TEST_F(Players, StepAndDraw)
         // Outside the battle room (a form kept in memory while planning) a form does nothing.
         GotoRoom(0);
         const int32_t outside = int32_t(game::CallReal(Self(), nullptr, pl_instance_create_depth, {0, 0, 0, int(game::objects::obj_player_peleja)}));
-        CInstance* o = Instance_Find(outside);
+        CInstance* o = Instance_FindById(outside);
         game::SetOn(outside, pl_vida, 100);
         Keys({kLeft});
         game::obj_player_peleja_step(o, o);

@@ -117,7 +117,7 @@ TEST_F(RunFlow, PeriodQuestions)
 TEST_F(RunFlow, DepthControllerDrawsListedInstancesByKey)
 {
     const int32_t ctrl = Create(game::objects::obj_depth_controller, 0, 0);
-    CInstance* c = Instance_Find(ctrl);
+    CInstance* c = Instance_FindById(ctrl);
     ASSERT_NE(c, nullptr);
     auto drawOrder = [&](const std::vector<int32_t>& listed) {
         RValue list = game::Call(Self(), nullptr, r_array_create, {0});
@@ -153,7 +153,7 @@ TEST_F(RunFlow, TimeLineStripNearTheLastTurns) { Guarded(&TimeLineStripNearTheLa
 void RunFlow::TimeLineStripNearTheLastTurns()
 {
     Fn(&game::linha_do_tempo_set);
-    CInstance* strip = Instance_Find(Create(game::objects::obj_linha_do_tempo, 100, 50));
+    CInstance* strip = Instance_FindById(Create(game::objects::obj_linha_do_tempo, 100, 50));
     ASSERT_NE(strip, nullptr);
     game::Set(strip, r_array_eventos, Call(r_array_create, {0}));  // as the strip's Create leaves it
     const struct {

@@ -95,7 +95,7 @@ protected:
         auto visual = [&](const game::Variable& method) {
             RValue fn = game::GetOn(avatar, method), out;
             if (RValue_Kind(&fn) != VALUE_OBJECT) return 0.0;
-            VM_CallMethod(Instance_Find(avatar), nullptr, &out, 0, &fn, nullptr);
+            VM_CallMethod(Instance_FindById(avatar), nullptr, &out, 0, &fn, nullptr);
             return game::Real(out);
         };
         game::SetOn(avatar, dj_x, x + game::GetRealOn(avatar, dj_x) - visual(dj_x_visual));
@@ -114,7 +114,7 @@ protected:
     // obj_dj.alarm[i]
     static double DjAlarm(int32_t i)
     {
-        CInstance* dj = Instance_Find(int32_t(CallReal(dj_instance_find, {kDj, 0})));
+        CInstance* dj = Instance_FindById(int32_t(CallReal(dj_instance_find, {kDj, 0})));
         return game::CallReal(dj, nullptr, dj_alarm_get, {i});
     }
     static bool Undefined(const RValue& v) { return RValue_Kind(&v) == VALUE_UNDEFINED; }

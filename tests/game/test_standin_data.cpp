@@ -135,12 +135,14 @@ TEST(StandinData, NumberedAssetsAreWhereTheCodeLooks)
         EXPECT_EQ(parent(index.at(o)), "obj_pai_depth") << o;
 
     // Sprites: the numbered ranges are pictures (the 1k variant half the 2k one; 93-98 the camp
-    // avatar, 205-219 the launcher's, 1054 and 1055 the pointing hand), the gaps up to 1110 one texel, and the camp's 21 rocks are found by name.
+    // avatar, 180-204 the gunsmith's screen but 196-198, 205-219 the launcher's, 1054 and 1055 the
+    // pointing hand), the gaps up to 1110 one texel, and the camp's 21 rocks are found by name.
     const auto sprites = kzread::ReadSprites(f);
     ASSERT_GT(sprites.size(), 1110u);
     std::set<int32_t> pictures;
-    for (auto [first, last] : std::vector<std::pair<int32_t, int32_t>>{{93, 98}, {205, 211}, {213, 213}, {218, 219}, {296, 331},
-                                                                       {434, 455}, {688, 711}, {872, 895}, {1004, 1040}, {1054, 1055}})
+    for (auto [first, last] : std::vector<std::pair<int32_t, int32_t>>{{93, 98}, {180, 195}, {199, 204}, {205, 211}, {213, 213},
+                                                                       {218, 219}, {296, 331}, {434, 455}, {688, 711}, {872, 895},
+                                                                       {1004, 1040}, {1054, 1055}})
         for (int32_t i = first; i <= last; ++i) pictures.insert(i);
     for (int32_t i = 0; i <= 1110; ++i) {
         const kzread::Sprite& s = sprites[size_t(i)];

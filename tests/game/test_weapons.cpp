@@ -98,7 +98,7 @@ protected:
     }
     static bool Exists(int32_t id) { return CallReal(w_instance_exists, {id}) > 0.5; }
     static double Get(int32_t id, const game::Variable& v) { return game::GetRealOn(id, v); }
-    static CInstance* Inst(int32_t id) { return Instance_Find(id); }
+    static CInstance* Inst(int32_t id) { return Instance_FindById(id); }
     // A weapon equipped for player 0 (forced: the tests do not count slots unless they say so).
     static int32_t Equip(const char* id, const char* period = "Dia")
     {

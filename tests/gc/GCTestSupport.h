@@ -56,7 +56,7 @@ protected:
             if (GCTestLog::DisposeAction()) GCTestLog::DisposeAction()(self);
         };
         g_ArrayCopyOnWrite = true;
-        g_ArrayOwnerToken = 0;
+        Array_CurrentOwner = 0;
         Array_ClearIndexError();
         global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
         GC_InitGameRoots(global, StartThread());

@@ -20,7 +20,7 @@ TEST_F(GCTest, CopyOnWriteCopiesOnlyForAnotherOwnerOfASharedArray)
 {
     RValue a;
     RValue one = Real(1);
-    g_ArrayOwnerToken = 10;
+    Array_CurrentOwner = 10;
     Array_SetElement(&a, &one, nullptr, 2);
     ASSERT_EQ(a.Kind(), uint32_t(VALUE_ARRAY));
     EXPECT_EQ(a.arr->length, 3);
@@ -37,7 +37,7 @@ TEST_F(GCTest, CopyOnWriteCopiesOnlyForAnotherOwnerOfASharedArray)
     EXPECT_EQ(b.arr, a.arr);
     EXPECT_EQ(At(a, 0), 5);
 
-    g_ArrayOwnerToken = 20;
+    Array_CurrentOwner = 20;
     RValue seven = Real(7);
     Array_SetElement(&b, &seven, nullptr, 0); // another owner, shared: copy
     EXPECT_NE(b.arr, a.arr);
@@ -48,7 +48,7 @@ TEST_F(GCTest, CopyOnWriteCopiesOnlyForAnotherOwnerOfASharedArray)
     EXPECT_EQ(b.arr->count, 1);
     EXPECT_EQ(b.arr->owner, 20);
 
-    g_ArrayOwnerToken = 30; // count 1: in place even for another owner
+    Array_CurrentOwner = 30; // count 1: in place even for another owner
     ScriptArray* before = a.arr;
     Array_SetElement(&a, &seven, nullptr, 1);
     EXPECT_EQ(a.arr, before);
@@ -106,10 +106,10 @@ TEST_F(GCTest, NestedArraysAndTheWholeValueIndex)
 TEST_F(GCTest, ByReferenceGrowthOfASharedArrayCopiesBeforeGrowing)
 {
     RValue a, b, one = Real(1);
-    g_ArrayOwnerToken = 1;
+    Array_CurrentOwner = 1;
     Array_SetElement(&a, &one, nullptr, 0);
     RValue_Assign(&b, &a);
-    g_ArrayOwnerToken = 2;
+    Array_CurrentOwner = 2;
     RValue out;
     ASSERT_TRUE(Array_GetElement(&out, &b, nullptr, 5, true, true));
     EXPECT_NE(b.arr, a.arr);

@@ -130,7 +130,7 @@ class FiltersGL : public ::testing::Test {
     ASSERT_TRUE(FindChunk(file, "SHDR", &c));
     ASSERT_TRUE(Shader_Load(c));
     ASSERT_TRUE(FindChunk(file, "FEDS", &c));
-    ASSERT_TRUE(FEDS_Load(c));
+    ASSERT_TRUE(FilterEffect_Load(c));
     GR_Draw_ResetToDefaults();
     ASSERT_TRUE(Start_Frame());
     g_RenderStateManager.SetTexFilterAll(false);

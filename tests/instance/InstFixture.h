@@ -105,7 +105,7 @@ protected:
         Variable_InitNameTables(4, 16);
         GC_Init();
         g_ArrayCopyOnWrite = true;
-        g_ArrayOwnerToken = 0;
+        Array_CurrentOwner = 0;
         Array_ClearIndexError();
         global = KZObjectBase_Alloc(4, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
         GC_InitGameRoots(global, false);

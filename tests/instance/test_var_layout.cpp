@@ -252,12 +252,12 @@ TEST_F(LayoutTest, ReusedInstanceMemoryStartsClean)
     CRoom::RemoveInstance(g_RunRoom, a, true, true, false);
     GC_CollectAll();
     GC_CollectAll();
-    EXPECT_EQ(Instance_Find(oldId), nullptr);
+    EXPECT_EQ(Instance_FindById(oldId), nullptr);
 
     auto* b = new CInstance(0, 0, oldId + 50, 0, false);
     GC_AddPermanentRoot(b);
     ASSERT_EQ(static_cast<void*>(b), oldMemory);
-    EXPECT_EQ(Instance_Find(oldId), nullptr);
+    EXPECT_EQ(Instance_FindById(oldId), nullptr);
     double d = 0;
     EXPECT_FALSE(Read(b, hp, &d));
     EXPECT_EQ(String(b, name), "<none>");

@@ -57,8 +57,8 @@ struct PassesTest : ::testing::Test {
         Runner_Init();
         ASSERT_TRUE(Run_IsRunning());
         // Instance 100001 has a 10 x 10 box at the room's origin; 100002 one at (100, 100).
-        Box(Instance_Find(100001), 0);
-        Box(Instance_Find(100002), 100);
+        Box(Instance_FindById(100001), 0);
+        Box(Instance_FindById(100002), 100);
         IO_SetPointTest(nullptr);
         Run_SetEventHook(&Hook);
     }
@@ -77,7 +77,7 @@ struct PassesTest : ::testing::Test {
         IO_SetOverlayQueries(nullptr, nullptr);
         IO_SetGuiMatrixSource(nullptr);
         for (int32_t id : {100001, 100002})
-            if (CInstance* i = Instance_Find(id)) i->sprite_index = -1;
+            if (CInstance* i = Instance_FindById(id)) i->sprite_index = -1;
         Run_EndGame();
         Runner_Shutdown();
         Run_ResetGlobals();

@@ -32,7 +32,7 @@ protected:
     void TearDown() override
     {
         CameraManager_Reset();
-        Compare_SetEpsilon(0.00001);
+        Math_Epsilon = 0.00001;
         GUI_Settings() = GuiSettings();
         InstTest::TearDown();
     }
@@ -147,7 +147,7 @@ TEST_F(CameraTest, AnUpdateScriptStopsFollowingAndMinusOneRestoresIt)
 
 TEST_F(CameraTest, ViewRectCacheHitsWithinEpsilonAndTheSeventeenthRectangleEvictsTheOldest)
 {
-    Compare_SetEpsilon(0.5);  // wide, so a hit shows as the cached rectangle being copied back
+    Math_Epsilon = 0.5;  // wide, so a hit shows as the cached rectangle being copied back
     CCamera* cam = CameraManager::AddCamera();
     CCamera::SetViewRect(1000, 0, 64, 64, 0, cam);
     CCamera::SetViewRect(1000.25f, 0, 64, 64, 0, cam);

@@ -5,7 +5,7 @@
 
 #include "runner/datafile/DataImage.h"
 #include "runner/room/RoomTable.h"
-#include "runner/room/Room_Save.h"
+#include "runner/room/Room_Class.h"
 #include "tests/common/BufferBytes.h"
 #include "tests/layer/LayerFixture.h"
 
@@ -339,7 +339,7 @@ TEST_F(LayerDataTest, SavedLayersRoundTripThroughABuffer)
     AddSprite(room, l, 7);
 
     Buffer_Standard buf(0, eBuffer_Grow, 1);
-    ASSERT_TRUE(Room_WriteToSaveBuffer(room, &buf));
+    ASSERT_TRUE(CRoom::WriteToSaveBuffer(room, &buf));
     buf.Seek(0, 0);
     CRoom* back = NewRoom();
     ASSERT_TRUE(CRoom::LoadFromBuffer(back, &buf, false));

@@ -218,7 +218,7 @@ TEST_F(LayerManagerTest, ViewAndGuiLayersMoveToTheNextRoom)
     ASSERT_EQ(moved, hud);
     EXPECT_EQ(LayerManager::GetLayerFromName(kept, "room layer"), nullptr);
     ASSERT_NE(LayerManager::GetElementFromID(kept, sprite), nullptr);
-    EXPECT_EQ(Instance_Find(onHud->id), onHud);
+    EXPECT_EQ(Instance_FindById(onHud->id), onHud);
     EXPECT_EQ(onHud->layer, hudId);
     EXPECT_EQ(LayerManager::GetInstanceLayerID(kept, onHud->id), hudId);
     EXPECT_EQ(LayerManager::ParkedLayerCount(), 0);

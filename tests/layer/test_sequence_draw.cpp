@@ -127,7 +127,7 @@ TEST_F(SequenceDrawTest, TheElementTransformPutsTheSequenceOriginOnThePosition)
     e->x = 100;
     e->y = 50;
     e->image_angle = 90;
-    Layer_DrawSequenceElement(layer, e, nullptr);
+    DrawSequenceElement(layer, e, nullptr);
     ASSERT_EQ(SeenDraws().size(), 1u);
     float x, y;
     Apply(SeenDraws()[0].world, 10, 0, &x, &y);
@@ -156,7 +156,7 @@ TEST_F(SequenceDrawTest, ADisabledTrackKeepsTheNodesPairedAndTheNodeColourApplie
     node.multiply[0] = 0.5f;  // red halved
     node.add[1] = -0.5f;      // green halved
     node.multiply[3] = 4;     // alpha 4 x 0.5 = 2, capped at 1
-    Layer_DrawSequenceElement(layer, e, &node);
+    DrawSequenceElement(layer, e, &node);
     ASSERT_EQ(SeenDraws().size(), 1u);
     EXPECT_EQ(SeenDraws()[0].world.m[12], 7);
     EXPECT_EQ(SeenDraws()[0].colour, 0x007F40u);
@@ -177,7 +177,7 @@ TEST_F(SequenceDrawTest, AGraphicTracksFrameFollowsTheSpritesSpeed)
         SeenDraws().clear();
         CSequence* seq = NewSequence(100, 30);
         Graphic(seq, SpriteOf(c.frames, c.speed), c.from, 60);
-        Layer_DrawSequenceElement(layer, Element(seq, c.head), nullptr);
+        DrawSequenceElement(layer, Element(seq, c.head), nullptr);
         ASSERT_EQ(SeenDraws().size(), 1u) << c.head;
         EXPECT_EQ(SeenDraws()[0].value, c.frame) << c.head << " from " << c.from;
     }
@@ -200,7 +200,7 @@ TEST_F(SequenceDrawTest, ANestedKeyframePlaysFromItsOwnStart)
         auto* channels = new KeyChannelMap(1);
         channels->Insert(0, key);
         ASSERT_TRUE(t->keyframes->AddKeyframe(c.from, c.length, false, false, channels));
-        Layer_DrawSequenceElement(layer, Element(outer, c.head), nullptr);
+        DrawSequenceElement(layer, Element(outer, c.head), nullptr);
         ASSERT_FALSE(SeenDraws().empty()) << c.head;
         EXPECT_EQ(SeenDraws()[0].type, TRACK_TYPE_SEQUENCE);
         EXPECT_FLOAT_EQ((float)SeenDraws()[0].value, c.local) << c.head;
@@ -243,7 +243,7 @@ TEST_F(SequenceDrawTest, AClipMaskLeavesTheLevelAndTheStatesAsItFoundThem)
     const uint32_t before[3] = {g_RenderStateManager.GetState(RS_STENCILENABLE),
                                 g_RenderStateManager.GetState(RS_COLORWRITEENABLE),
                                 g_RenderStateManager.GetState(RS_ALPHATESTENABLE)};
-    Layer_DrawSequenceElement(layer, Element(seq, 1), nullptr);
+    DrawSequenceElement(layer, Element(seq, 1), nullptr);
     // The mask, the subject, the mask again.
     ASSERT_EQ(SeenDraws().size(), 3u);
     EXPECT_EQ(Layer_SequenceClipLevel(), 0);
@@ -267,10 +267,10 @@ TEST_F(SequenceDrawTest, AParticleTrackDrawsTheSystemItsNodeNames)
     SequenceDrawNode node;
     node.matrix.m[12] = 12;
     node.matrix.m[13] = 3;
-    Layer_DrawSequenceElement(layer, e, &node);
+    DrawSequenceElement(layer, e, &node);
     EXPECT_TRUE(SeenDraws().empty());
     node.particleSystem = system;
-    Layer_DrawSequenceElement(layer, e, &node);
+    DrawSequenceElement(layer, e, &node);
     ASSERT_EQ(SeenDraws().size(), 1u);
     EXPECT_EQ(SeenDraws()[0].type, TRACK_TYPE_PARTICLE);
     EXPECT_EQ(SeenDraws()[0].value, double(system));

@@ -40,7 +40,7 @@ TEST_F(TextFrameDraw, AWrappedTextOverflowingItsFrameBy3PixelsIsClippedBy2ItIsNo
     } cases[] = {{w - 3, true, true}, {w - 2, true, false}, {w - 3, false, false}, {w + 20, true, false}};
     for (const auto& c : cases) {
         Mark();
-        Layer_DrawTextInFrame(kWord, -1, 0xFFFFFF, 1, c.frameWidth, 10000, 0, c.wrap, 0, 0, 0, nullptr, false);
+        DrawTextInFrame(kWord, -1, 0xFFFFFF, 1, c.frameWidth, 10000, 0, c.wrap, 0, 0, 0, nullptr, false);
         VertexBuilder_Flush();
         bool any = false;
         for (const auto& d : dev->Draws()) any |= Stencilled(d);
@@ -56,7 +56,7 @@ TEST_F(TextFrameDraw, EachStepOfAClippedDrawHasItsStatesAndEverythingIsBackAfter
                                 g_RenderStateManager.GetState(RS_ALPHATESTENABLE),
                                 g_RenderStateManager.GetState(RS_ZWRITEENABLE)};
     Mark();
-    Layer_DrawTextInFrame(kWord, -1, 0x00FF00, 0.5f, 8, 4, 0, true, 0, 0, 0, nullptr, false);
+    DrawTextInFrame(kWord, -1, 0x00FF00, 0.5f, 8, 4, 0, true, 0, 0, 0, nullptr, false);
     VertexBuilder_Flush();
     const auto& draws = dev->Draws();
     ASSERT_GE(draws.size(), 3u);
@@ -91,7 +91,7 @@ TEST_F(TextFrameDraw, EachStepOfAClippedDrawHasItsStatesAndEverythingIsBackAfter
     EXPECT_EQ(GR_Draw_Get_Alpha(), 1.0);
     // The next plain draw is not stencilled.
     Mark();
-    Layer_DrawTextInFrame("a", -1, 0xFFFFFF, 1, 100, 100, 0, true, 0, 0, 0, nullptr, false);
+    DrawTextInFrame("a", -1, 0xFFFFFF, 1, 100, 100, 0, true, 0, 0, 0, nullptr, false);
     VertexBuilder_Flush();
     ASSERT_FALSE(dev->Draws().empty());
     EXPECT_FALSE(Stencilled(dev->Draws().back()));
@@ -104,7 +104,7 @@ TEST_F(TextFrameDraw, TextElementsDrawWhereTheyStandAndKeepTheWorldMatrix)
 {
     CLayerTextElement e;
     Mark();
-    Layer_DrawTextElement(&e);
+    DrawTextElement(&e);
     VertexBuilder_Flush();
     EXPECT_TRUE(dev->Draws().empty());
     char text[] = "hello";
@@ -114,7 +114,7 @@ TEST_F(TextFrameDraw, TextElementsDrawWhereTheyStandAndKeepTheWorldMatrix)
     e.xscale = 2;
     Matrix4x4 before, after;
     Graphics_GetMatrix(MATRIX_WORLD, &before);
-    Layer_DrawTextElement(&e);
+    DrawTextElement(&e);
     VertexBuilder_Flush();
     Graphics_GetMatrix(MATRIX_WORLD, &after);
     for (int k = 0; k < 16; ++k) EXPECT_EQ(after.m[k], before.m[k]);

@@ -16,7 +16,7 @@
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/room/Room_Activation.h"
-#include "runner/room/Room_Save.h"
+#include "runner/room/Room_Class.h"
 #include "runner/instance/Command_Instances.h"
 #include "runner/motion/Command_Builtins.h"
 #include "runner/motion/Command_Motion.h"
@@ -388,13 +388,13 @@ TEST_F(InstCollision, DeactivationIsSettledByApplyActivation) {
     EXPECT_TRUE(g->instFlags & kInstDeactivated);
     EXPECT_FALSE(Command_PlaceMeeting(m, kGhost, 50, 50));  // gone at once for queries
     EXPECT_EQ(Command_InstanceNumber(kGhost), 0);
-    Room_ApplyActivation(room);
+    CRoom::ApplyActivation(room);
     EXPECT_TRUE(room->deactivated.Contains(g));
     EXPECT_FALSE(room->active.Contains(g));
     EXPECT_TRUE(g->instFlags & kInstInDeactivatedList);
     EXPECT_EQ(Object_Find(kGhost)->allInstances.head, nullptr);
     Command_ActivateAll();
-    Room_ApplyActivation(room);
+    CRoom::ApplyActivation(room);
     EXPECT_TRUE(room->active.Contains(g));
     EXPECT_FALSE(g->instFlags & kInstInDeactivatedList);
     ASSERT_NE(Object_Find(kGhost)->allInstances.head, nullptr);
@@ -441,10 +441,10 @@ TEST_F(InstCollision, RoomSaveRecord) {
     Make(kGhost, 1, 2);
     CInstance* d = Make(kGhost, 3, 4);
     d->Deactivate();
-    Room_ApplyActivation(room);
+    CRoom::ApplyActivation(room);
     room->speed = 60;
     Buffer_Standard buf(0, eBuffer_Grow, 1);
-    ASSERT_TRUE(Room_WriteToSaveBuffer(room, &buf));
+    ASSERT_TRUE(CRoom::WriteToSaveBuffer(room, &buf));
     size_t pos = 0;
     auto s32 = [&]() {
         int32_t v;
@@ -485,7 +485,7 @@ TEST_F(InstCollision, RoomSaveRecord) {
     EXPECT_EQ(pos, size_t(buf.UsedSize()));
     room->physicsEnabled = true;
     Buffer_Standard none(0, eBuffer_Grow, 1);
-    EXPECT_FALSE(Room_WriteToSaveBuffer(room, &none));
+    EXPECT_FALSE(CRoom::WriteToSaveBuffer(room, &none));
     EXPECT_TRUE(Log::Has("ERROR: game_save unavailable for rooms using physics"));
     EXPECT_EQ(none.UsedSize(), 0);
 }
@@ -503,7 +503,7 @@ TEST_F(InstCollision, LayerAnimationAndLayerRecords) {
     }
     ASSERT_NE(layer->elements.last, nullptr);
     Buffer_Standard buf(0, eBuffer_Grow, 1);
-    ASSERT_TRUE(Room_WriteToSaveBuffer(room, &buf));
+    ASSERT_TRUE(CRoom::WriteToSaveBuffer(room, &buf));
     // After the layer: four zero element counts ... then the instance lists.
     Buffer_Standard one(0, eBuffer_Grow, 1);
     a->WriteToBuffer(&one);
@@ -526,17 +526,17 @@ TEST_F(InstCollision, LayerAnimationAndLayerRecords) {
     bg->id = Layer_NextElementId();
     LayerManager::LinkElement(room, layer, bg, true);
     layer->hspeed = 2;
-    Room_AnimateLayers(room, 60);
+    CRoom::AnimateLayers(room, 60);
     EXPECT_FLOAT_EQ(layer->xoffset, 2);
     EXPECT_FLOAT_EQ(bg->background->image_index, 0.5f);
     // The first instance element's instance is deactivated: the walk stops there this step.
     CInstance* firstInst = static_cast<CLayerInstanceElement*>(layer->elements.first)->instance;
     firstInst->Deactivate();
-    Room_AnimateLayers(room, 60);
+    CRoom::AnimateLayers(room, 60);
     EXPECT_FLOAT_EQ(bg->background->image_index, 0.5f);
-    Room_ApplyActivation(room);
+    CRoom::ApplyActivation(room);
     EXPECT_EQ(static_cast<CLayerInstanceElement*>(layer->elements.last)->instance, firstInst);
-    Room_AnimateLayers(room, 60);
+    CRoom::AnimateLayers(room, 60);
     EXPECT_FLOAT_EQ(bg->background->image_index, 0.0f);  // 1.0 wraps by the single frame
     EXPECT_EQ(Sprite_GetFrameCount(0), 1);
     EXPECT_EQ(Sprite_GetFrameCount(99), 0);
@@ -783,9 +783,9 @@ TEST_F(InstDeferredBoxes, DeactivatedMovedAndActivatedAgain) {
     MoveTo(g, 120, 120);  // a deactivated instance can still be moved by code that holds it
     EXPECT_FALSE(Command_PlaceMeeting(m, kGhost, 120, 120));
     EXPECT_EQ(Command_InstancePosition(120, 120, 0, -3), nullptr);
-    Room_ApplyActivation(room);
+    CRoom::ApplyActivation(room);
     Command_ActivateAll();
-    Room_ApplyActivation(room);
+    CRoom::ApplyActivation(room);
     EXPECT_TRUE(Command_PlaceMeeting(m, kGhost, 120, 120));
     EXPECT_FALSE(Command_PlaceMeeting(m, kGhost, 50, 50));
     EXPECT_EQ(Command_InstancePosition(120, 120, 0, -3), g);

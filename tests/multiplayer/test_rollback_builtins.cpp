@@ -138,7 +138,7 @@ TEST_F(RollbackBuiltins, ManualStartGuardsManagedInstancesUntilStarted)
     EXPECT_TRUE(Rollback_GetState().startEventRaised);
     EXPECT_EQ(Variable("rollback_current_frame"), 3);
     EXPECT_NE(console.Get().find("Creating player object for player 0.\n"), std::string::npos);
-    CInstance* player = Instance_Find(Rollback_GetState().players[0]);
+    CInstance* player = Instance_FindById(Rollback_GetState().players[0]);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->object_index, kOther);
     EXPECT_EQ(Str(*Get(player, "player_name")), "player 0");
@@ -157,12 +157,12 @@ TEST_F(RollbackBuiltins, DestroyOfManagedInstanceIsDeferredUntilConfirmed)
     Run_SetDeferredManagedDestroy(true);
     for (int i = 0; i < 3; ++i) Run_MainLoopIteration();
     Instance_DestroyMatching(nullptr, nullptr, 100001, true, false);
-    CInstance* inst = Instance_Find(100001);
+    CInstance* inst = Instance_FindById(100001);
     ASSERT_NE(inst, nullptr);
     EXPECT_TRUE(inst->instFlags & kInstDestroyPending);
     EXPECT_TRUE(Events().empty());
     for (int i = 0; i < 12; ++i) Run_MainLoopIteration();
-    EXPECT_EQ(Instance_Find(100001), nullptr);
+    EXPECT_EQ(Instance_FindById(100001), nullptr);
     EXPECT_EQ(Events(), (std::vector<std::string>{"destroy 100001", "cleanup 100001"}));
 }
 

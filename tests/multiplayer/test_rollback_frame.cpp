@@ -129,7 +129,7 @@ TEST_F(RollbackFrame, RoomChangeInAStepSwitchesWithinTheFrame)
     // first), which reaches the player object made there.
     EXPECT_EQ(Run_GetCurrentRoomIndex(), kRoomB);
     EXPECT_EQ(Rollback_GetState().currentFrame, frame + 1);
-    CInstance* player = Instance_Find(Rollback_GetState().players[0]);
+    CInstance* player = Instance_FindById(Rollback_GetState().players[0]);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->object_index, kPiece);
     KZObjectBase* param = Variable_BuiltIn_Hooks().rollbackEventParam();

@@ -47,7 +47,7 @@ void OnStep(CInstance* self, CInstance*)
     float x = self->x + float(input[0] % 5) - 2.0f;
     const float y = self->y + float(input[1] % 3) - 1.0f;
     if (g_parting && Rollback_GetState().currentFrame >= kPartFrame) {
-        CInstance* plain = Instance_Find(100004);
+        CInstance* plain = Instance_FindById(100004);
         if (plain) x += plain->x;
     }
     // Through the setter, as script code moves it: the box goes stale and is saved anew.
@@ -91,7 +91,7 @@ TEST_F(RollbackPeerProcess, DISABLED_Run)
     char out[512] = {};
     ASSERT_EQ(std::sscanf(spec, "%d %d %d %d %511s", &player, &localPort, &remotePort, &parting, out), 5);
     g_parting = parting != 0;
-    Instance_Find(100004)->x = float(7 * player);  // outside the managed state: differs by process
+    Instance_FindById(100004)->x = float(7 * player);  // outside the managed state: differs by process
 
     KZObjectBase* definition = Struct({});
     for (int32_t k = 0; k < 16; ++k) Set(definition, ("key" + std::to_string(k)).c_str(), Real(65 + k));

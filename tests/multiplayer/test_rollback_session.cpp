@@ -288,7 +288,7 @@ TEST_F(RollbackGame, ListenerStateRoundTripsHeaderInstancesAndTrailer)
     EXPECT_EQ(std::memcmp(state + size - 72, &saved, 72), 0) << "ends with the random state";
 
     // Change the game, then load: frame, instance and random state come back.
-    CInstance* first = Instance_Find(100001);
+    CInstance* first = Instance_FindById(100001);
     ASSERT_NE(first, nullptr);
     first->x = 999;
     Random_SetSeed(7);
@@ -447,7 +447,7 @@ TEST_F(RollbackListenerEvents, DisconnectDestroysThePlayersObject)
     RollbackSessionState& s = Rollback_GetState();
     s.players = {{0, 100002}, {1, -1}};
     Rollback_GetSessionListener()->OnEvent(Event(kEventDisconnectedFromPlayer, {1}));
-    EXPECT_EQ(Instance_Find(100002)->instFlags & kInstDestroyed, 0u);
+    EXPECT_EQ(Instance_FindById(100002)->instFlags & kInstDestroyed, 0u);
     Rollback_GetSessionListener()->OnEvent(Event(kEventDisconnectedFromPlayer, {0}));
     EXPECT_TRUE(s.players.empty());
     const std::vector<std::string>& events = rollback_game::Events();
@@ -468,7 +468,7 @@ TEST_F(RollbackListenerEvents, PlayerJoinedMakesItsObjectOnThePlayerLayer)
     Rollback_GetSessionListener()->OnEvent(Event(kEventPlayerJoined, {0}));
     EXPECT_EQ(console.Get().rfind("Player 0 joined the game.\n", 0), 0u) << console.Get();
     ASSERT_EQ(s.players.count(0), 1u);
-    CInstance* player = Instance_Find(s.players[0]);
+    CInstance* player = Instance_FindById(s.players[0]);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->object_index, rollback_game::kOther);
 }
@@ -497,7 +497,7 @@ TEST_F(RollbackListenerEvents, FullLoadSwitchesRoomAndRebuildsManagedInstances)
     }
     EXPECT_EQ(managed, (std::vector<std::pair<int32_t, float>>{{0, 10}, {0, 30}, {1, 50}}));
     EXPECT_EQ(plain, 1) << "the room's own unmanaged instance";
-    EXPECT_EQ(Instance_Find(100001), nullptr) << "the room's start made it; the load made the managed ones anew";
+    EXPECT_EQ(Instance_FindById(100001), nullptr) << "the room's start made it; the load made the managed ones anew";
     // A state naming a room that does not exist is refused.
     int32_t bad = 99;
     std::memcpy(state + 8, &bad, 4);
@@ -541,7 +541,7 @@ std::string DiffOf(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 TEST_F(RollbackListenerEvents, DiffReportsWhereTwoStatesPart)
 {
     RollbackInput_SetPlayerCount(1);
-    CInstance* first = Instance_Find(100001);
+    CInstance* first = Instance_FindById(100001);
     ASSERT_NE(first, nullptr);
     RValue tenth = rollback_game::Real(0.1), text = rollback_game::Text("seven");
     first->AddValue("hp", &tenth, 0);
@@ -594,7 +594,7 @@ TEST_F(RollbackListenerEvents, DiffFollowsSharedStructsAndInstancesHeldAsValues)
     using rollback_game::Object;
     using rollback_game::Real;
     RollbackInput_SetPlayerCount(1);
-    CInstance* first = Instance_Find(100001);
+    CInstance* first = Instance_FindById(100001);
     ASSERT_NE(first, nullptr);
     const std::string head = "============= Diff =============\n";
     const std::string tail = "=========== End Diff ===========\n";
@@ -629,13 +629,13 @@ TEST_F(RollbackListenerEvents, DiffFollowsSharedStructsAndInstancesHeldAsValues)
 
     // An instance held as a value is found live by id in both states: its variables are one
     // record met twice, each printing the graph-structure line with 0 and 1.
-    CInstance* plain = Instance_Find(100004);
+    CInstance* plain = Instance_FindById(100004);
     ASSERT_NE(plain, nullptr);
     RValue one = Real(1);
     plain->AddValue("u", &one, 0);
     plain->AddValue("v", &one, 0);
     RValue target = Object(plain);
-    Instance_Find(100002)->AddValue("target", &target, 0);
+    Instance_FindById(100002)->AddValue("target", &target, 0);
     const std::vector<uint8_t> same = SaveNow();
     const std::string graph = "Instance 1 (obj_managed) diff in graph structure: orig instance seen: 0 rollback instance seens: 1\n";
     EXPECT_EQ(DiffOf(same, same),

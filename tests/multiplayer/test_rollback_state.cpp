@@ -138,7 +138,7 @@ using RollbackStateTest = RollbackGame;
 
 TEST_F(RollbackStateTest, RecordsLayTheirFieldsOutAtFixedOffsets)
 {
-    CInstance* i = Instance_Find(100003);
+    CInstance* i = Instance_FindById(100003);
     ASSERT_NE(i, nullptr);
     ASSERT_TRUE(i->instFlags & kInstOnLayer);
     i->instFlags = (i->instFlags | kInstPersistent | kInstInCollisionTree) & ~kInstBBoxStale;
@@ -224,7 +224,7 @@ TEST_F(RollbackStateTest, RecordsLayTheirFieldsOutAtFixedOffsets)
     EXPECT_EQ(At<int16_t>(r, 236), 3);
 
     // Read back into another instance: every field, without its object changing.
-    CInstance* j = Instance_Find(100001);
+    CInstance* j = Instance_FindById(100001);
     auto b = BufferOver(r);
     RollbackDeserializer reader(nullptr, 0);
     ASSERT_TRUE(reader.ReadInstance(b.get(), j, false));
@@ -245,7 +245,7 @@ TEST_F(RollbackStateTest, VariablesAreWrittenByAscendingIdAndUnsetOnesLeftOut)
     // Ids in registration order; set in the reverse order, with one left unset.
     const char* names[] = {"rb_first", "rb_second", "rb_third", "rb_unset"};
     for (const char* n : names) Variable_GetOrAddSlot(n);
-    CInstance* i = Instance_Find(100003);
+    CInstance* i = Instance_FindById(100003);
     Set(i, "rb_third", Real(3));
     Set(i, "rb_second", Text("two"));
     Set(i, "rb_first", Real(1));
@@ -304,7 +304,7 @@ TEST_F(RollbackStateTest, ValueRecordsFollowTheByteTables)
         {"reference, no instance list", Ref(100004), LE().u32(15).s32(100004).v},
         {"struct", Object(Struct({{"k", Real(1)}})), LE().u32(6).newStruct(0, 1).text("k").u32(0).f64(1).v},
         {"object value holding no object", Object(nullptr), LE().u32(6).s32(1).v},
-        {"instance", Object(Instance_Find(100002)), LE().u32(6).s32(0).s32(1).s32(100002).s32(kManaged).v},
+        {"instance", Object(Instance_FindById(100002)), LE().u32(6).s32(0).s32(1).s32(100002).s32(kManaged).v},
     };
     for (const Case& c : cases) {
         bool ok = false;
@@ -326,7 +326,7 @@ TEST_F(RollbackStateTest, ValueRecordsFollowTheByteTables)
 
 TEST_F(RollbackStateTest, SharedAndSelfReferencingObjectsAreWrittenOnce)
 {
-    CInstance* a = Instance_Find(100001);
+    CInstance* a = Instance_FindById(100001);
     KZObjectBase* s = Struct({});
     Set(s, "me", Object(s));
     Buffer_Standard b(128, eBuffer_Grow, 1);
@@ -366,7 +366,7 @@ TEST_F(RollbackStateTest, SharedAndSelfReferencingObjectsAreWrittenOnce)
 
 TEST_F(RollbackStateTest, ReferencesAreTranslatedThroughTheInstanceList)
 {
-    CInstance* list[] = {Instance_Find(100001), Instance_Find(100002), Instance_Find(100003)};
+    CInstance* list[] = {Instance_FindById(100001), Instance_FindById(100002), Instance_FindById(100003)};
     Buffer_Standard b(128, eBuffer_Grow, 1);
     RollbackSerializer w(list, 3);
     const RValue toC = Ref(100003), outsider = Ref(100004), sprite = Ref(2);
@@ -540,13 +540,13 @@ TEST_F(RollbackStateTest, ErrorsRaiseTheScriptExceptionInAGame)
     EXPECT_EQ(CountActive(), 4);
     RValue vec3;
     vec3.kind = VALUE_VEC3;
-    Set(Instance_Find(100002), "direction3", vec3);
+    Set(Instance_FindById(100002), "direction3", vec3);
     Buffer_Standard out(128, eBuffer_Grow, 1);
     int32_t* list = nullptr;
     int32_t bytes = 0, count = 0;
     EXPECT_THROW(RollbackState_SaveInstances(&out, &list, &bytes, &count), KZVXLException);
     EXPECT_EQ(list, nullptr);
-    Get(Instance_Find(100002), "direction3")->kind = VALUE_UNDEFINED;
+    Get(Instance_FindById(100002), "direction3")->kind = VALUE_UNDEFINED;
 }
 
 // ---- the room's managed instances ----
@@ -559,12 +559,12 @@ TEST_F(RollbackStateTest, SaveTakesLiveManagedInstancesInRoomOrder)
     EXPECT_EQ(At<int32_t>(s.bytes, 0), 3);
     EXPECT_EQ(s.bytes.size(), 4 + 3 * 194u);
     // Waiting for a deferred destruction, or destroyed: not saved.
-    Instance_Find(100002)->instFlags |= kInstDestroyPending;
-    Instance_Find(100003)->instFlags |= kInstDestroyed;
+    Instance_FindById(100002)->instFlags |= kInstDestroyPending;
+    Instance_FindById(100003)->instFlags |= kInstDestroyed;
     s = SaveRoom();
     EXPECT_EQ(s.ids, (std::vector<int32_t>{1, 100001}));
-    Instance_Find(100002)->instFlags &= ~kInstDestroyPending;
-    Instance_Find(100003)->instFlags &= ~kInstDestroyed;
+    Instance_FindById(100002)->instFlags &= ~kInstDestroyPending;
+    Instance_FindById(100003)->instFlags &= ~kInstDestroyed;
 }
 
 // An instance as instance_create leaves it once its create event ran (clean-up events run only on
@@ -579,8 +579,8 @@ CInstance* MakeInstance(int32_t objectIndex)
 // A room saved, changed and loaded gives the same bytes when it is saved again.
 TEST_F(RollbackStateTest, LoadBringsTheManagedInstancesBackToTheSavedState)
 {
-    CInstance* a = Instance_Find(100001);
-    CInstance* b = Instance_Find(100002);
+    CInstance* a = Instance_FindById(100001);
+    CInstance* b = Instance_FindById(100002);
     KZObjectBase* shared = Struct({{"hp", Real(10)}});
     Set(a, "friend", Object(b));
     Set(a, "target", Ref(100003));
@@ -603,8 +603,8 @@ TEST_F(RollbackStateTest, LoadBringsTheManagedInstancesBackToTheSavedState)
     // The extra managed instance: its clean-up event ran, not its destroy event.
     EXPECT_EQ(Events(), std::vector<std::string>{"cleanup " + std::to_string(extraId)});
     Flush();
-    EXPECT_EQ(Instance_Find(extraId), nullptr);
-    ASSERT_EQ(Instance_Find(100001), a);
+    EXPECT_EQ(Instance_FindById(extraId), nullptr);
+    ASSERT_EQ(Instance_FindById(100001), a);
     EXPECT_EQ(a->x, 10);
     EXPECT_TRUE(b->instFlags & kInstVisible);
     EXPECT_TRUE(a->instFlags & kInstOnLayer) << "its own, not the saved one";
@@ -648,7 +648,7 @@ TEST_F(RollbackStateTest, DeferredDestructionsAreKeptUpToTheCurrentFrame)
     EXPECT_EQ(g_RoomPendingDestroyCount, 0);
 
     // A saved instance destroyed with deferral after the save is found by its id and comes back.
-    CInstance* b = Instance_Find(100002);
+    CInstance* b = Instance_FindById(100002);
     b->instFlags |= kInstDestroyPending;
     b->destroyFrame = 7;
     ++g_RoomPendingDestroyCount;
@@ -656,20 +656,20 @@ TEST_F(RollbackStateTest, DeferredDestructionsAreKeptUpToTheCurrentFrame)
     EXPECT_FALSE(b->instFlags & kInstDestroyPending);
     EXPECT_EQ(g_RoomPendingDestroyCount, 0);
     Flush();
-    EXPECT_EQ(Instance_Find(100002), b);
+    EXPECT_EQ(Instance_FindById(100002), b);
     g_RoomServices.currentFrame = nullptr;
 }
 
 TEST_F(RollbackStateTest, GoneInstancesAreMadeAnewWithNewIds)
 {
-    CInstance* a = Instance_Find(100001);
+    CInstance* a = Instance_FindById(100001);
     Set(a, "buddy", Ref(100002));
-    Set(Instance_Find(100002), "back", Ref(100001));
+    Set(Instance_FindById(100002), "back", Ref(100001));
     a->x = 42;
     const Saved s = SaveRoom();
     Instance_DestroyMatching(a, a, -1, false, true);
     Flush();
-    ASSERT_EQ(Instance_Find(100001), nullptr);
+    ASSERT_EQ(Instance_FindById(100001), nullptr);
     Events().clear();
 
     ASSERT_TRUE(LoadRoom(s));
@@ -684,8 +684,8 @@ TEST_F(RollbackStateTest, GoneInstancesAreMadeAnewWithNewIds)
     EXPECT_TRUE(made->instFlags & kInstManaged);
     EXPECT_EQ(uint32_t(Get(made, "buddy")->v64), 100002u);
     // A reference to the instance made anew still names its old id, which finds nothing.
-    EXPECT_EQ(uint32_t(Get(Instance_Find(100002), "back")->v64), 100001u);
-    EXPECT_EQ(Instance_Find(100001), nullptr);
+    EXPECT_EQ(uint32_t(Get(Instance_FindById(100002), "back")->v64), 100001u);
+    EXPECT_EQ(Instance_FindById(100001), nullptr);
 
     // Without an id list every record makes a new instance, the managed ones go, and references
     // keep their stored positions.
@@ -695,8 +695,8 @@ TEST_F(RollbackStateTest, GoneInstancesAreMadeAnewWithNewIds)
     EXPECT_EQ(Events().size(), 2u) << "the clean-up events of both obj_managed instances";
     Flush();
     EXPECT_EQ(CountActive(kManaged) + CountActive(kOther), managedBefore);
-    EXPECT_EQ(Instance_Find(100002), nullptr);
-    EXPECT_EQ(Instance_Find(100003), nullptr);
+    EXPECT_EQ(Instance_FindById(100002), nullptr);
+    EXPECT_EQ(Instance_FindById(100003), nullptr);
     bool found = false;
     for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
         if (i->x == 42 && !(i->instFlags & kInstDestroyed)) {
@@ -708,10 +708,10 @@ TEST_F(RollbackStateTest, GoneInstancesAreMadeAnewWithNewIds)
 
 TEST_F(RollbackStateTest, InstanceValuesWhoseInstanceIsGoneAreReported)
 {
-    CInstance* a = Instance_Find(100001);
-    Set(a, "plain", Object(Instance_Find(100004)));
+    CInstance* a = Instance_FindById(100001);
+    Set(a, "plain", Object(Instance_FindById(100004)));
     const Saved s = SaveRoom();
-    CInstance* p = Instance_Find(100004);
+    CInstance* p = Instance_FindById(100004);
     CRoom::RemoveInstance(g_RunRoom, p, true, true, true);
     EXPECT_FALSE(LoadRoom(s));
     EXPECT_TRUE(HasError("Couldn't find instance 100004 of object 2 (obj_plain) referenced in rollback data."));
@@ -719,7 +719,7 @@ TEST_F(RollbackStateTest, InstanceValuesWhoseInstanceIsGoneAreReported)
 
 TEST_F(RollbackStateTest, RecordsReadIntoDetachedInstances)
 {
-    Set(Instance_Find(100003), "note", Text("kept"));
+    Set(Instance_FindById(100003), "note", Text("kept"));
     const Saved s = SaveRoom();
     auto b = BufferOver(s.bytes);
     std::vector<CInstance*> list;
@@ -736,14 +736,14 @@ TEST_F(RollbackStateTest, RecordsReadIntoDetachedInstances)
 
 TEST_F(RollbackStateTest, ReferenceCheckWarnsOnceNamingTheInnermostVariable)
 {
-    CInstance* a = Instance_Find(100001);
-    CInstance* b = Instance_Find(100002);
+    CInstance* a = Instance_FindById(100001);
+    CInstance* b = Instance_FindById(100002);
     KZObjectBase* shared = Struct({{"member", Ref(100004)}});
     Set(a, "holder", Object(shared));
     Set(b, "holder", Object(shared));
     Set(a, "list", Array({Ref(100002), Ref(100004)}));
     Set(a, "fine", Ref(100003));
-    CInstance* managed[] = {a, b, Instance_Find(100003)};
+    CInstance* managed[] = {a, b, Instance_FindById(100003)};
     CConsoleCapture console;
     RollbackReferenceChecker checker(managed, 3);
     for (CInstance* i : managed) checker.CheckInstance(i);

@@ -202,7 +202,7 @@ public:
         Variable_InitNameTables(0, 16);
         GC_Init();
         g_ArrayCopyOnWrite = true;
-        g_ArrayOwnerToken = 0;
+        Array_CurrentOwner = 0;
         global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
         GC_InitGameRoots(global, false);
         Code_Function_Free();

@@ -118,7 +118,7 @@ TEST_F(RoomTest, AssignCreatesThePlacedInstancesInTableOrder)
     EXPECT_EQ(live->instanceTable, Room_GetByIndex(0)->instanceTable);  // shared
     // The first assignment of a run takes the creation order from the record.
     EXPECT_EQ(Order(live), (std::vector<int32_t>{100004, 100001, 100002}));
-    CInstance* first = Instance_Find(100001);
+    CInstance* first = Instance_FindById(100001);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->x, 10.0f);
     EXPECT_EQ(first->y, 20.0f);
@@ -126,13 +126,13 @@ TEST_F(RoomTest, AssignCreatesThePlacedInstancesInTableOrder)
     EXPECT_NEAR(first->image_alpha, 128.0f / 255.0f, 1e-6);
     EXPECT_EQ(first->image_xscale, 2.0f);
     EXPECT_FALSE(first->instFlags & kInstPlainDraw);
-    EXPECT_TRUE(Instance_Find(100002)->instFlags & kInstPlainDraw);
+    EXPECT_TRUE(Instance_FindById(100002)->instFlags & kInstPlainDraw);
     EXPECT_EQ(Object_Find(0)->ownInstances.count, 2);
     EXPECT_TRUE(g_RoomFirstAssignmentDone);
 
     // A later assignment records the order in which it created the instances; a placed instance
     // whose id is carried over from the previous room is not created again.
-    CInstance* carried = Instance_Find(100002);
+    CInstance* carried = Instance_FindById(100002);
     CRoom::RemoveInstanceKeepObject(live, carried, false);
     Room_CarriedInstances().AddOnce(carried);
     CRoom* again = NewRoom();
@@ -152,7 +152,7 @@ TEST_F(RoomTest, DuplicatingALiveRoomCopiesItsInstances)
     Load(Game());
     CRoom* live = NewRoom();
     CRoom::Assign(live, Room_GetByIndex(0), true, true);
-    CInstance* i = Instance_Find(100004);
+    CInstance* i = Instance_FindById(100004);
     i->AddSlotReal(Variable_GetOrAddSlot("hp"), 3, 7);
     CRoom::RemoveInstance(live, i, false, false, true);
     i->instFlags |= kInstDeactivated;
@@ -202,7 +202,7 @@ TEST_F(RoomTest, DestroyingARoomRunsCleanUpForNonPersistentInstances)
     CRoom* live = new CRoom();
     CRoom::Assign(live, Room_GetByIndex(0), true, true);
     for (CInstance* i = live->active.head; i; i = i->next) i->instFlags |= kInstCreated;
-    CInstance* d = Instance_Find(100001);
+    CInstance* d = Instance_FindById(100001);
     CRoom::RemoveInstance(live, d, false, false, true);
     d->AddToIdMap();
     d->instFlags |= kInstDeactivated;
@@ -225,7 +225,7 @@ TEST_F(RoomTest, CreateInstanceFamily)
     EXPECT_EQ(a->id, 100011);
     EXPECT_EQ(b->id, 100012);
     EXPECT_EQ(b->depth, -50.0f);
-    EXPECT_EQ(Instance_Find(100012), b);
+    EXPECT_EQ(Instance_FindById(100012), b);
     EXPECT_EQ(Ids(r->active), (std::vector<int32_t>{100011, 100012}));
     EXPECT_EQ(CRoom::CreateInstanceOnLayer(r, 0, 0, 7, 0), nullptr);  // no such layer
     CLayer* named = LayerManager::AddLayer(r, 300, "Instances", kLayerKindRoom);
@@ -247,7 +247,7 @@ TEST_F(RoomTest, CreateInstanceFamily)
     EXPECT_EQ(r->active.count, 3);
     CRoom::RemoveInstance(r, c, true, true, true);
     EXPECT_EQ(r->active.count, 2);
-    EXPECT_EQ(Instance_Find(100013), nullptr);
+    EXPECT_EQ(Instance_FindById(100013), nullptr);
     EXPECT_EQ(c->layer, -1);
     EXPECT_EQ(named->elements.count, 0);  // a named layer stays when emptied
     EXPECT_EQ(LayerManager::GetLayerFromID(r, named->id), named);
@@ -351,9 +351,9 @@ TEST_F(RoomTest, SavedRoomReadsBack)
     }
     s32(0);  // layers
     s32(1);
-    Instance_Find(100001)->WriteToBuffer(&b);
+    Instance_FindById(100001)->WriteToBuffer(&b);
     s32(1);
-    Instance_Find(100004)->WriteToBuffer(&b);
+    Instance_FindById(100004)->WriteToBuffer(&b);
     CRoom::DeleteActiveInstances(live);
 
     CRoom* back = NewRoom();
@@ -370,7 +370,7 @@ TEST_F(RoomTest, SavedRoomReadsBack)
     EXPECT_EQ(Ids(back->active), (std::vector<int32_t>{100001}));
     EXPECT_EQ(Ids(back->deactivated), (std::vector<int32_t>{100004}));
     EXPECT_TRUE(back->deactivated.head->instFlags & kInstInDeactivatedList);
-    EXPECT_EQ(Instance_Find(100004), back->deactivated.head);
+    EXPECT_EQ(Instance_FindById(100004), back->deactivated.head);
 
     auto cutHolder = BufferOver(b.Data(), 200);
     IBuffer& cut = *cutHolder;

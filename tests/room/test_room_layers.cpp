@@ -120,15 +120,15 @@ TEST_F(RoomLayerTest, RecordLayersAreCopiedIntoTheLiveRoomAndHoldTheirInstances)
     EXPECT_NE(ll, tl);
     EXPECT_EQ(InstanceIds(ll), (std::vector<int32_t>{100001, 100004}));  // file order again
     EXPECT_EQ(ll->elements.first->id, tl->elements.last->id);                              // element ids are kept
-    CInstance* a = Instance_Find(100001);
+    CInstance* a = Instance_FindById(100001);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->layer, 6);
     EXPECT_EQ(a->depth, 100.0f);
     EXPECT_TRUE(a->instFlags & kInstOnLayer);
-    EXPECT_EQ(Instance_Find(100002)->layer, 7);
-    EXPECT_EQ(Instance_Find(100002)->depth, -10.0f);
+    EXPECT_EQ(Instance_FindById(100002)->layer, 7);
+    EXPECT_EQ(Instance_FindById(100002)->depth, -10.0f);
     // On no layer: a dynamic layer at its object's depth.
-    CInstance* loose = Instance_Find(100003);
+    CInstance* loose = Instance_FindById(100003);
     CLayer* dyn = LayerManager::GetLayerFromID(live, loose->layer);
     ASSERT_NE(dyn, nullptr);
     EXPECT_TRUE(dyn->dynamic);
@@ -202,7 +202,7 @@ TEST_F(RoomLayerTest, PhysicsWorldFollowsTheRoom)
     EXPECT_NE(live->physicsWorld, t->physicsWorld);
     EXPECT_EQ(live->physicsWorld->GravityY(), 9.0f);
     EXPECT_EQ(Physics_WorldCount(), worlds + 1);
-    CInstance* i = Instance_Find(100009);
+    CInstance* i = Instance_FindById(100009);
     ASSERT_NE(i, nullptr);
     ASSERT_NE(i->physics, nullptr);
     EXPECT_EQ(i->physics->world, live->physicsWorld);
@@ -266,7 +266,7 @@ TEST_F(RoomLayerTest, ActivationMovesInstanceElements)
     CLayer* l = LayerManager::GetLayerFromID(live, 6);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(InstanceIds(l), (std::vector<int32_t>{100001, 100004}));
-    CInstance* first = Instance_Find(100001);
+    CInstance* first = Instance_FindById(100001);
     first->instFlags |= kInstDeactivated;
     LayerManager::ReplaceDeactivated(live, first);
     EXPECT_EQ(InstanceIds(l), (std::vector<int32_t>{100004, 100001}));

@@ -185,7 +185,7 @@ TEST_F(BootTest, StepPassContextExceptionsAndDestructionDuringThePass)
     g_EventObject = 42;
     g_actions["step:100001:1"] = [](CInstance*) {
         inside = {g_EventType, g_EventNumber, g_EventObject, g_EventDepth};
-        Command_DestroyInstance(Instance_Find(100003));
+        Command_DestroyInstance(Instance_FindById(100003));
         g_ArgumentRelative = true;
         throw KZVXLException(RValue());
     };
@@ -214,8 +214,8 @@ TEST_F(BootTest, StepPassContextExceptionsAndDestructionDuringThePass)
 // module told once per move, nothing for staying put), with and without a room.
 TEST_F(BootTest, TypedAccessOfPositionAndRoomSizeMatchesTheGeneralPath)
 {
-    CInstance* a = Instance_Find(100001);
-    CInstance* b = Instance_Find(100003);
+    CInstance* a = Instance_FindById(100001);
+    CInstance* b = Instance_FindById(100003);
     ASSERT_TRUE(a && b && a->x == b->x && a->y == b->y);
     static int marks = 0;
     const InstanceServices savedServices = g_InstanceServices;
@@ -316,7 +316,7 @@ TEST_F(BootTest, RoomGotoInBeginStepSkipsTheRestAndChangesAfterTheFrame)
 
 TEST_F(BootTest, PersistentInstanceGoesAndComesBackWithoutDuplicate)
 {
-    Instance_Find(100001)->instFlags |= kInstPersistent;
+    Instance_FindById(100001)->instFlags |= kInstPersistent;
     g_actions["begin:100001:1"] = [](CInstance*) { Run_RequestRoom(1); };
     Frame();
     EXPECT_EQ(Run_GetCurrentRoomIndex(), 1);

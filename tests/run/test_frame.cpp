@@ -438,7 +438,7 @@ std::string DrawsOf(const Trace& t)
 // say: NaN is not 0, -0 is 0.
 TEST_F(FrameTest, MotionRunsForEverySpeedThatIsNotZero)
 {
-    CInstance* p = Instance_Find(100001);
+    CInstance* p = Instance_FindById(100001);
     ASSERT_TRUE(p);
     const float nan = std::nanf("");
     struct Case {
@@ -463,8 +463,8 @@ TEST_F(FrameTest, MotionRunsForEverySpeedThatIsNotZero)
 // instance in that frame's motion pass, whichever way the game gives it.
 TEST_F(FrameTest, MotionGivenDuringTheFrameMovesInThatFrame)
 {
-    CInstance* p = Instance_Find(100001);
-    CInstance* q = Instance_Find(100002);
+    CInstance* p = Instance_FindById(100001);
+    CInstance* q = Instance_FindById(100002);
     ASSERT_TRUE(p && q);
     auto set = [](CInstance* self, const char* name, double v) {
         RValue value;
@@ -505,9 +505,9 @@ TEST_F(FrameTest, MotionGivenDuringTheFrameMovesInThatFrame)
 
 TEST_F(FrameTest, TheDrawWalkSkipsInstancesOnlyWhileNoneCanDraw)
 {
-    CInstance* p = Instance_Find(100001);
-    CInstance* q = Instance_Find(100002);
-    CInstance* hidden = Instance_Find(100003);
+    CInstance* p = Instance_FindById(100001);
+    CInstance* q = Instance_FindById(100002);
+    CInstance* hidden = Instance_FindById(100003);
     ASSERT_TRUE(p && q && hidden);
     const int32_t visibleVar = Variable_BuiltIn_Find("visible");
     ASSERT_GE(visibleVar, 0);
@@ -555,8 +555,8 @@ TEST_F(FrameTest, TheDrawWalkSkipsInstancesOnlyWhileNoneCanDraw)
 // While no instance can draw, the other elements of a layer that also lists instances still draw.
 TEST_F(FrameTest, OtherElementsOfALayerStillDrawWhileNoInstanceCan)
 {
-    CInstance* p = Instance_Find(100001);
-    CInstance* q = Instance_Find(100002);
+    CInstance* p = Instance_FindById(100001);
+    CInstance* q = Instance_FindById(100002);
     ASSERT_TRUE(p && q);
     p->SetVisible(false);
     q->SetVisible(false);
@@ -1019,8 +1019,8 @@ TEST(StepEvents, ByteCodeStepOverInstancesWithDestroyAndException)
     Run_MainLoopIteration();
     Run_MainLoopIteration();
     EXPECT_EQ(state(), "100001:3@13 100002:3@23 100004:1@41 ");
-    ASSERT_NE(Instance_Find(100004), nullptr);
-    EXPECT_EQ(Instance_Find(100004)->object_index, 1);
+    ASSERT_NE(Instance_FindById(100004), nullptr);
+    EXPECT_EQ(Instance_FindById(100004)->object_index, 1);
     EXPECT_EQ(thrown, 1);
     EXPECT_EQ(g_pCurrentExec, nullptr);
     EXPECT_EQ(g_EventDepth, 0);
@@ -1060,7 +1060,7 @@ TEST(MouseEvents, LocalAtThePointerGlobalOnAllInOrder)
     })");
     ASSERT_TRUE(StartJsonGame(game));
     // The first instance has a sprite and a box around the pointer at (5, 5).
-    CInstance* hit = Instance_Find(100001);
+    CInstance* hit = Instance_FindById(100001);
     ASSERT_NE(hit, nullptr);
     hit->sprite_index = 0;
     hit->bbox_left = hit->bbox_top = 0;

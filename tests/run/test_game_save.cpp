@@ -145,7 +145,7 @@ int32_t CountActive()
 
 TEST_F(GameSaveTest, LoadInAnotherRoomRestoresTheSavedRoomAtTheNextStep)
 {
-    CInstance* a = Instance_Find(100001);
+    CInstance* a = Instance_FindById(100001);
     ASSERT_NE(a, nullptr);
     RValue text, mixed, big;
     RValue_SetString(&text, "caf\xC3\xA9");
@@ -168,7 +168,7 @@ TEST_F(GameSaveTest, LoadInAnotherRoomRestoresTheSavedRoomAtTheNextStep)
     Run_MainLoopIteration();
     ASSERT_EQ(Run_GetCurrentRoomIndex(), 1);
     VirtualKey_DeleteAll();
-    EXPECT_EQ(Instance_Find(100001), nullptr);
+    EXPECT_EQ(Instance_FindById(100001), nullptr);
 
     // The buffer was read to its end: the load still starts at its beginning. Queuing changes
     // nothing at once.
@@ -181,7 +181,7 @@ TEST_F(GameSaveTest, LoadInAnotherRoomRestoresTheSavedRoomAtTheNextStep)
     ASSERT_NE(g_RunRoom, nullptr);
     EXPECT_EQ(g_RunRoom->width, 300);
     EXPECT_EQ(CountActive(), 2);
-    a = Instance_Find(100001);
+    a = Instance_FindById(100001);
     ASSERT_NE(a, nullptr);
     EXPECT_FLOAT_EQ(a->x, 33);
     EXPECT_STREQ(RValue_StringOrNull(Var(a, "name")), "caf\xC3\xA9");
@@ -190,8 +190,8 @@ TEST_F(GameSaveTest, LoadInAnotherRoomRestoresTheSavedRoomAtTheNextStep)
     EXPECT_EQ(Array_GetLength(m->arr), 2);
     EXPECT_EQ(RValue_Kind(Var(a, "big")), uint32_t(VALUE_INT64));
     EXPECT_EQ(Var(a, "big")->v64, int64_t(1) << 40);
-    ASSERT_NE(Instance_Find(100002), nullptr);
-    EXPECT_EQ(Instance_Find(100010), nullptr) << "room 1 was not live at the save";
+    ASSERT_NE(Instance_FindById(100002), nullptr);
+    EXPECT_EQ(Instance_FindById(100010), nullptr) << "room 1 was not live at the save";
     const VirtualKey* k = VirtualKey_Get(0);
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->key, 65);
@@ -199,7 +199,7 @@ TEST_F(GameSaveTest, LoadInAnotherRoomRestoresTheSavedRoomAtTheNextStep)
     // The game goes on in the loaded room.
     Run_MainLoopIteration();
     EXPECT_EQ(Run_GetCurrentRoomIndex(), 0);
-    EXPECT_NE(Instance_Find(100001), nullptr);
+    EXPECT_NE(Instance_FindById(100001), nullptr);
     Buffer_Delete(buffer);
 }
 
@@ -223,9 +223,9 @@ TEST_F(GameSaveTest, FileLoadsQueueOnceAndLeaveNoBufferBehind)
     GameSave_QueueLoad("slot.sav");
     EXPECT_TRUE(console.Has("WARNING: Load game being ignored due to load game already queued"));
     EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), before + 1);
-    Instance_Find(100001)->x = 99;
+    Instance_FindById(100001)->x = 99;
     Run_MainLoopIteration();
-    EXPECT_FLOAT_EQ(Instance_Find(100001)->x, 10);
+    EXPECT_FLOAT_EQ(Instance_FindById(100001)->x, 10);
     EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), before) << "the file's buffer goes after the load";
 
     GameSave_QueueLoad("missing.sav");
@@ -258,7 +258,7 @@ TEST_F(GameSaveTest, DamagedSavesChangeNothing)
     for (size_t cut : {size_t(3), size_t(40), good.size() / 2, good.size() - 1})
         cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.begin() + long(cut))});
 
-    Instance_Find(100001)->x = 77;
+    Instance_FindById(100001)->x = 77;
     for (const Case& c : cases) {
         const int32_t bad = Buffer_Create(int32_t(c.bytes.size()), eBuffer_Grow, 1);
         IBuffer* buffer = Buffer_Get(bad);
@@ -269,8 +269,8 @@ TEST_F(GameSaveTest, DamagedSavesChangeNothing)
         EXPECT_FALSE(GameSave_Check(buffer, &why)) << c.what;
         EXPECT_FALSE(GameSave_Apply(buffer)) << c.what;
         EXPECT_EQ(g_RunRoom, room) << c.what;
-        ASSERT_NE(Instance_Find(100001), nullptr) << c.what;
-        EXPECT_FLOAT_EQ(Instance_Find(100001)->x, 77) << c.what;
+        ASSERT_NE(Instance_FindById(100001), nullptr) << c.what;
+        EXPECT_FLOAT_EQ(Instance_FindById(100001)->x, 77) << c.what;
         Buffer_Delete(bad);
     }
     // The undamaged stream passes the same check.
@@ -308,12 +308,12 @@ TEST_F(GameSaveTest, LoadInTheSameRoomReplacesItsInstances)
     const int32_t buffer = SaveToNewBuffer();
     const int32_t before = CountDrawnInstances();
     ASSERT_EQ(before, 2);
-    Instance_Find(100001)->x = 250;
+    Instance_FindById(100001)->x = 250;
     ASSERT_TRUE(GameSave_QueueLoadFromBuffer(buffer));
     Run_MainLoopIteration();
     EXPECT_EQ(CountActive(), 2);
     EXPECT_EQ(CountDrawnInstances(), 2);
-    EXPECT_FLOAT_EQ(Instance_Find(100001)->x, 10);
+    EXPECT_FLOAT_EQ(Instance_FindById(100001)->x, 10);
     Run_MainLoopIteration();
     EXPECT_EQ(CountActive(), 2);
     EXPECT_EQ(CountDrawnInstances(), 2);
@@ -333,8 +333,8 @@ TEST_F(GameSaveTest, ACollectionAfterALoadKeepsTheLoadedInstances)
         ASSERT_TRUE(GameSave_Apply(b));
         GC_CollectAll();
         ASSERT_EQ(CountActive(), 2);
-        ASSERT_NE(Instance_Find(100001), nullptr);
-        EXPECT_FLOAT_EQ(Instance_Find(100001)->x, 10);
+        ASSERT_NE(Instance_FindById(100001), nullptr);
+        EXPECT_FLOAT_EQ(Instance_FindById(100001)->x, 10);
         Run_MainLoopIteration();
     }
     Buffer_Delete(buffer);

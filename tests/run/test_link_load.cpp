@@ -97,7 +97,7 @@ TEST(LinkLoad, UnitReferencesAreResolvedBeforeTheFirstUnitRuns)
     EXPECT_GE(g_varHp.slot, kVariableFirstUserId);
     EXPECT_EQ(g_seenX, 30);
     EXPECT_DOUBLE_EQ(g_seenDistance, 50);  // the 30-40-50 triangle
-    CInstance* inst = Instance_Find(100001);
+    CInstance* inst = Instance_FindById(100001);
     ASSERT_NE(inst, nullptr);
     RValue hp;
     EXPECT_TRUE(Variable_GetValueDirect(inst, g_varHp.slot, INT32_MIN, &hp, false, false));

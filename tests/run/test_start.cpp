@@ -340,7 +340,7 @@ TEST(PersistentRoom, KeepsItsInstancesAndSkipsCreateOnReturn)
     ASSERT_TRUE(Run_IsRunning());
     ASSERT_EQ(g_created.size(), 1u);
     int32_t keptId = g_created[0];
-    CInstance* kept = Instance_Find(keptId);
+    CInstance* kept = Instance_FindById(keptId);
     ASSERT_NE(kept, nullptr);
     kept->x = 99;  // a change the room must keep
 
@@ -352,15 +352,15 @@ TEST(PersistentRoom, KeepsItsInstancesAndSkipsCreateOnReturn)
     ASSERT_EQ(go(1), 1);
     ASSERT_EQ(g_created.size(), 2u);
     int32_t plainId = g_created[1];
-    EXPECT_EQ(Instance_Find(keptId), nullptr);  // away from its room: out of the id map
+    EXPECT_EQ(Instance_FindById(keptId), nullptr);  // away from its room: out of the id map
     ASSERT_EQ(go(0), 0);
     EXPECT_EQ(g_created.size(), 2u);             // no create on return
-    EXPECT_EQ(Instance_Find(keptId), kept);      // the same instance, state kept
+    EXPECT_EQ(Instance_FindById(keptId), kept);      // the same instance, state kept
     EXPECT_EQ(kept->x, 99);
     ASSERT_EQ(go(1), 1);
     ASSERT_EQ(g_created.size(), 3u);             // the plain room starts fresh
     EXPECT_EQ(g_created[2], plainId);
-    CInstance* fresh = Instance_Find(plainId);
+    CInstance* fresh = Instance_FindById(plainId);
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->x, 30);
     Run_SetEventHook(nullptr);

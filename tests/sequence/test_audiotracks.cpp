@@ -155,7 +155,7 @@ protected:
     {
         auto* fx = new CSequenceAudioEffectTrack();
         fx->SetName(name);
-        Sequence_SetSubTypeFromName(fx);
+        SetSubTypeFromName(fx);
         audio->AppendSubTrack(fx);
         return fx;
     }
@@ -248,7 +248,7 @@ TEST_F(AudioPlaybackTest, ANinthEffectIsReportedAndLeftOutWhileTheStepGoesOn)
     auto* graphic = new CSequenceGraphicTrack();
     auto* stray = new CSequenceAudioEffectTrack();
     stray->SetName("audioEffect_gain");
-    Sequence_SetSubTypeFromName(stray);
+    SetSubTypeFromName(stray);
     graphic->AppendSubTrack(stray);
     seq->AppendTrack(graphic);
     SequenceManager::UpdateInstance(&element, false);

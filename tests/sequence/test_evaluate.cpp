@@ -31,7 +31,7 @@ protected:
     {
         auto* t = new CSequenceRealTrack();
         t->SetName(name);
-        Sequence_SetSubTypeFromName(t);
+        SetSubTypeFromName(t);
         t->interpolation = interpolate;
         for (const auto& k : keys) {
             auto* map = new KeyChannelMap(1);
@@ -46,7 +46,7 @@ protected:
     {
         auto* t = new CSequenceColorTrack();
         t->SetName(name);
-        Sequence_SetSubTypeFromName(t);
+        SetSubTypeFromName(t);
         t->interpolation = 1;
         for (const auto& k : keys) {
             auto* key = new CColorTrackKey();
@@ -63,8 +63,8 @@ protected:
         Matrix4x4 world;
         Matrix_Identity(&world);
         SequencePathScope scope(s);
-        Sequence_EvaluateTracks(nullptr, s, inst, &inst->rootNode, inst, world, nullptr, s->firstTrack, head,
-                                previous < 0 ? head : previous, 1, false);
+        SequenceManager::EvaluateTracks(nullptr, s, inst, &inst->rootNode, inst, world, nullptr, s->firstTrack, head,
+                                        previous < 0 ? head : previous, 1, false);
     }
 };
 
@@ -187,7 +187,7 @@ TEST_F(EvaluateTest, ParameterApplication)
     auto* flagged = Param(owner, "position", {{0, {5, 6}}});
     flagged->inheritFlag = true;
     auto* node = new TrackEvalNode();
-    auto apply = [&](uint32_t mask = 0xFFFFFFFFu) { Sequence_ApplyParameterTracks(owner, 0, 60, node, mask); };
+    auto apply = [&](uint32_t mask = 0xFFFFFFFFu) { ApplyParameterTracks(owner, 0, 60, node, mask); };
     apply();
     EXPECT_FLOAT_EQ(node->posx, 5);
     EXPECT_TRUE(node->appliedMask & SequenceParamBit(PARAM_POSITION));
@@ -218,7 +218,7 @@ TEST_F(EvaluateTest, ParameterApplication)
     auto* n2 = new TrackEvalNode();
     for (float& f : n2->colormultiply) f = 0.25f;
     for (float& f : n2->coloradd) f = 0.25f;
-    Sequence_ApplyParameterTracks(other, 0, 60, n2, 0xFFFFFFFFu);
+    ApplyParameterTracks(other, 0, 60, n2, 0xFFFFFFFFu);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(n2->colormultiply[i], 1.0f);
         EXPECT_EQ(n2->coloradd[i], 0.0f);
@@ -232,10 +232,10 @@ TEST_F(EvaluateTest, ParameterApplication)
     auto* third = new CSequenceGroupTrack();
     auto* flag = new CSequenceBoolTrack();
     flag->SetName("rotation");
-    Sequence_SetSubTypeFromName(flag);
+    SetSubTypeFromName(flag);
     third->AppendSubTrack(flag);
     auto* n3 = new TrackEvalNode();
-    Sequence_ApplyParameterTracks(third, 0, 60, n3, 0xFFFFFFFFu);
+    ApplyParameterTracks(third, 0, 60, n3, 0xFFFFFFFFu);
     EXPECT_EQ(n3->setMask, 0u);
     EXPECT_EQ(n3->rotation, 0);
 }

@@ -344,7 +344,7 @@ TEST_F(PropertyTest, ASequenceKeyNamingItsOwnSequenceIsWalkedOnce)
     Matrix_Identity(&world);
     {
         SequencePathScope scope(s);
-        Sequence_EvaluateTracks(nullptr, s, inst, &inst->rootNode, inst, world, nullptr, s->firstTrack, 2, 2, 1, false);
+        SequenceManager::EvaluateTracks(nullptr, s, inst, &inst->rootNode, inst, world, nullptr, s->firstTrack, 2, 2, 1, false);
     }
     TrackEvalNode* n = inst->rootNode;
     ASSERT_NE(n, nullptr);

@@ -149,13 +149,13 @@ TEST_F(CompareTest, CompiledCodeComparisons)
 
 TEST_F(CompareTest, EpsilonSetting)
 {
-    double old = Compare_GetEpsilon();
+    double old = Math_Epsilon;
     EXPECT_EQ(old, 1e-05);
     RValue a = Real(1.0), b = Real(1.05);
     EXPECT_FALSE(RValue_Equal(&a, &b));
-    Compare_SetEpsilon(0.1);
+    Math_Epsilon = 0.1;
     EXPECT_TRUE(RValue_Equal(&a, &b));
-    Compare_SetEpsilon(old);
+    Math_Epsilon = old;
 }
 
 } // namespace

@@ -644,11 +644,11 @@ TEST_F(VMCalls, PreparedArraysAreSharedAndRetired)
     VMBuffer b;
     b.code = code.data();
     b.size = 8;
-    ASSERT_TRUE(VMBuffer_Prepare(a));
-    ASSERT_TRUE(VMBuffer_Prepare(&b));
+    ASSERT_TRUE(a->Prepare());
+    ASSERT_TRUE(b.Prepare());
     EXPECT_EQ(a->handlers, b.handlers);
     EXPECT_EQ(VM_PreparedCacheCount(), before + 1);
-    VMBuffer_FreePrepared(&b);
+    b.FreePrepared();
     delete a; // the owner frees the arrays and its entry
     EXPECT_EQ(VM_PreparedCacheCount(), before);
     // Malformed code is refused with a reason.
@@ -656,7 +656,7 @@ TEST_F(VMCalls, PreparedArraysAreSharedAndRetired)
     VMBuffer c;
     c.code = bad.data();
     c.size = 4;
-    EXPECT_FALSE(VMBuffer_Prepare(&c));
+    EXPECT_FALSE(c.Prepare());
     EXPECT_NE(c.error, nullptr);
 }
 
@@ -825,7 +825,7 @@ namespace {
 // test_set_tolerance(t): sets the comparison tolerance, as a game's built-in does mid-run.
 void Bi_SetTolerance(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
-    Compare_SetEpsilon(argc > 0 ? KZGR(args, 0) : 0.0);
+    Math_Epsilon = argc > 0 ? KZGR(args, 0) : 0.0;
     RValue_SetReal(&result, 0);
 }
 } // namespace
@@ -841,12 +841,12 @@ TEST_F(VMCalls, ComparisonsAfterABuiltinUseTheToleranceItSet)
                                       "push.d 1.0\nconv.d.v\nret.v\n"
                                       "apart:\npush.d 2.0\nconv.d.v\nret.v\n"
                                       "close:\npush.d 3.0\nconv.d.v\nret.v\n");
-    double saved = Compare_GetEpsilon();
+    double saved = Math_Epsilon;
     for (VMLoopMode mode : kVMLoopModes) {
         VMTest_SetLoopMode(mode);
         RValue r = Run(s, nullptr, {});
         EXPECT_EQ(r.val, 1.0) << VMTest_LoopModeName(mode);
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
-    Compare_SetEpsilon(saved);
+    Math_Epsilon = saved;
 }

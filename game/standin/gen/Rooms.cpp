@@ -181,13 +181,20 @@ std::vector<RoomLayout> MakeLayouts()
 
     rooms.push_back({"rm_badogue", {Instances("UI", 0, {{"obj_badogue_controle", 0, 0}}), Backdrop(0x102030)}});
 
+    // The gunsmith's screen: the camera and the controller (it draws the background) made first
+    // and drawn behind everything; the flags and slots (their creation code, units 0-3, sets their
+    // ids), the preview, the switch, the list and the close button; the list's cards on "Armas".
     rooms.push_back({"rm_tela_armeira",
-                     {Instances("UI", -100,
+                     {Instances("Instances", 100, {{"obj_camera", 1280, 720}, {"obj_armeira_controle", 0, 0}}),
+                      Instances("UI", -100,
                        {{"obj_armeira_bandeiras", 800, 400, 0},
                         {"obj_armeira_bandeiras", 1760, 400, 1},
                         {"obj_armeira_slots", 800, 900, 2},
                         {"obj_armeira_slots", 1760, 900, 3},
-                        {"obj_armeira_controle", 0, 0}}),
+                        {"obj_armeira_personagem", 0, 0},
+                        {"obj_armeira_switch", 0, 0},
+                        {"obj_armeira_controle_armas", 0, 0},
+                        {"obj_armeira_fechar", 0, 0}}),
                       Instances("Armas", 0),
                       Background("Fundo", 200, nullptr, 0x302018)}});
 

@@ -13,6 +13,7 @@
 //
 //   standin_gen <content folder> <work folder> <game folder>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -108,7 +109,8 @@ struct SpriteDef {
     std::string page;  // the texture group its pages belong to ("txg_2k_cartas"), "" for the data file's
     int32_t w = 1, h = 1, frames = 1;
     bool filler = false;
-    int32_t originX = -1, originY = -1;  // -1: the centre
+    static constexpr int32_t kCentre = INT32_MIN;
+    int32_t originX = kCentre, originY = kCentre;  // kCentre: the centre; an origin may lie outside
 };
 
 // The texture group of a picture: a "_1k" variant of a picture set lies in that set's 1k group, a
@@ -137,6 +139,18 @@ std::vector<SpriteDef> Sprites(const Content& content)
     KZ_GAME_SPRITES(KZ_GAME_SPRITE_ROW)
 #undef KZ_GAME_SPRITE_ROW
     std::vector<SpriteDef> sprites = Numbered(rows, game::sprites::kNumberedSpriteCount, "sprite", &SpriteFiller);
+    // The gunsmith's screen places its pictures by their top-left corners; the form switch's
+    // picture is its button alone, which lies 80 right of and 300 below its place (at its scale of
+    // 0.9, or 1.8 for the half-size art).
+    for (SpriteDef& s : sprites) {
+        if (s.name.rfind("spr_armeira_", 0) != 0) continue;
+        s.originX = s.originY = 0;
+        if (s.name.rfind("spr_armeira_switch_", 0) == 0) {
+            const int32_t k = s.name.size() > 3 && s.name.compare(s.name.size() - 3, 3, "_1k") == 0 ? 2 : 1;
+            s.originX = -89 / k;
+            s.originY = -333 / k;
+        }
+    }
     auto named = [&](const std::string& name, const std::string& variants, const std::string& group, int32_t w, int32_t h,
                      int32_t frames) {
         std::vector<std::string> names;
@@ -233,7 +247,8 @@ void WriteSprites(std::vector<SpriteDef>& sprites, const fs::path& work, std::ve
     for (size_t i = 0; i < sprites.size(); ++i) {
         const SpriteDef& s = sprites[i];
         const std::vector<std::string> frames = s.filler ? std::vector<std::string>{fillerEntry} : frameEntries[i];
-        const int32_t ox = s.originX < 0 ? s.w / 2 : s.originX, oy = s.originY < 0 ? s.h / 2 : s.originY;
+        const int32_t ox = s.originX == SpriteDef::kCentre ? s.w / 2 : s.originX;
+        const int32_t oy = s.originY == SpriteDef::kCentre ? s.h / 2 : s.originY;
         spriteJson.push_back("{\"name\": " + JsonText(s.name) + ", \"frames\": " + Strings(frames) + ", \"origin\": [" +
                              std::to_string(ox) + ", " + std::to_string(oy) + "], \"bbox\": [0, 0, " +
                              std::to_string(s.w - 1) + ", " + std::to_string(s.h - 1) + "]}");

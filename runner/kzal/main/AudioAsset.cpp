@@ -27,7 +27,7 @@ void FreeTable(std::vector<AudioAsset*>& table)
 {
     for (AudioAsset*& a : table) {
         if (a) {
-            AudioAsset_FreeALBuffer(a);
+            FreeALBuffer(a);
             delete a;
         }
         a = nullptr;
@@ -51,7 +51,7 @@ int32_t DecodeWhole(AudioAsset* a, const uint8_t* bytes, uint32_t length)
     int32_t buffer = 0;
     kzalGenBuffers(1, &buffer);
     kzalBufferData(buffer, uint32_t(chunk->format), chunk->data, int32_t(chunk->used), chunk->sampleRate);
-    const bool failed = Kzal_CheckALError("Buffering decoded data", __FILE__, "DecodeMemoryStream", __LINE__);
+    const bool failed = Audio_CheckALError("Buffering decoded data", __FILE__, "DecodeMemoryStream", __LINE__);
     if (failed || buffer <= 0) {
         if (buffer > 0) kzalDeleteBuffers(1, &buffer);
         KZAL_Free(chunk->data);
@@ -192,7 +192,7 @@ void AudioAsset_FreeAll()
 
 // ---- Data ----
 
-void AudioAsset_FreeALBuffer(AudioAsset* a)
+void FreeALBuffer(AudioAsset* a)
 {
     if (a->alBuffer > 0 && kzalIsBuffer(a->alBuffer)) kzalDeleteBuffers(1, &a->alBuffer);
     a->alBuffer = -1;
@@ -200,7 +200,7 @@ void AudioAsset_FreeALBuffer(AudioAsset* a)
 
 void AudioAsset_SetImage(AudioAsset* a, const uint8_t* image, uint64_t capacity)
 {
-    AudioAsset_FreeALBuffer(a);
+    FreeALBuffer(a);
     a->image = image;
     a->imageCapacity = image ? capacity : 0;
     a->compressedData = nullptr;
@@ -248,7 +248,7 @@ void AudioAsset_Prepare(AudioAsset* a)
         return;
     }
     const int32_t buffer = Wave_MakeBuffer(bytes, length);
-    const bool alError = Kzal_CheckALError("Creating buffer from file image", __FILE__, "Prepare", __LINE__);
+    const bool alError = Audio_CheckALError("Creating buffer from file image", __FILE__, "Prepare", __LINE__);
     if (buffer == 0 || alError) {
         if (buffer > 0) {
             int32_t id = buffer;

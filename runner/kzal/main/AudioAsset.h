@@ -99,7 +99,7 @@ void AudioAsset_FreeAll();
 
 // ---- Data ----
 // Deletes the sound's AL buffer when the source layer knows it; the field becomes -1.
-void AudioAsset_FreeALBuffer(AudioAsset* asset);
+void FreeALBuffer(AudioAsset* asset);
 // Attaches a new image (the old AL buffer goes first). Not prepared.
 void AudioAsset_SetImage(AudioAsset* asset, const uint8_t* image, uint64_t capacity);
 // Makes the sound playable from its image (see the .cpp for the kinds). Nothing without an image

@@ -52,7 +52,7 @@ void AudioEmitter::SetBus(AudioMixBus* b)
         const int32_t source = AudioVoice_SourceId(v);
         if (source <= 0) continue;
         kzalSourcep(source, KZAL_BUS, b);
-        Kzal_CheckALError("Setting source bus", __FILE__, "SetBus", __LINE__);
+        Audio_CheckALError("Setting source bus", __FILE__, "SetBus", __LINE__);
     }
 }
 

@@ -153,7 +153,7 @@ void AudioGroupManager::Update()
         if (id == 0) continue;
         if (g->State() == AudioGroup::kUnloading) {
             if (!Audio_GroupIsSilent(id)) continue;
-            for (AudioAsset* a : g->m_sounds) AudioAsset_FreeALBuffer(a);
+            for (AudioAsset* a : g->m_sounds) FreeALBuffer(a);
             if (g->m_data) m_handedBack.push_back(g->m_data);
             g->m_data = nullptr;
             g->SetState(AudioGroup::kUnloaded);
@@ -168,7 +168,7 @@ void AudioGroupManager::Clear()
     for (auto& [id, g] : m_groups) {
         g->m_loader.Release();  // a load under way finishes first
         if (g->m_data) {
-            for (AudioAsset* a : g->m_sounds) AudioAsset_FreeALBuffer(a);
+            for (AudioAsset* a : g->m_sounds) FreeALBuffer(a);
             m_handedBack.push_back(g->m_data);
             g->m_data = nullptr;
         }

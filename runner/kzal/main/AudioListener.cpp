@@ -32,17 +32,17 @@ void AudioListener::SetGain(float gain)
 {
     m_gain = gain;
     kzalListenerf(KZAL_GAIN, gain);
-    Kzal_CheckALError("Setting listener gain", __FILE__, "SetGain", __LINE__);
+    Audio_CheckALError("Setting listener gain", __FILE__, "SetGain", __LINE__);
 }
 
 void AudioListener::Update()
 {
     if (!AudioContext_GetCurrent()) return;
     kzalListener3f(KZAL_POSITION, m_position[0], m_position[1], m_position[2]);
-    Kzal_CheckALError("Setting listener position", __FILE__, "Update", __LINE__);
+    Audio_CheckALError("Setting listener position", __FILE__, "Update", __LINE__);
     kzalListener3f(KZAL_VELOCITY, m_velocity[0], m_velocity[1], m_velocity[2]);
-    Kzal_CheckALError("Setting listener velocity", __FILE__, "Update", __LINE__);
+    Audio_CheckALError("Setting listener velocity", __FILE__, "Update", __LINE__);
     const float orientation[6] = {m_at[0], m_at[1], m_at[2], m_up[0], m_up[1], m_up[2]};
     kzalListenerfv(KZAL_ORIENTATION, orientation);
-    Kzal_CheckALError("Setting listener orientation", __FILE__, "Update", __LINE__);
+    Audio_CheckALError("Setting listener orientation", __FILE__, "Update", __LINE__);
 }

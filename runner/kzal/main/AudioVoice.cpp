@@ -18,7 +18,7 @@ namespace {
 // Voice ids count up for the whole run: never reset, so an id is never given twice.
 uint32_t g_nextVoiceId = 400001;
 
-#define KZ_CHECK(step, function) Kzal_CheckALError(step, __FILE__, function, __LINE__)
+#define KZ_CHECK(step, function) Audio_CheckALError(step, __FILE__, function, __LINE__)
 
 AudioAsset* AssetOf(const AudioVoice* v) { return AudioAsset_Lookup(int32_t(v->soundId)); }
 

@@ -4,7 +4,7 @@
 
 #include "runner/kzal/main/AudioAsset.h"
 #include "runner/kzal/main/AudioEmitter.h"
-#include "runner/kzal/main/AudioEndTracker.h"
+#include "runner/kzal/main/PlaybackEndQueue.h"
 #include "runner/kzal/main/KzalLayer.h"
 #include "runner/kzal/openal/KzalCheck.h"
 #include "runner/kzal/openal/KzalSources.h"
@@ -15,7 +15,7 @@ namespace {
 std::vector<AudioVoice*> g_voices;
 std::vector<int32_t> g_sources;
 
-#define KZ_CHECK(step, function) Kzal_CheckALError(step, __FILE__, function, __LINE__)
+#define KZ_CHECK(step, function) Audio_CheckALError(step, __FILE__, function, __LINE__)
 
 int32_t SourceState(int32_t source)
 {

@@ -8,12 +8,12 @@
 #include <vector>
 
 class AudioListener;
-class AudioEndTracker;
+class PlaybackEndQueue;
 
 struct KzalLayer {
     bool started = false;                // between KZAL_Init and KZAL_Quit
     AudioListener* listener = nullptr;
-    AudioEndTracker* endTracker = nullptr;
+    PlaybackEndQueue* endTracker = nullptr;
     int32_t falloffModel = 0;            // 0-8 as KZAL_EngineSetFalloffModel stores it
     uint32_t globalListenerMask = 1;     // the mask new voices and emitters start with
     int64_t startTime = 0;               // ns; set by the first tick

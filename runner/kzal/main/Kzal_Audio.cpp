@@ -3,7 +3,7 @@
 
 #include "runner/kzal/main/AudioAsset.h"
 #include "runner/kzal/main/AudioEmitter.h"
-#include "runner/kzal/main/AudioEndTracker.h"
+#include "runner/kzal/main/PlaybackEndQueue.h"
 #include "runner/kzal/main/AudioGroup.h"
 #include "runner/kzal/main/AudioVoices.h"
 #include "runner/kzal/main/Kzal.h"
@@ -410,7 +410,7 @@ int32_t KZAL_AudioGetPlaybackPosition(int32_t id, float* out)
     } else {
         float seconds = 0.0f;
         kzalGetSourcef(src, KZAL_SEC_OFFSET, &seconds);
-        Kzal_CheckALError("Getting source offset", __FILE__, "KZAL_AudioGetPlaybackPosition", __LINE__);
+        Audio_CheckALError("Getting source offset", __FILE__, "KZAL_AudioGetPlaybackPosition", __LINE__);
         *out = seconds;
     }
     return KZAL_OK;
@@ -436,11 +436,11 @@ int32_t KZAL_AudioSetPlaybackPosition(int32_t id, float seconds)
     const int32_t src = AudioVoice_SourceId(v);
     if (v->decoded) {
         kzalSourceRestart(src);
-        Kzal_CheckALError("Restarting source", __FILE__, "KZAL_AudioSetPlaybackPosition", __LINE__);
+        Audio_CheckALError("Restarting source", __FILE__, "KZAL_AudioSetPlaybackPosition", __LINE__);
         AudioStreamingSystem_PostMessage(int32_t(v->voiceId), {kDecodeSeek, double(seconds)});
     } else {
         kzalSourcef(src, KZAL_SEC_OFFSET, seconds);
-        Kzal_CheckALError("Setting source offset", __FILE__, "KZAL_AudioSetPlaybackPosition", __LINE__);
+        Audio_CheckALError("Setting source offset", __FILE__, "KZAL_AudioSetPlaybackPosition", __LINE__);
     }
     return KZAL_OK;
 }
@@ -448,8 +448,8 @@ int32_t KZAL_AudioSetPlaybackPosition(int32_t id, float seconds)
 int32_t KZAL_AudioPopEndedEvent(AudioEndedEvent* out)
 {
     if (!out) return KZAL_ReportMissing();
-    AudioEndRecord r;
-    AudioEndTracker* t = Kzal_Layer().endTracker;
+    PlaybackEndRecord r;
+    PlaybackEndQueue* t = Kzal_Layer().endTracker;
     if (!t || !t->Pop(&r)) return KZAL_NOTHING_MORE;
     out->voiceId = r.voiceId;
     out->assetId = r.assetId;

@@ -114,11 +114,11 @@ int32_t KZAL_EmitterSetFalloff(int32_t index, double reference, double maximum, 
     ForLiveVoices(e, [e](AudioVoice* v) {
         const int32_t src = AudioVoice_SourceId(v);
         kzalSourcef(src, KZAL_REFERENCE_DISTANCE, e->falloffRef);
-        Kzal_CheckALError("Setting source reference distance", __FILE__, "KZAL_EmitterSetFalloff", __LINE__);
+        Audio_CheckALError("Setting source reference distance", __FILE__, "KZAL_EmitterSetFalloff", __LINE__);
         kzalSourcef(src, KZAL_MAX_DISTANCE, e->falloffMax);
-        Kzal_CheckALError("Setting source max distance", __FILE__, "KZAL_EmitterSetFalloff", __LINE__);
+        Audio_CheckALError("Setting source max distance", __FILE__, "KZAL_EmitterSetFalloff", __LINE__);
         kzalSourcef(src, KZAL_ROLLOFF_FACTOR, e->falloffFactor);
-        Kzal_CheckALError("Setting source rolloff factor", __FILE__, "KZAL_EmitterSetFalloff", __LINE__);
+        Audio_CheckALError("Setting source rolloff factor", __FILE__, "KZAL_EmitterSetFalloff", __LINE__);
     });
     return KZAL_OK;
 }

@@ -5,7 +5,7 @@
 #include "runner/kzal/bus/AudioMixBus.h"
 #include "runner/kzal/main/AudioAsset.h"
 #include "runner/kzal/main/AudioEmitter.h"
-#include "runner/kzal/main/AudioEndTracker.h"
+#include "runner/kzal/main/PlaybackEndQueue.h"
 #include "runner/kzal/main/AudioGroup.h"
 #include "runner/kzal/main/AudioListener.h"
 #include "runner/kzal/main/AudioQueue.h"
@@ -27,7 +27,7 @@ KzalLayer g_layer;
 
 void OnSourcesFinished(void* user, const int32_t* ids, size_t count)
 {
-    static_cast<AudioEndTracker*>(user)->AddFinished(ids, count);
+    static_cast<PlaybackEndQueue*>(user)->AddFinished(ids, count);
 }
 
 void StopAllVoicesNow()
@@ -108,7 +108,7 @@ int32_t KZAL_Init()
     AudioStreamingSystem_Create();
     if (!Audio_MainMixBus()) Audio_SetMainMixBus(new AudioBusManager());
     if (!g_layer.listener) g_layer.listener = new AudioListener();
-    if (!g_layer.endTracker) g_layer.endTracker = new AudioEndTracker();
+    if (!g_layer.endTracker) g_layer.endTracker = new PlaybackEndQueue();
     g_layer.finishedScratch.reserve(256);
     c->onFinished = OnSourcesFinished;
     c->onFinishedUser = g_layer.endTracker;
@@ -190,7 +190,7 @@ int32_t KZAL_Tick()
                 if (AudioVoice* v = Audio_FindVoice(task->voiceId)) {
                     if (g_layer.endTracker) g_layer.endTracker->MarkStopped(AudioVoice_SourceId(v));
                     kzalSourceStop(AudioVoice_SourceId(v));
-                    Kzal_CheckALError("Stopping source", __FILE__, "HandleFailedDecodingTask", __LINE__);
+                    Audio_CheckALError("Stopping source", __FILE__, "HandleFailedDecodingTask", __LINE__);
                     Audio_ReleaseVoice(v);
                     Kzal_DrainFinishedSources();
                 }
@@ -241,7 +241,7 @@ int32_t KZAL_EngineSetFalloffModel(int32_t model)
 {
     if (model < 0 || model > 8) return KZAL_ReportError(KZAL_BAD_VALUE, "Value does not map to an audio falloff model\n");
     kzalDistanceModel(model == 0 ? 0 : KZAL_INVERSE_DISTANCE - 1 + model);
-    Kzal_CheckALError("Setting distance model", __FILE__, "KZAL_EngineSetFalloffModel", __LINE__);
+    Audio_CheckALError("Setting distance model", __FILE__, "KZAL_EngineSetFalloffModel", __LINE__);
     g_layer.falloffModel = model;
     return KZAL_OK;
 }

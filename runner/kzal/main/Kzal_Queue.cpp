@@ -18,7 +18,7 @@
 
 namespace {
 
-#define KZ_CHECK(step, function) Kzal_CheckALError(step, __FILE__, function, __LINE__)
+#define KZ_CHECK(step, function) Audio_CheckALError(step, __FILE__, function, __LINE__)
 
 const char kQueueText[] = "Index did not map to an existing audio queue\n";
 
@@ -35,7 +35,7 @@ size_t FirstEmptySlot(std::vector<AudioAsset*>& table)
 void DestroyRecord(std::vector<AudioAsset*>& table, size_t slot)
 {
     if (AudioAsset* a = table[slot]) {
-        AudioAsset_FreeALBuffer(a);
+        FreeALBuffer(a);
         delete a;
     }
     table[slot] = nullptr;

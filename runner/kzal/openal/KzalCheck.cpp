@@ -3,7 +3,7 @@
 #include "runner/kzal/host/KzalHost.h"
 #include "runner/kzal/openal/AudioContext.h"
 
-bool Kzal_CheckALError(const char* after, const char* file, const char* function, int line)
+bool Audio_CheckALError(const char* after, const char* file, const char* function, int line)
 {
     const int32_t error = kzalGetError();
     if (error == KZAL_NO_ERROR) return false;

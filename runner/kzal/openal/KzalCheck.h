@@ -3,4 +3,4 @@
 #pragma once
 
 // True when an error was pending (and has been reported).
-bool Kzal_CheckALError(const char* after, const char* file, const char* function, int line);
+bool Audio_CheckALError(const char* after, const char* file, const char* function, int line);

@@ -560,14 +560,14 @@ void BufferNewData(AudioContext* c, ALSource* s)
         KzalStreamChunk chunk;
         while (s->stream && s->stream->NextFilledChunk(&chunk)) {
             kzalBufferStreamChunk(chunk);
-            Kzal_CheckALError("Buffering data", __FILE__, "BufferNewData", __LINE__);
+            Audio_CheckALError("Buffering data", __FILE__, "BufferNewData", __LINE__);
             if (ALBuffer* b = ALContext_FindBuffer(c, uint32_t(chunk.bufferId))) {
                 QueueOne(s, b);
                 if (!s->currentBuffer) s->currentBuffer = s->queueHead;
             } else {
                 ALContext_SetError(c, KZAL_INVALID_NAME);
             }
-            Kzal_CheckALError("Queueing buffer", __FILE__, "BufferNewData", __LINE__);
+            Audio_CheckALError("Queueing buffer", __FILE__, "BufferNewData", __LINE__);
         }
     }
     if (!s->master && s->linked.empty()) {

@@ -36,7 +36,7 @@ BufferQueue* BufferQueue_Create(BufferQueuePool* pool)
     q->memory = static_cast<uint8_t*>(KZAL_Alloc(size_t(2 * kBufferQueueChunkBytes)));
     int32_t ids[2] = {0, 0};
     kzalGenBuffers(2, ids);
-    Kzal_CheckALError("Generating buffers", __FILE__, "BufferQueue", __LINE__);
+    Audio_CheckALError("Generating buffers", __FILE__, "BufferQueue", __LINE__);
     q->chunks.resize(2);
     for (size_t i = 0; i < 2; ++i) {
         PcmChunk_Init(&q->chunks[i], q->memory + i * kBufferQueueChunkBytes, kBufferQueueChunkBytes, ids[i]);
@@ -50,7 +50,7 @@ void BufferQueue_Destroy(BufferQueue* q)
     if (!q) return;
     int32_t ids[2] = {q->chunks[0].bufferId, q->chunks[1].bufferId};
     kzalDeleteBuffers(2, ids);
-    Kzal_CheckALError("Deleting buffers", __FILE__, "~BufferQueue", __LINE__);
+    Audio_CheckALError("Deleting buffers", __FILE__, "~BufferQueue", __LINE__);
     KZAL_Free(q->memory);
     delete q;
 }

@@ -31,21 +31,21 @@ void Apply(DecodingTask* t, const DecodeMessage& m)
 
 void Publish(DecodingTask* t) { t->streamState.store(t->stream->state); }
 
-void Start(DecodingTask* t)
+void DecodingTask_Start(DecodingTask* t)
 {
     t->state.store(kTaskOpening);
     t->stream->Open();
     Publish(t);
 }
 
-void CheckOpen(DecodingTask* t)
+void DecodingTask_CheckOpen(DecodingTask* t)
 {
     const int32_t s = t->stream->state;
     if (s == kStreamOpen) t->state.store(kTaskDecoding);
     else if (s == kStreamFailed) t->state.store(kTaskFailed);
 }
 
-void Process(DecodingTask* t)
+void DecodingTask_Process(DecodingTask* t)
 {
     CompressedAudioStream* s = t->stream.get();
     // The stream's state is published before a message counts as applied, so the idle check never
@@ -93,9 +93,9 @@ void Process(DecodingTask* t)
 // One task's turn within a pass: a new task opens and, once open, decodes in the same pass.
 void RunTask(DecodingTask* t)
 {
-    if (t->state.load() == kTaskNew) Start(t);
-    if (t->state.load() == kTaskOpening) CheckOpen(t);
-    if (t->state.load() == kTaskDecoding) Process(t);
+    if (t->state.load() == kTaskNew) DecodingTask_Start(t);
+    if (t->state.load() == kTaskOpening) DecodingTask_CheckOpen(t);
+    if (t->state.load() == kTaskDecoding) DecodingTask_Process(t);
 }
 
 bool TaskIsIdle(DecodingTask* t)
@@ -115,7 +115,7 @@ bool TaskIsIdle(DecodingTask* t)
 
 // ---- Workers ----
 
-void WorkerMain(void* arg)
+void DecodeWorker_Run(void* arg)
 {
     auto* w = static_cast<DecodeWorker*>(arg);
     std::shared_ptr<DecodeWakeUp> wake = w->owner->wakeUp;
@@ -144,7 +144,7 @@ DecodeWorkerPool* MakePool(bool threads)
         p->workers.push_back(std::move(w));
     }
     if (threads)
-        for (auto& w : p->workers) w->thread.Start(&WorkerMain, w.get());
+        for (auto& w : p->workers) w->thread.Start(&DecodeWorker_Run, w.get());
     return p;
 }
 
@@ -169,7 +169,7 @@ DecodingTaskPtr DecodingTask_Create(AudioAsset* asset, AudioVoice* voice)
     else
         t->stream = std::make_unique<VorbisMemoryStream>(asset->compressedData, asset->compressedSize);
     kzalSourcep(AudioVoice_SourceId(voice), KZAL_STREAM, static_cast<IKzalSourceStream*>(t->queue));
-    Kzal_CheckALError("Setting source stream", __FILE__, "DecodingTask_Create", __LINE__);
+    Audio_CheckALError("Setting source stream", __FILE__, "DecodingTask_Create", __LINE__);
     t->messages.push_back({kDecodeLoopState, voice->loop ? 1.0 : 0.0});
     t->messages.push_back({kDecodeLoopStart, voice->loopStart});
     t->messages.push_back({kDecodeLoopEnd, voice->loopEnd});

@@ -1,7 +1,7 @@
 #include "runner/kzal/stream/SyncGroup.h"
 
 #include "runner/kzal/main/AudioAsset.h"
-#include "runner/kzal/main/AudioEndTracker.h"
+#include "runner/kzal/main/PlaybackEndQueue.h"
 #include "runner/kzal/main/AudioVoice.h"
 #include "runner/kzal/main/AudioVoices.h"
 #include "runner/kzal/main/KzalLayer.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-#define KZ_CHECK(step, function) Kzal_CheckALError(step, __FILE__, function, __LINE__)
+#define KZ_CHECK(step, function) Audio_CheckALError(step, __FILE__, function, __LINE__)
 
 constexpr float kSyncPriority = 3.4028235e38f;
 

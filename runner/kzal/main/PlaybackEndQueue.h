@@ -24,7 +24,7 @@
 
 #include "runner/kzal/host/KzalHost.h"
 
-struct AudioEndRecord {
+struct PlaybackEndRecord {
     int32_t voiceId;
     int32_t assetId;
     bool wasStopped;
@@ -32,9 +32,9 @@ struct AudioEndRecord {
 
 constexpr size_t kAudioEndOutputLimit = 65536;
 
-class AudioEndTracker {
+class PlaybackEndQueue {
 public:
-    AudioEndTracker();
+    PlaybackEndQueue();
 
     // A voice started on `sourceId`.
     void Add(int32_t sourceId, int32_t voiceId, int32_t assetId);
@@ -49,23 +49,23 @@ public:
     // rest is forgotten. Used when all sources are made anew.
     void FlushAll();
     // Takes the oldest output record; false when there is none.
-    bool Pop(AudioEndRecord* out);
+    bool Pop(PlaybackEndRecord* out);
     size_t OutputSize();
 
 private:
     struct Source {
-        std::vector<AudioEndRecord> pending;  // from `head` on
+        std::vector<PlaybackEndRecord> pending;  // from `head` on
         size_t head = 0;
         int32_t readyCount = 0;
         size_t Count() const { return pending.size() - head; }
     };
     Source& At(int32_t sourceId);  // lock held; grows the table
-    void Output(const AudioEndRecord& r);
+    void Output(const PlaybackEndRecord& r);
 
     HostMutex m_lock;
     std::vector<Source> m_sources;  // index = source id (0 unused for real sources)
     std::vector<int32_t> m_ready;
     size_t m_readyHead = 0;
-    std::vector<AudioEndRecord> m_output;
+    std::vector<PlaybackEndRecord> m_output;
     size_t m_outputHead = 0;
 };

@@ -1,20 +1,20 @@
-#include "runner/kzal/main/AudioEndTracker.h"
+#include "runner/kzal/main/PlaybackEndQueue.h"
 
-AudioEndTracker::AudioEndTracker()
+PlaybackEndQueue::PlaybackEndQueue()
 {
     m_sources.resize(129);
     m_ready.reserve(256);
     m_output.reserve(256);
 }
 
-AudioEndTracker::Source& AudioEndTracker::At(int32_t id)
+PlaybackEndQueue::Source& PlaybackEndQueue::At(int32_t id)
 {
     const size_t i = id < 0 ? 0 : size_t(id);
     if (i >= m_sources.size()) m_sources.resize(i + 1);
     return m_sources[i];
 }
 
-void AudioEndTracker::Output(const AudioEndRecord& r)
+void PlaybackEndQueue::Output(const PlaybackEndRecord& r)
 {
     if (m_output.size() - m_outputHead >= kAudioEndOutputLimit) ++m_outputHead;  // drop the oldest
     if (m_outputHead > 0 && m_outputHead == m_output.size()) {
@@ -27,13 +27,13 @@ void AudioEndTracker::Output(const AudioEndRecord& r)
     m_output.push_back(r);
 }
 
-void AudioEndTracker::Add(int32_t sourceId, int32_t voiceId, int32_t assetId)
+void PlaybackEndQueue::Add(int32_t sourceId, int32_t voiceId, int32_t assetId)
 {
     HostLock lock(m_lock);
     At(sourceId).pending.push_back({voiceId, assetId, false});
 }
 
-void AudioEndTracker::MarkStopped(int32_t sourceId)
+void PlaybackEndQueue::MarkStopped(int32_t sourceId)
 {
     HostLock lock(m_lock);
     Source& s = At(sourceId);
@@ -43,7 +43,7 @@ void AudioEndTracker::MarkStopped(int32_t sourceId)
     m_ready.push_back(sourceId);
 }
 
-void AudioEndTracker::AddFinished(const int32_t* ids, size_t count)
+void PlaybackEndQueue::AddFinished(const int32_t* ids, size_t count)
 {
     if (count == 0) return;
     HostLock lock(m_lock);
@@ -56,7 +56,7 @@ void AudioEndTracker::AddFinished(const int32_t* ids, size_t count)
     }
 }
 
-void AudioEndTracker::Collect()
+void PlaybackEndQueue::Collect()
 {
     HostLock lock(m_lock);
     for (; m_readyHead < m_ready.size(); ++m_readyHead) {
@@ -73,12 +73,12 @@ void AudioEndTracker::Collect()
     m_readyHead = 0;
 }
 
-void AudioEndTracker::FlushAll()
+void PlaybackEndQueue::FlushAll()
 {
     HostLock lock(m_lock);
     for (Source& s : m_sources) {
         for (size_t k = s.head; k < s.pending.size(); ++k) {
-            AudioEndRecord r = s.pending[k];
+            PlaybackEndRecord r = s.pending[k];
             r.wasStopped = true;
             Output(r);
         }
@@ -90,7 +90,7 @@ void AudioEndTracker::FlushAll()
     m_readyHead = 0;
 }
 
-bool AudioEndTracker::Pop(AudioEndRecord* out)
+bool PlaybackEndQueue::Pop(PlaybackEndRecord* out)
 {
     HostLock lock(m_lock);
     if (m_outputHead >= m_output.size()) return false;
@@ -102,7 +102,7 @@ bool AudioEndTracker::Pop(AudioEndRecord* out)
     return true;
 }
 
-size_t AudioEndTracker::OutputSize()
+size_t PlaybackEndQueue::OutputSize()
 {
     HostLock lock(m_lock);
     return m_output.size() - m_outputHead;
