@@ -12,10 +12,27 @@
 
 // scr_cartas_em_maos: the hand's list functions, in the order its global script binds them.
 #define KZ_GAME_CARTAS_EM_MAOS(F) F(cartas_em_maos_limpar) F(cartas_em_maos_ordenar) F(cartas_em_maos_add_inst)
-// scr_cartas_ofertadas_planejamento: the planning offer's list functions.
-#define KZ_GAME_CARTAS_OFERTADAS(F) F(cartas_ofertadas_no_planejamento_add_inst) F(cartas_ofertadas_no_planejamento_limpar)
+// scr_cartas_ofertadas_planejamento: the planning offer's list functions and its draw.
+#define KZ_GAME_CARTAS_OFERTADAS(F)                                                                 \
+    F(cartas_ofertadas_no_planejamento_add_inst) F(cartas_ofertadas_no_planejamento_sortear)        \
+    F(cartas_ofertadas_no_planejamento_limpar)
 // scr_gerenciamento_cartas_sorteio: bans and rerolls.
-#define KZ_GAME_BANS_REROLLS(F) F(cartas_banidas_reset) F(banimentos_disponiveis) F(rerolls_reset) F(rerolls_disponiveis)
+#define KZ_GAME_BANS_REROLLS(F) F(cartas_banidas_reset) F(banimentos_disponiveis) F(rerolls_reset) F(rerolls_disponiveis) F(reroll)
+// scr_carta_criar: a card from a row of the cards table, alone, into a hand or into the offer.
+#define KZ_GAME_CARTA_CRIAR(F) F(carta_criar_instancia) F(carta_criar_para_mao) F(carta_criar_para_oferta_planejamento)
+// scr_classes_em_destaque: the highlighted classes.
+#define KZ_GAME_CLASSES_EM_DESTAQUE(F) F(classes_em_destaque_add) F(classes_em_destaque_check)
+// scr_baralho_player: the deck's locked lists and unlocking; scr_tela_calango: the dealer's deal.
+#define KZ_GAME_BARALHO(F) F(init_baralho) F(desbloquear_carta) F(distribui_cartas)
+// scr_carta_draw: a card drawn (carta_draw), a class badge drawn or measured (carta_draw_class).
+#define KZ_GAME_CARTA_DRAW(F) F(carta_draw) F(carta_draw_class)
+// The card instance's methods (its Create binds them to the card as the fields of their names).
+#define KZ_GAME_CARTA_METHODS(F)                                                                    \
+    F(carta_destacar_classes, destacar_classes_da_carta) F(carta_configurar, configurar_carta)     \
+    F(carta_requer_mana, requer_mana) F(carta_requer_slot_arma, requer_slot_arma)                  \
+    F(carta_requer_slot_item, requer_slot_item)                                                    \
+    F(carta_requer_slot_modificadores_bons, requer_slot_modificadores_bons)                        \
+    F(carta_requer_slot_modificadores_ruins, requer_slot_modificadores_ruins) F(carta_ativar, ativar_carta)
 
 namespace game {
 
@@ -25,11 +42,27 @@ extern Global cartas_em_maos, cartas_em_maos_selecionada;
 extern Global cartas_ofertadas_no_planejamento, cartas_ofertadas_no_planejamento_selecionada;
 // Bans and rerolls used in this battle, the banned card ids, and whether a reroll awaits its layout.
 extern Global cartas_banidas_count, cartas_banidas, rerolls_count, reroll_aconteceu;
+// The deck's locked rows: those the card dealer, a mini-boss or a breakable prop can unlock.
+extern Global cartas_bloqueadas_calango, cartas_bloqueadas_minichefe, cartas_bloqueadas_quebraveis;
+// The highlighted classes, their kind (0 none) and the steps since the last add.
+extern Global classes_em_destaque, classes_em_destaque_tipo, classes_em_destaque_downtime;
 
 #define KZ_GAME_DECLARE_FUNCTION(fn) RValue& fn(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 KZ_GAME_CARTAS_EM_MAOS(KZ_GAME_DECLARE_FUNCTION)
 KZ_GAME_CARTAS_OFERTADAS(KZ_GAME_DECLARE_FUNCTION)
 KZ_GAME_BANS_REROLLS(KZ_GAME_DECLARE_FUNCTION)
+KZ_GAME_CARTA_CRIAR(KZ_GAME_DECLARE_FUNCTION)
+KZ_GAME_CLASSES_EM_DESTAQUE(KZ_GAME_DECLARE_FUNCTION)
+KZ_GAME_BARALHO(KZ_GAME_DECLARE_FUNCTION)
+KZ_GAME_CARTA_DRAW(KZ_GAME_DECLARE_FUNCTION)
+#define KZ_GAME_DECLARE_METHOD(fn, field) KZ_GAME_DECLARE_FUNCTION(fn)
+KZ_GAME_CARTA_METHODS(KZ_GAME_DECLARE_METHOD)
+#undef KZ_GAME_DECLARE_METHOD
 #undef KZ_GAME_DECLARE_FUNCTION
+
+namespace cards {
+// A weapon id as two ids are compared: a text becomes the number its digits spell ("AR003" is 3).
+RValue WeaponNumber(CInstance* self, const RValue& id);
+}  // namespace cards
 
 }  // namespace game

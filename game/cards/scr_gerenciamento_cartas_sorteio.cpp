@@ -61,6 +61,21 @@ RValue& rerolls_disponiveis(CInstance* self, CInstance*, RValue& result, int arg
     return result;
 }
 
+// A new offer for the player while rerolls are left: the count goes up and the offer is drawn anew.
+RValue& reroll(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+{
+    const RValue& player = Param(argc, args, 0);
+    if (Available(self, &atributo_get_valor_final_de_rerolls_max, rerolls_count, player) > 0) {
+        const int32_t p = RValue_ToInt32(&player);
+        SetGlobalAt(rerolls_count, p, Real(GetGlobalAt(rerolls_count, p)) + 1);
+        RValue none;
+        CallFn(self, other, &cartas_ofertadas_no_planejamento_sortear, {player, true, none});
+        SetGlobal(reroll_aconteceu, true);
+    }
+    RValue_SetUndefined(&result);
+    return result;
+}
+
 RValue& global_scr_gerenciamento_cartas_sorteio(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue ignored;
@@ -71,6 +86,7 @@ RValue& global_scr_gerenciamento_cartas_sorteio(CInstance* self, CInstance* othe
     rerolls_reset(self, other, ignored, 0, nullptr);
     BindGlobal(g_rerolls_reset, &rerolls_reset);
     BindGlobal(g_rerolls_disponiveis, &rerolls_disponiveis);
+    BindGlobal(g_reroll, &reroll);
     RValue_SetUndefined(&result);
     return result;
 }

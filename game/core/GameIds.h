@@ -250,20 +250,20 @@
     S(213, spr_badogue_fundo_2k, acampamento, 2000, 1125, 1)                     \
     S(218, spr_badogue_dificuldade_1k, acampamento, 300, 200, 4)                 \
     S(219, spr_badogue_dificuldade_2k, acampamento, 600, 400, 4)                 \
-    S(296, spr_carta_bandeira_comum_1k, cartas, 100, 60, 1)                      \
-    S(297, spr_carta_bandeira_comum_2k, cartas, 100, 60, 1)                     \
-    S(298, spr_carta_bandeira_epico_1k, cartas, 100, 60, 1)                      \
-    S(299, spr_carta_bandeira_epico_2k, cartas, 100, 60, 1)                     \
-    S(300, spr_carta_bandeira_lendario_1k, cartas, 100, 60, 1)                   \
-    S(301, spr_carta_bandeira_lendario_2k, cartas, 100, 60, 1)                  \
-    S(302, spr_carta_bandeira_raro_1k, cartas, 100, 60, 1)                       \
-    S(303, spr_carta_bandeira_raro_2k, cartas, 100, 60, 1)                      \
+    S(296, spr_carta_bandeira_comum_1k, cartas, 50, 80, 1)                      \
+    S(297, spr_carta_bandeira_comum_2k, cartas, 100, 160, 1)                     \
+    S(298, spr_carta_bandeira_epico_1k, cartas, 50, 80, 1)                      \
+    S(299, spr_carta_bandeira_epico_2k, cartas, 100, 160, 1)                     \
+    S(300, spr_carta_bandeira_lendario_1k, cartas, 50, 80, 1)                   \
+    S(301, spr_carta_bandeira_lendario_2k, cartas, 100, 160, 1)                  \
+    S(302, spr_carta_bandeira_raro_1k, cartas, 50, 80, 1)                       \
+    S(303, spr_carta_bandeira_raro_2k, cartas, 100, 160, 1)                      \
     S(304, spr_carta_classe_1k, cartas, 60, 25, 1)                               \
     S(305, spr_carta_classe_2k, cartas, 120, 50, 1)                              \
-    S(306, spr_carta_boca_baixo_boa_1k, cartas, 140, 100, 1)                     \
-    S(307, spr_carta_boca_baixo_boa_2k, cartas, 280, 200, 1)                     \
-    S(308, spr_carta_boca_cima_boa_1k, cartas, 140, 100, 1)                      \
-    S(309, spr_carta_boca_cima_boa_2k, cartas, 280, 200, 1)                      \
+    S(306, spr_carta_boca_baixo_boa_1k, cartas, 303, 150, 1)                     \
+    S(307, spr_carta_boca_baixo_boa_2k, cartas, 605, 300, 1)                     \
+    S(308, spr_carta_boca_cima_boa_1k, cartas, 303, 100, 1)                      \
+    S(309, spr_carta_boca_cima_boa_2k, cartas, 605, 200, 1)                      \
     S(310, spr_carta_310_1k, cartas, 64, 64, 1)                                  \
     S(311, spr_carta_311_2k, cartas, 128, 128, 1)                                \
     S(312, spr_carta_312_1k, cartas, 64, 64, 1)                                  \
@@ -276,24 +276,24 @@
     S(319, spr_carta_319_2k, cartas, 128, 128, 1)                                \
     S(320, spr_carta_320_1k, cartas, 64, 64, 1)                                  \
     S(321, spr_carta_321_2k, cartas, 128, 128, 1)                                \
-    S(322, spr_carta_boca_baixo_especial_1k, cartas, 140, 100, 1)                \
-    S(323, spr_carta_boca_baixo_especial_2k, cartas, 280, 200, 1)                \
-    S(324, spr_carta_boca_cima_especial_1k, cartas, 140, 100, 1)                 \
-    S(325, spr_carta_boca_cima_especial_2k, cartas, 280, 200, 1)                 \
+    S(322, spr_carta_boca_baixo_especial_1k, cartas, 303, 150, 1)                \
+    S(323, spr_carta_boca_baixo_especial_2k, cartas, 605, 300, 1)                \
+    S(324, spr_carta_boca_cima_especial_1k, cartas, 303, 100, 1)                 \
+    S(325, spr_carta_boca_cima_especial_2k, cartas, 605, 200, 1)                 \
     S(326, spr_carta_326_1k, cartas, 64, 64, 1)                                  \
     S(327, spr_carta_327_2k, cartas, 128, 128, 1)                                \
-    S(328, spr_carta_fundo_1k, cartas, 140, 200, 1)                              \
-    S(329, spr_carta_fundo_2k, cartas, 280, 400, 1)                              \
-    S(330, spr_carta_fundo_lendario_1k, cartas, 140, 200, 1)                     \
-    S(331, spr_carta_fundo_lendario_2k, cartas, 280, 400, 1)                     \
-    S(434, spr_carta_moldura_1k, cartas, 140, 200, 1)                            \
-    S(435, spr_carta_moldura_2k, cartas, 280, 400, 1)                            \
+    S(328, spr_carta_fundo_1k, cartas, 303, 429, 1)                              \
+    S(329, spr_carta_fundo_2k, cartas, 605, 858, 1)                              \
+    S(330, spr_carta_fundo_lendario_1k, cartas, 303, 429, 1)                     \
+    S(331, spr_carta_fundo_lendario_2k, cartas, 605, 858, 1)                     \
+    S(434, spr_carta_moldura_1k, cartas, 303, 429, 1)                            \
+    S(435, spr_carta_moldura_2k, cartas, 605, 858, 1)                            \
     S(436, spr_carta_custo_1k, cartas, 50, 50, 1)                                \
     S(437, spr_carta_custo_2k, cartas, 100, 100, 1)                              \
-    S(438, spr_carta_boca_baixo_ruim_1k, cartas, 140, 100, 1)                    \
-    S(439, spr_carta_boca_baixo_ruim_2k, cartas, 280, 200, 1)                    \
-    S(440, spr_carta_boca_cima_ruim_1k, cartas, 140, 100, 1)                     \
-    S(441, spr_carta_boca_cima_ruim_2k, cartas, 280, 200, 1)                     \
+    S(438, spr_carta_boca_baixo_ruim_1k, cartas, 303, 150, 1)                    \
+    S(439, spr_carta_boca_baixo_ruim_2k, cartas, 605, 300, 1)                    \
+    S(440, spr_carta_boca_cima_ruim_1k, cartas, 303, 100, 1)                     \
+    S(441, spr_carta_boca_cima_ruim_2k, cartas, 605, 200, 1)                     \
     S(442, spr_carta_icone_arma_1k, cartas, 50, 50, 1)                           \
     S(443, spr_carta_icone_arma_2k, cartas, 100, 100, 1)                         \
     S(444, spr_carta_icone_arma_nivel_max_1k, cartas, 50, 50, 1)                 \
@@ -767,6 +767,11 @@
     U(GlobalScript, scr_cartas_em_maos, 0, 0, global_scr_cartas_em_maos) \
     U(GlobalScript, scr_cartas_ofertadas_planejamento, 0, 0, global_scr_cartas_ofertadas_planejamento) \
     U(GlobalScript, scr_gerenciamento_cartas_sorteio, 0, 0, global_scr_gerenciamento_cartas_sorteio) \
+    U(GlobalScript, scr_carta_criar, 0, 0, global_scr_carta_criar) \
+    U(GlobalScript, scr_classes_em_destaque, 0, 0, global_scr_classes_em_destaque) \
+    U(GlobalScript, scr_baralho_player, 0, 0, global_scr_baralho_player) \
+    U(GlobalScript, scr_tela_calango, 0, 0, global_scr_tela_calango) \
+    U(GlobalScript, scr_carta_draw, 0, 0, global_scr_carta_draw) \
     U(GlobalScript, scr_inimigos_funcoes, 0, 0, global_scr_inimigos_funcoes) \
     U(GlobalScript, scr_inimigos_funcoes_spawn, 0, 0, global_scr_inimigos_funcoes_spawn) \
     U(GlobalScript, scr_arma_equipar, 0, 0, global_scr_arma_equipar) \
@@ -1041,9 +1046,16 @@
     U(Object, obj_tela_inicial_sol_lua, Step, 0, obj_tela_inicial_sol_lua_step) \
     U(Object, obj_tela_inicial_sol_lua, Draw, 0, obj_tela_inicial_sol_lua_draw) \
     U(Object, obj_acamp_matos_001_pai, Create, 0, obj_acamp_grupo_create) \
+    U(Object, obj_calango_barraca, Create, 0, obj_calango_barraca_create) \
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
     U(Object, obj_acamp_pedra_pequena_001_pai, Create, 0, obj_acamp_grupo_create) \
+    U(Object, obj_tela_calango_botao, PreCreate, 0, obj_tela_calango_botao_pre_create) \
+    U(Object, obj_tela_calango_botao, Create, 0, obj_tela_calango_botao_create) \
+    U(Object, obj_tela_calango_botao, Step, 0, obj_tela_calango_botao_step) \
+    U(Object, obj_tela_calango_botao, Gesture, 0, obj_tela_calango_botao_tap) \
+    U(Object, obj_tela_calango_carta_slot, Create, 0, obj_tela_calango_carta_slot_create) \
+    U(Object, obj_tela_calango_controle, Create, 0, obj_tela_calango_controle_create) \
     U(Object, obj_cactos_001_pai, Create, 0, obj_cactos_001_pai_create) \
     U(Object, obj_cemiterio_lapide_001, Create, 0, obj_cenario_proprio_create) \
     U(Object, obj_cemiterio_lapide_001, Draw, 0, obj_cenario_proprio_draw) \
@@ -1077,6 +1089,11 @@
     U(Object, obj_virtual_joystick, Gesture, 68, obj_virtual_joystick_drag_end) \
     U(Object, obj_virtual_joystick, Other, 5, obj_virtual_joystick_room_end) \
     U(Object, obj_virtual_joystick, Draw, 64, obj_virtual_joystick_draw_gui) \
+    U(Object, obj_classes_em_destaque, Step, 1, obj_classes_em_destaque_begin_step) \
+    U(Object, obj_baralho_controller, Create, 0, obj_baralho_controller_create) \
+    U(Object, obj_baralho_controller, KeyPress, 96, obj_baralho_controller_nothing) \
+    U(Object, obj_carta, Create, 0, obj_carta_create) \
+    U(Object, obj_carta, CleanUp, 0, obj_carta_cleanup) \
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \

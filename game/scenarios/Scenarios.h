@@ -47,6 +47,7 @@
     S(replay, rm_data_analytics_view) \
     S(blessing, rm_inicializacao)    \
     S(blessing_1k, rm_inicializacao) \
+    S(cards, rm_inicializacao)       \
     S(gunsmith, rm_inicializacao)    \
     S(gunsmith_1k, rm_inicializacao) \
     S(feedback, rm_inicializacao) \

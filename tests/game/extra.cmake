@@ -207,6 +207,12 @@ kz_game_test(equipar 120)
 # 0.5 (width 25, clearly thicker); the pointing hand at texture size 0 and 1, alike in size (the
 # 80-pixel picture doubled, the 160-pixel one); a white frame of thick lines (no colour given).
 kz_game_test(outlines 5)
+# A hand of five cards over a battle of player 0 (game/scenarios/cards.cpp), key 2 at frame 60
+# (cards.txt): the weapon card is played and four cards are left along the view's bottom, in the
+# hand's order (the special card's pink jaws, the item, the legendary modifier's pink background,
+# the bad effect's blue jaws), each inside its gold frame with its rarity flag at its top left,
+# its type icon at its top right and its price badge under its top-left corner; the day form stands at the view's centre.
+kz_game_test(cards 180 SCRIPT cards.txt)
 # The developers' interface room (rm_dev_ui) over its dark slate backdrop after the recording
 # (ui.txt: a click into the text box, "Olá, mundo" typed, Enter, "Segunda linha", then a double
 # click on "mundo"): on the left the labelled box spr_planejamento_popup_2k with the pulsing yellow

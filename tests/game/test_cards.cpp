@@ -1,13 +1,24 @@
-// The cards on the stand-in data file loaded in this process, in the battle room: the hands'
-// sort, adding and clearing; the planning offers' clearing; the ban and reroll counters.
+// The cards on the stand-in data file loaded in this process, in the battle room with player 0's
+// two forms and starting weapons (the day form's "AR001", the night form's "AR000"): the hands'
+// sort, adding and clearing; the planning offers' clearing and draw; the ban and reroll counters;
+// the card instance's look, creation, price, slot needs and activation; the highlighted classes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "game/attributes/Attributes.h"
+#include "game/attributes/Equipment.h"
+#include "game/battle/Weapons.h"
 #include "game/cards/Cards.h"
 #include "game/core/GameIds.h"
+#include "game/core/Globals.h"
+#include "game/core/RunFlow.h"
 #include "game/core/Units.h"
+#include "runner/graphics/Surface.h"
+#include "runner/run/Console.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
@@ -20,7 +31,20 @@ namespace objects = game::objects;
 game::Builtin ct_instance_create_depth("instance_create_depth"), ct_instance_destroy("instance_destroy");
 game::Builtin ct_instance_exists("instance_exists"), ct_instance_number("instance_number");
 game::Global ct_players("multiplayer_n_jogadores");
-game::Variable ct_tipo_de_carta("tipo_de_carta"), ct_onde("onde_esta_essa_carta");
+game::Builtin ct_random_set_seed("random_set_seed"), ct_surface_exists("surface_exists");
+game::Variable ct_tipo_de_carta("tipo_de_carta"), ct_onde("onde_esta_essa_carta"), ct_raridade("class_raridade");
+game::Variable ct_arma_id("arma_id"), ct_item_id("item_id"), ct_modificador_id("modificador_id"), ct_efeito_temp_id("efeito_temp_id");
+game::Variable ct_configurar("configurar_carta"), ct_spr_background("spr_background"), ct_spr_bandeira("spr_bandeira_raridade");
+game::Variable ct_spr_boca_cima("spr_boca_cima"), ct_spr_boca_baixo("spr_boca_baixo"), ct_spr_icon("spr_icon_bandeira");
+game::Variable ct_spr_ilustracao("spr_ilustracao"), ct_y_boca_max("y_boca_max"), ct_y_boca_min("y_boca_min");
+game::Variable ct_y_boca_atual("y_boca_atual"), ct_c_titulo("c_titulo"), ct_interajo("classes_que_interajo");
+game::Variable ct_carta_surface("carta_surface"), ct_carta_id("carta_id"), ct_class("class"), ct_player_n("player_n");
+game::Variable ct_valor_a("txt_valor_numerico_a"), ct_tempo("txt_tempo_efeitos_temp"), ct_nome("nome");
+game::Variable ct_preco_base("preco_base"), ct_mult_preco("mult_preco_por_ciclo"), ct_requer_mana("requer_mana");
+game::Variable ct_requer_slot_arma("requer_slot_arma"), ct_ativar("ativar_carta"), ct_nivel("nivel");
+game::Variable ct_arma_nivel_max("arma_nivel_max"), ct_carta_encaixada("carta_encaixada");
+game::Variable ct_desselecionar("acao_do_botao_planejamento_desselecionar_carta"), ct_visto("carta_viva_ao_soltar");
+game::Variable ct_destacar("destacar_classes_da_carta");
 
 class Cards : public GameFixture {
 protected:
@@ -32,7 +56,20 @@ protected:
         game::SetGlobal(ct_players, 1);
         GotoRoom(game::rooms::rm_peleja);
     }
-    void SetUp() override { Fn(&game::cartas_em_maos_limpar); }
+    void SetUp() override
+    {
+        Fn(&game::cartas_em_maos_limpar);
+        for (int32_t p = 0; p < 4; ++p) Fn(&game::cartas_ofertadas_no_planejamento_limpar, {p});
+        Fn(&game::efeitos_temp_atributos_reset);
+    }
+    // Sets a player's maximum of a kind through a change of the temporary effects' accumulator.
+    static void Maximum(CompiledScriptFn maximum, int32_t type, int32_t player, double value)
+    {
+        const double now = Real(maximum, {player});
+        const RValue list = game::equipment::ChangeList(Self(), game::attributes::efeitos_temp, Arg(player).v, 0, Arg(type).v);
+        game::equipment::AppendChange(Self(), list, Arg("teste").v, Arg(value - now).v);
+        Fn(&game::efeitos_temp_atributos_valor_final_update, {player});
+    }
 
     template <class F>
     static void Guard(F&& body)
@@ -62,6 +99,29 @@ protected:
         return out;
     }
     static void AddToHand(int32_t id, int32_t player, bool sort) { Fn(&game::cartas_em_maos_add_inst, {id, player, sort}); }
+    // A card's method, called on the card.
+    static RValue Member(int32_t card, const game::Variable& method, std::initializer_list<Arg> args = {})
+    {
+        RValue id;
+        RValue_SetReal(&id, card);
+        return game::armas::CallMember(Self(), nullptr, id, method, args);
+    }
+    // An array value as numbers (texts by their number, so only number arrays are compared).
+    static std::vector<double> Numbers(const RValue& list)
+    {
+        std::vector<double> out;
+        for (int32_t i = 0; i < game::LengthOf(list); ++i) out.push_back(game::Real(game::ElementOf(list, i)));
+        return out;
+    }
+    static std::vector<double> Field(int32_t id, const game::Variable& v) { return Numbers(game::GetOn(id, v)); }
+    // Player 0's weapon instances of one form (0 day, 1 night).
+    static RValue Weapons(int32_t form) { return game::ElementOf(game::GetGlobalAt(game::mochila_equipados_armas, 0), form); }
+    static int32_t WeaponAt(int32_t form, int32_t i) { return Id(game::ElementOf(Weapons(form), i)); }
+    static bool InList(const game::Global& lists, int32_t player, int32_t id)
+    {
+        const std::vector<int32_t> ids = Ids(lists, player);
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
 };
 
 TEST_F(Cards, SortingOrdersByTypeSpecialFirstAndDropsDeadCards)
@@ -144,6 +204,513 @@ TEST_F(Cards, BansAndRerollsAvailableAreTheMaximumLessTheCountUnclamped)
         EXPECT_EQ(Real(&game::rerolls_disponiveis, {0}), rerolls);
         game::SetGlobalAt(game::rerolls_count, 0, rerolls + 2);
         EXPECT_EQ(Real(&game::rerolls_disponiveis, {0}), -2);
+    });
+}
+
+TEST_F(Cards, ConfiguringChoosesTheLookByTypeAndRarity)
+{
+    struct Case {
+        int32_t tipo;
+        const char* raridade;
+        double fundo, bandeira, cima, baixo, icon, yMax, yMin;
+        bool cream;
+    };
+    const Case cases[] = {
+        {0, "Comum", 328, 296, 308, 306, 442, 560, 90, true},   {1, "Raro", 328, 302, 308, 306, 444, 560, 90, true},
+        {2, "Épico", 328, 298, 308, 306, 446, 560, 90, true},   {3, "Lendário", 330, 300, 308, 306, 450, 560, 90, true},
+        {4, "", 328, 296, 308, 306, 454, 560, 90, true},        {5, "Comum", 328, 296, 440, 438, 446, 530, 70, false},
+        {6, "Lendário", 330, 300, 440, 438, 452, 530, 70, false}, {7, "raro", 328, 296, 440, 438, 454, 530, 70, false},
+        {8, "Lendário", 330, 300, 324, 322, 448, 530, 90, false}, {9, "Raro", 328, 302, -1, -1, -1, 560, 90, false},
+    };
+    Guard([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.tipo);
+            const int32_t card = Card(c.tipo);
+            game::SetOn(card, ct_raridade, c.raridade);
+            game::SetOn(card, ct_arma_id, "AR000");
+            game::SetOn(card, ct_item_id, "IT000");
+            game::SetOn(card, ct_modificador_id, "MO000");
+            game::SetOn(card, ct_efeito_temp_id, "ET000");
+            game::SetOn(card, ct_y_boca_atual, 1);
+            Member(card, ct_configurar);
+            EXPECT_EQ(Field(card, ct_spr_background), (std::vector<double>{c.fundo, c.fundo + 1}));
+            EXPECT_EQ(Field(card, ct_spr_bandeira), (std::vector<double>{c.bandeira, c.bandeira + 1}));
+            const std::vector<double> none;
+            auto pair = [&](double first) { return first < 0 ? none : std::vector<double>{first, first + 1}; };
+            EXPECT_EQ(Field(card, ct_spr_boca_cima), pair(c.cima));
+            EXPECT_EQ(Field(card, ct_spr_boca_baixo), pair(c.baixo));
+            EXPECT_EQ(Field(card, ct_spr_icon), pair(c.icon));
+            EXPECT_EQ(game::GetRealOn(card, ct_y_boca_max), c.yMax);
+            EXPECT_EQ(game::GetRealOn(card, ct_y_boca_min), c.yMin);
+            EXPECT_EQ(game::GetRealOn(card, ct_y_boca_atual), c.yMax);
+            EXPECT_EQ(game::GetRealOn(card, ct_c_titulo), c.cream ? 13626879 : 987415);
+            const std::vector<double> ilustracao = Field(card, ct_spr_ilustracao);
+            if (c.tipo == 5 || c.tipo == 8) EXPECT_EQ(ilustracao, (std::vector<double>{-1, -2}));
+            else if (c.tipo == 9) EXPECT_TRUE(ilustracao.empty());
+            else EXPECT_EQ(ilustracao.size(), 2u);
+            EXPECT_EQ(game::LengthOf(game::GetOn(card, ct_interajo)), c.tipo == 3 || c.tipo == 6 ? 1 : 0);
+        }
+    });
+}
+
+TEST_F(Cards, ANewCardHasItsDefaultsAndADestroyedOneFreesItsSurfaceOnce)
+{
+    Guard([] {
+        const int32_t before = Surface_Count();
+        const int32_t card = Id(Call(ct_instance_create_depth, {0, 0, 0, int(objects::obj_carta)}));
+        EXPECT_EQ(Surface_Count(), before + 1);
+        const RValue surface = game::GetOn(card, ct_carta_surface);
+        EXPECT_TRUE(CallReal(ct_surface_exists, {surface}) > 0.5);
+        EXPECT_EQ(game::GetRealOn(card, ct_onde), 0);
+        EXPECT_EQ(game::GetRealOn(card, ct_player_n), -1);
+        EXPECT_STREQ(game::Text(game::GetOn(card, ct_carta_id)), "");
+        EXPECT_EQ(game::GetRealOn(card, ct_tipo_de_carta), -1);
+        EXPECT_EQ(game::LengthOf(game::GetOn(card, ct_class)), 1);
+        EXPECT_STREQ(game::Text(game::GetOn(card, ct_valor_a)), "0");
+        EXPECT_EQ(game::GetRealOn(card, ct_y_boca_atual), 560);
+        EXPECT_EQ(game::GetRealOn(card, ct_y_boca_min), 90);
+        EXPECT_EQ(game::GetRealOn(card, ct_c_titulo), 987415);
+        Call(ct_instance_destroy, {card});
+        EXPECT_EQ(Surface_Count(), before);
+        EXPECT_FALSE(CallReal(ct_surface_exists, {surface}) > 0.5);
+    });
+}
+
+TEST_F(Cards, CreationCopiesTheRowAndTheWrappersPlaceTheCard)
+{
+    Guard([] {
+        const int32_t byText = Id(Fn(&game::carta_criar_instancia, {"CA012", 0}));
+        const int32_t byRow = Id(Fn(&game::carta_criar_instancia, {12, 0}));
+        for (int32_t card : {byText, byRow}) {
+            EXPECT_EQ(game::GetRealOn(card, ct_carta_id), 12);
+            EXPECT_STREQ(game::Text(game::GetOn(card, ct_nome)), "Item 08");
+            EXPECT_EQ(game::GetRealOn(card, ct_tipo_de_carta), 2);
+            EXPECT_EQ(game::GetRealOn(card, ct_onde), 0);
+            EXPECT_EQ(game::GetRealOn(card, ct_player_n), 0);
+        }
+        EXPECT_EQ(Field(byText, ct_spr_ilustracao), Field(byRow, ct_spr_ilustracao));
+        EXPECT_STREQ(game::Text(game::GetOn(byText, ct_valor_a)), game::Text(game::GetOn(byRow, ct_valor_a)));
+        EXPECT_TRUE(Ids(game::cartas_em_maos, 0).empty());
+        for (const char* id : {"CA056", "CA064"}) {  // a loss of an item, a special card
+            const int32_t card = Id(Fn(&game::carta_criar_instancia, {id, 1}));
+            EXPECT_EQ(game::LengthOf(game::GetOn(card, ct_class)), 0) << id;
+            EXPECT_STREQ(game::Text(game::GetOn(card, ct_valor_a)), "0") << id;
+        }
+        const int32_t effect = Id(Fn(&game::carta_criar_instancia, {"CA046", 0}));  // lasts 2,500,000 us
+        EXPECT_EQ(game::GetRealOn(effect, ct_tempo), 2.5);
+        const int32_t inHand = Id(Fn(&game::carta_criar_para_mao, {"CA000", 1}));
+        const int32_t offered = Id(Fn(&game::carta_criar_para_oferta_planejamento, {"CA001", 1}));
+        EXPECT_EQ(game::GetRealOn(inHand, ct_onde), 1);
+        EXPECT_EQ(game::GetRealOn(offered, ct_onde), 2);
+        EXPECT_EQ(Ids(game::cartas_em_maos, 1), (std::vector<int32_t>{inHand}));
+        EXPECT_EQ(Ids(game::cartas_ofertadas_no_planejamento, 1), (std::vector<int32_t>{offered}));
+        Fn(&game::cartas_ofertadas_no_planejamento_limpar, {1});
+    });
+}
+
+TEST_F(Cards, ThePriceGrowsWithTheTurnAndTheDifficultyFactor)
+{
+    struct Case {
+        double turno, fator, preco;
+    };
+    const Case cases[] = {{2, 1, 20}, {2, 0.85, 17}, {0, 0.85, 8}};
+    Guard([&] {
+        const RValue efeitos = game::GetGlobal(game::dificuldades_efeitos);
+        const RValue turno = game::GetGlobal(game::linha_do_tempo_turno_atual);
+        const int32_t card = Card(0);
+        game::SetOn(card, ct_preco_base, 10);
+        game::SetOn(card, ct_mult_preco, 0.5);
+        for (const Case& c : cases) {
+            RValue row = Call(fixture_array_create, {2, c.fator});
+            RValue table = Call(fixture_array_create, {int32_t(game::GetGlobalReal(game::dificuldade_atual)) + 1, row});
+            game::SetGlobal(game::dificuldades_efeitos, table);
+            game::SetGlobal(game::linha_do_tempo_turno_atual, c.turno);
+            EXPECT_EQ(game::Real(Member(card, ct_requer_mana)), c.preco) << c.turno << " " << c.fator;
+        }
+        game::SetGlobal(game::dificuldades_efeitos, efeitos);
+        game::SetGlobal(game::linha_do_tempo_turno_atual, turno);
+    });
+}
+
+TEST_F(Cards, AWeaponCardNeedsASlotUnlessAWeaponOfItsIdCanStillLevel)
+{
+    Guard([] {
+        const int32_t night = WeaponAt(1, 0);  // "AR000"
+        const double nivel = game::GetRealOn(night, ct_nivel);
+        const int32_t card = Id(Fn(&game::carta_criar_para_mao, {"CA000", 0}));
+        EXPECT_EQ(game::Real(Member(card, ct_requer_slot_arma, {0, "Noite"})), 0);
+        EXPECT_EQ(game::Real(Member(card, ct_requer_slot_arma, {0, "Planejamento"})), 0);
+        EXPECT_EQ(game::Real(Member(card, ct_requer_slot_arma, {0, "Dia"})), 1);
+        game::SetOn(card, ct_arma_id, 0);  // a stored number matches the weapon's id text
+        EXPECT_EQ(game::Real(Member(card, ct_requer_slot_arma, {0, "Noite"})), 0);
+        game::SetOn(night, ct_nivel, 5);  // at the top level playing it equips a new weapon
+        EXPECT_EQ(game::Real(Member(card, ct_requer_slot_arma, {0, "Noite"})), 1);
+        game::SetOn(night, ct_nivel, 2);
+        game::SetOn(night, ct_arma_nivel_max, true);
+        EXPECT_EQ(game::Real(Member(card, ct_requer_slot_arma, {0, "Noite"})), 1);
+        game::SetOn(night, ct_arma_nivel_max, false);
+        game::SetOn(night, ct_nivel, nivel);
+        EXPECT_EQ(game::Real(Member(Card(1), ct_requer_slot_arma, {0, "Dia"})), 0);
+    });
+}
+
+TEST_F(Cards, PlayingAWeaponCardLevelsTheWeaponOrEquipsANewOne)
+{
+    Guard([] {
+        const int32_t night = WeaponAt(1, 0);
+        const double nivel = game::GetRealOn(night, ct_nivel);
+        game::SetOn(night, ct_nivel, 4);
+        const int32_t first = Id(Fn(&game::carta_criar_para_mao, {"CA000", 0}));
+        Member(first, ct_ativar, {0, "Noite"});
+        EXPECT_EQ(game::GetRealOn(night, ct_nivel), 5);
+        EXPECT_EQ(game::LengthOf(Weapons(1)), 1);
+        EXPECT_FALSE(Exists(first));
+        EXPECT_TRUE(Ids(game::cartas_em_maos, 0).empty());
+        // At the top level the card equips a second weapon of that id.
+        Maximum(&game::atributo_get_valor_final_de_numero_max_armas_equipadas, game::ATRIBUTO_ARMAS, 0, 3);
+        const int32_t second = Id(Fn(&game::carta_criar_para_mao, {"CA000", 0}));
+        Member(second, ct_ativar, {0, "Noite"});
+        ASSERT_EQ(game::LengthOf(Weapons(1)), 2);
+        const int32_t added = WeaponAt(1, 1);
+        EXPECT_EQ(game::Real(game::GetOn(added, ct_nivel)), 1);
+        Call(ct_instance_destroy, {added});
+        game::StoreElement(game::GetGlobalAt(game::mochila_equipados_armas, 0), 1, Call(fixture_array_create, {1, night}));
+        game::SetOn(night, ct_nivel, nivel);
+    });
+}
+
+// A planning slot's release, recording whether its card was still alive then.
+RValue& RecordRelease(CInstance* self, CInstance*, RValue& result, int, RValue**)
+{
+    const int32_t card = int32_t(game::Real(game::Get(self, ct_carta_encaixada)));
+    game::Set(self, ct_visto, game::CallReal(self, nullptr, ct_instance_exists, {card}) > 0.5 ? 1 : 0);
+    RValue_SetUndefined(&result);
+    return result;
+}
+
+TEST_F(Cards, PlayingOtherCardsAppliesThemThenReleasesAndDestroysTheCard)
+{
+    Guard([] {
+        const int32_t dayWeapons = game::LengthOf(Weapons(0)), nightWeapons = game::LengthOf(Weapons(1));
+        for (const char* id : {"CA003", "CA056", "CA064"}) {  // weapon top level, loss, special: only removed
+            const int32_t card = Id(Fn(&game::carta_criar_para_mao, {id, 0}));
+            Member(card, ct_ativar, {0, "Dia"});
+            EXPECT_FALSE(Exists(card)) << id;
+            EXPECT_TRUE(Ids(game::cartas_em_maos, 0).empty()) << id;
+        }
+        EXPECT_EQ(game::LengthOf(Weapons(0)), dayWeapons);
+        EXPECT_EQ(game::LengthOf(Weapons(1)), nightWeapons);
+        Maximum(&game::atributo_get_valor_final_de_numero_max_itens_equipadas, game::ATRIBUTO_ITENS, 0, 2);
+        const double items = Real(&game::mochila_get_n_itens_equipados, {0});
+        const int32_t item = Id(Fn(&game::carta_criar_para_mao, {"CA004", 0}));
+        const int32_t keep = Id(Fn(&game::carta_criar_para_mao, {"CA064", 0}));
+        const int32_t slot = Id(Call(ct_instance_create_depth, {0, 0, 0, int(objects::obj_planejamento_ativar_carta)}));
+        const int32_t other = Id(Call(ct_instance_create_depth, {0, 0, 0, int(objects::obj_planejamento_ativar_carta)}));
+        for (int32_t s : {slot, other}) {
+            game::SetOn(s, ct_carta_encaixada, s == slot ? item : keep);
+            game::SetOn(s, ct_visto, -1);
+            game::With(Self(), nullptr, s, [](CInstance* i, CInstance*) { game::SetValue(i, ct_desselecionar, game::Method(&RecordRelease, i)); });
+        }
+        Member(item, ct_ativar, {0, "Dia"});
+        EXPECT_EQ(Real(&game::mochila_get_n_itens_equipados, {0}), items + 1);
+        EXPECT_EQ(game::GetRealOn(slot, ct_visto), 1);
+        EXPECT_EQ(game::GetRealOn(other, ct_visto), -1);
+        EXPECT_EQ(Ids(game::cartas_em_maos, 0), (std::vector<int32_t>{keep}));
+        for (int32_t s : {slot, other}) Call(ct_instance_destroy, {s});
+        Fn(&game::mochila_limpar_equipados, {"ITEM"});
+    });
+}
+
+TEST_F(Cards, HighlightsMatchTheirKindAndExpireAtTheThirdBeginStep)
+{
+    Guard([] {
+        RValue metal = Call(fixture_array_create, {1, "Metal"});
+        RValue none;
+        Fn(&game::classes_em_destaque_add, {metal, 1, none});
+        Fn(&game::classes_em_destaque_add, {"Metal", 1, false});
+        EXPECT_EQ(game::LengthOf(game::GetGlobal(game::classes_em_destaque)), 1);  // kept once
+        Fn(&game::classes_em_destaque_add, {"Fogo", 2, false});
+        EXPECT_EQ(game::LengthOf(game::GetGlobal(game::classes_em_destaque)), 2);
+        struct Case {
+            RValue classes;
+            int32_t tipo;
+            bool expected;
+        };
+        const Case cases[] = {
+            {metal, 2, true}, {metal, 1, false}, {Call(fixture_array_create, {0}), 2, false},
+            {Call(fixture_array_create, {2, "Fogo"}), 2, true}, {RValue(), 2, false},
+        };
+        for (const Case& c : cases) EXPECT_EQ(game::Truthy(Fn(&game::classes_em_destaque_check, {c.classes, c.tipo})), c.expected);
+        const int32_t timer = Id(Call(ct_instance_create_depth, {0, 0, 0, int(objects::obj_classes_em_destaque)}));
+        Fn(&game::classes_em_destaque_add, {"Metal", 3});
+        RunFrames(2);
+        EXPECT_TRUE(game::Truthy(Fn(&game::classes_em_destaque_check, {"Metal", 3})));
+        RunFrames(1);
+        EXPECT_FALSE(game::Truthy(Fn(&game::classes_em_destaque_check, {"Metal", 3})));
+        EXPECT_EQ(game::GetGlobalReal(game::classes_em_destaque_tipo), 0);
+        Call(ct_instance_destroy, {timer});
+        // A weapon card publishes its weapon's classes as kind 1, replacing the set.
+        const int32_t card = Id(Fn(&game::carta_criar_instancia, {"CA000", 0}));
+        Member(card, ct_destacar);
+        EXPECT_EQ(game::GetGlobalReal(game::classes_em_destaque_tipo), 1);
+        EXPECT_EQ(game::LengthOf(game::GetGlobal(game::classes_em_destaque)), game::LengthOf(game::GetOn(card, ct_class)));
+    });
+}
+
+// The rows of the bad cards' list (every other offered row is of the good cards' list).
+const std::set<int32_t> kListB = {30, 31, 33, 40, 42, 45, 47, 49, 51, 54, 56, 58, 60, 62, 64, 67, 68, 69};
+
+class CardOffer : public Cards {
+protected:
+    void SetUp() override
+    {
+        Cards::SetUp();
+        game::SetGlobal(game::player_interacted, 0);
+        turno_ = game::GetGlobal(game::linha_do_tempo_turno_atual);
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
+        Call(ct_random_set_seed, {12345});
+    }
+    void TearDown() override { game::SetGlobal(game::linha_do_tempo_turno_atual, turno_); }
+    static std::vector<int32_t> OfferedRows(int32_t player)
+    {
+        std::vector<int32_t> rows;
+        for (int32_t id : Ids(game::cartas_ofertadas_no_planejamento, player)) rows.push_back(int32_t(game::GetRealOn(id, ct_carta_id)));
+        return rows;
+    }
+    static void Draw(int32_t player, const Arg& quantidade, bool substituir = false)
+    {
+        Fn(&game::cartas_ofertadas_no_planejamento_sortear, {player, substituir, quantidade});
+    }
+    RValue turno_;
+};
+
+TEST_F(CardOffer, TheFirstTurnOffersOneCardMoreAndTheCardsAlternatePools)
+{
+    Guard([] {
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+        Draw(0, 0);
+        EXPECT_EQ(OfferedRows(0).size(), 1u);
+        Fn(&game::cartas_ofertadas_no_planejamento_limpar, {0});
+        RValue none;
+        Draw(0, none);
+        EXPECT_EQ(double(OfferedRows(0).size()), Real(&game::atributo_get_valor_final_de_cartas_ganhas_no_planejamento, {0}) + 1);
+        Fn(&game::cartas_ofertadas_no_planejamento_limpar, {0});
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
+        Draw(0, -3);
+        EXPECT_TRUE(OfferedRows(0).empty());
+        std::set<bool> firsts;
+        for (int32_t seed = 1; seed <= 8; ++seed) {
+            Call(ct_random_set_seed, {seed});
+            Draw(0, 4);
+            const std::vector<int32_t> rows = OfferedRows(0);
+            ASSERT_EQ(rows.size(), 4u);
+            const bool first = kListB.count(rows[0]) > 0;
+            firsts.insert(first);
+            for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(kListB.count(rows[i]) > 0, (i % 2 == 0) == first) << seed << " " << i;
+            Fn(&game::cartas_ofertadas_no_planejamento_limpar, {0});
+        }
+        EXPECT_EQ(firsts.size(), 2u);  // either pool can come first
+    });
+}
+
+TEST_F(CardOffer, TheBackpackFiltersWhatIsOffered)
+{
+    Guard([] {
+        // No free weapon, item or good-modifier slot; the night weapon "AR000" at level 1.
+        Maximum(&game::atributo_get_valor_final_de_numero_max_armas_equipadas, game::ATRIBUTO_ARMAS, 0, 2);
+        Maximum(&game::atributo_get_valor_final_de_numero_max_itens_equipadas, game::ATRIBUTO_ITENS, 0, 0);
+        Maximum(&game::atributo_get_valor_final_de_numero_max_mod_bons_equipadas, game::ATRIBUTO_MOD_BONS, 0, 0);
+        Maximum(&game::atributo_get_valor_final_de_numero_max_mod_ruins_equipadas, game::ATRIBUTO_MOD_RUINS, 0, 0);
+        Draw(0, 120);
+        std::set<int32_t> rows;
+        for (int32_t r : OfferedRows(0)) rows.insert(r);
+        EXPECT_EQ(OfferedRows(0).size(), 120u);
+        for (int32_t r : rows) {
+            const double tipo = Real(&game::conteudo_cartas_get_tipo, {r});
+            if (kListB.count(r)) EXPECT_TRUE(tipo != 5 && tipo != 6) << r;  // no item to lose, no bad-modifier slot
+            else EXPECT_TRUE(tipo != 2 && tipo != 3) << r;                  // no item or good-modifier slot
+        }
+        EXPECT_EQ(rows.count(2), 0u);  // a weapon not owned, no slot for it
+        EXPECT_EQ(rows.count(3), 0u);  // its original weapon below level 3
+        EXPECT_EQ(rows.count(0) + rows.count(1), 2u);  // the owned weapons can still level
+        Fn(&game::cartas_ofertadas_no_planejamento_limpar, {0});
+        // The original weapon at level 3 lets its top-level form be offered.
+        const int32_t night = WeaponAt(1, 0);
+        game::SetOn(night, ct_nivel, 3);
+        Draw(0, 200);
+        rows.clear();
+        for (int32_t r : OfferedRows(0)) rows.insert(r);
+        game::SetOn(night, ct_nivel, 1);
+        EXPECT_EQ(rows.count(3), 1u);
+    });
+}
+
+TEST_F(CardOffer, ARerollReplacesOnlyCardsStillOnOfferWhileRerollsAreLeft)
+{
+    Guard([] {
+        Fn(&game::rerolls_reset);
+        Maximum(&game::atributo_get_valor_final_de_rerolls_max, game::ATRIBUTO_REROLLS, 0, 1);
+        Maximum(&game::atributo_get_valor_final_de_cartas_ganhas_no_planejamento, game::ATRIBUTO_CARTAS_PLANEJAMENTO, 0, 3);
+        Draw(0, 3);
+        const std::vector<int32_t> first = Ids(game::cartas_ofertadas_no_planejamento, 0);
+        const std::vector<int32_t> firstRows = OfferedRows(0);
+        game::SetOn(first[0], ct_onde, 1);  // accepted into the hand
+        game::SetGlobal(game::reroll_aconteceu, false);
+        Fn(&game::reroll, {0});
+        EXPECT_TRUE(Exists(first[0]));
+        EXPECT_FALSE(Exists(first[1]));
+        EXPECT_FALSE(Exists(first[2]));
+        const std::vector<int32_t> second = OfferedRows(0);
+        EXPECT_EQ(second.size(), 3u);
+        for (int32_t r : second)
+            for (int32_t old : {firstRows[1], firstRows[2]}) EXPECT_NE(r, old);
+        EXPECT_EQ(game::Real(game::GetGlobalAt(game::rerolls_count, 0)), 1);
+        EXPECT_TRUE(game::Truthy(game::GetGlobal(game::reroll_aconteceu)));
+        // None left: nothing changes.
+        game::SetGlobal(game::reroll_aconteceu, false);
+        const std::vector<int32_t> kept = Ids(game::cartas_ofertadas_no_planejamento, 0);
+        Fn(&game::reroll, {0});
+        EXPECT_EQ(Ids(game::cartas_ofertadas_no_planejamento, 0), kept);
+        EXPECT_EQ(game::Real(game::GetGlobalAt(game::rerolls_count, 0)), 1);
+        EXPECT_FALSE(game::Truthy(game::GetGlobal(game::reroll_aconteceu)));
+        Fn(&game::rerolls_reset);
+    });
+}
+
+// The deck and the card dealer: unlocking, the dealer's screen and its stall in the camp.
+std::vector<std::string> g_console;
+void RecordConsole(const char* text) { g_console.push_back(text ? text : ""); }
+int32_t Lines(const std::string& text)
+{
+    return int32_t(std::count_if(g_console.begin(), g_console.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
+game::Builtin ct_room_get("room_get_name"), ct_instance_find("instance_find");
+game::Variable ct_room("room"), ct_x("x"), ct_y("y"), ct_image_angle("image_angle"), ct_id_carta("id_carta");
+game::Variable ct_preco_carta("preco_carta"), ct_mesa("array_cartas_na_mesa"), ct_botao_tipo("tipo");
+game::Variable ct_calango_object("calango_object"), ct_interact("interact_action"), ct_em_interacao("em_interacao");
+
+class CardDealer : public Cards {
+protected:
+    void SetUp() override
+    {
+        Cards::SetUp();
+        g_console.clear();
+        Console_SetOutputHook(&RecordConsole);
+    }
+    void TearDown() override
+    {
+        Console_SetOutputHook(nullptr);
+        GotoRoom(game::rooms::rm_peleja);
+    }
+    static RValue Rows(std::initializer_list<int32_t> rows)
+    {
+        RValue list = Call(fixture_array_create, {0});
+        for (int32_t r : rows) game::StoreElement(list, game::LengthOf(list), r);
+        return list;
+    }
+    static std::vector<int32_t> Listed(const game::Global& g)
+    {
+        std::vector<int32_t> out;
+        for (double v : Numbers(game::GetGlobal(g))) out.push_back(int32_t(v));
+        return out;
+    }
+    static int32_t Room() { return int32_t(game::Real(game::GetBuiltinGlobal(ct_room))); }
+};
+
+TEST_F(CardDealer, UnlockingACardMovesItFromTheLockedListsIntoTheSavedDeck)
+{
+    Guard([] {
+        game::SetGlobal(game::baralho_player, Rows({}));
+        for (const game::Global* g : {&game::cartas_bloqueadas_calango, &game::cartas_bloqueadas_minichefe, &game::cartas_bloqueadas_quebraveis})
+            game::SetGlobal(*g, Rows({}));
+        Fn(&game::init_baralho);
+        const std::vector<int32_t> calango = Listed(game::cartas_bloqueadas_calango);
+        EXPECT_EQ(std::count(calango.begin(), calango.end(), 10), 1);
+        EXPECT_EQ(std::count(calango.begin(), calango.end(), 4), 1);  // start-unlocked, but not in this deck
+        Fn(&game::init_baralho);  // appends again
+        EXPECT_EQ(Listed(game::cartas_bloqueadas_calango).size(), 2 * calango.size());
+        Fn(&game::desbloquear_carta, {"CA010"});  // the dealer's and the props' card
+        for (const game::Global* g : {&game::cartas_bloqueadas_calango, &game::cartas_bloqueadas_quebraveis}) {
+            const std::vector<int32_t> left = Listed(*g);
+            EXPECT_EQ(std::count(left.begin(), left.end(), 10), 0);
+        }
+        Fn(&game::desbloquear_carta, {10});
+        EXPECT_EQ(Listed(game::baralho_player), (std::vector<int32_t>{10}));
+        // Every unlock saves: the row added behind its back is written by the next one.
+        game::StoreElement(game::GetGlobal(game::baralho_player), 1, 13);
+        Fn(&game::desbloquear_carta, {10});
+        game::SetGlobal(game::baralho_player, Rows({}));
+        Fn(&game::load_game, {game::GetGlobal(game::saving_atual)});
+        const std::vector<int32_t> deck = Listed(game::baralho_player);
+        for (int32_t row : {0, 1, 10, 13}) EXPECT_EQ(std::count(deck.begin(), deck.end(), row), 1) << row;
+    });
+}
+
+TEST_F(CardDealer, TheScreenLaysOutDistinctDealerCardsAndItsExitLeadsToTheCamp)
+{
+    Guard([] {
+        struct Case {
+            RValue rows;
+            size_t slots;
+        };
+        const Case cases[] = {{Rows({2, 7, 10, 13, 16, 19, 22}), 5}, {Rows({7, 7, 13}), 2}, {Rows({}), 0}};
+        const double placements[5][3] = {{566, 1527, 20}, {992, 1472, 17}, {1443, 1384, 6}, {2016, 1376, -17}, {2507, 1512, -24}};
+        for (const Case& c : cases) {
+            g_console.clear();
+            game::SetGlobal(game::cartas_bloqueadas_calango, c.rows);
+            GotoRoom(game::rooms::rm_tela_calango);
+            const RValue mesa = game::GetOn(int(objects::obj_tela_calango_controle), ct_mesa);
+            ASSERT_EQ(size_t(game::LengthOf(mesa)), c.slots);
+            EXPECT_EQ(Count(objects::obj_tela_calango_carta_slot), int32_t(c.slots));
+            std::set<int32_t> rows;
+            for (int32_t i = 0; i < int32_t(c.slots); ++i) {
+                const int32_t slot = Id(game::ElementOf(mesa, i));
+                EXPECT_EQ(game::GetRealOn(slot, ct_x), placements[i][0]);
+                EXPECT_EQ(game::GetRealOn(slot, ct_y), placements[i][1]);
+                EXPECT_EQ(game::GetRealOn(slot, ct_image_angle), placements[i][2]);
+                const int32_t row = int32_t(game::GetRealOn(slot, ct_id_carta));
+                rows.insert(row);
+                EXPECT_EQ(game::GetRealOn(slot, ct_preco_carta), Real(&game::conteudo_cartas_get_preco_calango, {row}));
+                EXPECT_EQ(Lines(std::string("sou carta distribuida ") + game::Text(Fn(&game::conteudo_cartas_get_nome, {row}))), 1);
+            }
+            EXPECT_EQ(rows.size(), c.slots);
+        }
+        // A button of type 0 neither follows the camera nor acts; the exit button leads to the camp.
+        const int32_t inert = Id(Call(ct_instance_create_depth, {10, 20, 0, int(objects::obj_tela_calango_botao)}));
+        const int32_t exit = Id(game::Call(Self(), nullptr, ct_instance_find, {int(objects::obj_tela_calango_botao), 0}));
+        EXPECT_EQ(game::GetRealOn(exit, ct_botao_tipo), 1);
+        EXPECT_EQ(game::GetRealOn(inert, ct_botao_tipo), 0);
+        game::With(Self(), nullptr, inert, [](CInstance* i, CInstance*) {
+            game::obj_tela_calango_botao_step(i, i);
+            game::obj_tela_calango_botao_tap(i, i);
+        });
+        RunFrames(1);
+        EXPECT_EQ(Room(), game::rooms::rm_tela_calango);
+        EXPECT_EQ(game::GetRealOn(inert, ct_x), 10);
+        game::With(Self(), nullptr, exit, [](CInstance* i, CInstance*) { game::obj_tela_calango_botao_tap(i, i); });
+        RunFrames(1);
+        EXPECT_EQ(Room(), game::rooms::rm_acampamento);
+    });
+}
+
+TEST_F(CardDealer, TheStallOpensTheDealersScreenOnce)
+{
+    Guard([] {
+        GotoRoom(game::rooms::rm_acampamento);
+        const int32_t stall = Id(game::Call(Self(), nullptr, ct_instance_find, {int(objects::obj_calango_barraca), 0}));
+        const int32_t second = Id(game::Call(Self(), nullptr, ct_instance_find, {int(objects::obj_calango), 1}));
+        EXPECT_EQ(game::GetRealOn(stall, ct_calango_object), second);
+        g_console.clear();
+        Member(stall, ct_interact);
+        EXPECT_EQ(Lines("Fui interagido"), 1);
+        EXPECT_TRUE(game::Truthy(game::GetOn(stall, ct_em_interacao)));
+        RunFrames(1);
+        EXPECT_EQ(Room(), game::rooms::rm_tela_calango);
+        GotoRoom(game::rooms::rm_acampamento);
+        Call(ct_instance_destroy, {second});
+        const int32_t lone = Id(Call(ct_instance_create_depth, {0, 0, 0, int(objects::obj_calango_barraca)}));
+        EXPECT_EQ(game::GetRealOn(lone, ct_calango_object), -4);
     });
 }
 

@@ -259,11 +259,52 @@ void DrawListWindow(int32_t frame, int32_t w, int32_t h, Image& out)
         }
 }
 
+// The card's frame: a gold rim around a clear middle, so the card's body shows through it.
+void DrawCardFrame(int32_t w, int32_t h, Image& out)
+{
+    out = Image(w, h);
+    const int32_t rim = std::max(2, w / 40);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (x >= rim && x < w - rim && y >= rim && y < h - rim) continue;
+            uint8_t* p = &out.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            p[0] = 200, p[1] = 160, p[2] = 60, p[3] = 255;
+        }
+}
+
+// The card's background, which is also its shape: a labelled box with round corners.
+void DrawCardShape(const std::string& name, int32_t w, int32_t h, Image& out)
+{
+    out = Placeholder(name, name, w, h);
+    const int32_t r = w / 10;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t cx = x < r ? r : x >= w - r ? w - r - 1 : x, cy = y < r ? r : y >= h - r ? h - r - 1 : y;
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r) out.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = 0;
+        }
+}
+
 bool DrawnPicture(const std::string& name, int32_t frame, int32_t w, int32_t h, Image& out, int32_t& originX, int32_t& originY)
 {
     if (name == "spr_benzedeira_janela_1k" || name == "spr_benzedeira_janela_2k") {
         DrawListWindow(frame, w, h, out);
         originX = originY = 0;
+        return true;
+    }
+    // The card's parts lie on the card's 605 x 858 (2k) face from its top-left corner: the frame,
+    // background and jaws from the corner itself, the rarity flag near it and the type icon at the
+    // top right. A 1k part is half the size and so has half the offsets.
+    if (name.rfind("spr_carta_", 0) == 0) {
+        const bool small = name.size() > 3 && name.compare(name.size() - 3, 3, "_1k") == 0;
+        const int32_t half = small ? 2 : 1;
+        auto is = [&](const char* stem) { return name.rfind(stem, 0) == 0; };
+        if (is("spr_carta_moldura")) DrawCardFrame(w, h, out);
+        else if (is("spr_carta_fundo")) DrawCardShape(name, w, h, out);
+        else if (is("spr_carta_boca") || is("spr_carta_bandeira") || is("spr_carta_icone")) out = Placeholder(name, name, w, h);
+        else return false;
+        originX = originY = 0;
+        if (is("spr_carta_bandeira")) originX = -40 / half, originY = -20 / half;
+        if (is("spr_carta_icone")) originX = -475 / half, originY = -20 / half;
         return true;
     }
     if (name == "spr_input_text_cursor") {

@@ -25,10 +25,11 @@ Image Placeholder(const std::string& name, const std::string& label, int32_t w, 
 // The pictures drawn as what they show rather than as labelled boxes, because the game's drawing
 // depends on their shape: the pointing hand ("spr_maozinha_1k", "spr_maozinha_2k"), a white glove
 // with a dark rim pointing up on a clear background, and the text cursor (a white bar, origin at
-// the top of the bar), and the blessing screen's list window ("spr_benzedeira_janela_1k", "_2k": its
-// backdrop, the mask of the list's place and the list's frame, by frame). False for any other name;
-// the picture is frame `frame` at w x h, and a drawn picture that has an origin of its own sets
-// originX, originY (others leave them).
+// the top of the bar), the blessing screen's list window ("spr_benzedeira_janela_1k", "_2k": its
+// backdrop, the mask of the list's place and the list's frame, by frame), the card's frame (a rim
+// round a clear middle) and backgrounds (boxes with round corners, the card's shape). False for any
+// other name; the picture is frame `frame` at w x h, and a drawn picture that has an origin of its
+// own sets originX, originY (others leave them).
 bool DrawnPicture(const std::string& name, int32_t frame, int32_t w, int32_t h, Image& out, int32_t& originX, int32_t& originY);
 // The origin of a placeholder that is not at its centre, for the pictures the code places by a
 // corner or an edge: the guide screen's button and feedback button hang from their top-left
