@@ -71,7 +71,7 @@ bool OpenScreen()
 
 CInstance* Entry(int32_t i)
 {
-    return Instance_Find(int32_t(game::Real(game::ElementOf(game::GetOn(kPainel, cs_atributos_geral), i))));
+    return Instance_FindById(int32_t(game::Real(game::ElementOf(game::GetOn(kPainel, cs_atributos_geral), i))));
 }
 void OnEntry(int32_t i, CompiledScriptFn fn)
 {

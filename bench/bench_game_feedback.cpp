@@ -35,7 +35,7 @@ void BM_GuideStep(benchmark::State& state)
     if (!benchgame::Start({"-fixedstep"})) return state.SkipWithError("the game did not start");
     GotoRoom(game::rooms::rm_vezmora_boas_vindas_1);
     const int32_t id = int32_t(game::Real(game::GetOn(game::objects::obj_controle_tela_vezmora, fb_id)));
-    CInstance* c = Instance_Find(id);
+    CInstance* c = Instance_FindById(id);
     game::SetOn(id, fb_pagina, 1);
     for (auto _ : state) {
         game::obj_controle_tela_vezmora_step(c, c);

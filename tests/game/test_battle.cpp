@@ -174,7 +174,7 @@ protected:
     }
     void Draw(int frames = 1)
     {
-        for (int i = 0; i < frames; ++i) game::obj_aux_cachaca_draw(Instance_Find(aux), Instance_Find(aux));
+        for (int i = 0; i < frames; ++i) game::obj_aux_cachaca_draw(Instance_FindById(aux), Instance_FindById(aux));
     }
     static RValue Filter(const char* layer) { return Call(bt_layer_get_fx, {layer}); }
     static double Distort(const char* name) { return game::Real(Call(bt_fx_get_parameter, {Filter("Efeito_Distorcao"), name})); }
@@ -183,7 +183,7 @@ protected:
         const RValue v = Call(bt_fx_get_parameter, {Filter("Efeito_Blur"), "g_LinearBlurVector"});
         return std::to_string(int(game::Real(game::ElementOf(v, 0)))) + "," + std::to_string(int(game::Real(game::ElementOf(v, 1))));
     }
-    static void Step(int32_t id) { game::obj_efeito_temp_step(Instance_Find(id), Instance_Find(id)); }
+    static void Step(int32_t id) { game::obj_efeito_temp_step(Instance_FindById(id), Instance_FindById(id)); }
     double Intensity() const { return game::GetRealOn(aux, bt_cachaca_intensidade); }
     int32_t aux = -4;
 };
@@ -347,7 +347,7 @@ TEST_F(Battle, TheCounterStaysWithTheCamera)
         for (const auto& [x, y] : {std::pair{15000.0, 15000.0}, std::pair{400.0, 9000.0}}) {
             game::SetGlobal(game::cam_x, x);
             game::SetGlobal(game::cam_y, y);
-            game::obj_peleja_contador_pontos_de_bencao_draw(Instance_Find(counter), Instance_Find(counter));
+            game::obj_peleja_contador_pontos_de_bencao_draw(Instance_FindById(counter), Instance_FindById(counter));
             EXPECT_EQ(game::GetRealOn(counter, bt_x), x - game::GetGlobalReal(game::xMEIO) + 250);
             EXPECT_EQ(game::GetRealOn(counter, bt_y), y - game::GetGlobalReal(game::yMEIO) + 514);
         }

@@ -118,7 +118,7 @@ protected:
         game::SetGlobal(game::ui_clicou_nesse_step, false);
     }
     static int32_t First(int32_t object) { return int32_t(game::Real(game::GetOn(object, bt_id))); }
-    static CInstance* Inst(int32_t id) { return Instance_Find(id); }
+    static CInstance* Inst(int32_t id) { return Instance_FindById(id); }
     static double Focus() { return game::GetRealOn(objects::obj_controle_tela_benzedeira, bt_botao_selecionado); }
     static void Step(void (*unit)(CInstance*, CInstance*), int32_t object)
     {

@@ -177,7 +177,7 @@ protected:
     static void RunStored(int32_t instance, const game::Variable& slot) { Run(game::GetOn(instance, slot), instance); }
 
     // One Step event of an effect instance.
-    static void Step(int32_t id) { game::obj_efeito_temp_step(Instance_Find(id), Instance_Find(id)); }
+    static void Step(int32_t id) { game::obj_efeito_temp_step(Instance_FindById(id), Instance_FindById(id)); }
     static RValue Behaviour(const char* name) { return Fn(&game::efeito_temp_get_funcao, {name}); }
     static int32_t Activate(const Arg& effect, const char* period, int32_t player)
     {

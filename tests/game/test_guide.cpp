@@ -91,7 +91,7 @@ protected:
     static std::string S(int32_t id, const game::Variable& v) { return game::Text(game::GetOn(id, v)); }
     static void Event(int32_t id, void (*unit)(CInstance*, CInstance*))
     {
-        CInstance* inst = Instance_Find(id);
+        CInstance* inst = Instance_FindById(id);
         unit(inst, inst);
     }
     // The keys pressed in one step and released in the next, then the controller's step with this
@@ -479,7 +479,7 @@ TEST_F(Analytics, PendingLinesLeaveOnlyWhenConfirmed)
     Reply(id, 0, "refused");
     EXPECT_EQ(game::GetGlobalReal(gt_http_id), -1);
     EXPECT_EQ(game::Analytics_RetryDelaySeconds(), 2);
-    EXPECT_EQ(game::Real(game::GetAt(Instance_Find(First(objects::obj_data_analytics)), gt_alarm, 0)), 120) << "two seconds";
+    EXPECT_EQ(game::Real(game::GetAt(Instance_FindById(First(objects::obj_data_analytics)), gt_alarm, 0)), 120) << "two seconds";
     game::SetGlobal(gt_http_id, 7);
     Reply(7, 0, "IOException");
     EXPECT_EQ(game::Analytics_RetryDelaySeconds(), 4);

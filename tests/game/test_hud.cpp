@@ -64,7 +64,7 @@ protected:
     }
     static CInstance* First(int object)
     {
-        return Instance_Find(int32_t(CallReal(h_instance_find, {object, 0})));
+        return Instance_FindById(int32_t(CallReal(h_instance_find, {object, 0})));
     }
     // Runs a Draw event's unit; a script error it raises fails the test with the error's text.
     static void Draw(void (*unit)(CInstance*, CInstance*), CInstance* self)
@@ -79,7 +79,7 @@ protected:
     static RValue Method(int32_t id, const game::Variable& var)
     {
         RValue method = game::GetOn(id, var), result;
-        VM_CallMethod(Instance_Find(id), nullptr, &result, 0, &method, nullptr);
+        VM_CallMethod(Instance_FindById(id), nullptr, &result, 0, &method, nullptr);
         return result;
     }
 };
@@ -161,7 +161,7 @@ TEST_F(Hud, MarkerTooltipOnHover)
 {
     CInstance* strip = First(game::objects::obj_linha_do_tempo);
     ASSERT_NE(strip, nullptr);
-    CInstance* second = Instance_Find(int32_t(game::Real(game::ElementOf(game::Get(strip, h_array_eventos), 1))));
+    CInstance* second = Instance_FindById(int32_t(game::Real(game::ElementOf(game::Get(strip, h_array_eventos), 1))));
     ASSERT_NE(second, nullptr);
     const double mx = game::Real(game::GetBuiltinGlobal(h_mouse_x)), my = game::Real(game::GetBuiltinGlobal(h_mouse_y));
     // The second marker stands 880 - 265 right of the view's left edge and 135 below its top.

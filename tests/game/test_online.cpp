@@ -222,7 +222,7 @@ protected:
     }
     static CInstance* Controller()
     {
-        return Instance_Find(int32_t(CallReal(o_instance_find, {int(game::objects::obj_vezmora_controller), 0})));
+        return Instance_FindById(int32_t(CallReal(o_instance_find, {int(game::objects::obj_vezmora_controller), 0})));
     }
     static void Capture()
     {
@@ -325,7 +325,7 @@ TEST_F(Feedback, RefusalsThenConfirmationUploadTheRecordAndTheRing)
     Fn(&game::vezmora_start_vezmo);
     ASSERT_EQ(CallReal(o_instance_number, {int(game::objects::obj_vezmora_get)}), 1);
     EXPECT_TRUE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
-    CInstance* form = Instance_Find(int32_t(Form()));
+    CInstance* form = Instance_FindById(int32_t(Form()));
     const std::string id = game::Text(game::Get(form, o_feedback_id));
     EXPECT_EQ(id.size(), 40u);
     Type(o_inst_nome, "Ana");
@@ -386,7 +386,7 @@ TEST_F(Feedback, UntrustedServerGetsNothingAndTheFormGivesUp)
     LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response{}; }, true);
     Serve(server, false);
     Fn(&game::vezmora_start_vezmo);
-    CInstance* form = Instance_Find(int32_t(Form()));
+    CInstance* form = Instance_FindById(int32_t(Form()));
     ASSERT_NE(form, nullptr);
     Type(o_inst_nome, "Bo");
     Type(o_inst_email, "bo");
