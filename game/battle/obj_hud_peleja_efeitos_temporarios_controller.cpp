@@ -14,7 +14,7 @@
 namespace game {
 namespace efeitos_hud {
 
-Builtin b_array_union("array_union"), b_variable_instance_exists("variable_instance_exists");
+Builtin b_array_union("array_union");
 Variable v_x("x"), v_y("y");
 OwnVariable v_distancia("distancia_entre_efeitos"), v_sprite_fundo("sprite_fundo");
 OwnVariable v_spr_hud("spr_hud"), v_tipo("tipo"), v_timer("timer"), v_duracao("duracao"), v_y_draw_offset("y_draw_offset");
@@ -22,7 +22,7 @@ OwnVariable v_spr_hud("spr_hud"), v_tipo("tipo"), v_timer("timer"), v_duracao("d
 constexpr double kGood = 3774599, kBad = 4274122, kRadius = 60;
 
 namespace k {
-const Const dia{"Dia"}, fundo{"spr_hud_fundo_cooldown"}, y_draw_offset{"y_draw_offset"};
+const Const dia{"Dia"}, fundo{"spr_hud_fundo_cooldown"};
 }
 
 }  // namespace efeitos_hud
@@ -51,10 +51,8 @@ void obj_hud_peleja_efeitos_temporarios_controller_draw(CInstance* self, CInstan
     for (int32_t i = 0; i < LengthOf(shown); ++i) {
         const int32_t e = int32_t(Real(ElementOf(shown, i)));
         const RValue icon = CallFn(self, other, &texture_size_get_sprites, {GetOn(e, v_spr_hud)});
-        // An effect starts at the top indicator's place (its offset is 0 when it is made).
-        const bool placed = CallReal(self, other, b_variable_instance_exists, {e, k::y_draw_offset}) > 0.5;
-        const double from = placed ? GetRealOn(e, v_y_draw_offset) : 0;
-        const double offset = Real(CallFn(self, other, &lerp_delta_time, {from, target, 1}));
+        // An effect starts at the top indicator's place: its Create sets its offset to 0.
+        const double offset = Real(CallFn(self, other, &lerp_delta_time, {GetOn(e, v_y_draw_offset), target, 1}));
         SetOn(e, v_y_draw_offset, offset);
         target += step;
         const double cy = y + offset;

@@ -27,7 +27,6 @@ game::Builtin h_instance_find("instance_find"), h_instance_destroy("instance_des
 game::Builtin h_surface_exists("surface_exists"), h_surface_free("surface_free"), h_merge_colour("merge_colour");
 game::Builtin h_draw_set_colour("draw_set_colour"), h_draw_get_colour("draw_get_colour"), h_draw_set_font("draw_set_font");
 game::Builtin h_draw_get_font("draw_get_font"), h_array_create("array_create"), h_instance_number("instance_number");
-game::Builtin h_variable_instance_exists("variable_instance_exists");
 game::Variable h_room_persistent("room_persistent"), h_faixa_surface("faixa_surface"), h_array_eventos("array_eventos");
 game::Variable h_mouse_x("mouse_x"), h_mouse_y("mouse_y"), h_vida("vida"), h_vida_get_porcetagem("vida_get_porcetagem");
 game::Variable h_y_draw_offset("y_draw_offset"), h_x("x"), h_y("y");
@@ -195,7 +194,7 @@ TEST_F(Hud, EffectsColumnSlidesIntoPlace)
     EXPECT_NEAR(game::GetRealOn(bad, h_y_draw_offset), 149.85, 1e-9);
     Draw(&game::obj_hud_peleja_efeitos_temporarios_controller_draw, column);
     EXPECT_NEAR(game::GetRealOn(bad, h_y_draw_offset), 149.99985, 1e-9);
-    EXPECT_EQ(CallReal(h_variable_instance_exists, {night, "y_draw_offset"}), 0);
+    EXPECT_EQ(game::GetRealOn(night, h_y_draw_offset), 0) << "an effect of the other form stays where its Create put it";
     // The good effect ends: its day list is empty again.
     RValue goodLists = game::GetGlobalAt(game::efeitos_temp_ativos_bons, 0);
     game::StoreElement(goodLists, 0, Call(h_array_create, {0}));
