@@ -8,33 +8,21 @@
 #include <vector>
 
 #include "game/core/Contract.h"
-#include "game/core/Game.h"
+#include "tests/fuzz/FuzzGame.h"
 #include "game/online/Analytics.h"
-#include "runner/room/Room_Class.h"
-#include "runner/run/CommandLine.h"
-#include "runner/run/Run.h"
 
 namespace fuzz_analytics_replay {
 
 game::Builtin b_string_split("string_split");
 game::Global g_view_array("da_view_array_dados");
 
-CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
+using fuzzgame::Self;
 
 }  // namespace fuzz_analytics_replay
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    game::Game_RegisterLink();
-    std::vector<std::string> args = {"-game", std::string(KZ_GAME_DIR) + "/data.win", "-headless", "-noaudio"};
-    Runner_ParseCommandLine(&args);
-    Run_SetPacing(false);
-    if (Runner_PreInit()) Runner_Init();
-    std::atexit([] {
-        if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
-        Runner_Shutdown();
-        Run_ResetGlobals();
-    });
+    fuzzgame::Start();
     return 0;
 }
 

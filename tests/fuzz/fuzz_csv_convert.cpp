@@ -9,36 +9,23 @@
 #include <vector>
 
 #include "game/core/Contract.h"
-#include "game/core/Game.h"
+#include "tests/fuzz/FuzzGame.h"
 #include "game/core/Utilities.h"
 #include "game/import/Import.h"
 #include "runner/code/Exceptions.h"
-#include "runner/room/Room_Class.h"
-#include "runner/run/CommandLine.h"
-#include "runner/run/Run.h"
 
 namespace fuzz_csv_convert {
 
 game::Builtin b_array_create("array_create"), b_array_push("array_push"), b_array_length("array_length");
 
-CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
+using fuzzgame::Self;
 RValue Fn(CompiledScriptFn fn, std::initializer_list<game::Arg> args) { return game::CallFn(Self(), nullptr, fn, args); }
 
 }  // namespace fuzz_csv_convert
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    game::Game_RegisterLink();
-    std::vector<std::string> args = {"-game", std::string(KZ_GAME_DIR) + "/data.win", "-headless", "-noaudio"};
-    Runner_ParseCommandLine(&args);
-    Run_SetPacing(false);
-    if (Runner_PreInit()) Runner_Init();
-    // The game ends with the process, as a runner's does.
-    std::atexit([] {
-        if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
-        Runner_Shutdown();
-        Run_ResetGlobals();
-    });
+    fuzzgame::Start();
     return 0;
 }
 

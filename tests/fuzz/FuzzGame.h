@@ -1,0 +1,32 @@
+// Shared by the fuzz targets of the game's units: the game started once per process on the stand-in
+// data file the build made (KZ_GAME_DIR), headless, without audio or pacing, and ended with the
+// process as a runner's is; the running room's first instance stands for the calling unit's self.
+#pragma once
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/core/Game.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Run.h"
+
+namespace fuzzgame {
+
+inline void Start()
+{
+    game::Game_RegisterLink();
+    std::vector<std::string> args = {"-game", std::string(KZ_GAME_DIR) + "/data.win", "-headless", "-noaudio"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    if (Runner_PreInit()) Runner_Init();
+    std::atexit([] {
+        if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
+        Runner_Shutdown();
+        Run_ResetGlobals();
+    });
+}
+
+inline CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
+
+}  // namespace fuzzgame
