@@ -72,7 +72,7 @@ kz_game_test(layers 5)
 kz_game_test(boot 340 SCRIPT esc.txt)
 # The title screen's room through the camera fitted to the 16:9 window: the 2560 x 1440 view covers
 # the room exactly, so the whole frame shows the backdrop (spr_ui_inicial_fundo_2k) with the logo at
-# the top, two clouds, the start button on the right (its label over it), the ground strip, the two
+# the top, two clouds, the start button on the right (its label "[EN] BT_STARTGAME" over it), the ground strip, the two
 # front pieces at the bottom (the night one upside down) and between them the top of the day disc.
 # Over it, 20 units from the view's left and bottom edges, the large wish-list banner.
 kz_game_test(title_view 60)
