@@ -4,8 +4,10 @@ target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/tools/DataWinRea
 # The import tool's download test serves the sheets over TLS (tests/common/LoopbackHttpServer.h).
 find_package(OpenSSL REQUIRED)
 target_link_libraries(test_${name} PRIVATE game_units OpenSSL::SSL OpenSSL::Crypto)
-add_dependencies(test_${name} game runner standin_gen mkdatawin game_data game_data_interno game_video)
+add_dependencies(test_${name} game runner standin_gen mkdatawin game_data game_data_interno game_video example_check)
 kz_test_paths(test_${name}
+  KZ_EXAMPLE_CHECK $<TARGET_FILE:example_check>
+  KZ_GAME_EXPECTED ${PROJECT_SOURCE_DIR}/tests/game/expected
   KZ_GAME_DIR ${KZ_GAME_DIR}
   KZ_GAME_EXE $<TARGET_FILE:game>
   KZ_RUNNER_EXE $<TARGET_FILE:runner>
@@ -275,6 +277,9 @@ kz_game_test(guide 240 SCRIPT guide.txt ENV LANG=pt_BR.UTF-8)
 # negative advances set them, the play-again button (its label shrunk into the button) at the
 # bottom right and the feedback button's placeholder at the top right corner.
 kz_game_test(guide_end 20)
+# The replay scenario's picture needs the matches a loopback server serves: its test
+# (GameExe.ReplayScenarioDrawsTheMatchesTheServerSends in test_game_exe.cpp) starts the server and
+# runs example_check as kz_game_test does, against tests/game/expected/replay.png.
 # The game played from its start from a recording (play_game.cpp): the room log's way from room 0
 # through the boot video, the feedback guide, the title screen and the launcher to a battle and, once
 # its first period is over, the planning room.

@@ -1,6 +1,7 @@
 // The game executable as a user runs it: the plain start runs the first room and ends cleanly, the
 // scenario list names the scenarios, an unknown scenario is refused, and both executables load the
-// stand-in data file without a chunk they do not know.
+// stand-in data file without a chunk they do not know; the replay scenario draws the matches a
+// loopback server serves, compared with its reference picture.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "game/core/Cipher.h"
 #include "game/core/Settings.h"
 #include "game/scenarios/Scenarios.h"
+#include "tests/common/LoopbackHttpServer.h"
 #include "tests/common/RunnerProcess.h"
 
 namespace {
@@ -197,6 +199,46 @@ TEST(GameExe, TheRunnerLoadsTheStandinWithoutUnknownChunks)
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("Entering main loop."), std::string::npos) << out;
     EXPECT_EQ(out.find("unknown Chunk"), std::string::npos) << out;
+}
+
+// The replay scenario (the developers' room) on the matches a loopback server serves: two records,
+// a winner walking right and down in 16 positions 10 steps apart (steps 1 to 151) and a loser
+// walking right and up in 10 (steps 1 to 91) who dies at step 95. The clock plays forward 2 steps a
+// frame from step 1, so the last of 60 frames stands near step 120: long before any marker has
+// been the last one reached for 100 frames (then purple), and whatever frame the reply arrived on.
+// The picture (tests/game/expected/replay.png, per channel within 2, as the other scenarios'):
+// the room at half size on its dark grey, the winner's chain of small green dots joined by thin
+// green lines from the top left down to its 13th position (step 121), where the player sprite's
+// placeholder stands (a pink box labelled with its name); the loser's whole chain from the bottom
+// left up to its death, where the same placeholder covers the faint red death sprite. The other
+// three positions of the winner, not reached yet, are not drawn.
+TEST(GameExe, ReplayScenarioDrawsTheMatchesTheServerSends)
+{
+    std::string winner = "T_1*\nvenceu", loser = "T_2*\nperdeu";
+    for (int k = 0; k < 16; ++k)
+        winner += "*\ns" + std::to_string(10 * k + 1) + "*M|" + std::to_string(400 + 100 * k) + "|" + std::to_string(300 + 20 * k);
+    for (int k = 0; k < 10; ++k)
+        loser += "*\ns" + std::to_string(10 * k + 1) + "*M|" + std::to_string(500 + 80 * k) + "|" + std::to_string(1100 - 30 * k);
+    loser += "*\ne95*morte*M|1300|800";
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Response rs;
+        rs.body = winner + "[#]" + loser;
+        return rs;
+    });
+    const std::string out = std::string(KZ_TEST_BINARY_DIR) + "/game_pictures/replay";
+    int code = -1;
+    const std::string log = RunRunnerProcess(
+        KZ_EXAMPLE_CHECK,
+        {"--runner", KZ_GAME_EXE, "--game", std::string(KZ_GAME_DIR) + "/data.win", "--frames", "60", "--tolerance", "2",
+         "--expected", std::string(KZ_GAME_EXPECTED) + "/replay.png", "--out", out, "--fresh-home",
+         "--env", "KZ_HTTP_LOOPBACK_ONLY=1", "--env", "KZ_ANALYTICS_QUERY_URL=" + server.Url("/consulta"),
+         "--env", AsanOptionsWithoutLeakCheck(), "--", "-scenario", "replay"},
+        &code);
+    if (code == 77) GTEST_SKIP() << log;
+    EXPECT_EQ(code, 0) << log;
+    const std::vector<LoopbackHttpServer::Request> asked = server.Requests();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].path, "/consulta?versao=000.050.00x-INTERNO&win=SIM&loser=SIM&level=-1&b=any");
 }
 
 }  // namespace
