@@ -1,7 +1,8 @@
 // The cards on the stand-in data file loaded in this process, in the battle room with player 0's
 // two forms and starting weapons (the day form's "AR001", the night form's "AR000"): the hands'
 // sort, adding and clearing; the planning offers' clearing and draw; the ban and reroll counters;
-// the card instance's look, creation, price, slot needs and activation; the highlighted classes.
+// the card instance's look, creation, price, slot needs and activation; the highlighted classes;
+// the card drawn on the null device (its surface made again, the class badge rows, the price badge).
 #include <gtest/gtest.h>
 
 #include <algorithm>
