@@ -1,10 +1,13 @@
 // The cards on the stand-in data file loaded in this process, in the battle room with player 0's
 // two forms and starting weapons (the day form's "AR001", the night form's "AR000"): the hands'
 // sort, adding and clearing; the planning offers' clearing and draw; the ban and reroll counters;
-// the card instance's look, creation, price, slot needs and activation; the highlighted classes.
+// the card instance's look, creation, price, slot needs and activation; the highlighted classes;
+// the card drawn on the null device (its surface made again, the class badge rows, the price badge).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +20,11 @@
 #include "game/core/Globals.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
+#include "host/gpu/GpuNullDevice.h"
+#include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Surface.h"
+#include "runner/graphics/TextureDraw.h"
+#include "runner/graphics/VertexBuilder.h"
 #include "runner/run/Console.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/vm/VM_Errors.h"
@@ -45,6 +52,7 @@ game::Variable ct_requer_slot_arma("requer_slot_arma"), ct_ativar("ativar_carta"
 game::Variable ct_arma_nivel_max("arma_nivel_max"), ct_carta_encaixada("carta_encaixada");
 game::Variable ct_desselecionar("acao_do_botao_planejamento_desselecionar_carta"), ct_visto("carta_viva_ao_soltar");
 game::Variable ct_destacar("destacar_classes_da_carta");
+game::Builtin ct_array_create("array_create");
 
 class Cards : public GameFixture {
 protected:
@@ -274,6 +282,139 @@ TEST_F(Cards, ANewCardHasItsDefaultsAndADestroyedOneFreesItsSurfaceOnce)
         EXPECT_EQ(Surface_Count(), before);
         EXPECT_FALSE(CallReal(ct_surface_exists, {surface}) > 0.5);
     });
+}
+
+// ---- Drawing, on the null device ----
+
+class CardDrawing : public Cards {
+protected:
+    struct Quad {
+        float x, y, w, h;
+    };
+    // The quads (six vertices each) of every triangle list the draws in `draw` sent to the null
+    // device, in the order drawn.
+    template <class F>
+    static std::vector<Quad> Drawn(F&& draw)
+    {
+        auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+        if (!device) {
+            ADD_FAILURE() << "the suite runs on the null device";
+            return {};
+        }
+        device->SetKeepDraws(true);
+        VertexBuilder_Flush();
+        device->ClearDraws();
+        draw();
+        VertexBuilder_Flush();
+        std::vector<Quad> quads;
+        for (const GpuNullDrawRecord& d : device->Draws()) {
+            auto* buffer = static_cast<CGpuNullBuffer*>(d.vertexBuffer);
+            if (!buffer || d.topology != EGpuTopology::TriangleList || d.stride != sizeof(VertexPosColourTex)) continue;
+            std::vector<VertexPosColourTex> v(d.vertexCount);
+            std::memcpy(v.data(), buffer->Bytes().data() + d.offset + size_t(d.startVertex) * d.stride, v.size() * d.stride);
+            for (size_t i = 0; i + 6 <= v.size(); i += 6) {
+                float x0 = v[i].x, x1 = v[i].x, y0 = v[i].y, y1 = v[i].y;
+                for (size_t j = i; j < i + 6; ++j)
+                    x0 = std::min(x0, v[j].x), x1 = std::max(x1, v[j].x), y0 = std::min(y0, v[j].y), y1 = std::max(y1, v[j].y);
+                quads.push_back({x0, y0, x1 - x0, y1 - y0});
+            }
+        }
+        device->ClearDraws();
+        device->SetKeepDraws(false);
+        return quads;
+    }
+    // Draws a card as its holder's Draw event does (jaw at rest, so each call lays it out alike).
+    static std::vector<Quad> DrawCard(int32_t card, bool price = false, bool selected = false)
+    {
+        std::vector<Quad> quads;
+        Guard([&] { quads = Drawn([&] { Fn(&game::carta_draw, {card, 400, 300, 0.5, 0, false, price, selected}); }); });
+        return quads;
+    }
+    // The tops of the class badges drawn: quads 80 high and `advance` - 10 wide, distinct, in order.
+    static std::vector<float> BadgeRows(const std::vector<Quad>& quads, double advance)
+    {
+        std::set<float> rows;
+        for (const Quad& q : quads)
+            if (std::abs(q.h - 80) < 0.01 && std::abs(q.w - (advance - 10)) < 0.01) rows.insert(q.y);
+        return {rows.begin(), rows.end()};
+    }
+    // A card of type 0 whose badges (rarity first) all read `classe`.
+    static int32_t CardWithBadges(const char* classe, int32_t badges)
+    {
+        const int32_t card = Card(0);
+        Guard([&] {
+            game::SetOn(card, ct_arma_id, "AR000");
+            Member(card, ct_configurar);
+            game::SetOn(card, ct_raridade, classe);
+            game::SetOn(card, ct_class, Call(ct_array_create, {badges - 1, classe}));
+        });
+        return card;
+    }
+};
+
+// A surface lost behind the card's back is made again by the next draw, which leaves one live
+// surface for the card as before.
+TEST_F(CardDrawing, ALostSurfaceIsMadeAgainOnTheNextDraw)
+{
+    const int32_t card = CardWithBadges("Comum", 1);
+    const int32_t live = Surface_Count();
+    const int32_t lost = int32_t(game::Real(game::GetOn(card, ct_carta_surface)));
+    Surface_Free(lost, false);
+    ASSERT_EQ(CallReal(ct_surface_exists, {lost}), 0);
+    EXPECT_FALSE(DrawCard(card).empty());
+    const RValue remade = game::GetOn(card, ct_carta_surface);
+    EXPECT_EQ(CallReal(ct_surface_exists, {remade}), 1);
+    EXPECT_EQ(Surface_Count(), live);
+    // A second draw keeps the surface it has.
+    DrawCard(card);
+    EXPECT_EQ(game::Real(game::GetOn(card, ct_carta_surface)), game::Real(remade));
+    Call(ct_instance_destroy, {card});
+    EXPECT_EQ(Surface_Count(), live - 1);
+}
+
+// Badges wrap to a new row when the next would pass the row's width; the rows stack upwards from
+// the single row's place, so three badges whose neighbours never share a row lie 95 above it, on
+// it and 95 below it, and two lie 95 above it and on it.
+TEST_F(CardDrawing, BadgeRowsWrapAroundTheSingleRow)
+{
+    // A class whose advance is over half the row's width and within it: no two share a row.
+    std::string classe;
+    double advance = 0;
+    Guard([&] {
+        for (std::string s = "C"; s.size() < 60 && !(advance > 225 && advance <= 450); s += "C") {
+            classe = s;
+            advance = Real(&game::carta_draw_class, {s.c_str(), 0, 0, true});
+        }
+    });
+    ASSERT_TRUE(advance > 225 && advance <= 450) << advance;
+    std::vector<float> single;
+    const std::vector<float> none;
+    for (const int32_t badges : {1, 2, 3}) {
+        SCOPED_TRACE(badges);
+        const int32_t card = CardWithBadges(classe.c_str(), badges);
+        const std::vector<float> rows = BadgeRows(DrawCard(card), advance);
+        Call(ct_instance_destroy, {card});
+        if (badges == 1) {
+            ASSERT_EQ(rows.size(), 1u);
+            single = rows;
+            continue;
+        }
+        const float r = single[0];
+        EXPECT_EQ(rows, badges == 2 ? (std::vector<float>{r - 95, r}) : (std::vector<float>{r - 95, r, r + 95}));
+    }
+}
+
+// The price badge is drawn only when asked for: selected without a price draws no more than the
+// card alone, while a price adds the badge (and a selected one its outline too).
+TEST_F(CardDrawing, SelectedWithoutPriceDrawsNoBadge)
+{
+    const int32_t card = CardWithBadges("Comum", 1);
+    const size_t plain = DrawCard(card).size();
+    EXPECT_EQ(DrawCard(card, false, true).size(), plain);
+    const size_t priced = DrawCard(card, true, false).size();
+    EXPECT_GT(priced, plain);
+    EXPECT_GT(DrawCard(card, true, true).size(), priced);
+    Call(ct_instance_destroy, {card});
 }
 
 TEST_F(Cards, CreationCopiesTheRowAndTheWrappersPlaceTheCard)
