@@ -29,7 +29,7 @@
 //     without and with the HUD's instances visible: `hud_ms`, the difference of the mean draw.
 //     Targets: update and draw 3 ms or less each (p99 5 ms or less), the HUD 0.5 ms or less, no more
 //     instances at the fewest in the last 500 frames than in the first 500 (the weapons' own shots
-//     come and go) and the same surfaces at the end. The
+//     come and go; each object whose count rose is printed) and the same surfaces at the end. The
 //     device's draws and render-target switches per frame are printed.
 //     `bench_battle egl` runs it alone on the GL device (headless EGL; llvmpipe without a GPU) with
 //     the battle room's 2560 x 1440 view: each frame is waited for by reading a pixel back, and
@@ -40,10 +40,10 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <map>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,13 +53,13 @@
 #include "game/battle/Enemies.h"
 #include "game/battle/Players.h"
 #include "game/battle/Weapons.h"
+#include "game/content/Content.h"
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/Game.h"
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Saving.h"
-#include "game/content/Content.h"
 #include "game/core/Units.h"
 #include "game/presentation/Textures.h"
 #include "game/scenarios/Scenarios.h"
