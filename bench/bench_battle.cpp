@@ -17,22 +17,55 @@
 //     `release_ms` is the 40 releasing projectiles' Step alone (12,000 overlap tests against the 300
 //     chasers; target 1 ms or less), `waves_ms` the Step of 30 waves away from any enemy, their
 //     per-step debug line through the debug console the bulk of it (target 0.2 ms or less).
+//   BM_BattleFrame: whole frames of a battle entered as a run enters it (peleja_start, the battle
+//     controller's set-up) with two players: their four forms and four starting weapons, 500
+//     chasers that cannot die (life bars from 10 % to 100 %), 150 projectiles as above (the 40
+//     sandals and waves releasing hit lists), four temporary effects of player 0's day form (two good,
+//     two bad, the drink's screen effect among them) and the whole HUD: the stopwatch, the time-line
+//     strip on its surface, the effects column's four pies, 502 life bars and the blessing counter.
+//     The spawner goes and the day lasts an hour, so every frame does the same work. 1,000 frames
+//     after 120 of warm-up, on the thread's CPU clock: `update_ms` (input, update pass, collector)
+//     and `draw_ms` (the drawing pass), mean and p99; then 500 frames in blocks of 50 alternately
+//     without and with the HUD's instances visible: `hud_ms`, the difference of the mean draw.
+//     Targets: update and draw 3 ms or less each (p99 5 ms or less), the HUD 0.5 ms or less, no more
+//     instances at the fewest in the last 500 frames than in the first 500 (the weapons' own shots
+//     come and go; each object whose count rose is printed) and the same surfaces at the end. The
+//     device's draws and render-target switches per frame are printed.
+//     `bench_battle egl` runs it alone on the GL device (headless EGL; llvmpipe without a GPU) with
+//     the battle room's 2560 x 1440 view: each frame is waited for by reading a pixel back, and
+//     `frame_ms` (wall clock, the whole frame with the wait) is printed beside the CPU times.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/BenchGame.h"
 #include "bench/BenchLua.h"
+#include "game/attributes/Equipment.h"
 #include "game/battle/Enemies.h"
 #include "game/battle/Players.h"
 #include "game/battle/Weapons.h"
+#include "game/content/Content.h"
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/Game.h"
 #include "game/core/GameIds.h"
+#include "game/core/RunFlow.h"
+#include "game/core/Saving.h"
 #include "game/core/Units.h"
+#include "game/presentation/Textures.h"
+#include "game/scenarios/Scenarios.h"
+#include "host/gpu/GpuNullDevice.h"
+#include "runner/graphics/Graphics_Device.h"
+#include "runner/graphics/Surface.h"
 #include "runner/instance/Instance.h"
 #include "runner/platform/Timing.h"
 #include "runner/room/Room_Class.h"
@@ -358,7 +391,6 @@ void BM_ChaserStep(benchmark::State& state)
         state.counters["ratio_vs_lua"] = ours / theirs;
     }
 }
-BENCHMARK(BM_ChaserStep)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- weapons ----
 
@@ -368,7 +400,7 @@ const char* const kWeaponIds[] = {"AR000", "AR001", "AR002", "AR003", "AR004", "
 game::Variable v_instancia_arma("instancia_arma"), v_instancia_player("instancia_player"), v_area("area");
 game::Variable v_duracao("duracao"), v_meu_angulo("meu_angulo"), v_area_de_efeito("area_de_efeito");
 game::Variable v_velocidade_por_segundo("velocidade_por_segundo"), v_som("som"), v_direction("direction");
-game::Builtin b_instance_exists("instance_exists");
+game::Builtin b_instance_exists("instance_exists"), b_draw_getpixel("draw_getpixel");
 
 struct WeaponBattle {
     std::vector<int32_t> forms, releasing, lone;
@@ -474,8 +506,261 @@ void BM_WeaponsStep(benchmark::State& state)
         state.counters["waves_ms"] = waves * 1e3;
     }
 }
-BENCHMARK(BM_WeaponsStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- the whole battle frame ----
+
+constexpr int kFramePlayers = 2, kWarmUp = 120, kTimedFrames = 1000, kHudBlocks = 10, kHudBlockFrames = 50;
+constexpr double kEnemyLife = 1e12, kEffectLength = 600e6, kDayAndNight = 7200e6;  // microseconds
+const char* const kFrameEffects[] = {"ET005", "ET001", "ET011", "ET006"};
+// Each player's starting weapons (day, night): the sandal, wave and shotgun among them, so every
+// projectile below belongs to a weapon of its own kind.
+const char* const kFrameWeapons[kFramePlayers][2] = {{"AR001", "AR005"}, {"AR002", "AR000"}};
+game::Variable v_player_instance("player_instance");
+const int kHudObjects[] = {game::objects::obj_ui_cronometro_dia_noite,
+                           game::objects::obj_linha_do_tempo,
+                           game::objects::obj_linha_do_tempo_evento,
+                           game::objects::obj_hud_peleja_efeitos_temporarios_controller,
+                           game::objects::obj_hud_peleja_efeito_temporario,
+                           game::objects::obj_draw_barras_de_vida_player,
+                           game::objects::obj_peleja_contador_pontos_de_bencao};
+game::Global g_cycle("cronometro_duracao_dia_e_noite");
+game::Variable v_visible("visible"), v_timer("timer");
+
+using WallClock = std::chrono::steady_clock;
+double WallSeconds() { return std::chrono::duration<double>(WallClock::now().time_since_epoch()).count(); }
+
+// One frame's phases as the runner's frame runs them, timed (the frame callback stands for the
+// runner's own step: the same calls in the same order).
+struct FrameTimes {
+    std::vector<double> update, draw;
+    bool recording = false;
+} g_frameTimes;
+
+void TimedStep()
+{
+    Run_StepGarbageTiming();
+    const double t0 = benchlua::ThreadCpuSeconds();
+    Run_StepInput();
+    Run_UpdateOnce();
+    const double t1 = benchlua::ThreadCpuSeconds();
+    Run_Draw();
+    const double t2 = benchlua::ThreadCpuSeconds();
+    Run_CollectGarbage();
+    const double t3 = benchlua::ThreadCpuSeconds();
+    if (!g_frameTimes.recording) return;
+    g_frameTimes.update.push_back((t1 - t0) + (t3 - t2));
+    g_frameTimes.draw.push_back(t2 - t1);
+}
+
+int32_t InstanceCount()
+{
+    int32_t n = 0;
+    for (CInstance* i = Self(); i; i = i->next) ++n;
+    return n;
+}
+
+std::map<int32_t, int32_t> InstancesByObject()
+{
+    std::map<int32_t, int32_t> counts;
+    for (CInstance* i = Self(); i; i = i->next) ++counts[i->object_index];
+    return counts;
+}
+
+void SetHudVisible(bool on)
+{
+    for (int object : kHudObjects)
+        game::With(Self(), nullptr, object, [on](CInstance* s, CInstance*) { game::Set(s, v_visible, on); });
+}
+
+double Mean(const std::vector<double>& v, size_t from = 0, size_t to = SIZE_MAX)
+{
+    to = std::min(to, v.size());
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += v[i];
+    return to > from ? sum / double(to - from) : 0;
+}
+
+double P99(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(std::ceil(0.99 * double(v.size()))) - 1)];
+}
+
+// The battle as a run enters it with two players, then the crowd, the projectiles and the effects.
+// What earlier benchmarks of this process left (persistent weapons and effects) goes first.
+bool MakeFrameBattle()
+{
+    CInstance* self = Self();
+    for (int object : {int(game::objects::obj_arma), int(game::objects::obj_item_passivo), int(game::objects::obj_modificador),
+                       int(game::objects::obj_efeito_temp)})
+        game::Call(self, nullptr, b_instance_destroy, {object});
+    game::Scenario_StopBoot();
+    game::Scenario_GiveProgression();
+    for (int p = 0; p < kFramePlayers; ++p) {
+        game::SetGlobalAt(game::arma_inicial_animal, p, game::CallFn(self, nullptr, &game::conteudo_armas_get_id, {kFrameWeapons[p][0]}));
+        game::SetGlobalAt(game::arma_inicial_humano, p, game::CallFn(self, nullptr, &game::conteudo_armas_get_id, {kFrameWeapons[p][1]}));
+    }
+    game::SetGlobal(g_players, kFramePlayers);
+    game::SetGlobal(g_cycle, kDayAndNight);
+    game::With(self, nullptr, int(game::objects::obj_controle_geral), [](CInstance* s, CInstance* o) { game::CallFn(s, o, &game::peleja_start); });
+    Run_ApplyRoomChange();
+    if (Run_GetCurrentRoomIndex() != game::rooms::rm_peleja) return false;
+    self = Self();
+    game::With(self, nullptr, int(game::objects::obj_spawn_inimigo_controller),
+               [](CInstance* s, CInstance* o) { game::Call(s, o, b_instance_destroy); });
+    std::vector<int32_t> forms;
+    for (int p = 0; p < kFramePlayers; ++p)
+        for (const char* period : {"Dia", "Noite"}) {
+            const int32_t form = int32_t(game::Real(game::CallFn(self, nullptr, &game::player_get_instancia, {p, period})));
+            if (!Instance_FindById(form)) return false;
+            game::SetOn(form, v_vida_sofrer_dano, game::Method(&PlayerDamage, Instance_FindById(form)));
+            forms.push_back(form);
+        }
+    const double cx = game::GetRealOn(forms[0], v_x), cy = game::GetRealOn(forms[0], v_y);
+    for (int k = 0; k < kEnemies; ++k) {
+        const double angle = k * 2.39996, r = 150 + 3850.0 * k / kEnemies;
+        game::CallFn(self, nullptr, &game::criar_inimigo_unitario, {cx + r * std::cos(angle), cy + r * std::sin(angle), 0});
+    }
+    const int32_t n = int32_t(game::CallReal(self, nullptr, b_instance_number, {int(game::objects::obj_inimigo)}));
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t e = int32_t(game::CallReal(self, nullptr, b_instance_find, {int(game::objects::obj_inimigo), i}));
+        game::SetOn(e, v_vida_max, kEnemyLife);
+        game::SetOn(e, v_vida, kEnemyLife * (1 + i % 10) / 10);
+    }
+    // The weapon of each form, in the order of `forms`.
+    int32_t weapons[4] = {-4, -4, -4, -4};
+    const int32_t weaponCount = int32_t(game::CallReal(self, nullptr, b_instance_number, {int(game::objects::obj_arma)}));
+    for (int32_t i = 0; i < weaponCount; ++i) {
+        const int32_t w = int32_t(game::CallReal(self, nullptr, b_instance_find, {int(game::objects::obj_arma), i}));
+        for (int f = 0; f < 4; ++f)
+            if (game::GetRealOn(w, v_player_instance) == forms[f]) weapons[f] = w;
+    }
+    if (weaponCount != 4) return false;
+    for (int k = 0; k < kSandals + kWaves + kBlasts; ++k) {
+        // Player 0's day sandal, player 1's day waves, player 0's night shotgun.
+        const int32_t weapon = k < kSandals ? weapons[0] : k < kSandals + kWaves ? weapons[2] : weapons[1];
+        const int object = k < kSandals ? game::objects::obj_arma_projetil_chinelo
+                           : k < kSandals + kWaves ? game::objects::obj_arma_projetil_sanfona
+                                                   : game::objects::obj_arma_projetil_espingarda;
+        const char* sprite = k < kSandals ? "spr_ataque_chinelo" : k < kSandals + kWaves ? "spr_ataque_sanfona" : "spr_ataque_espingarda";
+        const int32_t id = Make(self, object, cx, cy, weapon, forms[0]);
+        game::CallFn(Instance_FindById(id), nullptr, &game::sprite_peleja_init, {sprite});  // as the weapon's attack gives it
+    }
+    game::With(self, nullptr, int(game::objects::obj_controle_geral), [](CInstance* s, CInstance* o) {
+        for (const char* id : kFrameEffects) {
+            const int32_t e = int32_t(game::Real(game::CallFn(s, o, &game::efeito_temp_ativar, {id, "Dia", 0})));
+            game::SetOn(e, v_duracao, kEffectLength);
+            game::SetOn(e, v_timer, kEffectLength);
+        }
+    });
+    game::SetGlobal(g_cycle, kDayAndNight);
+    return n == kEnemies;
+}
+
+void BM_BattleFrame(benchmark::State& state, bool gl)
+{
+    if (!StartGame()) return state.SkipWithError("the game did not start");
+    if (!MakeFrameBattle()) return state.SkipWithError("the battle was not made");
+    CGpuNullDevice* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+    if (!gl && !null) return state.SkipWithError("not on the null device");
+    if (gl && (null || !GR_D3D_Device)) return state.SkipWithError("not on the GL device");
+    Run_SetFrameCallback(&TimedStep);
+    std::vector<double> frameWall;
+    auto frame = [&] {
+        const double t0 = WallSeconds();
+        Run_MainLoopIteration();
+        // The GL device's work is waited for: a pixel read back ends the frame's drawing.
+        if (gl) benchmark::DoNotOptimize(game::CallReal(Self(), nullptr, b_draw_getpixel, {0, 0}));
+        if (g_frameTimes.recording) frameWall.push_back(WallSeconds() - t0);
+    };
+    for (auto _ : state) {
+        for (int f = 0; f < kWarmUp; ++f) frame();
+        g_frameTimes = FrameTimes{};
+        g_frameTimes.recording = true;
+        const uint64_t draws0 = null ? null->Calls(EGpuCall::Draw) : 0, targets0 = null ? null->Calls(EGpuCall::SetRenderTargets) : 0;
+        const int32_t surfaces0 = Surface_Count();
+        // The fewest and most instances in each half: the weapons' own shots come and go, a leak
+        // raises the fewest.
+        int32_t fewest[2] = {INT32_MAX, INT32_MAX}, most[2] = {0, 0};
+        const std::map<int32_t, int32_t> before = InstancesByObject();
+        for (int f = 0; f < kTimedFrames; ++f) {
+            frame();
+            const int half = f * 2 / kTimedFrames, n = InstanceCount();
+            fewest[half] = std::min(fewest[half], n);
+            most[half] = std::max(most[half], n);
+        }
+        const int32_t surfaces1 = Surface_Count();
+        const double draws = null ? double(null->Calls(EGpuCall::Draw) - draws0) / kTimedFrames : 0;
+        const double targets = null ? double(null->Calls(EGpuCall::SetRenderTargets) - targets0) / kTimedFrames : 0;
+        const FrameTimes timed = g_frameTimes;
+        const std::vector<double> timedWall = frameWall;
+
+        // The HUD's share: blocks without and with its instances drawn.
+        double hudOff = 0, hudOn = 0;
+        for (int b = 0; b < kHudBlocks; ++b) {
+            const bool on = b % 2 == 1;
+            SetHudVisible(on);
+            g_frameTimes = FrameTimes{};
+            g_frameTimes.recording = true;
+            for (int f = 0; f < kHudBlockFrames; ++f) frame();
+            (on ? hudOn : hudOff) += Mean(g_frameTimes.draw) / (kHudBlocks / 2);
+        }
+        g_frameTimes.recording = false;
+        SetHudVisible(true);
+
+        std::printf("battle frame on the %s device: %d instances, %d surfaces; update %.3f ms (p99 %.3f), draw %.3f ms (p99 %.3f), "
+                    "HUD %.3f ms; whole frame %.3f ms wall (p99 %.3f)\n",
+                    GR_D3D_Device->Name(), most[0], surfaces0, Mean(timed.update) * 1e3, P99(timed.update) * 1e3, Mean(timed.draw) * 1e3,
+                    P99(timed.draw) * 1e3, (hudOn - hudOff) * 1e3, Mean(timedWall) * 1e3, P99(timedWall) * 1e3);
+        if (null) std::printf("per frame: %.1f draws, %.1f render-target switches\n", draws, targets);
+        std::printf("instances in the first and last 500 frames: %d to %d, %d to %d; surfaces %d -> %d\n", fewest[0], most[0], fewest[1],
+                    most[1], surfaces0, surfaces1);
+        state.counters["update_ms"] = Mean(timed.update) * 1e3;
+        state.counters["update_p99_ms"] = P99(timed.update) * 1e3;
+        state.counters["draw_ms"] = Mean(timed.draw) * 1e3;
+        state.counters["draw_p99_ms"] = P99(timed.draw) * 1e3;
+        state.counters["hud_ms"] = (hudOn - hudOff) * 1e3;
+        state.counters["frame_ms"] = Mean(timedWall) * 1e3;
+        if (null) {
+            state.counters["draws"] = draws;
+            state.counters["targets"] = targets;
+        }
+        if (fewest[1] > fewest[0] || surfaces1 != surfaces0) {
+            for (const auto& [object, n] : InstancesByObject())
+                if (n > (before.count(object) ? before.at(object) : 0))
+                    std::printf("object %d: %d instances before the timed frames, %d after\n", object, before.count(object) ? before.at(object) : 0, n);
+            state.SkipWithError("instances or surfaces grew over the run");
+        }
+    }
+    Run_SetFrameCallback(nullptr);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// `bench_battle egl` runs the battle frame alone on the GL device: the device is chosen once, when
+// the game starts (a last frame to keep makes a headless run draw on it), and the game starts once
+// per process.
+int main(int argc, char** argv)
+{
+    const bool gl = argc > 1 && std::strcmp(argv[1], "egl") == 0;
+    if (gl) {
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
+    const std::string last = "/tmp/bench_battle_" + std::to_string(getpid()) + ".png";
+    if (gl) {
+        benchgame::Start({"-fixedstep", "-lastframe", last});
+        benchmark::RegisterBenchmark("BM_BattleFrame/egl", BM_BattleFrame, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+    } else {
+        benchmark::RegisterBenchmark("BM_ChaserStep", BM_ChaserStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_WeaponsStep", BM_WeaponsStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_BattleFrame", BM_BattleFrame, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::remove(last.c_str());
+    return 0;
+}
