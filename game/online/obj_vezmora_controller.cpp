@@ -39,10 +39,13 @@ double GameSpeed(CInstance* self) { return CallReal(self, nullptr, b_game_get_sp
 
 void ArmAlarm(CInstance* self, double value) { SetOnAt(int32_t(GetReal(self, v_id)), v_alarm, 0, value); }
 
-// The capture size: the application surface over the divisor, rounded down.
+// The capture size: the application surface over the divisor, rounded down; 0 while there is no
+// application surface (before the first frame draws, or in a run that steps without drawing).
 void CaptureSize(CInstance* self, double& w, double& h)
 {
     const RValue app = GetBuiltinGlobal(v_application_surface);
+    w = h = 0;
+    if (CallReal(self, nullptr, b_surface_exists, {app}) < 0.5) return;
     const double scale = GetReal(self, v_resolucao_print);
     w = std::floor(CallReal(self, nullptr, b_surface_get_width, {app}) / scale);
     h = std::floor(CallReal(self, nullptr, b_surface_get_height, {app}) / scale);
@@ -94,7 +97,7 @@ void obj_vezmora_controller_alarm_0(CInstance* self, CInstance* other)
     NoteFrameRates(self);
     double w = 0, h = 0;
     CaptureSize(self, w, h);
-    // Before the first frame has drawn there is no application surface to copy yet.
+    // No application surface to copy yet.
     if (w < 1 || h < 1) {
         ArmAlarm(self, period);
         return;
