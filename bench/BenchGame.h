@@ -2,6 +2,11 @@
 // data file the build made (KZ_GAME_DATA), headless, without audio or pacing, and the running room's
 // first instance standing for the calling unit's self.
 #pragma once
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,5 +35,37 @@ inline bool Start(const std::vector<std::string>& extra = {})
 }
 
 inline CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
+
+// The game's settings and saves go to a folder of this process's own (named after the program),
+// removed when it goes: a benchmark never writes into the user's home.
+struct OwnHome {
+    std::filesystem::path dir;
+    explicit OwnHome(const std::string& program)
+        : dir(std::filesystem::temp_directory_path() / (program + "_" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(dir);
+        setenv("HOME", dir.c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    ~OwnHome()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    OwnHome(const OwnHome&) = delete;
+    OwnHome& operator=(const OwnHome&) = delete;
+};
+
+// A program of two modes takes its mode as its first argument (`bench_x gl`): true, and the word
+// removed from the arguments Google Benchmark reads, when the first argument is `mode`.
+inline bool TakeMode(int& argc, char**& argv, const char* mode)
+{
+    if (argc < 2 || std::strcmp(argv[1], mode) != 0) return false;
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+    return true;
+}
 
 }  // namespace benchgame

@@ -743,12 +743,7 @@ void BM_BattleFrame(benchmark::State& state, bool gl)
 // per process.
 int main(int argc, char** argv)
 {
-    const bool gl = argc > 1 && std::strcmp(argv[1], "egl") == 0;
-    if (gl) {
-        argv[1] = argv[0];
-        ++argv;
-        --argc;
-    }
+    const bool gl = benchgame::TakeMode(argc, argv, "egl");
     const std::string last = "/tmp/bench_battle_" + std::to_string(getpid()) + ".png";
     if (gl) {
         benchgame::Start({"-fixedstep", "-lastframe", last});

@@ -11,7 +11,6 @@
 //     Target: 60 ms or less.
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -46,11 +45,7 @@ constexpr int kGeneral = 7;
 bool OpenScreen()
 {
     static const bool open = [] {
-        const std::string home = (std::filesystem::temp_directory_path() / ("bench_camp_blessings_" + std::to_string(getpid()))).string();
-        mkdir(home.c_str(), 0700);
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XDG_DATA_HOME");
-        unsetenv("XDG_CONFIG_HOME");
+        static const benchgame::OwnHome home("bench_camp_blessings");
         if (!benchgame::Start({"-fixedstep", "-lastframe", (std::filesystem::temp_directory_path() / "bench_camp_blessings_last.png").string()}))
             return false;
         game::Scenario_StopBoot();  // room 0's boot video would take the game to the cutscene room

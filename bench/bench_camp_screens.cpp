@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -37,23 +36,6 @@ namespace fs = std::filesystem;
 
 game::Builtin cs_draw_getpixel("draw_getpixel"), cs_array_create("array_create"), cs_room_goto("room_goto");
 game::Variable cs_botao_selecionado("botao_selecionado"), cs_arma_selecionada("arma_selecionada");
-
-// The settings and save files of this process go to a folder of its own, removed at exit.
-struct OwnHome {
-    std::string dir = (fs::temp_directory_path() / ("bench_camp_screens_" + std::to_string(getpid()))).string();
-    OwnHome()
-    {
-        fs::create_directories(dir);
-        setenv("HOME", dir.c_str(), 1);
-        unsetenv("XDG_DATA_HOME");
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    ~OwnHome()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
 
 int g_cards = 8;
 
@@ -119,13 +101,8 @@ void BM_GunsmithPage2Frame(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    const bool gl = argc > 1 && std::strcmp(argv[1], "gl") == 0;
-    if (gl) {
-        argv[1] = argv[0];
-        ++argv;
-        --argc;
-    }
-    OwnHome home;
+    const bool gl = benchgame::TakeMode(argc, argv, "gl");
+    benchgame::OwnHome home("bench_camp_screens");
     if (gl) benchmark::RegisterBenchmark("BM_GunsmithPage2Frame", BM_GunsmithPage2Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
     else benchmark::RegisterBenchmark("BM_GunsmithListPass", BM_GunsmithListPass)->Args({40, 0})->Args({40, 1})->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);

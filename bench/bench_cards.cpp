@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -155,12 +154,7 @@ BENCHMARK(BM_CardsRerolls)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    g_gl = argc > 1 && std::strcmp(argv[1], "gl") == 0;
-    if (g_gl) {
-        argv[1] = argv[0];
-        ++argv;
-        --argc;
-    }
+    g_gl = benchgame::TakeMode(argc, argv, "gl");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,13 +9,11 @@
 //     (llvmpipe when there is no GPU), waited for by reading a pixel back. Target: 16.7 ms or less.
 // The two need different devices, and the game starts once per process: one program, two modes.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,21 +32,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 game::Builtin f_draw_getpixel("draw_getpixel");
-
-// The game's saves and settings go to a folder of this run's own, removed at the end.
-struct OwnHome {
-    fs::path dir = fs::temp_directory_path() / ("bench_game_frames_" + std::to_string(getpid()));
-    OwnHome()
-    {
-        fs::create_directories(dir);
-        for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) setenv(v, dir.c_str(), 1);
-    }
-    ~OwnHome()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
 
 // The frame count the recording's source asks for ("frames N"); 0 when it names none.
 long long RecordingFrames()
@@ -138,13 +121,8 @@ void BM_CampFrame(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    const bool camp = argc > 1 && std::strcmp(argv[1], "camp") == 0;
-    if (camp) {
-        argv[1] = argv[0];
-        ++argv;
-        --argc;
-    }
-    OwnHome home;
+    const bool camp = benchgame::TakeMode(argc, argv, "camp");
+    benchgame::OwnHome home("bench_game_frames");
     if (camp) benchmark::RegisterBenchmark("BM_CampFrame", BM_CampFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
     else benchmark::RegisterBenchmark("BM_Playthrough", BM_Playthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
