@@ -96,8 +96,18 @@ RValue& PlayerDamage(CInstance*, CInstance*, RValue& result, int argc, RValue** 
     return result;
 }
 
-bool StartGame() { return benchgame::Start({"-fixedstep"}); }
+// Room 0's boot video is stopped once: left running, its persistent loader asks for the cutscene
+// room a few steps later, and since these steps never carry a room change out, every update pass
+// after that ends at its first pass boundary (no Step event, no motion).
+bool StartGame()
+{
+    static const bool started = benchgame::Start({"-fixedstep"}) && (game::Scenario_StopBoot(), true);
+    return started;
+}
 using benchgame::Self;
+
+// Steps that never carry a room change out stop their update passes at an asked-for one.
+bool RoomChangePending() { return g_NewRoom != kRoomChangeNone; }
 
 // One step of the stepped clock (16,667 or 16,666 microseconds) and its update pass.
 void Step()
@@ -145,6 +155,9 @@ Battle MakeBattle()
         EnemyStart(k, &x, &y);
         game::CallFn(self, nullptr, &game::criar_inimigo_unitario, {x, y, 0});
     }
+    // The room's first step takes the time since the last update of the game (two frames): taken
+    // here, so that every timed run steps the same 60 frames of time.
+    Step();
     const int32_t n = int32_t(game::CallReal(self, nullptr, b_instance_number, {int(game::objects::obj_inimigo)}));
     for (int32_t i = 0; i < n; ++i)
         b.enemies.push_back(int32_t(game::CallReal(self, nullptr, b_instance_find, {int(game::objects::obj_inimigo), i})));
@@ -381,6 +394,10 @@ void BM_ChaserStep(benchmark::State& state)
             lua_pop(L, 2);
         }
         std::printf("taken %.3f / %.3f, walked %.1f / %.1f (ours / Lua)\n", oursTaken, luaTaken, oursWalked, luaWalked);
+        if (RoomChangePending()) {
+            state.SkipWithError("a room change was asked for: the update passes stopped at it");
+            return;
+        }
         if (std::fabs(oursTaken - luaTaken) > 1e-3 * luaTaken || std::fabs(oursWalked - luaWalked) > 1e-3 * luaWalked) {
             state.SkipWithError("the two sides did different work");
             return;
@@ -472,6 +489,10 @@ void BM_WeaponsStep(benchmark::State& state)
             double t0 = benchlua::ThreadCpuSeconds();
             for (int s = 0; s < kSteps; ++s) Step();
             step = std::min(step, (benchlua::ThreadCpuSeconds() - t0) / kSteps);
+            if (RoomChangePending()) {
+                state.SkipWithError("a room change was asked for: the update passes stopped at it");
+                return;
+            }
 
             std::vector<CInstance*> releasing;
             for (int32_t id : b.releasing)
