@@ -99,7 +99,8 @@ kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
 # tint; five placeholder boxes labelled "spr_planejamento_popup_2k" on a diagonal from the upper
 # left, made out of order and drawn by the depth controller in y order (each lower box over the one
 # above it), the night form ("spr_tiko_noite_parado_noite_2k") standing at the view's centre between
-# the second and third boxes in that order; and at the lower left the joystick the recorded drag
+# the second and third boxes in that order, an enemy that has walked up to it standing just below
+# it with its life bar; and at the lower left the joystick the recorded drag
 # holds (it steers no player: player 0 plays without the mouse), each piece the 2k variant of its
 # plain pair (the same by night): its ring ("spr_hud_joystick_borda_2k") centred where the finger
 # went down, the knob ("spr_hud_joystick_2k") moved down and right toward the finger, and the arrow
@@ -188,8 +189,9 @@ kz_game_test(sanfona 240)
 kz_game_test(espingarda 240)
 # Equipment in a battle of player 0 as PE000, started from room 0: two items and a modifier equipped
 # by day and the armour effect ET002 (2.5 s) running. Over
-# the battle's light backdrop the day form stands at the view's centre, a sandal of its starting
-# weapon flying off to the right, and the scenario's sheet, in black at the top left, reads: the 2
+# the battle's light backdrop the day form stands at the view's centre, two sandals of its starting
+# weapon (spinning) flying down and to the left at an enemy walking in at the bottom edge toward
+# the form, and the scenario's sheet, in black at the top left, reads: the 2
 # starting weapons (0 free), 2 items (0 free), 1 good modifier (1 free), no bad one (2 free);
 # "Bênção do Sol" in the good day list with about half a second left; the items' armour 12 and
 # healing 11, the modifier's healing 20 (the sandal weapon is of its class, Couro, too), the
