@@ -1124,6 +1124,13 @@
     U(Object, obj_vezmora_get, Other, 72, obj_vezmora_get_async_save_load) \
     U(Object, obj_vezmora_get, Draw, 64, obj_vezmora_get_draw_gui) \
     U(Object, obj_vezmora_get, KeyPress, 27, obj_vezmora_get_key_escape) \
+    U(Object, obj_vezmora_show_all, Create, 0, obj_vezmora_show_all_create) \
+    U(Object, obj_vezmora_show_all, Alarm, 0, obj_vezmora_show_all_alarm_0) \
+    U(Object, obj_vezmora_show_all, Mouse, 60, obj_vezmora_show_all_wheel_up) \
+    U(Object, obj_vezmora_show_all, Mouse, 61, obj_vezmora_show_all_wheel_down) \
+    U(Object, obj_vezmora_show_all, Other, 62, obj_vezmora_show_all_async_http) \
+    U(Object, obj_vezmora_show_all, Draw, 64, obj_vezmora_show_all_draw_gui) \
+    U(Object, obj_vezmora_show_all, CleanUp, 0, obj_vezmora_show_all_cleanup) \
     U(Object, obj_input_text, Create, 0, obj_input_text_create) \
     U(Object, obj_input_text, Destroy, 0, obj_input_text_destroy) \
     U(Object, obj_input_text, Step, 0, obj_input_text_step) \
