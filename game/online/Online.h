@@ -46,6 +46,10 @@ bool Online_FeedbackSendPressed(CInstance* form);
 // server-supplied id or status holds).
 std::string Online_FormEncode(const std::string& s);
 
+// The size above which the review viewer leaves a downloaded archive packed (64 MB); tests lower
+// it to keep their archives small, 0 restores it.
+void Online_SetViewerArchiveLimit(double bytes);
+
 // os_type_string(): the name of the platform the game was built for.
 RValue& os_type_string(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 

@@ -78,6 +78,7 @@ const Const* const kKeys[] = {&k::id_kordi, &k::versao, &k::horario, &k::level, 
                               &k::email,    &k::discord, &k::nome,   &k::msg,   &k::tipo,        &k::zip};
 
 constexpr double kMaxArchiveBytes = 64.0 * 1024 * 1024;
+double s_archiveLimit = kMaxArchiveBytes;
 constexpr size_t kMaxIdLength = 64;
 constexpr double kWhite = 0xFFFFFF, kTopBar = 0x242424;
 constexpr int kFaLeft = 0, kFaCentre = 1, kFaTop = 0, kFaMiddle = 1;
@@ -171,7 +172,7 @@ void ArchiveReply(CInstance* self, const RValue& request, double status, const R
         StoreElement(record, kRequest, -1);
         if (status != 0) continue;
         const double size = FileSize(self, path);
-        if (size < 0 || size > kMaxArchiveBytes) continue;
+        if (size < 0 || size > s_archiveLimit) continue;
         Call(self, nullptr, b_zip_unzip, {path, UnzipFolder(i).c_str()});
         Log(self, k::log_zip);
     }
@@ -424,6 +425,8 @@ void Wheel(CInstance* self, double direction)
 
 }  // namespace vezmora_show_all
 using namespace vezmora_show_all;
+
+void Online_SetViewerArchiveLimit(double bytes) { s_archiveLimit = bytes > 0 ? bytes : kMaxArchiveBytes; }
 
 void obj_vezmora_show_all_create(CInstance* self, CInstance* other)
 {

@@ -545,11 +545,13 @@ TEST_F(Viewer, ListArchivesAndFrames)
 // A hostile list writes nothing outside "feedbacks/": an id that is no plain name gives way to the
 // record index, a plain-http link and a link to another host are never fetched, an archive entry
 // climbing out of its folder is skipped, an archive over 64 MB stays packed; a failed download
-// counts as done, so the list is still shown.
+// counts as done, so the list is still shown. (The size limit is lowered to 64 KB here: 64 MB over
+// TLS would take seconds of the suite.)
 TEST_F(Viewer, HostileListStaysInsideItsFolder)
 {
     const std::string evil = StoredZip({{"../../e", "e"}, {"gif_1.png", Png(4, 4)}});
-    const std::string big = StoredZip({{"pad", std::string((64u << 20) + 1, '\0')}, {"gif_1.png", Png(4, 4)}});
+    const std::string big = StoredZip({{"pad", std::string((64u << 10) + 1, '\0')}, {"gif_1.png", Png(4, 4)}});
+    game::Online_SetViewerArchiveLimit(64 << 10);
     std::string list;
     LoopbackHttpServer server(
         [&](const LoopbackHttpServer::Request& r) {
@@ -582,6 +584,7 @@ TEST_F(Viewer, HostileListStaysInsideItsFolder)
     EXPECT_TRUE(Exists("feedbacks/feedback_3_big_.zip"));
     EXPECT_FALSE(Exists("feedbacks/unzip_3")) << "an archive over 64 MB is not unpacked";
     for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(game::Real(game::ElementOf(game::ElementOf(Records(v), i), 12)), -1) << i;
+    game::Online_SetViewerArchiveLimit(0);
 }
 
 // A reply to another request before the list's does not end the download state; a list without
