@@ -21,7 +21,7 @@
 // pages; 13 is the expedition launcher's room; the cutscene room holds the video player; 16 is the
 // developers' table import room (game -import-table); 17 the developers' room of the interface
 // pieces (the selection highlight, outlined text, the pointing hand, the text box); 18 the
-// developers' replay of stored matches.
+// developers' replay of stored matches; 19 the developers' viewer of the players' feedback.
 #define KZ_GAME_ROOMS(R)                                   \
     R(0, rm_inicializacao, 2560, 1440, false)              \
     R(2, rm_acampamento, 5120, 2880, false)                \
@@ -38,7 +38,8 @@
     R(15, rm_cutscene, 2560, 1440, false)                  \
     R(16, rm_importar_tabela, 2560, 1440, false)           \
     R(17, rm_dev_ui, 2560, 1440, false)                    \
-    R(18, rm_data_analytics_view, 2560, 1440, false)
+    R(18, rm_data_analytics_view, 2560, 1440, false)       \
+    R(19, rm_vezmora_show_all, 1920, 1080, false)
 
 // ---- Room layers the code names (by name; which rooms hold them is the room layout's) ----
 #define KZ_GAME_LAYERS(L)                                                                                \

@@ -277,6 +277,17 @@ kz_game_test(guide 240 SCRIPT guide.txt ENV LANG=pt_BR.UTF-8)
 # negative advances set them, the play-again button (its label shrunk into the button) at the
 # bottom right and the feedback button's placeholder at the top right corner.
 kz_game_test(guide_end 20)
+# The feedback viewer's picture needs the list and archive a loopback server serves: its test
+# (GameExe.FeedbackViewerShowsTheListTheServerSends in test_game_exe.cpp) starts the server and runs
+# example_check with the recording made here, against tests/game/expected/feedback_viewer.png.
+set(kz_feedback_viewer_rec ${PROJECT_BINARY_DIR}/tests/game_pictures/feedback_viewer.rec)
+add_custom_command(OUTPUT ${kz_feedback_viewer_rec}
+  COMMAND mkrec ${kz_game_tests_dir}/feedback_viewer.txt -o ${kz_feedback_viewer_rec}
+  DEPENDS mkrec ${kz_game_tests_dir}/feedback_viewer.txt
+  COMMENT "Recording the input of the feedback viewer's picture" VERBATIM)
+add_custom_target(game_input_feedback_viewer ALL DEPENDS ${kz_feedback_viewer_rec})
+add_dependencies(test_${name} game_input_feedback_viewer)
+kz_test_paths(test_${name} KZ_FEEDBACK_VIEWER_REC ${kz_feedback_viewer_rec})
 # The replay scenario's picture needs the matches a loopback server serves: its test
 # (GameExe.ReplayScenarioDrawsTheMatchesTheServerSends in test_game_exe.cpp) starts the server and
 # runs example_check as kz_game_test does, against tests/game/expected/replay.png.

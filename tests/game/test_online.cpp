@@ -23,6 +23,7 @@
 #include "runner/run/Console.h"
 #include "tests/common/LoopbackHttpServer.h"
 #include "tests/common/PngBuilder.h"
+#include "tests/common/RunnerProcess.h"
 #include "runner/io/IO_State.h"
 #include "runner/file/FileResolve.h"
 #include "runner/variable/Variable_Instance.h"
@@ -703,6 +704,57 @@ TEST_F(ViewerScreen, StatusClicksFiltersScrollAndFrames)
     game::Set(v, o_frame_img, -7);
     Draw(v);
     EXPECT_NEAR(game::GetReal(v, o_frame_img), -6.9, 1e-9);
+}
+
+// The viewer as a developer sees it: `game -scenario feedback_viewer` with the list and one archive
+// served on loopback over TLS, Space held (the first frame stays). The last frame shows the dark
+// top bar with "Filtrar:" and the five filter buttons (all on); below it the first entry: its frame
+// (a 213 x 120 picture, blue left half, orange right half) at the left edge with the thin white frame
+// bar under it and, 50 to its right, its five lines ("[0] | Tipo: BUG | Status: novo", the sender,
+// version and time, level, "Feedback:" and the two-line message); under them the second entry
+// without a frame, its lines from x 0 with "_noone_" for what the list leaves out. (The screen is laid
+// out for a 1920-wide GUI: in the 1280 x 720 window the scroll thumb at x 1910 is outside.)
+TEST(GameExe, FeedbackViewerShowsTheListTheServerSends)
+{
+    CPngBuilder png;
+    png.width = 213, png.height = 120, png.colourType = 2;
+    for (uint32_t y = 0; y < png.height; ++y) {
+        std::vector<uint8_t> row;
+        for (uint32_t x = 0; x < png.width; ++x) {
+            const bool left = x < png.width / 2;
+            row.insert(row.end(), {uint8_t(left ? 0x20 : 0xF0), uint8_t(left ? 0x40 : 0x90), uint8_t(left ? 0xE0 : 0x20)});
+        }
+        png.Row(row);
+    }
+    const std::vector<uint8_t> bytes = png.Build();
+    std::vector<std::pair<std::string, std::string>> entries = {{"feedback_dados.txt", "[user]\n"}};
+    for (int i = 1; i <= 50; ++i) entries.push_back({"gif_" + std::to_string(i) + ".png", std::string(bytes.begin(), bytes.end())});
+    const std::string archive = StoredZip(entries);
+    std::string list;
+    LoopbackHttpServer server(
+        [&](const LoopbackHttpServer::Request& r) {
+            LoopbackHttpServer::Response rs;
+            rs.body = r.path == "/lista" ? list : archive;
+            return rs;
+        },
+        true);
+    list = "[0]\nid_kordi=T_000001234\nversao=2\nhorario=2026-12-16 10:00\nlevel=acampamento\nid_feedback=abc\nstatus=novo\n"
+           "email=ana@example.org\ndiscord=ana\nnome=Ana\nmsg=The camp[|n|]looks fine\ntipo=BUG\nzip=" + server.Url("/z/0") + "\n"
+           "[1]\nid_kordi=T_000000002\nstatus=validado\nmsg=hi\ntipo=Coment\xC3\xA1rio\nzip=none\n";
+    const std::string pem = std::string(KZ_TEST_BINARY_DIR) + "/feedback_viewer_ca.pem";
+    ASSERT_TRUE(server.WriteCertificatePem(pem));
+    const std::string out = std::string(KZ_TEST_BINARY_DIR) + "/game_pictures/feedback_viewer";
+    int code = -1;
+    const std::string log = RunRunnerProcess(
+        KZ_EXAMPLE_CHECK,
+        {"--runner", KZ_GAME_EXE, "--game", std::string(KZ_GAME_DIR) + "/data.win", "--frames", "90", "--tolerance", "2",
+         "--expected", std::string(KZ_GAME_EXPECTED) + "/feedback_viewer.png", "--out", out, "--fresh-home",
+         "--env", "KZ_HTTP_LOOPBACK_ONLY=1", "--env", "KZ_FEEDBACK_LIST_URL=" + server.Url("/lista"), "--env", "KZ_CA_FILE=" + pem,
+         "--env", AsanOptionsWithoutLeakCheck(), "--", "-scenario", "feedback_viewer", "-playback", KZ_FEEDBACK_VIEWER_REC},
+        &code);
+    if (code == 77) GTEST_SKIP() << log;
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_EQ(server.Requests().size(), 2u);
 }
 
 }  // namespace online_test
