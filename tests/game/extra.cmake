@@ -249,8 +249,10 @@ kz_game_test(gunsmith 240 SCRIPT gunsmith.txt)
 kz_game_test(gunsmith_1k 240 SCRIPT gunsmith.txt)
 # The feedback form opened with F over the camp of the camp scenario (a service address set, so the
 # form may open; nothing is sent): the camp behind it blurred, the form's backdrop and panel, its
-# title, the e-mail, Discord, name and message boxes with their labels and frames (the message box
-# focused), the comment and bug buttons (comment chosen), the send button and the close button.
+# title "[EN] VEZMO_ENVIAR_TITULO" with the version text beside it, the e-mail, Discord, name and
+# message boxes with their labels and frames (the message box focused), the type label and the
+# comment and bug buttons with their texts (comment chosen), the send button labelled
+# "[EN] VEZMO_ENVIAR_ENVIAR" and the close button.
 kz_game_test(feedback 60 SCRIPT feedback.txt ENV KZ_FEEDBACK_UPLOAD_URL=https://127.0.0.1:9/up)
 # The whole battle screen (scenario hud: a 40 s day and night, a good and a bad 30 s effect of player
 # 0 by day) 15 s in, the form walked right, then down (hud.txt), the pointer resting on the strip's
