@@ -15,6 +15,13 @@ kz_test_paths(test_${name}
   KZ_MKDATAWIN $<TARGET_FILE:mkdatawin>
   KZ_STANDIN_CONTENT ${PROJECT_SOURCE_DIR}/game/standin/content)
 
+# A game started again in this process after real battle frames maps the pointer through its own
+# rooms: the window module forgets the battle room's size with the window it belonged to (a move to
+# 100 once read 2343 in the gunsmith's list).
+add_test(NAME game_restart_pointer COMMAND test_${name} --gtest_color=no
+  --gtest_filter=Camp.LauncherStartsTheBattleAndClosesAfterIt:Gunsmith.ListPointerHoverAndAnEmptyList)
+set_tests_properties(game_restart_pointer PROPERTIES TIMEOUT 600 ENVIRONMENT KZ_HTTP_LOOPBACK_ONLY=1)
+
 # The game's pictures: one line per scenario,
 #   kz_game_test(<scenario> <frames> [SCRIPT <input script>] [AUDIO <envelope>] [ENV NAME=VALUE...])
 # runs `game -scenario <scenario> -headless -frames <frames> -lastframe out.png` in a save area and
