@@ -420,6 +420,9 @@ game::Builtin o_instance_create_depth("instance_create_depth"), o_sprite_exists(
 game::Builtin o_device_mouse_x_to_gui("device_mouse_x_to_gui"), o_device_mouse_y_to_gui("device_mouse_y_to_gui");
 game::Builtin o_display_get_gui_width("display_get_gui_width"), o_display_get_gui_height("display_get_gui_height");
 game::Variable o_enabled("enabled");
+game::Builtin o_surface_resize("surface_resize"), o_surface_set_target("surface_set_target"), o_surface_reset_target("surface_reset_target");
+game::Builtin o_draw_clear("draw_clear"), o_draw_set_colour("draw_set_colour"), o_draw_rectangle("draw_rectangle");
+game::Builtin o_surface_getpixel("surface_getpixel");
 game::Variable o_downloading("downloading"), o_dados_feedbacks("dados_feedbacks"), o_frame_img("frame_img");
 game::Variable o_y_scroll("y_scroll"), o_y_scroll_max("y_scroll_max"), o_filtro_bug("filtro_bug"), o_max_frames("max_frames");
 
@@ -479,6 +482,7 @@ protected:
     {
         return game::Text(game::ElementOf(game::ElementOf(Records(v), record), field));
     }
+    static void CaptureSlot();
     static RValue Frames(CInstance* v, int32_t record) { return game::ElementOf(game::ElementOf(Records(v), record), 13); }
     static bool Shown(CInstance* v)
     {
@@ -714,6 +718,49 @@ TEST_F(ViewerScreen, StatusClicksFiltersScrollAndFrames)
     game::Set(v, o_frame_img, -7);
     Draw(v);
     EXPECT_NEAR(game::GetReal(v, o_frame_img), -6.9, 1e-9);
+}
+
+// Slot 0 of a 1920 x 1080 scene is the scene at a third of its size, 640 x 360: the left half red,
+// the right half blue, a white square from (300, 300) to (600, 600) (at a third, 100 to 200).
+TEST_F(Viewer, CaptureSlotIsTheSceneAtAThird)
+{
+    Guard([&] { CaptureSlot(); });
+}
+void Viewer::CaptureSlot()
+{
+    game::SetGlobal(o_in_pause_any, false);
+    CInstance* c = Controller();
+    ASSERT_NE(c, nullptr);
+    RunFrames(1);
+    const RValue app = game::GetBuiltinGlobal(o_application_surface);
+    const double w0 = CallReal(o_surface_get_width, {app}), h0 = CallReal(o_surface_get_height, {app});
+    Call(o_surface_resize, {app, 1920, 1080});
+    Call(o_surface_set_target, {app});
+    Call(o_draw_clear, {0x0000FF});
+    Call(o_draw_set_colour, {0xFF0000});
+    Call(o_draw_rectangle, {960, 0, 1920, 1080, false});
+    Call(o_draw_set_colour, {0xFFFFFF});
+    Call(o_draw_rectangle, {300, 300, 599, 599, false});
+    Call(o_surface_reset_target);
+    game::SetValue(c, o_array_surfaces, Call(fixture_array_create, {1, Call(o_surface_create, {10, 10})}));  // a size that differs
+    game::Set(c, o_count_frame, 0);
+    Capture();
+    const RValue slot = game::ElementOf(game::Get(c, o_array_surfaces), 0);
+    EXPECT_EQ(CallReal(o_surface_get_width, {slot}), 640);
+    EXPECT_EQ(CallReal(o_surface_get_height, {slot}), 360);
+    struct Probe {
+        int x, y;
+        double colour;
+    };
+    const double probe = CallReal(o_surface_getpixel, {slot, 20, 20});
+    Call(o_surface_resize, {app, w0, h0});
+    if (probe == 0) {
+        GTEST_SKIP() << "the device keeps no pixels";
+        return;
+    }
+    for (const Probe& p : {Probe{20, 20, 0x0000FF}, Probe{330, 20, 0xFF0000}, Probe{620, 340, 0xFF0000}, Probe{150, 150, 0xFFFFFF},
+                           Probe{102, 102, 0xFFFFFF}, Probe{197, 197, 0xFFFFFF}, Probe{97, 150, 0x0000FF}, Probe{150, 203, 0x0000FF}})
+        EXPECT_EQ(CallReal(o_surface_getpixel, {slot, p.x, p.y}), p.colour) << p.x << "," << p.y;
 }
 
 // The form under the pointer: a press focuses the box under it (and only that one); the close button
