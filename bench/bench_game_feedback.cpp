@@ -6,17 +6,30 @@
 //   BM_ReplayFrame/10000: a whole frame of the replay room with 10,000 reached markers in 100
 //     matches (each marker's draw begin, draw and draw end: dots, lines and the last positions'
 //     sprites), the clock paused. Target: 4 ms or less per frame.
+//   BM_FeedbackCapture: one capture of the feedback ring (the application surface scaled into the
+//     next slot), the ring built beforehand; "allocations" counts the heap allocations of the timed
+//     loop per capture. Target: 0.3 ms CPU or less and no allocation.
+//   BM_FeedbackPacking: the feedback form's package: the ring's 50 slots of 640 x 360 read back,
+//     encoded as PNG and packed with the record into the archive, until the archive's save ends.
+//     Target: 500 ms or less, and at most 1.5 times BM_PngEncode50 (libpng alone encoding 50 frames
+//     of the same size and content, side by side).
 #include <benchmark/benchmark.h>
+#include <png.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench/BenchGame.h"
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
 #include "game/core/Units.h"
 #include "game/online/Analytics.h"
+#include "game/online/Online.h"
 #include "runner/instance/Instance.h"
 #include "runner/run/Run.h"
+#include "bench/BenchHeapCount.h"
 
 namespace {
 
@@ -66,6 +79,92 @@ void BM_ReplayFrame(benchmark::State& state)
     state.counters["markers"] = made;
 }
 BENCHMARK(BM_ReplayFrame)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+game::Builtin fb_instance_create_depth("instance_create_depth"), fb_surface_create("surface_create");
+game::Builtin fb_instance_find("instance_find");
+game::Variable fb_array_surfaces("array_surfaces"), fb_count_frame("count_frame"), fb_zip_pedido("zip_pedido");
+game::Global fb_in_pause_any("in_pause_any");
+
+CInstance* Controller()
+{
+    return Instance_FindById(int32_t(game::CallReal(benchgame::Self(), nullptr, fb_instance_find, {game::objects::obj_vezmora_controller, 0})));
+}
+
+// The ring as a 1920 x 1080 scene's captures make it: 50 slots of 640 x 360.
+void BuildRing(CInstance* c)
+{
+    RValue ring = game::Call(c, nullptr, fb_array_create, {0});
+    for (int i = 0; i < 50; ++i) game::Call(c, nullptr, fb_array_push, {ring, game::Call(c, nullptr, fb_surface_create, {640, 360})});
+    game::SetValue(c, fb_array_surfaces, ring);
+    game::Set(c, fb_count_frame, 0);
+}
+
+void BM_FeedbackCapture(benchmark::State& state)
+{
+    if (!benchgame::Start({"-fixedstep"})) return state.SkipWithError("the game did not start");
+    Run_MainLoopIteration();  // the application surface the captures copy
+    CInstance* c = Controller();
+    if (!c) return state.SkipWithError("no capture controller");
+    game::SetGlobal(fb_in_pause_any, false);
+    for (int i = 0; i < 60; ++i) game::obj_vezmora_controller_alarm_0(c, c);  // the ring is built
+    const int64_t before = g_heapAllocations;
+    for (auto _ : state) game::obj_vezmora_controller_alarm_0(c, c);
+    state.counters["allocations"] = benchmark::Counter(double(g_heapAllocations - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FeedbackCapture)->Unit(benchmark::kMicrosecond);
+
+void BM_FeedbackPacking(benchmark::State& state)
+{
+    if (!benchgame::Start({"-fixedstep"})) return state.SkipWithError("the game did not start");
+    Run_MainLoopIteration();
+    CInstance* c = Controller();
+    if (!c) return state.SkipWithError("no capture controller");
+    BuildRing(c);
+    const double id = game::CallReal(benchgame::Self(), nullptr, fb_instance_create_depth, {0, 0, 0, game::objects::obj_vezmora_get});
+    CInstance* form = Instance_FindById(int32_t(id));
+    if (!form) return state.SkipWithError("no form");
+    for (auto _ : state) {
+        game::CallFn(form, form, &game::vezmora_get_enviar_feedback);
+        for (int i = 0; i < 100000 && game::GetReal(form, fb_zip_pedido) >= 0; ++i) {
+            Run_MainLoopIteration();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (game::GetReal(form, fb_zip_pedido) >= 0) return state.SkipWithError("the archive's save never ended");
+    }
+}
+BENCHMARK(BM_FeedbackPacking)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// libpng alone: 50 frames of 640 x 360 RGBA (zeros, as the null device reads back) to memory.
+void BM_PngEncode50(benchmark::State& state)
+{
+    const std::vector<uint8_t> pixels(size_t(640) * 360 * 4, 0);
+    std::vector<png_bytep> rows(360);
+    for (int y = 0; y < 360; ++y) rows[size_t(y)] = const_cast<png_bytep>(pixels.data() + size_t(y) * 640 * 4);
+    for (auto _ : state) {
+        size_t total = 0;
+        for (int f = 0; f < 50; ++f) {
+            std::vector<uint8_t> out;
+            png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+            png_infop info = png_create_info_struct(png);
+            png_set_write_fn(
+                png, &out,
+                [](png_structp p, png_bytep data, png_size_t n) {
+                    auto* o = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+                    o->insert(o->end(), data, data + n);
+                },
+                nullptr);
+            png_set_IHDR(png, info, 640, 360, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                         PNG_FILTER_TYPE_DEFAULT);
+            png_write_info(png, info);
+            png_write_image(png, rows.data());
+            png_write_end(png, nullptr);
+            png_destroy_write_struct(&png, &info);
+            total += out.size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_PngEncode50)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 

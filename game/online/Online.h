@@ -34,6 +34,9 @@ void Online_BindShared();
 
 // vezmora_start_vezmo(): opens the feedback form unless one is open already.
 RValue& vezmora_start_vezmo(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// The form's package (self is the form): the record and the capture ring, oldest frame first, packed
+// into the form's archive; the upload starts when the archive's save ends.
+RValue& vezmora_get_enviar_feedback(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 // The feedback form's length rules on the lengths of its texts: "" when a send may go, else the
 // text id of the warning (no name or contact; no message).
 const char* Online_FeedbackWarning(double nome, double email, double discord, double mensagem);

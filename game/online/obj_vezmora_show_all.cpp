@@ -85,15 +85,8 @@ constexpr int kFaLeft = 0, kFaCentre = 1, kFaTop = 0, kFaMiddle = 1;
 constexpr int kVkShift = 16, kVkSpace = 32, kLeftButton = 1;
 constexpr double kGuiHeight = 1080, kListTop = 100, kClickRight = 1060;
 
-RValue Str(const std::string& s)
-{
-    RValue v;
-    RValue_SetString(&v, s.c_str());
-    return v;
-}
 int32_t SelfId(CInstance* self) { return int32_t(GetReal(self, v_id)); }
 void Log(CInstance* self, const Arg& text) { Call(self, nullptr, b_show_debug_message, {text}); }
-RValue Record(CInstance* self, int32_t i) { return ElementOf(Get(self, v_dados_feedbacks), i); }
 
 // A server id usable as part of a file name: letters, digits, '_' and '-', at most 64 of them.
 bool PlainName(const std::string& id)

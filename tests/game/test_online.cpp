@@ -418,7 +418,11 @@ namespace online_test {
 
 game::Builtin o_instance_create_depth("instance_create_depth"), o_sprite_exists("sprite_exists"), o_http_get("http_get");
 game::Builtin o_device_mouse_x_to_gui("device_mouse_x_to_gui"), o_device_mouse_y_to_gui("device_mouse_y_to_gui");
-game::Builtin o_clipboard_get_text("clipboard_get_text"), o_directory_exists("directory_exists");
+game::Builtin o_display_get_gui_width("display_get_gui_width"), o_display_get_gui_height("display_get_gui_height");
+game::Variable o_enabled("enabled");
+game::Builtin o_surface_resize("surface_resize"), o_surface_set_target("surface_set_target"), o_surface_reset_target("surface_reset_target");
+game::Builtin o_draw_clear("draw_clear"), o_draw_set_colour("draw_set_colour"), o_draw_rectangle("draw_rectangle");
+game::Builtin o_surface_getpixel("surface_getpixel");
 game::Variable o_downloading("downloading"), o_dados_feedbacks("dados_feedbacks"), o_frame_img("frame_img");
 game::Variable o_y_scroll("y_scroll"), o_y_scroll_max("y_scroll_max"), o_filtro_bug("filtro_bug"), o_max_frames("max_frames");
 
@@ -478,6 +482,7 @@ protected:
     {
         return game::Text(game::ElementOf(game::ElementOf(Records(v), record), field));
     }
+    static void CaptureSlot();
     static RValue Frames(CInstance* v, int32_t record) { return game::ElementOf(game::ElementOf(Records(v), record), 13); }
     static bool Shown(CInstance* v)
     {
@@ -616,25 +621,31 @@ TEST_F(Viewer, OtherRepliesWaitForTheList)
     EXPECT_EQ(game::Real(game::Get(v, o_downloading)), 0);
 }
 
+// Moves the pointer to a GUI point (the window's scale to the GUI depends on the display), with a
+// press of the left button in this step when asked.
+void PointAt(double gx, double gy, bool press)
+{
+    auto at = [](int32_t wx, int32_t wy) {
+        IO_OnMouseMove(wx, wy);
+        IO_Update();
+        return std::pair{game::CallReal(nullptr, nullptr, o_device_mouse_x_to_gui, {0}), game::CallReal(nullptr, nullptr, o_device_mouse_y_to_gui, {0})};
+    };
+    IO_Clear();
+    const auto [x0, y0] = at(0, 0);
+    const auto [x1, y1] = at(100, 100);
+    IO_OnMouseMove(int32_t(std::lround((gx - x0) * 100 / (x1 - x0))), int32_t(std::lround((gy - y0) * 100 / (y1 - y0))));
+    if (press) IO_OnMouseDown(1);
+    IO_Update();
+}
+void Release()
+{
+    IO_OnMouseUp(1);
+    IO_Update();
+}
+
 // The screen, on two entries without frames (links that are not https count as downloaded).
 class ViewerScreen : public Viewer {
 protected:
-    // Moves the pointer to a GUI point (the window's scale to the GUI depends on the display).
-    static void PointAt(double gx, double gy, bool press)
-    {
-        auto at = [](int32_t wx, int32_t wy) {
-            IO_OnMouseMove(wx, wy);
-            IO_Update();
-            return std::pair{CallReal(o_device_mouse_x_to_gui, {0}), CallReal(o_device_mouse_y_to_gui, {0})};
-        };
-        IO_Clear();
-        const auto [x0, y0] = at(0, 0);
-        const auto [x1, y1] = at(100, 100);
-        IO_OnMouseMove(int32_t(std::lround((gx - x0) * 100 / (x1 - x0))), int32_t(std::lround((gy - y0) * 100 / (y1 - y0))));
-        if (press) IO_OnMouseDown(1);
-        IO_Update();
-        if (press) IO_OnMouseUp(1);
-    }
     static void Draw(CInstance* v) { Guard([&] { game::obj_vezmora_show_all_draw_gui(v, v); }); }
 };
 
@@ -660,14 +671,17 @@ TEST_F(ViewerScreen, StatusClicksFiltersScrollAndFrames)
     // A press at x 1100 on the first entry's status line does nothing; at x 500 it cycles the status.
     PointAt(1100, 160, true);
     Draw(v);
+    Release();
     EXPECT_EQ(FieldOf(v, 0, 5), "validado");
     PointAt(500, 160, true);
     Draw(v);
+    Release();
     EXPECT_EQ(FieldOf(v, 0, 5), "novo");
     // "BUGs" off hides the first entry; the second's unknown status stays and is still posted.
     game::Set(v, o_filtro_bug, false);
     PointAt(500, 160, true);
     Draw(v);
+    Release();
     EXPECT_EQ(FieldOf(v, 1, 5), "_noone_");
     ASSERT_TRUE(RunUntil([&] { return server.Requests().size() >= 3; }, 2000));
     std::vector<std::string> bodies;
@@ -704,6 +718,81 @@ TEST_F(ViewerScreen, StatusClicksFiltersScrollAndFrames)
     game::Set(v, o_frame_img, -7);
     Draw(v);
     EXPECT_NEAR(game::GetReal(v, o_frame_img), -6.9, 1e-9);
+}
+
+// Slot 0 of a 1920 x 1080 scene is the scene at a third of its size, 640 x 360: the left half red,
+// the right half blue, a white square from (300, 300) to (600, 600) (at a third, 100 to 200).
+TEST_F(Viewer, CaptureSlotIsTheSceneAtAThird)
+{
+    Guard([&] { CaptureSlot(); });
+}
+void Viewer::CaptureSlot()
+{
+    game::SetGlobal(o_in_pause_any, false);
+    CInstance* c = Controller();
+    ASSERT_NE(c, nullptr);
+    RunFrames(1);
+    const RValue app = game::GetBuiltinGlobal(o_application_surface);
+    const double w0 = CallReal(o_surface_get_width, {app}), h0 = CallReal(o_surface_get_height, {app});
+    Call(o_surface_resize, {app, 1920, 1080});
+    Call(o_surface_set_target, {app});
+    Call(o_draw_clear, {0x0000FF});
+    Call(o_draw_set_colour, {0xFF0000});
+    Call(o_draw_rectangle, {960, 0, 1920, 1080, false});
+    Call(o_draw_set_colour, {0xFFFFFF});
+    Call(o_draw_rectangle, {300, 300, 599, 599, false});
+    Call(o_surface_reset_target);
+    game::SetValue(c, o_array_surfaces, Call(fixture_array_create, {1, Call(o_surface_create, {10, 10})}));  // a size that differs
+    game::Set(c, o_count_frame, 0);
+    Capture();
+    const RValue slot = game::ElementOf(game::Get(c, o_array_surfaces), 0);
+    EXPECT_EQ(CallReal(o_surface_get_width, {slot}), 640);
+    EXPECT_EQ(CallReal(o_surface_get_height, {slot}), 360);
+    struct Probe {
+        int x, y;
+        double colour;
+    };
+    const double probe = CallReal(o_surface_getpixel, {slot, 20, 20});
+    Call(o_surface_resize, {app, w0, h0});
+    if (probe == 0) {
+        GTEST_SKIP() << "the device keeps no pixels";
+        return;
+    }
+    for (const Probe& p : {Probe{20, 20, 0x0000FF}, Probe{330, 20, 0xFF0000}, Probe{620, 340, 0xFF0000}, Probe{150, 150, 0xFFFFFF},
+                           Probe{102, 102, 0xFFFFFF}, Probe{197, 197, 0xFFFFFF}, Probe{97, 150, 0x0000FF}, Probe{150, 203, 0x0000FF}})
+        EXPECT_EQ(CallReal(o_surface_getpixel, {slot, p.x, p.y}), p.colour) << p.x << "," << p.y;
+}
+
+// The form under the pointer: a press focuses the box under it (and only that one); the close button
+// acts on the release, not the press.
+TEST_F(Viewer, FormPressFocusesAndCloseActsOnRelease)
+{
+    setenv("KZ_FEEDBACK_UPLOAD_URL", "https://127.0.0.1:9/up", 1);
+    game::Settings_Load();
+    Fn(&game::vezmora_start_vezmo);
+    CInstance* form = Instance_FindById(int32_t(Form()));
+    ASSERT_NE(form, nullptr);
+    auto draw = [&] {
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        Guard([&] { game::obj_vezmora_get_draw_gui(form, form); });
+    };
+    auto enabled = [&](const game::Variable& box) { return game::GetRealOn(int32_t(game::Real(game::Get(form, box))), o_enabled) > 0.5; };
+    const double cx = CallReal(o_display_get_gui_width) / 2, cy = CallReal(o_display_get_gui_height) / 2;
+    draw();  // places the boxes
+    EXPECT_TRUE(enabled(o_inst_feedback)) << "the message box has the focus first";
+    PointAt(cx - 1060 + 100, cy - 380, true);
+    draw();
+    Release();
+    EXPECT_TRUE(enabled(o_inst_email));
+    EXPECT_FALSE(enabled(o_inst_feedback));
+    EXPECT_FALSE(enabled(o_inst_discord));
+    PointAt(cx + 1118, cy - 590, true);
+    draw();
+    EXPECT_GE(Form(), 0) << "a press on the close button does not close";
+    Release();
+    draw();
+    EXPECT_LT(Form(), 0) << "the release closes";
+    EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
 }
 
 // The viewer as a developer sees it: `game -scenario feedback_viewer` with the list and one archive
