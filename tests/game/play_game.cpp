@@ -6,7 +6,9 @@
 // the boot video's cutscene room, the feedback guide (room 9), the title screen (5), the
 // launcher (13), a battle (3) whose first period ends after its 60 s, and the planning room (6);
 // the start button writes its debug line once, the period's end writes the save and the recorded
-// mix is not silent.
+// mix is not silent. This run draws on the null device (so the sanitizer build runs it too); the
+// same recording drawn on the GL device, one picture per screen, is game_playthrough_pictures
+// (tests/game/extra.cmake).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
