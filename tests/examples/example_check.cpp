@@ -26,9 +26,9 @@
 // 48000 Hz stereo float) and the loudness of each channel over each half second (its RMS) must lie
 // within 3% + 1e-4 of the envelope file's (one line "left right" per half second, # comments).
 //
-// KZ_UPDATE_EXPECTED=1 in the environment copies out.png over expected.png (and writes the
-// envelope, and the snapshots over theirs) instead of comparing (after a deliberate change to a demo: look at the new picture,
-// listen to out.wav, before committing them).
+// KZ_UPDATE_EXPECTED=1 in the environment copies out.png over expected.png (the snapshots over
+// theirs, and writes the envelope) instead of comparing (after a deliberate change to a demo: look
+// at the new pictures, listen to out.wav, before committing them).
 //
 // Exit codes: 0 the demo showed what it must, 1 it did not, 2 a wrong command line, 77 skipped (no
 // OpenGL device on this machine, as the GL tests skip).

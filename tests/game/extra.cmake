@@ -333,10 +333,9 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 # - boot (frame 100): the boot video in the cutscene room, fitted to the window: its placeholder
 #   frame, a dark blue field with five white boxes in a row above the middle and a wide white bar at
 #   the left below them;
-# - guide (415): the feedback guide's third page (room 9) once its fade is over: the dark backdrop,
-#   the page's bold title at the top centre, the terms link in orange at the left with the four
-#   control lines below it, the back button at the bottom left and the next button at the bottom
-#   right, outlined in orange (selected);
+# - guide (415): the feedback guide's third page (room 9) on its light backdrop: the page's bold
+#   title at the top centre, its texts at the left below it, the back button at the bottom left and
+#   the play button at the bottom right, outlined in orange (selected);
 # - title (495): the title screen (room 5) after up: the sky backdrop with the logo, two clouds, the
 #   ground and the two front pieces (the night one upside down), the wish-list banner at the bottom
 #   left and the start button on the right outlined in orange (selected);
@@ -344,10 +343,10 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 #   the pointer hand over the start button at its bottom right (selected on entry);
 # - battle (4170): the battle (room 3) in the last second of its first period: the HUD at the top
 #   left (the clock, day and night discs, the "1/30" count, the money bar at 0), the pause and
-#   settings buttons at the top right and player 0's day form in the middle, standing, with its
-#   bars under it;
-# - planning (4400, the last frame): the planning room (room 6) as it stands (its picture follows
-#   that room's work).
+#   settings buttons at the top right, player 0's day form standing in the middle with its health
+#   bar part spent, and enemies (green boxes with their own bars) below and to the right of it;
+# - planning (4400, the last frame): the planning room (room 6), 222 frames in, as that room now
+#   draws: a plain dark blue field (this picture is made anew as the planning screen is built).
 # The software renderer draws every frame of the 60 s period: this run is left to the plain build.
 add_test(NAME game_playthrough_pictures COMMAND $<TARGET_FILE:example_check> --runner $<TARGET_FILE:game>
   --game ${KZ_GAME_DIR}/data.win --frames 4400 --tolerance 2 --fresh-home

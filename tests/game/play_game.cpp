@@ -6,7 +6,9 @@
 // the boot video's cutscene room, the feedback guide (room 9), the title screen (5), the
 // launcher (13), a battle (3) whose first period ends after its 60 s, and the planning room (6);
 // the start button writes its debug line once, the period's end writes the save and the recorded
-// mix is not silent.
+// mix is not silent. This run draws on the null device (so the sanitizer build runs it too); the
+// same recording drawn on the GL device, one picture per screen, is game_playthrough_pictures
+// (tests/game/extra.cmake).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,8 +40,8 @@ GameRun PlayGame(const fs::path& home, const std::string& switches)
     const std::string cmd = "cd '" + home.string() + "' && HOME='" + home.string() + "' XDG_DATA_HOME='" + home.string() +
                             "/data' XDG_CONFIG_HOME='" + home.string() + "/config' " +
                             "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + std::string(KZ_GAME_EXE) +
-                            "' -game '" + std::string(KZ_GAME_DIR) + "/data.win' -headless -fixedstep -playback '" +
-                            std::string(KZ_PLAYTHROUGH_REC) + "' -roomlog " + switches + " 2>&1";
+                            "' -game '" + std::string(KZ_GAME_DIR) + "/data.win' -headless -fixedstep -roomlog " + switches +
+                            " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::string cur;
@@ -119,7 +121,8 @@ protected:
 
 TEST_F(Playthrough, FromTheBootVideoToThePlanningOfTheFirstPeriod)
 {
-    const GameRun run = PlayGame(home, "-frames 4400 -audiowav '" + (home / "out.wav").string() + "'");
+    const GameRun run = PlayGame(home, "-playback '" + std::string(KZ_PLAYTHROUGH_REC) + "' -frames 4400 -audiowav '" +
+                                           (home / "out.wav").string() + "'");
     ASSERT_EQ(run.exitCode, 0);
     const std::vector<std::pair<int, long long>> rooms = Rooms(run);
     const std::vector<int> expected = {0, 15, 9, 5, 13, 3, 6};
@@ -134,6 +137,20 @@ TEST_F(Playthrough, FromTheBootVideoToThePlanningOfTheFirstPeriod)
     EXPECT_EQ(Count(run, "AÇÃO -- COMECAR JOGO"), 1);
     EXPECT_EQ(Count(run, "velocidade_deslocamento: 25"), 1) << "the title's sun started once";
     EXPECT_GT(Loudness(home / "out.wav"), 1e-4) << "the boot video's sound is in the mix";
+}
+
+// The defeat, without the planning loop: the battle scenario's player 0 stands idle among melee
+// enemies from the first tick of turn 0; once its life is spent (no resurrection), the battle's end
+// writes the save and takes the game to the camp (room 2).
+TEST_F(Playthrough, AnIdlePlayerDefeatedInBattleEndsInTheCamp)
+{
+    const GameRun run = PlayGame(home, "-noaudio -scenario battle -frames 3000");
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<std::pair<int, long long>> rooms = Rooms(run);
+    std::vector<int> seen;
+    for (const auto& [room, frame] : rooms) seen.push_back(room);
+    EXPECT_EQ(seen, (std::vector<int>{0, 3, 2}));
+    EXPECT_TRUE(fs::exists(home / "data/zkordi/zKordis/memory_card_01.zkordi")) << "the battle's end saves";
 }
 
 }  // namespace
