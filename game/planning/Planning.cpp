@@ -29,9 +29,14 @@ OwnVariable v_carta_pre_selecionada("carta_pre_selecionada"), v_estou_grande("es
 OwnVariable v_cartas_encaixadas("cartas_encaixadas"), v_carta_selecionada_is_dragging("carta_selecionada_is_dragging");
 OwnVariable v_carta_in_dragging("carta_in_dragging"), v_carta_selecionar_primeira("carta_selecionar_primeira");
 OwnVariable v_carta_selecionar_ultima("carta_selecionar_ultima"), v_check_carta_pode_selecionar("check_carta_pode_selecionar");
+OwnVariable v_draw_x("draw_x"), v_draw_y("draw_y"), v_draw_scale("draw_scale"), v_draw_rot("draw_rot");
 
 namespace {
-Builtin b_layer_get_id("layer_get_id"), b_draw_self("draw_self");
+Builtin b_layer_get_id("layer_get_id"), b_draw_self("draw_self"), b_draw_set_font("draw_set_font"), b_string_width("string_width");
+Builtin b_lengthdir_x("lengthdir_x"), b_lengthdir_y("lengthdir_y"), b_struct_set("struct_set");
+Builtin b_instance_create_layer("instance_create_layer");
+Variable v_id("id");
+OwnVariable v_spr_moldura("spr_moldura"), v_requer_mana("requer_mana");
 Variable v_mouse_x("mouse_x"), v_mouse_y("mouse_y"), v_bbox_left("bbox_left"), v_bbox_right("bbox_right");
 Variable v_bbox_top("bbox_top"), v_bbox_bottom("bbox_bottom"), v_layer("layer"), v_room_width("room_width");
 OwnVariable v_x("x"), v_y("y");
@@ -76,6 +81,39 @@ TypeList Planning_AllowedTypes(double subStage, double dia, double noite, double
     if (hasDia) return FollowerOf(dia);
     if (hasNoite) return FollowerOf(noite);
     return ListOf(kEvery);
+}
+
+void Planning_DrawCardRim(CInstance* self, CInstance* other, const RValue& card, double x, double y, double scale, double frameAngle,
+                          double angle, double strength, double lead, double drop, bool scaled)
+{
+    With(self, other, card, [&](CInstance* c, CInstance* o) {
+        const int32_t size = variants::SizeIndex();
+        const double fs = scale * (size == 0 ? 2 : 1);
+        const RValue frame = ElementOf(Get(c, v_spr_moldura), size);
+        CallFn(c, o, &draw_sprite_ext_with_outline, {frame, 0, x, y, fs, fs, frameAngle, kWhite, 1, kCream, 8 * strength, 16});
+        Call(c, o, b_draw_set_font, {int(fonts::fnt_texto)});
+        const RValue price = armas::CallMethodValue(c, o, Get(c, v_requer_mana));
+        const RValue text = CallFn(c, o, &numero_encurtado, {price, RValue()});
+        const double ts = 0.6 * scale, w = CallReal(c, o, b_string_width, {text}) * ts;
+        const double a = scaled ? lead * ts : lead, d = scaled ? drop * ts : drop;
+        const auto dx = [&](double len, double dir) { return CallReal(c, o, b_lengthdir_x, {len, dir}); };
+        const auto dy = [&](double len, double dir) { return CallReal(c, o, b_lengthdir_y, {len, dir}); };
+        const int badge = size == 0 ? sprites::spr_carta_custo_1k : sprites::spr_carta_custo_2k;
+        CallFn(c, o, &draw_sprite_ext_with_outline,
+               {badge, 0, x + dx(a + w, angle), y + dy(a + w, angle), fs, fs, angle, kWhite, 1, kCream, 16 * strength, 40});
+        CallFn(c, o, &draw_set_text, {int(fonts::fnt_texto), 0, 2, kCostBlue, RValue(), RValue()});
+        const double tx = x + dx(a, angle) + dx(d, angle + 90), ty = y + dy(a, angle) + dy(d, angle + 90);
+        CallFn(c, o, &draw_text_ext_transformed_with_outline, {tx, ty, text, 100, 10000, ts, ts, angle, kCream, 18 * strength, 20, RValue()});
+    });
+}
+
+RValue Planning_CreateChild(CInstance* self, CInstance* other, const char* layer, int32_t object, double botaoId)
+{
+    RValue fields;
+    VM_NewStruct(&fields);
+    if (botaoId >= 0) Call(self, other, b_struct_set, {fields, "botao_id", botaoId});
+    Call(self, other, b_struct_set, {fields, "pai", Get(self, v_id)});
+    return Call(self, other, b_instance_create_layer, {0, 0, layer, object, fields});
 }
 
 bool Planning_Blocks(double popupOwner, double caller) { return !Screens_Is(popupOwner, kNoone) && !Screens_Is(popupOwner, caller); }

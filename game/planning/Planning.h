@@ -84,6 +84,10 @@ extern OwnVariable v_carta_selecionar_primeira, v_carta_selecionar_ultima;
 // The selected-card manager's question.
 extern OwnVariable v_check_carta_pode_selecionar;
 
+// Creates `object` at (0, 0) on `layer` with `pai` = the creator and, unless botaoId < 0, its
+// `botao_id`, both set before its Create runs; returns the new instance.
+RValue Planning_CreateChild(CInstance* self, CInstance* other, const char* layer, int32_t object, double botaoId);
+
 // The controller's values, read through the object (there is one controller).
 double Planning_Focus();
 void Planning_SetFocus(double id);
@@ -95,6 +99,16 @@ bool Planning_IsBlocked(CInstance* self, CInstance* other, const RValue& caller)
 void Planning_HandSelect(CInstance* self, CInstance* other, const OwnVariable& method);
 // Whether the interacting player's hand (cartas_em_maos) is empty (a value that is no array counts).
 bool Planning_HandEmpty();
+
+// The frame, cost badge and cost text drawn round a card about to be drawn at (x, y, scale, angle)
+// by carta_draw: the frame at `frameAngle` outlined in cream 8 x strength wide (16 copies), the
+// badge outlined 16 x strength (40 copies), the cost in blue outlined 18 x strength (20 copies).
+// The badge stands `lead` + the text's width along the card's top edge, the text `lead` along it
+// and `drop` down; both are multiplied by the text scale when `scaled`. Runs in the card's scope.
+void Planning_DrawCardRim(CInstance* self, CInstance* other, const RValue& card, double x, double y, double scale, double frameAngle,
+                          double angle, double strength, double lead, double drop, bool scaled);
+// The card's own drawing fields (where carta_draw last drew it).
+extern OwnVariable v_draw_x, v_draw_y, v_draw_scale, v_draw_rot;
 
 // ---- The button family ----
 // The gate: no click taken this step, no pause (unless `ignorePause`) and no popup of another

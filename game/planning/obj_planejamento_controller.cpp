@@ -19,28 +19,18 @@ namespace planejamento_controller {
 
 using namespace planning;
 
-Builtin b_instance_create_layer("instance_create_layer"), b_instance_destroy("instance_destroy"), b_struct_set("struct_set");
+Builtin b_instance_create_layer("instance_create_layer"), b_instance_destroy("instance_destroy");
 Builtin b_layer_get_fx("layer_get_fx"), b_fx_set_parameter("fx_set_parameter"), b_draw_set_colour("draw_set_colour");
 Builtin b_draw_set_alpha("draw_set_alpha"), b_draw_rectangle("draw_rectangle");
 Variable v_room("room"), v_room_persistent("room_persistent"), v_room_width("room_width"), v_room_height("room_height");
-Variable v_mouse_x("mouse_x"), v_mouse_y("mouse_y"), v_id("id");
+Variable v_mouse_x("mouse_x"), v_mouse_y("mouse_y");
 OwnVariable v_mouse_x_prev("mouse_x_prev"), v_mouse_y_prev("mouse_y_prev");
 
 namespace k {
-const Const botao_id{"botao_id"}, pai{"pai"}, blur{"Blur_UI"}, radius{"g_Radius"};
+const Const blur{"Blur_UI"}, radius{"g_Radius"};
 }
 
 constexpr double kBlurOpen = 15, kBlurTime = 1.0, kVeilShare = 50;
-
-// A slot of the screen, created with its focus id and its creator as `pai` before its Create runs.
-RValue CreateSlot(CInstance* self, CInstance* other, double botaoId)
-{
-    RValue fields;
-    VM_NewStruct(&fields);
-    Call(self, other, b_struct_set, {fields, k::botao_id, botaoId});
-    Call(self, other, b_struct_set, {fields, k::pai, Get(self, v_id)});
-    return Call(self, other, b_instance_create_layer, {0, 0, layers::UI_Entalhes, int(objects::obj_planejamento_ativar_carta), fields});
-}
 
 }  // namespace planejamento_controller
 using namespace planejamento_controller;
@@ -63,9 +53,9 @@ void obj_planejamento_controller_create(CInstance* self, CInstance* other)
     Set(self, v_mouse_x_prev, GetBuiltinGlobal(v_mouse_x));
     Set(self, v_mouse_y_prev, GetBuiltinGlobal(v_mouse_y));
     Set(self, v_mouse_moveu, false);
-    Set(self, v_slot_carta_dia, CreateSlot(self, other, kFocusSlotDia));
-    Set(self, v_slot_carta_noite, CreateSlot(self, other, kFocusSlotNoite));
-    Set(self, v_slot_carta_especial, CreateSlot(self, other, kFocusSlotEspecial));
+    Set(self, v_slot_carta_dia, Planning_CreateChild(self, other, layers::UI_Entalhes, objects::obj_planejamento_ativar_carta, kFocusSlotDia));
+    Set(self, v_slot_carta_noite, Planning_CreateChild(self, other, layers::UI_Entalhes, objects::obj_planejamento_ativar_carta, kFocusSlotNoite));
+    Set(self, v_slot_carta_especial, Planning_CreateChild(self, other, layers::UI_Entalhes, objects::obj_planejamento_ativar_carta, kFocusSlotEspecial));
     const RValue manager = Call(self, other, b_instance_create_layer, {0, 0, layers::UI_Entalhes, int(kManager)});
     const int32_t target = int32_t(Real(manager));
     SetOn(target, v_slot_carta_dia, Get(self, v_slot_carta_dia));
