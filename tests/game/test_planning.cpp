@@ -26,7 +26,7 @@ namespace objects = game::objects;
 namespace rooms = game::rooms;
 using namespace game::planning;
 
-game::Builtin pl_array_create("array_create"), pl_layer_get_fx("layer_get_fx"), pl_fx_get_parameter("fx_get_parameter");
+game::Builtin pl_array_push("array_push"), pl_array_create("array_create"), pl_layer_get_fx("layer_get_fx"), pl_fx_get_parameter("fx_get_parameter");
 game::Builtin pl_instance_destroy("instance_destroy"), pl_instance_number("instance_number"), pl_layer_get_name("layer_get_name"), pl_array_length("array_length");
 game::Variable pl_id("id"), pl_x("x"), pl_y("y"), pl_mouse_x("mouse_x"), pl_mouse_y("mouse_y"), pl_layer("layer");
 game::Variable pl_mouse_x_prev("mouse_x_prev"), pl_mouse_y_prev("mouse_y_prev"), pl_tipo("tipo_de_carta"), pl_alarm("alarm");
@@ -99,6 +99,10 @@ protected:
         game::SetGlobal(pl_ram_texture_size, 1);
         game::SetGlobal(game::player_interacted, 0);
         game::SetGlobal(game::is_mobile_device, false);
+        // The cards' price reads the turn and the difficulty's effects (a multiplier of 1).
+        game::SetGlobal(game::dificuldade_atual, 0);
+        game::SetGlobal(game::dificuldades_efeitos, Call(pl_array_create, {1, Call(pl_array_create, {4, 1})}));
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
         game::SetGlobalAt(game::cartas_em_maos, 0, Call(pl_array_create, {0}));
         game::SetGlobalAt(game::cartas_ofertadas_no_planejamento, 0, Call(pl_array_create, {0}));
         Fn(&game::input_player_set, {0, 10});
@@ -276,6 +280,171 @@ TEST_F(Planning, EndsThePhaseBackInTheBattleRoom)
         EXPECT_EQ(game::GetGlobalReal(game::linha_do_tempo_turno_atual), turn + 1);
         EXPECT_EQ(game::Real(Call(pl_instance_number, {int(kController)})), 0);
         EXPECT_FALSE(game::Truthy(game::Get(Self(), pl_room_persistent)));
+    });
+}
+
+// The manager answers the hand by the slots' cards: the offer sub-stage allows a special card
+// whatever the slots hold; a good day card then allows bad cards only; a type outside 0-8 never.
+TEST_F(Planning, ManagerAnswersByThePlacedCards)
+{
+    Guard([&] {
+        const int32_t manager = First(kManager);
+        const double good = Card(2), bad = Card(6), special = Card(8), odd = Card(9);
+        game::SetOn(Slot(v_slot_carta_dia), v_carta_encaixada, good);
+        const auto allowed = [&](double card) {
+            Run(manager, &game::obj_planejamento_gerir_cartas_selecionadas_step);
+            RValue m = game::GetOn(manager, v_check_carta_pode_selecionar), out, arg;
+            RValue_SetReal(&arg, card);
+            RValue* args[] = {&arg};
+            CInstance* inst = Instance_FindById(manager);
+            VM_CallMethod(inst, inst, &out, 1, &m, args);
+            return game::Truthy(out);
+        };
+        EXPECT_TRUE(allowed(special));
+        EXPECT_FALSE(allowed(odd));
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        EXPECT_TRUE(allowed(bad));
+        EXPECT_FALSE(allowed(good));
+        EXPECT_FALSE(allowed(special));
+    });
+}
+
+// A real slot's drop circle (410, 490 in; radius 250, 150 on mobile) and fit point; confirming it
+// keeps its card in the offer sub-stage and empties it (and the hand's placed list) later, taking
+// the step's input either way.
+TEST_F(Planning, RealSlotGeometryAndConfirm)
+{
+    Guard([&] {
+        const int32_t slot = Slot(v_slot_carta_dia);
+        const double x = game::GetRealOn(slot, pl_x), y = game::GetRealOn(slot, pl_y);
+        EXPECT_EQ(game::Real(Member(slot, pl_x_meio)), x + 410);
+        EXPECT_EQ(game::Real(Member(slot, pl_y_meio)), y + 490);
+        EXPECT_EQ(game::Real(Member(slot, pl_x_encaixe)), x + 220);
+        EXPECT_EQ(game::Real(Member(slot, pl_y_encaixe)), y + 255);
+        EXPECT_EQ(game::Real(Member(slot, pl_raio)), 250);
+        game::SetGlobal(game::is_mobile_device, true);
+        EXPECT_EQ(game::Real(Member(slot, pl_raio)), 150);
+        game::SetGlobal(game::is_mobile_device, false);
+
+        const double card = Card(2);
+        game::SetOn(slot, v_carta_encaixada, card);
+        Call(pl_array_push, {Placed(), card});
+        Planning_SetFocus(kFocusSlotDia);
+        Press({kConfirm});
+        Run(slot, &game::obj_planejamento_ativar_carta_step);
+        EXPECT_TRUE(Consumed());
+        EXPECT_EQ(game::GetRealOn(slot, v_carta_encaixada), card);
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        Press({kConfirm});
+        Run(slot, &game::obj_planejamento_ativar_carta_step);
+        EXPECT_EQ(game::GetRealOn(slot, v_carta_encaixada), kNoone);
+        EXPECT_EQ(game::LengthOf(Placed()), 0);
+    });
+}
+
+// A popup choice places the popup's card into its real slot, taking the old card out first,
+// closes the popup and, a step later, gives the focus to the hand. While the card is enlarged, or
+// when its type does not belong in the slot, nothing is placed and the click stays free.
+TEST_F(Planning, PopupChoicePlacesRefusesAndRefocuses)
+{
+    Guard([&] {
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        const int32_t real = Slot(v_slot_carta_dia), choice = ById(objects::obj_planejamento_ativar_carta, kFocusPopupDia);
+        const int32_t special = ById(objects::obj_planejamento_ativar_carta, kFocusPopupEspecial);
+        const double old = Card(1), card = Card(5);
+        game::SetOn(real, v_carta_encaixada, old);
+        PreSelect(card);
+        struct Try {
+            int32_t choice;
+            bool big;
+        };
+        for (const Try& t : {Try{choice, true}, Try{special, false}}) {
+            game::SetOn(TwoStep(), v_estou_grande, t.big);
+            Planning_SetFocus(game::GetRealOn(t.choice, v_botao_id));
+            Press({kConfirm});
+            Run(t.choice, &game::obj_planejamento_ativar_carta_step);
+            EXPECT_FALSE(Consumed());
+            EXPECT_EQ(game::GetRealOn(real, v_carta_encaixada), old);
+            EXPECT_EQ(game::GetRealOn(TwoStep(), v_carta_pre_selecionada), card);
+        }
+        game::SetOn(TwoStep(), v_estou_grande, false);
+        Planning_SetFocus(kFocusPopupDia);
+        Press({kConfirm});
+        Run(choice, &game::obj_planejamento_ativar_carta_step);
+        EXPECT_TRUE(Consumed());
+        EXPECT_EQ(game::GetRealOn(real, v_carta_encaixada), card);
+        EXPECT_EQ(game::LengthOf(Placed()), 1);
+        EXPECT_EQ(game::GetRealOn(Controller(), v_em_popup_de), kNoone);
+        EXPECT_EQ(game::GetRealOn(TwoStep(), v_carta_pre_selecionada), kNoone);
+        EXPECT_EQ(Focus(), kFocusNone);
+        EXPECT_EQ(game::Real(game::GetAt(Instance_FindById(choice), pl_alarm, 0)), 1);
+        Run(choice, &game::obj_planejamento_ativar_carta_alarm_0);
+        EXPECT_NE(Focus(), kFocusNone);  // the hand's first card, or the button its empty search hands on to
+    });
+}
+
+// The slots' navigation: right/next, left/up/previous and down from each slot.
+TEST_F(Planning, SlotNavigationTable)
+{
+    Guard([&] {
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        struct Case {
+            double from;
+            int command;
+            double to;
+        };
+        const Case cases[] = {
+            {21, kRight, 22}, {21, kNext, 22}, {21, kLeft, 0},  {21, kUp, 0},   {22, kRight, 1},  {22, kPrevious, 21},
+            {23, kNext, 1},   {23, kLeft, 0},  {25, kRight, 26}, {25, kLeft, 28}, {25, kDown, 28}, {26, kRight, 28},
+            {26, kLeft, 25},  {26, kUp, 28},   {27, kNext, 28},  {27, kUp, 28},   {27, kDown, 28},
+        };
+        for (const Case& c : cases) {
+            const int32_t slot = ById(objects::obj_planejamento_ativar_carta, c.from);
+            if (c.from > 24) PreSelect(Card(c.from == 27 ? 8 : 0));
+            else game::SetOn(Controller(), v_em_popup_de, kNoone);
+            Planning_SetFocus(c.from);
+            Press({c.command});
+            Run(slot, &game::obj_planejamento_ativar_carta_step);
+            EXPECT_EQ(Focus(), c.to) << "from " << c.from << " command " << c.command;
+        }
+        // Down from a real slot goes to the hand, which picks its first card.
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
+        Planning_SetFocus(21);
+        Press({kDown});
+        Run(Slot(v_slot_carta_dia), &game::obj_planejamento_ativar_carta_step);
+        EXPECT_NE(Focus(), 21);
+    });
+}
+
+// Shown set: the popup choices while the popup is open and small, the real slots otherwise; a
+// hidden slot is not placed anew. A real slot leaves undrawn (and unmoved) the card dragged out of
+// it. (The card's own drawing needs the battle's state, so the drawn case is the picture tests'.)
+TEST_F(Planning, RealOrPopupSlotsShownAndDraggedCardLeftOut)
+{
+    Guard([&] {
+        const int32_t real = Slot(v_slot_carta_dia), choice = ById(objects::obj_planejamento_ativar_carta, kFocusPopupDia);
+        const auto placed = [&](int32_t slot) {
+            game::SetOn(slot, pl_x, -12345);
+            Run(slot, &game::obj_planejamento_ativar_carta_draw);
+            return game::GetRealOn(slot, pl_x) != -12345;
+        };
+        EXPECT_TRUE(placed(real));
+        EXPECT_FALSE(placed(choice));
+        PreSelect(Card(0));
+        EXPECT_FALSE(placed(real));
+        EXPECT_TRUE(placed(choice));
+        game::SetOn(TwoStep(), v_estou_grande, true);
+        EXPECT_TRUE(placed(real));
+        EXPECT_FALSE(placed(choice));
+
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
+        const double card = Card(2);
+        game::SetOn(real, v_carta_encaixada, card);
+        game::SetOn(int32_t(card), v_draw_x, 7);
+        game::SetOn(kHandObject, v_carta_in_dragging, card);
+        Run(real, &game::obj_planejamento_ativar_carta_draw);
+        EXPECT_EQ(game::GetRealOn(int32_t(card), v_draw_x), 7);
+        game::SetOn(kHandObject, v_carta_in_dragging, kNoone);
     });
 }
 }  // namespace planning_test
