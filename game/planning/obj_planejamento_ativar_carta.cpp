@@ -254,7 +254,7 @@ void obj_planejamento_ativar_carta_draw(CInstance* self, CInstance* other)
     const double dx = glide(v_draw_x, x + 220), dy = glide(v_draw_y, y + 255), ds = glide(v_draw_scale, kFitScale), dr = glide(v_draw_rot, 1);
     if (selected) armas::CallMethodValue(self, other, GetOn(c, v_destacar));
     Planning_DrawCardRim(self, other, card, dx, dy, ds, dr, dr, 1, 10, 20, false);
-    CallFn(self, other, &carta_draw, {card, dx, dy, ds, dr, selected, true, RValue()});
+    CallFn(self, other, &carta_draw, {card, dx, dy, ds, dr, selected, true, false});
 }
 
 }  // namespace game

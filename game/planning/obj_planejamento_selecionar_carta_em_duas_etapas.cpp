@@ -93,7 +93,7 @@ void obj_planejamento_selecionar_carta_em_duas_etapas_draw(CInstance* self, CIns
     if (Screens_Is(Real(held), kNoone)) return;
     const double b = GetReal(self, v_borda);
     if (b > 0) Planning_DrawCardRim(self, other, held, x, y, scale, 1, r, b, 30, 50, true);
-    CallFn(self, other, &carta_draw, {held, x, y, scale, r, Truthy(Get(self, v_estou_grande)), true, RValue()});
+    CallFn(self, other, &carta_draw, {held, x, y, scale, r, Truthy(Get(self, v_estou_grande)), true, false});
 }
 
 }  // namespace game
