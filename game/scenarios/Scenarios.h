@@ -52,7 +52,8 @@
     S(gunsmith, rm_inicializacao)    \
     S(gunsmith_1k, rm_inicializacao) \
     S(feedback, rm_inicializacao) \
-    S(hud, rm_inicializacao)
+    S(hud, rm_inicializacao) \
+    S(planning, rm_inicializacao)
 
 namespace game {
 

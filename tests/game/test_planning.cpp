@@ -1,0 +1,450 @@
+// The planning screen on the stand-in data file: the card-type rules as tables, then the controller,
+// the card slots, the two-step slot choice and the accept, back and return buttons in the planning
+// room, driven by keys and the pointer as the host gives them and by running each element's event
+// units, read back through the controller (focus, sub-stage, open popup, blur) and the elements.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "game/cards/Cards.h"
+#include "game/core/Contract.h"
+#include "game/core/Frame.h"
+#include "game/core/GameIds.h"
+#include "game/core/Globals.h"
+#include "game/core/RunFlow.h"
+#include "game/core/Units.h"
+#include "game/input/Comandos.h"
+#include "game/planning/Planning.h"
+#include "runner/instance/Instance.h"
+#include "runner/io/IO_State.h"
+#include "tests/game/GameFixture.h"
+
+namespace planning_test {
+
+namespace objects = game::objects;
+namespace rooms = game::rooms;
+using namespace game::planning;
+
+game::Builtin pl_array_push("array_push"), pl_array_create("array_create"), pl_layer_get_fx("layer_get_fx"), pl_fx_get_parameter("fx_get_parameter");
+game::Builtin pl_instance_destroy("instance_destroy"), pl_instance_number("instance_number"), pl_layer_get_name("layer_get_name"), pl_array_length("array_length");
+game::Variable pl_id("id"), pl_x("x"), pl_y("y"), pl_mouse_x("mouse_x"), pl_mouse_y("mouse_y"), pl_layer("layer");
+game::Variable pl_mouse_x_prev("mouse_x_prev"), pl_mouse_y_prev("mouse_y_prev"), pl_tipo("tipo_de_carta"), pl_alarm("alarm");
+game::Variable pl_meu_slot_real("meu_slot_real"), pl_x_meio("x_meio"), pl_y_meio("y_meio"), pl_raio("raio");
+game::Variable pl_x_encaixe("x_encaixe"), pl_y_encaixe("y_encaixe"), pl_borda("borda"), pl_onde("onde_esta_essa_carta");
+game::Variable pl_bbox_left("bbox_left"), pl_bbox_top("bbox_top"), pl_bbox_right("bbox_right"), pl_bbox_bottom("bbox_bottom");
+game::Variable pl_room_persistent("room_persistent");
+game::Global pl_ram_texture_size("ram_texture_size");
+
+constexpr double kStep = 16667;  // microseconds
+
+using Unit = void (*)(CInstance*, CInstance*);
+
+// ---- rules ----
+
+// The selected-card manager's table: what may still be picked by what the three slots hold (-1 an
+// empty slot), in the order the list is built; the offer sub-stage allows everything.
+TEST(PlanningRules, AllowedTypesFollowThePlacedCards)
+{
+    struct Case {
+        double subStage, dia, noite, especial;
+        std::vector<int32_t> types;
+    };
+    const std::vector<int32_t> all = {7, 6, 5, 0, 2, 1, 4, 3, 8}, bad = {7, 6, 5}, good = {0, 2, 1, 4, 3};
+    const Case cases[] = {
+        {0, 2, 5, 8, all},    {1, -1, -1, -1, all},  {1, 3, -1, -1, bad},   {1, 6, -1, -1, good},
+        {1, -1, 0, -1, bad},  {1, -1, 7, -1, good},  {1, 1, 5, -1, {}},     {1, -1, -1, 8, {}},
+        {1, 4, -1, 8, {}},    {1, 8, -1, -1, {}},    {1, -1, 8, -1, {}},    {1, 99, -1, -1, {}},
+    };
+    for (const Case& c : cases) {
+        const TypeList got = Planning_AllowedTypes(c.subStage, c.dia, c.noite, c.especial);
+        EXPECT_EQ(std::vector<int32_t>(got.types, got.types + got.n), c.types)
+            << "sub-stage " << c.subStage << " day " << c.dia << " night " << c.noite << " special " << c.especial;
+    }
+}
+
+// The special slot takes the special card only; the day and night slots the period cards 0-7. The
+// popup gate blocks everyone but the popup's owner.
+TEST(PlanningRules, SlotTypesAndPopupGate)
+{
+    for (double slot : {21.0, 22.0, 25.0, 26.0}) {
+        for (int type = 0; type < 8; ++type) EXPECT_TRUE(Planning_TypeFitsSlot(type, slot)) << type << " in " << slot;
+        EXPECT_FALSE(Planning_TypeFitsSlot(8, slot));
+        EXPECT_FALSE(Planning_TypeFitsSlot(9, slot));
+    }
+    for (double slot : {23.0, 27.0}) {
+        EXPECT_TRUE(Planning_TypeFitsSlot(8, slot));
+        for (int type : {0, 4, 5, 7, 9}) EXPECT_FALSE(Planning_TypeFitsSlot(type, slot)) << type;
+    }
+    EXPECT_FALSE(Planning_Blocks(kNoone, 100005));
+    EXPECT_FALSE(Planning_Blocks(100005, 100005));
+    EXPECT_TRUE(Planning_Blocks(100005, 100006));
+    EXPECT_TRUE(Planning_Blocks(100005, kNoone));
+}
+
+// ---- the planning room ----
+
+class Planning : public GameFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartGame();
+        if (HasFatalFailure()) return;
+        PrepareProgression();
+    }
+    void SetUp() override
+    {
+        game::SetGlobal(game::delta_time_corrigido, kStep);
+        game::SetGlobal(game::in_pause_any, false);
+        game::SetGlobal(pl_ram_texture_size, 1);
+        game::SetGlobal(game::player_interacted, 0);
+        game::SetGlobal(game::is_mobile_device, false);
+        // The cards' price reads the turn and the difficulty's effects (a multiplier of 1).
+        game::SetGlobal(game::dificuldade_atual, 0);
+        game::SetGlobal(game::dificuldades_efeitos, Call(pl_array_create, {1, Call(pl_array_create, {4, 1})}));
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
+        game::SetGlobalAt(game::cartas_em_maos, 0, Call(pl_array_create, {0}));
+        game::SetGlobalAt(game::cartas_ofertadas_no_planejamento, 0, Call(pl_array_create, {0}));
+        Fn(&game::input_player_set, {0, 10});
+        IO_Clear();
+        IO_Update();
+        // The controller is persistent: the last test's goes first, as the battle room removes it.
+        Call(pl_instance_destroy, {int(kController)});
+        GotoRoom(rooms::rm_planejamento);
+        Quiet();
+    }
+    void TearDown() override { IO_Clear(); }
+
+    static int32_t First(int32_t object) { return int32_t(game::Real(game::GetOn(object, pl_id))); }
+    static int32_t Controller() { return First(kController); }
+    static int32_t TwoStep() { return First(kTwoStep); }
+    static double Focus() { return Planning_Focus(); }
+    static bool Consumed() { return game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step)); }
+    static int32_t Slot(const game::OwnVariable& var) { return int32_t(game::GetRealOn(Controller(), var)); }
+    static int32_t ById(int32_t object, double id)
+    {
+        int32_t found = -1;
+        game::With(Self(), nullptr, object, [&](CInstance* s, CInstance*) {
+            if (game::Real(game::Get(s, v_botao_id)) == id) found = int32_t(game::Real(game::Get(s, pl_id)));
+        });
+        return found;
+    }
+    static void Run(int32_t id, Unit unit)
+    {
+        CInstance* inst = Instance_FindById(id);
+        ASSERT_NE(inst, nullptr);
+        unit(inst, inst);
+    }
+    static RValue Member(int32_t id, const game::Variable& method)
+    {
+        RValue m = game::GetOn(id, method), out;
+        CInstance* inst = Instance_FindById(id);
+        VM_CallMethod(inst, inst, &out, 0, &m, nullptr);
+        return out;
+    }
+    static void Quiet()
+    {
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        game::SetOn(Controller(), pl_mouse_x_prev, game::GetBuiltinGlobal(pl_mouse_x));
+        game::SetOn(Controller(), pl_mouse_y_prev, game::GetBuiltinGlobal(pl_mouse_y));
+    }
+    static void Press(std::initializer_list<int> commands)
+    {
+        Quiet();
+        for (int c : commands) IO_OnKeyDown(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0]);
+        IO_Update();
+        for (int c : commands) IO_OnKeyUp(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0]);
+    }
+    static void Release(int command)
+    {
+        IO_OnKeyDown(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, command)[0]);
+        IO_Update();
+        Quiet();
+        IO_OnKeyUp(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, command)[0]);
+        IO_Update();
+    }
+    static double WindowScale()
+    {
+        IO_OnMouseMove(100, 100);
+        IO_Update();
+        return game::Real(game::GetBuiltinGlobal(pl_mouse_x)) / 100;
+    }
+    static void PointAt(double x, double y)
+    {
+        const double scale = WindowScale();
+        IO_OnMouseMove(int32_t(std::lround(x / scale)), int32_t(std::lround(y / scale)));
+        IO_Update();
+    }
+    static void Button(bool down)
+    {
+        down ? IO_OnMouseDown(1) : IO_OnMouseUp(1);
+        IO_Update();
+    }
+    // A card of player 0 of the given type (its content row's type overridden).
+    static double Card(double type)
+    {
+        const double card = game::Real(Fn(&game::carta_criar_instancia, {"CA002", 0}));
+        game::SetOn(int32_t(card), pl_tipo, type);
+        return card;
+    }
+    static RValue Placed() { return game::ElementOf(game::GetOn(kHandObject, v_cartas_encaixadas), 0); }
+    static void PreSelect(double card)
+    {
+        game::SetOn(TwoStep(), v_carta_pre_selecionada, card);
+        game::SetOn(Controller(), v_em_popup_de, double(TwoStep()));
+    }
+};
+
+
+// The controller's Create: the three real slots (21-23, pai the controller) before the manager,
+// which holds them; the popup choices (25-27) each standing for the real slot of its period; the
+// back button owned by the popup.
+TEST_F(Planning, ControllerBuildsTheScreen)
+{
+    Guard([&] {
+        const double controller = Controller();
+        const game::OwnVariable* vars[] = {&v_slot_carta_dia, &v_slot_carta_noite, &v_slot_carta_especial};
+        for (int i = 0; i < 3; ++i) {
+            const int32_t slot = Slot(*vars[i]);
+            EXPECT_EQ(game::GetRealOn(slot, v_botao_id), 21 + i);
+            EXPECT_EQ(game::GetRealOn(slot, v_pai), controller);
+            EXPECT_EQ(game::GetRealOn(First(kManager), *vars[i]), slot);
+            const int32_t popup = ById(objects::obj_planejamento_ativar_carta, 25 + i);
+            ASSERT_GE(popup, 0);
+            EXPECT_EQ(game::GetRealOn(popup, pl_meu_slot_real), slot);
+            EXPECT_EQ(game::GetRealOn(popup, v_pai), TwoStep());
+        }
+        EXPECT_EQ(game::GetRealOn(First(objects::obj_planejamento_botao_sel_carta_duas_etapas_voltar), v_pai), TwoStep());
+        EXPECT_EQ(game::GetRealOn(Controller(), v_planejamento_subetapa), 0);
+        EXPECT_EQ(game::GetRealOn(Controller(), v_em_popup_de), kNoone);
+    });
+}
+
+// The blur eases to within 0.015 of 15 in one second at 30, 60 and 144 steps a second, and the
+// layer's "g_Radius" follows it; closed again it eases back toward 0.
+TEST_F(Planning, BlurFollowsThePopupAtAnyRate)
+{
+    Guard([&] {
+        const RValue fx = Call(pl_layer_get_fx, {"Blur_UI"});
+        for (int rate : {30, 60, 144}) {
+            game::SetOn(Controller(), v_desfoque, 0);
+            game::SetOn(Controller(), v_em_popup_de, double(TwoStep()));
+            game::SetGlobal(game::delta_time_corrigido, 1e6 / rate);
+            for (int i = 0; i < rate; ++i) Run(Controller(), &game::obj_planejamento_controller_begin_step);
+            const double blur = game::GetRealOn(Controller(), v_desfoque);
+            EXPECT_NEAR(blur, 15, 0.015 + 1e-9) << rate;
+            EXPECT_DOUBLE_EQ(game::Real(Call(pl_fx_get_parameter, {fx, "g_Radius"})), blur);
+            game::SetOn(Controller(), v_em_popup_de, kNoone);
+            Run(Controller(), &game::obj_planejamento_controller_begin_step);
+            EXPECT_LT(game::GetRealOn(Controller(), v_desfoque), blur) << rate;
+        }
+    });
+}
+
+// Mouse activity: a move, a press, holding still and the release step all count; the first still
+// step after the release does not.
+TEST_F(Planning, MouseActivityOverMoveHoldReleaseAndRest)
+{
+    Guard([&] {
+        const auto step = [&] {
+            Run(Controller(), &game::obj_planejamento_controller_begin_step);
+            return game::Truthy(game::GetOn(Controller(), v_mouse_moveu));
+        };
+        PointAt(400, 400);
+        EXPECT_TRUE(step());
+        IO_Update();
+        EXPECT_FALSE(step());
+        Button(true);
+        EXPECT_TRUE(step());
+        IO_Update();
+        EXPECT_TRUE(step());  // held, not moved
+        Button(false);
+        EXPECT_TRUE(step());  // released
+        IO_Update();
+        EXPECT_FALSE(step());
+    });
+}
+
+// Back in the battle room the controller advances the time line once, makes the battle room
+// non-persistent and leaves no controller.
+TEST_F(Planning, EndsThePhaseBackInTheBattleRoom)
+{
+    Guard([&] {
+        Fn(&game::linha_do_tempo_set);
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
+        Fn(&game::planejamento_end);
+        Run_ApplyRoomChange();
+        const double turn = game::GetGlobalReal(game::linha_do_tempo_turno_atual);  // as the battle room's set-up left it
+        EXPECT_EQ(game::Real(Call(pl_instance_number, {int(kController)})), 1);
+        RunFrames(1);
+        EXPECT_EQ(game::GetGlobalReal(game::linha_do_tempo_turno_atual), turn + 1);
+        EXPECT_EQ(game::Real(Call(pl_instance_number, {int(kController)})), 0);
+        EXPECT_FALSE(game::Truthy(game::Get(Self(), pl_room_persistent)));
+    });
+}
+
+// The manager answers the hand by the slots' cards: the offer sub-stage allows a special card
+// whatever the slots hold; a good day card then allows bad cards only; a type outside 0-8 never.
+TEST_F(Planning, ManagerAnswersByThePlacedCards)
+{
+    Guard([&] {
+        const int32_t manager = First(kManager);
+        const double good = Card(2), bad = Card(6), special = Card(8), odd = Card(9);
+        game::SetOn(Slot(v_slot_carta_dia), v_carta_encaixada, good);
+        const auto allowed = [&](double card) {
+            Run(manager, &game::obj_planejamento_gerir_cartas_selecionadas_step);
+            RValue m = game::GetOn(manager, v_check_carta_pode_selecionar), out, arg;
+            RValue_SetReal(&arg, card);
+            RValue* args[] = {&arg};
+            CInstance* inst = Instance_FindById(manager);
+            VM_CallMethod(inst, inst, &out, 1, &m, args);
+            return game::Truthy(out);
+        };
+        EXPECT_TRUE(allowed(special));
+        EXPECT_FALSE(allowed(odd));
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        EXPECT_TRUE(allowed(bad));
+        EXPECT_FALSE(allowed(good));
+        EXPECT_FALSE(allowed(special));
+    });
+}
+
+// A real slot's drop circle (410, 490 in; radius 250, 150 on mobile) and fit point; confirming it
+// keeps its card in the offer sub-stage and empties it (and the hand's placed list) later, taking
+// the step's input either way.
+TEST_F(Planning, RealSlotGeometryAndConfirm)
+{
+    Guard([&] {
+        const int32_t slot = Slot(v_slot_carta_dia);
+        const double x = game::GetRealOn(slot, pl_x), y = game::GetRealOn(slot, pl_y);
+        EXPECT_EQ(game::Real(Member(slot, pl_x_meio)), x + 410);
+        EXPECT_EQ(game::Real(Member(slot, pl_y_meio)), y + 490);
+        EXPECT_EQ(game::Real(Member(slot, pl_x_encaixe)), x + 220);
+        EXPECT_EQ(game::Real(Member(slot, pl_y_encaixe)), y + 255);
+        EXPECT_EQ(game::Real(Member(slot, pl_raio)), 250);
+        game::SetGlobal(game::is_mobile_device, true);
+        EXPECT_EQ(game::Real(Member(slot, pl_raio)), 150);
+        game::SetGlobal(game::is_mobile_device, false);
+
+        const double card = Card(2);
+        game::SetOn(slot, v_carta_encaixada, card);
+        Call(pl_array_push, {Placed(), card});
+        Planning_SetFocus(kFocusSlotDia);
+        Press({kConfirm});
+        Run(slot, &game::obj_planejamento_ativar_carta_step);
+        EXPECT_TRUE(Consumed());
+        EXPECT_EQ(game::GetRealOn(slot, v_carta_encaixada), card);
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        Press({kConfirm});
+        Run(slot, &game::obj_planejamento_ativar_carta_step);
+        EXPECT_EQ(game::GetRealOn(slot, v_carta_encaixada), kNoone);
+        EXPECT_EQ(game::LengthOf(Placed()), 0);
+    });
+}
+
+// A popup choice places the popup's card into its real slot, taking the old card out first,
+// closes the popup and, a step later, gives the focus to the hand. While the card is enlarged, or
+// when its type does not belong in the slot, nothing is placed and the click stays free.
+TEST_F(Planning, PopupChoicePlacesRefusesAndRefocuses)
+{
+    Guard([&] {
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        const int32_t real = Slot(v_slot_carta_dia), choice = ById(objects::obj_planejamento_ativar_carta, kFocusPopupDia);
+        const int32_t special = ById(objects::obj_planejamento_ativar_carta, kFocusPopupEspecial);
+        const double old = Card(1), card = Card(5);
+        game::SetOn(real, v_carta_encaixada, old);
+        PreSelect(card);
+        struct Try {
+            int32_t choice;
+            bool big;
+        };
+        for (const Try& t : {Try{choice, true}, Try{special, false}}) {
+            game::SetOn(TwoStep(), v_estou_grande, t.big);
+            Planning_SetFocus(game::GetRealOn(t.choice, v_botao_id));
+            Press({kConfirm});
+            Run(t.choice, &game::obj_planejamento_ativar_carta_step);
+            EXPECT_FALSE(Consumed());
+            EXPECT_EQ(game::GetRealOn(real, v_carta_encaixada), old);
+            EXPECT_EQ(game::GetRealOn(TwoStep(), v_carta_pre_selecionada), card);
+        }
+        game::SetOn(TwoStep(), v_estou_grande, false);
+        Planning_SetFocus(kFocusPopupDia);
+        Press({kConfirm});
+        Run(choice, &game::obj_planejamento_ativar_carta_step);
+        EXPECT_TRUE(Consumed());
+        EXPECT_EQ(game::GetRealOn(real, v_carta_encaixada), card);
+        EXPECT_EQ(game::LengthOf(Placed()), 1);
+        EXPECT_EQ(game::GetRealOn(Controller(), v_em_popup_de), kNoone);
+        EXPECT_EQ(game::GetRealOn(TwoStep(), v_carta_pre_selecionada), kNoone);
+        EXPECT_EQ(Focus(), kFocusNone);
+        EXPECT_EQ(game::Real(game::GetAt(Instance_FindById(choice), pl_alarm, 0)), 1);
+        Run(choice, &game::obj_planejamento_ativar_carta_alarm_0);
+        EXPECT_NE(Focus(), kFocusNone);  // the hand's first card, or the button its empty search hands on to
+    });
+}
+
+// The slots' navigation: right/next, left/up/previous and down from each slot.
+TEST_F(Planning, SlotNavigationTable)
+{
+    Guard([&] {
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        struct Case {
+            double from;
+            int command;
+            double to;
+        };
+        const Case cases[] = {
+            {21, kRight, 22}, {21, kNext, 22}, {21, kLeft, 0},  {21, kUp, 0},   {22, kRight, 1},  {22, kPrevious, 21},
+            {23, kNext, 1},   {23, kLeft, 0},  {25, kRight, 26}, {25, kLeft, 28}, {25, kDown, 28}, {26, kRight, 28},
+            {26, kLeft, 25},  {26, kUp, 28},   {27, kNext, 28},  {27, kUp, 28},   {27, kDown, 28},
+        };
+        for (const Case& c : cases) {
+            const int32_t slot = ById(objects::obj_planejamento_ativar_carta, c.from);
+            if (c.from > 24) PreSelect(Card(c.from == 27 ? 8 : 0));
+            else game::SetOn(Controller(), v_em_popup_de, kNoone);
+            Planning_SetFocus(c.from);
+            Press({c.command});
+            Run(slot, &game::obj_planejamento_ativar_carta_step);
+            EXPECT_EQ(Focus(), c.to) << "from " << c.from << " command " << c.command;
+        }
+        // Down from a real slot goes to the hand, which picks its first card.
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
+        Planning_SetFocus(21);
+        Press({kDown});
+        Run(Slot(v_slot_carta_dia), &game::obj_planejamento_ativar_carta_step);
+        EXPECT_NE(Focus(), 21);
+    });
+}
+
+// Shown set: the popup choices while the popup is open and small, the real slots otherwise; a
+// hidden slot is not placed anew. A real slot leaves undrawn (and unmoved) the card dragged out of
+// it. (The card's own drawing needs the battle's state, so the drawn case is the picture tests'.)
+TEST_F(Planning, RealOrPopupSlotsShownAndDraggedCardLeftOut)
+{
+    Guard([&] {
+        const int32_t real = Slot(v_slot_carta_dia), choice = ById(objects::obj_planejamento_ativar_carta, kFocusPopupDia);
+        const auto placed = [&](int32_t slot) {
+            game::SetOn(slot, pl_x, -12345);
+            Run(slot, &game::obj_planejamento_ativar_carta_draw);
+            return game::GetRealOn(slot, pl_x) != -12345;
+        };
+        EXPECT_TRUE(placed(real));
+        EXPECT_FALSE(placed(choice));
+        PreSelect(Card(0));
+        EXPECT_FALSE(placed(real));
+        EXPECT_TRUE(placed(choice));
+        game::SetOn(TwoStep(), v_estou_grande, true);
+        EXPECT_TRUE(placed(real));
+        EXPECT_FALSE(placed(choice));
+
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
+        const double card = Card(2);
+        game::SetOn(real, v_carta_encaixada, card);
+        game::SetOn(int32_t(card), v_draw_x, 7);
+        game::SetOn(kHandObject, v_carta_in_dragging, card);
+        Run(real, &game::obj_planejamento_ativar_carta_draw);
+        EXPECT_EQ(game::GetRealOn(int32_t(card), v_draw_x), 7);
+        game::SetOn(kHandObject, v_carta_in_dragging, kNoone);
+    });
+}
+}  // namespace planning_test
