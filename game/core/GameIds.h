@@ -320,8 +320,8 @@
     S(875, spr_planejamento_botao_banir_2k, hud_geral, 90, 60, 1)              \
     S(876, spr_planejamento_botao_ativar_1k, hud_geral, 100, 30, 1)              \
     S(877, spr_planejamento_botao_ativar_2k, hud_geral, 200, 60, 1)             \
-    S(878, spr_planejamento_botao_aceitar_1k, hud_geral, 105, 30, 1)             \
-    S(879, spr_planejamento_botao_aceitar_2k, hud_geral, 210, 60, 1)            \
+    S(878, spr_planejamento_botao_aceitar_1k, hud_geral, 335, 105, 1)             \
+    S(879, spr_planejamento_botao_aceitar_2k, hud_geral, 670, 210, 1)            \
     S(880, spr_planejamento_botao_rerroll_1k, hud_geral, 90, 60, 1)              \
     S(881, spr_planejamento_botao_rerroll_2k, hud_geral, 90, 60, 1)            \
     S(882, spr_planejamento_botao_voltar_1k, hud_geral, 90, 60, 1)               \
@@ -332,14 +332,14 @@
     S(887, spr_planejamento_887_2k, hud_geral, 128, 128, 1)                      \
     S(888, spr_planejamento_888_1k, hud_geral, 64, 64, 1)                        \
     S(889, spr_planejamento_889_2k, hud_geral, 128, 128, 1)                      \
-    S(890, spr_planejamento_fundo_1k, hud_geral, 320, 180, 1)                    \
-    S(891, spr_planejamento_fundo_2k, hud_geral, 640, 360, 1)                   \
+    S(890, spr_planejamento_fundo_1k, hud_geral, 1024, 720, 1)                    \
+    S(891, spr_planejamento_fundo_2k, hud_geral, 2048, 1440, 1)                   \
     S(892, spr_planejamento_turno_noite_1k, hud_geral, 60, 60, 1)                \
     S(893, spr_planejamento_turno_noite_2k, hud_geral, 120, 120, 1)              \
     S(894, spr_planejamento_turno_dia_1k, hud_geral, 60, 60, 1)                  \
     S(895, spr_planejamento_turno_dia_2k, hud_geral, 120, 120, 1)                \
-    S(1003, spr_planejamento_entalhe_1k, hud_geral, 75, 105, 1)                 \
-    S(1004, spr_planejamento_entalhe_2k, hud_geral, 150, 210, 1)                 \
+    S(1003, spr_planejamento_entalhe_1k, hud_geral, 320, 450, 1)                 \
+    S(1004, spr_planejamento_entalhe_2k, hud_geral, 640, 900, 1)                 \
     S(1005, spr_planejamento_painel_direito_1k, hud_geral, 80, 45, 1)           \
     S(1006, spr_planejamento_painel_direito_2k, hud_geral, 160, 90, 1)          \
     KZ_GAME_RANGE_SPRITES_1007_1014(S)                                           \
@@ -1094,19 +1094,43 @@
     U(Object, obj_baralho_controller, KeyPress, 96, obj_baralho_controller_nothing) \
     U(Object, obj_carta, Create, 0, obj_carta_create) \
     U(Object, obj_carta, CleanUp, 0, obj_carta_cleanup) \
+    U(Object, obj_planejamento_controller, Create, 0, obj_planejamento_controller_create) \
+    U(Object, obj_planejamento_controller, Step, 1, obj_planejamento_controller_begin_step) \
+    U(Object, obj_planejamento_controller, Draw, 0, obj_planejamento_controller_draw) \
+    U(Object, obj_planejamento_ativar_carta, Create, 0, obj_planejamento_ativar_carta_create) \
+    U(Object, obj_planejamento_ativar_carta, Alarm, 0, obj_planejamento_ativar_carta_alarm_0) \
+    U(Object, obj_planejamento_ativar_carta, Step, 0, obj_planejamento_ativar_carta_step) \
+    U(Object, obj_planejamento_ativar_carta, Draw, 0, obj_planejamento_ativar_carta_draw) \
+    U(Object, obj_planejamento_background, Create, 0, obj_planejamento_background_create) \
+    U(Object, obj_planejamento_background, Draw, 0, obj_planejamento_background_draw) \
+    U(Object, obj_planejamento_botao_aceitar_cartas_ofertadas, Create, 0, obj_planejamento_botao_aceitar_cartas_ofertadas_create) \
+    U(Object, obj_planejamento_botao_aceitar_cartas_ofertadas, Alarm, 0, obj_planejamento_botao_aceitar_cartas_ofertadas_alarm_0) \
+    U(Object, obj_planejamento_botao_aceitar_cartas_ofertadas, Step, 0, obj_planejamento_botao_aceitar_cartas_ofertadas_step) \
+    U(Object, obj_planejamento_botao_aceitar_cartas_ofertadas, Draw, 0, obj_planejamento_botao_aceitar_cartas_ofertadas_draw) \
     U(Object, obj_planejamento_botao_ativar_cartas, Create, 0, obj_planejamento_botao_ativar_cartas_create) \
     U(Object, obj_planejamento_botao_ativar_cartas, Step, 0, obj_planejamento_botao_ativar_cartas_step) \
     U(Object, obj_planejamento_botao_ativar_cartas, Draw, 0, obj_planejamento_botao_ativar_cartas_draw) \
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
+    U(Object, obj_planejamento_botao_sel_carta_duas_etapas_voltar, PreCreate, 0, obj_planejamento_botao_sel_carta_duas_etapas_voltar_pre_create) \
+    U(Object, obj_planejamento_botao_sel_carta_duas_etapas_voltar, Create, 0, obj_planejamento_botao_sel_carta_duas_etapas_voltar_create) \
+    U(Object, obj_planejamento_botao_sel_carta_duas_etapas_voltar, Step, 0, obj_planejamento_botao_sel_carta_duas_etapas_voltar_step) \
+    U(Object, obj_planejamento_botao_sel_carta_duas_etapas_voltar, Draw, 0, obj_planejamento_botao_sel_carta_duas_etapas_voltar_draw) \
+    U(Object, obj_planejamento_botao_voltar_a_peleja, Create, 0, obj_planejamento_botao_voltar_a_peleja_create) \
+    U(Object, obj_planejamento_botao_voltar_a_peleja, Step, 0, obj_planejamento_botao_voltar_a_peleja_step) \
+    U(Object, obj_planejamento_botao_voltar_a_peleja, Draw, 0, obj_planejamento_botao_voltar_a_peleja_draw) \
     U(Object, obj_item_passivo, Create, 0, obj_item_passivo_create) \
     U(Object, obj_item_passivo, Destroy, 0, obj_item_passivo_destroy) \
     U(Object, obj_planejamento_cartas_ofertadas, Create, 0, obj_planejamento_cartas_ofertadas_create) \
     U(Object, obj_planejamento_cartas_ofertadas, Draw, 0, obj_planejamento_cartas_ofertadas_draw) \
     U(Object, obj_planejamento_cartas_ofertadas, KeyPress, 67, obj_planejamento_cartas_ofertadas_nothing) \
+    U(Object, obj_planejamento_gerir_cartas_selecionadas, Create, 0, obj_planejamento_gerir_cartas_selecionadas_create) \
+    U(Object, obj_planejamento_gerir_cartas_selecionadas, Step, 0, obj_planejamento_gerir_cartas_selecionadas_step) \
     U(Object, obj_planejamento_mao_cartas, Create, 0, obj_planejamento_mao_cartas_create) \
     U(Object, obj_planejamento_mao_cartas, Draw, 0, obj_planejamento_mao_cartas_draw) \
+    U(Object, obj_planejamento_selecionar_carta_em_duas_etapas, Create, 0, obj_planejamento_selecionar_carta_em_duas_etapas_create) \
+    U(Object, obj_planejamento_selecionar_carta_em_duas_etapas, Draw, 0, obj_planejamento_selecionar_carta_em_duas_etapas_draw) \
     U(Object, obj_planejamento_vezmora, Create, 0, obj_planejamento_vezmora_create) \
     U(Object, obj_planejamento_vezmora, Draw, 0, obj_planejamento_vezmora_draw) \
     U(Object, obj_tutorial_planejamento_inicio, Create, 0, obj_tutorial_planejamento_inicio_create) \

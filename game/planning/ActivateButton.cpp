@@ -12,8 +12,8 @@
 #include "game/core/Globals.h"
 #include "game/core/Units.h"
 #include "game/core/Utilities.h"
-#include "game/input/Comandos.h"
 #include "game/planning/ActivateCost.h"
+#include "game/planning/Planning.h"
 #include "game/presentation/Camera.h"
 #include "game/presentation/Outline.h"
 #include "game/presentation/Textures.h"
@@ -24,12 +24,11 @@ namespace {
 
 Builtin b_draw_self("draw_self"), b_draw_sprite_ext("draw_sprite_ext"), b_draw_text_transformed("draw_text_transformed");
 Builtin b_string("string");
-Variable v_id("id"), v_x("x"), v_y("y"), v_mouse_x("mouse_x"), v_mouse_y("mouse_y");
-Variable v_bbox_left("bbox_left"), v_bbox_right("bbox_right"), v_bbox_top("bbox_top"), v_bbox_bottom("bbox_bottom");
+Variable v_id("id"), v_x("x"), v_y("y");
 OwnVariable v_botao_id("botao_id"), v_aparecer("aparecer"), v_mana("gastar_mana"), v_arma("gastar_arma");
 OwnVariable v_item("gastar_item"), v_mod_bom("gastar_mod_bom"), v_mod_ruim("gastar_mod_ruim");
 OwnVariable v_acao("acao_do_botao_planejamento_ativar_carta");
-Variable v_botao_selecionado("botao_selecionado"), v_check_block("check_block_pupup"), v_mouse_moveu("mouse_moveu");
+Variable v_botao_selecionado("botao_selecionado");
 Variable v_slot_dia("slot_carta_dia"), v_slot_noite("slot_carta_noite"), v_slot_especial("slot_carta_especial");
 Variable v_carta_encaixada("carta_encaixada"), v_dragging("carta_selecionada_is_dragging");
 Variable v_especial_selecionada("carta_especial_selecionada");
@@ -43,12 +42,11 @@ const Const dia{"Dia"}, noite{"Noite"}, planejamento{"Planejamento"};
 }
 
 const int32_t kController = objects::obj_planejamento_controller;
-constexpr double kOwnId = 24, kBack = 29, kSlotDia = 21, kSlotEspecial = 23;
+constexpr double kOwnId = 24;
 constexpr double kOrange = 4233445, kRed = 4274122, kCream = 13626879, kWhite = 16777215;
 constexpr int32_t kSprite = 877, kFont = 3;
 
 double Focus() { return GetRealOn(kController, v_botao_selecionado); }
-void SetFocus(double f) { SetOn(kController, v_botao_selecionado, f); }
 
 RValue CardIn(const Variable& slot) { return GetOn(int32_t(GetRealOn(kController, slot)), v_carta_encaixada); }
 
@@ -144,35 +142,24 @@ void obj_planejamento_botao_ativar_cartas_create(CInstance* self, CInstance* oth
 // of the mouse button, and does not mark the input used.
 void obj_planejamento_botao_ativar_cartas_step(CInstance* self, CInstance* other)
 {
-    const RValue p = GetGlobal(player_interacted);
-    const bool blocked = Truthy(armas::CallMember(self, other, Arg(double(kController)).v, v_check_block, {Get(self, v_id)}));
-    const bool click = Truthy(GetGlobal(ui_clicou_nesse_step));
-    if (click || blocked || !Truthy(Get(self, v_aparecer))) {
-        if (Focus() == kOwnId && !click) {
-            SetFocus(0);
+    if (!Truthy(Get(self, v_aparecer)) || !planning::PlanningButton_GateOpen(self, other, Get(self, v_id), true)) {
+        if (planning::PlanningButton_Selected(self) && !Truthy(GetGlobal(ui_clicou_nesse_step))) {
+            planning::Planning_SetFocus(planning::kFocusNone);
             SetGlobal(ui_clicou_nesse_step, true);
         }
         return;
     }
-    auto check = [&](int c, int mode) { return Truthy(CallFn(self, other, &comando_check, {p, c, mode})); };
-    if (Equal(p, CallFn(self, other, &comando_player_clicked)) && Truthy(GetOn(kController, v_mouse_moveu))) {
-        const double mx = GetReal(self, v_mouse_x), my = GetReal(self, v_mouse_y);
-        if (mx > GetReal(self, v_bbox_left) && mx < GetReal(self, v_bbox_right) && my > GetReal(self, v_bbox_top) &&
-            my < GetReal(self, v_bbox_bottom)) {
-            SetFocus(kOwnId);
-            SetGlobal(ui_clicou_nesse_step, true);
-        } else if (Focus() == kOwnId) {
-            SetFocus(0);
-            SetGlobal(ui_clicou_nesse_step, true);
-        }
-    }
-    if (Focus() == kOwnId && (check(4, 1) || check(5, 2))) armas::CallMethodValue(self, other, Get(self, v_acao));
-    if (Focus() == kOwnId && (check(1, 1) || check(7, 1) || check(3, 1))) {
-        SetFocus(kBack);
+    planning::PlanningButton_Mouse(self, other);
+    if (planning::PlanningButton_Confirmed(self, other, planning::kPressed, planning::kReleased))
+        armas::CallMethodValue(self, other, Get(self, v_acao));
+    using planning::kDown, planning::kLeft, planning::kNext, planning::kPrevious, planning::kRight, planning::kUp;
+    if (planning::PlanningButton_Selected(self) && planning::Planning_FirstPressed(self, other, {kRight, kNext, kDown}) >= 0) {
+        planning::Planning_SetFocus(planning::kFocusReturn);
         SetGlobal(ui_clicou_nesse_step, true);
     }
-    if (Focus() == kOwnId && (check(0, 1) || check(2, 1) || check(8, 1))) {
-        SetFocus(Truthy(GetOn(kController, v_especial_selecionada)) ? kSlotEspecial : kSlotDia);
+    if (planning::PlanningButton_Selected(self) && planning::Planning_FirstPressed(self, other, {kLeft, kUp, kPrevious}) >= 0) {
+        const bool especial = Truthy(GetOn(kController, v_especial_selecionada));
+        planning::Planning_SetFocus(especial ? planning::kFocusSlotEspecial : planning::kFocusSlotDia);
         SetGlobal(ui_clicou_nesse_step, true);
     }
 }

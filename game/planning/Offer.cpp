@@ -130,8 +130,7 @@ void obj_planejamento_cartas_ofertadas_draw(CInstance* self, CInstance* other)
     for (int32_t i = 0; i < n; ++i) {
         if (i == f) continue;
         const offer::Pose q = PoseOf(ElementOf(positions, i));
-        RValue undefined;
-        CallFn(self, other, &carta_draw, {ElementOf(cards, i), q.x, q.y, q.scale, q.rot, false, true, undefined});
+        CallFn(self, other, &carta_draw, {ElementOf(cards, i), q.x, q.y, q.scale, q.rot, false, true});
     }
     if (f == -1 || f >= n) return;
     const offer::Pose q = PoseOf(ElementOf(positions, f));

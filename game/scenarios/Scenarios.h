@@ -51,7 +51,9 @@
     S(gunsmith, rm_inicializacao)    \
     S(gunsmith_1k, rm_inicializacao) \
     S(feedback, rm_inicializacao) \
-    S(hud, rm_inicializacao)
+    S(hud, rm_inicializacao) \
+    S(planning, rm_inicializacao) \
+    S(first_planning, rm_inicializacao)
 
 namespace game {
 

@@ -317,3 +317,11 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 # the 1k pictures at twice the scale.
 kz_game_test(blessing 150 SCRIPT blessing.txt)
 kz_game_test(blessing_1k 150 SCRIPT blessing.txt)
+# The planning screen after a battle's first period (scenario planning) with the pointer resting on
+# the return button (planning_return.txt): the offer was accepted by itself, so the backdrop
+# (spr_planejamento_fundo_2k, its mirrored copy on the right) has slid up to the second screen; the
+# day and night card slots (spr_planejamento_entalhe_2k) stand side by side on the left, each with
+# the character's marker on its top edge and its period marker on its left; the return button
+# (spr_planejamento_botao_aceitar_2k with its label) has slid in at the bottom right under the
+# pointer, with its pulsing orange outline; no veil (no popup is open).
+kz_game_test(planning 220 SCRIPT planning_return.txt)

@@ -227,6 +227,13 @@ void DrawHand(int32_t w, int32_t h, Image& out)
 
 bool PlaceholderOrigin(const std::string& name, int32_t w, int32_t& originX, int32_t& originY)
 {
+    // The planning screen places its buttons, card slots, period markers and backdrop by their top
+    // left corner (a button's label, a slot's fit point and drop circle are offsets from there).
+    for (const char* stem : {"spr_planejamento_botao_", "spr_planejamento_entalhe_", "spr_planejamento_turno_", "spr_planejamento_fundo_"})
+        if (name.rfind(stem, 0) == 0) {
+            originX = originY = 0;
+            return true;
+        }
     if (name == "spr_vezmora_botao_1k" || name == "spr_vezmora_botao_2k" || name == "spr_vezmora_botao_feedback") {
         originX = originY = 0;
         return true;

@@ -32,8 +32,9 @@ Image Placeholder(const std::string& name, const std::string& label, int32_t w, 
 // own sets originX, originY (others leave them).
 bool DrawnPicture(const std::string& name, int32_t frame, int32_t w, int32_t h, Image& out, int32_t& originX, int32_t& originY);
 // The origin of a placeholder that is not at its centre, for the pictures the code places by a
-// corner or an edge: the guide screen's button and feedback button hang from their top-left
-// corner, the wish-list picture from the middle of its top edge. False leaves the centre.
+// corner or an edge: the guide screen's button and feedback button and the planning screen's
+// buttons, card slots, period markers and backdrop hang from their top-left corner, the wish-list
+// picture from the middle of its top edge. False leaves the centre.
 bool PlaceholderOrigin(const std::string& name, int32_t w, int32_t& originX, int32_t& originY);
 
 // A box on a page: the picture `item` at (x, y) of page `page`.
