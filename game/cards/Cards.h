@@ -10,8 +10,11 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/value/ValueConvert.h"
 
-// scr_cartas_em_maos: the hand's list functions, in the order its global script binds them.
-#define KZ_GAME_CARTAS_EM_MAOS(F) F(cartas_em_maos_limpar) F(cartas_em_maos_ordenar) F(cartas_em_maos_add_inst)
+// scr_cartas_em_maos: the hand's list functions and its view (draw_init and draw), in the order its
+// global script binds them.
+#define KZ_GAME_CARTAS_EM_MAOS(F)                                                                   \
+    F(cartas_em_maos_limpar) F(cartas_em_maos_ordenar) F(cartas_em_maos_add_inst) F(cartas_em_maos_draw_init) \
+    F(cartas_em_maos_draw)
 // scr_cartas_ofertadas_planejamento: the planning offer's list functions and its draw.
 #define KZ_GAME_CARTAS_OFERTADAS(F)                                                                 \
     F(cartas_ofertadas_no_planejamento_add_inst) F(cartas_ofertadas_no_planejamento_sortear)        \

@@ -129,12 +129,19 @@ void Body(CInstance* self, CInstance* other, double f)
     Call(self, other, b_gpu_set_blendmode, {0});
 }
 
+// An optional flag: absent or undefined takes its default, false.
+bool Flag(int argc, RValue** args, int i)
+{
+    const RValue& v = Param(argc, args, i);
+    return RValue_Kind(&v) != VALUE_UNDEFINED && Truthy(v);
+}
+
 void DrawCard(CInstance* self, CInstance* other, int argc, RValue** args)
 {
     const double x = Real(Param(argc, args, 1)), y = Real(Param(argc, args, 2));
     const double scale = Real(Param(argc, args, 3)), angle = Real(Param(argc, args, 4));
     const bool jaw = Truthy(Param(argc, args, 5));
-    const bool price = Truthy(Param(argc, args, 6)), selected = Truthy(Param(argc, args, 7));
+    const bool price = Flag(argc, args, 6), selected = Flag(argc, args, 7);
     const double f = SizeIndex() == 0 ? 2 : 1, s = scale * f;
     const double target = GetReal(self, jaw ? v_y_boca_min : v_y_boca_max);
     Set(self, v_y_boca_atual, Real(CallFn(self, other, &lerp_delta_time, {GetReal(self, v_y_boca_atual), target, 1.0})));

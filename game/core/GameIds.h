@@ -1108,6 +1108,9 @@
     U(Object, obj_planejamento_botao_aceitar_cartas_ofertadas, Alarm, 0, obj_planejamento_botao_aceitar_cartas_ofertadas_alarm_0) \
     U(Object, obj_planejamento_botao_aceitar_cartas_ofertadas, Step, 0, obj_planejamento_botao_aceitar_cartas_ofertadas_step) \
     U(Object, obj_planejamento_botao_aceitar_cartas_ofertadas, Draw, 0, obj_planejamento_botao_aceitar_cartas_ofertadas_draw) \
+    U(Object, obj_planejamento_botao_ativar_cartas, Create, 0, obj_planejamento_botao_ativar_cartas_create) \
+    U(Object, obj_planejamento_botao_ativar_cartas, Step, 0, obj_planejamento_botao_ativar_cartas_step) \
+    U(Object, obj_planejamento_botao_ativar_cartas, Draw, 0, obj_planejamento_botao_ativar_cartas_draw) \
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
@@ -1120,13 +1123,20 @@
     U(Object, obj_planejamento_botao_voltar_a_peleja, Draw, 0, obj_planejamento_botao_voltar_a_peleja_draw) \
     U(Object, obj_item_passivo, Create, 0, obj_item_passivo_create) \
     U(Object, obj_item_passivo, Destroy, 0, obj_item_passivo_destroy) \
+    U(Object, obj_planejamento_cartas_ofertadas, Create, 0, obj_planejamento_cartas_ofertadas_create) \
+    U(Object, obj_planejamento_cartas_ofertadas, Draw, 0, obj_planejamento_cartas_ofertadas_draw) \
+    U(Object, obj_planejamento_cartas_ofertadas, KeyPress, 67, obj_planejamento_cartas_ofertadas_nothing) \
     U(Object, obj_planejamento_gerir_cartas_selecionadas, Create, 0, obj_planejamento_gerir_cartas_selecionadas_create) \
     U(Object, obj_planejamento_gerir_cartas_selecionadas, Step, 0, obj_planejamento_gerir_cartas_selecionadas_step) \
     U(Object, obj_planejamento_mao_cartas, Create, 0, obj_planejamento_mao_cartas_create) \
+    U(Object, obj_planejamento_mao_cartas, Draw, 0, obj_planejamento_mao_cartas_draw) \
     U(Object, obj_planejamento_selecionar_carta_em_duas_etapas, Create, 0, obj_planejamento_selecionar_carta_em_duas_etapas_create) \
     U(Object, obj_planejamento_selecionar_carta_em_duas_etapas, Draw, 0, obj_planejamento_selecionar_carta_em_duas_etapas_draw) \
     U(Object, obj_planejamento_vezmora, Create, 0, obj_planejamento_vezmora_create) \
     U(Object, obj_planejamento_vezmora, Draw, 0, obj_planejamento_vezmora_draw) \
+    U(Object, obj_tutorial_planejamento_inicio, Create, 0, obj_tutorial_planejamento_inicio_create) \
+    U(Object, obj_tutorial_planejamento_inicio, Step, 0, obj_tutorial_planejamento_inicio_step) \
+    U(Object, obj_tutorial_planejamento_inicio, Draw, 0, obj_tutorial_planejamento_inicio_draw) \
     U(Object, obj_controle_tela_vezmora, Create, 0, obj_controle_tela_vezmora_create) \
     U(Object, obj_controle_tela_vezmora, Step, 0, obj_controle_tela_vezmora_step) \
     U(Object, obj_controle_tela_vezmora, Draw, 0, obj_controle_tela_vezmora_draw) \

@@ -53,7 +53,8 @@
     S(gunsmith_1k, rm_inicializacao) \
     S(feedback, rm_inicializacao) \
     S(hud, rm_inicializacao) \
-    S(planning, rm_inicializacao)
+    S(planning, rm_inicializacao) \
+    S(first_planning, rm_inicializacao)
 
 namespace game {
 

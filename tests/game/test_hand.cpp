@@ -1,0 +1,283 @@
+// The planning hand, offer and activation as plain functions: the small-hand table and the row's
+// targets, smoothing, the pointer's hover band and the lift of a pressed card; the offer's area,
+// targets and command moves; the activation's costs, affordability and strip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/cards/HandLayout.h"
+#include "game/planning/ActivateCost.h"
+#include "game/planning/OfferLayout.h"
+
+using namespace game;
+
+namespace {
+
+constexpr double kX = 310, kY = 950, kWidth = 1000;
+const double kW = hand::kW, kGap = hand::kW * 0.95;
+
+// A spacing curve that must never be read with a distance that has no value.
+double Curve(double t)
+{
+    EXPECT_TRUE(std::isfinite(t)) << "the curve was read at " << t;
+    return 1 - t / 2;
+}
+
+hand::Row RowOf(int n, int s, bool mobile = false) { return {n, s, hand::SmallHand(n, kX, kWidth), kY, mobile}; }
+
+}  // namespace
+
+TEST(HandLayout, SmallHandsNarrowAroundTheMiddleAndShrinkTheGap)
+{
+    struct Case {
+        int n;
+        double x, w, gapFactor;
+    };
+    const Case cases[] = {
+        {1, kX + kWidth / 2, 0.1 * kW, 0.4},           {2, kX + kWidth / 2 - 0.4 * kW, 0.8 * kW, 0.5},
+        {3, kX + kWidth / 2 - 0.8 * kW, 1.5 * kW, 0.42}, {4, kX + kWidth / 2 - 0.9 * kW, 1.7 * kW, 0.6},
+        {5, kX, kWidth, 0.33}, {6, kX, kWidth, 0.5}, {7, kX, kWidth, 0.6}, {8, kX, kWidth, 0.7},
+        {9, kX, kWidth, 0.8},  {10, kX, kWidth, 0.9}, {11, kX, kWidth, 1},  {15, kX, kWidth, 1},
+    };
+    for (const Case& c : cases) {
+        const hand::Band b = hand::SmallHand(c.n, kX, kWidth);
+        EXPECT_NEAR(b.x, c.x, 1e-9) << c.n;
+        EXPECT_NEAR(b.w, c.w, 1e-9) << c.n;
+        EXPECT_NEAR(b.gap, kGap * c.gapFactor, 1e-9) << c.n;
+    }
+}
+
+// One card sits in the middle of the area; selected it moves left by 0.4 x gap / 2 and rises. The
+// single card's weights are never read from the curve (its distance over a distance of 0).
+TEST(HandLayout, OneCardSitsInTheMiddleAndMovesLeftWhenSelected)
+{
+    const std::vector<hand::Pose> rest = hand::Targets(RowOf(1, -1), {true}, Curve);
+    EXPECT_NEAR(rest[0].x, kX + kWidth / 2, 1e-9);
+    EXPECT_NEAR(rest[0].y, kY + 50, 1e-9);
+    EXPECT_NEAR(rest[0].scale, 0.55, 1e-12);
+    const std::vector<hand::Pose> sel = hand::Targets(RowOf(1, 0), {true}, Curve);
+    EXPECT_NEAR(kX + kWidth / 2 - sel[0].x, 63.2225, 1e-9);
+    EXPECT_NEAR(sel[0].y, kY - 250, 1e-9);
+    EXPECT_NEAR(sel[0].scale, 0.7, 1e-12);
+    EXPECT_NEAR(hand::Targets(RowOf(1, 0, true), {true}, Curve)[0].y, kY - 500, 1e-9);
+    double sum = -1;
+    EXPECT_EQ(hand::Weights(RowOf(1, 0), Curve, &sum), std::vector<double>{0.0});
+    EXPECT_EQ(sum, 0);
+}
+
+TEST(HandLayout, ElevenCardsSpanTheAreaAndUnselectableOnesRestLower)
+{
+    std::vector<bool> selectable(11, true);
+    selectable[4] = false;
+    const std::vector<hand::Pose> t = hand::Targets(RowOf(11, -1), selectable, Curve);
+    ASSERT_EQ(t.size(), 11u);
+    for (int i = 0; i < 11; ++i) EXPECT_NEAR(t[size_t(i)].x, kX + kWidth * i / 10, 1e-9) << i;
+    EXPECT_NEAR(t[3].y, kY + 50, 1e-9);
+    EXPECT_NEAR(t[4].y, kY + 350, 1e-9);
+    for (const hand::Pose& p : t) EXPECT_EQ(p.rot, 3);
+}
+
+// With a selection the row follows the curve's weights normalised by their sum; every card up to
+// the selected one moves left by half the gap, every later one right.
+TEST(HandLayout, ASelectionOpensTheGapAroundTheSelectedCard)
+{
+    const hand::Row row = RowOf(5, 2);
+    double sum = 0;
+    const std::vector<double> w = hand::Weights(row, Curve, &sum);
+    // s = 2 of 5 lies below n / 2, so dmax is n - s - 1 = 2: distances 2, 1, 0, 1, 2 over 2.
+    EXPECT_NEAR(w[0], Curve(1), 1e-12);
+    EXPECT_NEAR(w[1], Curve(0.5), 1e-12);
+    EXPECT_NEAR(w[2], Curve(0), 1e-12);
+    EXPECT_NEAR(sum, w[0] + w[1] + w[2] + w[3], 1e-12);
+    const std::vector<hand::Pose> t = hand::Targets(row, std::vector<bool>(5, true), Curve);
+    const double gap = row.band.gap;
+    EXPECT_NEAR(t[0].x, kX - gap / 2, 1e-9);
+    EXPECT_NEAR(t[1].x, kX + kWidth * w[0] / sum - gap / 2, 1e-9);
+    EXPECT_NEAR(t[3].x, kX + kWidth * (w[0] + w[1] + w[2]) / sum + gap / 2, 1e-9);
+    EXPECT_NEAR(t[2].y, kY - 250, 1e-9);
+    // Three cards with the middle one selected: the first weighs 0.7 whatever the curve says.
+    double sum3 = 0;
+    EXPECT_NEAR(hand::Weights(RowOf(3, 1), Curve, &sum3)[0], 0.7, 1e-12);
+}
+
+TEST(HandLayout, SmoothingCoversTheSameWayAtAnyFrameRate)
+{
+    EXPECT_NEAR(hand::Smoothing(16667), 0.2057, 1e-4);
+    EXPECT_NEAR(hand::Smoothing(33333), 0.3690, 1e-4);
+    // Two steps at 60 fps cover what one at 30 fps does.
+    const double k60 = hand::Smoothing(1000000.0 / 60), k30 = hand::Smoothing(1000000.0 / 30);
+    EXPECT_NEAR(1 - (1 - k60) * (1 - k60), k30, 1e-12);
+}
+
+TEST(HandLayout, ThePointerSelectsByItsShareOfTheRow)
+{
+    const hand::Band b = hand::SmallHand(5, kX, kWidth);
+    struct Case {
+        double mx, my;
+        int n, hover;
+    };
+    const Case cases[] = {
+        {kX + kWidth / 2, kY + 1, 5, 2},         // the middle of five
+        {kX + kWidth / 4, kY + 1, 5, 1},         // card i from X + i W / (n - 1)
+        {kX + kWidth / 4 - 0.01, kY + 1, 5, 0},  //
+        {kX - kW / 8, kY + 1, 5, 0},             // left of the row: the first
+        {kX + kWidth + kW, kY + 1, 5, 4},        // right of the row: the last
+        {kX - kW / 4, kY + 1, 5, -1},            // the band's edges are outside
+        {kX + kWidth + 1.25 * kW, kY + 1, 5, -1}, //
+        {kX + kWidth / 2, kY, 5, -1},            // on the row's top line or above: nothing
+    };
+    for (const Case& c : cases) EXPECT_EQ(hand::Hover(c.mx, c.my, b, kY, c.n), c.hover) << c.mx << "," << c.my;
+    const hand::Band one = hand::SmallHand(1, kX, kWidth);
+    EXPECT_EQ(hand::Hover(one.x, kY + 1, one, kY, 1), 0);
+    EXPECT_EQ(hand::Hover(kX + 10, kY + 1, hand::Band{kX, 0, 0}, kY, 3), 2);
+}
+
+TEST(HandLayout, APressLiftsOnlyUpwardsPastThirtyUnits)
+{
+    auto at = [](double deg, double dist) {
+        const double r = deg * M_PI / 180;
+        return std::pair<double, double>{dist * std::cos(r), -dist * std::sin(r)};
+    };
+    struct Case {
+        double deg, dist;
+        bool mobile;
+        hand::Lift lift;
+    };
+    const Case cases[] = {
+        {90, 31, false, hand::Lift::Drag},     {90, 30, false, hand::Lift::Wait},   {0, 31, false, hand::Lift::Abandon},
+        {270, 31, false, hand::Lift::Abandon}, {160, 31, false, hand::Lift::Abandon}, {160, 31, true, hand::Lift::Abandon},
+        {140, 31, false, hand::Lift::Drag},    {140, 31, true, hand::Lift::Abandon}, {40, 31, false, hand::Lift::Drag},
+        {40, 31, true, hand::Lift::Abandon},   {60, 31, true, hand::Lift::Drag},
+    };
+    for (const Case& c : cases) {
+        const auto [dx, dy] = at(c.deg, c.dist);
+        EXPECT_EQ(hand::LiftOf(dx, dy, c.mobile), c.lift) << c.deg << " mobile " << c.mobile;
+    }
+    EXPECT_NEAR(hand::Direction(0, -1), 90, 1e-12);
+    EXPECT_NEAR(hand::Direction(0, 1), 270, 1e-12);
+}
+
+// ---- The offer ----
+
+constexpr double kCamX = 1280, kCamY = 720, kXMeio = 1280;
+
+TEST(OfferLayout, AreaAndTargetsByCount)
+{
+    // The plain area: x0 = 200 (the floor), y0 = 290, W = 2560 - 200 - 1280 = 1080.
+    const offer::Area a1 = offer::AreaOf(1, kCamX, kCamY, kXMeio);
+    EXPECT_NEAR(a1.x0, 200 + 1080 / 2.0, 1e-9);
+    EXPECT_NEAR(a1.w, 605 * 0.55 * 0.1, 1e-9);
+    EXPECT_NEAR(offer::Target(a1, 1, 0, -1).x, a1.x0, 1e-9);
+    EXPECT_NEAR(offer::Entry(a1).x - a1.x0, 0.05 * 605 * 0.55, 1e-9);
+    EXPECT_NEAR(offer::Target(a1, 1, 0, -1).y - offer::Entry(a1).y, 400, 1e-9);
+
+    const double cw = 605 * 0.55;
+    const offer::Area a2 = offer::AreaOf(2, kCamX, kCamY, kXMeio), a3 = offer::AreaOf(3, kCamX, kCamY, kXMeio);
+    EXPECT_NEAR(offer::Target(a2, 2, 1, -1).x - offer::Target(a2, 2, 0, -1).x, 2 * cw, 1e-9);
+    EXPECT_NEAR(offer::Target(a3, 3, 1, -1).x - offer::Target(a3, 3, 0, -1).x, 1.5 * cw, 1e-9);
+    EXPECT_NEAR(a2.x0 + a2.w / 2, 200 + 1080 / 2.0, 1e-9);
+
+    const offer::Area a5 = offer::AreaOf(5, kCamX, kCamY, kXMeio);
+    EXPECT_NEAR(a5.s, 0.55 * 0.85, 1e-12);
+    EXPECT_NEAR(a5.sf, 0.7 * 0.95, 1e-12);
+    EXPECT_NEAR(offer::Target(a5, 5, 4, -1).x, 200 + 1080 + 100, 1e-9);
+
+    const offer::Area a8 = offer::AreaOf(8, kCamX, kCamY, kXMeio);
+    const double s8 = 0.55 * 0.65;
+    EXPECT_NEAR(a8.y0, 290 - 858 * s8 * 0.5, 1e-9);
+    EXPECT_NEAR(offer::Target(a8, 8, 6, -1).x - offer::Target(a8, 8, 5, -1).x, a8.w / 6, 1e-9);
+    EXPECT_NEAR(offer::Target(a8, 8, 7, -1).x, a8.x0, 1e-9);
+    EXPECT_NEAR(offer::Target(a8, 8, 7, -1).y - offer::Target(a8, 8, 0, -1).y, 858 * s8 + 20, 1e-9);
+    // The focused card grows about its slot's centre.
+    const offer::Pose f = offer::Target(a8, 8, 2, 2), r = offer::Target(a8, 8, 2, -1);
+    EXPECT_NEAR(f.x + 605 * f.scale / 2, r.x + 605 * r.scale / 2, 1e-9);
+    EXPECT_NEAR(f.y + 858 * f.scale / 2, r.y + 858 * r.scale / 2, 1e-9);
+}
+
+TEST(OfferLayout, CommandsMoveThroughRowsOfSeven)
+{
+    struct Case {
+        int c, focus, sel, n;
+        bool hand;
+        offer::Move move;
+    };
+    const Case cases[] = {
+        {1, 15, 6, 8, false, {-1, 1, false}},   // right from card 6 leaves even with card 7
+        {1, 15, 2, 3, false, {-1, 1, false}},   // right from the last card leaves
+        {1, 15, 2, 5, false, {3, 15, false}},   //
+        {2, 15, 3, 9, false, {-1, 18, false}},  // up from the first row: the reroll button
+        {2, 15, 9, 9, false, {2, 15, false}},   // up from card 9: card 2
+        {3, 15, 5, 9, false, {8, 15, false}},   // down from card 5 of 9: the last card
+        {3, 15, 8, 9, true, {8, 13, true}},     // down from the second row: the hand
+        {3, 15, 2, 5, false, {-1, 0, false}},   // down with one row and an empty hand
+        {0, 15, 0, 5, false, {-1, 0, false}},   // left from card 0 clears
+        {0, 15, 3, 5, false, {2, 15, false}},   //
+        {7, 15, 3, 5, false, {-1, 1, false}},   //
+        {8, 15, 3, 5, false, {-1, 0, false}},   //
+        {2, 0, -1, 5, false, {0, 15, false}},   // any command while nothing is focused enters
+        {8, 0, -1, 5, false, {0, 15, false}},   //
+        {1, 18, -1, 5, false, {-1, 18, false}}, // another element's focus is not the row's
+    };
+    for (const Case& c : cases) {
+        const offer::Move m = offer::Navigate(c.c, c.focus, c.sel, c.n, c.hand);
+        EXPECT_EQ(m.sel, c.move.sel) << "command " << c.c << " from " << c.sel << " of " << c.n;
+        EXPECT_EQ(m.focus, c.move.focus) << "command " << c.c << " from " << c.sel << " of " << c.n;
+        EXPECT_EQ(m.handFirst, c.move.handFirst) << "command " << c.c << " from " << c.sel << " of " << c.n;
+    }
+}
+
+TEST(OfferLayout, AHoverTakesTheHigherIndexWhereCardsOverlap)
+{
+    const std::vector<offer::Pose> poses = {{100, 100, 0.5, 0}, {300, 100, 0.5, 0}};  // 302.5 wide: overlap 300..402.5
+    EXPECT_EQ(offer::HoverOf(350, 200, poses), 1);
+    EXPECT_EQ(offer::HoverOf(150, 200, poses), 0);
+    EXPECT_EQ(offer::HoverOf(100, 100, poses), 0);  // the edges are inside
+    EXPECT_EQ(offer::HoverOf(99, 200, poses), -1);
+}
+
+// ---- Activation ----
+
+TEST(ActivateCost, TheSpecialCardFirstThenThePair)
+{
+    const activate::CardCost special{5, 0, 0, 0, 0}, day{3, 1, 1, 0, 0}, night{-1, 1, 0, 0, 1};
+    const activate::Costs all = activate::CostOf({true, true, true, false}, special, {});
+    EXPECT_TRUE(all.aparecer);
+    EXPECT_EQ(all.mana, 5);
+    EXPECT_EQ(all.arma + all.item + all.modBom + all.modRuim, 0);
+    EXPECT_FALSE(activate::CostOf({false, true, false, false}, day, {}).aparecer);
+    EXPECT_FALSE(activate::CostOf({false, false, true, false}, night, {}).aparecer);
+    EXPECT_FALSE(activate::CostOf({true, true, true, true}, special, {}).aparecer);  // hidden while dragging
+    const activate::Costs pair = activate::CostOf({false, true, true, false}, day, night);
+    EXPECT_TRUE(pair.aparecer);
+    EXPECT_EQ(pair.mana, 2);
+    EXPECT_EQ(pair.arma, 2);
+    EXPECT_EQ(pair.item, 1);
+    EXPECT_EQ(pair.modRuim, 1);
+    EXPECT_EQ(activate::CostOf({true, false, false, false}, {-7, 0, 0, 0, 0}, {}).mana, 0);  // a negative price is 0
+    EXPECT_EQ(activate::CostOf({false, true, true, false}, {-7, 0, 0, 0, 0}, {2, 0, 0, 0, 0}).mana, 0);
+}
+
+TEST(ActivateCost, EveryCostIsComparedAndEqualitySuffices)
+{
+    const activate::Costs special{true, 4, 0, 0, 0, 0};
+    EXPECT_TRUE(activate::Affordable(special, {4, 0, 0, 0, 0}));
+    EXPECT_FALSE(activate::Affordable(special, {3.9, 0, 0, 0, 0}));
+    EXPECT_FALSE(activate::Affordable(special, {10, 0, -1, 0, 0}));  // a full backpack refuses even a special card
+    const activate::Costs pair{true, 2, 1, 1, 1, 1};
+    EXPECT_TRUE(activate::Affordable(pair, {2, 1, 1, 1, 1}));
+    EXPECT_FALSE(activate::Affordable(pair, {2, 1, 1, 1, 0}));
+}
+
+TEST(ActivateCost, TheStripShowsOnlySlotKindsThatCost)
+{
+    const activate::Strip all = activate::StripOf({true, 1, 1, 1, 1, 1});
+    EXPECT_EQ(all.width, 1180);
+    std::vector<double> offsets;
+    for (const activate::StripEntry& e : all.entries) offsets.push_back(e.offset);
+    EXPECT_EQ(offsets, (std::vector<double>{260, 690, 900, 1110, 1320}));
+    const activate::Strip some = activate::StripOf({true, 1, 0, 2, 0, -1});
+    EXPECT_EQ(some.width, 550);
+    ASSERT_EQ(some.entries.size(), 2u);
+    EXPECT_EQ(some.entries[1].kind, 2);
+    EXPECT_EQ(some.entries[1].offset, 690);
+}
