@@ -317,3 +317,13 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 # the 1k pictures at twice the scale.
 kz_game_test(blessing 150 SCRIPT blessing.txt)
 kz_game_test(blessing_1k 150 SCRIPT blessing.txt)
+
+# The battle map (scenario map: every third enemy drops its pickup; a castor bean and a spinning top
+# 600 px right of the day form's start among six more enemies, an enchanted lasso 1500 px right),
+# the day form walking right for 25 s (map_walk.txt) across the edge of the map cell it started in.
+# It must show the form at the view's centre (the red placeholder, its wide life bar under it) among
+# the scenery of the new cells (blue, violet and cyan placeholders "spr_peleja_arvore_...",
+# "spr_peleja_casa_..."), breakable compartments ("spr_comp_quebravel_..."), ground sprites
+# ("spr_peleja_chao_..."), enemies with their thin bars closing in from the left, and at the top left
+# the blessing counter reading 2: the two pickups the plants' kills dropped, pulled in by the lasso.
+kz_game_test(map 1800 SCRIPT map_walk.txt)
