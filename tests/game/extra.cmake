@@ -158,10 +158,10 @@ kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)
 kz_game_test(camp_sound_1k 180)
 # A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
 # then up and left for two, then standing (battle_walk.txt): the form stays at the view's centre,
-# where the camera follows it, mirrored to face left (its idle placeholder's label reads backwards),
-# tinted red by the three enemy placeholders (violet) touching it just below, while a sandal of its
-# starting weapon (the small pink placeholder, turned by its spin) flies off to the upper left, all
-# over the battle's backdrop under the day tint; at the top right the HUD's feedback ("spr_hud_f_2k")
+# where the camera follows it, with enemy placeholders (violet) just below it and sandals of its
+# starting weapon (small pink placeholders, turned by their spin) flying off, among the map's scenery
+# (blue "spr_peleja_arvore_002" trees at the lower left, lizards and stones), all over the battle's
+# backdrop under the day tint; at the top right the HUD's feedback ("spr_hud_f_2k")
 # and pause ("spr_hud_pause_2k") buttons. The battle HUD by day: at the top left the stopwatch
 # 10 s into the 60 s day (the dial turned a sixth of its half turn, "1/30" under it) and the strip
 # with its markers sun, moon, sun, moon; under the form its wide life bar, nearly full, dark-framed,
