@@ -13,7 +13,7 @@
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
-#include "game/map/Provisional.h"
+#include "game/map/Map.h"
 #include "game/presentation/Camera.h"
 #include "game/presentation/Textures.h"
 

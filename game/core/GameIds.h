@@ -125,9 +125,9 @@
     O(69, obj_tela_calango_botao, none, false, true, spr_ui_calango_sair, 0)                   \
     O(70, obj_tela_calango_carta_slot, none, false, true, none, 0)                             \
     O(71, obj_tela_calango_controle, none, false, true, none, 0)                               \
-    O(80, obj_coletavel_mamona, obj_coletavel, false, true, none, 0)                           \
-    O(81, obj_coletavel_piao, obj_coletavel, false, true, none, 0)                             \
-    O(82, obj_coletavel_piao_fumaca, obj_pai_depth, false, true, none, 0)                      \
+    O(80, obj_coletavel_mamona, none, false, false, none, 0)                           \
+    O(81, obj_coletavel_piao, obj_pai_depth, false, true, none, 0)                             \
+    O(82, obj_coletavel_piao_fumaca, none, false, false, none, 0)                      \
     O(83, obj_coletando_auxiliar, none, false, true, none, 0)                                  \
     O(84, obj_cenario_peleja, obj_pai_depth, false, true, none, 0)                             \
     O(85, obj_cactos_001_pai, obj_cenario_acampamento_pai, false, true, none, 0)                        \
@@ -142,7 +142,7 @@
     O(94, obj_controle_peleja, none, false, true, none, 0)                                     \
     O(95, obj_spawn_inimigo_controller, none, false, true, none, 0)                            \
     O(96, obj_geracao_procedural_controller, none, false, true, none, 0)                       \
-    O(97, obj_geracao_procedural_cell, none, false, true, none, 0)                             \
+    O(97, obj_geracao_procedural_cell, none, false, false, none, 0)                             \
     O(98, obj_ui_cronometro_dia_noite, none, false, true, none, -1000)                         \
     O(99, obj_linha_do_tempo, none, false, true, none, -1000)                                  \
     O(100, obj_linha_do_tempo_evento, none, false, true, none, -1000)                          \
@@ -534,14 +534,14 @@
     KZ_GAME_NAMED_SERIES_3(N, spr_peleja_calango, periods, caatinga, 80, 60) \
     KZ_GAME_NAMED_SERIES_4(N, spr_peleja_casa, periods, caatinga, 240, 200)    \
     N(spr_peleja_cranio_001, periods, caatinga, 80, 80, 1)                 \
-    N(spr_peleja_mamona_002, periods, caatinga, 120, 160, 1)               \
+    N(spr_peleja_mamona_002, periods, caatinga, 120, 160, 20)              \
     N(spr_peleja_mato_001, periods, caatinga, 160, 120, 1)                 \
     N(spr_peleja_mato_002, periods, caatinga, 160, 120, 1)                 \
     N(spr_peleja_osso_001, periods, caatinga, 80, 60, 1)                   \
     N(spr_peleja_pedra_001, periods, caatinga, 160, 120, 1)                \
     N(spr_peleja_pedra_002, periods, caatinga, 160, 120, 1)                \
     N(spr_peleja_piaogrande_001, periods, caatinga, 160, 160, 1)           \
-    N(spr_peleja_piaogrande_002, periods, caatinga, 160, 160, 1)           \
+    N(spr_peleja_piaogrande_002, periods, caatinga, 160, 160, 8)           \
     N(spr_ui_calango_sair, named, hud_geral, 160, 100, 1)                  \
     N(spr_vezmora_backdrop, exact, none, 128, 72, 1)                      \
     N(spr_vezmora_close_button, exact, none, 64, 64, 2)                    \
@@ -775,6 +775,11 @@
     U(GlobalScript, scr_carta_draw, 0, 0, global_scr_carta_draw) \
     U(GlobalScript, scr_inimigos_funcoes, 0, 0, global_scr_inimigos_funcoes) \
     U(GlobalScript, scr_inimigos_funcoes_spawn, 0, 0, global_scr_inimigos_funcoes_spawn) \
+    U(GlobalScript, scr_geracao_procedural, 0, 0, global_scr_geracao_procedural) \
+    U(GlobalScript, scr_coletaveis_funcoes, 0, 0, global_scr_coletaveis_funcoes) \
+    U(GlobalScript, scr_coleta_automatica, 0, 0, global_scr_coleta_automatica) \
+    U(GlobalScript, scr_coletavel_dropar, 0, 0, global_scr_coletavel_dropar) \
+    U(GlobalScript, scr_configuracao_quebravel, 0, 0, global_scr_configuracao_quebravel) \
     U(GlobalScript, scr_arma_equipar, 0, 0, global_scr_arma_equipar) \
     U(GlobalScript, scr_armeira, 0, 0, global_scr_armeira) \
     U(GlobalScript, scr_arma_funcoes, 0, 0, global_scr_arma_funcoes) \
@@ -1057,13 +1062,41 @@
     U(Object, obj_tela_calango_botao, Gesture, 0, obj_tela_calango_botao_tap) \
     U(Object, obj_tela_calango_carta_slot, Create, 0, obj_tela_calango_carta_slot_create) \
     U(Object, obj_tela_calango_controle, Create, 0, obj_tela_calango_controle_create) \
+    U(Object, obj_coletavel_mamona, Create, 0, obj_coletavel_mamona_create) \
+    U(Object, obj_coletavel_mamona, Step, 0, obj_coletavel_mamona_step) \
+    U(Object, obj_coletavel_piao, Create, 0, obj_coletavel_piao_create) \
+    U(Object, obj_coletavel_piao, Step, 0, obj_coletavel_piao_step) \
+    U(Object, obj_coletavel_piao, Collision, 125, obj_coletavel_piao_collision_inimigo) \
+    U(Object, obj_coletavel_piao, Draw, 0, obj_coletavel_piao_draw) \
+    U(Object, obj_coletavel_piao_fumaca, Create, 0, obj_coletavel_piao_fumaca_create) \
+    U(Object, obj_coletavel_piao_fumaca, Step, 0, obj_coletavel_piao_fumaca_step) \
+    U(Object, obj_coletando_auxiliar, Create, 0, obj_coletando_auxiliar_create) \
+    U(Object, obj_coletando_auxiliar, Step, 0, obj_coletando_auxiliar_step) \
+    U(Object, obj_cenario_peleja, Create, 0, obj_cenario_peleja_create) \
+    U(Object, obj_cenario_peleja, Draw, 0, obj_cenario_peleja_draw) \
     U(Object, obj_cactos_001_pai, Create, 0, obj_cactos_001_pai_create) \
+    U(Object, obj_coletavel, Create, 0, obj_coletavel_create) \
+    U(Object, obj_coletavel, Alarm, 0, obj_coletavel_alarm_0) \
+    U(Object, obj_coletavel, Draw, 0, obj_coletavel_draw) \
+    U(Object, obj_comp_quebravel, Create, 0, obj_comp_quebravel_create) \
+    U(Object, obj_comp_quebravel, Step, 0, obj_comp_quebravel_step) \
+    U(Object, obj_comp_quebravel, Collision, 29, obj_comp_quebravel_collision_projetil) \
+    U(Object, obj_comp_quebravel, Collision, 81, obj_comp_quebravel_collision_piao) \
+    U(Object, obj_comp_quebravel, Other, 7, obj_comp_quebravel_animation_end) \
+    U(Object, obj_comp_quebravel, Draw, 0, obj_comp_quebravel_draw) \
+    U(Object, obj_auxiliar_comp_quebravel, Create, 0, obj_auxiliar_comp_quebravel_create) \
     U(Object, obj_cemiterio_lapide_001, Create, 0, obj_cenario_proprio_create) \
     U(Object, obj_cemiterio_lapide_001, Draw, 0, obj_cenario_proprio_draw) \
     U(Object, obj_chao, Create, 0, obj_chao_create) \
     U(Object, obj_controle_peleja, Create, 0, obj_controle_peleja_create) \
     U(Object, obj_spawn_inimigo_controller, Create, 0, obj_spawn_inimigo_controller_create) \
     U(Object, obj_spawn_inimigo_controller, Step, 0, obj_spawn_inimigo_controller_step) \
+    U(Object, obj_geracao_procedural_controller, Create, 0, obj_geracao_procedural_controller_create) \
+    U(Object, obj_geracao_procedural_controller, Alarm, 0, obj_geracao_procedural_controller_alarm_0) \
+    U(Object, obj_geracao_procedural_cell, Create, 0, obj_geracao_procedural_cell_create) \
+    U(Object, obj_geracao_procedural_cell, Alarm, 0, obj_geracao_procedural_cell_alarm_0) \
+    U(Object, obj_geracao_procedural_cell, Draw, 0, obj_geracao_procedural_cell_draw) \
+    U(Object, obj_geracao_procedural_cell, Draw, 73, obj_geracao_procedural_cell_draw_end) \
     U(Object, obj_ui_cronometro_dia_noite, Create, 0, obj_ui_cronometro_dia_noite_create) \
     U(Object, obj_ui_cronometro_dia_noite, Draw, 0, obj_ui_cronometro_dia_noite_draw) \
     U(Object, obj_linha_do_tempo, Create, 0, obj_linha_do_tempo_create) \

@@ -5,6 +5,7 @@
 #include "game/core/Contract.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
+#include "game/map/Map.h"
 #include "game/presentation/Camera.h"
 
 namespace game {
@@ -183,7 +184,8 @@ RValue& linha_do_tempo_next(CInstance* self, CInstance* other, RValue& result, i
             VM_CallMethod(s, o, &ignored, 0, &fn, nullptr);
         };
     };
-    // The map's extension belongs to the map area; its controller has no unit yet.
+    // The map settles at once: the moving objects back into the room, then every cell's update.
+    With(self, other, int(objects::obj_geracao_procedural_controller), [](CInstance* s, CInstance* o) { CallFn(s, o, &extend_room); });
     With(self, other, int(objects::obj_geracao_procedural_cell), callOwn(v_update_cell));
     With(self, other, int(objects::obj_arma_projetil_pai), [](CInstance* s, CInstance* o) { Call(s, o, b_instance_destroy); });
     With(self, other, int(objects::obj_inimigo), callOwn(v_afastar));

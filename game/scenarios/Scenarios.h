@@ -54,7 +54,8 @@
     S(feedback, rm_inicializacao) \
     S(hud, rm_inicializacao) \
     S(planning, rm_inicializacao) \
-    S(first_planning, rm_inicializacao)
+    S(first_planning, rm_inicializacao) \
+    S(map, rm_inicializacao)
 
 namespace game {
 

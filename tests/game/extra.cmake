@@ -159,10 +159,10 @@ kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)
 kz_game_test(camp_sound_1k 180)
 # A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
 # then up and left for two, then standing (battle_walk.txt): the form stays at the view's centre,
-# where the camera follows it, mirrored to face left (its idle placeholder's label reads backwards),
-# tinted red by the three enemy placeholders (violet) touching it just below, while a sandal of its
-# starting weapon (the small pink placeholder, turned by its spin) flies off to the upper left, all
-# over the battle's backdrop under the day tint; at the top right the HUD's feedback ("spr_hud_f_2k")
+# where the camera follows it, with enemy placeholders (violet) just below it and sandals of its
+# starting weapon (small pink placeholders, turned by their spin) flying off, among the map's scenery
+# (blue "spr_peleja_arvore_002" trees at the lower left, lizards and stones), all over the battle's
+# backdrop under the day tint; at the top right the HUD's feedback ("spr_hud_f_2k")
 # and pause ("spr_hud_pause_2k") buttons. The battle HUD by day: at the top left the stopwatch
 # 10 s into the 60 s day (the dial turned a sixth of its half turn, "1/30" under it) and the strip
 # with its markers sun, moon, sun, moon; under the form its wide life bar, nearly full, dark-framed,
@@ -380,3 +380,13 @@ kz_game_test(blessing_1k 150 SCRIPT blessing.txt)
 # (spr_planejamento_botao_aceitar_2k with its label) has slid in at the bottom right under the
 # pointer, with its pulsing orange outline; no veil (no popup is open).
 kz_game_test(planning 220 SCRIPT planning_return.txt)
+
+# The battle map (scenario map: every third enemy drops its pickup; a castor bean and a spinning top
+# 600 px right of the day form's start among six more enemies, an enchanted lasso 1500 px right),
+# the day form walking right for 25 s (map_walk.txt) across the edge of the map cell it started in.
+# It must show the form at the view's centre (the red placeholder, its wide life bar under it) among
+# the scenery of the new cells (blue, violet and cyan placeholders "spr_peleja_arvore_...",
+# "spr_peleja_casa_..."), breakable compartments ("spr_comp_quebravel_..."), ground sprites
+# ("spr_peleja_chao_..."), enemies with their thin bars closing in from the left, and at the top left
+# the blessing counter reading 2: the two pickups the plants' kills dropped, pulled in by the lasso.
+kz_game_test(map 1800 SCRIPT map_walk.txt)

@@ -18,7 +18,7 @@
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
-#include "game/map/Provisional.h"
+#include "game/map/Map.h"
 #include "game/presentation/Camera.h"
 #include "game/presentation/Sound.h"
 #include "runner/gc/ScriptObject.h"
@@ -45,7 +45,7 @@ game::Variable e_afastar_start("afastar_start"), e_afastar_speed("afastar_speed"
 game::Variable e_sangrar_duracao("sangrar_duracao"), e_sangrar_blend("sangrar_blend"), e_efeito_congelar("efeito_congelar");
 game::Variable e_afastar_inicio_turno("afastar_inicio_turno"), e_funcao_comportamento("funcao_comportamento");
 game::Variable e_sprite_index("sprite_index"), e_image_blend("image_blend"), e_image_speed("image_speed"), e_image_xscale("image_xscale");
-game::Variable e_inimigo_id("inimigo_id"), e_nome("nome"), e_tipo_inimigo("tipo_inimigo"), e_velocidade("atributo_velocidade_movimento");
+game::Variable e_id_coletavel("id_coletavel"), e_inimigo_id("inimigo_id"), e_nome("nome"), e_tipo_inimigo("tipo_inimigo"), e_velocidade("atributo_velocidade_movimento");
 game::Variable e_dano_melee("atributo_dano_por_segundo_melee"), e_dano_por_projetil("atributo_dano_por_projetil");
 game::Variable e_recarga("atributo_recarga"), e_is_corpo_a_corpo("is_corpo_a_corpo"), e_is_longa_distancia("is_longa_distancia");
 game::Variable e_delay_som_atual("delay_som_atual"), e_delay_som_max("delay_som_max"), e_som("som");
@@ -100,12 +100,11 @@ protected:
     // Each test starts with no enemy or player, on a "Dia" turn 0, unpaused, at the usual step.
     void SetUp() override
     {
-        for (int32_t object : {int32_t(objects::obj_inimigo), int32_t(objects::obj_player_peleja)})
+        for (int32_t object : {int32_t(objects::obj_inimigo), int32_t(objects::obj_player_peleja), int32_t(objects::obj_coletavel)})
             game::With(Self(), nullptr, object, [](CInstance* s, CInstance* o) { game::Call(s, o, e_instance_destroy); });
         Fn(&game::linha_do_tempo_set);
         game::SetGlobal(game::in_pause_any, false);
         game::SetGlobal(game::delta_time_corrigido, kStep);
-        game::Provisional_Drops().clear();
         g_playerHits.clear();
         Call(e_random_set_seed, {12345});
     }
@@ -398,12 +397,14 @@ TEST_F(Enemies, DamageCountsOncePerOriginAndKillsOnce)
         EXPECT_EQ(Get(e, e_vida), 5);
         EXPECT_TRUE(game::Real(CallValue(hit, {5, 100124})) > 0.5);
         EXPECT_FALSE(Exists(e));
-        ASSERT_EQ(game::Provisional_Drops().size(), 1u);
-        EXPECT_EQ(game::Provisional_Drops()[0].x, 70);
-        EXPECT_EQ(game::Provisional_Drops()[0].y, 80);
-        EXPECT_EQ(game::Provisional_Drops()[0].id, 0);
+        // The drop: collectible 0 lying where the enemy died.
+        const std::vector<int32_t> drops = Instances(objects::obj_coletavel);
+        ASSERT_EQ(drops.size(), 1u);
+        EXPECT_EQ(Get(drops[0], e_x), 70);
+        EXPECT_EQ(Get(drops[0], e_y), 80);
+        EXPECT_EQ(Get(drops[0], e_id_coletavel), 0);
         EXPECT_FALSE(game::Real(CallValue(hit, {1})) > 0.5);
-        EXPECT_EQ(game::Provisional_Drops().size(), 1u);
+        EXPECT_EQ(Instances(objects::obj_coletavel).size(), 1u);
 
         const int32_t full = Enemy(0, 0, 0);
         game::SetOn(full, e_drop_categoria, Call(e_array_create, {0}));
@@ -411,10 +412,10 @@ TEST_F(Enemies, DamageCountsOncePerOriginAndKillsOnce)
         EXPECT_TRUE(game::Real(CallValue(kill, {game::kDanoMorteInstantanea + 1e-6})) > 0.5);  // within the tolerance
         EXPECT_FALSE(Exists(full));
         EXPECT_FALSE(game::Real(CallValue(kill, {game::kDanoMorteInstantanea})) > 0.5);
-        EXPECT_EQ(game::Provisional_Drops().size(), 2u);
+        EXPECT_EQ(Instances(objects::obj_coletavel).size(), 2u);
 
         for (int i = 0; i < 20; ++i) Method(Enemy(0, 0, 1), e_vida_sofrer_dano, {10});
-        EXPECT_EQ(game::Provisional_Drops().size(), 2u);
+        EXPECT_EQ(Instances(objects::obj_coletavel).size(), 2u);
         EXPECT_EQ(Count(objects::obj_inimigo), 0);
     });
 }
@@ -481,7 +482,7 @@ TEST_F(Enemies, KnockBackDamageThatKillsEndsTheStep)
         Step(e);
         EXPECT_FALSE(Exists(e));
         EXPECT_EQ(game::GetReal(dying, e_sangrar_duracao), bleeding);
-        EXPECT_EQ(game::Provisional_Drops().size(), 1u);
+        EXPECT_EQ(Instances(objects::obj_coletavel).size(), 1u);
     });
 }
 

@@ -45,6 +45,7 @@ game::Variable eq_duracao("duracao"), eq_real_a("valor_auxiliar_real_a"), eq_str
 game::Variable eq_cachaca_ativo("cachaca_ativo"), eq_cachaca_desligando("cachaca_desligando");
 game::Variable eq_curupira_ativo("curupira_ativo"), eq_virar_piao("virar_piao"), eq_piao_inst("piao_inst");
 game::Variable eq_inst_player("inst_player"), eq_inst_fumaca("inst_fumaca"), eq_fim_start("fim_start");
+game::Variable eq_inst_pai("inst_pai");
 game::Variable eq_efeito_congelar("efeito_congelar"), eq_inicializou("inicializou");
 
 constexpr int kNoone = -4;
@@ -755,11 +756,11 @@ TEST_F(Equipment, SpinningTop)
         const int32_t c = Form(0, "Dia");
         game::SetOn(c, eq_x, 1200);
         game::SetOn(c, eq_y, 800);
-        // The top's smoke double: its fim_start records the call.
+        // The top's own smoke, its fim_start recording the call.
         auto smoke = [&](int32_t top) {
-            const int32_t s = Make(objects::obj_coletavel_piao_fumaca);
+            const int32_t s = Id(game::GetOn(top, eq_inst_fumaca));
+            EXPECT_EQ(Id(game::GetOn(s, eq_inst_pai)), top);
             game::SetOn(s, eq_fim_start, game::Method(&RecordFimStart));
-            game::SetOn(top, eq_inst_fumaca, s);
             return s;
         };
         const int32_t older = Activate("ET003", "Dia", 0), newer = Activate("ET003", "Dia", 0);

@@ -100,6 +100,7 @@ std::vector<RoomLayout> MakeLayouts()
            {{"obj_texture_size_layer_asset_controller", 0, 0, 2},
             {"obj_controle_peleja", 0, 0},
             {"obj_spawn_inimigo_controller", 0, 0},
+            {"obj_auxiliar_comp_quebravel", 0, 0},
             {"obj_geracao_procedural_controller", 0, 0},
             {"obj_ui_cronometro_dia_noite", 0, 0},
             {"obj_linha_do_tempo", 0, 0},
