@@ -160,9 +160,9 @@
     O(113, obj_planejamento_controller, none, true, true, none, 0)                             \
     O(114, obj_planejamento_ativar_carta, none, false, true, none, 0)                          \
     O(115, obj_planejamento_background, none, false, true, none, 0)                            \
-    O(116, obj_planejamento_banner_icons_armas, none, false, true, none, 0)                    \
-    O(117, obj_planejamento_banner_icons_itens, none, false, true, none, 0)                    \
-    O(118, obj_planejamento_banner_icons_modificadores, none, false, true, none, 0)            \
+    O(116, obj_planejamento_banner_icons_armas, none, false, false, spr_planejamento_banner_icone_2k, 0)                    \
+    O(117, obj_planejamento_banner_icons_itens, none, false, false, none, 0)                    \
+    O(118, obj_planejamento_banner_icons_modificadores, none, false, false, none, 0)            \
     O(119, obj_planejamento_banner_personagem, none, false, true, none, 0)                     \
     O(120, obj_planejamento_botao_aceitar_cartas_ofertadas, none, false, true, none, 0)        \
     O(121, obj_planejamento_botao_ativar_cartas, none, false, true, none, 0)                   \
@@ -559,6 +559,7 @@
     N(spr_wishlist_capa, exact, none, 432, 432, 1)                         \
     N(spr_data_analytics_morte, exact, none, 64, 64, 1)                    \
     N(spr_4p_parado_a_p1, exact, none, 200, 300, 1)                        \
+    N(spr_planejamento_banner_icone, sizes, hud_geral, 107, 115, 1)        \
     KZ_GAME_VARIANT_PROBE_SPRITES(N)                                       \
     KZ_GAME_PLAYER_CYCLE_SPRITES(N)
 
@@ -1094,6 +1095,18 @@
     U(Object, obj_baralho_controller, KeyPress, 96, obj_baralho_controller_nothing) \
     U(Object, obj_carta, Create, 0, obj_carta_create) \
     U(Object, obj_carta, CleanUp, 0, obj_carta_cleanup) \
+    U(Object, obj_planejamento_banner_icons_armas, PreCreate, 0, obj_planejamento_banner_icons_armas_pre_create) \
+    U(Object, obj_planejamento_banner_icons_armas, Create, 0, obj_planejamento_banner_icons_armas_create) \
+    U(Object, obj_planejamento_banner_icons_armas, Step, 0, obj_planejamento_banner_icons_armas_step) \
+    U(Object, obj_planejamento_banner_icons_armas, Draw, 0, obj_planejamento_banner_icons_armas_draw) \
+    U(Object, obj_planejamento_banner_personagem, PreCreate, 0, obj_planejamento_banner_personagem_pre_create) \
+    U(Object, obj_planejamento_banner_personagem, Create, 0, obj_planejamento_banner_personagem_create) \
+    U(Object, obj_planejamento_banner_personagem, Step, 0, obj_planejamento_banner_personagem_step) \
+    U(Object, obj_planejamento_banner_personagem, Draw, 0, obj_planejamento_banner_personagem_draw) \
+    U(Object, obj_planejamento_botao_banner_voltar, PreCreate, 0, obj_planejamento_botao_banner_voltar_pre_create) \
+    U(Object, obj_planejamento_botao_banner_voltar, Create, 0, obj_planejamento_botao_banner_voltar_create) \
+    U(Object, obj_planejamento_botao_banner_voltar, Step, 0, obj_planejamento_botao_banner_voltar_step) \
+    U(Object, obj_planejamento_botao_banner_voltar, Draw, 0, obj_planejamento_botao_banner_voltar_draw) \
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
@@ -1101,6 +1114,7 @@
     U(Object, obj_item_passivo, Destroy, 0, obj_item_passivo_destroy) \
     U(Object, obj_planejamento_vezmora, Create, 0, obj_planejamento_vezmora_create) \
     U(Object, obj_planejamento_vezmora, Draw, 0, obj_planejamento_vezmora_draw) \
+    U(Object, obj_planejamento_visores, Draw, 0, obj_planejamento_visores_draw) \
     U(Object, obj_controle_tela_vezmora, Create, 0, obj_controle_tela_vezmora_create) \
     U(Object, obj_controle_tela_vezmora, Step, 0, obj_controle_tela_vezmora_step) \
     U(Object, obj_controle_tela_vezmora, Draw, 0, obj_controle_tela_vezmora_draw) \
