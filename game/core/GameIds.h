@@ -1095,6 +1095,11 @@
     U(Object, obj_baralho_controller, KeyPress, 96, obj_baralho_controller_nothing) \
     U(Object, obj_carta, Create, 0, obj_carta_create) \
     U(Object, obj_carta, CleanUp, 0, obj_carta_cleanup) \
+    U(Object, obj_planejamento_controller, Create, 0, obj_planejamento_controller_create) \
+    U(Object, obj_planejamento_controller, Step, 1, obj_planejamento_controller_begin_step) \
+    U(Object, obj_planejamento_controller, Draw, 0, obj_planejamento_controller_draw) \
+    U(Object, obj_planejamento_background, Create, 0, obj_planejamento_background_create) \
+    U(Object, obj_planejamento_background, Draw, 0, obj_planejamento_background_draw) \
     U(Object, obj_planejamento_banner_icons_armas, PreCreate, 0, obj_planejamento_banner_icons_armas_pre_create) \
     U(Object, obj_planejamento_banner_icons_armas, Create, 0, obj_planejamento_banner_icons_armas_create) \
     U(Object, obj_planejamento_banner_icons_armas, Step, 0, obj_planejamento_banner_icons_armas_step) \
@@ -1112,6 +1117,9 @@
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
     U(Object, obj_item_passivo, Create, 0, obj_item_passivo_create) \
     U(Object, obj_item_passivo, Destroy, 0, obj_item_passivo_destroy) \
+    U(Object, obj_planejamento_gerir_cartas_selecionadas, Create, 0, obj_planejamento_gerir_cartas_selecionadas_create) \
+    U(Object, obj_planejamento_gerir_cartas_selecionadas, Step, 0, obj_planejamento_gerir_cartas_selecionadas_step) \
+    U(Object, obj_planejamento_mao_cartas, Create, 0, obj_planejamento_mao_cartas_create) \
     U(Object, obj_planejamento_vezmora, Create, 0, obj_planejamento_vezmora_create) \
     U(Object, obj_planejamento_vezmora, Draw, 0, obj_planejamento_vezmora_draw) \
     U(Object, obj_planejamento_visores, Draw, 0, obj_planejamento_visores_draw) \

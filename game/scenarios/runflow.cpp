@@ -1,12 +1,12 @@
-// runflow: one period of a battle run from room 0, standing in for the battle set-up and the
-// planning controller. The set-up gives the run what the earlier areas would (the progression,
-// the currency, an empty enemy list per turn); then, a few frames apart:
-// peleja_start goes to the battle room, where the player's two forms and five depth-sorted
-// placeholders are made and the time line starts by day; planejamento_start saves and opens
-// planning; planejamento_end goes back; linha_do_tempo_next turns the battle to night. Each step
-// prints the room it runs in. The last frame shows the battle room at night: the "Background" layer
-// under the night tint and the placeholders, overlapping, drawn from the top one down, with the
-// joystick a touch holds (the picture test's recorded drag).
+// runflow: one period of a battle run from room 0, standing in for the battle set-up. The set-up
+// gives the run what the earlier areas would (the progression, the currency, an empty enemy list
+// per turn); then, a few frames apart: peleja_start goes to the battle room, where the player's two
+// forms and five depth-sorted placeholders are made and the time line starts by day;
+// planejamento_start saves and opens planning; planejamento_end goes back, where the planning
+// controller turns the battle to night. Each step prints the room it runs in. The last frame shows
+// the battle room at night: the "Background" layer under the night tint and the placeholders,
+// overlapping, drawn from the top one down, with the joystick a touch holds (the picture test's
+// recorded drag).
 #include "game/battle/Players.h"
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
@@ -43,22 +43,12 @@ void Report(CInstance* self, const char* step)
 
 void Later(CompiledScriptFn next) { Call(nullptr, nullptr, fn_call_later, {kStepFrames, kFramesUnit, Method(next)}); }
 
-RValue& NextTurn(CInstance*, CInstance*, RValue& result, int, RValue**)
-{
-    AsController([](CInstance* self, CInstance* other) {
-        Report(self, "linha_do_tempo_next");
-        CallFn(self, other, &linha_do_tempo_next);
-    });
-    return result;
-}
-
 RValue& EndPlanning(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     AsController([](CInstance* self, CInstance* other) {
         Report(self, "planejamento_end");
         CallFn(self, other, &planejamento_end);
     });
-    Later(&NextTurn);
     return result;
 }
 

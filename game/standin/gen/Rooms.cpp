@@ -144,27 +144,29 @@ std::vector<RoomLayout> MakeLayouts()
                         {"spr_ui_inicial_satelite_2k", 700, 1900, 1, 180}}),
                       Assets("Cenario_fundo", 400, {{"spr_ui_inicial_fundo_2k", 1280, 720, 2}})}});
 
-    // Planning: the controller before the tutorial, the views, the two character banners (units 0
-    // and 1: day, night) and the buttons.
+    // Planning: the controller first of all (its layer lies under the popups' and over the rest,
+    // so its veil and the blur cover what an open popup blocks), the camera on the room's view,
+    // the two character banners (units 0 and 1: day, night), the views and the buttons, and the
+    // backdrop under them all.
     rooms.push_back({"rm_planejamento",
-                     {Instances("UI_Plano_2", -300),
+                     {Instances("Instances", -250, {{"obj_planejamento_controller", 0, 0}, {"obj_camera", 1280, 720}}),
+                      Instances("UI_Plano_2", -300),
+                      Effect("Blur_UI", -260, {"_filter_large_blur", {{"g_Radius", 0}}}),
                       Instances("UI_Plano_1_select", -200),
                       Instances("UI_Plano_1", -100,
                        {{"obj_planejamento_banner_personagem", 400, 700, 0}, {"obj_planejamento_banner_personagem", 2160, 700, 1}}),
                       Instances("UI_Entalhes", 0,
-                       {{"obj_planejamento_controller", 0, 0},
-                        {"obj_planejamento_mao_cartas", 0, 0},
+                       {{"obj_planejamento_mao_cartas", 0, 0},
                         {"obj_planejamento_cartas_ofertadas", 0, 0},
                         {"obj_planejamento_visores", 0, 0},
                         {"obj_tutorial_planejamento_inicio", 0, 0},
-                        {"obj_planejamento_background", 0, 0},
                         {"obj_planejamento_botao_aceitar_cartas_ofertadas", 0, 0},
                         {"obj_planejamento_botao_rerroll", 0, 0},
                         {"obj_planejamento_botao_banir", 0, 0},
                         {"obj_planejamento_botao_ativar_cartas", 0, 0},
                         {"obj_planejamento_botao_voltar_a_peleja", 0, 0},
                         {"obj_planejamento_vezmora", 0, 0}}),
-                      Effect("Blur_UI", 100, {"_filter_large_blur", {{"g_Radius", 0}}}),
+                      Instances("Fundo", 50, {{"obj_planejamento_background", 0, 0}}),
                       Backdrop(0x402820)}});
 
     rooms.push_back({"rm_tela_benzedeira",
