@@ -314,8 +314,8 @@
     KZ_GAME_GROUND_SPRITES(S, 3, 700)                                            \
     KZ_GAME_GROUND_SPRITES(S, 4, 704)                                            \
     KZ_GAME_GROUND_SPRITES(S, 5, 708)                                            \
-    S(872, spr_planejamento_banner_1k, hud_geral, 100, 150, 17)                  \
-    S(873, spr_planejamento_banner_2k, hud_geral, 200, 300, 17)                  \
+    S(872, spr_planejamento_banner_1k, hud_geral, 200, 225, 17)                  \
+    S(873, spr_planejamento_banner_2k, hud_geral, 400, 450, 17)                  \
     S(874, spr_planejamento_botao_banir_1k, hud_geral, 90, 60, 1)                \
     S(875, spr_planejamento_botao_banir_2k, hud_geral, 90, 60, 1)              \
     S(876, spr_planejamento_botao_ativar_1k, hud_geral, 100, 30, 1)              \
@@ -1108,10 +1108,16 @@
     U(Object, obj_planejamento_banner_personagem, Create, 0, obj_planejamento_banner_personagem_create) \
     U(Object, obj_planejamento_banner_personagem, Step, 0, obj_planejamento_banner_personagem_step) \
     U(Object, obj_planejamento_banner_personagem, Draw, 0, obj_planejamento_banner_personagem_draw) \
+    U(Object, obj_planejamento_botao_banir, Create, 0, obj_planejamento_botao_banir_create) \
+    U(Object, obj_planejamento_botao_banir, Step, 0, obj_planejamento_botao_banir_step) \
+    U(Object, obj_planejamento_botao_banir, Draw, 0, obj_planejamento_botao_banir_draw) \
     U(Object, obj_planejamento_botao_banner_voltar, PreCreate, 0, obj_planejamento_botao_banner_voltar_pre_create) \
     U(Object, obj_planejamento_botao_banner_voltar, Create, 0, obj_planejamento_botao_banner_voltar_create) \
     U(Object, obj_planejamento_botao_banner_voltar, Step, 0, obj_planejamento_botao_banner_voltar_step) \
     U(Object, obj_planejamento_botao_banner_voltar, Draw, 0, obj_planejamento_botao_banner_voltar_draw) \
+    U(Object, obj_planejamento_botao_rerroll, Create, 0, obj_planejamento_botao_rerroll_create) \
+    U(Object, obj_planejamento_botao_rerroll, Step, 0, obj_planejamento_botao_rerroll_step) \
+    U(Object, obj_planejamento_botao_rerroll, Draw, 0, obj_planejamento_botao_rerroll_draw) \
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \

@@ -51,7 +51,8 @@
     S(gunsmith, rm_inicializacao)    \
     S(gunsmith_1k, rm_inicializacao) \
     S(feedback, rm_inicializacao) \
-    S(hud, rm_inicializacao)
+    S(hud, rm_inicializacao)         \
+    S(loadout, rm_inicializacao)
 
 namespace game {
 
