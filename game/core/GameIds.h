@@ -1095,6 +1095,7 @@
     U(Object, obj_baralho_controller, KeyPress, 96, obj_baralho_controller_nothing) \
     U(Object, obj_carta, Create, 0, obj_carta_create) \
     U(Object, obj_carta, CleanUp, 0, obj_carta_cleanup) \
+    U(Object, obj_popup_equipados, Create, 0, obj_popup_equipados_create) \
     U(Object, obj_planejamento_controller, Create, 0, obj_planejamento_controller_create) \
     U(Object, obj_planejamento_controller, Step, 1, obj_planejamento_controller_begin_step) \
     U(Object, obj_planejamento_controller, Draw, 0, obj_planejamento_controller_draw) \

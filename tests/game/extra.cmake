@@ -317,3 +317,4 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 # the 1k pictures at twice the scale.
 kz_game_test(blessing 150 SCRIPT blessing.txt)
 kz_game_test(blessing_1k 150 SCRIPT blessing.txt)
+

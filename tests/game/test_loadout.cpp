@@ -181,6 +181,8 @@ TEST(LoadoutCounters, AnchorCappedAtTheRightAndBelowTheTop)
 
 // ---- The view running in the planning room ----
 
+#include "game/attributes/Attributes.h"
+#include "game/cards/Cards.h"
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
@@ -496,4 +498,193 @@ TEST_F(Loadout, BannerNavigation)
         }
     });
 }
+// The weapons row of an open banner: its command moves and hand-offs for four weapons, the hover
+// where the last circle hit wins, the closed banner's return of the focus and the drawing, which
+// asks the popup for the selected weapon every frame and grows its places past 40.
+TEST_F(Loadout, WeaponRowNavigationHoverAndDrawing)
+{
+    Guard([&] {
+        const int32_t row = Ref(day, lo_inst_armas), items = Ref(day, lo_inst_itens);
+        game::SetOn(day, lo_estou_grande, true);
+        struct Case {
+            int from, command;
+            double focus, selected, itemSelected;
+        } cases[] = {
+            {2, kUp, 7, 0, -9},   {0, kUp, 3, -1, -9},    {1, kUp, 3, -1, -9},   {0, kDown, 7, 2, -9},  {1, kDown, 7, 3, -9},
+            {2, kDown, 8, -1, 0}, {3, kDown, 8, -1, 0},   {2, kLeft, 3, -1, -9}, {3, kLeft, 7, 2, -9},  {1, kRight, 7, 2, -9},
+            {3, kRight, 8, -1, 0}, {1, kNext, 8, -1, 0},  {1, kPrevious, 3, -1, -9}, {1, kConfirm, 7, 1, -9},
+        };
+        for (const Case& c : cases) {
+            SetFocus(ids::kDayWeapons);
+            game::SetOn(row, lo_arma_selecionada, c.from);
+            game::SetOn(items, lo_item_selecionado, -9);
+            Press({c.command});
+            Run(row, &game::obj_planejamento_banner_icons_armas_step);
+            EXPECT_EQ(Focus(), c.focus) << c.from << " command " << c.command;
+            EXPECT_EQ(Var(row, lo_arma_selecionada), c.selected) << c.from << " command " << c.command;
+            EXPECT_EQ(Var(items, lo_item_selecionado), c.itemSelected) << c.from << " command " << c.command;
+            EXPECT_TRUE(Consumed());
+        }
+        // All icons still sit at their start: the pointer on their shared circle picks the last.
+        SetFocus(ids::kNone);
+        const double bx = Var(day, lo_x), by = Var(day, lo_y);
+        PointAt(bx + 280 + 107, by + 150 + 111);
+        Run(row, &game::obj_planejamento_banner_icons_armas_step);
+        EXPECT_EQ(Focus(), ids::kDayWeapons);
+        EXPECT_EQ(Var(row, lo_arma_selecionada), 3);
+        // Drawn, the selected weapon asks for its popup (kind 3, its id, its index).
+        Run(row, &game::obj_planejamento_banner_icons_armas_draw);
+        ASSERT_EQ(Popups(), 1);
+        const int32_t popup = IdOf(Call(lo_instance_find, {kPopup, 0}));
+        EXPECT_EQ(Var(popup, lo_tipo), 3);
+        EXPECT_STREQ(game::Text(game::GetOn(popup, lo_id_conteudo)), "AR001");
+        EXPECT_EQ(Var(popup, lo_index_selecionado), 3);
+        // Off every icon: focus and selection cleared.
+        PointAt(5, 5);
+        Run(row, &game::obj_planejamento_banner_icons_armas_step);
+        EXPECT_EQ(Focus(), ids::kNone);
+        EXPECT_EQ(Var(row, lo_arma_selecionada), -1);
+        // A closed banner hands the focus back to it.
+        MouseStill();
+        SetFocus(ids::kDayWeapons);
+        game::SetOn(day, lo_estou_grande, false);
+        Run(row, &game::obj_planejamento_banner_icons_armas_step);
+        EXPECT_EQ(Focus(), ids::kDayBanner);
+        EXPECT_EQ(Var(row, lo_arma_selecionada), -1);
+    });
+}
+
+// An index outside the weapons draws no selection (the back button gives an empty row 0), and a
+// row of more than 40 weapons gets a place per weapon.
+TEST_F(Loadout, WeaponRowOutsideIndexAndMoreThanFortyWeapons)
+{
+    Guard([&] {
+        const int32_t nightRow = Ref(night, lo_inst_armas);
+        game::SetOn(night, lo_estou_grande, true);
+        game::SetOn(nightRow, lo_arma_selecionada, 2);  // the night form has two weapons
+        Run(nightRow, &game::obj_planejamento_banner_icons_armas_draw);
+        EXPECT_EQ(Popups(), 0);
+        const RValue weapons = game::GetOn(nightRow, lo_array_armas_inst);
+        for (int i = 2; i < 45; ++i) game::StoreElement(weapons, i, Weapon(1, "AR000"));
+        game::SetOn(nightRow, lo_arma_selecionada, 44);
+        Run(nightRow, &game::obj_planejamento_banner_icons_armas_draw);
+        EXPECT_EQ(game::LengthOf(game::GetOn(nightRow, lo_array_armas_pos_agora)), 45);
+        EXPECT_EQ(game::LengthOf(game::GetOn(nightRow, lo_array_armas_pos_final)), 45);
+        EXPECT_EQ(Popups(), 1);
+    });
+}
+
+// The back button: inside an open banner a move takes the focus unless a row holds it; right,
+// down or next enter the weapons row at 0; left, up or previous clear it; its release closes the
+// banner and gives the focus to it; another instance's popup clears its selection.
+TEST_F(Loadout, BackButtonEntersTheRowAndClosesTheBanner)
+{
+    Guard([&] {
+        const int32_t back = BackOf(day), row = Ref(day, lo_inst_armas);
+        const auto open = [&] {
+            game::SetOn(day, lo_estou_grande, true);
+            game::SetOn(Controller(), lo_em_popup_de, day);
+        };
+        const auto step = [&](std::initializer_list<int> commands, double focusBefore) {
+            SetFocus(focusBefore);
+            Press(commands);
+            Run(back, &game::obj_planejamento_botao_banner_voltar_step);
+            return Focus();
+        };
+        open();
+        struct Case {
+            int command;
+            double before, after;
+        } cases[] = {
+            {kRight, ids::kDayBannerOpen, ids::kDayBack}, {kPrevious, ids::kNone, ids::kDayBack}, {kUp, ids::kDayWeapons, ids::kDayWeapons},
+            {kLeft, ids::kNightModifiers, ids::kNightModifiers}, {kDown, ids::kDayBack, ids::kDayWeapons}, {kNext, ids::kDayBack, ids::kDayWeapons},
+            {kLeft, ids::kDayBack, ids::kNone},            {kUp, ids::kDayBack, ids::kNone},
+        };
+        for (const Case& c : cases) {
+            game::SetOn(row, lo_arma_selecionada, -1);
+            EXPECT_EQ(step({c.command}, c.before), c.after) << c.command << " from " << c.before;
+            if (c.after == ids::kDayWeapons && c.before == ids::kDayBack) EXPECT_EQ(Var(row, lo_arma_selecionada), 0);
+        }
+        // A press does not close; the release does.
+        EXPECT_EQ(step({kConfirm}, ids::kDayBack), ids::kDayBack);
+        SetFocus(ids::kDayBack);
+        Release({kConfirm});
+        Run(back, &game::obj_planejamento_botao_banner_voltar_step);
+        EXPECT_EQ(Focus(), ids::kDayBanner);
+        EXPECT_FALSE(game::Truthy(game::GetOn(day, lo_estou_grande)));
+        EXPECT_EQ(Var(Controller(), lo_em_popup_de), -4);
+        // With the banner closed a move does not take the focus.
+        EXPECT_EQ(step({kRight}, ids::kNone), ids::kNone);
+        // Another instance's popup: the selected button lets go and claims the step.
+        open();
+        game::SetOn(Controller(), lo_em_popup_de, night);
+        SetFocus(ids::kDayBack);
+        Quiet();
+        Run(back, &game::obj_planejamento_botao_banner_voltar_step);
+        EXPECT_EQ(Focus(), ids::kNone);
+        EXPECT_TRUE(Consumed());
+    });
+}
+
+// The ban and reroll buttons: their neighbour rules with and without the other's maximum, one
+// reroll per press and none when none is left, the ban's confirm changing nothing, and the release
+// of the focus once the offer is accepted.
+TEST_F(Loadout, BanAndRerollButtons)
+{
+    Guard([&] {
+        const int32_t ban = First(objects::obj_planejamento_botao_banir), reroll = First(objects::obj_planejamento_botao_rerroll);
+        EXPECT_EQ(Var(ban, lo_botao_id), ids::kBan);
+        EXPECT_EQ(Var(reroll, lo_botao_id), ids::kReroll);
+        game::SetGlobal(lo_ofertada_sel, Call(lo_array_create, {4, 5}));
+        const double rerolls = Real(&game::atributo_get_valor_final_de_rerolls_max, {0});
+        const double bans = Real(&game::atributo_get_valor_final_de_banimentos_max, {0});
+        struct Case {
+            int32_t button;
+            int command;
+            double focus;
+        } cases[] = {
+            {ban, kRight, ids::kDayBanner},  {ban, kLeft, rerolls > 0 ? ids::kReroll : ids::kNone}, {ban, kUp, ids::kNone},
+            {ban, kPrevious, ids::kNone},    {ban, kDown, ids::kOffer},  {ban, kNext, ids::kDayBanner},
+            {reroll, kRight, bans > 0 ? ids::kBan : ids::kDayBanner}, {reroll, kLeft, ids::kNone}, {reroll, kUp, ids::kNone},
+            {reroll, kPrevious, ids::kNone}, {reroll, kDown, ids::kOffer}, {reroll, kNext, ids::kDayBanner},
+        };
+        for (const Case& c : cases) {
+            SetFocus(Var(c.button, lo_botao_id));
+            Press({c.command});
+            Run(c.button, c.button == ban ? &game::obj_planejamento_botao_banir_step : &game::obj_planejamento_botao_rerroll_step);
+            EXPECT_EQ(Focus(), c.focus) << (c.button == ban ? "ban " : "reroll ") << c.command;
+            EXPECT_TRUE(Consumed());
+        }
+        EXPECT_EQ(game::Real(game::GetGlobalAt(lo_ofertada_sel, 0)), 0);
+        // One reroll per press while any is left; none once they are used up.
+        Fn(&game::rerolls_reset);
+        const auto confirmReroll = [&] {
+            SetFocus(ids::kReroll);
+            Press({kConfirm});
+            Run(reroll, &game::obj_planejamento_botao_rerroll_step);
+            MouseStill();
+            Key({kConfirm}, true);  // still held: no second reroll
+            Run(reroll, &game::obj_planejamento_botao_rerroll_step);
+            Key({kConfirm}, false);
+        };
+        game::SetGlobalAt(game::rerolls_count, 0, rerolls - 1);
+        confirmReroll();
+        EXPECT_EQ(Real(&game::rerolls_disponiveis, {0}), 0);
+        confirmReroll();
+        EXPECT_EQ(Real(&game::rerolls_disponiveis, {0}), 0);
+        // The ban's confirm (on release) changes no count and no focus.
+        const double bansLeft = Real(&game::banimentos_disponiveis, {0});
+        SetFocus(ids::kBan);
+        Release({kConfirm});
+        Run(ban, &game::obj_planejamento_botao_banir_step);
+        EXPECT_EQ(Real(&game::banimentos_disponiveis, {0}), bansLeft);
+        EXPECT_EQ(Focus(), ids::kBan);
+        // After the offer is accepted a selected button lets the focus go.
+        game::SetOn(Controller(), lo_planejamento_subetapa, 1);
+        Quiet();
+        Run(ban, &game::obj_planejamento_botao_banir_step);
+        EXPECT_EQ(Focus(), ids::kNone);
+    });
+}
+
 }  // namespace loadout_test
