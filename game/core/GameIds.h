@@ -161,9 +161,9 @@
     O(113, obj_planejamento_controller, none, true, true, none, 0)                             \
     O(114, obj_planejamento_ativar_carta, none, false, true, none, 0)                          \
     O(115, obj_planejamento_background, none, false, true, none, 0)                            \
-    O(116, obj_planejamento_banner_icons_armas, none, false, true, none, 0)                    \
-    O(117, obj_planejamento_banner_icons_itens, none, false, true, none, 0)                    \
-    O(118, obj_planejamento_banner_icons_modificadores, none, false, true, none, 0)            \
+    O(116, obj_planejamento_banner_icons_armas, none, false, false, spr_planejamento_banner_icone_2k, 0)                    \
+    O(117, obj_planejamento_banner_icons_itens, none, false, false, none, 0)                    \
+    O(118, obj_planejamento_banner_icons_modificadores, none, false, false, none, 0)            \
     O(119, obj_planejamento_banner_personagem, none, false, true, none, 0)                     \
     O(120, obj_planejamento_botao_aceitar_cartas_ofertadas, none, false, true, none, 0)        \
     O(121, obj_planejamento_botao_ativar_cartas, none, false, true, none, 0)                   \
@@ -315,8 +315,8 @@
     KZ_GAME_GROUND_SPRITES(S, 3, 700)                                            \
     KZ_GAME_GROUND_SPRITES(S, 4, 704)                                            \
     KZ_GAME_GROUND_SPRITES(S, 5, 708)                                            \
-    S(872, spr_planejamento_banner_1k, hud_geral, 100, 150, 17)                  \
-    S(873, spr_planejamento_banner_2k, hud_geral, 200, 300, 17)                  \
+    S(872, spr_planejamento_banner_1k, hud_geral, 200, 225, 17)                  \
+    S(873, spr_planejamento_banner_2k, hud_geral, 400, 450, 17)                  \
     S(874, spr_planejamento_botao_banir_1k, hud_geral, 90, 60, 1)                \
     S(875, spr_planejamento_botao_banir_2k, hud_geral, 90, 60, 1)              \
     S(876, spr_planejamento_botao_ativar_1k, hud_geral, 100, 30, 1)              \
@@ -560,6 +560,7 @@
     N(spr_wishlist_capa, exact, none, 432, 432, 1)                         \
     N(spr_data_analytics_morte, exact, none, 64, 64, 1)                    \
     N(spr_4p_parado_a_p1, exact, none, 200, 300, 1)                        \
+    N(spr_planejamento_banner_icone, sizes, hud_geral, 107, 115, 1)        \
     KZ_GAME_VARIANT_PROBE_SPRITES(N)                                       \
     KZ_GAME_PLAYER_CYCLE_SPRITES(N)
 
@@ -1128,6 +1129,7 @@
     U(Object, obj_baralho_controller, KeyPress, 96, obj_baralho_controller_nothing) \
     U(Object, obj_carta, Create, 0, obj_carta_create) \
     U(Object, obj_carta, CleanUp, 0, obj_carta_cleanup) \
+    U(Object, obj_popup_equipados, Create, 0, obj_popup_equipados_create) \
     U(Object, obj_planejamento_controller, Create, 0, obj_planejamento_controller_create) \
     U(Object, obj_planejamento_controller, Step, 1, obj_planejamento_controller_begin_step) \
     U(Object, obj_planejamento_controller, Draw, 0, obj_planejamento_controller_draw) \
@@ -1137,6 +1139,14 @@
     U(Object, obj_planejamento_ativar_carta, Draw, 0, obj_planejamento_ativar_carta_draw) \
     U(Object, obj_planejamento_background, Create, 0, obj_planejamento_background_create) \
     U(Object, obj_planejamento_background, Draw, 0, obj_planejamento_background_draw) \
+    U(Object, obj_planejamento_banner_icons_armas, PreCreate, 0, obj_planejamento_banner_icons_armas_pre_create) \
+    U(Object, obj_planejamento_banner_icons_armas, Create, 0, obj_planejamento_banner_icons_armas_create) \
+    U(Object, obj_planejamento_banner_icons_armas, Step, 0, obj_planejamento_banner_icons_armas_step) \
+    U(Object, obj_planejamento_banner_icons_armas, Draw, 0, obj_planejamento_banner_icons_armas_draw) \
+    U(Object, obj_planejamento_banner_personagem, PreCreate, 0, obj_planejamento_banner_personagem_pre_create) \
+    U(Object, obj_planejamento_banner_personagem, Create, 0, obj_planejamento_banner_personagem_create) \
+    U(Object, obj_planejamento_banner_personagem, Step, 0, obj_planejamento_banner_personagem_step) \
+    U(Object, obj_planejamento_banner_personagem, Draw, 0, obj_planejamento_banner_personagem_draw) \
     U(Object, obj_planejamento_botao_aceitar_cartas_ofertadas, Create, 0, obj_planejamento_botao_aceitar_cartas_ofertadas_create) \
     U(Object, obj_planejamento_botao_aceitar_cartas_ofertadas, Alarm, 0, obj_planejamento_botao_aceitar_cartas_ofertadas_alarm_0) \
     U(Object, obj_planejamento_botao_aceitar_cartas_ofertadas, Step, 0, obj_planejamento_botao_aceitar_cartas_ofertadas_step) \
@@ -1144,6 +1154,16 @@
     U(Object, obj_planejamento_botao_ativar_cartas, Create, 0, obj_planejamento_botao_ativar_cartas_create) \
     U(Object, obj_planejamento_botao_ativar_cartas, Step, 0, obj_planejamento_botao_ativar_cartas_step) \
     U(Object, obj_planejamento_botao_ativar_cartas, Draw, 0, obj_planejamento_botao_ativar_cartas_draw) \
+    U(Object, obj_planejamento_botao_banir, Create, 0, obj_planejamento_botao_banir_create) \
+    U(Object, obj_planejamento_botao_banir, Step, 0, obj_planejamento_botao_banir_step) \
+    U(Object, obj_planejamento_botao_banir, Draw, 0, obj_planejamento_botao_banir_draw) \
+    U(Object, obj_planejamento_botao_banner_voltar, PreCreate, 0, obj_planejamento_botao_banner_voltar_pre_create) \
+    U(Object, obj_planejamento_botao_banner_voltar, Create, 0, obj_planejamento_botao_banner_voltar_create) \
+    U(Object, obj_planejamento_botao_banner_voltar, Step, 0, obj_planejamento_botao_banner_voltar_step) \
+    U(Object, obj_planejamento_botao_banner_voltar, Draw, 0, obj_planejamento_botao_banner_voltar_draw) \
+    U(Object, obj_planejamento_botao_rerroll, Create, 0, obj_planejamento_botao_rerroll_create) \
+    U(Object, obj_planejamento_botao_rerroll, Step, 0, obj_planejamento_botao_rerroll_step) \
+    U(Object, obj_planejamento_botao_rerroll, Draw, 0, obj_planejamento_botao_rerroll_draw) \
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
@@ -1167,6 +1187,7 @@
     U(Object, obj_planejamento_selecionar_carta_em_duas_etapas, Draw, 0, obj_planejamento_selecionar_carta_em_duas_etapas_draw) \
     U(Object, obj_planejamento_vezmora, Create, 0, obj_planejamento_vezmora_create) \
     U(Object, obj_planejamento_vezmora, Draw, 0, obj_planejamento_vezmora_draw) \
+    U(Object, obj_planejamento_visores, Draw, 0, obj_planejamento_visores_draw) \
     U(Object, obj_tutorial_planejamento_inicio, Create, 0, obj_tutorial_planejamento_inicio_create) \
     U(Object, obj_tutorial_planejamento_inicio, Step, 0, obj_tutorial_planejamento_inicio_step) \
     U(Object, obj_tutorial_planejamento_inicio, Draw, 0, obj_tutorial_planejamento_inicio_draw) \

@@ -55,7 +55,8 @@
     S(hud, rm_inicializacao) \
     S(planning, rm_inicializacao) \
     S(first_planning, rm_inicializacao) \
-    S(map, rm_inicializacao)
+    S(map, rm_inicializacao) \
+    S(loadout, rm_inicializacao)
 
 namespace game {
 

@@ -34,7 +34,7 @@ game::Builtin o_layer_sprite_get_xscale("layer_sprite_get_xscale"), o_sprite_get
 game::Builtin o_asset_get_index("asset_get_index"), o_array_create("array_create");
 game::Builtin o_variable_instance_exists("variable_instance_exists"), o_variable_instance_get("variable_instance_get");
 game::Builtin o_struct_set("struct_set");
-game::Variable o_x("x"), o_y("y"), o_meu_index("meu_index"), o_raio_base("raio_base");
+game::Variable o_x("x"), o_y("y"), o_xstart("xstart"), o_meu_index("meu_index"), o_raio_base("raio_base");
 game::Variable o_layer_assets("layer_assets"), o_layer_asset_size("layer_asset_size"), o_tipo("tipo");
 game::Variable o_botao_id("botao_id"), o_periodo_do_dia("periodo_do_dia"), o_conteudo("conteudo_para_analisar");
 game::Variable o_idx_item("debug_index_item_para_testar"), o_idx_modificador("debug_index_modificador_para_testar");
@@ -63,11 +63,12 @@ protected:
         for (int32_t i = 0; i < n; ++i) ids.push_back(int32_t(CallReal(o_instance_find, {object, i})));
         return ids;
     }
-    // The one instance of the object standing at x (and y, when given).
+    // The one instance of the object standing or placed at x (the banners move in their Create), and
+    // standing at y when given.
     static int32_t At(int32_t object, double x, double y = -1)
     {
         for (int32_t id : Instances(object))
-            if (game::GetRealOn(id, o_x) == x && (y < 0 || game::GetRealOn(id, o_y) == y)) return id;
+            if ((game::GetRealOn(id, o_x) == x || game::GetRealOn(id, o_xstart) == x) && (y < 0 || game::GetRealOn(id, o_y) == y)) return id;
         ADD_FAILURE() << "no instance of object " << object << " at x " << x;
         return -4;
     }

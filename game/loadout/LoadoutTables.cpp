@@ -1,0 +1,216 @@
+// The loadout view's geometry and navigation as pure functions: the four row shapes, the weapons
+// row's layout classes and its up, down and left tables, the banner's positions and portrait table,
+// and the counters' anchor. Nothing here touches an instance.
+#include <algorithm>
+#include <cmath>
+
+#include "game/loadout/Loadout.h"
+
+namespace game {
+
+RValue Loadout_Id(int64_t id)
+{
+    RValue v;
+    RValue_SetInt64(&v, id);
+    return v;
+}
+
+std::vector<IconPlace> Loadout_Layout(const RowClass& c, int n)
+{
+    std::vector<IconPlace> out;
+    if (n <= 0) return out;
+    out.reserve(size_t(n));
+    switch (c.shape) {
+    case RowShape::Single:
+        for (int i = 0; i < n; ++i) out.push_back({c.X - n * c.d / 2 + c.d * i, c.Y, c.k});
+        break;
+    case RowShape::Parity: {
+        // The second row holds floor(n / 2): shifted half a spacing right for even n, between the
+        // first row's icons for odd n.
+        const int e = n % 2 == 0 ? 1 : 0, h = n / 2;
+        const double w = h * c.d;
+        double b = c.X + 20 * e, y = c.Y;
+        int col = 0;
+        for (int i = 0; i < n; ++i) {
+            out.push_back({b - w / 2 + c.d * col, y, c.k});
+            if (++col > h - e) {
+                col -= h;
+                b -= c.d / 2 - e * c.d;
+                y += c.R;
+            }
+        }
+        break;
+    }
+    case RowShape::Capped: {
+        // Rows of H + 1 and H, then all the rest on a third row aligned with the first.
+        const double w = c.H * c.d;
+        double b = c.X, y = c.Y;
+        int col = 0, wraps = 0;
+        for (int i = 0; i < n; ++i) {
+            out.push_back({b - w / 2 + c.d * col, y, c.k});
+            if (++col > c.H && wraps < 2) {
+                col -= c.H;
+                b -= c.d / 2;
+                y += c.R;
+                ++wraps;
+            }
+        }
+        break;
+    }
+    case RowShape::Alternating: {
+        // Rows of H + 1, H, H + 1, ... each shorter row shifted half a spacing right.
+        const double w = c.H * c.d;
+        double b = c.X, y = c.Y;
+        int h = c.H, col = 0, rows = 0;
+        for (int i = 0; i < n; ++i) {
+            out.push_back({b - w / 2 + c.d * col, y, c.k});
+            if (++col > h) {
+                col = 0;
+                y += c.R;
+                if (rows % 2 == 1) {
+                    ++h;
+                    b -= c.d / 2;
+                } else {
+                    --h;
+                    b += c.d / 2;
+                }
+                ++rows;
+            }
+        }
+        break;
+    }
+    }
+    return out;
+}
+
+RowClass Loadout_WeaponClass(int n, bool big)
+{
+    if (big) {
+        if (n <= 3) return {RowShape::Single, 670, 180, 150, 0, 0.9, 0};
+        if (n <= 7) return {RowShape::Parity, 615, 150, 145, 110, 0.8, 0};
+        if (n <= 14) return {RowShape::Capped, 630, 145, 110, 78, 0.6, 4};
+        return {RowShape::Alternating, 643, 155, 78, 58, 0.45, 6};
+    }
+    if (n <= 4) return {RowShape::Single, 680, 180, 100, 0, 0.6, 0};
+    if (n <= 6) return {RowShape::Single, 680, 190, 80, 0, 0.5, 0};
+    if (n <= 11) return {RowShape::Parity, 640, 170, 85, 54, 0.43, 0};
+    return {RowShape::Capped, 655, 171, 55, 38, 0.3, 8};
+}
+
+// The tables follow the open layout's rows: up goes to the upper-left neighbour, down to the
+// lower-right one; no selection (-1) does not move.
+namespace {
+
+// The class of n among the tables' rows: 0 (0-3), 4, 5, 6, 7, 8 (8-14), 15 (15 and more).
+int WeaponTableClass(int n)
+{
+    if (n <= 3) return 0;
+    if (n <= 7) return n;
+    return n <= 14 ? 8 : 15;
+}
+
+}  // namespace
+
+int Loadout_WeaponUp(int n, int i)
+{
+    if (i < 0) return i;
+    switch (WeaponTableClass(n)) {
+    case 0:
+        return kToBack;
+    case 4:
+        return i <= 1 ? kToBack : (i <= 3 ? i - 2 : i);
+    case 5:
+    case 6:
+        return i <= 2 ? kToBack : (i <= n - 1 ? i - 3 : i);
+    case 7:
+        return i <= 3 ? kToBack : (i <= 6 ? i - 4 : i);
+    case 8:
+        if (i <= 4) return kToBack;
+        if (i <= 8) return i - 5;
+        if (i == 9) return 5;
+        return i <= 13 ? i - 5 : i;
+    default:
+        if (i <= 6) return kToBack;
+        if (i == 13) return 7;
+        if (i == 26) return 20;
+        return i <= 32 ? i - 7 : i;
+    }
+}
+
+int Loadout_WeaponDown(int n, int i)
+{
+    if (i < 0) return i;
+    switch (WeaponTableClass(n)) {
+    case 0:
+        return kToForward;
+    case 4:
+        return i <= 1 ? i + 2 : (i <= 3 ? kToForward : i);
+    case 5:
+        if (i <= 1) return i + 3;
+        if (i == 2) return 4;
+        return i <= 4 ? kToForward : i;
+    case 6:
+        return i <= 2 ? i + 3 : (i <= 5 ? kToForward : i);
+    case 7:
+        if (i <= 2) return i + 4;
+        if (i == 3) return 6;
+        return i <= 6 ? kToForward : i;
+    case 8:
+        if (i <= 3) return i + 5;
+        if (i == 4) return 8;
+        if (i <= 8) return i + 5;
+        return i <= 13 ? kToForward : i;
+    default:
+        if (i == 6) return 12;
+        if (i == 19) return 25;
+        return i <= 18 ? i + 7 : kToForward;
+    }
+}
+
+bool Loadout_WeaponRowStart(int n, int i)
+{
+    switch (WeaponTableClass(n)) {
+    case 0:
+        return i == 0;
+    case 4:
+        return i == 0 || i == 2;
+    case 5:
+    case 6:
+        return i == 0 || i == 3;
+    case 7:
+        return i == 0 || i == 4;
+    case 8:
+        return i == 0 || i == 5 || i == 9;
+    default:
+        return i == 0 || i == 7 || i == 13 || i == 20 || i == 26;
+    }
+}
+
+LoadoutPoint Loadout_BannerClosed(bool day, const LoadoutView& v)
+{
+    // r: the extra half height of a view taller than 1440.
+    const double r = v.halfH - 720;
+    const double x = std::min(2250.0, v.camX + v.halfW - 1050);
+    if (day) return {x, std::max(580.0, v.camY - 720 - r / 2 + 100)};
+    return {x, std::min(1280.0, v.camY + 720 + r / 2 - 820)};
+}
+
+LoadoutPoint Loadout_BannerOpen(const LoadoutView& v) { return {std::min(2222.0, v.camX + v.halfW - 1090), v.camY - 580}; }
+
+PortraitPlace Loadout_Portrait(double imageIndex)
+{
+    // The portrait follows the frame's opening animation; frames past 8 hold still.
+    static constexpr PortraitPlace kFrames[] = {{246, 134, 1},    {253, 144, 0.99}, {264, 152, 0.95}, {273, 159, 0.94},
+                                                {281, 161, 0.93}, {280, 156, 0.92}, {280, 155, 0.92}, {280, 154, 0.92}};
+    const double f = std::floor(imageIndex);
+    if (f >= 1 && f <= 8) return kFrames[int(f) - 1];
+    if (f >= 9 && f <= 16) return {280, 153, 0.92};
+    return {238, 129, 1};
+}
+
+LoadoutPoint Loadout_CountersAnchor(const LoadoutView& v)
+{
+    return {std::min(2150.0, v.camX + v.halfW - 1160) - 150, std::max(380.0, v.camY - v.halfH - 10)};
+}
+
+}  // namespace game
