@@ -172,7 +172,7 @@ void UILayerInstance::GetContentSize(FlexNode, float, float, float* w, float* h)
     *w = *h = 0;
     CInstance* i = Instance();
     if (!i) return;
-    if (i->instFlags & kInstBBoxStale) Collision_InstancePrepare(i);
+    if (i->instFlags & kInstBBoxStale) i->PrepareForCollision();
     if (i->image_xscale != 0) *w = (i->bbox_right - i->bbox_left) / i->image_xscale * xscale;
     if (i->image_yscale != 0) *h = (i->bbox_bottom - i->bbox_top) / i->image_yscale * yscale;
 }
