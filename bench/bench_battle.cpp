@@ -28,9 +28,11 @@
 //     and `draw_ms` (the drawing pass), mean and p99; then 500 frames in blocks of 50 alternately
 //     without and with the HUD's instances visible: `hud_ms`, the difference of the mean draw.
 //     Targets: update and draw 3 ms or less each (p99 5 ms or less), the HUD 0.5 ms or less, no more
-//     instances at the fewest in the last 500 frames than in the first 500 (the weapons' own shots
-//     come and go; each object whose count rose is printed) and the same surfaces at the end. The
-//     device's draws and render-target switches per frame are printed.
+//     instances at the fewest in the last 500 frames than in the first 500 (each object whose count
+//     rose is printed) and the same surfaces at the end. The weapons' own shots are left out of that
+//     count, since a sandal lives until it leaves the camera's wide safety area and their number
+//     follows the gathering crowd: none of them may stay outside that area for more than a second of
+//     steps instead. The device's draws and render-target switches per frame are printed.
 //     `bench_battle egl` runs it alone on the GL device (headless EGL; llvmpipe without a GPU) with
 //     the battle room's 2560 x 1440 view: each frame is waited for by reading a pixel back, and
 //     `frame_ms` (wall clock, the whole frame with the wait) is printed beside the CPU times.
@@ -61,6 +63,7 @@
 #include "game/core/RunFlow.h"
 #include "game/core/Saving.h"
 #include "game/core/Units.h"
+#include "game/presentation/Camera.h"
 #include "game/presentation/Textures.h"
 #include "game/scenarios/Scenarios.h"
 #include "host/gpu/GpuNullDevice.h"
@@ -96,8 +99,18 @@ RValue& PlayerDamage(CInstance*, CInstance*, RValue& result, int argc, RValue** 
     return result;
 }
 
-bool StartGame() { return benchgame::Start({"-fixedstep"}); }
+// Room 0's boot video is stopped once: left running, its persistent loader asks for the cutscene
+// room a few steps later, and since these steps never carry a room change out, every update pass
+// after that ends at its first pass boundary (no Step event, no motion).
+bool StartGame()
+{
+    static const bool started = benchgame::Start({"-fixedstep"}) && (game::Scenario_StopBoot(), true);
+    return started;
+}
 using benchgame::Self;
+
+// Steps that never carry a room change out stop their update passes at an asked-for one.
+bool RoomChangePending() { return g_NewRoom != kRoomChangeNone; }
 
 // One step of the stepped clock (16,667 or 16,666 microseconds) and its update pass.
 void Step()
@@ -145,6 +158,9 @@ Battle MakeBattle()
         EnemyStart(k, &x, &y);
         game::CallFn(self, nullptr, &game::criar_inimigo_unitario, {x, y, 0});
     }
+    // The room's first step takes the time since the last update of the game (two frames): taken
+    // here, so that every timed run steps the same 60 frames of time.
+    Step();
     const int32_t n = int32_t(game::CallReal(self, nullptr, b_instance_number, {int(game::objects::obj_inimigo)}));
     for (int32_t i = 0; i < n; ++i)
         b.enemies.push_back(int32_t(game::CallReal(self, nullptr, b_instance_find, {int(game::objects::obj_inimigo), i})));
@@ -381,6 +397,10 @@ void BM_ChaserStep(benchmark::State& state)
             lua_pop(L, 2);
         }
         std::printf("taken %.3f / %.3f, walked %.1f / %.1f (ours / Lua)\n", oursTaken, luaTaken, oursWalked, luaWalked);
+        if (RoomChangePending()) {
+            state.SkipWithError("a room change was asked for: the update passes stopped at it");
+            return;
+        }
         if (std::fabs(oursTaken - luaTaken) > 1e-3 * luaTaken || std::fabs(oursWalked - luaWalked) > 1e-3 * luaWalked) {
             state.SkipWithError("the two sides did different work");
             return;
@@ -472,6 +492,10 @@ void BM_WeaponsStep(benchmark::State& state)
             double t0 = benchlua::ThreadCpuSeconds();
             for (int s = 0; s < kSteps; ++s) Step();
             step = std::min(step, (benchlua::ThreadCpuSeconds() - t0) / kSteps);
+            if (RoomChangePending()) {
+                state.SkipWithError("a room change was asked for: the update passes stopped at it");
+                return;
+            }
 
             std::vector<CInstance*> releasing;
             for (int32_t id : b.releasing)
@@ -552,10 +576,43 @@ void TimedStep()
     g_frameTimes.draw.push_back(t2 - t1);
 }
 
-int32_t InstanceCount()
+// The weapons' own shots: projectiles made after the battle was (the benchmark's 150 came first).
+// Each one lives until its kind ends it or, for every kind, until the clean-up check once a second
+// of steps finds it outside the camera's safety area (three views to each side): a sandal has no
+// end of its own, so it flies for up to some 18 s and the number alive follows the gathering crowd
+// it is thrown at. Their count is no measure of a leak; the clean-up is: no shot done waiting stays
+// outside the safety area for more than a second of steps (60, and the frame it is seen in).
+constexpr int kShotOutFramesMax = 61;
+const int kShotObjects[] = {game::objects::obj_arma_projetil_pai, game::objects::obj_arma_projetil_chinelo,
+                            game::objects::obj_arma_projetil_peixeira, game::objects::obj_arma_projetil_garras,
+                            game::objects::obj_arma_projetil_espingarda, game::objects::obj_arma_projetil_sanfona};
+int32_t g_lastMadeId = 0;
+game::Variable v_delay("delay");
+
+bool WeaponShot(const CInstance* i)
+{
+    return i->id > g_lastMadeId && std::find(std::begin(kShotObjects), std::end(kShotObjects), i->object_index) != std::end(kShotObjects);
+}
+
+// Every instance but the weapons' own shots. `outFor` counts, per shot done waiting, the frames in a
+// row it has been seen outside the safety area (the shots gone are forgotten); the longest such
+// run goes to `longestOut`.
+int32_t InstanceCount(std::map<int32_t, int>& outFor, int* longestOut)
 {
     int32_t n = 0;
-    for (CInstance* i = Self(); i; i = i->next) ++n;
+    std::map<int32_t, int> now;
+    for (CInstance* i = Self(); i; i = i->next) {
+        if (!WeaponShot(i)) {
+            ++n;
+            continue;
+        }
+        if (game::GetReal(i, v_delay) > 0 || game::Truthy(game::CallFn(i, nullptr, &game::is_instance_in_view, {-4}))) continue;
+        const auto seen = outFor.find(i->id);
+        const int frames = (seen == outFor.end() ? 0 : seen->second) + 1;
+        now[i->id] = frames;
+        *longestOut = std::max(*longestOut, frames);
+    }
+    outFor = std::move(now);
     return n;
 }
 
@@ -655,6 +712,7 @@ bool MakeFrameBattle()
         }
     });
     game::SetGlobal(g_cycle, kDayAndNight);
+    for (CInstance* i = Self(); i; i = i->next) g_lastMadeId = std::max(g_lastMadeId, i->id);
     return n == kEnemies;
 }
 
@@ -680,13 +738,15 @@ void BM_BattleFrame(benchmark::State& state, bool gl)
         g_frameTimes.recording = true;
         const uint64_t draws0 = null ? null->Calls(EGpuCall::Draw) : 0, targets0 = null ? null->Calls(EGpuCall::SetRenderTargets) : 0;
         const int32_t surfaces0 = Surface_Count();
-        // The fewest and most instances in each half: the weapons' own shots come and go, a leak
-        // raises the fewest.
+        // The fewest and most instances in each half without the weapons' own shots, which come and
+        // go (a leak raises the fewest), and the longest a shot stayed out of view.
         int32_t fewest[2] = {INT32_MAX, INT32_MAX}, most[2] = {0, 0};
+        int shotOut = 0;
+        std::map<int32_t, int> outFor;
         const std::map<int32_t, int32_t> before = InstancesByObject();
         for (int f = 0; f < kTimedFrames; ++f) {
             frame();
-            const int half = f * 2 / kTimedFrames, n = InstanceCount();
+            const int half = f * 2 / kTimedFrames, n = InstanceCount(outFor, &shotOut);
             fewest[half] = std::min(fewest[half], n);
             most[half] = std::max(most[half], n);
         }
@@ -714,8 +774,9 @@ void BM_BattleFrame(benchmark::State& state, bool gl)
                     GR_D3D_Device->Name(), most[0], surfaces0, Mean(timed.update) * 1e3, P99(timed.update) * 1e3, Mean(timed.draw) * 1e3,
                     P99(timed.draw) * 1e3, (hudOn - hudOff) * 1e3, Mean(timedWall) * 1e3, P99(timedWall) * 1e3);
         if (null) std::printf("per frame: %.1f draws, %.1f render-target switches\n", draws, targets);
-        std::printf("instances in the first and last 500 frames: %d to %d, %d to %d; surfaces %d -> %d\n", fewest[0], most[0], fewest[1],
-                    most[1], surfaces0, surfaces1);
+        std::printf("instances but the weapons' shots in the first and last 500 frames: %d to %d, %d to %d; surfaces %d -> %d; "
+                    "a shot out of view for %d frames at the most\n",
+                    fewest[0], most[0], fewest[1], most[1], surfaces0, surfaces1, shotOut);
         state.counters["update_ms"] = Mean(timed.update) * 1e3;
         state.counters["update_p99_ms"] = P99(timed.update) * 1e3;
         state.counters["draw_ms"] = Mean(timed.draw) * 1e3;
@@ -731,6 +792,8 @@ void BM_BattleFrame(benchmark::State& state, bool gl)
                 if (n > (before.count(object) ? before.at(object) : 0))
                     std::printf("object %d: %d instances before the timed frames, %d after\n", object, before.count(object) ? before.at(object) : 0, n);
             state.SkipWithError("instances or surfaces grew over the run");
+        } else if (shotOut > kShotOutFramesMax) {
+            state.SkipWithError("a weapon's shot outlived the clean-up of shots out of view");
         }
     }
     Run_SetFrameCallback(nullptr);

@@ -110,8 +110,10 @@ RValue Get(int instance, int argc, RValue** args)
     const int32_t slot = RValue_ToInt32(&Param(argc, args, 0));
     const int32_t half = Equal(Param(argc, args, 1), k::noite) ? 1 : 0;
     const int32_t id = RValue_ToInt32(&Param(argc, args, 2));
-    const RValue finals = GetGlobal(*g_finals[instance]);
-    return CheckedElement(CheckedElement(CheckedElement(finals, slot), half), id);
+    // Read in place: every final value a hit works out asks three of these.
+    const RValue* stored = GlobalIn(*g_finals[instance]);
+    const RValue finals = stored ? RValue() : GetGlobal(*g_finals[instance]);
+    return CheckedElement(CheckedElement(CheckedElement(stored ? *stored : finals, slot), half), id);
 }
 
 // The script file's body: every slot's final values -314 (nothing folded before the first reset),

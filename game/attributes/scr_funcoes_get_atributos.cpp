@@ -6,7 +6,7 @@
 //   H  the faith-healer's blessing: the character's own for the identifier (neutral 0 or 1 by the
 //      identifier's fold) or one of the general blessings;
 //   I, E, M  the items, temporary-effects and modifiers accumulators for the identifier, with the
-//      player's slot and period read again for each;
+//      player's slot and period read once per call (the sources only read);
 //   L  the general luck (the luck function itself).
 // Sum identifiers add, product identifiers multiply, left to right in each row's order; then the
 // row's final step. One table below holds every function's sources, bound in its order.
@@ -172,9 +172,11 @@ double OfPlayer(CInstance* self, const Row& row, int argc, RValue** args)
     const Fold fold = Atributo_Fold(row.id);
     enum { B, C, H, I, E, M, L };
     double terms[7] = {};
+    // The player's slot and period, read once for every source of this call.
+    const RValue slot = GetOn(player, v_player_n), period = GetOn(player, v_periodo_do_dia);
     switch (row.base) {
     case Base::FormLife: {
-        const bool day = Equal(GetOn(player, v_periodo_do_dia), k::dia);
+        const bool day = Equal(period, k::dia);
         terms[B] = Real(CallFn(self, nullptr, day ? &conteudo_personagens_jogaveis_get_atributo_dia_vida
                                                   : &conteudo_personagens_jogaveis_get_atributo_noite_vida,
                                {GetOn(player, v_personagem_id)}));
@@ -188,14 +190,13 @@ double OfPlayer(CInstance* self, const Row& row, int argc, RValue** args)
     if (row.factor) terms[C] = GetRealOn(player, *row.factor);
     if (row.healer == kPersonal) {
         terms[H] = Real(CallFn(self, nullptr, &benzedeira_get_valor_atributo_personagem,
-                               {GetOn(player, v_atributos_benzedeira), row.id, GetOn(player, v_periodo_do_dia),
-                                fold == Fold::Product ? 1.0 : 0.0}));
+                               {GetOn(player, v_atributos_benzedeira), row.id, period, fold == Fold::Product ? 1.0 : 0.0}));
     } else if (row.healer >= 0) {
         terms[H] = General(self, row.healer);
     }
-    terms[I] = AccumulatedFor(self, &itens_atributos_get, player, row.id);
-    terms[E] = AccumulatedFor(self, &efeitos_temp_atributos_get, player, row.id);
-    terms[M] = AccumulatedFor(self, &modificadores_atributos_get, player, row.id);
+    terms[I] = Accumulated(self, &itens_atributos_get, slot, period, row.id);
+    terms[E] = Accumulated(self, &efeitos_temp_atributos_get, slot, period, row.id);
+    terms[M] = Accumulated(self, &modificadores_atributos_get, slot, period, row.id);
     if (std::string_view(row.order).find('L') != std::string_view::npos)
         terms[L] = Real(CallFn(self, nullptr, &atributo_get_valor_final_de_sorte_geral));
 

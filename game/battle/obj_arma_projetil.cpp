@@ -27,7 +27,7 @@ Builtin b_collision_circle("collision_circle"), b_point_distance("point_distance
 Builtin b_irandom("irandom"), b_place_meeting("place_meeting"), b_audio_is_playing("audio_is_playing");
 Builtin b_audio_stop_sound("audio_stop_sound"), b_array_create("array_create"), b_animcurve_get_channel("animcurve_get_channel");
 Builtin b_animcurve_channel_evaluate("animcurve_channel_evaluate"), b_lengthdir_x("lengthdir_x"), b_lengthdir_y("lengthdir_y");
-Builtin b_show_debug_message("show_debug_message"), b_string("string"), b_round("round"), b_array_contains("array_contains");
+Builtin b_show_debug_message("show_debug_message"), b_string("string"), b_round("round");
 Global ram_texture_size("ram_texture_size");
 Variable v_id("id"), v_alarm("alarm"), v_current_time("current_time"), v_image_xscale("image_xscale"), v_image_yscale("image_yscale");
 Variable v_image_angle("image_angle"), v_image_index("image_index"), v_object_index("object_index");
@@ -127,7 +127,7 @@ void ReleaseHits(CInstance* self, CInstance* other)
         // enemies this projectile has hurt, most enemies costing one look at their list.
         const RValue hits = Get(e, v_deram_dano);
         if (LengthOf(hits) == 0 || Real(Get(e, v_object_index)) == kExcluido) return;
-        if (CallReal(e, o, b_array_contains, {hits, projectile}) < 0.5) return;
+        if (!HitListHolds(hits, projectile)) return;
         if (CallReal(e, o, b_place_meeting, {GetReal(e, v_x), GetReal(e, v_y), projectile}) > 0.5) return;
         CallFn(e, o, &array_remove, {hits, projectile});
     });

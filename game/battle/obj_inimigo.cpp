@@ -20,7 +20,7 @@
 namespace game {
 namespace inimigo_objeto {
 
-Builtin b_event_inherited("event_inherited"), b_array_create("array_create"), b_array_contains("array_contains");
+Builtin b_event_inherited("event_inherited"), b_array_create("array_create");
 Builtin b_array_push("array_push"), b_array_length("array_length"), b_instance_destroy("instance_destroy");
 Builtin b_instance_exists("instance_exists"), b_irandom("irandom"), b_random("random");
 Builtin b_lengthdir_x("lengthdir_x"), b_lengthdir_y("lengthdir_y"), b_point_direction("point_direction");
@@ -156,7 +156,7 @@ RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& resu
     if (RValue_Kind(&origem) == VALUE_UNDEFINED) RValue_SetReal(&origem, kNoone);
     if (Real(origem) != kNoone) {
         const RValue hits = Get(self, v_deram_dano);
-        if (CallReal(self, other, b_array_contains, {hits, origem}) > 0.5) return result;
+        if (HitListHolds(hits, origem)) return result;
         Call(self, other, b_array_push, {hits, origem});
     }
     const RValue& dano = Param(argc, args, 0);

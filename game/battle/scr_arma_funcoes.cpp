@@ -123,17 +123,21 @@ bool Damage(CInstance* self, CInstance* other, const Hit& hit, double dano, bool
     if (withSource) return Real(armas::CallMember(self, other, hit.enemy, v_vida_sofrer_dano, {dano, hit.projectile})) > 0.5;
     return Real(armas::CallMember(self, other, hit.enemy, v_vida_sofrer_dano, {dano})) > 0.5;
 }
-// The critical test on an enemy that survived: r = random(1) against the critical chance.
-bool Critical(CInstance* self, CInstance* other, const Hit& hit)
+// The critical test on an enemy that survived: r = random(1) against the critical chance. The
+// number is drawn whether or not the chance matters (`needed` false: the answer is false), so the
+// random sequence is the same either way; the chance, a pure reading of the attributes, is worked
+// out only when it matters.
+bool Critical(CInstance* self, CInstance* other, const Hit& hit, bool needed = true)
 {
     const double r = CallReal(self, other, b_random, {1});
-    return AtMost(r, Final(self, other, &atributo_get_valor_final_de_frequencia_de_criticos, hit.player, hit.weapon));
+    return needed && AtMost(r, Final(self, other, &atributo_get_valor_final_de_frequencia_de_criticos, hit.player, hit.weapon));
 }
 // The shared ending of the sandal, wave and blast: on a survivor, a counted critical hit deals
-// `factor` times the damage more without a source (so it always counts).
+// `factor` times the damage more without a source (so it always counts). A projectile resting on
+// an enemy it has hurt calls this every step with an uncounted hit: no chance is worked out then.
 void CriticalExtra(CInstance* self, CInstance* other, const Hit& hit, bool counted, double factor)
 {
-    if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit) && counted) Damage(self, other, hit, hit.dano * factor, false);
+    if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit, counted)) Damage(self, other, hit, hit.dano * factor, false);
 }
 // With the enemy as self: the knock-back along the projectile's angle.
 void Push(CInstance* self, CInstance* other, const Hit& hit, double speed, double braking)

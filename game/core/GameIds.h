@@ -21,7 +21,7 @@
 // pages; 13 is the expedition launcher's room; the cutscene room holds the video player; 16 is the
 // developers' table import room (game -import-table); 17 the developers' room of the interface
 // pieces (the selection highlight, outlined text, the pointing hand, the text box); 18 the
-// developers' replay of stored matches.
+// developers' replay of stored matches; 19 the developers' viewer of the players' feedback.
 #define KZ_GAME_ROOMS(R)                                   \
     R(0, rm_inicializacao, 2560, 1440, false)              \
     R(2, rm_acampamento, 5120, 2880, false)                \
@@ -38,7 +38,8 @@
     R(15, rm_cutscene, 2560, 1440, false)                  \
     R(16, rm_importar_tabela, 2560, 1440, false)           \
     R(17, rm_dev_ui, 2560, 1440, false)                    \
-    R(18, rm_data_analytics_view, 2560, 1440, false)
+    R(18, rm_data_analytics_view, 2560, 1440, false)       \
+    R(19, rm_vezmora_show_all, 1920, 1080, false)
 
 // ---- Room layers the code names (by name; which rooms hold them is the room layout's) ----
 #define KZ_GAME_LAYERS(L)                                                                                \
@@ -1124,6 +1125,13 @@
     U(Object, obj_vezmora_get, Other, 72, obj_vezmora_get_async_save_load) \
     U(Object, obj_vezmora_get, Draw, 64, obj_vezmora_get_draw_gui) \
     U(Object, obj_vezmora_get, KeyPress, 27, obj_vezmora_get_key_escape) \
+    U(Object, obj_vezmora_show_all, Create, 0, obj_vezmora_show_all_create) \
+    U(Object, obj_vezmora_show_all, Alarm, 0, obj_vezmora_show_all_alarm_0) \
+    U(Object, obj_vezmora_show_all, Mouse, 60, obj_vezmora_show_all_wheel_up) \
+    U(Object, obj_vezmora_show_all, Mouse, 61, obj_vezmora_show_all_wheel_down) \
+    U(Object, obj_vezmora_show_all, Other, 62, obj_vezmora_show_all_async_http) \
+    U(Object, obj_vezmora_show_all, Draw, 64, obj_vezmora_show_all_draw_gui) \
+    U(Object, obj_vezmora_show_all, CleanUp, 0, obj_vezmora_show_all_cleanup) \
     U(Object, obj_input_text, Create, 0, obj_input_text_create) \
     U(Object, obj_input_text, Destroy, 0, obj_input_text_destroy) \
     U(Object, obj_input_text, Step, 0, obj_input_text_step) \

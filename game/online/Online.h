@@ -8,6 +8,8 @@
 // (game/core/Settings.h): all empty by default, which leaves every online feature off.
 #pragma once
 
+#include <string>
+
 #include "game/core/Contract.h"
 
 namespace game {
@@ -38,6 +40,15 @@ const char* Online_FeedbackWarning(double nome, double email, double discord, do
 // The form's send button pressed: false (and the warning shown) when the texts are refused, else
 // the record is written and the package built and sent.
 bool Online_FeedbackSendPressed(CInstance* form);
+
+// Percent-encodes a form value: everything but the unreserved characters, so the server's form
+// decoder gives back exactly the bytes sent ("+", "/" and "=" of Base64 included, and whatever a
+// server-supplied id or status holds).
+std::string Online_FormEncode(const std::string& s);
+
+// The size above which the review viewer leaves a downloaded archive packed (64 MB); tests lower
+// it to keep their archives small, 0 restores it.
+void Online_SetViewerArchiveLimit(double bytes);
 
 // os_type_string(): the name of the platform the game was built for.
 RValue& os_type_string(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);

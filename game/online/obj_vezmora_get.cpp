@@ -5,7 +5,6 @@
 // with a growing delay. The form counts as a pause while it exists, so the capture ring keeps the
 // moments before it opened.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -133,24 +132,6 @@ void ForEachBox(CInstance* self, F&& body)
     for (double id : ids) body(int32_t(id));
 }
 
-// Percent-encodes a form value: everything but the unreserved characters, so the server's form
-// decoder gives back exactly the bytes sent ("+", "/" and "=" of Base64 included).
-std::string FormEncode(const std::string& s)
-{
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(s.size() * 3 / 2);
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += char(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 // A box's layout position and its frame sprite, by which of the form's boxes it is.
 struct BoxPlace {
     const OwnVariable* inst;
@@ -263,7 +244,7 @@ void Upload(CInstance* self)
     const double buffer = CallReal(self, nullptr, b_buffer_create, {1, 1, 1});
     Call(self, nullptr, b_buffer_load_ext, {buffer, file, 0});
     const RValue data = Call(self, nullptr, b_buffer_base64_encode, {buffer, 0, CallReal(self, nullptr, b_buffer_get_size, {buffer})});
-    const std::string body = "t=" + FormEncode(Settings_FeedbackToken()) + "&name=" + FormEncode(Text(name)) + "&data=" + FormEncode(Text(data));
+    const std::string body = "t=" + Online_FormEncode(Settings_FeedbackToken()) + "&name=" + Online_FormEncode(Text(name)) + "&data=" + Online_FormEncode(Text(data));
     Set(self, v_http_request_save_feedback, Call(self, nullptr, b_http_request, {url.c_str(), k::post, headers, body.c_str()}));
     Call(self, nullptr, b_buffer_delete, {buffer});
     Call(self, nullptr, b_ds_map_destroy, {headers});

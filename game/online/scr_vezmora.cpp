@@ -2,6 +2,9 @@
 // name the form writes into a report, the global script scr_vezmora that binds both and loads the
 // feature's pictures, and the three on-screen feedback buttons (the camp prop, the battle HUD
 // button, the planning screen's button).
+#include <cctype>
+#include <string>
+
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
@@ -154,5 +157,21 @@ void obj_planejamento_vezmora_create(CInstance* self, CInstance* other)
     Set(self, v_botao_id, 32);
 }
 void obj_planejamento_vezmora_draw(CInstance* self, CInstance* other) { DrawTopButton(self, other, true); }
+
+std::string Online_FormEncode(const std::string& s)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(s.size() * 3 / 2);
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += char(c);
+        else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
 
 }  // namespace game

@@ -45,6 +45,7 @@
     S(guide, rm_vezmora_boas_vindas_1) \
     S(guide_end, rm_vezmora_boas_vindas_2) \
     S(replay, rm_data_analytics_view) \
+    S(feedback_viewer, rm_vezmora_show_all) \
     S(blessing, rm_inicializacao)    \
     S(blessing_1k, rm_inicializacao) \
     S(cards, rm_inicializacao)       \

@@ -170,6 +170,9 @@ void Run_DestroyWindow()
 {
     if (!s_window) return;
     RunnerWindow_SetWindow(nullptr);
+    // The sizes, view ports and styles the last game left describe this window only: a game started
+    // again in this process maps the pointer through its own rooms and surface, not the old ones.
+    RunnerWindow_Reset();
     s_window->SetSink(nullptr);
     s_window.reset();
 }

@@ -3,6 +3,7 @@
 //   example_check --runner <runner> --game <data.win> --frames <N> --expected <expected.png>
 //                 --out <folder> [--tolerance <t>] [--env NAME=VALUE]... [--output <lines.txt>]
 //                 [--fresh-home] [--fresh <folder>]... [--audio <envelope.txt>]
+//                 [--snapshot <frame> <expected.png>]...
 //                 [-- <more runner switches>]
 //
 // The runner runs in <folder> as `runner -game <data.win> -headless -frames N -lastframe out.png
@@ -18,12 +19,15 @@
 // Each --fresh folder is emptied (made anew) before the run: a demo that keeps files between runs
 // (its save area) then starts from nothing every time and shows the same frame.
 //
+// Each --snapshot also writes that frame (`-snapshot <frame> snapshot_<frame>.png`, the first frame
+// is 1) and compares it with its own reference as the last frame is (diff_<frame>.png on a mismatch).
+//
 // With --audio the run also records its mix (`-audiowav out.wav`: the frame-locked WAV device,
 // 48000 Hz stereo float) and the loudness of each channel over each half second (its RMS) must lie
 // within 3% + 1e-4 of the envelope file's (one line "left right" per half second, # comments).
 //
 // KZ_UPDATE_EXPECTED=1 in the environment copies out.png over expected.png (and writes the
-// envelope) instead of comparing (after a deliberate change to a demo: look at the new picture,
+// envelope, and the snapshots over theirs) instead of comparing (after a deliberate change to a demo: look at the new picture,
 // listen to out.wav, before committing them).
 //
 // Exit codes: 0 the demo showed what it must, 1 it did not, 2 a wrong command line, 77 skipped (no
@@ -58,6 +62,7 @@ struct Options {
   int tolerance = 2;
   bool freshHome = false;
   std::vector<std::string> env, extra, forbid, before, fresh;
+  std::vector<std::pair<std::string, std::string>> snapshots;  // frame, reference picture
 };
 
 int Usage(const char* why) {
@@ -171,6 +176,9 @@ int Run(const Options& o, const fs::path& folder) {
   for (const char* a : {"-game", o.game.c_str(), "-headless", "-frames", o.frames.c_str(), "-lastframe"})
     args.emplace_back(a);
   args.push_back((folder / "out.png").string());
+  for (const auto& [frame, expected] : o.snapshots)
+    for (const std::string& a : {std::string("-snapshot"), frame, (folder / ("snapshot_" + frame + ".png")).string()})
+      args.push_back(a);
   args.insert(args.end(), o.extra.begin(), o.extra.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -243,6 +251,46 @@ bool CheckOutput(const Options& o, const fs::path& folder) {
   return ok && clean;
 }
 
+// A picture the runner wrote against its reference: every channel of every texel within the
+// tolerance; otherwise `diffPath` shows the differing texels (white where off, the frame darkened
+// elsewhere) and the first few differences are printed.
+bool ComparePicture(const fs::path& written, const std::string& expected, const fs::path& diffPath, int tolerance) {
+  uint32_t w = 0, h = 0, ew = 0, eh = 0;
+  std::vector<uint8_t> got, want;
+  if (!ReadPng(written, &w, &h, &got)) {
+    std::cerr << "the runner wrote no readable " << written.string() << "\n";
+    return false;
+  }
+  if (!ReadPng(expected, &ew, &eh, &want)) {
+    std::cerr << "no reference picture " << expected << " (KZ_UPDATE_EXPECTED=1 makes it from this run)\n";
+    return false;
+  }
+  if (w != ew || h != eh) {
+    std::cerr << written.filename().string() << " is " << w << " x " << h << ", the reference " << ew << " x " << eh << "\n";
+    return false;
+  }
+  std::vector<uint8_t> diff(got.size());
+  size_t bad = 0;
+  for (size_t i = 0; i < size_t(w) * h; ++i) {
+    bool off = false;
+    for (int c = 0; c < 4; ++c) off |= std::abs(int(got[i * 4 + size_t(c)]) - int(want[i * 4 + size_t(c)])) > tolerance;
+    for (int c = 0; c < 3; ++c) diff[i * 4 + size_t(c)] = off ? 255 : uint8_t(got[i * 4 + size_t(c)] / 4);
+    diff[i * 4 + 3] = 255;
+    if (off && bad++ < 5) {
+      const size_t x = i % w, y = i / w;
+      std::cerr << "texel (" << x << ", " << y << "): got " << int(got[i * 4]) << "," << int(got[i * 4 + 1]) << ","
+                << int(got[i * 4 + 2]) << "," << int(got[i * 4 + 3]) << " expected " << int(want[i * 4]) << ","
+                << int(want[i * 4 + 1]) << "," << int(want[i * 4 + 2]) << "," << int(want[i * 4 + 3]) << "\n";
+    }
+  }
+  if (bad) {
+    GpuPng_WriteRGBA(diffPath.string().c_str(), w, h, diff.data(), diff.size());
+    std::cerr << bad << " texels differ by more than " << tolerance << " (see " << diffPath.string() << ")\n";
+  }
+  std::cout << (bad ? "frame differs from " : "frame matches ") << expected << "\n";
+  return bad == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,6 +329,9 @@ int main(int argc, char** argv) {
       o.forbid.push_back(v);
     } else if (a == "--audio" && next(&v)) {
       o.audio = v;
+    } else if (a == "--snapshot" && i + 2 < argc) {
+      o.snapshots.emplace_back(argv[i + 1], argv[i + 2]);
+      i += 2;
     } else if (a == "--fresh-home") {
       o.freshHome = true;
     } else {
@@ -296,6 +347,10 @@ int main(int argc, char** argv) {
   fs::remove(folder / "diff.png", ec);
   fs::remove(folder / "debug.txt", ec);
   fs::remove(folder / "out.wav", ec);
+  for (const auto& [frame, expected] : o.snapshots) {
+    fs::remove(folder / ("snapshot_" + frame + ".png"), ec);
+    fs::remove(folder / ("diff_" + frame + ".png"), ec);
+  }
   if (!o.audio.empty()) {
     o.extra.push_back("-audiowav");
     o.extra.push_back((folder / "out.wav").string());
@@ -319,8 +374,6 @@ int main(int argc, char** argv) {
   if (code != 0) return 1;
   bool ok = CheckOutput(o, folder);
 
-  uint32_t w = 0, h = 0, ew = 0, eh = 0;
-  std::vector<uint8_t> got, want;
   if (!fs::exists(folder / "out.png")) {
     std::ifstream log(folder / "stdout.txt");
     for (std::string l; std::getline(log, l);)
@@ -329,47 +382,25 @@ int main(int argc, char** argv) {
         return 77;
       }
   }
-  if (!ReadPng(folder / "out.png", &w, &h, &got)) {
-    std::cerr << "the runner wrote no readable " << (folder / "out.png").string() << "\n";
-    return 1;
-  }
   const char* update = std::getenv("KZ_UPDATE_EXPECTED");
-  const bool audioOk = o.audio.empty() || CheckAudio(o, folder, update && std::strcmp(update, "1") == 0);
+  const bool updating = update && std::strcmp(update, "1") == 0;
+  const bool audioOk = o.audio.empty() || CheckAudio(o, folder, updating);
   ok = ok && audioOk;
-  if (update && std::strcmp(update, "1") == 0) {
-    fs::copy_file(folder / "out.png", o.expected, fs::copy_options::overwrite_existing, ec);
-    std::cout << (ec ? "could not update " : "updated ") << o.expected << "\n";
-    return ec || !audioOk ? 1 : 0;
-  }
-  if (!ReadPng(o.expected, &ew, &eh, &want)) {
-    std::cerr << "no reference picture " << o.expected << " (KZ_UPDATE_EXPECTED=1 makes it from this run)\n";
-    return 1;
-  }
-  if (w != ew || h != eh) {
-    std::cerr << "frame is " << w << " x " << h << ", the reference " << ew << " x " << eh << "\n";
-    return 1;
-  }
-  std::vector<uint8_t> diff(got.size());
-  size_t bad = 0;
-  bool frameOk = true;
-  for (size_t i = 0; i < size_t(w) * h; ++i) {
-    bool off = false;
-    for (int c = 0; c < 4; ++c) off |= std::abs(int(got[i * 4 + size_t(c)]) - int(want[i * 4 + size_t(c)])) > o.tolerance;
-    for (int c = 0; c < 3; ++c) diff[i * 4 + size_t(c)] = off ? 255 : uint8_t(got[i * 4 + size_t(c)] / 4);
-    diff[i * 4 + 3] = 255;
-    if (off && bad++ < 5) {
-      const size_t x = i % w, y = i / w;
-      std::cerr << "texel (" << x << ", " << y << "): got " << int(got[i * 4]) << "," << int(got[i * 4 + 1]) << ","
-                << int(got[i * 4 + 2]) << "," << int(got[i * 4 + 3]) << " expected " << int(want[i * 4]) << ","
-                << int(want[i * 4 + 1]) << "," << int(want[i * 4 + 2]) << "," << int(want[i * 4 + 3]) << "\n";
+  std::vector<std::pair<fs::path, std::string>> pictures;  // written, reference
+  for (const auto& [frame, expected] : o.snapshots) pictures.push_back({folder / ("snapshot_" + frame + ".png"), expected});
+  pictures.push_back({folder / "out.png", o.expected});
+  if (updating) {
+    bool copied = true;
+    for (const auto& [written, expected] : pictures) {
+      fs::copy_file(written, expected, fs::copy_options::overwrite_existing, ec);
+      std::cout << (ec ? "could not update " : "updated ") << expected << "\n";
+      copied = copied && !ec;
     }
+    return copied && audioOk ? 0 : 1;
   }
-  if (bad) {
-    GpuPng_WriteRGBA((folder / "diff.png").string().c_str(), w, h, diff.data(), diff.size());
-    std::cerr << bad << " texels differ by more than " << o.tolerance << " (see " << (folder / "diff.png").string()
-              << ")\n";
-    frameOk = ok = false;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const std::string diff = i < o.snapshots.size() ? "diff_" + o.snapshots[i].first + ".png" : "diff.png";
+    ok = ComparePicture(pictures[i].first, pictures[i].second, folder / diff, o.tolerance) && ok;
   }
-  std::cout << (frameOk ? "frame matches " : "frame differs from ") << o.expected << "\n";
   return ok ? 0 : 1;
 }

@@ -15,6 +15,13 @@ kz_test_paths(test_${name}
   KZ_MKDATAWIN $<TARGET_FILE:mkdatawin>
   KZ_STANDIN_CONTENT ${PROJECT_SOURCE_DIR}/game/standin/content)
 
+# A game started again in this process after real battle frames maps the pointer through its own
+# rooms: the window module forgets the battle room's size with the window it belonged to (a move to
+# 100 once read 2343 in the gunsmith's list).
+add_test(NAME game_restart_pointer COMMAND test_${name} --gtest_color=no
+  --gtest_filter=Camp.LauncherStartsTheBattleAndClosesAfterIt:Gunsmith.ListPointerHoverAndAnEmptyList)
+set_tests_properties(game_restart_pointer PROPERTIES TIMEOUT 600 ENVIRONMENT KZ_HTTP_LOOPBACK_ONLY=1)
+
 # The game's pictures: one line per scenario,
 #   kz_game_test(<scenario> <frames> [SCRIPT <input script>] [AUDIO <envelope>] [ENV NAME=VALUE...])
 # runs `game -scenario <scenario> -headless -frames <frames> -lastframe out.png` in a save area and
@@ -249,8 +256,10 @@ kz_game_test(gunsmith 240 SCRIPT gunsmith.txt)
 kz_game_test(gunsmith_1k 240 SCRIPT gunsmith.txt)
 # The feedback form opened with F over the camp of the camp scenario (a service address set, so the
 # form may open; nothing is sent): the camp behind it blurred, the form's backdrop and panel, its
-# title, the e-mail, Discord, name and message boxes with their labels and frames (the message box
-# focused), the comment and bug buttons (comment chosen), the send button and the close button.
+# title "[EN] VEZMO_ENVIAR_TITULO" with the version text beside it, the e-mail, Discord, name and
+# message boxes with their labels and frames (the message box focused), the type label and the
+# comment and bug buttons with their texts (comment chosen), the send button labelled
+# "[EN] VEZMO_ENVIAR_ENVIAR" and the close button.
 kz_game_test(feedback 60 SCRIPT feedback.txt ENV KZ_FEEDBACK_UPLOAD_URL=https://127.0.0.1:9/up)
 # The whole battle screen (scenario hud: a 40 s day and night, a good and a bad 30 s effect of player
 # 0 by day) 15 s in, the form walked right, then down (hud.txt), the pointer resting on the strip's
@@ -277,6 +286,17 @@ kz_game_test(guide 240 SCRIPT guide.txt ENV LANG=pt_BR.UTF-8)
 # negative advances set them, the play-again button (its label shrunk into the button) at the
 # bottom right and the feedback button's placeholder at the top right corner.
 kz_game_test(guide_end 20)
+# The feedback viewer's picture needs the list and archive a loopback server serves: its test
+# (GameExe.FeedbackViewerShowsTheListTheServerSends in test_game_exe.cpp) starts the server and runs
+# example_check with the recording made here, against tests/game/expected/feedback_viewer.png.
+set(kz_feedback_viewer_rec ${PROJECT_BINARY_DIR}/tests/game_pictures/feedback_viewer.rec)
+add_custom_command(OUTPUT ${kz_feedback_viewer_rec}
+  COMMAND mkrec ${kz_game_tests_dir}/feedback_viewer.txt -o ${kz_feedback_viewer_rec}
+  DEPENDS mkrec ${kz_game_tests_dir}/feedback_viewer.txt
+  COMMENT "Recording the input of the feedback viewer's picture" VERBATIM)
+add_custom_target(game_input_feedback_viewer ALL DEPENDS ${kz_feedback_viewer_rec})
+add_dependencies(test_${name} game_input_feedback_viewer)
+kz_test_paths(test_${name} KZ_FEEDBACK_VIEWER_REC ${kz_feedback_viewer_rec})
 # The replay scenario's picture needs the matches a loopback server serves: its test
 # (GameExe.ReplayScenarioDrawsTheMatchesTheServerSends in test_game_exe.cpp) starts the server and
 # runs example_check as kz_game_test does, against tests/game/expected/replay.png.
@@ -305,6 +325,40 @@ kz_test_paths(test_play_game
 add_dependencies(test_play_game game game_data game_video game_playthrough_input)
 add_test(NAME game_playthrough COMMAND test_play_game)
 set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
+
+# The same play-through drawn on the offscreen GL device, one picture per screen it reaches, each
+# compared per channel within 2 with tests/game/expected/playthrough_<screen>.png:
+# - boot (frame 100): the boot video in the cutscene room, fitted to the window: its placeholder
+#   frame, a dark blue field with five white boxes in a row above the middle and a wide white bar at
+#   the left below them;
+# - guide (415): the feedback guide's third page (room 9) once its fade is over: the dark backdrop,
+#   the page's bold title at the top centre, the terms link in orange at the left with the four
+#   control lines below it, the back button at the bottom left and the next button at the bottom
+#   right, outlined in orange (selected);
+# - title (495): the title screen (room 5) after up: the sky backdrop with the logo, two clouds, the
+#   ground and the two front pieces (the night one upside down), the wish-list banner at the bottom
+#   left and the start button on the right outlined in orange (selected);
+# - launcher (575): the expedition launcher's board (room 13) slid in over the camp's dark backdrop,
+#   the pointer hand over the start button at its bottom right (selected on entry);
+# - battle (4170): the battle (room 3) in the last second of its first period: the HUD at the top
+#   left (the clock, day and night discs, the "1/30" count, the money bar at 0), the pause and
+#   settings buttons at the top right and player 0's day form in the middle, standing, with its
+#   bars under it;
+# - planning (4400, the last frame): the planning room (room 6) as it stands (its picture follows
+#   that room's work).
+# The software renderer draws every frame of the 60 s period: this run is left to the plain build.
+add_test(NAME game_playthrough_pictures COMMAND $<TARGET_FILE:example_check> --runner $<TARGET_FILE:game>
+  --game ${KZ_GAME_DIR}/data.win --frames 4400 --tolerance 2 --fresh-home
+  --out ${PROJECT_BINARY_DIR}/tests/game_pictures/playthrough
+  --expected ${kz_game_tests_dir}/expected/playthrough_planning.png
+  --snapshot 100 ${kz_game_tests_dir}/expected/playthrough_boot.png
+  --snapshot 415 ${kz_game_tests_dir}/expected/playthrough_guide.png
+  --snapshot 495 ${kz_game_tests_dir}/expected/playthrough_title.png
+  --snapshot 575 ${kz_game_tests_dir}/expected/playthrough_launcher.png
+  --snapshot 4170 ${kz_game_tests_dir}/expected/playthrough_battle.png
+  -- -fixedstep -playback ${kz_playthrough_rec} -roomlog)
+set_tests_properties(game_playthrough_pictures PROPERTIES LABELS "example;game" TIMEOUT 1800 SKIP_RETURN_CODE 77
+  ENVIRONMENT KZ_HTTP_LOOPBACK_ONLY=1)
 
 # The faith-healer's screen (scenarios blessing and blessing_1k, 500 réis, keys from blessing.txt):
 # up, down to the day button, confirm opens the side submenu on the day list over the blurred room,

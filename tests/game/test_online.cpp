@@ -2,7 +2,9 @@
 // them on the stand-in data file loaded in this process. Expected texts are worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -20,6 +22,10 @@
 #include "runner/instance/Instance.h"
 #include "runner/run/Console.h"
 #include "tests/common/LoopbackHttpServer.h"
+#include "tests/common/PngBuilder.h"
+#include "tests/common/RunnerProcess.h"
+#include "runner/io/IO_State.h"
+#include "runner/file/FileResolve.h"
 #include "runner/variable/Variable_Instance.h"
 #include "tests/game/GameFixture.h"
 
@@ -402,6 +408,353 @@ TEST_F(Feedback, UntrustedServerGetsNothingAndTheFormGivesUp)
     Call(o_instance_destroy, {int(game::objects::obj_vezmora_get)});
     EXPECT_EQ(CallReal(o_file_exists, {zip.c_str()}), 0);
     EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
+}
+
+}  // namespace online_test
+
+// ---- the review viewer ----
+
+namespace online_test {
+
+game::Builtin o_instance_create_depth("instance_create_depth"), o_sprite_exists("sprite_exists"), o_http_get("http_get");
+game::Builtin o_device_mouse_x_to_gui("device_mouse_x_to_gui"), o_device_mouse_y_to_gui("device_mouse_y_to_gui");
+game::Builtin o_clipboard_get_text("clipboard_get_text"), o_directory_exists("directory_exists");
+game::Variable o_downloading("downloading"), o_dados_feedbacks("dados_feedbacks"), o_frame_img("frame_img");
+game::Variable o_y_scroll("y_scroll"), o_y_scroll_max("y_scroll_max"), o_filtro_bug("filtro_bug"), o_max_frames("max_frames");
+
+// A zip archive of stored entries, written as a plain archiver does.
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::string out, central;
+    auto u16 = [](std::string& s, uint32_t v) { s += char(v & 0xFF), s += char((v >> 8) & 0xFF); };
+    auto u32 = [&](std::string& s, uint32_t v) { u16(s, v & 0xFFFF), u16(s, v >> 16); };
+    for (const auto& [name, data] : entries) {
+        const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+        const uint32_t at = uint32_t(out.size());
+        u32(out, 0x04034b50), u16(out, 10), u16(out, 0), u16(out, 0), u16(out, 0), u16(out, 0x21);
+        u32(out, crc), u32(out, uint32_t(data.size())), u32(out, uint32_t(data.size())), u16(out, uint16_t(name.size())), u16(out, 0);
+        out += name + data;
+        u32(central, 0x02014b50), u16(central, 20), u16(central, 10), u16(central, 0), u16(central, 0), u16(central, 0), u16(central, 0x21);
+        u32(central, crc), u32(central, uint32_t(data.size())), u32(central, uint32_t(data.size())), u16(central, uint16_t(name.size()));
+        u16(central, 0), u16(central, 0), u16(central, 0), u16(central, 0), u32(central, 0), u32(central, at);
+        central += name;
+    }
+    const uint32_t centralAt = uint32_t(out.size());
+    out += central;
+    u32(out, 0x06054b50), u16(out, 0), u16(out, 0), u16(out, uint16_t(entries.size())), u16(out, uint16_t(entries.size()));
+    u32(out, uint32_t(central.size())), u32(out, centralAt), u16(out, 0);
+    return out;
+}
+std::string Png(uint32_t w, uint32_t h)
+{
+    const std::vector<uint8_t> bytes = PngBlankGrey(w, h);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class Viewer : public Feedback {
+protected:
+    void TearDown() override
+    {
+        Call(o_instance_destroy, {int(game::objects::obj_vezmora_show_all)});
+        for (const char* name : {"KZ_FEEDBACK_LIST_URL", "KZ_FEEDBACK_STATUS_URL", "KZ_ANALYTICS_TOKEN"}) unsetenv(name);
+        std::error_code ec;
+        std::filesystem::remove_all(SaveArea() + "/feedbacks", ec);
+        Feedback::TearDown();
+    }
+    static std::string SaveArea() { return File_GetSaveFolder(); }
+    static bool Exists(const std::string& path) { return std::filesystem::exists(SaveArea() + "/" + path); }
+    static void ServeList(LoopbackHttpServer& server)
+    {
+        setenv("KZ_FEEDBACK_LIST_URL", server.Url("/lista").c_str(), 1);
+        Serve(server, true);
+    }
+    static CInstance* Open()
+    {
+        const double id = CallReal(o_instance_create_depth, {0, 0, 0, int(game::objects::obj_vezmora_show_all)});
+        return Instance_FindById(int32_t(id));
+    }
+    static RValue Records(CInstance* v) { return game::Get(v, o_dados_feedbacks); }
+    static std::string FieldOf(CInstance* v, int32_t record, int32_t field)
+    {
+        return game::Text(game::ElementOf(game::ElementOf(Records(v), record), field));
+    }
+    static RValue Frames(CInstance* v, int32_t record) { return game::ElementOf(game::ElementOf(Records(v), record), 13); }
+    static bool Shown(CInstance* v)
+    {
+        return RunUntil([&] { return game::Real(game::Get(v, o_downloading)) == 0; }, 2000);
+    }
+};
+
+// Sections 0, 1 and 3: two records, read as the list writes them; each archive is unpacked into
+// its own record's folder whichever arrives first; the frames come in as sprites, -1 for a frame
+// the archive lacks, and go with the viewer.
+TEST_F(Viewer, ListArchivesAndFrames)
+{
+    const std::string first = StoredZip({{"feedback_dados.txt", "x"}, {"gif_1.png", Png(16, 9)}, {"gif_3.png", Png(16, 9)}});
+    const std::string second = StoredZip({{"gif_1.png", Png(32, 18)}});
+    std::string list;
+    LoopbackHttpServer server(
+        [&](const LoopbackHttpServer::Request& r) {
+            LoopbackHttpServer::Response rs;
+            if (r.path == "/lista") rs.body = list;
+            if (r.path == "/z/a") rs.body = first, rs.gate = "first", rs.gateBeforeHead = true;
+            if (r.path == "/z/b") rs.body = second;
+            return rs;
+        },
+        true);
+    ServeList(server);
+    list = "[0]\nid_kordi=T_000000001\nversao=2\nhorario=12:00\nlevel=acampamento\nid_feedback=abc\nstatus=novo\n"
+           "email=a@b\nnome=Ana\nmsg=one[|n|]two\ntipo=BUG\nzip=" + server.Url("/z/a") + "\n"
+           "[1]\nid_kordi=T_000000002\nid_feedback=def\nstatus=validado\ntipo=Coment\xC3\xA1rio\nzip=" + server.Url("/z/b") + "\n"
+           "[3]\nid_kordi=T_000000003\nzip=" + server.Url("/z/c") + "\n";
+    CInstance* v = Open();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(game::Real(game::Get(v, o_downloading)), 1);
+    ASSERT_TRUE(RunUntil([&] { return game::LengthOf(Records(v)) == 2 && game::Real(game::ElementOf(game::ElementOf(Records(v), 1), 12)) == -1; }, 2000));
+    EXPECT_EQ(game::Real(game::Get(v, o_downloading)), 1) << "the first archive is still out";
+    server.Open("first");
+    ASSERT_TRUE(Shown(v));
+
+    EXPECT_EQ(FieldOf(v, 0, 0), "T_000000001");
+    EXPECT_EQ(FieldOf(v, 0, 7), "_noone_");
+    EXPECT_EQ(FieldOf(v, 0, 9), "one\ntwo");
+    EXPECT_EQ(FieldOf(v, 1, 2), "_noone_");
+    EXPECT_EQ(FieldOf(v, 1, 10), "Coment\xC3\xA1rio");
+    EXPECT_TRUE(Exists("feedbacks/feedback_0_abc_.zip"));
+    EXPECT_TRUE(Exists("feedbacks/unzip_0/gif_3.png"));
+    EXPECT_FALSE(Exists("feedbacks/unzip_0/gif_2.png"));
+    EXPECT_TRUE(Exists("feedbacks/unzip_1/gif_1.png"));
+    EXPECT_FALSE(Exists("feedbacks/unzip_1/gif_3.png")) << "the second archive went to the first record's folder";
+    std::vector<std::string> paths;
+    for (const auto& r : server.Requests()) paths.push_back(r.path);
+    EXPECT_EQ(paths.size(), 3u);
+
+    RunFrames(2);  // on screen: the frames load
+    const RValue frames = Frames(v, 0);
+    ASSERT_EQ(game::LengthOf(frames), 50);
+    EXPECT_GE(game::Real(game::ElementOf(frames, 0)), 0);
+    EXPECT_EQ(game::Real(game::ElementOf(frames, 1)), -1);
+    EXPECT_GE(game::Real(game::ElementOf(frames, 2)), 0);
+    EXPECT_EQ(game::Real(game::ElementOf(frames, 3)), -1);
+    ASSERT_EQ(game::LengthOf(Frames(v, 1)), 50);
+    const double sprite = game::Real(game::ElementOf(Frames(v, 1), 0));
+    EXPECT_EQ(CallReal(o_sprite_exists, {sprite}), 1);
+    Call(o_instance_destroy, {int(game::objects::obj_vezmora_show_all)});
+    EXPECT_EQ(CallReal(o_sprite_exists, {sprite}), 0) << "the viewer's frames go with it";
+}
+
+// A hostile list writes nothing outside "feedbacks/": an id that is no plain name gives way to the
+// record index, a plain-http link and a link to another host are never fetched, an archive entry
+// climbing out of its folder is skipped, an archive over 64 MB stays packed; a failed download
+// counts as done, so the list is still shown. (The size limit is lowered to 64 KB here: 64 MB over
+// TLS would take seconds of the suite.)
+TEST_F(Viewer, HostileListStaysInsideItsFolder)
+{
+    const std::string evil = StoredZip({{"../../e", "e"}, {"gif_1.png", Png(4, 4)}});
+    const std::string big = StoredZip({{"pad", std::string((64u << 10) + 1, '\0')}, {"gif_1.png", Png(4, 4)}});
+    game::Online_SetViewerArchiveLimit(64 << 10);
+    std::string list;
+    LoopbackHttpServer server(
+        [&](const LoopbackHttpServer::Request& r) {
+            LoopbackHttpServer::Response rs;
+            if (r.path == "/lista") rs.body = list;
+            if (r.path == "/z/evil") rs.body = evil;
+            if (r.path == "/z/big") rs.body = big;
+            if (r.path == "/z/broken") rs.body = "PK", rs.contentLength = "5000";
+            return rs;
+        },
+        true);
+    ServeList(server);
+    const std::string port = std::to_string(server.Port());
+    list = "[0]\nid_kordi=A\nid_feedback=../x\nzip=" + server.Url("/z/evil") + "\n[1]\nid_kordi=B\nzip=http://127.0.0.1:" + port +
+           "/z/plain\n[2]\nid_kordi=C\nzip=https://localhost:" + port + "/z/other\n[3]\nid_kordi=D\nid_feedback=big\nzip=" +
+           server.Url("/z/big") + "\n[4]\nid_kordi=E\nzip=" + server.Url("/z/broken") + "\n[5]\nid_kordi=F\nzip=https://u@127.0.0.1:" +
+           port + "/z/evil\n";
+    CInstance* v = Open();
+    ASSERT_TRUE(Shown(v));
+    EXPECT_EQ(game::LengthOf(Records(v)), 6);
+    std::vector<std::string> paths;
+    for (const auto& r : server.Requests()) paths.push_back(r.path);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/lista", "/z/big", "/z/broken", "/z/evil"}));
+    EXPECT_TRUE(Exists("feedbacks/feedback_0_0_.zip"));
+    EXPECT_TRUE(Exists("feedbacks/unzip_0/gif_1.png"));
+    EXPECT_FALSE(Exists("e"));
+    EXPECT_FALSE(Exists("feedbacks/e"));
+    EXPECT_FALSE(Exists("feedbacks/x_.zip"));
+    EXPECT_TRUE(Exists("feedbacks/feedback_3_big_.zip"));
+    EXPECT_FALSE(Exists("feedbacks/unzip_3")) << "an archive over 64 MB is not unpacked";
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(game::Real(game::ElementOf(game::ElementOf(Records(v), i), 12)), -1) << i;
+    game::Online_SetViewerArchiveLimit(0);
+}
+
+// A reply to another request before the list's does not end the download state; a list without
+// section "0" is empty: the state moves to 2 at its reply and to false ten steps later.
+TEST_F(Viewer, OtherRepliesWaitForTheList)
+{
+    LoopbackHttpServer server(
+        [&](const LoopbackHttpServer::Request& r) {
+            LoopbackHttpServer::Response rs;
+            rs.body = "[1]\nid_kordi=late\n";
+            if (r.path == "/lista") rs.gate = "list", rs.gateBeforeHead = true;
+            return rs;
+        },
+        true);
+    ServeList(server);
+    CInstance* v = Open();
+    Call(o_http_get, {server.Url("/other").c_str()});
+    ASSERT_TRUE(RunUntil([&] { return CountLogged("/other") > 0; }, 2000));
+    RunFrames(20);
+    EXPECT_EQ(game::Real(game::Get(v, o_downloading)), 1);
+    server.Open("list");
+    ASSERT_TRUE(RunUntil([&] { return game::Real(game::Get(v, o_downloading)) != 1; }, 2000));
+    EXPECT_EQ(game::Real(game::Get(v, o_downloading)), 2);
+    EXPECT_EQ(game::LengthOf(Records(v)), 0);
+    RunFrames(9);
+    EXPECT_EQ(game::Real(game::Get(v, o_downloading)), 2);
+    RunFrames(1);
+    EXPECT_EQ(game::Real(game::Get(v, o_downloading)), 0);
+}
+
+// The screen, on two entries without frames (links that are not https count as downloaded).
+class ViewerScreen : public Viewer {
+protected:
+    // Moves the pointer to a GUI point (the window's scale to the GUI depends on the display).
+    static void PointAt(double gx, double gy, bool press)
+    {
+        auto at = [](int32_t wx, int32_t wy) {
+            IO_OnMouseMove(wx, wy);
+            IO_Update();
+            return std::pair{CallReal(o_device_mouse_x_to_gui, {0}), CallReal(o_device_mouse_y_to_gui, {0})};
+        };
+        IO_Clear();
+        const auto [x0, y0] = at(0, 0);
+        const auto [x1, y1] = at(100, 100);
+        IO_OnMouseMove(int32_t(std::lround((gx - x0) * 100 / (x1 - x0))), int32_t(std::lround((gy - y0) * 100 / (y1 - y0))));
+        if (press) IO_OnMouseDown(1);
+        IO_Update();
+        if (press) IO_OnMouseUp(1);
+    }
+    static void Draw(CInstance* v) { Guard([&] { game::obj_vezmora_show_all_draw_gui(v, v); }); }
+};
+
+TEST_F(ViewerScreen, StatusClicksFiltersScrollAndFrames)
+{
+    LoopbackHttpServer server(
+        [&](const LoopbackHttpServer::Request& r) {
+            LoopbackHttpServer::Response rs;
+            if (r.path == "/lista")
+                rs.body = "[0]\nid_kordi=A\nid_feedback=a+b&c=d\nstatus=validado\ntipo=BUG\nzip=none\n[1]\nid_kordi=B\nid_feedback=k\nzip=ftp://x\n";
+            return rs;
+        },
+        true);
+    ServeList(server);
+    setenv("KZ_FEEDBACK_STATUS_URL", server.Url("/status").c_str(), 1);
+    setenv("KZ_ANALYTICS_TOKEN", "t/k=n", 1);
+    game::Settings_Load();
+    CInstance* v = Open();
+    ASSERT_TRUE(Shown(v));
+    ASSERT_EQ(game::LengthOf(Records(v)), 2);
+    EXPECT_EQ(game::LengthOf(Frames(v, 0)), 0);
+
+    // A press at x 1100 on the first entry's status line does nothing; at x 500 it cycles the status.
+    PointAt(1100, 160, true);
+    Draw(v);
+    EXPECT_EQ(FieldOf(v, 0, 5), "validado");
+    PointAt(500, 160, true);
+    Draw(v);
+    EXPECT_EQ(FieldOf(v, 0, 5), "novo");
+    // "BUGs" off hides the first entry; the second's unknown status stays and is still posted.
+    game::Set(v, o_filtro_bug, false);
+    PointAt(500, 160, true);
+    Draw(v);
+    EXPECT_EQ(FieldOf(v, 1, 5), "_noone_");
+    ASSERT_TRUE(RunUntil([&] { return server.Requests().size() >= 3; }, 2000));
+    std::vector<std::string> bodies;
+    for (const auto& r : server.Requests())
+        if (r.path == "/status") bodies.push_back(r.body);
+    std::sort(bodies.begin(), bodies.end());
+    ASSERT_EQ(bodies, (std::vector<std::string>{"id=a%2Bb%26c%3Dd&status=novo&t=t%2Fk%3Dn", "id=k&status=_noone_&t=t%2Fk%3Dn"}));
+    EXPECT_EQ(Field(bodies[0], "id"), "a+b&c=d");
+
+    // Wheel up with Shift moves the list by 30; the clamp keeps it at 150 at most and at the limit
+    // the list's height gives at least.
+    game::Set(v, o_filtro_bug, true);
+    PointAt(500, 2000, false);
+    IO_OnKeyDown(16);
+    IO_Update();
+    game::obj_vezmora_show_all_wheel_up(v, v);
+    EXPECT_EQ(game::GetReal(v, o_y_scroll), 180);
+    Draw(v);
+    EXPECT_EQ(game::GetReal(v, o_y_scroll), 150);
+    game::Set(v, o_y_scroll, -5000);
+    Draw(v);
+    EXPECT_EQ(game::GetReal(v, o_y_scroll), game::GetReal(v, o_y_scroll_max));
+    EXPECT_LT(game::GetReal(v, o_y_scroll_max), 150);
+    IO_OnKeyUp(16);
+    IO_Clear();
+    IO_Update();
+
+    // The animation: 0.1 a frame, wrapping at max_frames + 10; a negative position (a scrub left of
+    // an image) and an entry without frames draw without fault.
+    const double frames = game::GetReal(v, o_max_frames);
+    game::Set(v, o_frame_img, frames + 9.95);
+    Draw(v);
+    EXPECT_EQ(game::GetReal(v, o_frame_img), 0);
+    game::Set(v, o_frame_img, -7);
+    Draw(v);
+    EXPECT_NEAR(game::GetReal(v, o_frame_img), -6.9, 1e-9);
+}
+
+// The viewer as a developer sees it: `game -scenario feedback_viewer` with the list and one archive
+// served on loopback over TLS, Space held (the first frame stays). The last frame shows the dark
+// top bar with "Filtrar:" and the five filter buttons (all on); below it the first entry: its frame
+// (a 213 x 120 picture, blue left half, orange right half) at the left edge with the thin white frame
+// bar under it and, 50 to its right, its five lines ("[0] | Tipo: BUG | Status: novo", the sender,
+// version and time, level, "Feedback:" and the two-line message); under them the second entry
+// without a frame, its lines from x 0 with "_noone_" for what the list leaves out. (The screen is laid
+// out for a 1920-wide GUI: in the 1280 x 720 window the scroll thumb at x 1910 is outside.)
+TEST(GameExe, FeedbackViewerShowsTheListTheServerSends)
+{
+    CPngBuilder png;
+    png.width = 213, png.height = 120, png.colourType = 2;
+    for (uint32_t y = 0; y < png.height; ++y) {
+        std::vector<uint8_t> row;
+        for (uint32_t x = 0; x < png.width; ++x) {
+            const bool left = x < png.width / 2;
+            row.insert(row.end(), {uint8_t(left ? 0x20 : 0xF0), uint8_t(left ? 0x40 : 0x90), uint8_t(left ? 0xE0 : 0x20)});
+        }
+        png.Row(row);
+    }
+    const std::vector<uint8_t> bytes = png.Build();
+    std::vector<std::pair<std::string, std::string>> entries = {{"feedback_dados.txt", "[user]\n"}};
+    for (int i = 1; i <= 50; ++i) entries.push_back({"gif_" + std::to_string(i) + ".png", std::string(bytes.begin(), bytes.end())});
+    const std::string archive = StoredZip(entries);
+    std::string list;
+    LoopbackHttpServer server(
+        [&](const LoopbackHttpServer::Request& r) {
+            LoopbackHttpServer::Response rs;
+            rs.body = r.path == "/lista" ? list : archive;
+            return rs;
+        },
+        true);
+    list = "[0]\nid_kordi=T_000001234\nversao=2\nhorario=2026-12-16 10:00\nlevel=acampamento\nid_feedback=abc\nstatus=novo\n"
+           "email=ana@example.org\ndiscord=ana\nnome=Ana\nmsg=The camp[|n|]looks fine\ntipo=BUG\nzip=" + server.Url("/z/0") + "\n"
+           "[1]\nid_kordi=T_000000002\nstatus=validado\nmsg=hi\ntipo=Coment\xC3\xA1rio\nzip=none\n";
+    const std::string pem = std::string(KZ_TEST_BINARY_DIR) + "/feedback_viewer_ca.pem";
+    ASSERT_TRUE(server.WriteCertificatePem(pem));
+    const std::string out = std::string(KZ_TEST_BINARY_DIR) + "/game_pictures/feedback_viewer";
+    int code = -1;
+    const std::string log = RunRunnerProcess(
+        KZ_EXAMPLE_CHECK,
+        {"--runner", KZ_GAME_EXE, "--game", std::string(KZ_GAME_DIR) + "/data.win", "--frames", "90", "--tolerance", "2",
+         "--expected", std::string(KZ_GAME_EXPECTED) + "/feedback_viewer.png", "--out", out, "--fresh-home",
+         "--env", "KZ_HTTP_LOOPBACK_ONLY=1", "--env", "KZ_FEEDBACK_LIST_URL=" + server.Url("/lista"), "--env", "KZ_CA_FILE=" + pem,
+         "--env", AsanOptionsWithoutLeakCheck(), "--", "-scenario", "feedback_viewer", "-playback", KZ_FEEDBACK_VIEWER_REC},
+        &code);
+    if (code == 77) GTEST_SKIP() << log;
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_EQ(server.Requests().size(), 2u);
 }
 
 }  // namespace online_test

@@ -33,7 +33,7 @@ namespace objects = game::objects;
 
 game::Builtin w_instance_destroy("instance_destroy"), w_instance_number("instance_number"), w_instance_find("instance_find");
 game::Builtin w_instance_exists("instance_exists"), w_random_set_seed("random_set_seed"), w_ds_map_size("ds_map_size");
-game::Builtin w_array_length("array_length"), w_instance_create_layer("instance_create_layer");
+game::Builtin w_array_length("array_length"), w_instance_create_layer("instance_create_layer"), w_random("random");
 game::Variable w_id("id"), w_x("x"), w_y("y"), w_vida("vida"), w_vida_max("atributo_vida_max"), w_delay("delay");
 game::Variable w_arma_id("arma_id"), w_nivel("nivel"), w_atributos_dano("atributos_dano"), w_cooldown("cooldown_ataque");
 game::Variable w_recarga("atributos_recarga"), w_funcao_ataque("funcao_ataque"), w_funcao_dano("funcao_dano_projetil");
@@ -509,6 +509,17 @@ TEST_F(Weapons, HitsCountOncePerSourceAndCriticalsMultiply)
             Hit(c.damage, w, e, p);
             EXPECT_NEAR(Get(e, w_vida), 100000 - d * c.timesSecond, 1e-6);
         }
+        // A hit that does not count still draws its critical number: the random sequence after a
+        // wave's second contact is the one after its first contact and one draw more.
+        auto nextAfter = [](bool secondHit) {
+            const int32_t w = Equip("AR002"), e = Enemy(5000, 5000, 100000), p = Projectile(objects::obj_arma_projetil_sanfona, w);
+            Call(w_random_set_seed, {777});
+            Hit(&game::arma_dano_sanfona, w, e, p);
+            if (secondHit) Hit(&game::arma_dano_sanfona, w, e, p);
+            else Call(w_random, {1});
+            return game::Real(Call(w_random, {1}));
+        };
+        EXPECT_EQ(nextAfter(true), nextAfter(false));
         // Nothing happens once the projectile is gone.
         const int32_t w = Equip("AR001"), e = Enemy(5000, 5000, 100), p = Projectile(objects::obj_arma_projetil_chinelo, w);
         game::Call(Self(), nullptr, w_instance_destroy, {p});

@@ -218,6 +218,8 @@ std::vector<RoomLayout> MakeLayouts()
     rooms.push_back({"rm_dev_ui", {Instances("Instances", 0, {{"obj_dev_ui", 600, 420}}), Backdrop(0x302820)}});
     rooms.push_back({"rm_data_analytics_view",
                      {Instances("Instances", 0, {{"obj_data_analytics_view", 0, 0}, {"obj_camera", 1280, 720}}), Backdrop(0x303030)}});
+    // The developers' feedback viewer: it draws in the GUI only, over a dark backdrop.
+    rooms.push_back({"rm_vezmora_show_all", {Instances("Instances", 0, {{"obj_vezmora_show_all", 0, 0}}), Backdrop(0x181818)}, 1920, 1080});
     return rooms;
 }
 
