@@ -122,14 +122,14 @@ Scene& TheScene()
 void BM_UILayer_LayoutAndApply(benchmark::State& state)
 {
     Scene& s = TheScene();
-    if (!s.layer || !s.layer->roomLayer) {
+    if (!s.layer || !s.layer->GetRoomLayer()) {
         state.SkipWithError("no UI layer");
         return;
     }
     const vx::uilayer::Rect gui{0, 0, 1280, 720};
     for (auto _ : state) UILayer_UpdateLayouts(gui, kLayerKindGui);
     state.counters["elements"] = s.elements;
-    state.counters["realised"] = double(s.layer->roomLayer->elements.count);
+    state.counters["realised"] = double(s.layer->GetRoomLayer()->elements.count);
 }
 BENCHMARK(BM_UILayer_LayoutAndApply)->Unit(benchmark::kMicrosecond);
 
@@ -138,7 +138,7 @@ BENCHMARK(BM_UILayer_LayoutAndApply)->Unit(benchmark::kMicrosecond);
 void BM_UILayer_EveryLeafChanged(benchmark::State& state)
 {
     Scene& s = TheScene();
-    if (!s.layer || !s.layer->roomLayer) {
+    if (!s.layer || !s.layer->GetRoomLayer()) {
         state.SkipWithError("no UI layer");
         return;
     }

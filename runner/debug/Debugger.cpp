@@ -416,7 +416,7 @@ void Debug_PickInstanceUnderMouse()
     Window_MapToRoom(IO_GetMouseX(), IO_GetMouseY(), &x, &y);
     for (CInstance* i = room->active.head; i; i = i->next) {
         if (i->instFlags & kInstInactive) continue;
-        if (Collision_InstancePoint(i, float(x), float(y), true)) {
+        if (i->Collision_Point(float(x), float(y), true)) {
             s_dbg.instanceUnderMouse = i->id;
             return;
         }

@@ -156,7 +156,7 @@ void F_MoveRandom(RValue& r, CInstance* self, CInstance*, int32_t, RValue* a)
     const int32_t hsnap = KZGI32(a, 0), vsnap = KZGI32(a, 1);
     int32_t left = 0, top = 0, right = g_RunRoom->width, bottom = g_RunRoom->height;
     if (Sprite_Exists(self->sprite_index) || Sprite_Exists(self->mask_index)) {
-        Collision_InstancePrepare(self);
+        self->PrepareForCollision();
         left = int32_t(std::lround(self->x - self->bbox_left));
         right = int32_t(std::lround(float(g_RunRoom->width) + self->x - self->bbox_right));
         top = int32_t(std::lround(self->y - self->bbox_top));

@@ -53,7 +53,7 @@ public:
     explicit CInstanceShape(CInstance* i) : m_i(i) {}
     void GetBoundingBox(float* l, float* t, float* r, float* b) override
     {
-        Collision_InstancePrepare(m_i);
+        m_i->PrepareForCollision();
         *l = m_i->bbox_left;
         *t = m_i->bbox_top;
         *r = m_i->bbox_right;
@@ -67,7 +67,7 @@ public:
     }
     bool PreciseRectangle(float x1, float y1, float x2, float y2) override
     {
-        return Collision_InstanceRectangle(m_i, x1, y1, x2, y2, true);
+        return m_i->Collision_Rectangle(x1, y1, x2, y2, true);
     }
 
 private:

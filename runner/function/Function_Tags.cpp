@@ -151,7 +151,7 @@ void F_tag_get_asset_ids(R& r, CInstance*, CInstance*, int32_t argc, R* a) {
         }
         return;
     }
-    const std::vector<int32_t> ids = Tags_GetAssetIds(tags.texts.data(), type, int32_t(tags.texts.size()));
+    const std::vector<int32_t> ids = TagManager::GetAssetIds(tags.texts.data(), type, int32_t(tags.texts.size()));
     for (size_t i = 0; i < ids.size(); ++i) {
         R* e = Array_ElementRef(&r, int32_t(i));
         e->flags = 0;
@@ -168,6 +168,6 @@ void F_tag_get_assets(R& r, CInstance*, CInstance*, int32_t argc, R* a) {
     }
     TagNames tags;
     if (!ParseTagNames(a, 0, "tag_get_assets", &tags)) return;
-    const std::vector<const char*> names = Tags_GetAssetNames(tags.texts.data(), int32_t(tags.texts.size()));
+    const std::vector<const char*> names = TagManager::GetAssetNames(tags.texts.data(), int32_t(tags.texts.size()));
     for (size_t i = 0; i < names.size(); ++i) RValue_SetString(Array_ElementRef(&r, int32_t(i)), names[i]);
 }

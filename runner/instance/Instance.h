@@ -296,6 +296,13 @@ public:
     void SetImageBlend(uint32_t v);
     void SetImageAlpha(float v);
     void UpdatePlainDrawFlag();
+    // The collision tests (defined by the collision module). PrepareForCollision brings the box up
+    // to date, as the bbox getters and every test need it; each test starts with it.
+    void PrepareForCollision();
+    bool Collision_Point(float px, float py, bool precise);
+    bool Collision_Rectangle(float x1, float y1, float x2, float y2, bool precise);
+    bool Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise);
+    bool Collision_Line(float x1, float y1, float x2, float y2, bool precise);
     void SetSpeed(float v);
     void SetDirection(float v);
     void SetHSpeed(float v);

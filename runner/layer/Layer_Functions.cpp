@@ -221,7 +221,7 @@ LAYER_BUILTIN(F_LayerX)
 {
     SetReal(result, -1);
     if (CLayer* l = CommonLayer("layer_x", argc, 2, args)) {
-        if (vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l)) ui->offsetX = KZGF(args, 1);
+        if (vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l)) ui->SetOffsetX(KZGF(args, 1));
         else l->xoffset = KZGF(args, 1);
     }
 }
@@ -230,7 +230,7 @@ LAYER_BUILTIN(F_LayerY)
 {
     SetReal(result, -1);
     if (CLayer* l = CommonLayer("layer_y", argc, 2, args)) {
-        if (vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l)) ui->offsetY = KZGF(args, 1);
+        if (vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l)) ui->SetOffsetY(KZGF(args, 1));
         else l->yoffset = KZGF(args, 1);
     }
 }
@@ -240,7 +240,7 @@ LAYER_BUILTIN(F_LayerGetX)
     SetReal(result, 0);
     if (CLayer* l = CommonLayer("layer_get_x", argc, 1, args)) {
         const vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l);
-        SetReal(result, ui ? ui->offsetX : l->xoffset);
+        SetReal(result, ui ? ui->GetOffsetX() : l->xoffset);
     }
 }
 
@@ -249,7 +249,7 @@ LAYER_BUILTIN(F_LayerGetY)
     SetReal(result, 0);
     if (CLayer* l = CommonLayer("layer_get_y", argc, 1, args)) {
         const vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l);
-        SetReal(result, ui ? ui->offsetY : l->yoffset);
+        SetReal(result, ui ? ui->GetOffsetY() : l->yoffset);
     }
 }
 
@@ -358,7 +358,7 @@ LAYER_BUILTIN(F_LayerGetFlexpanelNode)
     RValue_SetUndefined(&result);
     if (!CheckCount(argc, 1, "layer_get_flexpanel_node() - wrong number of arguments")) return;
     const vx::uilayer::UILayer* ui = UILayer_FindByName(KZGS(args, 0));
-    if (ui && ui->node) SetRef(result, kRefTagFlexPanel, FlexPanel_GetNodeId(ui->node));
+    if (ui && ui->GetFlexNode()) SetRef(result, kRefTagFlexPanel, FlexPanel_GetNodeId(ui->GetFlexNode()));
 }
 
 // ---- target room and forced depth ------------------------------------------------------------------

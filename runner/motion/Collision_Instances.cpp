@@ -283,21 +283,21 @@ void Collision_Shutdown() {
     s_world = nullptr;
 }
 
-void Collision_InstancePrepare(CInstance* instance) { Prepared(instance); }
+void CInstance::PrepareForCollision() { Prepared(this); }
 
-bool Collision_InstancePoint(CInstance* i, float x, float y, bool precise) {
-    return Collision_Point(Prepared(i), x, y, precise, Collision_World().IntegerMode());
+bool CInstance::Collision_Point(float px, float py, bool precise) {
+    return ::Collision_Point(Prepared(this), px, py, precise, Collision_World().IntegerMode());
 }
-bool Collision_InstanceRectangle(CInstance* i, float x1, float y1, float x2, float y2, bool precise) {
-    return Collision_Rectangle(Prepared(i), x1, y1, x2, y2, precise, Collision_World().IntegerMode());
+bool CInstance::Collision_Rectangle(float x1, float y1, float x2, float y2, bool precise) {
+    return ::Collision_Rectangle(Prepared(this), x1, y1, x2, y2, precise, Collision_World().IntegerMode());
 }
-bool Collision_InstanceEllipse(CInstance* i, float x1, float y1, float x2, float y2, bool precise) {
-    return Collision_Ellipse(Prepared(i), x1, y1, x2, y2, precise, Collision_World().IntegerMode());
+bool CInstance::Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise) {
+    return ::Collision_Ellipse(Prepared(this), x1, y1, x2, y2, precise, Collision_World().IntegerMode());
 }
-bool Collision_InstanceLine(CInstance* i, float x1, float y1, float x2, float y2, bool precise) {
-    return Collision_Line(Prepared(i), x1, y1, x2, y2, precise, Collision_World().IntegerMode());
+bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool precise) {
+    return ::Collision_Line(Prepared(this), x1, y1, x2, y2, precise, Collision_World().IntegerMode());
 }
-bool Collision_InstancesMeet(CInstance* a, CInstance* b, bool updateBoxes) {
+bool Collision_Instance(CInstance* a, CInstance* b, bool updateBoxes) {
     if (a == b) return false;
     CCollisionBody& ba = updateBoxes ? Prepared(a) : Collision_ColliderOf(a)->body;
     CCollisionBody& bb = updateBoxes ? Prepared(b) : Collision_ColliderOf(b)->body;

@@ -38,11 +38,6 @@ void Collision_IncludeManaged();
 // Drops every collider and empties the world (shutdown and test tear-down).
 void Collision_Shutdown();
 
-// The instance's box brought up to date (with tree update when asked), as the bbox_* getters and
-// every test need it.
-void Collision_InstancePrepare(CInstance* instance);
-bool Collision_InstancePoint(CInstance* instance, float x, float y, bool precise);
-bool Collision_InstanceRectangle(CInstance* instance, float x1, float y1, float x2, float y2, bool precise);
-bool Collision_InstanceEllipse(CInstance* instance, float x1, float y1, float x2, float y2, bool precise);
-bool Collision_InstanceLine(CInstance* instance, float x1, float y1, float x2, float y2, bool precise);
-bool Collision_InstancesMeet(CInstance* a, CInstance* b, bool updateBoxes);
+// Whether two instances' masks meet (updateBoxes: bring both boxes up to date first); an
+// instance never meets itself.
+bool Collision_Instance(CInstance* a, CInstance* b, bool updateBoxes);

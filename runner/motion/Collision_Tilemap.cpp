@@ -253,7 +253,7 @@ bool Tilemap_CollisionLine(float x1, float y1, float x2, float y2, int32_t eleme
 bool Tilemap_InstancePlace(CInstance* instance, float x, float y, int32_t element, bool precise)
 {
     if (!instance) return false;
-    Collision_InstancePrepare(instance);
+    instance->PrepareForCollision();
     CCollider* c = Collision_ColliderOf(instance);
     if (!c) return false;
     // The body is moved for the test and put back exactly as it was on every way out.

@@ -63,7 +63,7 @@ CInstance* FinishCreate(CInstance* inst, KZObjectBase* vars, bool needPreCreate,
 void InstancesAtPoint(float x, float y, std::vector<CInstance*>& out) {
     if (!g_RunRoom) return;
     for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
-        if (Live(i) && Collision_InstancePoint(i, x, y, true)) out.push_back(i);
+        if (Live(i) && i->Collision_Point(x, y, true)) out.push_back(i);
 }
 
 // A box-to-point distance (0 inside).
@@ -199,7 +199,7 @@ CInstance* Command_InstancePosition(float x, float y, int space, int32_t target,
         CInstance* i = Collision_InstanceOf(c);
         if (!Live(i) || Command_SpaceOf(i) != space) continue;
         if (target != kTargetAll && !Collision_Scene().Matches(c, target)) continue;
-        if (!Collision_InstancePoint(i, x, y, true)) continue;
+        if (!i->Collision_Point(x, y, true)) continue;
         if (!list) return i;
         list->push_back(i);
     }
@@ -213,7 +213,7 @@ CInstance* Command_CollisionPoint(KZObjectBase* self, float x, float y, int32_t 
     for (CCollider* c : all) {
         CInstance* i = Collision_InstanceOf(c);
         if (!Live(i) || (notme && i == self)) continue;
-        if (!Collision_InstancePoint(i, x, y, precise)) continue;
+        if (!i->Collision_Point(x, y, precise)) continue;
         if (!list) return i;
         list->push_back(i);
     }
@@ -319,21 +319,21 @@ void Command_MoveWrap(KZObjectBase* self, bool horizontal, bool vertical, float 
 float Command_DistanceToPoint(KZObjectBase* self, float x, float y) {
     CInstance* s = SelfInstance(self);
     if (!s) return 0;
-    Collision_InstancePrepare(s);
+    s->PrepareForCollision();
     return BoxDistance(s->bbox_left, s->bbox_top, s->bbox_right, s->bbox_bottom, x, y);
 }
 
 float Command_DistanceToObject(KZObjectBase* self, int32_t target) {
     CInstance* s = SelfInstance(self);
     if (!s) return 0;
-    Collision_InstancePrepare(s);
+    s->PrepareForCollision();
     std::vector<CCollider*> all;
     Collision_Scene().Collect(target, all);
     float best = 1000000.0f;
     for (CCollider* c : all) {
         CInstance* o = Collision_InstanceOf(c);
         if (o == s || !Live(o)) continue;
-        Collision_InstancePrepare(o);
+        o->PrepareForCollision();
         float dx = std::max({0.0f, o->bbox_left - s->bbox_right, s->bbox_left - o->bbox_right});
         float dy = std::max({0.0f, o->bbox_top - s->bbox_bottom, s->bbox_top - o->bbox_bottom});
         best = std::min(best, std::sqrt(dx * dx + dy * dy));

@@ -113,7 +113,7 @@ void GatherDeactivated(std::vector<CInstance*>& out) {
 
 // Outside the region [x1, x2] x [y1, y2]: touching edges count as inside.
 bool BoxOutside(CInstance* i, float x1, float y1, float x2, float y2) {
-    Collision_InstancePrepare(i);
+    i->PrepareForCollision();
     return x1 > i->bbox_right || i->bbox_left > x2 || y1 > i->bbox_bottom || i->bbox_top > y2;
 }
 

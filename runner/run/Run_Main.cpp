@@ -541,7 +541,7 @@ bool Runner_PreInit()
     Profiler_InstallModule();
     DebugOverlay_InstallModule();
     // Local mouse events hit-test instances with their collision masks.
-    IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
+    IO_SetPointTest([](CInstance* i, float x, float y) { return i->Collision_Point(x, y, true); });
     // Window state a runner started by game_change takes over; one block per process.
     if (!SharedBlock_IsMapped()) SharedBlock_Open();
     return true;

@@ -30,7 +30,7 @@ constexpr uint32_t kInstOutsideRoom = 0x2000;
 bool HasSpriteOrMask(CInstance* i)
 {
     if (i->sprite_index < 0 && i->mask_index < 0) return false;
-    if (i->instFlags & kInstBBoxStale) Collision_InstancePrepare(i);
+    if (i->instFlags & kInstBBoxStale) i->PrepareForCollision();
     return true;
 }
 

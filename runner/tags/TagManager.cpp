@@ -221,7 +221,7 @@ bool Tags_AssetHas(int32_t index, int32_t type, const char** texts, int32_t coun
     return all;
 }
 
-std::vector<const char*> Tags_GetAssetNames(const char** texts, int32_t count) {
+std::vector<const char*> TagManager::GetAssetNames(const char** texts, int32_t count) {
     std::vector<const char*> out;
     EnsureMaps();
     const int32_t n = Tags_Intern(texts, count, false);
@@ -234,7 +234,7 @@ std::vector<const char*> Tags_GetAssetNames(const char** texts, int32_t count) {
     return out;
 }
 
-std::vector<int32_t> Tags_GetAssetIds(const char** texts, int32_t type, int32_t count) {
+std::vector<int32_t> TagManager::GetAssetIds(const char** texts, int32_t type, int32_t count) {
     std::vector<int32_t> out;
     EnsureMaps();
     const int32_t n = Tags_Intern(texts, count, false);

@@ -41,11 +41,13 @@ bool Tags_RemoveFromAsset(int32_t index, int32_t type, const char** texts, int32
 bool Tags_ClearAsset(int32_t index, int32_t type);
 const TagList* Tags_GetForAsset(int32_t index, int32_t type);
 bool Tags_AssetHas(int32_t index, int32_t type, const char** texts, int32_t count, bool all);
-// Names of the assets that hold any of the tags, in the map's slot order (assets without a name
-// are left out).
-std::vector<const char*> Tags_GetAssetNames(const char** texts, int32_t count);
-// Indices of the assets of `type` (-1: any type) that hold any of the tags, in slot order.
-std::vector<int32_t> Tags_GetAssetIds(const char** texts, int32_t type, int32_t count);
+struct TagManager {
+    // Names of the assets that hold any of the tags, in the map's slot order (assets without a
+    // name are left out).
+    static std::vector<const char*> GetAssetNames(const char** texts, int32_t count);
+    // Indices of the assets of `type` (-1: any type) that hold any of the tags, in slot order.
+    static std::vector<int32_t> GetAssetIds(const char** texts, int32_t type, int32_t count);
+};
 // The same walk for every type, giving whole asset keys (type << 24 | index).
 std::vector<int32_t> Tags_GetAssetKeys(const char** texts, int32_t count);
 

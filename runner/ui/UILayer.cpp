@@ -24,20 +24,21 @@ void UILayerContainer::ElementsToArray(RValue* out)
     Array_MakeValue(out, nullptr);
     RValue item;
     for (int32_t i = int32_t(elements.size()); i-- > 0;) {
-        UIElement_ToStruct(elements[size_t(i)], &item);
+        elements[size_t(i)]->ToStruct(&item);
         Array_SetElement(out, &item, nullptr, i);
     }
 }
 
 UILayerContainer::~UILayerContainer()
 {
-    for (ElementRecord& e : elements) UIElement_Destroy(e);
+    // In order: each element removes its room element (an instance element its instance).
+    for (auto& e : elements) e.reset();
 }
 
 void UILayerContainer::CreateLayerElements(CLayer* layer, bool runEvents)
 {
     ForEachChild([&](UILayerContainer& c) { c.CreateLayerElements(layer, runEvents); });
-    for (ElementRecord& e : elements) UIElement_Create(e, layer, runEvents);
+    for (auto& e : elements) e->CreateLayerElement(layer, runEvents);
 }
 
 // The largest content of the container's own elements, bounded by the given size in the given mode.
@@ -46,9 +47,9 @@ void UILayerContainer::MeasureContent(float width, int32_t widthMode, float heig
 {
     const float availW = widthMode == 0 ? FLT_MAX : width, availH = heightMode == 0 ? FLT_MAX : height;
     float largestW = 0.0f, largestH = 0.0f;
-    for (const ElementRecord& e : elements) {
+    for (auto& e : elements) {
         float w = 0, h = 0;
-        UIElement_ContentSize(e, node, availW, availH, &w, &h);
+        e->GetContentSize(node, availW, availH, &w, &h);
         largestW = std::max(largestW, w);
         largestH = std::max(largestH, h);
     }
@@ -64,13 +65,13 @@ void UILayerContainer::MeasureContent(float width, int32_t widthMode, float heig
 int32_t UILayerContainer::GetHighestElementOrder() const
 {
     int32_t best = 0;
-    for (const ElementRecord& e : elements) best = std::max(best, e.order);
+    for (const auto& e : elements) best = std::max(best, e->order);
     return best;
 }
 
 void UILayerContainer::ShiftElementOrders(int32_t delta)
 {
-    for (ElementRecord& e : elements) e.order += delta;
+    for (auto& e : elements) e->order += delta;
 }
 
 void UILayerContainer::PrepareMeasure()
@@ -92,12 +93,12 @@ void UILayerContainer::PrepareMeasure()
     }
     float w = 0, h = 0;
     bool text = false;
-    for (const ElementRecord& e : elements) {
+    for (auto& e : elements) {
         float ew = 0, eh = 0;
-        UIElement_ContentSize(e, node, FLT_MAX, FLT_MAX, &ew, &eh);
+        e->GetContentSize(node, FLT_MAX, FLT_MAX, &ew, &eh);
         w = std::max(w, ew);
         h = std::max(h, eh);
-        text = text || e.kind == kNodeText;
+        text = text || dynamic_cast<const UILayerTextItem*>(e.get());
     }
     const bool changed = text || w != measuredW || h != measuredH;
     measuredW = w;
@@ -123,7 +124,7 @@ void UILayerContainer::ApplyLayout(const Rect& parent, const Rect& clip, bool cl
         clipping = true;
     }
     ForEachChild([&](UILayerContainer& c) { c.ApplyLayout(rect, clipRect, clipping); });
-    for (ElementRecord& e : elements) UIElement_ApplyLayout(e, rect, clipRect, clipping);
+    for (auto& e : elements) e->ApplyLayout(rect, clipRect, clipping);
 }
 
 // ---- layers -----------------------------------------------------------------------------------------
@@ -143,7 +144,7 @@ void UILayer::CreateRoomLayer(int32_t depth)
 void UILayer::Layout(const Rect& r)
 {
     PrepareMeasure();
-    FlexPanel_CalculateLayout(node, r.x1 - r.x0, r.y1 - r.y0, props.layoutDirection);
+    FlexPanel_CalculateLayout(node, r.x1 - r.x0, r.y1 - r.y0, layoutDirection);
     const Rect moved{r.x0 + offsetX, r.y0 + offsetY, r.x1 + offsetX, r.y1 + offsetY};
     ApplyLayout(moved, moved, false);
 }
@@ -189,10 +190,7 @@ namespace {
 void ForgetRoomElements(UILayerContainer& c)
 {
     c.ForEachChild([](UILayerContainer& k) { ForgetRoomElements(k); });
-    for (ElementRecord& e : c.elements) {
-        e.roomElementId = -1;
-        e.instanceId = -1;
-    }
+    for (auto& e : c.elements) e->ForgetRoomElement();
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 
 struct CChunk;
 struct CLayer;
+struct CLayerElementBase;
+class CInstance;
 class KZObjectBase;
 class IBuffer;
 
@@ -43,58 +45,150 @@ struct ContainerFlexProperties {
     int32_t justifyContent = 0, layoutDirection = 0;
 };
 
-// One element record of a container, as read (kinds 3 to 6). Realising elements as room elements is
-// the elements' own business; the record keeps what the file says.
-struct ElementRecord {
-    uint32_t kind = 0;
-    int32_t order = 0;
-    const char* name = nullptr;  // in the file image; may be null
-    int32_t asset = -1;          // object, sequence, sprite or font index
-    int32_t x = 0, y = 0;        // offsets in whole pixels
-    float xscale = 1, yscale = 1, angle = 0;
-    uint32_t colour = 0xFFFFFFFF;
-    std::string text;            // text elements
+// The flex settings every element kind holds. Flex visible is stored and written back only; the tile
+// flags act on sprite elements only.
+struct ElementFlexProperties {
     bool flexVisible = true;
     int32_t flexAnchor = 0;
     bool stretchWidth = false, stretchHeight = false, tileH = false, tileV = false, keepAspect = false;
-    float imageSpeed = 1, imageIndex = 0;
+
+    // The anchor point in an inclusive rectangle: anchors 0 to 8 pick a column (a mod 3) and a row
+    // (a div 3); any other anchor makes the offsets absolute.
+    static void AnchorPoint(const Rect& r, float ox, float oy, const ElementFlexProperties& p, float* x, float* y);
+    // The fit rule: the target size of natural size (nw, nh) in rectangle r under the stretch flags.
+    void Fit(float nw, float nh, const Rect& r, float* w, float* h) const;
+    // Writes the flex keys of an element struct.
+    void ToStruct(KZObjectBase* o) const;
+};
+
+// A leaf of a UI layer tree. It keeps its authored values, makes its room element (once) when its
+// UI layer gets a room layer, reports its natural size to the layout and follows the layout after.
+class UILayerElement {
+public:
+    int32_t order = 0;           // the room element's order key
+    int32_t roomElementId = -1;  // the room element made for it, -1 before
+
+    // Removes the room element.
+    virtual ~UILayerElement();
+    // Makes the room element on a room layer (once). An instance element makes its instance;
+    // runEvents performs its pre-create and create events and its code at once, otherwise (a room
+    // start) they run with the room's own instances.
+    virtual void CreateLayerElement(CLayer* layer, bool runEvents) = 0;
+    // The natural content size (sprites with their angle, texts measured with their font).
+    virtual void GetContentSize(FlexNode node, float availW, float availH, float* w, float* h) = 0;
+    // Moves, scales and clips the room element to rect.
+    virtual void ApplyLayout(const Rect& rect, const Rect& clip, bool clipping) = 0;
+    // The element as a new plain struct (the keys a "layerElements" entry is read from).
+    virtual void ToStruct(RValue* out) = 0;
+    // The room layer went, and the room element (and instance) with it.
+    virtual void ForgetRoomElement() { roomElementId = -1; }
+
+protected:
+    // The room element, or null when it does not exist.
+    CLayerElementBase* RoomElement() const;
+    void RemoveRoomElement();
+};
+
+class UILayerInstance final : public UILayerElement {
+public:
+    int32_t objectIndex = -1;
+    int32_t instanceIdToUse = -1;        // negative: a fresh id
+    KZObjectBase* variables = nullptr;   // copied into the instance; a permanent root owned here
+    int32_t preCreateCode = -1, creationCode = -1;  // code table positions, -1 none
+    int32_t x = 0, y = 0;                // offsets in whole pixels
+    float xscale = 1, yscale = 1, imageSpeed = 1, imageIndex = 0;
+    uint32_t colour = 0xFFFFFFFF;
+    float angle = 0;
+    ElementFlexProperties flex;
+    int32_t instanceId = -1;             // the instance made, -1 before
+
+    ~UILayerInstance() override;
+    void CreateLayerElement(CLayer* layer, bool runEvents) override;
+    void GetContentSize(FlexNode node, float availW, float availH, float* w, float* h) override;
+    void ApplyLayout(const Rect& rect, const Rect& clip, bool clipping) override;
+    void ToStruct(RValue* out) override;
+    void ForgetRoomElement() override { roomElementId = instanceId = -1; }
+
+private:
+    CInstance* Instance() const;
+    void Position(const Rect& r);
+};
+
+// The fields sequence and sprite elements share (for a sequence the image speed is its playback
+// speed scale and the image index its head position).
+struct GraphicElementFields {
+    const char* name = nullptr;  // in the file image; may be null
+    int32_t asset = -1;          // sequence or sprite index
+    int32_t x = 0, y = 0;        // offsets in whole pixels
+    float xscale = 1, yscale = 1;
+    uint32_t colour = 0xFFFFFFFF;
+    float imageSpeed = 1;
     int32_t speedType = 0;
+    float imageIndex = 0, angle = 0;
+    ElementFlexProperties flex;
+};
+
+class UILayerSequenceGraphic final : public UILayerElement, public GraphicElementFields {
+public:
+    void CreateLayerElement(CLayer* layer, bool runEvents) override;
+    void GetContentSize(FlexNode node, float availW, float availH, float* w, float* h) override;
+    void ApplyLayout(const Rect& rect, const Rect& clip, bool clipping) override;
+    void ToStruct(RValue* out) override;
+};
+
+class UILayerSpriteGraphic final : public UILayerElement, public GraphicElementFields {
+public:
+    void CreateLayerElement(CLayer* layer, bool runEvents) override;
+    void GetContentSize(FlexNode node, float availW, float availH, float* w, float* h) override;
+    void ApplyLayout(const Rect& rect, const Rect& clip, bool clipping) override;
+    void ToStruct(RValue* out) override;
+};
+
+class UILayerTextItem final : public UILayerElement {
+public:
+    const char* name = nullptr;  // in the file image; may be null
+    int32_t x = 0, y = 0;        // offsets in whole pixels
+    int32_t fontIndex = -1;
+    float xscale = 1, yscale = 1, angle = 0;
+    uint32_t colour = 0xFFFFFFFF;
     float originX = 0, originY = 0;
+    std::string text;
     int32_t alignment = 0;
     float charSpacing = 0, lineSpacing = 0, frameWidth = 0, frameHeight = 0;
     bool wrap = false;
-    int32_t roomElementId = -1;  // the room element made for it, -1 before
-    // Instance elements: the id to give the instance (negative: a fresh one), the code table
-    // positions of its creation and pre-create code (-1 none), the variables copied into it (a plain
-    // struct held as a permanent root, owned by the record, or null) and the id of the instance
-    // made (-1 before).
-    int32_t instanceIdToUse = -1;
-    int32_t creationCode = -1, preCreateCode = -1;
-    KZObjectBase* variables = nullptr;
-    int32_t instanceId = -1;
+    ElementFlexProperties flex;
+
+    void CreateLayerElement(CLayer* layer, bool runEvents) override;
+    void GetContentSize(FlexNode node, float availW, float availH, float* w, float* h) override;
+    void ApplyLayout(const Rect& rect, const Rect& clip, bool clipping) override;
+    void ToStruct(RValue* out) override;
+    // The text's size as its room element draws it (its current font, text and line spacing):
+    // unscaled at the frame width when wrapping, else scaled by the item's scales.
+    void MeasureText(float* w, float* h) const;
 };
 
-// The anchor point of an element in an inclusive rectangle: anchors 0 to 8 pick a column (a mod 3)
-// and a row (a div 3); any other anchor makes the offsets absolute.
-void UIElement_AnchorPoint(const Rect& r, float ox, float oy, int32_t anchor, float* x, float* y);
-// The fit rule: the target size of natural size (nw, nh) in rectangle r under the stretch flags.
-void UIElement_Fit(const ElementRecord& e, float nw, float nh, const Rect& r, float* w, float* h);
-// The natural content size of an element (sprites with their angle, texts measured with their font).
-void UIElement_ContentSize(const ElementRecord& e, FlexNode node, float availW, float availH, float* w, float* h);
-// Makes the element's room element on a room layer (once). An instance element makes its instance;
-// runEvents performs its pre-create and create events and its code at once, otherwise (a room
-// start) they run with the room's own instances.
-void UIElement_Create(ElementRecord& e, CLayer* layer, bool runEvents);
-// Moves, scales and clips the room element to rect.
-void UIElement_ApplyLayout(ElementRecord& e, const Rect& rect, const Rect& clip, bool clipping);
-// Removes the room element (an instance element destroys its instance) and releases the variables.
-void UIElement_Destroy(ElementRecord& e);
-// The element as a new plain struct (the keys a "layerElements" entry is read from).
-void UIElement_ToStruct(const ElementRecord& e, RValue* out);
+// The root of every class of a UI layer tree.
+class UILayerBase {};
 
-class UILayerContainer : public ::IUILayerContainer {
+// The root of a tree: realised as a room layer and laid out there.
+class UILayerRoot : public UILayerBase {
 public:
-    std::vector<ElementRecord> elements;
+    virtual ~UILayerRoot() = default;
+    virtual void CreateRoomLayer(int32_t depth) = 0;
+    virtual void UpdateLayout(const Rect& rect, int32_t space) = 0;
+};
+
+// A node that lives under a parent.
+class UILayerChild : public UILayerBase {
+public:
+    virtual ~UILayerChild() = default;
+};
+
+// A layer or panel: its own elements and its flex node, whose children's UI objects are its child
+// panels.
+class UILayerContainer : public ::IUILayerContainer, public UILayerBase {
+public:
+    std::vector<std::unique_ptr<UILayerElement>> elements;
     FlexNode node = nullptr;
     bool clipContent = false;
     // Set by the last layout: the container's rectangle and the clip rectangle that applies inside it.
@@ -128,19 +222,17 @@ public:
     }
 };
 
-class UILayerFlexPanel final : public UILayerContainer {
+class UILayerFlexPanel final : public UILayerChild, public UILayerContainer {
 public:
     bool IsRoot() const override { return false; }
 };
 
-class UILayer final : public UILayerContainer {
+class UILayer final : public UILayerRoot, public UILayerContainer, public ContainerFlexProperties {
 public:
-    ContainerFlexProperties props;
     char* name = nullptr;
     int32_t type = 0;
     bool visible = true;
     CLayer* roomLayer = nullptr;
-    float offsetX = 0, offsetY = 0;
     // The rectangle and space of the last layout update (a layout asked for between frames reuses
     // them).
     Rect lastRect;
@@ -150,11 +242,22 @@ public:
     bool IsRoot() const override { return true; }
     // Adds this layer's room layer to the current room at depth (kind 4 for type 1, 2 for type 2,
     // else an ordinary layer) and makes its elements there.
-    void CreateRoomLayer(int32_t depth);
+    void CreateRoomLayer(int32_t depth) override;
     // Lays the tree out in rect and applies it, when the room layer is visible and of kind `space`.
-    void UpdateLayout(const Rect& rect, int32_t space);
+    void UpdateLayout(const Rect& rect, int32_t space) override;
     // Lays out and applies without a room layer (the layout itself; tests and benchmarks).
     void Layout(const Rect& rect);
+
+    FlexNode GetFlexNode() const { return node; }
+    CLayer* GetRoomLayer() const { return roomLayer; }
+    // The layer's offset, moved by the layer_x and layer_y built-ins (0 at load).
+    float GetOffsetX() const { return offsetX; }
+    float GetOffsetY() const { return offsetY; }
+    void SetOffsetX(float x) { offsetX = x; }
+    void SetOffsetY(float y) { offsetY = y; }
+
+private:
+    float offsetX = 0, offsetY = 0;
 };
 
 } // namespace vx::uilayer

@@ -67,82 +67,89 @@ const char* Text(uint32_t offset, const char* what)
     return text;
 }
 
-ElementRecord ReadElement(uint32_t kind, uint32_t at)
+// The five flex flags of a record, from its first word.
+void ReadElementFlex(const uint32_t* w, ElementFlexProperties* f)
 {
-    ElementRecord e;
-    e.kind = kind;
+    f->flexVisible = w[0] != 0;
+    f->flexAnchor = I(w[1]);
+    f->stretchWidth = w[2] != 0;
+    f->stretchHeight = w[3] != 0;
+    f->tileH = w[4] != 0;
+    f->tileV = w[5] != 0;
+    f->keepAspect = w[6] != 0;
+}
+
+std::unique_ptr<UILayerElement> ReadElement(uint32_t kind, uint32_t at)
+{
     uint32_t w[kTextWords];
     if (kind == kNodeSequence || kind == kNodeSprite) {
         if (!DataImage_ReadWords(at, w, kMediaWords)) throw LoadError{"element record outside the file"};
-        e.name = Text(w[3], "element name");
-        e.asset = I(w[4]);
-        e.x = I(w[5]);
-        e.y = I(w[6]);
-        e.xscale = F(w[7]);
-        e.yscale = F(w[8]);
-        e.colour = w[9];
-        e.imageSpeed = F(w[10]);
-        e.speedType = I(w[11]);
-        e.imageIndex = F(w[12]);
-        e.angle = F(w[13]);
-        e.flexVisible = w[14] != 0;
-        e.flexAnchor = I(w[15]);
-        e.stretchWidth = w[16] != 0;
-        e.stretchHeight = w[17] != 0;
-        e.tileH = w[18] != 0;
-        e.tileV = w[19] != 0;
-        e.keepAspect = w[20] != 0;
-    } else if (kind == kNodeText) {
+        std::unique_ptr<UILayerElement> made;
+        GraphicElementFields* e = nullptr;
+        if (kind == kNodeSprite) {
+            auto* s = new UILayerSpriteGraphic();
+            made.reset(s);
+            e = s;
+        } else {
+            auto* q = new UILayerSequenceGraphic();
+            made.reset(q);
+            e = q;
+        }
+        e->name = Text(w[3], "element name");
+        e->asset = I(w[4]);
+        e->x = I(w[5]);
+        e->y = I(w[6]);
+        e->xscale = F(w[7]);
+        e->yscale = F(w[8]);
+        e->colour = w[9];
+        e->imageSpeed = F(w[10]);
+        e->speedType = I(w[11]);
+        e->imageIndex = F(w[12]);
+        e->angle = F(w[13]);
+        ReadElementFlex(w + 14, &e->flex);
+        return made;
+    }
+    if (kind == kNodeText) {
         if (!DataImage_ReadWords(at, w, kTextWords)) throw LoadError{"text record outside the file"};
-        e.name = Text(w[3], "element name");
-        e.x = I(w[4]);
-        e.y = I(w[5]);
-        e.asset = I(w[6]);
-        e.xscale = F(w[7]);
-        e.yscale = F(w[8]);
-        e.angle = F(w[9]);
-        e.colour = w[10];
-        e.originX = F(w[11]);
-        e.originY = F(w[12]);
+        auto e = std::make_unique<UILayerTextItem>();
+        e->name = Text(w[3], "element name");
+        e->x = I(w[4]);
+        e->y = I(w[5]);
+        e->fontIndex = I(w[6]);
+        e->xscale = F(w[7]);
+        e->yscale = F(w[8]);
+        e->angle = F(w[9]);
+        e->colour = w[10];
+        e->originX = F(w[11]);
+        e->originY = F(w[12]);
         const char* text = Text(w[13], "text");
         if (!text) throw LoadError{"text element without text"};
-        e.text = text;
-        e.alignment = I(w[14]);
-        e.charSpacing = F(w[15]);
-        e.lineSpacing = F(w[16]);
-        e.frameWidth = F(w[17]);
-        e.frameHeight = F(w[18]);
-        e.wrap = w[19] != 0;
-        e.flexVisible = w[20] != 0;
-        e.flexAnchor = I(w[21]);
-        e.stretchWidth = w[22] != 0;
-        e.stretchHeight = w[23] != 0;
-        e.tileH = w[24] != 0;
-        e.tileV = w[25] != 0;
-        e.keepAspect = w[26] != 0;
-    } else {
-        if (!DataImage_ReadWords(at, w, kInstanceWords)) throw LoadError{"instance record outside the file"};
-        e.x = I(w[3]);
-        e.y = I(w[4]);
-        e.asset = I(w[5]);
-        e.instanceIdToUse = I(w[6]);
-        // Code ids become code-table positions (the data image itself is not patched).
-        e.creationCode = Code_Add(I(w[7]), 0);
-        e.preCreateCode = Code_Add(I(w[14]), 0);
-        e.xscale = F(w[8]);
-        e.yscale = F(w[9]);
-        e.imageSpeed = F(w[10]);
-        e.imageIndex = float(I(w[11]));
-        e.colour = w[12];
-        e.angle = F(w[13]);
-        e.flexVisible = w[15] != 0;
-        e.flexAnchor = I(w[16]);
-        e.stretchWidth = w[17] != 0;
-        e.stretchHeight = w[18] != 0;
-        e.tileH = w[19] != 0;
-        e.tileV = w[20] != 0;
-        e.keepAspect = w[21] != 0;
+        e->text = text;
+        e->alignment = I(w[14]);
+        e->charSpacing = F(w[15]);
+        e->lineSpacing = F(w[16]);
+        e->frameWidth = F(w[17]);
+        e->frameHeight = F(w[18]);
+        e->wrap = w[19] != 0;
+        ReadElementFlex(w + 20, &e->flex);
+        return e;
     }
+    if (!DataImage_ReadWords(at, w, kInstanceWords)) throw LoadError{"instance record outside the file"};
+    auto e = std::make_unique<UILayerInstance>();
+    e->x = I(w[3]);
+    e->y = I(w[4]);
+    e->objectIndex = I(w[5]);
+    e->instanceIdToUse = I(w[6]);
+    // Code ids become code-table positions (the data image itself is not patched).
+    e->creationCode = Code_Add(I(w[7]), 0);
+    e->preCreateCode = Code_Add(I(w[14]), 0);
+    e->xscale = F(w[8]);
+    e->yscale = F(w[9]);
+    e->imageSpeed = F(w[10]);
+    e->imageIndex = float(I(w[11]));
+    e->colour = w[12];
+    e->angle = F(w[13]);
+    ReadElementFlex(w + 15, &e->flex);
     return e;
 }
 
@@ -165,11 +172,12 @@ void ReadChildren(UILayerContainer* c, uint32_t at, int32_t depth)
         case kNodeSequence:
         case kNodeSprite:
         case kNodeText: {
-            ElementRecord e = ReadElement(kind, offset);
-            e.order = s_order;
+            std::unique_ptr<UILayerElement> e = ReadElement(kind, offset);
+            e->order = s_order;
             s_order += 10;
-            if (kind == kNodeInstance) s_debugInstances.push_back({e.creationCode, e.asset});
-            c->elements.push_back(e);
+            if (auto* inst = dynamic_cast<UILayerInstance*>(e.get()))
+                s_debugInstances.push_back({inst->creationCode, inst->objectIndex});
+            c->elements.push_back(std::move(e));
             break;
         }
         default: KZ_DEBUG_PRINTF("Unexpected node type %d in UILR chunk\n", int32_t(kind)); break;
@@ -233,9 +241,9 @@ UILayer* ReadLayer(uint32_t at)
         UILayer_Destroy(layer);
         throw;
     }
-    ReadFlex(w + 3, &layer->props);
+    ReadFlex(w + 3, layer);
     layer->clipContent = false;
-    UILayer_ApplyFlex(layer->node, layer->props);
+    UILayer_ApplyFlex(layer->node, *layer);
     layer->name = String_Dup(name);
     layer->type = I(w[1]);
     layer->visible = w[2] != 0;

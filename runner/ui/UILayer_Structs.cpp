@@ -2,6 +2,8 @@
 // the elements of a panel (strict keys: every key must be read by the element's kind), and elements
 // write themselves back as structs that read again cleanly.
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,10 +30,10 @@ constexpr int64_t kRefObject = 0x1000000, kRefSprite = 0x1000001, kRefFont = 0x1
 const char* const kOrigins[10] = {"TopLeft",    "TopCentre",  "TopRight",     "MiddleLeft",  "MiddleCentre",
                                   "MiddleRight", "BottomLeft", "BottomCentre", "BottomRight", "Custom"};
 
-// One element struct being read: the keys read so far, for the strict check at the end.
-class Reader {
+// One element struct being read, with the keys read so far for the strict check at the end.
+class ElementStruct {
 public:
-    explicit Reader(KZObjectBase* o) : m_o(o) {}
+    explicit ElementStruct(KZObjectBase* o) : m_o(o) {}
 
     RValue* Find(const char* key)
     {
@@ -42,17 +44,17 @@ public:
     void Accept(const char* key) { m_used.insert(key); }
     bool Fail() const { return m_failed; }
 
-    int32_t Int(const char* key, int32_t def)
+    int32_t OptionalInt(const char* key, int32_t def)
     {
         RValue* v = Find(key);
         return v ? KZGI32(v, 0) : def;
     }
-    float Real(const char* key, float def)
+    float OptionalReal(const char* key, float def)
     {
         RValue* v = Find(key);
         return v ? float(KZGR(v, 0)) : def;
     }
-    bool Bool(const char* key, bool def)
+    bool OptionalBool(const char* key, bool def)
     {
         RValue* v = Find(key);
         return v ? KZGB(v, 0) : def;
@@ -85,25 +87,29 @@ private:
     bool m_failed = false;
 };
 
-bool ReadFlex(Reader& r, ElementRecord& e)
+// The anchor named by a value's text (a number becomes its decimal text), or -1 after a script error.
+int32_t Origin_FromValue(RValue* value)
 {
-    e.flexVisible = r.Bool("flexVisible", true);
+    const char* text = KZGS(value, 0);
+    for (int32_t i = 0; i < 10; ++i)
+        if (std::strcmp(text, kOrigins[i]) == 0) return i;
+    VM_Error("Invalid enum constant '%s' in flexpanel struct", text);
+    return -1;
+}
+
+bool ElementStruct_ReadFlexProperties(ElementStruct& r, ElementFlexProperties& f, int32_t* order)
+{
+    f.flexVisible = r.OptionalBool("flexVisible", true);
     if (RValue* a = r.Find("flexAnchor")) {
-        const char* text = KZGS(a, 0);
-        e.flexAnchor = -1;
-        for (int32_t i = 0; i < 10; ++i)
-            if (std::strcmp(text, kOrigins[i]) == 0) e.flexAnchor = i;
-        if (e.flexAnchor < 0) {
-            VM_Error("Invalid enum constant '%s' in flexpanel struct", text);
-            return false;
-        }
+        f.flexAnchor = Origin_FromValue(a);
+        if (f.flexAnchor < 0) return false;
     }
-    e.stretchWidth = r.Bool("flexStretchWidth", false);
-    e.stretchHeight = r.Bool("flexStretchHeight", false);
-    e.tileH = r.Bool("flexTileHorizontal", false);
-    e.tileV = r.Bool("flexTileVertical", false);
-    e.keepAspect = r.Bool("flexStretchKeepAspect", false);
-    e.order = r.Int("elementOrder", 0);
+    f.stretchWidth = r.OptionalBool("flexStretchWidth", false);
+    f.stretchHeight = r.OptionalBool("flexStretchHeight", false);
+    f.tileH = r.OptionalBool("flexTileHorizontal", false);
+    f.tileV = r.OptionalBool("flexTileVertical", false);
+    f.keepAspect = r.OptionalBool("flexStretchKeepAspect", false);
+    *order = r.OptionalInt("elementOrder", 0);
     return true;
 }
 
@@ -116,7 +122,7 @@ bool ValidAsset(int64_t tag, int32_t index)
 }
 
 // A required asset reference (or number) that must name an existing asset.
-bool Asset(Reader& r, const char* key, int64_t tag, int32_t* out)
+bool Asset(ElementStruct& r, const char* key, int64_t tag, int32_t* out)
 {
     RValue* v = r.Required(key);
     if (!v) return false;
@@ -128,94 +134,112 @@ bool Asset(Reader& r, const char* key, int64_t tag, int32_t* out)
     return true;
 }
 
-// One element from one struct; false after a script error.
-bool ReadElement(RValue* entry, ElementRecord* out)
+// An instance element's keys after the flex keys; *vars is the struct of "instanceVariables",
+// borrowed (null when absent).
+bool ElementStruct_ReadInstance(ElementStruct& r, UILayerInstance& e, KZObjectBase** vars)
+{
+    if (!Asset(r, "instanceObjectIndex", kRefObject, &e.objectIndex)) return false;
+    r.Accept("instanceId");
+    if (RValue* v = r.Find("instanceVariables")) {
+        if (v->Kind() != VALUE_OBJECT || !v->obj) {
+            VM_Error("'instanceVariables' in flexpanel element data must be a struct");
+            return false;
+        }
+        *vars = v->obj;
+    }
+    e.x = int32_t(r.OptionalReal("instanceOffsetX", 0));
+    e.y = int32_t(r.OptionalReal("instanceOffsetY", 0));
+    e.xscale = r.OptionalReal("instanceScaleX", 1);
+    e.yscale = r.OptionalReal("instanceScaleY", 1);
+    e.imageSpeed = r.OptionalReal("instanceImageSpeed", 1);
+    e.imageIndex = r.OptionalReal("instanceImageIndex", 1);
+    e.colour = uint32_t(r.OptionalInt("instanceColour", 0));
+    e.angle = r.OptionalReal("instanceAngle", 0);
+    return true;
+}
+
+// A sequence's or sprite's keys after the flex keys.
+bool ReadGraphic(ElementStruct& r, GraphicElementFields& e, bool spr)
+{
+    if (!Asset(r, spr ? "spriteIndex" : "sequenceIndex", spr ? kRefSprite : kRefSequence, &e.asset)) return false;
+    e.x = int32_t(r.OptionalReal(spr ? "spriteOffsetX" : "sequenceOffsetX", 0));
+    e.y = int32_t(r.OptionalReal(spr ? "spriteOffsetY" : "sequenceOffsetY", 0));
+    e.xscale = r.OptionalReal(spr ? "spriteScaleX" : "sequenceScaleX", 1);
+    e.yscale = r.OptionalReal(spr ? "spriteScaleY" : "sequenceScaleY", 1);
+    e.colour = uint32_t(r.OptionalInt(spr ? "spriteColour" : "sequenceColour", 0));
+    e.imageSpeed = r.OptionalReal(spr ? "spriteImageSpeed" : "sequenceImageSpeed", 1);
+    e.speedType = r.OptionalInt(spr ? "spriteSpeedType" : "sequenceSpeedType", 0);
+    e.imageIndex = r.OptionalReal(spr ? "spriteImageIndex" : "sequenceHeadPosition", 0);
+    e.angle = r.OptionalReal(spr ? "spriteAngle" : "sequenceAngle", 0);
+    return true;
+}
+
+// A text's keys after the flex keys.
+bool ElementStruct_ReadText(ElementStruct& r, UILayerTextItem& e)
+{
+    if (!Asset(r, "textFontIndex", kRefFont, &e.fontIndex)) return false;
+    e.x = int32_t(r.OptionalReal("textOffsetX", 0));
+    e.y = int32_t(r.OptionalReal("textOffsetY", 0));
+    e.xscale = r.OptionalReal("textScaleX", 1);
+    e.yscale = r.OptionalReal("textScaleY", 1);
+    e.angle = r.OptionalReal("textAngle", 0);
+    e.colour = uint32_t(r.OptionalInt("textColour", 0));
+    e.originX = r.OptionalReal("textOriginX", 0);
+    e.originY = r.OptionalReal("textOriginY", 0);
+    RValue* text = r.Required("textText");
+    if (!text) return false;
+    e.text = KZGS(text, 0);
+    e.alignment = r.OptionalInt("textAlignment", 0);
+    e.charSpacing = r.OptionalReal("textCharacterSpacing", 0);
+    e.lineSpacing = r.OptionalReal("textLineSpacing", 0);
+    e.frameWidth = r.OptionalReal("textFrameWidth", 0);
+    e.frameHeight = r.OptionalReal("textFrameHeight", 0);
+    e.wrap = r.OptionalBool("textWrap", false);
+    return true;
+}
+
+// One element from one struct (null after a script error); *vars as for ElementStruct_ReadInstance.
+std::unique_ptr<UILayerElement> ReadElement(RValue* entry, KZObjectBase** vars)
 {
     if (entry->Kind() != VALUE_OBJECT || !entry->obj) {
         VM_Error("flexpanel element data must be a struct");
-        return false;
+        return nullptr;
     }
-    Reader r(entry->obj);
+    ElementStruct r(entry->obj);
     RValue* type = r.Required("type");
-    if (!type) return false;
+    if (!type) return nullptr;
     const std::string kind = KZGS(type, 0);
-    ElementRecord e;
-    e.kind = 0;
-    if (kind == "Instance") e.kind = kNodeInstance;
-    else if (kind == "Sequence") e.kind = kNodeSequence;
-    else if (kind == "Sprite") e.kind = kNodeSprite;
-    else if (kind == "Text") e.kind = kNodeText;
-    if (e.kind == 0) {
+    if (kind != "Instance" && kind != "Sequence" && kind != "Sprite" && kind != "Text") {
         VM_Error("Unknown layer element type '%s' in flexpanel element data", kind.c_str());
-        return false;
+        return nullptr;
     }
-    if (!ReadFlex(r, e)) return false;
-    r.Accept("elementId");
-    switch (e.kind) {
-    case kNodeInstance: {
-        if (!Asset(r, "instanceObjectIndex", kRefObject, &e.asset)) return false;
-        r.Accept("instanceId");
-        if (RValue* vars = r.Find("instanceVariables")) {
-            if (vars->Kind() != VALUE_OBJECT || !vars->obj) {
-                VM_Error("'instanceVariables' in flexpanel element data must be a struct");
-                return false;
-            }
-            // Borrowed until every entry has been read; the panel then holds its own copy.
-            e.variables = vars->obj;
-        }
-        e.x = int32_t(r.Real("instanceOffsetX", 0));
-        e.y = int32_t(r.Real("instanceOffsetY", 0));
-        e.xscale = r.Real("instanceScaleX", 1);
-        e.yscale = r.Real("instanceScaleY", 1);
-        e.imageSpeed = r.Real("instanceImageSpeed", 1);
-        e.imageIndex = r.Real("instanceImageIndex", 1);
-        e.colour = uint32_t(r.Int("instanceColour", 0));
-        e.angle = r.Real("instanceAngle", 0);
-        break;
+    std::unique_ptr<UILayerElement> made;
+    int32_t order = 0;
+    bool ok = false;
+    if (kind == "Instance") {
+        auto* e = new UILayerInstance();
+        made.reset(e);
+        ok = ElementStruct_ReadFlexProperties(r, e->flex, &order) && (r.Accept("elementId"), ElementStruct_ReadInstance(r, *e, vars));
+    } else if (kind == "Text") {
+        auto* e = new UILayerTextItem();
+        made.reset(e);
+        ok = ElementStruct_ReadFlexProperties(r, e->flex, &order) && (r.Accept("elementId"), ElementStruct_ReadText(r, *e));
+    } else if (kind == "Sprite") {
+        auto* e = new UILayerSpriteGraphic();
+        made.reset(e);
+        ok = ElementStruct_ReadFlexProperties(r, e->flex, &order) && (r.Accept("elementId"), ReadGraphic(r, *e, true));
+    } else {
+        auto* e = new UILayerSequenceGraphic();
+        made.reset(e);
+        ok = ElementStruct_ReadFlexProperties(r, e->flex, &order) && (r.Accept("elementId"), ReadGraphic(r, *e, false));
     }
-    case kNodeSequence:
-    case kNodeSprite: {
-        const bool spr = e.kind == kNodeSprite;
-        if (!Asset(r, spr ? "spriteIndex" : "sequenceIndex", spr ? kRefSprite : kRefSequence, &e.asset)) return false;
-        e.x = int32_t(r.Real(spr ? "spriteOffsetX" : "sequenceOffsetX", 0));
-        e.y = int32_t(r.Real(spr ? "spriteOffsetY" : "sequenceOffsetY", 0));
-        e.xscale = r.Real(spr ? "spriteScaleX" : "sequenceScaleX", 1);
-        e.yscale = r.Real(spr ? "spriteScaleY" : "sequenceScaleY", 1);
-        e.colour = uint32_t(r.Int(spr ? "spriteColour" : "sequenceColour", 0));
-        e.imageSpeed = r.Real(spr ? "spriteImageSpeed" : "sequenceImageSpeed", 1);
-        e.speedType = r.Int(spr ? "spriteSpeedType" : "sequenceSpeedType", 0);
-        e.imageIndex = r.Real(spr ? "spriteImageIndex" : "sequenceHeadPosition", 0);
-        e.angle = r.Real(spr ? "spriteAngle" : "sequenceAngle", 0);
-        break;
-    }
-    default: {
-        if (!Asset(r, "textFontIndex", kRefFont, &e.asset)) return false;
-        e.x = int32_t(r.Real("textOffsetX", 0));
-        e.y = int32_t(r.Real("textOffsetY", 0));
-        e.xscale = r.Real("textScaleX", 1);
-        e.yscale = r.Real("textScaleY", 1);
-        e.angle = r.Real("textAngle", 0);
-        e.colour = uint32_t(r.Int("textColour", 0));
-        e.originX = r.Real("textOriginX", 0);
-        e.originY = r.Real("textOriginY", 0);
-        RValue* text = r.Required("textText");
-        if (!text) return false;
-        e.text = KZGS(text, 0);
-        e.alignment = r.Int("textAlignment", 0);
-        e.charSpacing = r.Real("textCharacterSpacing", 0);
-        e.lineSpacing = r.Real("textLineSpacing", 0);
-        e.frameWidth = r.Real("textFrameWidth", 0);
-        e.frameHeight = r.Real("textFrameHeight", 0);
-        e.wrap = r.Bool("textWrap", false);
-        break;
-    }
-    }
+    if (!ok) return nullptr;
     if (const char* extra = r.Unused()) {
         VM_Error("Unknown property '%s' in flexpanel element data", extra);
-        return false;
+        return nullptr;
     }
-    *out = e;
-    return true;
+    made->order = order;
+    return made;
 }
 
 // A plain struct holding a copy of source's variables, held as a permanent root.
@@ -233,33 +257,65 @@ void SetRefMember(KZObjectBase* o, const char* key, int64_t tag, int32_t index)
     o->AddRef(key, int64_t((uint64_t(tag) << 32) | uint32_t(index)), kMember);
 }
 
-void FlexToStruct(KZObjectBase* o, const ElementRecord& e)
+// A new plain struct in out.
+KZObjectBase* NewStruct(RValue* out)
 {
-    o->AddBool("flexVisible", e.flexVisible ? 1 : 0, kMember);
-    // An anchor the chunk gave outside the ten names is written as "Custom", which it acts as.
-    o->AddString("flexAnchor", kOrigins[e.flexAnchor >= 0 && e.flexAnchor <= 9 ? e.flexAnchor : 9], kMember);
-    o->AddBool("flexStretchWidth", e.stretchWidth, kMember);
-    o->AddBool("flexStretchHeight", e.stretchHeight, kMember);
-    o->AddBool("flexTileHorizontal", e.tileH, kMember);
-    o->AddBool("flexTileVertical", e.tileV, kMember);
-    o->AddBool("flexStretchKeepAspect", e.keepAspect, kMember);
+    KZObjectBase* o = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_MakePlain(o);
+    RValue_Free(out);
+    RValue_InitObject(out, o);
+    return o;
+}
+
+void GraphicToStruct(const GraphicElementFields& e, int32_t order, int32_t roomElementId, bool spr, RValue* out)
+{
+    KZObjectBase* o = NewStruct(out);
+    o->AddString("type", spr ? "Sprite" : "Sequence", kMember);
+    e.flex.ToStruct(o);
+    o->AddReal("elementOrder", order, kMember);
+    SetRefMember(o, spr ? "spriteIndex" : "sequenceIndex", spr ? kRefSprite : kRefSequence, e.asset);
+    o->AddReal(spr ? "spriteOffsetX" : "sequenceOffsetX", e.x, kMember);
+    o->AddReal(spr ? "spriteOffsetY" : "sequenceOffsetY", e.y, kMember);
+    o->AddReal(spr ? "spriteScaleX" : "sequenceScaleX", e.xscale, kMember);
+    o->AddReal(spr ? "spriteScaleY" : "sequenceScaleY", e.yscale, kMember);
+    o->AddReal(spr ? "spriteColour" : "sequenceColour", double(int32_t(e.colour)), kMember);
+    o->AddReal(spr ? "spriteImageSpeed" : "sequenceImageSpeed", e.imageSpeed, kMember);
+    o->AddReal(spr ? "spriteSpeedType" : "sequenceSpeedType", e.speedType, kMember);
+    o->AddReal(spr ? "spriteImageIndex" : "sequenceHeadPosition", e.imageIndex, kMember);
+    o->AddReal(spr ? "spriteAngle" : "sequenceAngle", e.angle, kMember);
+    o->AddReal("elementId", roomElementId, kMember);
 }
 
 } // namespace
 
+void ElementFlexProperties::ToStruct(KZObjectBase* o) const
+{
+    o->AddBool("flexVisible", flexVisible ? 1 : 0, kMember);
+    // An anchor the chunk gave outside the ten names is written as "Custom", which it acts as.
+    o->AddString("flexAnchor", kOrigins[flexAnchor >= 0 && flexAnchor <= 9 ? flexAnchor : 9], kMember);
+    o->AddBool("flexStretchWidth", stretchWidth, kMember);
+    o->AddBool("flexStretchHeight", stretchHeight, kMember);
+    o->AddBool("flexTileHorizontal", tileH, kMember);
+    o->AddBool("flexTileVertical", tileV, kMember);
+    o->AddBool("flexStretchKeepAspect", keepAspect, kMember);
+}
+
 IUILayerContainer* UILayer_MakePanelFromStruct(FlexNode node, RValue* elements, bool clipContent)
 {
-    std::vector<ElementRecord> read;
+    std::vector<std::unique_ptr<UILayerElement>> read;
+    std::vector<std::pair<UILayerInstance*, KZObjectBase*>> borrowed;
     if (elements && elements->Kind() == VALUE_ARRAY && elements->arr) {
         const int32_t n = Array_GetLength(elements->arr);
         for (int32_t i = 0; i < n; ++i) {
-            ElementRecord e;
-            if (!ReadElement(Array_GetItemAddress(elements->arr, i), &e)) return nullptr;
-            read.push_back(e);
+            KZObjectBase* vars = nullptr;
+            std::unique_ptr<UILayerElement> e = ReadElement(Array_GetItemAddress(elements->arr, i), &vars);
+            if (!e) return nullptr;
+            if (vars) borrowed.push_back({static_cast<UILayerInstance*>(e.get()), vars});
+            read.push_back(std::move(e));
         }
     }
-    for (ElementRecord& e : read)
-        if (e.variables) e.variables = CopyVariables(e.variables);
+    // Borrowed until every entry has been read; the panel then holds its own copies.
+    for (auto& [inst, vars] : borrowed) inst->variables = CopyVariables(vars);
     auto* panel = new UILayerFlexPanel();
     panel->node = node;
     panel->clipContent = clipContent;
@@ -267,83 +323,62 @@ IUILayerContainer* UILayer_MakePanelFromStruct(FlexNode node, RValue* elements, 
     return panel;
 }
 
-void vx::uilayer::UIElement_ToStruct(const ElementRecord& e, RValue* out)
+void UILayerInstance::ToStruct(RValue* out)
 {
-    KZObjectBase* o = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    Struct_MakePlain(o);
-    RValue_Free(out);
-    RValue_InitObject(out, o);
-    switch (e.kind) {
-    case kNodeInstance:
-        o->AddString("type", "Instance", kMember);
-        FlexToStruct(o, e);
-        o->AddReal("elementOrder", e.order, kMember);
-        SetRefMember(o, "instanceObjectIndex", kRefObject, e.asset);
-        {
-            KZObjectBase* vars = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-            Struct_MakePlain(vars);
-            o->AddObject("instanceVariables", vars, kMember);
-            if (e.variables) {
-                KZObjectBase_CopyMapVariables(vars, e.variables, false);
-            } else if (CCode* pre = Code_Get(e.preCreateCode)) {
-                // The variables the pre-create code assigns, run on the struct as self and other.
-                CInstance* self = reinterpret_cast<CInstance*>(vars);
-                RValue result;
-                Code_Execute(self, self, pre, &result, 0);
-                RValue_Free(&result);
-            }
-        }
-        o->AddReal("instanceOffsetX", e.x, kMember);
-        o->AddReal("instanceOffsetY", e.y, kMember);
-        o->AddReal("instanceScaleX", e.xscale, kMember);
-        o->AddReal("instanceScaleY", e.yscale, kMember);
-        o->AddReal("instanceImageSpeed", e.imageSpeed, kMember);
-        o->AddReal("instanceImageIndex", e.imageIndex, kMember);
-        o->AddReal("instanceColour", double(int32_t(e.colour)), kMember);
-        o->AddReal("instanceAngle", e.angle, kMember);
-        SetRefMember(o, "instanceId", kRefTagInstance, e.instanceId);
-        o->AddReal("elementId", e.roomElementId, kMember);
-        break;
-    case kNodeSequence:
-    case kNodeSprite: {
-        const bool spr = e.kind == kNodeSprite;
-        o->AddString("type", spr ? "Sprite" : "Sequence", kMember);
-        FlexToStruct(o, e);
-        o->AddReal("elementOrder", e.order, kMember);
-        SetRefMember(o, spr ? "spriteIndex" : "sequenceIndex", spr ? kRefSprite : kRefSequence, e.asset);
-        o->AddReal(spr ? "spriteOffsetX" : "sequenceOffsetX", e.x, kMember);
-        o->AddReal(spr ? "spriteOffsetY" : "sequenceOffsetY", e.y, kMember);
-        o->AddReal(spr ? "spriteScaleX" : "sequenceScaleX", e.xscale, kMember);
-        o->AddReal(spr ? "spriteScaleY" : "sequenceScaleY", e.yscale, kMember);
-        o->AddReal(spr ? "spriteColour" : "sequenceColour", double(int32_t(e.colour)), kMember);
-        o->AddReal(spr ? "spriteImageSpeed" : "sequenceImageSpeed", e.imageSpeed, kMember);
-        o->AddReal(spr ? "spriteSpeedType" : "sequenceSpeedType", e.speedType, kMember);
-        o->AddReal(spr ? "spriteImageIndex" : "sequenceHeadPosition", e.imageIndex, kMember);
-        o->AddReal(spr ? "spriteAngle" : "sequenceAngle", e.angle, kMember);
-        o->AddReal("elementId", e.roomElementId, kMember);
-        break;
+    KZObjectBase* o = NewStruct(out);
+    o->AddString("type", "Instance", kMember);
+    flex.ToStruct(o);
+    o->AddReal("elementOrder", order, kMember);
+    SetRefMember(o, "instanceObjectIndex", kRefObject, objectIndex);
+    KZObjectBase* vars = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_MakePlain(vars);
+    o->AddObject("instanceVariables", vars, kMember);
+    if (variables) {
+        KZObjectBase_CopyMapVariables(vars, variables, false);
+    } else if (CCode* pre = Code_Get(preCreateCode)) {
+        // The variables the pre-create code assigns, run on the struct as self and other.
+        CInstance* self = reinterpret_cast<CInstance*>(vars);
+        RValue result;
+        Code_Execute(self, self, pre, &result, 0);
+        RValue_Free(&result);
     }
-    default:
-        o->AddString("type", "Text", kMember);
-        o->AddReal("elementId", e.roomElementId, kMember);
-        o->AddReal("elementOrder", e.order, kMember);
-        FlexToStruct(o, e);
-        SetRefMember(o, "textFontIndex", kRefFont, e.asset);
-        o->AddReal("textOffsetX", e.x, kMember);
-        o->AddReal("textOffsetY", e.y, kMember);
-        o->AddReal("textScaleX", e.xscale, kMember);
-        o->AddReal("textScaleY", e.yscale, kMember);
-        o->AddReal("textAngle", e.angle, kMember);
-        o->AddReal("textColour", double(int32_t(e.colour)), kMember);
-        o->AddReal("textOriginX", e.originX, kMember);
-        o->AddReal("textOriginY", e.originY, kMember);
-        o->AddString("textText", e.text.c_str(), kMember);
-        o->AddReal("textAlignment", e.alignment, kMember);
-        o->AddReal("textCharacterSpacing", e.charSpacing, kMember);
-        o->AddReal("textLineSpacing", e.lineSpacing, kMember);
-        o->AddReal("textFrameWidth", e.frameWidth, kMember);
-        o->AddReal("textFrameHeight", e.frameHeight, kMember);
-        o->AddBool("textWrap", e.wrap, kMember);
-        break;
-    }
+    o->AddReal("instanceOffsetX", x, kMember);
+    o->AddReal("instanceOffsetY", y, kMember);
+    o->AddReal("instanceScaleX", xscale, kMember);
+    o->AddReal("instanceScaleY", yscale, kMember);
+    o->AddReal("instanceImageSpeed", imageSpeed, kMember);
+    o->AddReal("instanceImageIndex", imageIndex, kMember);
+    o->AddReal("instanceColour", double(int32_t(colour)), kMember);
+    o->AddReal("instanceAngle", angle, kMember);
+    SetRefMember(o, "instanceId", kRefTagInstance, instanceId);
+    o->AddReal("elementId", roomElementId, kMember);
+}
+
+void UILayerSequenceGraphic::ToStruct(RValue* out) { GraphicToStruct(*this, order, roomElementId, false, out); }
+
+void UILayerSpriteGraphic::ToStruct(RValue* out) { GraphicToStruct(*this, order, roomElementId, true, out); }
+
+void UILayerTextItem::ToStruct(RValue* out)
+{
+    KZObjectBase* o = NewStruct(out);
+    o->AddString("type", "Text", kMember);
+    o->AddReal("elementId", roomElementId, kMember);
+    o->AddReal("elementOrder", order, kMember);
+    flex.ToStruct(o);
+    SetRefMember(o, "textFontIndex", kRefFont, fontIndex);
+    o->AddReal("textOffsetX", x, kMember);
+    o->AddReal("textOffsetY", y, kMember);
+    o->AddReal("textScaleX", xscale, kMember);
+    o->AddReal("textScaleY", yscale, kMember);
+    o->AddReal("textAngle", angle, kMember);
+    o->AddReal("textColour", double(int32_t(colour)), kMember);
+    o->AddReal("textOriginX", originX, kMember);
+    o->AddReal("textOriginY", originY, kMember);
+    o->AddString("textText", text.c_str(), kMember);
+    o->AddReal("textAlignment", alignment, kMember);
+    o->AddReal("textCharacterSpacing", charSpacing, kMember);
+    o->AddReal("textLineSpacing", lineSpacing, kMember);
+    o->AddReal("textFrameWidth", frameWidth, kMember);
+    o->AddReal("textFrameHeight", frameHeight, kMember);
+    o->AddBool("textWrap", wrap, kMember);
 }

@@ -11,7 +11,7 @@ std::vector<PlaybackEndRecord> Drain(PlaybackEndQueue& t)
 {
     std::vector<PlaybackEndRecord> out;
     PlaybackEndRecord r;
-    while (t.Pop(&r)) out.push_back(r);
+    while (PlaybackEndQueue_Pop(&t, &r)) out.push_back(r);
     return out;
 }
 
@@ -29,11 +29,11 @@ TEST(PlaybackEndQueue, Rules)
 {
     {  // stopped, then also reported finished by the mixer: one record, stopped
         PlaybackEndQueue t;
-        t.Add(7, 400001, 3);
-        t.MarkStopped(7);
+        PlaybackEndQueue_Add(&t, 7, 400001, 3);
+        PlaybackEndQueue_MarkStopped(&t, 7);
         const int32_t finished[] = {7};
-        t.AddFinished(finished, 1);
-        t.Collect();
+        PlaybackEndQueue_AddFinished(&t, finished, 1);
+        PlaybackEndQueue_Collect(&t);
         const auto out = Drain(t);
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].voiceId, 400001);
@@ -42,12 +42,12 @@ TEST(PlaybackEndQueue, Rules)
     }
     {  // two voices one after the other on one source, both ended before the tick: play order
         PlaybackEndQueue t;
-        t.Add(2, 400010, 1);
+        PlaybackEndQueue_Add(&t, 2, 400010, 1);
         const int32_t once[] = {2};
-        t.AddFinished(once, 1);
-        t.Add(2, 400011, 1);
-        t.MarkStopped(2);
-        t.Collect();
+        PlaybackEndQueue_AddFinished(&t, once, 1);
+        PlaybackEndQueue_Add(&t, 2, 400011, 1);
+        PlaybackEndQueue_MarkStopped(&t, 2);
+        PlaybackEndQueue_Collect(&t);
         const auto out = Drain(t);
         ASSERT_EQ(out.size(), 2u);
         EXPECT_EQ(out[0].voiceId, 400010);
@@ -58,28 +58,28 @@ TEST(PlaybackEndQueue, Rules)
     {  // a finished source that never had a record yields nothing, and later records still work
         PlaybackEndQueue t;
         const int32_t stray[] = {9};
-        t.AddFinished(stray, 1);
-        t.Collect();
+        PlaybackEndQueue_AddFinished(&t, stray, 1);
+        PlaybackEndQueue_Collect(&t);
         EXPECT_TRUE(Drain(t).empty());
-        t.Add(9, 400020, 0);
-        t.AddFinished(stray, 1);
-        t.Collect();
+        PlaybackEndQueue_Add(&t, 9, 400020, 0);
+        PlaybackEndQueue_AddFinished(&t, stray, 1);
+        PlaybackEndQueue_Collect(&t);
         EXPECT_EQ(Drain(t).size(), 1u);
     }
     {  // flushing: every outstanding voice exactly once, stopped, ascending source id
         PlaybackEndQueue t;
-        t.Add(5, 400031, 0);
-        t.Add(3, 400030, 0);
-        t.Add(5, 400032, 0);
-        t.MarkStopped(5);  // ready, not yet collected
-        t.FlushAll();
+        PlaybackEndQueue_Add(&t, 5, 400031, 0);
+        PlaybackEndQueue_Add(&t, 3, 400030, 0);
+        PlaybackEndQueue_Add(&t, 5, 400032, 0);
+        PlaybackEndQueue_MarkStopped(&t, 5);  // ready, not yet collected
+        PlaybackEndQueue_FlushAll(&t);
         const auto out = Drain(t);
         ASSERT_EQ(out.size(), 3u);
         EXPECT_EQ(out[0].voiceId, 400030);
         EXPECT_EQ(out[1].voiceId, 400031);
         EXPECT_EQ(out[2].voiceId, 400032);
         for (const auto& r : out) EXPECT_TRUE(r.wasStopped);
-        t.Collect();
+        PlaybackEndQueue_Collect(&t);
         EXPECT_TRUE(Drain(t).empty());
     }
 }

@@ -97,7 +97,7 @@ protected:
     static std::vector<int32_t> Orders(const UILayerContainer& c)
     {
         std::vector<int32_t> out;
-        for (const ElementRecord& e : c.elements) out.push_back(e.order);
+        for (const auto& e : c.elements) out.push_back(e->order);
         return out;
     }
     static UILayerContainer* Child(UILayerContainer& c, int32_t i)
@@ -123,8 +123,8 @@ TEST_F(UILayerTest, ElementOrdersAndSkippedKinds)
     UILayer* la = UILayer_GetList()[0];
     UILayer* lb = UILayer_GetList()[1];
     EXPECT_EQ(Orders(*la), (std::vector<int32_t>{10, 20, 30}));
-    EXPECT_STREQ(la->elements[0].name, "one");
-    EXPECT_EQ(la->elements[1].name, nullptr);
+    EXPECT_STREQ(static_cast<UILayerSpriteGraphic&>(*la->elements[0]).name, "one");
+    EXPECT_EQ(static_cast<UILayerSpriteGraphic&>(*la->elements[1]).name, nullptr);
     EXPECT_EQ(Orders(*lb), (std::vector<int32_t>{10, 40}));
     ASSERT_EQ(FlexPanel_GetChildCount(lb->node), 1);
     UILayerContainer* inner = Child(*lb, 0);
@@ -198,7 +198,7 @@ TEST_F(UILayerTest, LookupsAndRefusedLayers)
     EXPECT_EQ(UILayer_FindByName("HUD"), UILayer_GetList()[0]);
     EXPECT_EQ(UILayer_FindByName("hud"), nullptr);
     EXPECT_EQ(UILayer_FindByName("Zero"), nullptr);
-    EXPECT_EQ(UILayer_GetList()[2]->elements[0].text, "hello");
+    EXPECT_EQ(static_cast<UILayerTextItem&>(*UILayer_GetList()[2]->elements[0]).text, "hello");
     EXPECT_EQ(UILayer_FindByRoomLayer(nullptr), nullptr);
 
     // A chunk that lists a layer beyond the file, and one whose child list runs off the file.
@@ -244,7 +244,7 @@ TEST_F(UILayerTest, LayoutAppliesRectanglesAndClips)
     gui.children = {header, body};
     Load({gui});
     UILayer* l = UILayer_GetList()[0];
-    l->offsetX = 100;
+    l->SetOffsetX(100);
     l->Layout(Rect{0, 0, 400, 300});
 
     UILayerContainer* h = Child(*l, 0);
@@ -309,7 +309,9 @@ TEST(UIElementRules, AnchorPoints)
     };
     for (const Case& c : cases) {
         float x = 0, y = 0;
-        UIElement_AnchorPoint(r, c.ox, c.oy, c.anchor, &x, &y);
+        ElementFlexProperties p;
+        p.flexAnchor = c.anchor;
+        ElementFlexProperties::AnchorPoint(r, c.ox, c.oy, p, &x, &y);
         EXPECT_EQ(x, c.x) << c.anchor;
         EXPECT_EQ(y, c.y) << c.anchor;
     }
@@ -332,20 +334,20 @@ TEST(UIElementRules, FitRule)
         {true, true, true, 32, 0, 100, 100},   // no natural height: no aspect to keep
     };
     for (const Case& c : cases) {
-        ElementRecord e;
+        ElementFlexProperties e;
         e.stretchWidth = c.sw;
         e.stretchHeight = c.sh;
         e.keepAspect = c.keep;
         float w = 0, h = 0;
-        UIElement_Fit(e, c.nw, c.nh, box, &w, &h);
+        e.Fit(c.nw, c.nh, box, &w, &h);
         EXPECT_EQ(w, c.w) << c.sw << c.sh << c.keep << " " << c.nw << "x" << c.nh;
         EXPECT_EQ(h, c.h) << c.sw << c.sh << c.keep << " " << c.nw << "x" << c.nh;
     }
     // Scales of a 32 x 16 sprite: 3.125 both ways when both stretch with the aspect kept.
-    ElementRecord e;
+    ElementFlexProperties e;
     e.stretchWidth = e.stretchHeight = e.keepAspect = true;
     float w = 0, h = 0;
-    UIElement_Fit(e, 32, 16, box, &w, &h);
+    e.Fit(32, 16, box, &w, &h);
     EXPECT_EQ(w / 32, 3.125f);
     EXPECT_EQ(h / 16, 3.125f);
 }
@@ -360,23 +362,22 @@ TEST(UIElementRules, SpriteContentSizeFollowsItsAngle)
     CSprite* s = Sprite_GetByIndex(index);
     ASSERT_NE(s, nullptr);
     Sprite_MakeBox(*s, 32, 16);
-    ElementRecord e;
-    e.kind = kNodeSprite;
+    UILayerSpriteGraphic e;
     e.asset = index;
     float w = 0, h = 0;
-    UIElement_ContentSize(e, nullptr, 1000, 1000, &w, &h);
+    e.GetContentSize(nullptr, 1000, 1000, &w, &h);
     EXPECT_EQ(w, 32);
     EXPECT_EQ(h, 16);
     e.angle = 90; // the rotated extent plus one each way
-    UIElement_ContentSize(e, nullptr, 1000, 1000, &w, &h);
+    e.GetContentSize(nullptr, 1000, 1000, &w, &h);
     EXPECT_NEAR(w, 17, 1e-4);
     EXPECT_NEAR(h, 33, 1e-4);
     e.xscale = 2;
     e.angle = 0;
-    UIElement_ContentSize(e, nullptr, 1000, 1000, &w, &h);
+    e.GetContentSize(nullptr, 1000, 1000, &w, &h);
     EXPECT_EQ(w, 64);
     e.asset = index + 1; // no such sprite
-    UIElement_ContentSize(e, nullptr, 1000, 1000, &w, &h);
+    e.GetContentSize(nullptr, 1000, 1000, &w, &h);
     EXPECT_EQ(w, 0);
     Sprite_FreeAll();
 }
@@ -422,16 +423,17 @@ TEST_F(UILayerTest, ElementStructs)
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->clipContent);
     ASSERT_EQ(panel->elements.size(), 2u);
-    const ElementRecord& s = panel->elements[0];
-    EXPECT_EQ(s.flexAnchor, 4);
+    const auto& s = dynamic_cast<const UILayerSpriteGraphic&>(*panel->elements[0]);
+    EXPECT_EQ(s.flex.flexAnchor, 4);
     EXPECT_EQ(s.xscale, 1);
     EXPECT_EQ(s.imageSpeed, 1);
     EXPECT_EQ(s.imageIndex, 0);
     EXPECT_EQ(s.colour, 0u);
     EXPECT_EQ(s.order, 0);
-    EXPECT_TRUE(s.flexVisible);
-    EXPECT_EQ(panel->elements[1].imageIndex, 1); // an instance's image index defaults to 1
-    EXPECT_EQ(panel->elements[1].order, 5);
+    EXPECT_TRUE(s.flex.flexVisible);
+    const auto& inst = dynamic_cast<const UILayerInstance&>(*panel->elements[1]);
+    EXPECT_EQ(inst.imageIndex, 1); // an instance's image index defaults to 1
+    EXPECT_EQ(inst.order, 5);
 
     // Read back: the node's struct holds the elements, and it builds the same panel again.
     RValue back = Call("flexpanel_node_get_struct", {n});
@@ -440,8 +442,8 @@ TEST_F(UILayerTest, ElementStructs)
     auto* copy = static_cast<UILayerContainer*>(FlexPanel_GetUIObject(FlexPanel_GetNode(int32_t(again.v64 & 0xFFFFFFFF))));
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->elements.size(), 2u);
-    EXPECT_EQ(copy->elements[0].flexAnchor, 4);
-    EXPECT_EQ(copy->elements[1].kind, uint32_t(kNodeInstance));
+    EXPECT_EQ(dynamic_cast<const UILayerSpriteGraphic&>(*copy->elements[0]).flex.flexAnchor, 4);
+    EXPECT_NE(dynamic_cast<const UILayerInstance*>(copy->elements[1].get()), nullptr);
     EXPECT_TRUE(copy->clipContent);
     Sprite_FreeAll();
 }

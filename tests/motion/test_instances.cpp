@@ -134,7 +134,7 @@ protected:
 
 TEST_F(InstCollision, BoxesComeFromTheSpriteAndFollowTheInstance) {
     CInstance* b = Make(kBig, 100, 100);
-    Collision_InstancePrepare(b);
+    b->PrepareForCollision();
     EXPECT_EQ(b->bbox_left, 84);
     EXPECT_EQ(b->bbox_top, 84);
     EXPECT_EQ(b->bbox_right, 116);
@@ -143,14 +143,14 @@ TEST_F(InstCollision, BoxesComeFromTheSpriteAndFollowTheInstance) {
     // Scale, angle and mask changes mark the box stale through the instance's own setters.
     b->image_xscale = -1;
     b->instFlags |= kInstBBoxStale;
-    Collision_InstancePrepare(b);
+    b->PrepareForCollision();
     EXPECT_EQ(b->bbox_left, 84);
     EXPECT_EQ(b->bbox_right, 116);
     b->image_xscale = 1;
     b->image_angle = 90;
     b->mask_index = 0;  // the wall sprite: origin (0, 0)
     b->instFlags |= kInstBBoxStale;
-    Collision_InstancePrepare(b);
+    b->PrepareForCollision();
     EXPECT_NEAR(b->bbox_left, 100, 1e-4);
     EXPECT_NEAR(b->bbox_top, 84, 1e-4);
     EXPECT_NEAR(b->bbox_right, 116, 1e-4);
@@ -158,17 +158,17 @@ TEST_F(InstCollision, BoxesComeFromTheSpriteAndFollowTheInstance) {
     // Integer mode: inclusive right and bottom edges.
     Options_Get().inclusiveBoxes = true;
     CInstance* c = Make(kBig, 100, 100);
-    Collision_InstancePrepare(c);
+    c->PrepareForCollision();
     EXPECT_EQ(c->bbox_right, 115);
     EXPECT_EQ(c->bbox_bottom, 115);
-    EXPECT_TRUE(Collision_InstancePoint(c, 115, 100, false));
+    EXPECT_TRUE(c->Collision_Point(115, 100, false));
     Options_Get().inclusiveBoxes = false;
-    Collision_InstancePrepare(b);
-    EXPECT_FALSE(Collision_InstancePoint(b, 116, 90, false));  // exclusive right edge in real mode
-    EXPECT_TRUE(Collision_InstanceRectangle(b, 110, 90, 130, 95, false));
-    EXPECT_TRUE(Collision_InstanceEllipse(b, 90, 80, 120, 110, false));
-    EXPECT_TRUE(Collision_InstanceLine(b, 0, 90, 400, 90, false));
-    EXPECT_FALSE(Collision_InstanceLine(b, 0, 120, 400, 120, false));
+    b->PrepareForCollision();
+    EXPECT_FALSE(b->Collision_Point(116, 90, false));  // exclusive right edge in real mode
+    EXPECT_TRUE(b->Collision_Rectangle(110, 90, 130, 95, false));
+    EXPECT_TRUE(b->Collision_Ellipse(90, 80, 120, 110, false));
+    EXPECT_TRUE(b->Collision_Line(0, 90, 400, 90, false));
+    EXPECT_FALSE(b->Collision_Line(0, 120, 400, 120, false));
 }
 
 TEST_F(InstCollision, InstancesEnterMoveInAndLeaveTheTree) {
@@ -258,7 +258,7 @@ TEST_F(InstCollision, MoversAndSolidWallsOver120Frames) {
     for (CInstance* i : All()) byId[i->id] = i;
     onEvent = [&](CInstance* self, CInstance* other) {
         if (other->object_index == kWall) {
-            EXPECT_FALSE(Collision_InstancesMeet(self, other, true)) << "a mover meets its wall in the event";
+            EXPECT_FALSE(Collision_Instance(self, other, true)) << "a mover meets its wall in the event";
             self->hspeed = -self->hspeed;
             self->vspeed = -self->vspeed;
         }
@@ -289,13 +289,13 @@ TEST_F(InstCollision, MoversAndSolidWallsOver120Frames) {
         for (CInstance* m : movers)
             for (CInstance* w : All()) {
                 if (w->object_index != kWall) continue;
-                ASSERT_FALSE(Collision_InstancesMeet(m, w, true)) << "frame " << f;
+                ASSERT_FALSE(Collision_Instance(m, w, true)) << "frame " << f;
             }
         // Every mover pair that overlaps now and did not move since the pass had its events.
         for (size_t x = 0; x < movers.size(); ++x)
             for (size_t y = x + 1; y < movers.size(); ++y) {
                 CInstance *p = movers[x], *q = movers[y];
-                if (!Collision_InstancesMeet(p, q, true)) continue;
+                if (!Collision_Instance(p, q, true)) continue;
                 if (p->x != p->xprevious + p->hspeed || q->x != q->xprevious + q->hspeed) continue;
                 if (p->y != p->yprevious + p->vspeed || q->y != q->yprevious + q->vspeed) continue;
                 EXPECT_TRUE(seen.count(std::minmax(p->id, q->id))) << "missed pair in frame " << f;

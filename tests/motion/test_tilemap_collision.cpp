@@ -251,7 +251,7 @@ TEST_F(TilemapCollision, InstancePlaceRestoresTheInstance)
 {
     SetPrecise(true);
     CInstance* b = Make(10, 10);
-    Collision_InstancePrepare(b);
+    b->PrepareForCollision();
     const float l = b->bbox_left, t = b->bbox_top, r = b->bbox_right, bo = b->bbox_bottom;
     const struct {
         float x, y;
@@ -274,7 +274,7 @@ TEST_F(TilemapCollision, InstancePlaceRestoresTheInstance)
     map->tileset_index = 7;
     Log::Errors().clear();
     EXPECT_FALSE(Tilemap_InstancePlace(b, kOx, kOy, mapId, false));
-    Collision_InstancePrepare(b);
+    b->PrepareForCollision();
     EXPECT_EQ(b->x, 10);
     EXPECT_EQ(b->bbox_left, l);
     EXPECT_EQ(b->bbox_top, t);

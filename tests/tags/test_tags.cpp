@@ -76,14 +76,14 @@ TEST_F(TagsTest, LoadsTagsAndLanguagesThroughTheDispatcher) {
 TEST_F(TagsTest, QueriesByTag) {
     ASSERT_TRUE(LoadBytes(kztools::DataWin_BuildOrThrow(TaggedGame())).secondPass);
     const char* enemy[] = {"enemy"};
-    std::vector<int32_t> sprites = Tags_GetAssetIds(enemy, kSprite, 1);
+    std::vector<int32_t> sprites = TagManager::GetAssetIds(enemy, kSprite, 1);
     EXPECT_EQ(sprites, (std::vector<int32_t>{3}));  // only sprite indices for type 1
     const char* enemy2[] = {"enemy"};
-    std::vector<int32_t> any = Tags_GetAssetIds(enemy2, -1, 1);
+    std::vector<int32_t> any = TagManager::GetAssetIds(enemy2, -1, 1);
     std::sort(any.begin(), any.end());
     EXPECT_EQ(any, (std::vector<int32_t>{0, 3, 3}));
     const char* none[] = {"never-seen"};
-    EXPECT_TRUE(Tags_GetAssetIds(none, -1, 1).empty());
+    EXPECT_TRUE(TagManager::GetAssetIds(none, -1, 1).empty());
 
     Tags_SetAssetNameLookup([](int32_t type, int32_t index) -> const char* {
         if (type == kSprite && index == 3) return "spr_bat";
@@ -91,7 +91,7 @@ TEST_F(TagsTest, QueriesByTag) {
         return nullptr;  // the room has no name here and is left out
     });
     const char* q[] = {"boss", "ui", "night"};
-    std::vector<const char*> names = Tags_GetAssetNames(q, 3);
+    std::vector<const char*> names = TagManager::GetAssetNames(q, 3);
     std::vector<std::string> got(names.begin(), names.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<std::string>{"spr_bat", "spr_button"}));

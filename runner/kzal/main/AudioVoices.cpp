@@ -132,7 +132,7 @@ int32_t AudioStartParams_Play(AudioStartParams* p)
     AudioVoice_Init(v, *p);
     if (!Audio_StartSoundNoise(p->asset, v)) return -1;
     if (!p->asset->isPlayQueue && Kzal_Layer().endTracker)
-        Kzal_Layer().endTracker->Add(AudioVoice_SourceId(v), int32_t(v->voiceId), int32_t(v->soundId));
+        PlaybackEndQueue_Add(Kzal_Layer().endTracker, AudioVoice_SourceId(v), int32_t(v->voiceId), int32_t(v->soundId));
     return int32_t(v->voiceId);
 }
 
@@ -180,7 +180,7 @@ void Audio_StopSoundNoise(AudioVoice* v, bool immediate)
     if (!immediate && v->stopping) return;
     const int32_t src = AudioVoice_SourceId(v);
     if (!v->stopping) {
-        if (!SoundIsQueue(v) && Kzal_Layer().endTracker) Kzal_Layer().endTracker->MarkStopped(src);
+        if (!SoundIsQueue(v) && Kzal_Layer().endTracker) PlaybackEndQueue_MarkStopped(Kzal_Layer().endTracker, src);
         if (v->decoded) AudioStreamingSystem_PostMessage(int32_t(v->voiceId), {kDecodeStop, 1.0});
     }
     if (immediate) {

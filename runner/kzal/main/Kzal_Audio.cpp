@@ -450,7 +450,7 @@ int32_t KZAL_AudioPopEndedEvent(AudioEndedEvent* out)
     if (!out) return KZAL_ReportMissing();
     PlaybackEndRecord r;
     PlaybackEndQueue* t = Kzal_Layer().endTracker;
-    if (!t || !t->Pop(&r)) return KZAL_NOTHING_MORE;
+    if (!t || !PlaybackEndQueue_Pop(t, &r)) return KZAL_NOTHING_MORE;
     out->voiceId = r.voiceId;
     out->assetId = r.assetId;
     out->wasStopped = r.wasStopped ? 1 : 0;

@@ -27,7 +27,7 @@ KzalLayer g_layer;
 
 void OnSourcesFinished(void* user, const int32_t* ids, size_t count)
 {
-    static_cast<PlaybackEndQueue*>(user)->AddFinished(ids, count);
+    PlaybackEndQueue_AddFinished(static_cast<PlaybackEndQueue*>(user), ids, count);
 }
 
 void StopAllVoicesNow()
@@ -84,7 +84,7 @@ void Kzal_DrainFinishedSources()
     if (!c || !g_layer.endTracker) return;
     g_layer.finishedScratch.clear();
     AudioContext_TakeFinished(c, &g_layer.finishedScratch);
-    g_layer.endTracker->AddFinished(g_layer.finishedScratch.data(), g_layer.finishedScratch.size());
+    PlaybackEndQueue_AddFinished(g_layer.endTracker, g_layer.finishedScratch.data(), g_layer.finishedScratch.size());
 }
 
 int32_t Audio_GetALDistanceModel()
@@ -175,7 +175,7 @@ int32_t KZAL_Tick()
     if (c && c->device) c->device->CheckDevice();
     if (ConsumeDeviceChange() && c && c->device) ReplaceDevice(c);
     Kzal_DrainFinishedSources();
-    if (g_layer.endTracker) g_layer.endTracker->Collect();
+    if (g_layer.endTracker) PlaybackEndQueue_Collect(g_layer.endTracker);
     AudioVoices_ReleaseStopped();
     SyncGroup_UpdateAll();
     const int64_t now = KZAL_ClockNow();
@@ -188,7 +188,7 @@ int32_t KZAL_Tick()
             if (task->state.load() == kTaskFailed) {
                 KZAL_LogTextArg("Error: %s", task->stream ? task->stream->errorText.c_str() : "");
                 if (AudioVoice* v = Audio_FindVoice(task->voiceId)) {
-                    if (g_layer.endTracker) g_layer.endTracker->MarkStopped(AudioVoice_SourceId(v));
+                    if (g_layer.endTracker) PlaybackEndQueue_MarkStopped(g_layer.endTracker, AudioVoice_SourceId(v));
                     kzalSourceStop(AudioVoice_SourceId(v));
                     Audio_CheckALError("Stopping source", __FILE__, "HandleFailedDecodingTask", __LINE__);
                     Audio_ReleaseVoice(v);
@@ -232,7 +232,7 @@ int32_t KZAL_EngineSetNumVoices(int32_t count)
     AudioStreamingSystem_SetVoiceCount(uint64_t(n));
     Audio_DeleteSources();
     Audio_DeleteVoices();
-    if (g_layer.endTracker) g_layer.endTracker->FlushAll();
+    if (g_layer.endTracker) PlaybackEndQueue_FlushAll(g_layer.endTracker);
     Audio_CreateSources(n);
     return KZAL_OK;
 }

@@ -27,41 +27,41 @@ void PlaybackEndQueue::Output(const PlaybackEndRecord& r)
     m_output.push_back(r);
 }
 
-void PlaybackEndQueue::Add(int32_t sourceId, int32_t voiceId, int32_t assetId)
+void PlaybackEndQueue_Add(PlaybackEndQueue* q, int32_t sourceId, int32_t voiceId, int32_t assetId)
 {
-    HostLock lock(m_lock);
-    At(sourceId).pending.push_back({voiceId, assetId, false});
+    HostLock lock(q->m_lock);
+    q->At(sourceId).pending.push_back({voiceId, assetId, false});
 }
 
-void PlaybackEndQueue::MarkStopped(int32_t sourceId)
+void PlaybackEndQueue_MarkStopped(PlaybackEndQueue* q, int32_t sourceId)
 {
-    HostLock lock(m_lock);
-    Source& s = At(sourceId);
+    HostLock lock(q->m_lock);
+    PlaybackEndQueue::Source& s = q->At(sourceId);
     if (s.readyCount >= int32_t(s.Count())) return;
     s.pending.back().wasStopped = true;
     s.readyCount += 1;
-    m_ready.push_back(sourceId);
+    q->m_ready.push_back(sourceId);
 }
 
-void PlaybackEndQueue::AddFinished(const int32_t* ids, size_t count)
+void PlaybackEndQueue_AddFinished(PlaybackEndQueue* q, const int32_t* ids, size_t count)
 {
     if (count == 0) return;
-    HostLock lock(m_lock);
+    HostLock lock(q->m_lock);
     for (size_t k = 0; k < count; ++k) {
-        Source& s = At(ids[k]);
+        PlaybackEndQueue::Source& s = q->At(ids[k]);
         if (s.readyCount < int32_t(s.Count())) {
             s.readyCount += 1;
-            m_ready.push_back(ids[k]);
+            q->m_ready.push_back(ids[k]);
         }
     }
 }
 
-void PlaybackEndQueue::Collect()
+void PlaybackEndQueue_Collect(PlaybackEndQueue* q)
 {
-    HostLock lock(m_lock);
-    for (; m_readyHead < m_ready.size(); ++m_readyHead) {
-        Source& s = At(m_ready[m_readyHead]);
-        Output(s.pending[s.head]);
+    HostLock lock(q->m_lock);
+    for (; q->m_readyHead < q->m_ready.size(); ++q->m_readyHead) {
+        PlaybackEndQueue::Source& s = q->At(q->m_ready[q->m_readyHead]);
+        q->Output(s.pending[s.head]);
         s.head += 1;
         s.readyCount -= 1;
         if (s.head == s.pending.size()) {
@@ -69,41 +69,41 @@ void PlaybackEndQueue::Collect()
             s.head = 0;
         }
     }
-    m_ready.clear();
-    m_readyHead = 0;
+    q->m_ready.clear();
+    q->m_readyHead = 0;
 }
 
-void PlaybackEndQueue::FlushAll()
+void PlaybackEndQueue_FlushAll(PlaybackEndQueue* q)
 {
-    HostLock lock(m_lock);
-    for (Source& s : m_sources) {
+    HostLock lock(q->m_lock);
+    for (PlaybackEndQueue::Source& s : q->m_sources) {
         for (size_t k = s.head; k < s.pending.size(); ++k) {
             PlaybackEndRecord r = s.pending[k];
             r.wasStopped = true;
-            Output(r);
+            q->Output(r);
         }
         s.pending.clear();
         s.head = 0;
         s.readyCount = 0;
     }
-    m_ready.clear();
-    m_readyHead = 0;
+    q->m_ready.clear();
+    q->m_readyHead = 0;
 }
 
-bool PlaybackEndQueue::Pop(PlaybackEndRecord* out)
+bool PlaybackEndQueue_Pop(PlaybackEndQueue* q, PlaybackEndRecord* out)
 {
-    HostLock lock(m_lock);
-    if (m_outputHead >= m_output.size()) return false;
-    *out = m_output[m_outputHead++];
-    if (m_outputHead == m_output.size()) {
-        m_output.clear();
-        m_outputHead = 0;
+    HostLock lock(q->m_lock);
+    if (q->m_outputHead >= q->m_output.size()) return false;
+    *out = q->m_output[q->m_outputHead++];
+    if (q->m_outputHead == q->m_output.size()) {
+        q->m_output.clear();
+        q->m_outputHead = 0;
     }
     return true;
 }
 
-size_t PlaybackEndQueue::OutputSize()
+size_t PlaybackEndQueue_OutputSize(PlaybackEndQueue* q)
 {
-    HostLock lock(m_lock);
-    return m_output.size() - m_outputHead;
+    HostLock lock(q->m_lock);
+    return q->m_output.size() - q->m_outputHead;
 }

@@ -32,27 +32,37 @@ struct PlaybackEndRecord {
 
 constexpr size_t kAudioEndOutputLimit = 65536;
 
+class PlaybackEndQueue;
+
+// A voice started on `sourceId`.
+void PlaybackEndQueue_Add(PlaybackEndQueue* queue, int32_t sourceId, int32_t voiceId, int32_t assetId);
+// The layer stopped the voice on `sourceId`: its newest pending record is marked stopped and the
+// source becomes ready, unless every pending record of it is ready already.
+void PlaybackEndQueue_MarkStopped(PlaybackEndQueue* queue, int32_t sourceId);
+// Sources that finished (render thread). Ids are taken in order; the caller empties its list.
+void PlaybackEndQueue_AddFinished(PlaybackEndQueue* queue, const int32_t* ids, size_t count);
+// Moves one record per ready source entry to the output, in ready order.
+void PlaybackEndQueue_Collect(PlaybackEndQueue* queue);
+// Every pending record goes to the output as stopped (ascending source id, oldest first); the rest
+// is forgotten. Used when all sources are made anew.
+void PlaybackEndQueue_FlushAll(PlaybackEndQueue* queue);
+// Takes the oldest output record; false when there is none.
+bool PlaybackEndQueue_Pop(PlaybackEndQueue* queue, PlaybackEndRecord* out);
+size_t PlaybackEndQueue_OutputSize(PlaybackEndQueue* queue);
+
 class PlaybackEndQueue {
 public:
     PlaybackEndQueue();
 
-    // A voice started on `sourceId`.
-    void Add(int32_t sourceId, int32_t voiceId, int32_t assetId);
-    // The layer stopped the voice on `sourceId`: its newest pending record is marked stopped and
-    // the source becomes ready, unless every pending record of it is ready already.
-    void MarkStopped(int32_t sourceId);
-    // Sources that finished (render thread). Ids are taken in order; the caller empties its list.
-    void AddFinished(const int32_t* ids, size_t count);
-    // Moves one record per ready source entry to the output, in ready order.
-    void Collect();
-    // Every pending record goes to the output as stopped (ascending source id, oldest first); the
-    // rest is forgotten. Used when all sources are made anew.
-    void FlushAll();
-    // Takes the oldest output record; false when there is none.
-    bool Pop(PlaybackEndRecord* out);
-    size_t OutputSize();
-
 private:
+    friend void PlaybackEndQueue_Add(PlaybackEndQueue*, int32_t, int32_t, int32_t);
+    friend void PlaybackEndQueue_MarkStopped(PlaybackEndQueue*, int32_t);
+    friend void PlaybackEndQueue_AddFinished(PlaybackEndQueue*, const int32_t*, size_t);
+    friend void PlaybackEndQueue_Collect(PlaybackEndQueue*);
+    friend void PlaybackEndQueue_FlushAll(PlaybackEndQueue*);
+    friend bool PlaybackEndQueue_Pop(PlaybackEndQueue*, PlaybackEndRecord*);
+    friend size_t PlaybackEndQueue_OutputSize(PlaybackEndQueue*);
+
     struct Source {
         std::vector<PlaybackEndRecord> pending;  // from `head` on
         size_t head = 0;

@@ -17,7 +17,7 @@ constexpr float kSyncPriority = 3.4028235e38f;
 
 void MarkStopped(AudioVoice* v)
 {
-    if (v && Kzal_Layer().endTracker) Kzal_Layer().endTracker->MarkStopped(AudioVoice_SourceId(v));
+    if (v && Kzal_Layer().endTracker) PlaybackEndQueue_MarkStopped(Kzal_Layer().endTracker, AudioVoice_SourceId(v));
 }
 
 void ClearPlay(SyncGroup* g)
@@ -160,7 +160,7 @@ void SyncGroup_Play(SyncGroup* g)
             kzalBufferName(p.asset->alBuffer, p.asset->name.c_str());
             KZ_CHECK("Setting source buffer name", "SyncGroup_Play");
         }
-        if (Kzal_Layer().endTracker) Kzal_Layer().endTracker->Add(src, t.voiceId, t.asset);
+        if (Kzal_Layer().endTracker) PlaybackEndQueue_Add(Kzal_Layer().endTracker, src, t.voiceId, t.asset);
     }
     kzalSourcePlayv(int32_t(g->sources.size()), g->sources.data());
     KZ_CHECK("Playing sources", "SyncGroup_Play");
