@@ -26,6 +26,7 @@
 #include "runner/graphics/TextureDraw.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/run/Console.h"
+#include "runner/code/VM_Entry.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
@@ -36,6 +37,7 @@ using game::Arg;
 namespace objects = game::objects;
 
 game::Builtin ct_instance_create_depth("instance_create_depth"), ct_instance_destroy("instance_destroy");
+game::Builtin ct_struct_set("struct_set");
 game::Builtin ct_instance_exists("instance_exists"), ct_instance_number("instance_number");
 game::Global ct_players("multiplayer_n_jogadores");
 game::Builtin ct_random_set_seed("random_set_seed"), ct_surface_exists("surface_exists");
@@ -545,8 +547,14 @@ TEST_F(Cards, PlayingOtherCardsAppliesThemThenReleasesAndDestroysTheCard)
         const double items = Real(&game::mochila_get_n_itens_equipados, {0});
         const int32_t item = Id(Fn(&game::carta_criar_para_mao, {"CA004", 0}));
         const int32_t keep = Id(Fn(&game::carta_criar_para_mao, {"CA064", 0}));
-        const int32_t slot = Id(Call(ct_instance_create_depth, {0, 0, 0, int(objects::obj_planejamento_ativar_carta)}));
-        const int32_t other = Id(Call(ct_instance_create_depth, {0, 0, 0, int(objects::obj_planejamento_ativar_carta)}));
+        // Slots are made with their focus id, as the planning controller makes them.
+        auto makeSlot = [](int32_t focusId) {
+            RValue fields;
+            VM_NewStruct(&fields);
+            Call(ct_struct_set, {fields, "botao_id", focusId});
+            return Id(Call(ct_instance_create_depth, {0, 0, 0, int(objects::obj_planejamento_ativar_carta), fields}));
+        };
+        const int32_t slot = makeSlot(21), other = makeSlot(22);
         for (int32_t s : {slot, other}) {
             game::SetOn(s, ct_carta_encaixada, s == slot ? item : keep);
             game::SetOn(s, ct_visto, -1);

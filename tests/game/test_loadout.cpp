@@ -263,12 +263,20 @@ protected:
         game::SetGlobal(game::in_pause_any, false);
         game::SetGlobal(lo_ram_texture_size, 1);
         game::SetGlobal(game::player_interacted, 0);
+        // The room's offer draws cards on creation: their price reads the turn and the
+        // difficulty's effects (a multiplier of 1).
+        game::SetGlobal(game::dificuldade_atual, 0);
+        game::SetGlobal(game::dificuldades_efeitos, Call(lo_array_create, {1, Call(lo_array_create, {4, 1})}));
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
+        game::SetGlobalAt(game::cartas_em_maos, 0, Call(lo_array_create, {0}));
+        game::SetGlobalAt(game::cartas_ofertadas_no_planejamento, 0, Call(lo_array_create, {0}));
         Fn(&game::input_player_set, {0, 10});
         IO_Clear();
         IO_Update();
         // A 2560 x 1440 view over the whole room.
         for (auto [g, v] : {std::pair{&game::cam_x, 1280}, {&game::cam_y, 720}, {&game::xMEIO, 1280}, {&game::yMEIO, 720}})
             game::SetGlobal(*g, v);
+        Equip(0, 0);  // the last test's weapons went with its room
         GotoRoom(game::rooms::rm_planejamento);
         // The screen's own instances are replaced by this test's: a controller and the two banners.
         for (int32_t o : {int32_t(objects::obj_planejamento_banner_personagem), int32_t(objects::obj_planejamento_botao_banner_voltar),

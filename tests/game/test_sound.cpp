@@ -438,6 +438,8 @@ TEST_F(Sound, RoomsStartAndEndTheirMusic)
     RunFrames(25);
     EXPECT_EQ(game::LengthOf(Tracks()), 0);
     for (double v : voices) EXPECT_FALSE(Playing(v));
+    // The planning room's controller is persistent: it would end a later test's battle turn.
+    Call(dj_instance_destroy, {int(game::objects::obj_planejamento_controller)});
 }
 
 // Stopping tracks: all but the kept asset fade over the given time, the completion pass comes 70
