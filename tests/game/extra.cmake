@@ -345,8 +345,11 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 #   left (the clock, day and night discs, the "1/30" count, the money bar at 0), the pause and
 #   settings buttons at the top right, player 0's day form standing in the middle with its health
 #   bar part spent, and enemies (green boxes with their own bars) below and to the right of it;
-# - planning (4400, the last frame): the planning room (room 6), 222 frames in, as that room now
-#   draws: a plain dark blue field (this picture is made anew as the planning screen is built).
+# - planning (4400, the last frame): the planning room (room 6), 222 frames in, after the first
+#   period (turn 0): the whole screen blurred under the first-planning tutorial, the backdrop's
+#   violet placeholder with the tutorial's panel (green, orange and violet placeholders) left of the
+#   character banner's tall green placeholder, and the return button's yellow placeholder at the
+#   bottom right.
 # The software renderer draws every frame of the 60 s period: this run is left to the plain build.
 add_test(NAME game_playthrough_pictures COMMAND $<TARGET_FILE:example_check> --runner $<TARGET_FILE:game>
   --game ${KZ_GAME_DIR}/data.win --frames 4400 --tolerance 2 --fresh-home
@@ -378,7 +381,8 @@ kz_game_test(blessing_1k 150 SCRIPT blessing.txt)
 # day and night card slots (spr_planejamento_entalhe_2k) stand side by side on the left, each with
 # the character's marker on its top edge and its period marker on its left; the return button
 # (spr_planejamento_botao_aceitar_2k with its label) has slid in at the bottom right under the
-# pointer, with its pulsing orange outline; no veil (no popup is open).
+# pointer, with its pulsing orange outline; the day character banner (the tall green
+# "spr_planejamento_banner_2k #16") closed at the backdrop's left edge; no veil (no popup is open).
 kz_game_test(planning 220 SCRIPT planning_return.txt)
 
 # The battle map (scenario map: every third enemy drops its pickup; a castor bean and a spinning top
