@@ -11,6 +11,8 @@
 #pragma once
 #include <cstdint>
 
+class CInstance;
+
 // S(name, start room): the room by its name in game/core/GameIds.h, where the scenario stays (a room
 // change the room asks for while it starts, such as room 0's boot, is dropped); or `none` for the
 // plain start in room 0, which goes on as the game does.
@@ -80,6 +82,11 @@ void Scenario_StopBoot();
 // The battle scenario, with player 0's animal form given another starting weapon (a weapon id, as
 // the gunsmith sets it, unsaved); null keeps the one the progression gives.
 void Scenario_BattleWith(const char* animalWeapon);
+
+// From room 0 with player 0 playing PE000: peleja_start goes to the battle room; a few frames
+// later, as the general controller, beforePlanning sets up the turn and hand and
+// planejamento_start opens the planning room.
+void Scenario_PlanningAfterBattle(void (*beforePlanning)(CInstance* self, CInstance* other));
 
 // Whether the drawing pass running is the normal Draw: a layer_script_end callback runs in every
 // drawing pass of the frame (the GUI passes included), and a scenario draws its picture in one.

@@ -13,52 +13,26 @@
 namespace game {
 namespace first_planning_scenario {
 
-Builtin fn_array_create("array_create"), fn_call_later("call_later"), fn_random_set_seed("random_set_seed");
+Builtin fn_array_create("array_create"), fn_random_set_seed("random_set_seed");
 Global g_pontos_de_bencao("pontos_de_bencao");
 
-constexpr int kFramesUnit = 1;  // call_later's units: 0 seconds, 1 frames
-constexpr int kBattleFrames = 3;
 constexpr double kPoints = 1000;
 
 namespace k {
-const Const pe000{"PE000"};
 const Const hand[] = {Const{"CA064"}, Const{"CA000"}, Const{"CA008"}, Const{"CA044"}, Const{"CA052"}};
 }  // namespace k
 
-template <class F>
-void AsController(F&& step)
+void TurnZeroFiveCards(CInstance* self, CInstance* other)
 {
-    With(nullptr, nullptr, int(objects::obj_controle_geral), std::forward<F>(step));
-}
-
-RValue& StartPlanning(CInstance*, CInstance*, RValue& result, int, RValue**)
-{
-    AsController([](CInstance* self, CInstance* other) {
-        Call(self, other, fn_random_set_seed, {7});
-        SetGlobal(linha_do_tempo_turno_atual, 0);
-        SetGlobalAt(cartas_em_maos, 0, Call(self, other, fn_array_create, {0}));
-        for (const Const& card : k::hand) CallFn(self, other, &carta_criar_para_mao, {card, 0});
-        SetGlobalAt(g_pontos_de_bencao, 0, kPoints);
-        CallFn(self, other, &planejamento_start);
-    });
-    return result;
-}
-
-RValue& StartBattle(CInstance*, CInstance*, RValue& result, int, RValue**)
-{
-    AsController([](CInstance* self, CInstance* other) { CallFn(self, other, &peleja_start); });
-    Call(nullptr, nullptr, fn_call_later, {kBattleFrames, kFramesUnit, Method(&StartPlanning)});
-    return result;
+    Call(self, other, fn_random_set_seed, {7});
+    SetGlobal(linha_do_tempo_turno_atual, 0);
+    SetGlobalAt(cartas_em_maos, 0, Call(self, other, fn_array_create, {0}));
+    for (const Const& card : k::hand) CallFn(self, other, &carta_criar_para_mao, {card, 0});
+    SetGlobalAt(g_pontos_de_bencao, 0, kPoints);
 }
 
 }  // namespace first_planning_scenario
 
-void Scenario_first_planning()
-{
-    using namespace first_planning_scenario;
-    Scenario_GiveProgression();
-    SetGlobalAt(personagem_jogador, 0, k::pe000);
-    Call(nullptr, nullptr, fn_call_later, {1, kFramesUnit, Method(&StartBattle)});
-}
+void Scenario_first_planning() { Scenario_PlanningAfterBattle(&first_planning_scenario::TurnZeroFiveCards); }
 
 }  // namespace game

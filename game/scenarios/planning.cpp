@@ -23,6 +23,8 @@ namespace k {
 const Const pe000{"PE000"};
 }
 
+void (*g_beforePlanning)(CInstance*, CInstance*) = nullptr;
+
 template <class F>
 void AsController(F&& step)
 {
@@ -32,8 +34,7 @@ void AsController(F&& step)
 RValue& StartPlanning(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     AsController([](CInstance* self, CInstance* other) {
-        SetGlobal(linha_do_tempo_turno_atual, 1);
-        SetGlobalAt(cartas_em_maos, 0, Call(self, other, fn_array_create, {0}));
+        g_beforePlanning(self, other);
         CallFn(self, other, &planejamento_start);
     });
     return result;
@@ -46,14 +47,23 @@ RValue& StartBattle(CInstance*, CInstance*, RValue& result, int, RValue**)
     return result;
 }
 
+void TurnOneEmptyHand(CInstance* self, CInstance* other)
+{
+    SetGlobal(linha_do_tempo_turno_atual, 1);
+    SetGlobalAt(cartas_em_maos, 0, Call(self, other, fn_array_create, {0}));
+}
+
 }  // namespace planning_scenario
 
-void Scenario_planning()
+void Scenario_PlanningAfterBattle(void (*beforePlanning)(CInstance* self, CInstance* other))
 {
     using namespace planning_scenario;
+    g_beforePlanning = beforePlanning;
     Scenario_GiveProgression();
     SetGlobalAt(personagem_jogador, 0, k::pe000);
     Call(nullptr, nullptr, fn_call_later, {1, kFramesUnit, Method(&StartBattle)});
 }
+
+void Scenario_planning() { Scenario_PlanningAfterBattle(&planning_scenario::TurnOneEmptyHand); }
 
 }  // namespace game
