@@ -394,4 +394,6 @@ kz_game_test(planning 220 SCRIPT planning_return.txt)
 # ("spr_peleja_chao_..."), enemies with their thin bars closing in from the left, and at the top left
 # the blessing counter reading 2: the two pickups the plants' kills dropped, pulled in by the lasso.
 kz_game_test(map 1800 SCRIPT map_walk.txt)
+# 1,800 battle frames on the software renderer: about 6 CPU-minutes, so more than the default on two cores.
+set_tests_properties(game_map PROPERTIES TIMEOUT 1500)
 
