@@ -14,6 +14,7 @@
 #include "game/core/Utilities.h"
 #include "game/input/Comandos.h"
 #include "game/planning/OfferLayout.h"
+#include "game/planning/Planning.h"
 #include "game/presentation/Camera.h"
 #include "game/presentation/Outline.h"
 
@@ -25,7 +26,7 @@ Builtin b_array_create("array_create"), b_array_push("array_push"), b_array_unio
 Builtin b_show_debug_message("show_debug_message"), b_string("string");
 Variable v_id("id"), v_mouse_x("mouse_x"), v_mouse_y("mouse_y");
 OwnVariable v_botao_id("botao_id"), v_draw_position("cartas_ofertadas_draw_position");
-Variable v_botao_selecionado("botao_selecionado"), v_subetapa("planejamento_subetapa"), v_check_block("check_block_pupup");
+Variable v_subetapa("planejamento_subetapa");
 Variable v_mouse_moveu("mouse_moveu"), v_primeira("carta_selecionar_primeira"), v_spr_moldura("spr_moldura");
 Global g_reroll_aconteceu("reroll_aconteceu"), g_ram_texture_size("ram_texture_size");
 
@@ -36,10 +37,7 @@ const Const ofertadas{"Cartas ofertadas: {0}"};
 constexpr int32_t kPlayers = 4;
 const int32_t kController = objects::obj_planejamento_controller;
 
-bool Blocked(CInstance* self)
-{
-    return Truthy(armas::CallMember(self, self, Arg(double(kController)).v, v_check_block, {Get(self, v_id)}));
-}
+bool Blocked(CInstance* self) { return planning::Planning_IsBlocked(self, self, Get(self, v_id)); }
 
 RValue Entry(CInstance* self, const RValue& card, const offer::Pose& p)
 {
@@ -97,7 +95,7 @@ void obj_planejamento_cartas_ofertadas_draw(CInstance* self, CInstance* other)
         }
     }
     const bool handHasCards = LengthOf(GetGlobalAt(cartas_em_maos, p)) > 0;
-    auto focus = [] { return int(GetRealOn(kController, v_botao_selecionado)); };
+    auto focus = [] { return int(planning::Planning_Focus()); };
     auto sel = [&] { return int(Real(GetGlobalAt(cartas_ofertadas_no_planejamento_selecionada, p))); };
     if (!Truthy(GetGlobal(ui_clicou_nesse_step)) && !Truthy(GetGlobal(in_pause_any)) && !Blocked(self)) {
         for (int c : offer::kCommands) {
@@ -105,7 +103,7 @@ void obj_planejamento_cartas_ofertadas_draw(CInstance* self, CInstance* other)
             if (!Truthy(CallFn(self, other, &comando_check, {p, c, 1, true}))) continue;
             const offer::Move m = offer::Navigate(c, focus(), sel(), n, handHasCards);
             SetGlobalAt(cartas_ofertadas_no_planejamento_selecionada, p, m.sel);
-            SetOn(kController, v_botao_selecionado, m.focus);
+            planning::Planning_SetFocus(m.focus);
             if (m.handFirst) armas::CallMember(self, other, Arg(double(objects::obj_planejamento_mao_cartas)).v, v_primeira);
             SetGlobal(ui_clicou_nesse_step, true);
         }
@@ -115,8 +113,8 @@ void obj_planejamento_cartas_ofertadas_draw(CInstance* self, CInstance* other)
     if (p == int32_t(Real(CallFn(self, other, &comando_player_clicked))) && Truthy(GetOn(kController, v_mouse_moveu)) && !Blocked(self)) {
         const int hovered = offer::HoverOf(GetReal(self, v_mouse_x), GetReal(self, v_mouse_y), poses);
         SetGlobalAt(cartas_ofertadas_no_planejamento_selecionada, p, hovered);
-        if (hovered != -1) SetOn(kController, v_botao_selecionado, offer::kSelf);
-        else if (focus() == offer::kSelf) SetOn(kController, v_botao_selecionado, offer::kNothing);
+        if (hovered != -1) planning::Planning_SetFocus(offer::kSelf);
+        else if (focus() == offer::kSelf) planning::Planning_SetFocus(offer::kNothing);
     }
     if (focus() != offer::kSelf) SetGlobalAt(cartas_ofertadas_no_planejamento_selecionada, p, -1);
     const int f = sel();

@@ -10,6 +10,7 @@
 #include "game/core/Units.h"
 #include "game/core/Utilities.h"
 #include "game/input/Comandos.h"
+#include "game/planning/Planning.h"
 #include "game/presentation/Camera.h"
 #include "game/presentation/Outline.h"
 #include "game/presentation/Textures.h"
@@ -23,7 +24,7 @@ Builtin b_draw_text_ext_transformed("draw_text_ext_transformed");
 Variable v_id("id"), v_mouse_x("mouse_x"), v_mouse_y("mouse_y"), v_x("x"), v_y("y"), v_ystart("ystart");
 Variable v_bbox_left("bbox_left"), v_bbox_right("bbox_right"), v_bbox_top("bbox_top"), v_bbox_bottom("bbox_bottom");
 OwnVariable v_botao_id("botao_id"), v_timer("timer_para_dispensar"), v_entrada_y("entrada_y");
-Variable v_botao_selecionado("botao_selecionado"), v_em_popup_de("em_popup_de"), v_check_block("check_block_pupup");
+Variable v_em_popup_de("em_popup_de");
 Variable v_mouse_moveu("mouse_moveu");
 Global g_ram_texture_size("ram_texture_size");
 
@@ -39,8 +40,6 @@ constexpr int32_t kButtonSprite = 1018, kPanel2x = 1019, kPanel1x = 1020, kTitle
 // The commands that bring the focus back to the button, in the order they are tested.
 constexpr int kRefocus[] = {1, 0, 2, 3, 8, 7};
 
-double Focus() { return GetRealOn(kController, v_botao_selecionado); }
-void SetFocus(double f) { SetOn(kController, v_botao_selecionado, f); }
 void MarkUsed() { SetGlobal(ui_clicou_nesse_step, true); }
 
 }  // namespace
@@ -56,7 +55,7 @@ void obj_tutorial_planejamento_inicio_create(CInstance* self, CInstance* other)
     }
     Set(self, v_botao_id, kOwnId);
     SetOn(kController, v_em_popup_de, Get(self, v_id));
-    SetFocus(kOwnId);
+    planning::Planning_SetFocus(kOwnId);
     CallFn(self, other, &texture_size_init, {kButtonSprite});
     Set(self, v_timer, kLock);
     Set(self, v_entrada_y, -GetGlobalReal(yMAX));
@@ -66,37 +65,37 @@ void obj_tutorial_planejamento_inicio_step(CInstance* self, CInstance* other)
 {
     const double timer = GetReal(self, v_timer);
     if (timer > 0) {
-        SetFocus(0);
+        planning::Planning_SetFocus(0);
         Set(self, v_timer, timer - GetGlobalReal(delta_time_corrigido));
-        if (GetReal(self, v_timer) <= 0) SetFocus(kOwnId);
+        if (GetReal(self, v_timer) <= 0) planning::Planning_SetFocus(kOwnId);
         return;
     }
     const RValue p = GetGlobal(player_interacted);
-    const bool blocked = Truthy(armas::CallMember(self, other, Arg(double(kController)).v, v_check_block, {Get(self, v_id)}));
+    const bool blocked = planning::Planning_IsBlocked(self, other, Get(self, v_id));
     if (Truthy(GetGlobal(ui_clicou_nesse_step)) || Truthy(GetGlobal(in_pause_any)) || blocked) {
-        if (Focus() == kOwnId && !Truthy(GetGlobal(ui_clicou_nesse_step))) SetFocus(0), MarkUsed();
+        if (planning::Planning_Focus() == kOwnId && !Truthy(GetGlobal(ui_clicou_nesse_step))) planning::Planning_SetFocus(0), MarkUsed();
         return;
     }
-    auto check = [&](int c, int mode) { return Truthy(CallFn(self, other, &comando_check, {p, c, mode})); };
+    auto check = [&](int c, int mode) { return planning::Planning_Command(self, other, c, mode); };
     if (Equal(p, CallFn(self, other, &comando_player_clicked)) && Truthy(GetOn(kController, v_mouse_moveu))) {
         const double mx = GetReal(self, v_mouse_x), my = GetReal(self, v_mouse_y);
         const bool inside = GetReal(self, v_bbox_left) < mx && mx < GetReal(self, v_bbox_right) && GetReal(self, v_bbox_top) < my &&
                             my < GetReal(self, v_bbox_bottom);
-        if (inside) SetFocus(kOwnId), MarkUsed();
-        else if (Focus() == kOwnId) SetFocus(0), MarkUsed();
+        if (inside) planning::Planning_SetFocus(kOwnId), MarkUsed();
+        else if (planning::Planning_Focus() == kOwnId) planning::Planning_SetFocus(0), MarkUsed();
     }
-    if (Focus() == kOwnId && (check(4, 2) || check(5, 2))) {
-        SetFocus(kAccept);
+    if (planning::Planning_Focus() == kOwnId && (check(4, 2) || check(5, 2))) {
+        planning::Planning_SetFocus(kAccept);
         SetOn(kController, v_em_popup_de, kNoone);
         MarkUsed();
         Call(self, other, b_instance_destroy);
         // The panel is gone: a direction pressed in this step must not hand the focus to it again.
         return;
     }
-    if (Focus() == kOwnId) return;
+    if (planning::Planning_Focus() == kOwnId) return;
     for (int c : kRefocus) {
         if (!check(c, 1)) continue;
-        SetFocus(kOwnId);
+        planning::Planning_SetFocus(kOwnId);
         MarkUsed();
         break;
     }
@@ -119,7 +118,7 @@ void obj_tutorial_planejamento_inicio_draw(CInstance* self, CInstance* other)
     Call(self, other, b_draw_text_ext_transformed,
          {1060, 1200 + ey, CallFn(self, other, &txt, {k::texto2}), 140, 1150 / 0.45, 0.45, 0.45, 0});
     CallFn(self, other, &texture_size_update);
-    if (Focus() != GetReal(self, v_botao_id)) Call(self, other, b_draw_self);
+    if (planning::Planning_Focus() != GetReal(self, v_botao_id)) Call(self, other, b_draw_self);
     else CallFn(self, other, &draw_self_selected, {kOutline, 10, 15});
     CallFn(self, other, &draw_set_text, {kTitleFont, 1, 1, kTextColour});
     CallFn(self, other, &draw_text_stretched,
