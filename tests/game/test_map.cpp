@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -21,6 +22,7 @@
 #include "game/presentation/Camera.h"
 #include "game/core/Units.h"
 #include "runner/code/Code_Function.h"
+#include "runner/instance/Instance.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -518,6 +520,446 @@ TEST_F(Map, ExtendRoomCarriesEveryListedObjectOnBothAxes)
         for (int32_t id : moved) Call(m_instance_destroy, {id});
         game::SetOn(camera, m_x, 15000);
         game::SetOn(camera, m_y, 15000);
+    });
+}
+
+
+// ---- pickups: two players in the battle room, the mix recorded ----
+
+game::Builtin m_audio_is_playing("audio_is_playing"), m_audio_stop_sound("audio_stop_sound"), m_instance_exists("instance_exists");
+game::Variable m_alarm("alarm"), m_player_que_coletou("player_que_coletou"), m_valor_real("valor_real"), m_vida_add("vida_add");
+game::Variable m_funcao_coleta("funcao_coleta"), m_speed("speed"), m_hspeed("hspeed"), m_vspeed("vspeed");
+game::Variable m_inst_inimigo("inst_inimigo"), m_mamona("inst_coletavel_mamona_associada"), m_image_xscale("image_xscale");
+game::Variable m_image_index("image_index"), m_image_number("image_number"), m_image_alpha("image_alpha"), m_image_speed("image_speed");
+game::Variable m_cooldown("cooldown_aparicao"), m_inst_player("inst_player"), m_inst_fumaca("inst_fumaca"), m_fim("fim");
+game::Variable m_afastar_start("afastar_start");
+
+// What the recording methods saw: the instance they are bound to, then their number arguments.
+using Seen = std::vector<std::vector<double>>;
+Seen g_seen;
+RValue& Record(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
+{
+    std::vector<double> seen{game::Real(game::Get(self, m_id))};
+    for (int i = 0; i < argc; ++i) seen.push_back(game::Real(*args[i]));
+    g_seen.push_back(std::move(seen));
+    RValue_SetBool(&result, false);
+    return result;
+}
+
+class Pickups : public GameFixture {
+protected:
+    static std::string& WavPath()
+    {
+        static std::string path = std::string(KZ_TEST_BINARY_DIR) + "/map_sound_" + std::to_string(getpid()) + ".wav";
+        return path;
+    }
+    static void SetUpTestSuite()
+    {
+        StartGame({"-audiowav", WavPath()});
+        if (HasFatalFailure()) return;
+        PrepareProgression();
+        game::SetGlobal(m_players, 2);
+        GotoRoom(rooms::rm_peleja);
+    }
+    static void TearDownTestSuite()
+    {
+        StopGame();
+        std::remove(WavPath().c_str());
+    }
+    // Each test: no pickup, flight, plant, top or enemy; a day turn at 60 steps a second; the view's
+    // safety area wide open; every character form parked far away.
+    void SetUp() override
+    {
+        for (int32_t object : {int32_t(objects::obj_coletavel), int32_t(objects::obj_coletando_auxiliar), int32_t(objects::obj_coletavel_mamona),
+                               int32_t(objects::obj_coletavel_piao), int32_t(objects::obj_coletavel_piao_fumaca), int32_t(objects::obj_inimigo)})
+            game::With(Self(), nullptr, object, [](CInstance* s, CInstance* o) { game::Call(s, o, m_instance_destroy); });
+        Fn(&game::linha_do_tempo_set);
+        SetPeriod("Dia");
+        game::SetGlobal(game::in_pause_any, false);
+        game::SetGlobal(game::delta_time_corrigido, 16667);
+        Call(m_random_set_seed, {12345});
+        game::SetGlobal(game::borda_left, -1e6);
+        game::SetGlobal(game::borda_top, -1e6);
+        game::SetGlobal(game::borda_right, 1e6);
+        game::SetGlobal(game::borda_bottom, 1e6);
+        for (int32_t p = 0; p < 2; ++p)
+            for (const char* period : {"Dia", "Noite"}) Place(Form(p, period), 500000, 500000);
+        g_seen.clear();
+    }
+    static int32_t Id(const RValue& v) { return int32_t(game::Real(v)); }
+    static double Get(int32_t id, const game::Variable& v) { return game::GetRealOn(id, v); }
+    static bool Exists(int32_t id) { return CallReal(m_instance_exists, {id}) > 0.5; }
+    static int32_t Count(int32_t object) { return int32_t(CallReal(m_instance_number, {object})); }
+    static std::vector<int32_t> Instances(int32_t object)
+    {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < Count(object); ++i) ids.push_back(int32_t(CallReal(m_instance_find, {object, i})));
+        return ids;
+    }
+    static int32_t Form(int32_t player, const char* period) { return Id(Fn(&game::player_get_instancia, {player, period})); }
+    // A character with its visual point (70 px above its feet) at (x, y), standing still.
+    static void Place(int32_t form, double x, double y)
+    {
+        game::SetOn(form, m_x, x);
+        game::SetOn(form, m_y, y + 70);
+        game::SetOn(form, m_speed, 0);
+    }
+    // The current turn's period, its characters' forms in play and the others out, as at a turn change.
+    static void SetPeriod(const char* period)
+    {
+        RValue entry = game::GetGlobalAt(game::linha_do_tempo, int32_t(game::GetGlobalReal(game::linha_do_tempo_turno_atual)));
+        game::SetElement(entry, 0, period);
+        const bool day = std::string(period) == "Dia";
+        for (int32_t p = 0; p < 2; ++p) {
+            Call(m_instance_activate_object, {Form(p, day ? "Dia" : "Noite")});
+            Call(m_instance_deactivate_object, {Form(p, day ? "Noite" : "Dia")});
+        }
+    }
+    static int32_t Pickup(double x, double y, Arg row = Arg("CO000")) { return Id(Fn(&game::coletavel_dropar, {x, y, row})); }
+    static int32_t Make(double x, double y, const char* layer, int32_t object)
+    {
+        return Id(Call(m_instance_create_layer, {x, y, layer, object}));
+    }
+    // The flight of a collectible collected by `player` at (x, y).
+    static int32_t Flight(double x, double y, int32_t player)
+    {
+        const int32_t pickup = Pickup(x, y);
+        game::With(Self(), nullptr, pickup, [player](CInstance* s, CInstance* o) { game::CallFn(s, o, &game::coletar, {player}); });
+        return Instances(objects::obj_coletando_auxiliar).back();
+    }
+    static int32_t Enemy(double x, double y)
+    {
+        Fn(&game::criar_inimigo_unitario, {x, y, 0});
+        return Instances(objects::obj_inimigo).back();
+    }
+    // Runs an object's event on an instance, as the runner does.
+    static void Event(void (*event)(CInstance*, CInstance*), int32_t id, int32_t other = -1)
+    {
+        CInstance* i = Instance_FindById(id);
+        event(i, other < 0 ? i : Instance_FindById(other));
+    }
+    static void Bind(int32_t id, const game::Variable& var) { game::SetOn(id, var, game::Method(&Record, Instance_FindById(id))); }
+};
+
+// The automatic collection, from the collectible to each character's visual point in the current
+// period's form, strictly inside that character's collect radius and only while the collectible is in
+// view; with several in reach the lowest-numbered player takes it. A fresh drop tests one step after
+// it is made, and every test is a quarter of a second after the last.
+TEST_F(Pickups, CollectRadiusFormAndView)
+{
+    Guard([&] {
+        constexpr double kFar = NAN;
+        struct Case {
+            const char* period;
+            double reach[2][2];  // [player][day, night form]: distance minus the form's collect radius; NaN: away
+            bool inView;
+            int32_t collector;  // -1: none
+        } cases[] = {
+            {"Dia", {{-0.01, kFar}, {kFar, kFar}}, true, 0},  {"Dia", {{0, kFar}, {kFar, kFar}}, true, -1},
+            {"Dia", {{kFar, -100}, {kFar, kFar}}, true, -1},  {"Noite", {{kFar, -100}, {kFar, kFar}}, true, 0},
+            {"Dia", {{-100, kFar}, {-200, kFar}}, true, 0},   {"Dia", {{kFar, kFar}, {-100, kFar}}, true, 1},
+            {"Noite", {{-100, kFar}, {kFar, -1}}, true, 1},   {"Dia", {{-100, kFar}, {kFar, kFar}}, false, -1},
+        };
+        for (const Case& c : cases) {
+            SetUp();
+            SetPeriod(c.period);
+            for (int32_t p = 0; p < 2; ++p)
+                for (int32_t f = 0; f < 2; ++f) {
+                    const int32_t form = Form(p, f ? "Noite" : "Dia");
+                    const double radius = Real(&game::atributo_get_valor_final_de_area_de_coleta, {form});
+                    ASSERT_GT(radius, 100);
+                    if (!std::isnan(c.reach[p][f])) Place(form, 5000 + radius + c.reach[p][f], 5000);
+                }
+            if (!c.inView) game::SetGlobal(game::borda_left, 5100);
+            const int32_t pickup = Pickup(5000, 5000);
+            EXPECT_EQ(game::Real(game::GetAt(Instance_FindById(pickup), m_alarm, 0)), 1);
+            Event(&game::obj_coletavel_alarm_0, pickup);
+            const std::vector<int32_t> flights = Instances(objects::obj_coletando_auxiliar);
+            if (c.collector < 0) {
+                EXPECT_TRUE(Exists(pickup)) << c.period;
+                EXPECT_TRUE(flights.empty());
+                EXPECT_EQ(game::Real(game::GetAt(Instance_FindById(pickup), m_alarm, 0)), 15);
+            } else {
+                EXPECT_FALSE(Exists(pickup)) << c.period << " " << c.collector;
+                ASSERT_EQ(flights.size(), 1u);
+                EXPECT_EQ(Get(flights[0], m_player_que_coletou), c.collector);
+            }
+        }
+    });
+}
+
+// The enchanted lasso's arrival sends every collectible on the map to its player: seen or not, of
+// either collectible object.
+TEST_F(Pickups, LassoPullsEveryCollectible)
+{
+    Guard([&] {
+        const int32_t lasso = Flight(0, 0, 1);
+        const int32_t seen = Pickup(5000, 5000), unseen = Pickup(900000, 900000), other = Pickup(5000, 5100, Arg("X1Y1"));
+        game::SetGlobal(game::borda_right, 10000);
+        game::SetGlobal(game::borda_bottom, 10000);
+        Fn(&game::coleta_laco_encantado, {lasso});
+        EXPECT_FALSE(Exists(seen) || Exists(unseen) || Exists(other));
+        EXPECT_EQ(Count(objects::obj_coletavel), 0);
+        std::vector<std::pair<double, double>> at;
+        for (int32_t f : Instances(objects::obj_coletando_auxiliar)) {
+            EXPECT_EQ(Get(f, m_player_que_coletou), 1);
+            if (f != lasso) at.push_back({Get(f, m_x), Get(f, m_y)});
+        }
+        std::sort(at.begin(), at.end());
+        EXPECT_EQ(at, (std::vector<std::pair<double, double>>{{5000, 5000}, {5000, 5100}, {900000, 900000}}));
+    });
+}
+
+// Collecting a plain collectible plays the pickup sound (19); the other-type one makes none.
+TEST_F(Pickups, PickupSoundOnlyForThePlainCollectible)
+{
+    Guard([&] {
+        const double cx = game::GetGlobalReal(game::cam_x), cy = game::GetGlobalReal(game::cam_y);
+        for (int32_t p = 0; p < 2; ++p) Place(Form(p, "Dia"), cx, cy);  // the sounds' listener
+        struct Case {
+            Arg row;
+            double object;
+            bool sound;
+        } cases[] = {{Arg("X1Y1"), objects::obj_coletavel_outro_tipo, false}, {Arg("CO000"), objects::obj_coletavel, true}};
+        for (const Case& c : cases) {
+            Call(m_audio_stop_sound, {int(game::sounds::snd_coletar)});
+            const int32_t pickup = Pickup(cx, cy, c.row);
+            ASSERT_EQ(Get(pickup, m_object_index), c.object);
+            game::With(Self(), nullptr, pickup, [](CInstance* s, CInstance* o) { game::CallFn(s, o, &game::coletar, {0}); });
+            EXPECT_FALSE(Exists(pickup));
+            EXPECT_EQ(CallReal(m_audio_is_playing, {int(game::sounds::snd_coletar)}) > 0.5, c.sound) << c.object;
+        }
+        Call(m_audio_stop_sound, {int(game::sounds::snd_coletar)});
+    });
+}
+
+// "COMIDA" heals the collecting player's character in the current period's form, and no one else.
+TEST_F(Pickups, FoodHealsOnlyTheCollector)
+{
+    Guard([&] {
+        std::vector<std::pair<int32_t, RValue>> saved;
+        for (int32_t p = 0; p < 2; ++p)
+            for (const char* period : {"Dia", "Noite"}) {
+                const int32_t form = Form(p, period);
+                saved.push_back({form, game::GetOn(form, m_vida_add)});
+                Bind(form, m_vida_add);
+            }
+        struct Case {
+            const char* period;
+            int32_t player;
+        } cases[] = {{"Dia", 1}, {"Noite", 0}, {"Noite", 1}};
+        for (const Case& c : cases) {
+            SetPeriod(c.period);
+            g_seen.clear();
+            const int32_t food = Flight(0, 0, c.player);
+            game::SetOn(food, m_valor_real, 7);
+            Fn(&game::coleta_comida, {food});
+            EXPECT_EQ(g_seen, (Seen{{double(Form(c.player, c.period)), 7}})) << c.period << " " << c.player;
+        }
+        for (const auto& [form, method] : saved) game::SetOn(form, m_vida_add, method);
+    });
+}
+
+// The castor bean plants one on every enemy but the compartments; a second one gives each enemy
+// another plant, which the enemy then names.
+TEST_F(Pickups, CastorBeanPlantsEveryEnemyButCompartments)
+{
+    Guard([&] {
+        const int32_t a = Enemy(1000, 1000), b = Enemy(2000, 1000);
+        const int32_t box = Make(3000, 1000, "Cenario_Procedural", objects::obj_comp_quebravel);
+        for (int round = 1; round <= 2; ++round) {
+            Fn(&game::coleta_mamona, {0});
+            const std::vector<int32_t> plants = Instances(objects::obj_coletavel_mamona);
+            ASSERT_EQ(plants.size(), size_t(2 * round));
+            for (int32_t enemy : {a, b}) {
+                const int32_t named = Id(game::GetOn(enemy, m_mamona));
+                EXPECT_EQ(Get(named, m_inst_inimigo), enemy);
+                EXPECT_EQ(std::count_if(plants.begin(), plants.end(), [&](int32_t p) { return Get(p, m_inst_inimigo) == enemy; }), round);
+                EXPECT_EQ(*std::max_element(plants.begin(), plants.end(),
+                                            [&](int32_t x, int32_t y) { return (Get(x, m_inst_inimigo) == enemy ? x : -1) < (Get(y, m_inst_inimigo) == enemy ? y : -1); }),
+                          named);
+            }
+            for (int32_t p : plants) EXPECT_NE(Get(p, m_inst_inimigo), box);
+        }
+        Call(m_instance_destroy, {box});
+    });
+}
+
+// A flight starts backwards and drifts away from its player for 12 steps at 60 per second.
+TEST_F(Pickups, FlightDriftsAwayFirst)
+{
+    Guard([&] {
+        Place(Form(0, "Dia"), 10000, 10000);
+        const int32_t f = Flight(5000, 10000, 0);
+        EXPECT_EQ(Get(f, m_speed), -20);
+        for (int step = 1; step <= 12; ++step) {
+            Event(&game::obj_coletando_auxiliar_step, f);
+            EXPECT_EQ(Get(f, m_speed) < 0, step < 12) << step;
+        }
+    });
+}
+
+// The top speed per second of corrected time: 500 + dist/2 from exactly 2000 px on, 1000 + dist/2
+// nearer, where the flight also rides along with its player's motion.
+TEST_F(Pickups, FlightTopSpeedByDistance)
+{
+    Guard([&] {
+        const int32_t form = Form(0, "Dia");
+        struct Case {
+            double dist, speed, dx;
+        } cases[] = {{3000, (500 + 1500) * 0.016667, 0}, {2000, (500 + 1000) * 0.016667, 0}, {1999, (1000 + 999.5) * 0.016667, 5}};
+        for (const Case& c : cases) {
+            Place(form, 10000, 10000);
+            game::SetOn(form, m_hspeed, 5);
+            const int32_t f = Flight(10000 - c.dist, 10000, 0);
+            game::SetOn(f, m_speed, 100000);
+            Event(&game::obj_coletando_auxiliar_step, f);
+            EXPECT_NEAR(Get(f, m_speed), c.speed, 1e-4) << c.dist;  // speed is kept in single precision
+            EXPECT_EQ(Get(f, m_x), 10000 - c.dist + c.dx) << c.dist;
+            Call(m_instance_destroy, {f});
+        }
+    });
+}
+
+// Arrival: the distance before the step below the player's speed plus the flight's new speed plus
+// 30; the collect function then runs once with the flight's id and the flight goes.
+TEST_F(Pickups, FlightArrivesOnce)
+{
+    Guard([&] {
+        const int32_t form = Form(0, "Dia");
+        struct Case {
+            double dist, playerSpeed;
+            bool arrives;
+        } cases[] = {{11, 0, true}, {12, 0, false}, {41, 30, true}, {42, 30, false}};  // its new speed: -20 + 1.6667
+        for (const Case& c : cases) {
+            g_seen.clear();
+            Place(form, 10000, 10000);
+            game::SetOn(form, m_speed, c.playerSpeed);
+            const int32_t f = Flight(10000 - c.dist, 10000, 0);
+            Bind(f, m_funcao_coleta);
+            Event(&game::obj_coletando_auxiliar_step, f);
+            EXPECT_EQ(Exists(f), !c.arrives) << c.dist;
+            const Seen expected = c.arrives ? Seen{{double(f), double(f)}} : Seen{};
+            EXPECT_EQ(g_seen, expected) << c.dist;
+            if (!c.arrives) Call(m_instance_destroy, {f});
+        }
+    });
+}
+
+// The plant grows to full size once 500,000 us of corrected time have passed, whatever the rate
+// (frames of whole microseconds), and starts its animation past 30 % of that.
+TEST_F(Pickups, PlantFullSizeAfterHalfASecond)
+{
+    Guard([&] {
+        const double full = game::GetGlobalReal(m_ram_texture_size) == 0 ? 2 : 1;
+        struct Case {
+            double frame;
+            int steps;  // the first step at or past 500,000 us
+        } cases[] = {{33333, 16}, {16667, 30}, {6944, 73}};
+        for (const Case& c : cases) {
+            game::SetGlobal(game::delta_time_corrigido, c.frame);
+            const int32_t enemy = Enemy(1000, 1000);
+            const int32_t plant = Make(1000, 1000, "Ataques", objects::obj_coletavel_mamona);
+            game::SetOn(plant, m_inst_inimigo, enemy);
+            for (int step = 1; step < c.steps; ++step) {
+                Event(&game::obj_coletavel_mamona_step, plant);
+                EXPECT_EQ(Get(plant, m_image_speed), step * c.frame > 150000 ? 1 : 0) << c.frame << " step " << step;
+            }
+            EXPECT_GT(Get(plant, m_cooldown), 0);
+            EXPECT_LT(Get(plant, m_image_xscale), full) << c.frame;
+            Event(&game::obj_coletavel_mamona_step, plant);
+            EXPECT_LE(Get(plant, m_cooldown), 0) << c.frame;
+            EXPECT_EQ(Get(plant, m_image_xscale), full) << c.frame;
+            Call(m_instance_destroy, {plant});
+            Call(m_instance_destroy, {enemy});
+        }
+    });
+}
+
+// From frame 14 the enemy is hidden; on the last frame it is killed outright and the plant goes; a
+// plant whose enemy is gone goes at its next step.
+TEST_F(Pickups, PlantHidesThenKillsItsEnemy)
+{
+    Guard([&] {
+        const int32_t enemy = Enemy(1000, 1000);
+        Bind(enemy, m_vida_sofrer_dano);
+        struct Case {
+            double frame;  // from the last: frame - 100
+            double alpha;
+            bool kills;
+        } cases[] = {{13.5, 1, false}, {14, 0, false}, {-101.5, 0, false}, {-100, 1, true}};
+        for (const Case& c : cases) {
+            g_seen.clear();
+            game::SetOn(enemy, m_image_alpha, 1);
+            const int32_t plant = Make(1000, 1000, "Ataques", objects::obj_coletavel_mamona);
+            game::SetOn(plant, m_inst_inimigo, enemy);
+            const double last = Get(plant, m_image_number) - 1;
+            ASSERT_GT(last, 14);
+            game::SetOn(plant, m_image_index, c.frame < 0 ? last + c.frame + 100 : c.frame);
+            Event(&game::obj_coletavel_mamona_step, plant);
+            EXPECT_EQ(Get(enemy, m_image_alpha), c.alpha) << c.frame;
+            EXPECT_EQ(Exists(plant), !c.kills) << c.frame;
+            const Seen expected = c.kills ? Seen{{double(enemy), -314159.265359}} : Seen{};
+            EXPECT_EQ(g_seen, expected) << c.frame;
+            if (!c.kills) Call(m_instance_destroy, {plant});
+        }
+        const int32_t plant = Make(1000, 1000, "Ataques", objects::obj_coletavel_mamona);
+        game::SetOn(plant, m_inst_inimigo, enemy);
+        Call(m_instance_destroy, {enemy});
+        Event(&game::obj_coletavel_mamona_step, plant);
+        EXPECT_FALSE(Exists(plant));
+    });
+}
+
+// While the smoke shows its first two frames (frame 1 itself included, by the scripts' tolerance) and
+// all through the closing puff, the character is drawn in the top's place; otherwise the top.
+TEST_F(Pickups, TopDrawsTheCharacterOverTheFirstSmokeFrames)
+{
+    Guard([&] {
+        const int32_t form = Form(0, "Dia");
+        const int32_t top = Make(1000, 1000, "Ataques", objects::obj_coletavel_piao);
+        game::SetOn(top, m_inst_player, form);
+        const int32_t smoke = Id(game::GetOn(top, m_inst_fumaca));
+        struct Case {
+            double frame;
+            bool closing, character;
+        } cases[] = {{0, false, true}, {1, false, true}, {1.000005, false, true}, {1.0001, false, false}, {5, false, false}, {5, true, true}};
+        for (const Case& c : cases) {
+            Hooks hooks({{"draw_self", false}, {"draw_sprite_ext", false}});
+            game::SetOn(smoke, m_image_index, c.frame);
+            game::SetOn(smoke, m_fim, c.closing);
+            Event(&game::obj_coletavel_piao_draw, top);
+            std::vector<double> selves;
+            for (size_t h : {0u, 1u})
+                for (const std::vector<double>& call : hooks(h).calls) selves.push_back(call[0]);
+            const std::vector<double> expected = c.character ? std::vector<double>{double(smoke), double(form)}
+                                                             : std::vector<double>{double(top), double(smoke)};
+            EXPECT_EQ(selves, expected) << c.frame << (c.closing ? " closing" : "");
+        }
+        Call(m_instance_destroy, {top});
+    });
+}
+
+// An enemy touching the top is knocked back away from it in every step of the contact.
+TEST_F(Pickups, TopKnocksBackOnEveryContactStep)
+{
+    Guard([&] {
+        const int32_t top = Make(1000, 1000, "Ataques", objects::obj_coletavel_piao);
+        game::SetOn(top, m_inst_player, Form(0, "Dia"));
+        const int32_t enemy = Enemy(1100, 1000);
+        Bind(enemy, m_afastar_start);
+        struct Case {
+            double x, y, direction;
+        } cases[] = {{1100, 1000, 0}, {1100, 1000, 0}, {1000, 900, 90}, {900, 1000, 180}};
+        Seen expected;
+        for (const Case& c : cases) {
+            game::SetOn(enemy, m_x, c.x);
+            game::SetOn(enemy, m_y, c.y);
+            Event(&game::obj_coletavel_piao_collision_inimigo, top, enemy);
+            expected.push_back({double(enemy), 3000, 0.25, c.direction, 20, 1});
+        }
+        EXPECT_EQ(g_seen, expected);
+        Call(m_instance_destroy, {top});
     });
 }
 
