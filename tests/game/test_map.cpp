@@ -310,9 +310,13 @@ TEST_F(Map, GenerateRollsAtTheBandEdges)
             double roll;
             const char* period;
             What what;
-        } cases[] = {{0.0349, "Dia", kCompartment}, {0.035, "Dia", kGround},     {0.1049, "Noite", kGround},
-                     {0.105, "Dia", kScenery},      {0.35, "Noite", kScenery},   {0.3501, "Dia", kNothing},
-                     {0.035, "Tarde", kNothing},    {0.0349, "Tarde", kCompartment}, {0.2, "Tarde", kScenery}};
+        };
+        // The band edges exactly as the chances make them (0.35 x 0.1 and 0.35 x 0.3 are not 0.035 and
+        // 0.105 in binary).
+        const double compartment = 0.35 * 0.1, ground = 0.35 * 0.3;
+        const Case cases[] = {{0.0349, "Dia", kCompartment}, {compartment, "Dia", kGround}, {0.1049, "Noite", kGround},
+                              {ground, "Dia", kScenery},     {0.35, "Noite", kScenery},    {0.3501, "Dia", kNothing},
+                              {compartment, "Tarde", kNothing}, {0.0349, "Tarde", kCompartment}, {0.2, "Tarde", kScenery}};
         for (const Case& c : cases) {
             SetPeriod(c.period);
             Hooks hooks({{"random", true}, {"layer_sprite_create", false}});
