@@ -801,6 +801,8 @@ void BM_BattleFrame(benchmark::State& state, bool gl)
 
 }  // namespace
 
+void RegisterMapBenchmarks();
+
 // `bench_battle egl` runs the battle frame alone on the GL device: the device is chosen once, when
 // the game starts (a last frame to keep makes a headless run draw on it), and the game starts once
 // per process.
@@ -815,10 +817,217 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_ChaserStep", BM_ChaserStep)->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_WeaponsStep", BM_WeaponsStep)->Iterations(1)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_BattleFrame", BM_BattleFrame, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+        RegisterMapBenchmarks();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::remove(last.c_str());
     return 0;
+}
+
+// ---- the battle map's figures, on the null device after the battle frame ----
+//   BM_BattleFrameScenery: BM_BattleFrame's battle with the map's load: at least 200 active scenery
+//     pieces around the players (the map cells' own, topped up when fewer), 100 collectibles lying
+//     out of their reach and 50 flights to them (those that arrive are replaced between frames,
+//     untimed, as are collected ones). Update and
+//     draw over 1,000 frames after 120 of warm-up, mean and p99, on the thread's CPU clock.
+//     Targets: as the battle frame's (3 ms or less each, p99 5 ms or less).
+//   BM_GenerateInnerCells: one map cell's filling by day (generate_inner_cells: about 40 scenery
+//     pieces and compartments, each running its Create, and about 10 ground sprites laid with their
+//     copies), the mean over 200 fillings of one cell; each filling's instances and ground sprites
+//     are removed, untimed. Target: 1 ms or less.
+//   BM_ExtendRoom: extend_room with the camera's centre just outside the room, on alternate sides,
+//     carrying 3,000 active instances one room width (the battle's own and scenery pieces added),
+//     with the camera update and the depth list rebuilt each time; the camera follows no player
+//     here. Mean over 100 calls. Target: 0.5 ms or less.
+#include "game/map/Map.h"
+
+namespace {
+
+namespace mapbench {
+
+game::Builtin b_layer_get_all_elements("layer_get_all_elements"), b_layer_sprite_destroy("layer_sprite_destroy");
+game::Builtin b_array_create("array_create"), b_random_set_seed("random_set_seed");
+game::Variable v_player_que_coletou("player_que_coletou");
+
+constexpr int kScenery = 200, kLying = 100, kFlights = 50, kFillings = 200, kCarried = 3000, kCarries = 100;
+
+int32_t Count(int object) { return int32_t(game::CallReal(Self(), nullptr, b_instance_number, {object})); }
+
+// A point `r` px from (x, y) at the k-th turn of a spiral.
+void Around(double x, double y, int k, double r, double* px, double* py)
+{
+    *px = x + r * std::cos(k * 2.39996);
+    *py = y + r * std::sin(k * 2.39996);
+}
+
+// Collectibles lying 900 to 3,000 px from player 0 and flights to it from 2,000 to 4,000 px, up to
+// the wanted numbers; `made` numbers the spiral's turns.
+void KeepPickups(double x, double y, int* made)
+{
+    CInstance* self = Self();
+    const int lying = Count(game::objects::obj_coletavel), flights = Count(game::objects::obj_coletando_auxiliar);
+    for (int i = lying; i < kLying; ++i) {
+        double px, py;
+        ++*made;
+        Around(x, y, *made, 900 + (*made * 37) % 2100, &px, &py);
+        game::CallFn(self, nullptr, &game::coletavel_dropar, {px, py, "CO000"});
+    }
+    for (int i = flights; i < kFlights; ++i) {
+        double px, py;
+        ++*made;
+        Around(x, y, *made, 2000 + (*made * 53) % 2000, &px, &py);
+        const RValue pickup = game::CallFn(self, nullptr, &game::coletavel_dropar, {px, py, "CO000"});
+        game::With(self, nullptr, pickup, [](CInstance* s, CInstance* o) { game::CallFn(s, o, &game::coletar, {0}); });
+    }
+}
+
+void BM_BattleFrameScenery(benchmark::State& state)
+{
+    if (!StartGame()) return state.SkipWithError("the game did not start");
+    if (!MakeFrameBattle()) return state.SkipWithError("the battle was not made");
+    CGpuNullDevice* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+    if (!null) return state.SkipWithError("not on the null device");
+    CInstance* self = Self();
+    const int32_t player = int32_t(game::Real(game::CallFn(self, nullptr, &game::player_get_instancia, {0, "Dia"})));
+    const double x = game::GetRealOn(player, v_x), y = game::GetRealOn(player, v_y);
+    Run_SetFrameCallback(&TimedStep);
+    for (int f = 0; f < kWarmUp; ++f) Run_MainLoopIteration();  // the cells near the camera fill themselves
+    const int fromCells = Count(game::objects::obj_cenario_peleja);
+    for (int k = fromCells; k < kScenery; ++k) {
+        double px, py;
+        Around(x, y, k, 300 + 6.0 * k, &px, &py);
+        game::Call(self, nullptr, b_instance_create_layer, {px, py, "Cenario_Procedural", int(game::objects::obj_cenario_peleja)});
+    }
+    int made = 0;
+    KeepPickups(x, y, &made);
+    for (auto _ : state) {
+        for (int f = 0; f < kWarmUp; ++f) {
+            Run_MainLoopIteration();
+            KeepPickups(x, y, &made);
+        }
+        g_frameTimes = FrameTimes{};
+        g_frameTimes.recording = true;
+        const uint64_t draws0 = null->Calls(EGpuCall::Draw);
+        int arrived = 0;
+        for (int f = 0; f < kTimedFrames; ++f) {
+            Run_MainLoopIteration();
+            arrived += kFlights - Count(game::objects::obj_coletando_auxiliar);
+            KeepPickups(x, y, &made);
+        }
+        g_frameTimes.recording = false;
+        const double draws = double(null->Calls(EGpuCall::Draw) - draws0) / kTimedFrames;
+        const FrameTimes timed = g_frameTimes;
+        std::printf("battle frame with the map's load: %d scenery pieces (%d from the cells), %d lying, %d flights (%d arrived "
+                    "and replaced); update %.3f ms (p99 %.3f), draw %.3f ms (p99 %.3f), %.1f draws per frame\n",
+                    Count(game::objects::obj_cenario_peleja), fromCells, Count(game::objects::obj_coletavel),
+                    Count(game::objects::obj_coletando_auxiliar), arrived, Mean(timed.update) * 1e3, P99(timed.update) * 1e3,
+                    Mean(timed.draw) * 1e3, P99(timed.draw) * 1e3, draws);
+        state.counters["update_ms"] = Mean(timed.update) * 1e3;
+        state.counters["update_p99_ms"] = P99(timed.update) * 1e3;
+        state.counters["draw_ms"] = Mean(timed.draw) * 1e3;
+        state.counters["draw_p99_ms"] = P99(timed.draw) * 1e3;
+        state.counters["draws"] = draws;
+    }
+    Run_SetFrameCallback(nullptr);
+}
+
+// The ids of a layer's elements.
+std::vector<double> Elements(const char* layer)
+{
+    const RValue all = game::Call(Self(), nullptr, b_layer_get_all_elements, {layer});
+    std::vector<double> ids;
+    for (int32_t i = 0; i < game::LengthOf(all); ++i) ids.push_back(game::Real(game::ElementOf(all, i)));
+    return ids;
+}
+
+void BM_GenerateInnerCells(benchmark::State& state)
+{
+    if (!StartGame()) return state.SkipWithError("the game did not start");
+    if (Run_GetCurrentRoomIndex() != game::rooms::rm_peleja && !MakeFrameBattle()) return state.SkipWithError("no battle room");
+    CInstance* self = Self();
+    CInstance* cell = Instance_FindById(int32_t(game::CallReal(self, nullptr, b_instance_find, {int(game::objects::obj_geracao_procedural_cell), 0})));
+    if (!cell) return state.SkipWithError("no map cell");
+    game::Call(self, nullptr, b_random_set_seed, {1});
+    for (auto _ : state) {
+        double seconds = 0, instances = 0, sprites = 0;
+        for (int i = 0; i < kFillings; ++i) {
+            const std::vector<double> before = Elements(game::layers::Cenarios_chao);
+            const RValue lista = game::Call(self, nullptr, b_array_create, {0});
+            const double t0 = benchlua::ThreadCpuSeconds();
+            game::CallFn(cell, nullptr, &game::generate_inner_cells, {lista});
+            seconds += benchlua::ThreadCpuSeconds() - t0;
+            instances += game::LengthOf(lista);
+            for (int32_t k = 0; k < game::LengthOf(lista); ++k) game::Call(self, nullptr, b_instance_destroy, {game::ElementOf(lista, k)});
+            for (double e : Elements(game::layers::Cenarios_chao))
+                if (std::find(before.begin(), before.end(), e) == before.end()) {
+                    game::Call(self, nullptr, b_layer_sprite_destroy, {e});
+                    ++sprites;
+                }
+        }
+        std::printf("generate_inner_cells: %.3f ms per filling; %.1f instances and %.1f ground sprites with their copies per filling\n",
+                    seconds / kFillings * 1e3, instances / kFillings, sprites / kFillings);
+        state.counters["filling_ms"] = seconds / kFillings * 1e3;
+        state.counters["instances"] = instances / kFillings;
+        state.counters["ground_sprites"] = sprites / kFillings;
+    }
+}
+
+// Every active instance extend_room carries (the depth-sorted parent's children, the projectiles,
+// the camera, flights, plants and smoke).
+int32_t Carried()
+{
+    int32_t n = 0;
+    for (int object : {int(game::objects::obj_pai_depth), int(game::objects::obj_arma_projetil_pai), int(game::objects::obj_camera),
+                       int(game::objects::obj_coletando_auxiliar), int(game::objects::obj_coletavel_mamona),
+                       int(game::objects::obj_coletavel_piao_fumaca)})
+        n += Count(object);
+    return n;
+}
+
+void BM_ExtendRoom(benchmark::State& state)
+{
+    if (!StartGame()) return state.SkipWithError("the game did not start");
+    if (Run_GetCurrentRoomIndex() != game::rooms::rm_peleja && !MakeFrameBattle()) return state.SkipWithError("no battle room");
+    CInstance* self = Self();
+    const double players = game::GetGlobalReal(g_players);
+    game::SetGlobal(g_players, 0);  // the camera stays where it is put
+    const double w = g_RunRoom->width;
+    for (int k = Carried(); k < kCarried; ++k) {
+        double px, py;
+        Around(w / 2, w / 2, k, 200 + 4.0 * k, &px, &py);
+        game::Call(self, nullptr, b_instance_create_layer, {px, py, "Cenario_Procedural", int(game::objects::obj_cenario_peleja)});
+    }
+    const int32_t carried = Carried();
+    const int32_t camera = int32_t(game::CallReal(self, nullptr, b_instance_find, {int(game::objects::obj_camera), 0}));
+    for (auto _ : state) {
+        double seconds = 0;
+        for (int i = 0; i < kCarries; ++i) {
+            const double outside = i % 2 == 0 ? -1 : w + 1;  // back and forth
+            game::SetOn(camera, v_x, outside);
+            game::SetGlobal(game::cam_x, outside);
+            const double t0 = benchlua::ThreadCpuSeconds();
+            game::CallFn(self, nullptr, &game::extend_room);
+            seconds += benchlua::ThreadCpuSeconds() - t0;
+        }
+        const bool inside = game::GetGlobalReal(game::cam_x) >= 0 && game::GetGlobalReal(game::cam_x) <= w;
+        std::printf("extend_room: %.3f ms per carry of %d instances%s\n", seconds / kCarries * 1e3, carried,
+                    inside ? "" : " (the camera was not brought back into the room)");
+        state.counters["carry_ms"] = seconds / kCarries * 1e3;
+        state.counters["instances"] = carried;
+        if (!inside) state.SkipWithError("the camera was not brought back into the room");
+    }
+    game::SetGlobal(g_players, players);
+}
+
+}  // namespace mapbench
+
+}  // namespace
+
+void RegisterMapBenchmarks()
+{
+    benchmark::RegisterBenchmark("BM_BattleFrameScenery", mapbench::BM_BattleFrameScenery)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_GenerateInnerCells", mapbench::BM_GenerateInnerCells)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ExtendRoom", mapbench::BM_ExtendRoom)->Iterations(1)->Unit(benchmark::kMillisecond);
 }

@@ -12,7 +12,7 @@ namespace depth {
 Global depth_instances_in_view("depth_instances_in_view"), g_in_view("is_instance_in_view");
 Global g_update("depth_update_instances_in_view"), g_add("depth_add_instance"), g_remove("depth_remove_instance");
 Builtin b_sprite_exists("sprite_exists"), b_array_create("array_create"), b_array_push("array_push");
-Builtin b_array_length("array_length"), b_instance_number("instance_number"), b_instance_find("instance_find");
+Builtin b_array_length("array_length");
 Variable v_id("id"), v_mask_index("mask_index"), v_x("x"), v_y("y"), v_visible("visible");
 Variable v_bbox_left("bbox_left"), v_bbox_top("bbox_top"), v_bbox_right("bbox_right"), v_bbox_bottom("bbox_bottom");
 
@@ -50,12 +50,13 @@ RValue& is_instance_in_view(CInstance* self, CInstance*, RValue& result, int arg
 RValue& depth_update_instances_in_view(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
+    // One pass over the instances, in the order instance_find numbers them: finding each one by its
+    // number would walk the room's list again for every instance.
     RValue list = Call(self, other, b_array_create, {0});
-    const int n = int(CallReal(self, other, b_instance_number, {int(objects::obj_pai_depth)}));
-    for (int i = 0; i < n; ++i) {
-        const int32_t id = int32_t(CallReal(self, other, b_instance_find, {int(objects::obj_pai_depth), i}));
-        if (InView(self, id)) Call(self, other, b_array_push, {list, id});
-    }
+    With(self, other, int(objects::obj_pai_depth), [&list](CInstance* s, CInstance* o) {
+        const int32_t id = SelfId(s);
+        if (InView(o, id)) Call(o, nullptr, b_array_push, {list, id});
+    });
     SetGlobal(depth_instances_in_view, list);
     return result;
 }
