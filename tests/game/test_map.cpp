@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ConsoleCapture.h"
 #include "game/attributes/Attributes.h"
 #include "game/battle/Enemies.h"
 #include "game/battle/Players.h"
@@ -20,6 +21,7 @@
 #include "game/core/RunFlow.h"
 #include "game/map/Map.h"
 #include "game/presentation/Camera.h"
+#include "game/presentation/Textures.h"
 #include "game/core/Units.h"
 #include "runner/code/Code_Function.h"
 #include "runner/instance/Instance.h"
@@ -536,7 +538,7 @@ game::Variable m_funcao_coleta("funcao_coleta"), m_speed("speed"), m_hspeed("hsp
 game::Variable m_inst_inimigo("inst_inimigo"), m_mamona("inst_coletavel_mamona_associada"), m_image_xscale("image_xscale");
 game::Variable m_image_index("image_index"), m_image_number("image_number"), m_image_alpha("image_alpha"), m_image_speed("image_speed");
 game::Variable m_cooldown("cooldown_aparicao"), m_inst_player("inst_player"), m_inst_fumaca("inst_fumaca"), m_fim("fim");
-game::Variable m_afastar_start("afastar_start");
+game::Variable m_afastar_start("afastar_start"), m_meus_coletaveis("meus_coletaveis");
 
 // What the recording methods saw: the instance they are bound to, then their number arguments.
 using Seen = std::vector<std::vector<double>>;
@@ -964,6 +966,45 @@ TEST_F(Pickups, TopKnocksBackOnEveryContactStep)
         }
         EXPECT_EQ(g_seen, expected);
         Call(m_instance_destroy, {top});
+    });
+}
+
+
+// Holes in the content stop nothing: a flight whose collect function was never given logs "Não
+// definido!" on arrival and goes; a row naming no collect function keeps the pickup's default, which
+// only logs; a compartment with no collectible to draw opens without a drop.
+TEST_F(Pickups, ContentHolesOnlyLog)
+{
+    Guard([&] {
+        // A flight given its picture but no collect function arrives from 600 px, its player running
+        // at 700 px a step.
+        const int32_t form = Form(0, "Dia");
+        Place(form, 10000, 10000);
+        game::SetOn(form, m_speed, 700);
+        const int32_t bare = Make(9400, 10000, "Coletando", objects::obj_coletando_auxiliar);
+        game::SetOn(bare, m_player_que_coletou, 0);
+        game::With(Self(), nullptr, bare, [](CInstance* s, CInstance* o) { game::CallFn(s, o, &game::sprite_peleja_init, {"spr_coletavel_00"}); });
+        {
+            CConsoleCapture console;
+            Event(&game::obj_coletando_auxiliar_step, bare);
+            EXPECT_FALSE(Exists(bare));
+            EXPECT_NE(console.Get().find("N\xC3\xA3o definido!"), std::string::npos) << console.Get();
+        }
+        Place(form, 10000, 10000);
+        const int32_t pickup = Pickup(10000, 10005, Arg("CO001"));  // a row without a collect function
+        game::With(Self(), nullptr, pickup, [](CInstance* s, CInstance* o) { game::CallFn(s, o, &game::coletar, {0}); });
+        const int32_t f = Instances(objects::obj_coletando_auxiliar).back();
+        CConsoleCapture console;
+        Event(&game::obj_coletando_auxiliar_step, f);
+        EXPECT_FALSE(Exists(f));
+        EXPECT_NE(console.Get().find("Coleta padr\xC3\xA3o: Item coletado!"), std::string::npos) << console.Get();
+
+        const int32_t box = Make(3000, 1000, "Cenario_Procedural", objects::obj_comp_quebravel);
+        game::SetOn(box, m_meus_coletaveis, Call(m_array_create, {0}));
+        EXPECT_FALSE(game::Truthy(game::map::CallMethodValue(Self(), nullptr, game::GetOn(box, m_vida_sofrer_dano), {5})));
+        EXPECT_TRUE(game::Truthy(game::GetOn(box, m_aberto)));
+        EXPECT_EQ(Count(objects::obj_coletavel), 0);
+        Call(m_instance_destroy, {box});
     });
 }
 
