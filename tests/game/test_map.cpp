@@ -1,7 +1,9 @@
-// The battle map and its pickups on the stand-in data file loaded in this process: the grid of map
-// cells, the view test on the safety rectangle's edge, the filling of a cell, the carrying of the
-// moving objects across the room's edges, the drop and its content holes, and the compartment's
-// single drop.
+// The battle map and its pickups on the stand-in data file loaded in this process. Map: the grid of
+// map cells, the view test on the safety rectangle's edge, the filling of a cell (its bands, ground
+// copies and averages, with built-ins swapped for recording ones where a roll must be given), the
+// cells' moves and switching, the carrying of the moving objects across the room's edges, the drop
+// and the compartment's single drop. Pickups (two players, the mix recorded): collecting, the collect
+// functions, the flight, the castor-bean plant, the spinning top and the content holes.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -110,7 +112,34 @@ private:
     std::vector<const char*> names_;
 };
 
-class Map : public GameFixture {
+// What both suites read and set: instances by object, numbers of other instances, the current turn's
+// period (the time line's cell) and the camera's safety area.
+class MapFixture : public GameFixture {
+protected:
+    static int32_t Count(int32_t object) { return int32_t(CallReal(m_instance_number, {object})); }
+    static std::vector<int32_t> Instances(int32_t object)
+    {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < Count(object); ++i) ids.push_back(int32_t(CallReal(m_instance_find, {object, i})));
+        return ids;
+    }
+    static double Get(int32_t id, const game::Variable& v) { return game::GetRealOn(id, v); }
+    static int32_t Id(const RValue& v) { return int32_t(game::Real(v)); }
+    static void SetPeriodCell(const char* period)
+    {
+        RValue entry = game::GetGlobalAt(game::linha_do_tempo, int32_t(game::GetGlobalReal(game::linha_do_tempo_turno_atual)));
+        game::SetElement(entry, 0, period);
+    }
+    static void SetBorders(double left, double top, double right, double bottom)
+    {
+        game::SetGlobal(game::borda_left, left);
+        game::SetGlobal(game::borda_top, top);
+        game::SetGlobal(game::borda_right, right);
+        game::SetGlobal(game::borda_bottom, bottom);
+    }
+};
+
+class Map : public MapFixture {
 protected:
     static void SetUpTestSuite()
     {
@@ -127,28 +156,6 @@ protected:
         Fn(&game::linha_do_tempo_set);
         game::SetGlobal(game::in_pause_any, false);
         Call(m_random_set_seed, {12345});
-    }
-    static int32_t Count(int32_t object) { return int32_t(CallReal(m_instance_number, {object})); }
-    static std::vector<int32_t> Instances(int32_t object)
-    {
-        std::vector<int32_t> ids;
-        for (int32_t i = 0; i < Count(object); ++i) ids.push_back(int32_t(CallReal(m_instance_find, {object, i})));
-        return ids;
-    }
-    static double Get(int32_t id, const game::Variable& v) { return game::GetRealOn(id, v); }
-    static int32_t Id(const RValue& v) { return int32_t(game::Real(v)); }
-    // The current turn's period (the time line's cell), for the rest of the test.
-    static void SetPeriod(const char* period)
-    {
-        RValue entry = game::GetGlobalAt(game::linha_do_tempo, int32_t(game::GetGlobalReal(game::linha_do_tempo_turno_atual)));
-        game::SetElement(entry, 0, period);
-    }
-    static void SetBorders(double left, double top, double right, double bottom)
-    {
-        game::SetGlobal(game::borda_left, left);
-        game::SetGlobal(game::borda_top, top);
-        game::SetGlobal(game::borda_right, right);
-        game::SetGlobal(game::borda_bottom, bottom);
     }
     // Calls the method an instance holds in `method`, on the instance.
     static RValue Held(int32_t id, const game::Variable& method, std::initializer_list<Arg> args = {})
@@ -320,7 +327,7 @@ TEST_F(Map, GenerateRollsAtTheBandEdges)
                               {ground, "Dia", kScenery},     {0.35, "Noite", kScenery},    {0.3501, "Dia", kNothing},
                               {compartment, "Tarde", kNothing}, {0.0349, "Tarde", kCompartment}, {0.2, "Tarde", kScenery}};
         for (const Case& c : cases) {
-            SetPeriod(c.period);
+            SetPeriodCell(c.period);
             Hooks hooks({{"random", true}, {"layer_sprite_create", false}});
             hooks(0).answers.push_back(c.roll);
             hooks(0).answers.insert(hooks(0).answers.end(), 143, 0.99);
@@ -357,7 +364,7 @@ TEST_F(Map, GroundSpriteAndItsCopies)
             {10000, 20000, "Noite", 3, 3, 703, {{10000, 20000}, {40000, 20000}, {10000, -10000}}},
         };
         for (const Case& c : cases) {
-            SetPeriod(c.period);
+            SetPeriodCell(c.period);
             game::SetGlobal(m_ram_texture_size, c.texture);
             Hooks hooks({{"random", true}, {"random_range", true}, {"irandom_range", true}, {"layer_sprite_create", false}});
             hooks(0).answers.push_back(0.05);
@@ -552,7 +559,7 @@ RValue& Record(CInstance* self, CInstance*, RValue& result, int argc, RValue** a
     return result;
 }
 
-class Pickups : public GameFixture {
+class Pickups : public MapFixture {
 protected:
     static std::string& WavPath()
     {
@@ -584,24 +591,12 @@ protected:
         game::SetGlobal(game::in_pause_any, false);
         game::SetGlobal(game::delta_time_corrigido, 16667);
         Call(m_random_set_seed, {12345});
-        game::SetGlobal(game::borda_left, -1e6);
-        game::SetGlobal(game::borda_top, -1e6);
-        game::SetGlobal(game::borda_right, 1e6);
-        game::SetGlobal(game::borda_bottom, 1e6);
+        SetBorders(-1e6, -1e6, 1e6, 1e6);
         for (int32_t p = 0; p < 2; ++p)
             for (const char* period : {"Dia", "Noite"}) Place(Form(p, period), 500000, 500000);
         g_seen.clear();
     }
-    static int32_t Id(const RValue& v) { return int32_t(game::Real(v)); }
-    static double Get(int32_t id, const game::Variable& v) { return game::GetRealOn(id, v); }
     static bool Exists(int32_t id) { return CallReal(m_instance_exists, {id}) > 0.5; }
-    static int32_t Count(int32_t object) { return int32_t(CallReal(m_instance_number, {object})); }
-    static std::vector<int32_t> Instances(int32_t object)
-    {
-        std::vector<int32_t> ids;
-        for (int32_t i = 0; i < Count(object); ++i) ids.push_back(int32_t(CallReal(m_instance_find, {object, i})));
-        return ids;
-    }
     static int32_t Form(int32_t player, const char* period) { return Id(Fn(&game::player_get_instancia, {player, period})); }
     // A character with its visual point (70 px above its feet) at (x, y), standing still.
     static void Place(int32_t form, double x, double y)
@@ -613,8 +608,7 @@ protected:
     // The current turn's period, its characters' forms in play and the others out, as at a turn change.
     static void SetPeriod(const char* period)
     {
-        RValue entry = game::GetGlobalAt(game::linha_do_tempo, int32_t(game::GetGlobalReal(game::linha_do_tempo_turno_atual)));
-        game::SetElement(entry, 0, period);
+        SetPeriodCell(period);
         const bool day = std::string(period) == "Dia";
         for (int32_t p = 0; p < 2; ++p) {
             Call(m_instance_activate_object, {Form(p, day ? "Dia" : "Noite")});
