@@ -47,7 +47,8 @@ game::Global m_ram_texture_size("ram_texture_size");
 game::Builtin m_instance_activate_object("instance_activate_object"), m_instance_deactivate_object("instance_deactivate_object");
 game::Variable m_update_cell("update_cell_optimization_and_position"), m_extend_cell("extend_room_system_update_cell");
 game::Variable m_return_home("return_home"), m_fui_inicializada("fui_inicializada"), m_tam("tam_cenario_array");
-game::Variable m_meus_cenarios("meus_cenarios");
+game::Variable m_meus_cenarios("meus_cenarios"), m_id_comp("id_comp_quebravel"), m_sprite_index("sprite_index");
+game::Builtin m_sprite_get_name("sprite_get_name");
 
 // A built-in swapped for a test: each call is recorded (the caller's id, then its number arguments,
 // NaN for any other kind); it answers the queued values in turn and afterwards what the real one
@@ -58,6 +59,7 @@ struct Hooked {
     std::deque<double> answers;
     std::vector<std::vector<double>> calls;
 };
+using Seen = std::vector<std::vector<double>>;
 constexpr int kHooks = 6;
 std::array<Hooked, kHooks> g_hooks;
 
@@ -537,6 +539,79 @@ TEST_F(Map, ExtendRoomCarriesEveryListedObjectOnBothAxes)
 }
 
 
+// A scenery piece's size class by its roll (large below 0.1, medium below 0.3, else small), then one
+// picture of the class: two draws in its own Create.
+TEST_F(Map, ScenerySizeByRoll)
+{
+    Guard([&] {
+        struct Case {
+            double roll, lastPicture;  // 6 large, 3 medium and 14 small pictures
+        } cases[] = {{0.0999, 5}, {0.1, 2}, {0.2999, 2}, {0.3, 13}, {0.99, 13}};
+        for (const Case& c : cases) {
+            Hooks hooks({{"random_range", true}, {"irandom_range", true}});
+            hooks(0).answers = {c.roll};
+            const int32_t piece = Id(Call(m_instance_create_layer, {1000, 1000, "Cenario_Procedural", int(objects::obj_cenario_peleja)}));
+            const Seen expected{{double(piece), 0, 1}, {double(piece), 0, c.lastPicture}};
+            Seen own;
+            for (size_t h : {0u, 1u})
+                for (const std::vector<double>& call : hooks(h).calls)
+                    if (call[0] == piece) own.push_back(call);
+            EXPECT_EQ(own, expected) << c.roll;
+            Call(m_instance_destroy, {piece});
+        }
+    });
+}
+
+// A compartment's kind by one roll: legendary up to 0.05, epic up to 0.1, rare up to 0.25, else
+// common; from a fixed seed 5 %, 5 %, 15 % and 75 % of them.
+TEST_F(Map, CompartmentKinds)
+{
+    Guard([&] {
+        struct Case {
+            double roll, kind;
+        } cases[] = {{0.05, 3}, {0.0501, 2}, {0.1, 2}, {0.25, 1}, {0.2501, 0}, {0.99, 0}};
+        for (const Case& c : cases) {
+            Hooks hooks({{"random_range", true}});
+            hooks(0).answers = {c.roll};
+            const int32_t box = Id(Call(m_instance_create_layer, {1000, 1000, "Cenario_Procedural", int(objects::obj_comp_quebravel)}));
+            EXPECT_EQ(Get(box, m_id_comp), c.kind) << c.roll;
+            Call(m_instance_destroy, {box});
+        }
+        constexpr int kBoxes = 2000;
+        double kinds[4] = {};
+        for (int i = 0; i < kBoxes; ++i) {
+            const int32_t box = Id(Call(m_instance_create_layer, {1000, 1000, "Cenario_Procedural", int(objects::obj_comp_quebravel)}));
+            kinds[int32_t(Get(box, m_id_comp))] += 1.0 / kBoxes;
+            Call(m_instance_destroy, {box});
+        }
+        EXPECT_NEAR(kinds[0], 0.75, 0.02);
+        EXPECT_NEAR(kinds[1], 0.15, 0.02);
+        EXPECT_NEAR(kinds[2], 0.05, 0.01);
+        EXPECT_NEAR(kinds[3], 0.05, 0.01);
+    });
+}
+
+// The closed sprite gives way to the opening one at the hit, and that to the open one only at the
+// end of its animation; the end of a later animation changes nothing.
+TEST_F(Map, CompartmentOpensAtTheAnimationEnd)
+{
+    Guard([&] {
+        const int32_t box = Id(Call(m_instance_create_layer, {1000, 1000, "Cenario_Procedural", int(objects::obj_comp_quebravel)}));
+        CInstance* inst = Instance_FindById(box);
+        auto sprite = [&] { return std::string(game::Text(Call(m_sprite_get_name, {game::GetOn(box, m_sprite_index)}))); };
+        game::obj_comp_quebravel_animation_end(inst, inst);
+        EXPECT_NE(sprite().find("_fechado"), std::string::npos) << sprite();
+        game::map::CallMethodValue(Self(), nullptr, game::GetOn(box, m_vida_sofrer_dano), {5});
+        EXPECT_NE(sprite().find("_abrindo"), std::string::npos) << sprite();
+        game::obj_comp_quebravel_animation_end(inst, inst);
+        EXPECT_NE(sprite().find("_aberto"), std::string::npos) << sprite();
+        game::map::CallMethodValue(Self(), nullptr, game::GetOn(box, m_vida_sofrer_dano), {5});
+        game::obj_comp_quebravel_animation_end(inst, inst);
+        EXPECT_NE(sprite().find("_aberto"), std::string::npos) << sprite();
+        Call(m_instance_destroy, {box});
+    });
+}
+
 // ---- pickups: two players in the battle room, the mix recorded ----
 
 game::Builtin m_audio_is_playing("audio_is_playing"), m_audio_stop_sound("audio_stop_sound"), m_instance_exists("instance_exists");
@@ -548,7 +623,6 @@ game::Variable m_cooldown("cooldown_aparicao"), m_inst_player("inst_player"), m_
 game::Variable m_afastar_start("afastar_start"), m_meus_coletaveis("meus_coletaveis");
 
 // What the recording methods saw: the instance they are bound to, then their number arguments.
-using Seen = std::vector<std::vector<double>>;
 Seen g_seen;
 RValue& Record(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
