@@ -21,10 +21,10 @@
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
+#include "game/core/Units.h"
 #include "game/map/Map.h"
 #include "game/presentation/Camera.h"
 #include "game/presentation/Textures.h"
-#include "game/core/Units.h"
 #include "runner/code/Code_Function.h"
 #include "runner/instance/Instance.h"
 #include "tests/game/GameFixture.h"
@@ -41,7 +41,6 @@ game::Builtin m_random_set_seed("random_set_seed"), m_array_create("array_create
 game::Global m_players("multiplayer_n_jogadores");
 game::Variable m_x("x"), m_y("y"), m_depth("depth"), m_object_index("object_index"), m_id_coletavel("id_coletavel");
 game::Variable m_vida_sofrer_dano("vida_sofrer_dano"), m_aberto("compartimento_aberto"), m_xstart("xstart"), m_ystart("ystart");
-
 game::Variable m_id("id");
 game::Global m_ram_texture_size("ram_texture_size");
 game::Builtin m_instance_activate_object("instance_activate_object"), m_instance_deactivate_object("instance_deactivate_object");
@@ -53,13 +52,13 @@ game::Builtin m_sprite_get_name("sprite_get_name");
 // A built-in swapped for a test: each call is recorded (the caller's id, then its number arguments,
 // NaN for any other kind); it answers the queued values in turn and afterwards what the real one
 // answers, or, when it does not forward, the number of calls so far (a made-up instance id).
+using Seen = std::vector<std::vector<double>>;
 struct Hooked {
     BuiltinRoutine original = nullptr;
     bool forward = true;
     std::deque<double> answers;
-    std::vector<std::vector<double>> calls;
+    Seen calls;
 };
-using Seen = std::vector<std::vector<double>>;
 constexpr int kHooks = 6;
 std::array<Hooked, kHooks> g_hooks;
 
@@ -93,7 +92,10 @@ public:
         static constexpr auto routines = HookRoutines(std::make_index_sequence<kHooks>());
         for (const auto& [name, forward] : names) {
             int32_t index = -1;
-            EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
+            if (!Code_Function_Find(name, &index)) {
+                ADD_FAILURE() << "no built-in " << name;
+                continue;
+            }
             const char* found = nullptr;
             int32_t argc = 0;
             Hooked& h = g_hooks[names_.size()];
