@@ -1,6 +1,8 @@
 // The list of depth-sorted instances in the camera's safety area. Registered instances are hidden
 // from the runner and drawn by the depth controller from this list, so the list must name each
 // instance at most once and only while it is near the view.
+#include <vector>
+
 #include "game/core/Contract.h"
 #include "game/core/Units.h"
 #include "game/core/Utilities.h"
@@ -50,13 +52,16 @@ RValue& is_instance_in_view(CInstance* self, CInstance*, RValue& result, int arg
 RValue& depth_update_instances_in_view(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
-    // One pass over the instances, in the order instance_find numbers them: finding each one by its
-    // number would walk the room's list again for every instance.
-    RValue list = Call(self, other, b_array_create, {0});
-    With(self, other, int(objects::obj_pai_depth), [&list](CInstance* s, CInstance* o) {
+    // One pass over the instances (finding each one by its number would walk the room's list again
+    // for every instance). `with` visits them last first: the list keeps instance_find's order, which
+    // decides the drawing order of equal depths.
+    std::vector<int32_t> seen;
+    With(self, other, int(objects::obj_pai_depth), [&seen](CInstance* s, CInstance* o) {
         const int32_t id = SelfId(s);
-        if (InView(o, id)) Call(o, nullptr, b_array_push, {list, id});
+        if (InView(o, id)) seen.push_back(id);
     });
+    RValue list = Call(self, other, b_array_create, {0});
+    for (auto i = seen.rbegin(); i != seen.rend(); ++i) Call(self, other, b_array_push, {list, *i});
     SetGlobal(depth_instances_in_view, list);
     return result;
 }
