@@ -1,5 +1,7 @@
 // What the battle's players and enemies agree on about damage.
 #pragma once
+#include <vector>
+
 #include "game/core/Contract.h"
 
 namespace game {
@@ -11,10 +13,20 @@ constexpr double kDanoMorteInstantanea = -314159.265359;
 // answer, read in place. Every overlapping projectile asks it of every enemy it touches each step.
 inline bool HitListHolds(const RValue& hits, const RValue& source)
 {
-    const int32_t n = LengthOf(hits);
+    int32_t n;
+    const RValue* element = ElementsOf(hits, &n);
     for (int32_t i = 0; i < n; ++i)
-        if (Equal(*ElementAt(hits, i), source)) return true;
+        if (Equal(element[i], source)) return true;
     return false;
 }
+
+// Which enemies have counted a hit of a damage source (hold its id in their hit lists): noted by the
+// enemy as it takes the hit, so that a projectile releasing the enemies it has left visits those
+// alone instead of every enemy. A note may name more enemies than the lists do (a list changed
+// elsewhere, an enemy gone or deactivated): whoever reads the notes reads each list again. Notes
+// of sources gone from the game are dropped from time to time.
+void HitNotes_Add(const RValue& source, int32_t enemy);
+// The enemies noted for a source (null: none); valid until the next HitNotes_Add.
+std::vector<int32_t>* HitNotes_Of(const RValue& source);
 
 }  // namespace game

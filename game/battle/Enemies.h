@@ -28,4 +28,10 @@ constexpr int32_t kSpawnTurns = 30;
 KZ_GAME_ENEMY_SCRIPTS(KZ_GAME_DECLARE_FUNCTION)
 #undef KZ_GAME_DECLARE_FUNCTION
 
+// Whether calling this damage method (an enemy's `vida_sofrer_dano`) with a hit of `origem` leaves
+// the enemy as it is whatever the damage: the enemy's own method, bound to it, on an enemy dead or
+// gone or whose hit list already holds origem. A weapon works a hit's damage out only when it can
+// count; any other method may count it.
+bool inimigo_dano_nao_conta(const RValue& method, const RValue& origem);
+
 }  // namespace game

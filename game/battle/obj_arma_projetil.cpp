@@ -8,6 +8,7 @@
 // The sandal and the wave release each enemy they have left from that enemy's list of projectiles
 // that hurt it, so a later contact counts again; the other kinds hurt an enemy once.
 #include <cmath>
+#include <vector>
 
 #include "game/battle/Enemies.h"
 #include "game/battle/Weapons.h"
@@ -28,6 +29,7 @@ Builtin b_irandom("irandom"), b_place_meeting("place_meeting"), b_audio_is_playi
 Builtin b_audio_stop_sound("audio_stop_sound"), b_array_create("array_create"), b_animcurve_get_channel("animcurve_get_channel");
 Builtin b_animcurve_channel_evaluate("animcurve_channel_evaluate"), b_lengthdir_x("lengthdir_x"), b_lengthdir_y("lengthdir_y");
 Builtin b_show_debug_message("show_debug_message"), b_string("string"), b_round("round");
+Builtin b_object_is_ancestor("object_is_ancestor");
 Global ram_texture_size("ram_texture_size");
 Variable v_id("id"), v_alarm("alarm"), v_current_time("current_time"), v_image_xscale("image_xscale"), v_image_yscale("image_yscale");
 Variable v_image_angle("image_angle"), v_image_index("image_index"), v_object_index("object_index");
@@ -119,18 +121,32 @@ RValue RingSearch(CInstance* self, CInstance* other, double x0, double y0, doubl
 }
 
 // Every enemy (but the excluded kind) the projectile no longer overlaps forgets it was hit by it.
+// Only the enemies noted as having counted its hit can hold it: those are visited (as a with over
+// the enemies would, active ones alone), and keep their note while they still hold it or could not
+// be visited.
 void ReleaseHits(CInstance* self, CInstance* other)
 {
     const RValue projectile = SelfId(self);
-    With(self, other, int(objects::obj_inimigo), [&](CInstance* e, CInstance* o) {
-        // Removing an id a list does not hold changes nothing: the overlap test is made only for the
-        // enemies this projectile has hurt, most enemies costing one look at their list.
-        const RValue hits = Get(e, v_deram_dano);
-        if (LengthOf(hits) == 0 || Real(Get(e, v_object_index)) == kExcluido) return;
-        if (!HitListHolds(hits, projectile)) return;
-        if (CallReal(e, o, b_place_meeting, {GetReal(e, v_x), GetReal(e, v_y), projectile}) > 0.5) return;
-        CallFn(e, o, &array_remove, {hits, projectile});
-    });
+    std::vector<int32_t>* notes = HitNotes_Of(projectile);
+    if (!notes || notes->empty()) return;
+    // Nothing a visit does counts a hit, so the notes stay as they are until they are written back.
+    std::vector<int32_t> kept;
+    for (const int32_t enemy : *notes) {
+        bool visited = false, holds = false;
+        With(self, other, enemy, [&](CInstance* e, CInstance* o) {
+            visited = true;
+            const double object = GetReal(e, v_object_index);
+            if (object == kExcluido || (object != int(objects::obj_inimigo) &&
+                                        CallReal(e, o, b_object_is_ancestor, {object, int(objects::obj_inimigo)}) < 0.5))
+                return;
+            const RValue hits = Get(e, v_deram_dano);
+            if (!HitListHolds(hits, projectile)) return;
+            holds = CallReal(e, o, b_place_meeting, {GetReal(e, v_x), GetReal(e, v_y), projectile}) > 0.5;
+            if (!holds) CallFn(e, o, &array_remove, {hits, projectile});
+        });
+        if (holds || !visited) kept.push_back(enemy);
+    }
+    *notes = std::move(kept);
 }
 
 // After a hit: the launch sound stops, and one hit sound of the kind plays at a time. The claws

@@ -7,6 +7,7 @@
 // killed it (by knock-back or bleeding) ends there.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "game/battle/Enemies.h"
 #include "game/core/Frame.h"
@@ -91,9 +92,44 @@ RValue CallOwn(CInstance* self, CInstance* other, const Variable& method, std::i
 
 bool Dead(CInstance* self) { return GetReal(self, v_vida) <= 0; }
 
+// The hit notes by source id. A source is the id an enemy's hit list compares by value: any number
+// within the runtime's tolerance of a whole id is that id.
+struct HitNotes {
+    std::unordered_map<int32_t, std::vector<int32_t>> bySource;
+    size_t sweepAt = 1024;  // the number of sources at which those gone are dropped
+} g_hitNotes;
+
+bool SourceKey(const RValue& source, int32_t* key)
+{
+    const double id = Real(source);
+    if (!(id >= 0 && id < 2147483647.0)) return false;
+    *key = int32_t(std::lround(id));
+    return true;
+}
+
 }  // namespace inimigo_objeto
 
 using namespace inimigo_objeto;
+
+void HitNotes_Add(const RValue& source, int32_t enemy)
+{
+    int32_t key;
+    if (!SourceKey(source, &key)) return;
+    auto& notes = g_hitNotes.bySource;
+    if (notes.size() >= g_hitNotes.sweepAt) {
+        std::erase_if(notes, [](const auto& entry) { return !InstanceKnown(entry.first); });
+        g_hitNotes.sweepAt = std::max<size_t>(1024, notes.size() * 2);
+    }
+    notes[key].push_back(enemy);
+}
+
+std::vector<int32_t>* HitNotes_Of(const RValue& source)
+{
+    int32_t key;
+    if (!SourceKey(source, &key)) return nullptr;
+    const auto found = g_hitNotes.bySource.find(key);
+    return found == g_hitNotes.bySource.end() ? nullptr : &found->second;
+}
 
 // ---- methods (self is the enemy they are bound to) ----
 
@@ -158,6 +194,7 @@ RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& resu
         const RValue hits = Get(self, v_deram_dano);
         if (HitListHolds(hits, origem)) return result;
         Call(self, other, b_array_push, {hits, origem});
+        HitNotes_Add(origem, int32_t(GetReal(self, v_id)));
     }
     const RValue& dano = Param(argc, args, 0);
     const double vida = GetReal(self, v_vida) - Real(dano);
@@ -174,6 +211,15 @@ RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& resu
     }
     RValue_SetBool(&result, true);
     return result;
+}
+
+bool inimigo_dano_nao_conta(const RValue& method, const RValue& origem)
+{
+    CInstance* enemy;
+    if (MethodFunction(method, &enemy) != &inimigo_vida_sofrer_dano || !enemy) return false;
+    if (Dead(enemy) || CallReal(enemy, nullptr, b_instance_exists, {-1}) < 0.5) return true;
+    if (RValue_Kind(&origem) == VALUE_UNDEFINED || Real(origem) == kNoone) return false;
+    return HitListHolds(Get(enemy, v_deram_dano), origem);
 }
 
 RValue& inimigo_afastar_start(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)

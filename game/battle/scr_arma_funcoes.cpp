@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/attributes/Attributes.h"
+#include "game/battle/Enemies.h"
 #include "game/battle/Weapons.h"
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
@@ -102,10 +103,13 @@ double Visual(CInstance* self, CInstance* other, const RValue& player, const Var
 }
 
 // What every damage function starts with: whether enemy, projectile and weapon all exist (tested in
-// that order), the weapon's player and its damage.
+// that order) and the weapon's player. The damage, a pure reading of the attributes, is worked out
+// once, when a damage call first needs it: a projectile resting on an enemy it has hurt calls its
+// damage function every step, and such a hit counts no damage.
 struct Hit {
     RValue weapon, enemy, projectile, player;
     double dano = 0;
+    bool danoKnown = false;
 };
 bool BeginHit(CInstance* self, CInstance* other, int argc, RValue** args, Hit& hit)
 {
@@ -115,13 +119,24 @@ bool BeginHit(CInstance* self, CInstance* other, int argc, RValue** args, Hit& h
     for (const RValue* v : {&hit.enemy, &hit.projectile, &hit.weapon})
         if (!armas::Exists(self, other, *v)) return false;
     hit.player = GetOn(int32_t(Real(hit.weapon)), v_player_instance_of);
-    hit.dano = Final(self, other, &atributo_get_valor_final_de_dano_da_arma, hit.player, hit.weapon);
     return true;
 }
-bool Damage(CInstance* self, CInstance* other, const Hit& hit, double dano, bool withSource)
+double Dano(CInstance* self, CInstance* other, Hit& hit)
 {
-    if (withSource) return Real(armas::CallMember(self, other, hit.enemy, v_vida_sofrer_dano, {dano, hit.projectile})) > 0.5;
-    return Real(armas::CallMember(self, other, hit.enemy, v_vida_sofrer_dano, {dano})) > 0.5;
+    if (!hit.danoKnown) {
+        hit.dano = Final(self, other, &atributo_get_valor_final_de_dano_da_arma, hit.player, hit.weapon);
+        hit.danoKnown = true;
+    }
+    return hit.dano;
+}
+// The enemy's damage method with `factor` times the hit's damage, and the projectile as the source
+// when withSource; whether the damage counted.
+bool Damage(CInstance* self, CInstance* other, Hit& hit, double factor, bool withSource)
+{
+    const RValue method = GetOn(int32_t(Real(hit.enemy)), v_vida_sofrer_dano);
+    if (!withSource) return Real(armas::CallMethodValue(self, other, method, {Dano(self, other, hit) * factor})) > 0.5;
+    const double dano = inimigo_dano_nao_conta(method, hit.projectile) ? 0 : Dano(self, other, hit) * factor;
+    return Real(armas::CallMethodValue(self, other, method, {dano, hit.projectile})) > 0.5;
 }
 // The critical test on an enemy that survived: r = random(1) against the critical chance. The
 // number is drawn whether or not the chance matters (`needed` false: the answer is false), so the
@@ -135,9 +150,9 @@ bool Critical(CInstance* self, CInstance* other, const Hit& hit, bool needed = t
 // The shared ending of the sandal, wave and blast: on a survivor, a counted critical hit deals
 // `factor` times the damage more without a source (so it always counts). A projectile resting on
 // an enemy it has hurt calls this every step with an uncounted hit: no chance is worked out then.
-void CriticalExtra(CInstance* self, CInstance* other, const Hit& hit, bool counted, double factor)
+void CriticalExtra(CInstance* self, CInstance* other, Hit& hit, bool counted, double factor)
 {
-    if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit, counted)) Damage(self, other, hit, hit.dano * factor, false);
+    if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit, counted)) Damage(self, other, hit, factor, false);
 }
 // With the enemy as self: the knock-back along the projectile's angle.
 void Push(CInstance* self, CInstance* other, const Hit& hit, double speed, double braking)
@@ -220,8 +235,8 @@ RValue& arma_dano_teste(CInstance* self, CInstance* other, RValue& result, int a
     RValue_SetUndefined(&result);
     Hit hit;
     if (!BeginHit(self, other, argc, args, hit)) return result;
-    Damage(self, other, hit, hit.dano, false);
-    if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit)) Damage(self, other, hit, hit.dano, false);
+    Damage(self, other, hit, 1, false);
+    if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit)) Damage(self, other, hit, 1, false);
     return result;
 }
 
@@ -262,13 +277,13 @@ RValue& arma_dano_garras(CInstance* self, CInstance* other, RValue& result, int 
     if (!BeginHit(self, other, argc, args, hit)) return result;
     const double especial = Final(self, other, &atributo_get_valor_final_de_dano_especial_da_arma, hit.player, hit.weapon);
     const double duracao = Final(self, other, &atributo_get_valor_final_de_duracao_dano_especial_das_armas, hit.player, hit.weapon);
-    if (!Damage(self, other, hit, hit.dano, true) || !armas::Exists(self, other, hit.enemy)) return result;
+    if (!Damage(self, other, hit, 1, true) || !armas::Exists(self, other, hit.enemy)) return result;
     if (!Critical(self, other, hit)) {
         armas::CallMember(self, other, hit.enemy, v_sangrar_start, {especial, duracao});
         Push(self, other, hit, 500, 0.1);
         return result;
     }
-    Damage(self, other, hit, hit.dano, true);
+    Damage(self, other, hit, 1, true);
     if (!armas::Exists(self, other, hit.enemy)) return result;
     armas::CallMember(self, other, hit.enemy, v_sangrar_start, {especial, duracao * 1.5});
     Push(self, other, hit, 1000, 0.25);
@@ -312,9 +327,9 @@ RValue& arma_dano_peixeira(CInstance* self, CInstance* other, RValue& result, in
     RValue_SetUndefined(&result);
     Hit hit;
     if (!BeginHit(self, other, argc, args, hit)) return result;
-    Damage(self, other, hit, hit.dano, false);
+    Damage(self, other, hit, 1, false);
     Push(self, other, hit, 1000, 0.1);
-    if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit)) Damage(self, other, hit, hit.dano, false);
+    if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit)) Damage(self, other, hit, 1, false);
     return result;
 }
 
@@ -357,7 +372,7 @@ RValue& arma_dano_chinelo(CInstance* self, CInstance* other, RValue& result, int
     RValue_SetUndefined(&result);
     Hit hit;
     if (!BeginHit(self, other, argc, args, hit)) return result;
-    const bool counted = Damage(self, other, hit, hit.dano, true);
+    const bool counted = Damage(self, other, hit, 1, true);
     With(self, other, hit.projectile, [&](CInstance* p, CInstance* po) {
         if (Real(Get(p, v_ja_ricocheteei)) > 0.5) return;
         Set(p, v_direction, GetReal(p, v_direction) + 45 + CallReal(p, po, b_irandom, {285}));
@@ -408,7 +423,7 @@ RValue& arma_dano_sanfona(CInstance* self, CInstance* other, RValue& result, int
     RValue_SetUndefined(&result);
     Hit hit;
     if (!BeginHit(self, other, argc, args, hit)) return result;
-    const bool counted = Damage(self, other, hit, hit.dano, true);
+    const bool counted = Damage(self, other, hit, 1, true);
     CriticalExtra(self, other, hit, counted, 1);
     return result;
 }
@@ -469,7 +484,7 @@ RValue& arma_dano_espingarda(CInstance* self, CInstance* other, RValue& result, 
     RValue_SetUndefined(&result);
     Hit hit;
     if (!BeginHit(self, other, argc, args, hit)) return result;
-    const bool counted = Damage(self, other, hit, hit.dano, true);
+    const bool counted = Damage(self, other, hit, 1, true);
     CriticalExtra(self, other, hit, counted, 2);
     return result;
 }

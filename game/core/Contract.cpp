@@ -7,6 +7,7 @@
 
 #include "runner/code/CodeAccess.h"
 #include "runner/gc/GC.h"
+#include "runner/gc/ObjectTypes.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
@@ -190,6 +191,12 @@ int32_t LengthOf(const RValue& array)
     return RValue_Kind(&array) == VALUE_ARRAY && array.arr ? int32_t(Array_GetLength(array.arr)) : 0;
 }
 
+const RValue* ElementsOf(const RValue& array, int32_t* n)
+{
+    *n = LengthOf(array);
+    return *n > 0 ? Array_GetItemAddress(array.arr, 0) : nullptr;
+}
+
 const RValue& CheckedElement(const RValue& array, int32_t index)
 {
     return *RValue_ArrayElement(const_cast<RValue*>(&array), index);
@@ -269,8 +276,9 @@ void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& valu
 
 const char* Text(const RValue& v) { return RValue_StringOrEmpty(&v); }
 double Real(const RValue& v) { return RValue_ToReal(&v); }
-bool Equal(const RValue& a, const RValue& b) { return RValue_Equal(&a, &b); }
 bool Less(const RValue& a, const RValue& b) { return RValue_Less(&a, &b); }
+
+bool InstanceKnown(int32_t id) { return Instance_FindById(id) != nullptr; }
 
 void WithRun(CInstance* self, CInstance* other, const RValue& target, WithBody body, void* context)
 {
@@ -302,6 +310,18 @@ RValue Method(CompiledScriptFn function, CInstance* bound)
     RValue out;
     VM_MakeMethod(&out, reinterpret_cast<void*>(function), static_cast<KZObjectBase*>(bound));
     return out;
+}
+
+CompiledScriptFn MethodFunction(const RValue& method, CInstance** bound)
+{
+    *bound = nullptr;
+    if (RValue_Kind(&method) != VALUE_OBJECT || !method.obj || method.obj->objectKind != OBJECT_KIND_METHOD) return nullptr;
+    const CScriptRef* ref = static_cast<const CScriptRef*>(method.obj);
+    if (ref->builtin || !ref->function) return nullptr;
+    const RValue& self = ref->boundSelf;
+    if (RValue_Kind(&self) == VALUE_OBJECT && self.obj && self.obj->objectKind == OBJECT_KIND_INSTANCE)
+        *bound = static_cast<CInstance*>(self.obj);
+    return reinterpret_cast<CompiledScriptFn>(ref->function);
 }
 
 void BindGlobal(const Global& var, CompiledScriptFn function) { SetGlobal(var, Method(function)); }

@@ -7,6 +7,7 @@
 // The references are declared where they are used (Builtin / Variable objects at namespace scope)
 // and collect themselves into the tables the link hands over.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <type_traits>
@@ -14,6 +15,7 @@
 #include "runner/code/CodeAccess.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/value/Compare.h"
 #include "runner/value/RValue.h"
 
 class CInstance;
@@ -137,6 +139,9 @@ RValue ElementOf(const RValue& array, int32_t index);
 const RValue* ElementAt(const RValue& array, int32_t index);
 // The length of an array value (0 for a value that is no array).
 int32_t LengthOf(const RValue& array);
+// Every element of an array value read in place: the first (null for a value that is no array)
+// and their number in *n (0 then). Valid until the array next changes (the searches of a list).
+const RValue* ElementsOf(const RValue& array, int32_t* n);
 // Element `index` of an array value as a unit's array[index] reads it: the runtime's script errors
 // for a value that is no array ("trying to index variable that is not an array") and for an index
 // outside it ("index out of bounds request %d maximum size is %d"). The element stays the array's.
@@ -191,8 +196,23 @@ double Real(const RValue& v);
 inline bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 // The comparisons of compiled code, with the runtime's epsilon: values that cannot be ordered are
 // never below one another, and texts equal by content.
-bool Equal(const RValue& a, const RValue& b);
+// Two numbers or two references (the counts and ids most comparisons are of) are compared in
+// place, as the runtime's comparison compares them.
+inline bool Equal(const RValue& a, const RValue& b)
+{
+    const uint32_t ka = RValue_Kind(&a), kb = RValue_Kind(&b);
+    if (ka == VALUE_REAL && kb == VALUE_REAL) {
+        const double d = a.val - b.val;
+        if (!std::isnan(d)) return std::fabs(d) <= Math_Epsilon;
+    }
+    if (ka == VALUE_REF && kb == VALUE_REF) return a.v64 == b.v64;
+    return RValue_Equal(&a, &b);
+}
 bool Less(const RValue& a, const RValue& b);
+
+// Whether an instance of this id is in the game, active or deactivated (instance_exists answers
+// for active ones alone).
+bool InstanceKnown(int32_t id);
 
 // with (target) { body }: runs body once per instance the target denotes (an object's instances,
 // its children's included, or one instance id), with self set to that instance and other to the
@@ -210,6 +230,9 @@ void With(CInstance* self, CInstance* other, const Arg& target, F&& body)
 // A method value of a compiled function (a callback for the built-ins that take one, such as
 // call_later or layer_script_end), bound to `bound` (null: to no instance).
 RValue Method(CompiledScriptFn function, CInstance* bound = nullptr);
+// The compiled function a method value calls, and the instance it is bound to in *bound (null: to
+// none); null for any other value (a built-in's method, a number, a struct).
+CompiledScriptFn MethodFunction(const RValue& method, CInstance** bound);
 // A global script's binding of one of its file's functions: global.name = method of the function.
 void BindGlobal(const Global& var, CompiledScriptFn function);
 

@@ -335,9 +335,19 @@ void Command_MoveBounce(CCollisionWorld& w, ICollisionScene& s, CCollider* self,
     if (contact) *direction = up + down + 180 - base;
 }
 
+namespace {
+// The candidates of a nearest or furthest search, kept between calls (main thread; the scene's
+// collection calls into nothing): every chaser asks for its nearest player each step.
+std::vector<CCollider*>& SearchScratch() {
+    static std::vector<CCollider*> found;
+    found.clear();
+    return found;
+}
+}  // namespace
+
 CCollider* Command_InstanceNearest(ICollisionScene& s, float x, float y, int32_t target) {
     if (target >= kFirstInstanceId) return nullptr;
-    std::vector<CCollider*> found;
+    std::vector<CCollider*>& found = SearchScratch();
     s.Collect(target, found);
     CCollider* best = nullptr;
     float bestD = 0;
@@ -351,7 +361,7 @@ CCollider* Command_InstanceNearest(ICollisionScene& s, float x, float y, int32_t
 
 CCollider* Command_InstanceFurthest(ICollisionScene& s, float x, float y, int32_t target) {
     if (target >= kFirstInstanceId) return nullptr;
-    std::vector<CCollider*> found;
+    std::vector<CCollider*>& found = SearchScratch();
     s.Collect(target, found);
     CCollider* best = nullptr;
     float bestD = 0;

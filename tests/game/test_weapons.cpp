@@ -33,6 +33,7 @@ namespace objects = game::objects;
 
 game::Builtin w_instance_destroy("instance_destroy"), w_instance_number("instance_number"), w_instance_find("instance_find");
 game::Builtin w_instance_exists("instance_exists"), w_random_set_seed("random_set_seed"), w_ds_map_size("ds_map_size");
+game::Builtin w_instance_deactivate_object("instance_deactivate_object"), w_instance_activate_object("instance_activate_object");
 game::Builtin w_array_length("array_length"), w_instance_create_layer("instance_create_layer"), w_random("random");
 game::Variable w_id("id"), w_x("x"), w_y("y"), w_vida("vida"), w_vida_max("atributo_vida_max"), w_delay("delay");
 game::Variable w_arma_id("arma_id"), w_nivel("nivel"), w_atributos_dano("atributos_dano"), w_cooldown("cooldown_ataque");
@@ -565,21 +566,33 @@ TEST_F(Weapons, SandalRicochetsOnItsFirstContactOnly)
 
 // ---- the projectiles ----
 
+// The release reaches every active enemy the projectile has left; one deactivated meanwhile keeps
+// the id until a step finds it active again.
 TEST_F(Weapons, LeavingAnEnemyReleasesTheSandalAndTheWave)
 {
     Guard([] {
         for (int32_t object : {int32_t(objects::obj_arma_projetil_chinelo), int32_t(objects::obj_arma_projetil_sanfona)}) {
             const int32_t w = Equip(object == objects::obj_arma_projetil_chinelo ? "AR001" : "AR002");
             const double ex = game::GetRealOn(Day(), w_x) + 300, ey = game::GetRealOn(Day(), w_y);
-            const int32_t e = Enemy(ex, ey, 100000);
+            const int32_t e = Enemy(ex, ey, 100000), away = Enemy(ex, ey, 100000);
             const int32_t p = object == objects::obj_arma_projetil_chinelo ? Projectile(object, w, ex, ey) : Wave(w);
-            Hit(object == objects::obj_arma_projetil_chinelo ? &game::arma_dano_chinelo : &game::arma_dano_sanfona, w, e, p);
+            const auto damage = object == objects::obj_arma_projetil_chinelo ? &game::arma_dano_chinelo : &game::arma_dano_sanfona;
+            Hit(damage, w, e, p);
+            Hit(damage, w, away, p);
             ASSERT_EQ(CallReal(w_array_length, {game::GetOn(e, w_deram_dano)}), 1);
-            // Initialised on its player, it no longer overlaps the enemy: its id leaves the list.
+            // Initialised on its player, it no longer overlaps the enemies: its id leaves the lists.
             CInstance* i = Inst(p);
-            if (object == objects::obj_arma_projetil_chinelo) game::obj_arma_projetil_chinelo_step(i, i);
-            else game::obj_arma_projetil_sanfona_step(i, i);
+            const auto step = [&] {
+                if (object == objects::obj_arma_projetil_chinelo) game::obj_arma_projetil_chinelo_step(i, i);
+                else game::obj_arma_projetil_sanfona_step(i, i);
+            };
+            game::Call(Inst(e), nullptr, w_instance_deactivate_object, {away});
+            step();
             EXPECT_EQ(CallReal(w_array_length, {game::GetOn(e, w_deram_dano)}), 0);
+            game::Call(Inst(e), nullptr, w_instance_activate_object, {away});
+            EXPECT_EQ(CallReal(w_array_length, {game::GetOn(away, w_deram_dano)}), 1);
+            step();
+            EXPECT_EQ(CallReal(w_array_length, {game::GetOn(away, w_deram_dano)}), 0);
         }
     });
 }
