@@ -229,6 +229,10 @@ class IGpuContext {
 
   // Copies a multisampled texture into a single-sample one of the same size and format.
   virtual void Resolve(IGpuTexture* dst, IGpuTexture* src) = 0;
+  // Copies level 0 of a single-sample texture into another of the same size and format, texel for
+  // texel, without drawing; false (nothing done) when the textures do not match or the device
+  // cannot copy, and the caller draws instead.
+  virtual bool CopyTexture(IGpuTexture* dst, IGpuTexture* src) = 0;
   // Reads a rectangle of level 0, top row first, rows packed: RGBA8 and BGRA8 textures as RGBA
   // bytes, other uncompressed colour formats in their own texel layout (bytes per texel of the
   // format), D24S8 as 32-bit words with the depth in the low 24 bits and the stencil in the high 8.
