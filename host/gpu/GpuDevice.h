@@ -319,6 +319,9 @@ class IGpuDevice {
   // True when the back buffer is the window's own framebuffer: what is drawn into it is shown by
   // Present without a copy, it cannot be sampled, and what it holds after a Present is undefined.
   virtual bool BackBufferIsWindow() const { return false; }
+  // True when there is no window: the back buffer is a texture Present shows nowhere and leaves as it
+  // is, so the frame may be drawn straight into it and read from it after the Present.
+  virtual bool BackBufferIsOffscreen() const { return false; }
   virtual GpuResult Present(uint32_t syncInterval) = 0;
   // Waits for the vertical blank of the output presented to (GPU_E_UNSUPPORTED without one).
   virtual GpuResult WaitForVerticalBlank() = 0;

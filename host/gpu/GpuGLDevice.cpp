@@ -282,6 +282,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   GpuResult ResizeBackBuffer(uint32_t width, uint32_t height) override;
   IGpuTexture* GetBackBuffer() override { return m_backBuffer; }
   bool BackBufferIsWindow() const override { return m_windowBackBuffer; }
+  bool BackBufferIsOffscreen() const override { return !m_provider->HasWindow(); }
   GpuResult Present(uint32_t syncInterval) override;
   GpuResult WaitForVerticalBlank() override { return m_provider->WaitForVerticalBlank(); }
 
