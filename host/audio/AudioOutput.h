@@ -89,6 +89,8 @@ std::unique_ptr<IAudioOutput> AudioOutput_CreateSilent(const AudioOutputSpec& sp
 
 // The WAV backend: opens (truncates) the file at once; null with a reason when it cannot be
 // written or the output format is not one the file can hold. logPath (may be null) names the per-step log.
+// A stepped or frame-locked output without a path renders each step and writes nothing; a paced one
+// needs a path.
 std::unique_ptr<IAudioWavOutput> AudioOutput_CreateWav(const char* path, const char* logPath,
                                                        const AudioOutputSpec& spec, EAudioWavMode mode,
                                                        AudioRenderFn render, void* user,

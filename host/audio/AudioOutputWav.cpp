@@ -1,4 +1,6 @@
-// The WAV-writing backend: every rendered block is appended to a RIFF/WAVE file.
+// The WAV-writing backend: every rendered block is appended to a RIFF/WAVE file. Stepped by its
+// caller it may also write no file at all: the mix then goes at the pace of the caller's frames,
+// whatever the time it takes them (a fixed-step run without sound).
 //
 // Layout: 16-bit integer PCM (format tag 1) or 32-bit IEEE float (tag 3) for one or two channels;
 // WAVE_FORMAT_EXTENSIBLE with the channel mask of the audio layer's output order for more. The
@@ -62,7 +64,7 @@ public:
     }
     bool Step(uint32_t frames) override
     {
-        if (m_mode == EAudioWavMode::Paced || !m_file) return false;
+        if (m_mode == EAudioWavMode::Paced) return false;
         RenderStep(this, frames);
         return true;
     }
@@ -129,7 +131,7 @@ private:
         PutTag(v, "data");
         Put32(v, 0);
         m_headerBytes = uint32_t(v.size());
-        fwrite(v.data(), 1, v.size(), m_file);
+        if (m_file) fwrite(v.data(), 1, v.size(), m_file);
     }
 
     static void ThreadMain(void* arg)
@@ -174,12 +176,13 @@ std::unique_ptr<IAudioWavOutput> AudioOutput_CreateWav(const char* path, const c
         if (reason) *reason = "unsupported WAV layout";
         return nullptr;
     }
-    if (!path || !path[0]) {
+    const bool noFile = !path || !path[0];
+    if (noFile && mode == EAudioWavMode::Paced) {
         if (reason) *reason = "no WAV file name";
         return nullptr;
     }
-    FILE* f = fopen(path, "wb");
-    if (!f) {
+    FILE* f = noFile ? nullptr : fopen(path, "wb");
+    if (!f && !noFile) {
         if (reason) *reason = std::string("cannot write ") + path;
         return nullptr;
     }

@@ -229,6 +229,10 @@ class IGpuContext {
 
   // Copies a multisampled texture into a single-sample one of the same size and format.
   virtual void Resolve(IGpuTexture* dst, IGpuTexture* src) = 0;
+  // Copies level 0 of a single-sample texture into another of the same size and format, texel for
+  // texel, without drawing; false (nothing done) when the textures do not match or the device
+  // cannot copy, and the caller draws instead.
+  virtual bool CopyTexture(IGpuTexture* dst, IGpuTexture* src) = 0;
   // Reads a rectangle of level 0, top row first, rows packed: RGBA8 and BGRA8 textures as RGBA
   // bytes, other uncompressed colour formats in their own texel layout (bytes per texel of the
   // format), D24S8 as 32-bit words with the depth in the low 24 bits and the stencil in the high 8.
@@ -315,6 +319,9 @@ class IGpuDevice {
   // True when the back buffer is the window's own framebuffer: what is drawn into it is shown by
   // Present without a copy, it cannot be sampled, and what it holds after a Present is undefined.
   virtual bool BackBufferIsWindow() const { return false; }
+  // True when there is no window: the back buffer is a texture Present shows nowhere and leaves as it
+  // is, so the frame may be drawn straight into it and read from it after the Present.
+  virtual bool BackBufferIsOffscreen() const { return false; }
   virtual GpuResult Present(uint32_t syncInterval) = 0;
   // Waits for the vertical blank of the output presented to (GPU_E_UNSUPPORTED without one).
   virtual GpuResult WaitForVerticalBlank() = 0;

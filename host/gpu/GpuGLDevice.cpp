@@ -282,6 +282,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   GpuResult ResizeBackBuffer(uint32_t width, uint32_t height) override;
   IGpuTexture* GetBackBuffer() override { return m_backBuffer; }
   bool BackBufferIsWindow() const override { return m_windowBackBuffer; }
+  bool BackBufferIsOffscreen() const override { return !m_provider->HasWindow(); }
   GpuResult Present(uint32_t syncInterval) override;
   GpuResult WaitForVerticalBlank() override { return m_provider->WaitForVerticalBlank(); }
 
@@ -311,6 +312,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
                          uint8_t stencilValue) override;
   void Draw(uint32_t vertexCount, uint32_t startVertex) override;
   void Resolve(IGpuTexture* dst, IGpuTexture* src) override;
+  bool CopyTexture(IGpuTexture* dst, IGpuTexture* src) override;
   GpuResult ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* rgbaOut) override;
   void Flush() override { glFlush(); }
   GpuResult ReadWindow(uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* out);
@@ -338,7 +340,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   uint32_t m_maxTexture = 2048;
   GLint m_maxSamples = 1;
   GLint m_maxDepthSamples = 1;
-  bool m_hasS3tc = false, m_hasBptc = false, m_hasAniso = false;
+  bool m_hasS3tc = false, m_hasBptc = false, m_hasAniso = false, m_hasCopyImage = false;
   std::vector<std::string> m_extensions;
   GLuint m_vao = 0;
 
@@ -413,6 +415,7 @@ GpuResult CGLDevice::Init() {
   m_clipControl = !m_options.forceShaderClipFix && (major * 10 + minor >= 45 || HasExtension("GL_ARB_clip_control"));
   m_hasS3tc = HasExtension("GL_EXT_texture_compression_s3tc");
   m_hasBptc = major * 10 + minor >= 42 || HasExtension("GL_ARB_texture_compression_bptc");
+  m_hasCopyImage = major * 10 + minor >= 43 || HasExtension("GL_ARB_copy_image");
   m_hasAniso = major * 10 + minor >= 46 || HasExtension("GL_EXT_texture_filter_anisotropic") ||
                HasExtension("GL_ARB_texture_filter_anisotropic");
   GLint maxTex = 2048;
@@ -1216,6 +1219,19 @@ void CGLDevice::Resolve(IGpuTexture* dst, IGpuTexture* src) {
   if (m_rasterDesc.scissor) glEnable(GL_SCISSOR_TEST);
   glDeleteFramebuffers(2, fbos);
   glBindFramebuffer(GL_FRAMEBUFFER, m_boundFbo);
+}
+
+// A software renderer copies the texels as memory, where a drawn quad would shade every one. The
+// back buffer standing for the window holds nothing of the picture (the window's framebuffer does).
+bool CGLDevice::CopyTexture(IGpuTexture* dst, IGpuTexture* src) {
+  auto* d = static_cast<CGLTexture*>(dst);
+  auto* s = static_cast<CGLTexture*>(src);
+  if (!m_hasCopyImage || !d || !s || d == s || d->target != GL_TEXTURE_2D || s->target != GL_TEXTURE_2D) return false;
+  if (m_windowBackBuffer && (d == m_backBuffer || s == m_backBuffer)) return false;
+  if (d->desc.width != s->desc.width || d->desc.height != s->desc.height || d->desc.format != s->desc.format) return false;
+  glCopyImageSubData(s->name, GL_TEXTURE_2D, 0, 0, 0, 0, d->name, GL_TEXTURE_2D, 0, 0, 0, 0, GLsizei(s->desc.width),
+                     GLsizei(s->desc.height), 1);
+  return true;
 }
 
 // The window's rows run bottom-up: the block is read from there and its rows put top first.

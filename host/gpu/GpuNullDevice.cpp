@@ -344,6 +344,13 @@ void CGpuNullDevice::Draw(uint32_t count, uint32_t start) {
   }
 }
 void CGpuNullDevice::Resolve(IGpuTexture*, IGpuTexture*) { ++m_calls[size_t(EGpuCall::Resolve)]; }
+// The null device keeps no texels: a copy of matching textures is only counted.
+bool CGpuNullDevice::CopyTexture(IGpuTexture* dst, IGpuTexture* src) {
+  ++m_calls[size_t(EGpuCall::CopyTexture)];
+  if (!dst || !src || dst == src) return false;
+  const GpuTextureDesc &d = dst->GetDesc(), &s = src->GetDesc();
+  return d.width == s.width && d.height == s.height && d.format == s.format && d.sampleCount <= 1 && s.sampleCount <= 1;
+}
 GpuResult CGpuNullDevice::ReadTexture(IGpuTexture* t, uint32_t, uint32_t, uint32_t w, uint32_t h, void* out) {
   ++m_calls[size_t(EGpuCall::ReadTexture)];
   if (!t || !out) return GPU_E_INVALIDARG;

@@ -16,7 +16,7 @@ enum class EGpuCall : uint32_t {
   Map, Unmap, UpdateBuffer, UpdateTexture, SetVertexBuffer, SetInputLayout, SetTopology,
   SetVertexShader, SetPixelShader, SetVSConstantBuffer, SetPSConstantBuffer, SetPSShaderView,
   SetPSSampler, SetBlendState, SetDepthStencilState, SetRasterizerState, SetRenderTargets,
-  SetViewport, SetScissor, ClearRenderTarget, ClearDepthStencil, Draw, Resolve, ReadTexture,
+  SetViewport, SetScissor, ClearRenderTarget, ClearDepthStencil, Draw, Resolve, CopyTexture, ReadTexture,
   Flush, Present, ResizeBackBuffer, WaitForVerticalBlank,
   Count
 };
@@ -160,6 +160,7 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
                          uint8_t stencilValue) override;
   void Draw(uint32_t vertexCount, uint32_t startVertex) override;
   void Resolve(IGpuTexture* dst, IGpuTexture* src) override;
+  bool CopyTexture(IGpuTexture* dst, IGpuTexture* src) override;
   GpuResult ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* rgbaOut) override;
   void Flush() override;
 

@@ -354,11 +354,17 @@ void FilterHost::LayerEnd() {
   } else {
     Surface_ResetTarget();
     Graphics_SetViewport(0, 0, w, h);
-    Graphics_SetMatrices(&identity, &identity, &identity);
+    // The filtered picture goes back over the whole source unblended: a texel copy where nothing
+    // of the draw's state (alpha test, fog, stencil) could change what lands, else the quad drawn.
     Shader_SetPending(nullptr);
     Shader_Flush();
-    Surface_DrawExt(temp, -1, sign, 2.0f / float(w), sign * (-2.0f / float(h)), 0, 0xFFFFFF, 1);
-    VertexBuilder_Flush();
+    const bool copied = rs.GetState(RS_ALPHATESTENABLE) == 0 && rs.GetState(RS_FOGENABLE) == 0 &&
+                        rs.GetState(RS_STENCILENABLE) == 0 && Surface_CopyTexels(source, temp);
+    if (!copied) {
+      Graphics_SetMatrices(&identity, &identity, &identity);
+      Surface_DrawExt(temp, -1, sign, 2.0f / float(w), sign * (-2.0f / float(h)), 0, 0xFFFFFF, 1);
+      VertexBuilder_Flush();
+    }
     g_EffectsManager.ReleaseTempSurface(temp);
   }
   rs.PopState(true);

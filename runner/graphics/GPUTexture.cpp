@@ -559,7 +559,10 @@ void Graphics_CreateScreenTarget() {
   const int w = back ? std::max(1, int(back->GetDesc().width)) : 1;
   const int h = back ? std::max(1, int(back->GetDesc().height)) : 1;
   g_tex.screen = Graphics_CreateTexture(w, h, 0, GPUTEX_KIND_RENDER_TARGET | GPUTEX_KIND_KEEP, 6);
-  if (back && GR_D3D_Device->BackBufferIsWindow() && Graphics_GetAntialias() < 1) {
+  // The frame is drawn straight into a back buffer that needs no copy to be shown: the window's own
+  // framebuffer, or without a window the texture the last frame is read from.
+  if (back && (GR_D3D_Device->BackBufferIsWindow() || GR_D3D_Device->BackBufferIsOffscreen()) &&
+      Graphics_GetAntialias() < 1) {
     auto* res = new GPUTextureResources;
     res->desc = back->GetDesc();
     res->texture = back;

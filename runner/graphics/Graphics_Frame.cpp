@@ -330,11 +330,17 @@ bool g_keepFrames = false;  // snapshots of chosen frames are written
 // The frame as presented, when the screen target is the window's back buffer (which holds nothing
 // defined after a present) and a last frame is to be written.
 std::vector<uint8_t> g_presentedFrame;
+
+// Only a screen drawn into the window's framebuffer loses the frame at the present; an offscreen
+// back buffer keeps it for the read after.
+bool FrameGoneAfterPresent() {
+  return Graphics_ScreenIsBackBuffer() && GR_D3D_Device && GR_D3D_Device->BackBufferIsWindow();
+}
 }  // namespace
 
 void Graphics_KeepPresentedFrame() {
   GPUTexture* s = Graphics_GetScreenTarget();
-  if ((g_lastFramePng.empty() && !g_keepFrames) || !s || !Graphics_ScreenIsBackBuffer()) return;
+  if ((g_lastFramePng.empty() && !g_keepFrames) || !s || !FrameGoneAfterPresent()) return;
   g_presentedFrame = Graphics_ReadScreen(0, 0, s->width, s->height);
 }
 
@@ -348,7 +354,7 @@ bool Graphics_WriteScreenPng(const char* path) {
   GPUTexture* s = Graphics_GetScreenTarget();
   if (!s || !GR_D3D_Device) return false;
   std::vector<uint8_t> px;
-  if (Graphics_ScreenIsBackBuffer() && g_presentedFrame.size() == size_t(s->width) * size_t(s->height) * 4)
+  if (FrameGoneAfterPresent() && g_presentedFrame.size() == size_t(s->width) * size_t(s->height) * 4)
     px = g_presentedFrame;
   else
     px = Graphics_ReadScreen(0, 0, s->width, s->height);

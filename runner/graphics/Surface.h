@@ -128,6 +128,11 @@ void Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale,
 bool Surface_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
                       float yscale, uint32_t colour, float alpha);
 
+// Copies surface src into surface dst texel for texel on the device, as drawing src over dst at
+// 1:1 with blending off would: both of one size and format, dst single-sample. False (nothing
+// changed) where the device cannot copy them; the caller draws instead.
+bool Surface_CopyTexels(int32_t dst, int32_t src);
+
 // ---- copies between GPU and CPU (blocks are malloc'd; the caller frees them with free()) ----
 
 // A new 32-bit TBitmap of the rectangle (texels outside the surface transparent black), or null:

@@ -290,3 +290,17 @@ void Surface_InstallServices() {
   Gif_SetSurfaceSource(&gif);
   Graphics_AddDeviceHooks({Surface_FreeAll, nullptr});
 }
+
+bool Surface_CopyTexels(int32_t dst, int32_t src) {
+  GPUTexture* d = SurfaceTexture(dst, false);
+  GPUTexture* s = SurfaceTexture(src, false);
+  if (!d || !s || d == s || d->width != s->width || d->height != s->height || d->format != s->format) return false;
+  VertexBuilder_Flush();
+  IGpuTexture* from = DeviceTexture(s);
+  IGpuTexture* to = DeviceTexture(d);
+  // A multisampled target draws into its own multisampled texture, which a copy would not reach.
+  if (!from || !to || (d->resources->flags & (GPURES_MULTISAMPLED | GPURES_BORROWED)) ||
+      (s->resources->flags & GPURES_BORROWED))
+    return false;
+  return GR_D3D_Context->CopyTexture(to, from);
+}

@@ -114,12 +114,15 @@ void Audio_Init()
     AudioHost_Install();
     const CRunSettings& settings = Runner_Settings();
     KzalOutputRequest request;
-    s_frameLocked = !settings.audioWavPath.empty();
+    const bool noSoundDevice = settings.headless || !Window_DisplayAvailable();
+    // A fixed-step run without a sound device mixes with its frames too, writing nothing: a mix paced
+    // by real time would end sounds (audio_is_playing) in frames that depend on the machine's load.
+    s_frameLocked = !settings.audioWavPath.empty() || (settings.fixedStep && noSoundDevice);
     if (s_frameLocked) {
         request.kind = EKzalOutputKind::Wav;
         request.wav.path = settings.audioWavPath;
         request.wav.mode = EAudioWavMode::FrameLocked;
-    } else if (settings.headless || !Window_DisplayAvailable()) {
+    } else if (noSoundDevice) {
         // A run without a window on a display (headless, or the offscreen window) never opens the
         // system's sound device.
         request.kind = EKzalOutputKind::Silent;

@@ -347,7 +347,7 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 #   bar part spent, and enemies (green boxes with their own bars) below and to the right of it;
 # - planning (4400, the last frame): the planning room (room 6), 222 frames in, after the first
 #   period (turn 0): the whole screen blurred under the first-planning tutorial, the backdrop's
-#   violet placeholder with the tutorial's panel (green, orange and violet placeholders) left of the
+#   violet placeholder with the tutorial's panel (its coloured placeholders) left of the
 #   character banner's tall green placeholder, and the return button's yellow placeholder at the
 #   bottom right.
 # The software renderer draws every frame of the 60 s period: this run is left to the plain build.

@@ -553,6 +553,47 @@ TEST_P(GLDeviceTest, MultisampledTargetResolves) {
   ms->Release();
 }
 
+// A copy lands texel for texel, rows in place; textures of another size or format, a texture onto
+// itself and a multisampled one are refused and left as they were.
+TEST_P(GLDeviceTest, CopyTextureCopiesTexelsOfMatchingTexturesOnly) {
+  const uint32_t texels[6] = {Rgba(255, 0, 0, 255),   Rgba(0, 255, 0, 128), Rgba(0, 0, 255, 0),
+                              Rgba(10, 20, 30, 40), Rgba(1, 2, 3, 4),    Rgba(255, 255, 255, 255)};
+  GpuTextureDesc td;
+  td.width = 3;
+  td.height = 2;
+  td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+  GpuSubresourceData init{texels, 12};
+  IGpuTexture *src = nullptr, *dst = nullptr, *wide = nullptr, *bgra = nullptr;
+  ASSERT_EQ(m_dev->CreateTexture(td, &init, &src), GPU_OK);
+  ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &dst), GPU_OK);
+  ASSERT_TRUE(m_ctx->CopyTexture(dst, src));
+  uint32_t out[6] = {};
+  ASSERT_EQ(m_ctx->ReadTexture(dst, 0, 0, 3, 2, out), GPU_OK);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i], texels[i]) << "texel " << i;
+  EXPECT_FALSE(m_ctx->CopyTexture(src, src));
+  td.width = 4;
+  ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &wide), GPU_OK);
+  EXPECT_FALSE(m_ctx->CopyTexture(wide, src));
+  td.width = 3;
+  td.format = EGpuFormat::BGRA8;
+  ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &bgra), GPU_OK);
+  EXPECT_FALSE(m_ctx->CopyTexture(bgra, src));
+  uint32_t levels = 0;
+  if (m_dev->CheckMultisampleQualityLevels(EGpuFormat::RGBA8, 4, &levels) == GPU_OK && levels > 0) {
+    td.format = EGpuFormat::RGBA8;
+    td.sampleCount = 4;
+    td.bindFlags = GPU_BIND_RENDER_TARGET;
+    IGpuTexture* ms = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &ms), GPU_OK);
+    EXPECT_FALSE(m_ctx->CopyTexture(ms, src));
+    ms->Release();
+  }
+  bgra->Release();
+  wide->Release();
+  dst->Release();
+  src->Release();
+}
+
 // One frame with a strip per blend mode, the alpha test and the stencil, written as PNG, read back
 // and compared with the pixels computed for it.
 TEST_P(GLDeviceTest, SceneWrittenAsPngMatchesComputedPixels) {

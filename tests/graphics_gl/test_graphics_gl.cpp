@@ -1,6 +1,7 @@
 // The back end end to end on the GL device (EGL surfaceless): render states through the
-// render-state manager, the batcher and the built-in pipelines draw into the screen target,
-// End_Frame copies it to the back buffer, and the read-back frame (also written as PNG) matches
+// render-state manager, the batcher and the built-in pipelines draw into the screen target (the
+// back buffer itself: without a window nothing is copied at the present), and the read-back frame
+// (also written as PNG) matches
 // pixels computed from the blend, alpha-test, fog, lighting and stencil rules within kTolerance
 // (2 per channel, the rasteriser's rounding).
 #include <gtest/gtest.h>
@@ -321,9 +322,10 @@ TEST_F(GraphicsGL, LitMeshesMatchComputedLighting) {
   }
 }
 
-// The last-frame switch writes the frame as it was presented; the screen pixel reader gives
-// script colours.
+// The last-frame switch writes the frame as it was presented, read from the back buffer the frame was
+// drawn into; the screen pixel reader gives script colours.
 TEST_F(GraphicsGL, LastFrameIsWrittenAsPngAtShutdown) {
+  EXPECT_TRUE(Graphics_ScreenIsBackBuffer());
   ASSERT_TRUE(Start_Frame());
   Graphics_Clear(Rgba(10, 20, 30, 255), 1.0f, 0, CLEAR_COLOUR);
   Quad16(0, 0, 32, 64, Rgba(200, 100, 50, 255));

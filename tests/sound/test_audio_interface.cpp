@@ -1,11 +1,14 @@
 // The runner's audio interface: the guard rule, the error rule, the play built-ins and the other
 // rows of the audio table written so far, and sounds as assets.
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "SoundFixture.h"
 #include "runner/code/Code_Function.h"
 #include "runner/function/Function_Asset.h"
 #include "runner/function/Function_Sound.h"
+#include "runner/run/FrameTimer.h"
 
 using builtin_call::Call;
 using builtin_call::Errors;
@@ -142,6 +145,32 @@ TEST_F(SoundTest, PlayBuiltinsAndTheirArguments)
     EXPECT_GE(Num(Call("audio_emitter_create", {})), 0.0);
     EXPECT_TRUE(Errors().empty());
     Code_Function_Free();
+}
+
+// A fixed-step run without a sound device or WAV file mixes with its frames, not with real time: a
+// second of sound still plays after more than a second of waiting without frames, and ends within
+// the frames of a second (the mix runs a little ahead, a block at a time).
+TEST_F(SoundTest, FixedStepRunMixesWithItsFramesNotRealTime)
+{
+    Runner_Settings().audioWavPath.clear();
+    Runner_Settings().fixedStep = true;
+    const int32_t s = StartWithSound();
+    SoundPlayParams p;
+    p.sound = s;
+    const int32_t voice = Audio_SoundPlay(p);
+    ASSERT_GE(voice, 0);
+    Audio_Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    Audio_Tick();
+    EXPECT_TRUE(Audio_SoundIsPlaying(voice)) << "the mix went on without frames";
+    int frames = 2;
+    while (Audio_SoundIsPlaying(voice) && frames < 200) {
+        Audio_Tick();
+        ++frames;
+    }
+    EXPECT_FALSE(Audio_SoundIsPlaying(voice));
+    const double fps = g_FrameTimer.GetFPS() > 0 ? g_FrameTimer.GetFPS() : 30.0;
+    EXPECT_NEAR(frames, fps, fps / 4) << "frames until a second of sound ended";
 }
 
 TEST_F(SoundTest, DataFileSoundsAreAssets)

@@ -484,10 +484,12 @@ in vec2 v_uv;
 out vec4 o_colour;
 void main() {
   vec2 step = g_Radius / vec2(textureSize(vx_BaseTexture, 0)) / 4.0;
+  // Radius 0 (the layer at rest) reads the one texel every tap would read.
+  int n = g_Radius == 0.0 ? 0 : 4;
   vec4 sum = vec4(0.0);
-  for (int y = -4; y <= 4; ++y)
-    for (int x = -4; x <= 4; ++x) sum += texture(vx_BaseTexture, v_uv + vec2(x, y) * step);
-  o_colour = sum / 81.0 * v_colour;
+  for (int y = -n; y <= n; ++y)
+    for (int x = -n; x <= n; ++x) sum += texture(vx_BaseTexture, v_uv + vec2(x, y) * step);
+  o_colour = sum / float((2 * n + 1) * (2 * n + 1)) * v_colour;
 }
 )"},
     {"_filter_desfoque_linear", "Desfoque linear",
@@ -499,9 +501,11 @@ in vec2 v_uv;
 out vec4 o_colour;
 void main() {
   vec2 step = g_LinearBlurVector / vec2(textureSize(vx_BaseTexture, 0)) / 8.0;
+  // A zero vector (the layer at rest) reads the one texel every tap would read.
+  int n = g_LinearBlurVector == vec2(0.0) ? 0 : 8;
   vec4 sum = vec4(0.0);
-  for (int i = -8; i <= 8; ++i) sum += texture(vx_BaseTexture, v_uv + float(i) * step);
-  o_colour = sum / 17.0 * v_colour;
+  for (int i = -n; i <= n; ++i) sum += texture(vx_BaseTexture, v_uv + float(i) * step);
+  o_colour = sum / float(2 * n + 1) * v_colour;
 }
 )"},
     {"_filter_distorcao", "Distorção",
