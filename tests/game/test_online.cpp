@@ -426,7 +426,7 @@ game::Builtin o_display_get_gui_width("display_get_gui_width"), o_display_get_gu
 game::Variable o_enabled("enabled");
 game::Builtin o_surface_resize("surface_resize");
 game::Variable o_downloading("downloading"), o_dados_feedbacks("dados_feedbacks"), o_frame_img("frame_img");
-game::Variable o_y_scroll("y_scroll"), o_y_scroll_max("y_scroll_max"), o_filtro_bug("filtro_bug"), o_max_frames("max_frames");
+game::Variable o_y_scroll("y_scroll"), o_y_scroll_max("y_scroll_max"), o_is_scroll("is_scroll"), o_filtro_bug("filtro_bug"), o_max_frames("max_frames");
 
 // A zip archive of stored entries, written as a plain archiver does.
 std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& entries)
@@ -722,6 +722,36 @@ TEST_F(ViewerScreen, StatusClicksFiltersScrollAndFrames)
     EXPECT_NEAR(game::GetReal(v, o_frame_img), -6.9, 1e-9);
 }
 
+// The screen is laid out for a 1920 x 1080 GUI, and the viewer gives the GUI that size while it
+// exists: the scroll bar at the right edge (x 1900 to 1920) lies inside the window and takes a drag
+// (to the bar's foot: the list's limit); the GUI goes back to the window's size with the viewer.
+TEST_F(ViewerScreen, ScrollBarSitsInsideTheGui)
+{
+    const double w0 = CallReal(o_display_get_gui_width), h0 = CallReal(o_display_get_gui_height);
+    LoopbackHttpServer server(
+        [&](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Response rs;
+            rs.body = "[0]\nid_kordi=A\nzip=none\n[1]\nid_kordi=B\nzip=none\n";
+            return rs;
+        },
+        true);
+    ServeList(server);
+    CInstance* v = Open();
+    EXPECT_EQ(CallReal(o_display_get_gui_width), 1920);
+    EXPECT_EQ(CallReal(o_display_get_gui_height), 1080);
+    ASSERT_TRUE(Shown(v));
+    Draw(v);
+    PointAt(1915, 1030, true);
+    Draw(v);
+    EXPECT_TRUE(game::Truthy(game::Get(v, o_is_scroll)));
+    EXPECT_EQ(game::GetReal(v, o_y_scroll), game::GetReal(v, o_y_scroll_max));
+    EXPECT_LT(game::GetReal(v, o_y_scroll_max), 150);
+    Release();
+    Call(o_instance_destroy, {int(game::objects::obj_vezmora_show_all)});
+    EXPECT_EQ(CallReal(o_display_get_gui_width), w0);
+    EXPECT_EQ(CallReal(o_display_get_gui_height), h0);
+}
+
 // Slot 0 of a 1920 x 1080 scene is the scene at a third of its size, 640 x 360. (The device in
 // this process keeps no pixels: GameExe.FeedbackSentFromTheCamp compares a slot's pixels.)
 TEST_F(Viewer, CaptureSlotIsTheSceneAtAThird)
@@ -882,13 +912,15 @@ TEST(GameExe, FeedbackSentFromTheCamp)
 }
 
 // The viewer as a developer sees it: `game -scenario feedback_viewer` with the list and one archive
-// served on loopback over TLS, Space held (the first frame stays). The last frame shows the dark
-// top bar with "Filtrar:" and the five filter buttons (all on); below it the first entry: its frame
-// (a 213 x 120 picture, blue left half, orange right half) at the left edge with the thin white frame
-// bar under it and, 50 to its right, its five lines ("[0] | Tipo: BUG | Status: novo", the sender,
-// version and time, level, "Feedback:" and the two-line message); under them the second entry
-// without a frame, its lines from x 0 with "_noone_" for what the list leaves out. (The screen is laid
-// out for a 1920-wide GUI: in the 1280 x 720 window the scroll thumb at x 1910 is outside.)
+// served on loopback over TLS, Space held (the first frame stays). The screen's 1920 x 1080 GUI
+// fills the 1280 x 720 window at two thirds. The last frame shows the dark top bar with "Filtrar:"
+// and the five filter buttons (all on, "VALIDADO" ending a little past the middle); below it the
+// first entry: its frame (the 213 x 120 picture at two thirds, blue left half, orange right half)
+// at the left edge with the thin white frame bar under it and, to its right, its five lines
+// ("[0] | Tipo: BUG | Status: novo", the sender, version and time, level, "Feedback:" and the
+// two-line message); under them the second entry without a frame, its lines from x 0 with
+// "_noone_" for what the list leaves out; at the window's right edge, just under the top bar, the
+// white scroll thumb (the list fits: it stays at the top).
 TEST(GameExe, FeedbackViewerShowsTheListTheServerSends)
 {
     CPngBuilder png;
