@@ -808,15 +808,8 @@ TEST_F(Viewer, FormPressFocusesAndCloseActsOnRelease)
     EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
 }
 
-// The first capture of the ring as the report carries it: the run's three captures before F (at
-// step 50) are slots 0 to 2 (steps 6, 26 and 46: a tenth of a second after the controller starts,
-// then three a second; the ring stands still while a form is open), so with the ring oldest first
-// the archive's gif_48.png is slot 0.
-// The camp's application surface is its 2560 x 1440 view, so the slot is 853 x 480: the camp at a
-// third, as tests/game/expected/feedback_slot0.png shows it unblurred: the ground with its labelled
-// stand-in boxes (the large "spr_acamp_chao_001_2k" at the top left, the tents, stones and paths),
-// the camp's money "$ 1234" near the top right and the small wish-list banner at the bottom left.
-// Compared per channel within 2 (the GL device's rounding); KZ_UPDATE_EXPECTED=1 rewrites it.
+// A PNG against its reference, per channel within 2 (the GL device's rounding);
+// KZ_UPDATE_EXPECTED=1 rewrites the reference instead.
 void ExpectFrameMatches(const std::string& png, const std::string& expectedFile)
 {
     uint32_t w = 0, h = 0, ew = 0, eh = 0;
@@ -904,6 +897,14 @@ TEST(GameExe, FeedbackSentFromTheCamp)
     // The texts went into the boxes the presses focused.
     for (const char* line : {"email=\"ana@example.org\"", "nome=\"Ana\"", "msg=\"The camp looks fine[|n|][|n|]fps: "})
         EXPECT_NE(entries.record.find(line), std::string::npos) << line << " in\n" << entries.record;
+    // The first capture as the report carries it: the run's three captures before F (at step 50)
+    // are slots 0 to 2 (steps 6, 26 and 46: a tenth of a second after the controller starts, then
+    // three a second; the ring stands still while a form is open), so with the ring oldest first
+    // gif_48.png is slot 0 (gif_1 to gif_47, slots never filled, are blank). The camp's application
+    // surface is its 2560 x 1440 view, so the slot is 853 x 480: the camp at a third, as
+    // tests/game/expected/feedback_slot0.png shows it unblurred: the ground with its labelled
+    // stand-in boxes (the large "spr_acamp_chao_001_2k" at the top left, the tents, stones and
+    // paths), the money "$ 1234" near the top right and the small wish-list banner at the bottom left.
     ExpectFrameMatches(entries.slot0, expected + "/feedback_slot0.png");
     // The forms took their files with them.
     std::error_code ec;
