@@ -12,7 +12,10 @@
 //   BM_FeedbackPacking: the feedback form's package: the ring's 50 slots of 640 x 360 read back,
 //     encoded as PNG and packed with the record into the archive, until the archive's save ends.
 //     Target: 500 ms or less, and at most 1.5 times BM_PngEncode50 (libpng alone encoding 50 frames
-//     of the same size and content, side by side).
+//     of the same size and content, side by side: /0 with libpng's default filter choice, /1 with the
+//     one filter the runtime's writer uses). Both report wall time ("Time") and the CPU time
+//     of the whole process ("CPU": the archive is built on a worker thread): on a loaded machine
+//     the wall time mostly measures the wait for a core.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -27,7 +30,9 @@
 #include "game/core/Units.h"
 #include "game/online/Analytics.h"
 #include "game/online/Online.h"
+#include "game/scenarios/Scenarios.h"
 #include "runner/instance/Instance.h"
+#include "runner/room/Room_Class.h"
 #include "runner/run/Run.h"
 #include "bench/BenchHeapCount.h"
 
@@ -37,6 +42,22 @@ game::Builtin fb_array_create("array_create"), fb_array_push("array_push"), fb_i
 game::Variable fb_id("id"), fb_pagina("pagina");
 game::Global fb_view_array("da_view_array_dados"), fb_autoplay("da_autoplay"), fb_player_step("da_player_step");
 
+// The game in its first room with room 0's boot video stopped: left running, its loader asks for
+// the cutscene room, and as a benchmark never carries out room changes, every frame would end at
+// its first pass (no asynchronous event, the archive's save end included, would ever come). The
+// saves go to a home of the program's own.
+bool StartStill()
+{
+    static const bool started = [] {
+        static const benchgame::OwnHome home("bench_game_feedback");
+        if (!benchgame::Start({"-fixedstep"})) return false;
+        game::Scenario_StopBoot();
+        return true;
+    }();
+    return started;
+}
+bool RoomChangePending() { return g_NewRoom != kRoomChangeNone; }
+
 void GotoRoom(int32_t room)
 {
     Run_RequestRoom(room);
@@ -45,7 +66,7 @@ void GotoRoom(int32_t room)
 
 void BM_GuideStep(benchmark::State& state)
 {
-    if (!benchgame::Start({"-fixedstep"})) return state.SkipWithError("the game did not start");
+    if (!StartStill()) return state.SkipWithError("the game did not start");
     GotoRoom(game::rooms::rm_vezmora_boas_vindas_1);
     const int32_t id = int32_t(game::Real(game::GetOn(game::objects::obj_controle_tela_vezmora, fb_id)));
     CInstance* c = Instance_FindById(id);
@@ -59,7 +80,7 @@ BENCHMARK(BM_GuideStep)->Unit(benchmark::kMicrosecond);
 
 void BM_ReplayFrame(benchmark::State& state)
 {
-    if (!benchgame::Start({"-fixedstep"})) return state.SkipWithError("the game did not start");
+    if (!StartStill()) return state.SkipWithError("the game did not start");
     GotoRoom(game::rooms::rm_data_analytics_view);
     const int64_t markers = state.range(0), matches = 100, perMatch = markers / matches;
     const RValue records = game::Call(benchgame::Self(), nullptr, fb_array_create, {0});
@@ -101,7 +122,7 @@ void BuildRing(CInstance* c)
 
 void BM_FeedbackCapture(benchmark::State& state)
 {
-    if (!benchgame::Start({"-fixedstep"})) return state.SkipWithError("the game did not start");
+    if (!StartStill()) return state.SkipWithError("the game did not start");
     Run_MainLoopIteration();  // the application surface the captures copy
     CInstance* c = Controller();
     if (!c) return state.SkipWithError("no capture controller");
@@ -115,8 +136,9 @@ BENCHMARK(BM_FeedbackCapture)->Unit(benchmark::kMicrosecond);
 
 void BM_FeedbackPacking(benchmark::State& state)
 {
-    if (!benchgame::Start({"-fixedstep"})) return state.SkipWithError("the game did not start");
+    if (!StartStill()) return state.SkipWithError("the game did not start");
     Run_MainLoopIteration();
+    if (RoomChangePending()) return state.SkipWithError("a room change is pending: no frame runs whole");
     CInstance* c = Controller();
     if (!c) return state.SkipWithError("no capture controller");
     BuildRing(c);
@@ -132,11 +154,13 @@ void BM_FeedbackPacking(benchmark::State& state)
         if (game::GetReal(form, fb_zip_pedido) >= 0) return state.SkipWithError("the archive's save never ended");
     }
 }
-BENCHMARK(BM_FeedbackPacking)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_FeedbackPacking)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
-// libpng alone: 50 frames of 640 x 360 RGBA (zeros, as the null device reads back) to memory.
+// libpng alone: 50 frames of 640 x 360 RGBA (zeros, as the null device reads back) to memory;
+// argument 1 sets the runtime writer's single filter.
 void BM_PngEncode50(benchmark::State& state)
 {
+    const bool oneFilter = state.range(0) == 1;
     const std::vector<uint8_t> pixels(size_t(640) * 360 * 4, 0);
     std::vector<png_bytep> rows(360);
     for (int y = 0; y < 360; ++y) rows[size_t(y)] = const_cast<png_bytep>(pixels.data() + size_t(y) * 640 * 4);
@@ -155,6 +179,7 @@ void BM_PngEncode50(benchmark::State& state)
                 nullptr);
             png_set_IHDR(png, info, 640, 360, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                          PNG_FILTER_TYPE_DEFAULT);
+            if (oneFilter) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
             png_write_info(png, info);
             png_write_image(png, rows.data());
             png_write_end(png, nullptr);
@@ -164,7 +189,7 @@ void BM_PngEncode50(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_PngEncode50)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PngEncode50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

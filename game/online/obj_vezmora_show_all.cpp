@@ -12,6 +12,9 @@
 //   - an archive over kMaxArchiveBytes stays packed; unpacking keeps every entry inside the
 //     entry's own folder, and only the frames "gif_1.png" to "gif_<max_frames>.png" are read back;
 //   - every value of the status update is percent-encoded.
+// The screen is laid out in GUI pixels of its reference size, 1920 x 1080: while the viewer exists
+// the GUI has that size, so the whole screen (the scroll bar at its right edge included) fits the
+// window whatever the window's size.
 // A failed download counts as done (the entry shows without frames), and the list is complete only
 // once its own reply has come. Frames are loaded as sprites only for the entries on screen and
 // freed when an entry scrolls away and when the viewer goes.
@@ -37,6 +40,7 @@ Builtin b_json_encode("json_encode"), b_ds_map_find_value("ds_map_find_value"), 
 Builtin b_file_bin_open("file_bin_open"), b_file_bin_size("file_bin_size"), b_file_bin_close("file_bin_close");
 Builtin b_sprite_add("sprite_add"), b_sprite_exists("sprite_exists"), b_sprite_delete("sprite_delete");
 Builtin b_sprite_get_width("sprite_get_width"), b_sprite_get_height("sprite_get_height"), b_array_create("array_create");
+Builtin b_display_set_gui_size("display_set_gui_size");
 Builtin b_window_set_cursor("window_set_cursor"), b_instance_number("instance_number"), b_keyboard_check("keyboard_check");
 Builtin b_mouse_check_button("mouse_check_button"), b_mouse_check_button_pressed("mouse_check_button_pressed");
 Builtin b_device_mouse_x_to_gui("device_mouse_x_to_gui"), b_device_mouse_y_to_gui("device_mouse_y_to_gui");
@@ -83,7 +87,7 @@ constexpr size_t kMaxIdLength = 64;
 constexpr double kWhite = 0xFFFFFF, kTopBar = 0x242424;
 constexpr int kFaLeft = 0, kFaCentre = 1, kFaTop = 0, kFaMiddle = 1;
 constexpr int kVkShift = 16, kVkSpace = 32, kLeftButton = 1;
-constexpr double kGuiHeight = 1080, kListTop = 100, kClickRight = 1060;
+constexpr double kGuiWidth = 1920, kGuiHeight = 1080, kListTop = 100, kClickRight = 1060;
 
 int32_t SelfId(CInstance* self) { return int32_t(GetReal(self, v_id)); }
 void Log(CInstance* self, const Arg& text) { Call(self, nullptr, b_show_debug_message, {text}); }
@@ -437,6 +441,7 @@ void obj_vezmora_show_all_create(CInstance* self, CInstance* other)
     Set(self, v_is_scroll_player, -10);
     for (const FilterButton& b : kFilters) Set(self, *b.filter, true);
     Call(self, other, b_window_set_cursor, {0});
+    Call(self, other, b_display_set_gui_size, {kGuiWidth, kGuiHeight});
     // No list address (or one the runtime refuses): no reply will come, so the list is empty now.
     if (GetReal(self, v_http_id_get_feedbacks) < 0) {
         Set(self, v_lista_recebida, true);
@@ -512,8 +517,8 @@ void obj_vezmora_show_all_draw_gui(CInstance* self, CInstance*)
 
     // The thumb's place; a list that fits (limit 150) keeps it at the top.
     const double thumb = scrollMax == 150 ? kListTop : Remap(self, GetReal(self, v_y_scroll), 150, scrollMax, kListTop, 1030);
-    Rectangle(self, 1910, thumb, 1920, thumb + 50);
-    if ((In(self, in.px, in.py, 1900, kListTop, 1920, 1080) && in.py > kListTop) || Truthy(Get(self, v_is_scroll))) {
+    Rectangle(self, kGuiWidth - 10, thumb, kGuiWidth, thumb + 50);
+    if ((In(self, in.px, in.py, kGuiWidth - 20, kListTop, kGuiWidth, kGuiHeight) && in.py > kListTop) || Truthy(Get(self, v_is_scroll))) {
         if (in.held) {
             Set(self, v_y_scroll, Remap(self, in.py, kListTop, 1030, 150, scrollMax));
             Set(self, v_is_scroll, true);
@@ -533,6 +538,7 @@ void obj_vezmora_show_all_cleanup(CInstance* self, CInstance*)
 {
     const RValue list = Get(self, v_dados_feedbacks);
     for (int32_t i = 0; i < LengthOf(list); ++i) FreeFrames(self, ElementOf(list, i));
+    Call(self, nullptr, b_display_set_gui_size, {-1, -1});
 }
 
 }  // namespace game

@@ -189,6 +189,9 @@ bool GpuPng_WriteRGBAToSink(GpuPngWriteSink sink, void* user, uint32_t width, ui
   png_set_write_fn(job->png, job.get(), WriteBytes, FlushNothing);
   png_set_IHDR(job->png, job->info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // One filter for every row: libpng's default tries all five on each row and keeps the best, which
+  // doubles the time of a frame for files a few per cent smaller (screen captures, the last frame).
+  png_set_filter(job->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_write_info(job->png, job->info);
   png_write_image(job->png, job->rows.data());
   png_write_end(job->png, nullptr);

@@ -194,4 +194,45 @@ TEST_F(ZipSaveTest, GroupsAndLevels)
     EXPECT_EQ(Zip_ArchiveOf(&good)->level, 9);
 }
 
+// A PNG entry (deflated already) is stored as it is; other entries are deflated; both unpack to
+// the bytes given.
+TEST(ZipBuild, PngEntriesAreStoredOthersDeflated)
+{
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png.resize(4096, 0);
+    const std::vector<uint8_t> text(4096, 'a');
+    std::vector<uint8_t> almost = png;
+    almost[7] = 0;
+    std::vector<uint8_t> zip;
+    std::string error;
+    ASSERT_TRUE(Zip_BuildInMemory({{"gif_1.png", png}, {"dados.txt", text}, {"almost.png", almost}}, &zip, &error)) << error;
+    // Each local header: its method (offset 8) and compressed size (offset 18).
+    struct Header {
+        uint32_t method, packed;
+    };
+    std::vector<Header> headers;
+    auto u16 = [&](size_t at) { return uint32_t(zip[at]) | uint32_t(zip[at + 1]) << 8; };
+    for (size_t at = 0; at + 30 <= zip.size() && u16(at) == 0x4b50 && u16(at + 2) == 0x0403;) {
+        headers.push_back({u16(at + 8), u16(at + 18) | u16(at + 20) << 16});
+        at += 30 + u16(at + 26) + u16(at + 28) + headers.back().packed;
+    }
+    ASSERT_EQ(headers.size(), 3u);
+    EXPECT_EQ(headers[0].method, 0u);
+    EXPECT_EQ(headers[0].packed, 4096u);
+    EXPECT_EQ(headers[1].method, 8u);
+    EXPECT_LT(headers[1].packed, 100u);
+    EXPECT_EQ(headers[2].method, 8u) << "a signature that differs in its last byte is no PNG";
+    struct Got {
+        std::vector<std::vector<uint8_t>> bytes;
+    } got;
+    ASSERT_EQ(Zip_ExtractFromMemory(zip.data(), zip.size(), "/x/", "a.zip",
+                                    [](void* user, const char*, const uint8_t* b, size_t n) {
+                                        static_cast<Got*>(user)->bytes.emplace_back(b, b + n);
+                                    },
+                                    &got),
+              3);
+    EXPECT_EQ(got.bytes[0], png);
+    EXPECT_EQ(got.bytes[1], text);
+}
+
 }  // namespace

@@ -256,13 +256,6 @@ kz_game_test(gunsmith 240 SCRIPT gunsmith.txt)
 # the chips included, is its "_1k" box (labelled so, in other colours) drawn at twice the scale, so
 # the layout and the hand match gunsmith's.
 kz_game_test(gunsmith_1k 240 SCRIPT gunsmith.txt)
-# The feedback form opened with F over the camp of the camp scenario (a service address set, so the
-# form may open; nothing is sent): the camp behind it blurred, the form's backdrop and panel, its
-# title "[EN] VEZMO_ENVIAR_TITULO" with the version text beside it, the e-mail, Discord, name and
-# message boxes with their labels and frames (the message box focused), the type label and the
-# comment and bug buttons with their texts (comment chosen), the send button labelled
-# "[EN] VEZMO_ENVIAR_ENVIAR" and the close button.
-kz_game_test(feedback 60 SCRIPT feedback.txt ENV KZ_FEEDBACK_UPLOAD_URL=https://127.0.0.1:9/up)
 # The whole battle screen (scenario hud: a 40 s day and night, a good and a bad 30 s effect of player
 # 0 by day) 15 s in, the form walked right, then down (hud.txt), the pointer resting on the strip's
 # second marker. At the top left the stopwatch: its body ("spr_hud_relogio_002_2k") over the dial
@@ -288,17 +281,20 @@ kz_game_test(guide 240 SCRIPT guide.txt ENV LANG=pt_BR.UTF-8)
 # negative advances set them, the play-again button (its label shrunk into the button) at the
 # bottom right and the feedback button's placeholder at the top right corner.
 kz_game_test(guide_end 20)
-# The feedback viewer's picture needs the list and archive a loopback server serves: its test
-# (GameExe.FeedbackViewerShowsTheListTheServerSends in test_game_exe.cpp) starts the server and runs
-# example_check with the recording made here, against tests/game/expected/feedback_viewer.png.
-set(kz_feedback_viewer_rec ${PROJECT_BINARY_DIR}/tests/game_pictures/feedback_viewer.rec)
-add_custom_command(OUTPUT ${kz_feedback_viewer_rec}
-  COMMAND mkrec ${kz_game_tests_dir}/feedback_viewer.txt -o ${kz_feedback_viewer_rec}
-  DEPENDS mkrec ${kz_game_tests_dir}/feedback_viewer.txt
-  COMMENT "Recording the input of the feedback viewer's picture" VERBATIM)
-add_custom_target(game_input_feedback_viewer ALL DEPENDS ${kz_feedback_viewer_rec})
-add_dependencies(test_${name} game_input_feedback_viewer)
-kz_test_paths(test_${name} KZ_FEEDBACK_VIEWER_REC ${kz_feedback_viewer_rec})
+# The feedback form's pictures (the form over the blurred camp, a report sent, the first capture)
+# and the feedback viewer's need the endpoints a loopback server serves: their tests
+# (GameExe.FeedbackSentFromTheCamp and GameExe.FeedbackViewerShowsTheListTheServerSends in
+# test_online.cpp) start the server and run example_check with the recordings made here.
+foreach(rec feedback feedback_viewer)
+  set(kz_${rec}_rec ${PROJECT_BINARY_DIR}/tests/game_pictures/${rec}.rec)
+  add_custom_command(OUTPUT ${kz_${rec}_rec}
+    COMMAND mkrec ${kz_game_tests_dir}/${rec}.txt -o ${kz_${rec}_rec}
+    DEPENDS mkrec ${kz_game_tests_dir}/${rec}.txt
+    COMMENT "Recording the input of the ${rec} pictures" VERBATIM)
+  add_custom_target(game_input_${rec} ALL DEPENDS ${kz_${rec}_rec})
+  add_dependencies(test_${name} game_input_${rec})
+endforeach()
+kz_test_paths(test_${name} KZ_FEEDBACK_REC ${kz_feedback_rec} KZ_FEEDBACK_VIEWER_REC ${kz_feedback_viewer_rec})
 # The replay scenario's picture needs the matches a loopback server serves: its test
 # (GameExe.ReplayScenarioDrawsTheMatchesTheServerSends in test_game_exe.cpp) starts the server and
 # runs example_check as kz_game_test does, against tests/game/expected/replay.png.

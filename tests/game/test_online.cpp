@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -18,6 +20,7 @@
 #include "game/core/Units.h"
 #include "game/input/TextBox.h"
 #include "game/online/Online.h"
+#include "host/gpu/GpuPng.h"
 #include "host/http/HttpTransfer.h"
 #include "runner/instance/Instance.h"
 #include "runner/run/Console.h"
@@ -26,6 +29,7 @@
 #include "tests/common/RunnerProcess.h"
 #include "runner/io/IO_State.h"
 #include "runner/file/FileResolve.h"
+#include "runner/file/Zip.h"
 #include "runner/variable/Variable_Instance.h"
 #include "tests/game/GameFixture.h"
 
@@ -420,11 +424,9 @@ game::Builtin o_instance_create_depth("instance_create_depth"), o_sprite_exists(
 game::Builtin o_device_mouse_x_to_gui("device_mouse_x_to_gui"), o_device_mouse_y_to_gui("device_mouse_y_to_gui");
 game::Builtin o_display_get_gui_width("display_get_gui_width"), o_display_get_gui_height("display_get_gui_height");
 game::Variable o_enabled("enabled");
-game::Builtin o_surface_resize("surface_resize"), o_surface_set_target("surface_set_target"), o_surface_reset_target("surface_reset_target");
-game::Builtin o_draw_clear("draw_clear"), o_draw_set_colour("draw_set_colour"), o_draw_rectangle("draw_rectangle");
-game::Builtin o_surface_getpixel("surface_getpixel");
+game::Builtin o_surface_resize("surface_resize");
 game::Variable o_downloading("downloading"), o_dados_feedbacks("dados_feedbacks"), o_frame_img("frame_img");
-game::Variable o_y_scroll("y_scroll"), o_y_scroll_max("y_scroll_max"), o_filtro_bug("filtro_bug"), o_max_frames("max_frames");
+game::Variable o_y_scroll("y_scroll"), o_y_scroll_max("y_scroll_max"), o_is_scroll("is_scroll"), o_filtro_bug("filtro_bug"), o_max_frames("max_frames");
 
 // A zip archive of stored entries, written as a plain archiver does.
 std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& entries)
@@ -720,8 +722,38 @@ TEST_F(ViewerScreen, StatusClicksFiltersScrollAndFrames)
     EXPECT_NEAR(game::GetReal(v, o_frame_img), -6.9, 1e-9);
 }
 
-// Slot 0 of a 1920 x 1080 scene is the scene at a third of its size, 640 x 360: the left half red,
-// the right half blue, a white square from (300, 300) to (600, 600) (at a third, 100 to 200).
+// The screen is laid out for a 1920 x 1080 GUI, and the viewer gives the GUI that size while it
+// exists: the scroll bar at the right edge (x 1900 to 1920) lies inside the window and takes a drag
+// (to the bar's foot: the list's limit); the GUI goes back to the window's size with the viewer.
+TEST_F(ViewerScreen, ScrollBarSitsInsideTheGui)
+{
+    const double w0 = CallReal(o_display_get_gui_width), h0 = CallReal(o_display_get_gui_height);
+    LoopbackHttpServer server(
+        [&](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Response rs;
+            rs.body = "[0]\nid_kordi=A\nzip=none\n[1]\nid_kordi=B\nzip=none\n";
+            return rs;
+        },
+        true);
+    ServeList(server);
+    CInstance* v = Open();
+    EXPECT_EQ(CallReal(o_display_get_gui_width), 1920);
+    EXPECT_EQ(CallReal(o_display_get_gui_height), 1080);
+    ASSERT_TRUE(Shown(v));
+    Draw(v);
+    PointAt(1915, 1030, true);
+    Draw(v);
+    EXPECT_TRUE(game::Truthy(game::Get(v, o_is_scroll)));
+    EXPECT_EQ(game::GetReal(v, o_y_scroll), game::GetReal(v, o_y_scroll_max));
+    EXPECT_LT(game::GetReal(v, o_y_scroll_max), 150);
+    Release();
+    Call(o_instance_destroy, {int(game::objects::obj_vezmora_show_all)});
+    EXPECT_EQ(CallReal(o_display_get_gui_width), w0);
+    EXPECT_EQ(CallReal(o_display_get_gui_height), h0);
+}
+
+// Slot 0 of a 1920 x 1080 scene is the scene at a third of its size, 640 x 360. (The device in
+// this process keeps no pixels: GameExe.FeedbackSentFromTheCamp compares a slot's pixels.)
 TEST_F(Viewer, CaptureSlotIsTheSceneAtAThird)
 {
     Guard([&] { CaptureSlot(); });
@@ -735,32 +767,13 @@ void Viewer::CaptureSlot()
     const RValue app = game::GetBuiltinGlobal(o_application_surface);
     const double w0 = CallReal(o_surface_get_width, {app}), h0 = CallReal(o_surface_get_height, {app});
     Call(o_surface_resize, {app, 1920, 1080});
-    Call(o_surface_set_target, {app});
-    Call(o_draw_clear, {0x0000FF});
-    Call(o_draw_set_colour, {0xFF0000});
-    Call(o_draw_rectangle, {960, 0, 1920, 1080, false});
-    Call(o_draw_set_colour, {0xFFFFFF});
-    Call(o_draw_rectangle, {300, 300, 599, 599, false});
-    Call(o_surface_reset_target);
     game::SetValue(c, o_array_surfaces, Call(fixture_array_create, {1, Call(o_surface_create, {10, 10})}));  // a size that differs
     game::Set(c, o_count_frame, 0);
     Capture();
     const RValue slot = game::ElementOf(game::Get(c, o_array_surfaces), 0);
     EXPECT_EQ(CallReal(o_surface_get_width, {slot}), 640);
     EXPECT_EQ(CallReal(o_surface_get_height, {slot}), 360);
-    struct Probe {
-        int x, y;
-        double colour;
-    };
-    const double probe = CallReal(o_surface_getpixel, {slot, 20, 20});
     Call(o_surface_resize, {app, w0, h0});
-    if (probe == 0) {
-        GTEST_SKIP() << "the device keeps no pixels";
-        return;
-    }
-    for (const Probe& p : {Probe{20, 20, 0x0000FF}, Probe{330, 20, 0xFF0000}, Probe{620, 340, 0xFF0000}, Probe{150, 150, 0xFFFFFF},
-                           Probe{102, 102, 0xFFFFFF}, Probe{197, 197, 0xFFFFFF}, Probe{97, 150, 0x0000FF}, Probe{150, 203, 0x0000FF}})
-        EXPECT_EQ(CallReal(o_surface_getpixel, {slot, p.x, p.y}), p.colour) << p.x << "," << p.y;
 }
 
 // The form under the pointer: a press focuses the box under it (and only that one); the close button
@@ -795,14 +808,120 @@ TEST_F(Viewer, FormPressFocusesAndCloseActsOnRelease)
     EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
 }
 
+// A PNG against its reference, per channel within 2 (the GL device's rounding);
+// KZ_UPDATE_EXPECTED=1 rewrites the reference instead.
+void ExpectFrameMatches(const std::string& png, const std::string& expectedFile)
+{
+    uint32_t w = 0, h = 0, ew = 0, eh = 0;
+    std::vector<uint8_t> rgba, expected;
+    std::string why;
+    ASSERT_TRUE(GpuPng_ReadRGBA(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &w, &h, &rgba, &why)) << why;
+    if (const char* u = std::getenv("KZ_UPDATE_EXPECTED"); u && std::string(u) == "1") {
+        std::ofstream(expectedFile, std::ios::binary).write(png.data(), std::streamsize(png.size()));
+        return;
+    }
+    std::ifstream in(expectedFile, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(GpuPng_ReadRGBA(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &ew, &eh, &expected, &why)) << expectedFile << ": " << why;
+    ASSERT_EQ(w, ew);
+    ASSERT_EQ(h, eh);
+    size_t off = 0;
+    for (size_t i = 0; i < rgba.size(); ++i) off += std::abs(int(rgba[i]) - int(expected[i])) > 2;
+    EXPECT_EQ(off, 0u) << "channels off by more than 2 in " << w << " x " << h;
+}
+
+// The form as a player uses it: `game -scenario feedback` with the upload served on loopback over
+// TLS and the recording tests/game/feedback.txt. F and a release over the camp's feedback prop in
+// one step open one form (frame 60: tests/game/expected/feedback.png: the camp behind it blurred,
+// the form's backdrop and panel, its title "[EN] VEZMO_ENVIAR_TITULO" with the version text beside
+// it, the e-mail, Discord, name and message boxes with their labels and frames (the message box
+// focused), the type label and the comment and bug buttons with their texts (comment chosen), the
+// send button labelled "[EN] VEZMO_ENVIAR_ENVIAR" and the close button). A press on the close
+// button held over four steps leaves the form open (frame 66: tests/game/expected/feedback_held.png,
+// the same form, the pointer on the close button); its release closes it. F opens it again; each
+// box is pressed and typed into while the button is down, and the send goes up: the server confirms
+// one archive of the record and 50 frames, and the form closes: the last frame is the camp without
+// it (tests/game/expected/feedback_closed.png: the ground with its labelled stand-in boxes, the money
+// "$ 1234" and the small wish-list banner, nothing blurred).
+TEST(GameExe, FeedbackSentFromTheCamp)
+{
+    LoopbackHttpServer server(
+        [](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Response rs;
+            rs.body = "[_][__SUCESSO__][_]";
+            return rs;
+        },
+        true);
+    const std::string pem = std::string(KZ_TEST_BINARY_DIR) + "/feedback_form_ca.pem";
+    ASSERT_TRUE(server.WriteCertificatePem(pem));
+    const std::string out = std::string(KZ_TEST_BINARY_DIR) + "/game_pictures/feedback";
+    const std::string expected = KZ_GAME_EXPECTED;
+    int code = -1;
+    const std::string log = RunRunnerProcess(
+        KZ_EXAMPLE_CHECK,
+        {"--runner", KZ_GAME_EXE, "--game", std::string(KZ_GAME_DIR) + "/data.win", "--frames", "125", "--tolerance", "2",
+         "--expected", expected + "/feedback_closed.png", "--snapshot", "60", expected + "/feedback.png", "--snapshot", "66",
+         expected + "/feedback_held.png", "--out", out, "--fresh-home", "--env", "KZ_HTTP_LOOPBACK_ONLY=1",
+         "--env", "KZ_FEEDBACK_UPLOAD_URL=" + server.Url("/up"), "--env", "KZ_CA_FILE=" + pem, "--env", AsanOptionsWithoutLeakCheck(),
+         "--", "-scenario", "feedback", "-playback", KZ_FEEDBACK_REC},
+        &code);
+    if (code == 77) GTEST_SKIP() << log;
+    EXPECT_EQ(code, 0) << log;
+
+    // Two forms opened in all (each prints its centre once): the one step opened one.
+    std::ifstream printed(out + "/stdout.txt");
+    const std::string lines((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
+    size_t opened = 0;
+    for (size_t at = lines.find("_x_meio: "); at != std::string::npos; at = lines.find("_x_meio: ", at + 1)) ++opened;
+    EXPECT_EQ(opened, 2u) << lines;
+    const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u) << log;
+    const std::string archive = Base64Decode(Field(requests[0].body, "data"));
+    struct Entries {
+        std::vector<std::string> names;
+        std::string record, slot0;
+    } entries;
+    const int32_t count = Zip_ExtractFromMemory(
+        reinterpret_cast<const uint8_t*>(archive.data()), archive.size(), "/x/", "feedback.zip",
+        [](void* user, const char* path, const uint8_t* bytes, size_t length) {
+            auto* e = static_cast<Entries*>(user);
+            const std::string name = std::filesystem::path(path).filename().string();
+            e->names.push_back(name);
+            if (name == "feedback_dados.txt") e->record.assign(reinterpret_cast<const char*>(bytes), length);
+            if (name == "gif_48.png") e->slot0.assign(reinterpret_cast<const char*>(bytes), length);
+        },
+        &entries);
+    ASSERT_EQ(count, 51);
+    EXPECT_EQ(entries.names.front(), "feedback_dados.txt");
+    EXPECT_EQ(entries.names.back(), "gif_50.png");
+    // The texts went into the boxes the presses focused.
+    for (const char* line : {"email=\"ana@example.org\"", "nome=\"Ana\"", "msg=\"The camp looks fine[|n|][|n|]fps: "})
+        EXPECT_NE(entries.record.find(line), std::string::npos) << line << " in\n" << entries.record;
+    // The first capture as the report carries it: the run's three captures before F (at step 50)
+    // are slots 0 to 2 (steps 6, 26 and 46: a tenth of a second after the controller starts, then
+    // three a second; the ring stands still while a form is open), so with the ring oldest first
+    // gif_48.png is slot 0 (gif_1 to gif_47, slots never filled, are blank). The camp's application
+    // surface is its 2560 x 1440 view, so the slot is 853 x 480: the camp at a third, as
+    // tests/game/expected/feedback_slot0.png shows it unblurred: the ground with its labelled
+    // stand-in boxes (the large "spr_acamp_chao_001_2k" at the top left, the tents, stones and
+    // paths), the money "$ 1234" near the top right and the small wish-list banner at the bottom left.
+    ExpectFrameMatches(entries.slot0, expected + "/feedback_slot0.png");
+    // The forms took their files with them.
+    std::error_code ec;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(out + "/home", ec))
+        EXPECT_EQ(f.path().extension() == ".zip" || f.path().filename().string().rfind("Screen_", 0) == 0, false) << f.path();
+}
+
 // The viewer as a developer sees it: `game -scenario feedback_viewer` with the list and one archive
-// served on loopback over TLS, Space held (the first frame stays). The last frame shows the dark
-// top bar with "Filtrar:" and the five filter buttons (all on); below it the first entry: its frame
-// (a 213 x 120 picture, blue left half, orange right half) at the left edge with the thin white frame
-// bar under it and, 50 to its right, its five lines ("[0] | Tipo: BUG | Status: novo", the sender,
-// version and time, level, "Feedback:" and the two-line message); under them the second entry
-// without a frame, its lines from x 0 with "_noone_" for what the list leaves out. (The screen is laid
-// out for a 1920-wide GUI: in the 1280 x 720 window the scroll thumb at x 1910 is outside.)
+// served on loopback over TLS, Space held (the first frame stays). The screen's 1920 x 1080 GUI
+// fills the 1280 x 720 window at two thirds. The last frame shows the dark top bar with "Filtrar:"
+// and the five filter buttons (all on, "VALIDADO" ending a little past the middle); below it the
+// first entry: its frame (the 213 x 120 picture at two thirds, blue left half, orange right half)
+// at the left edge with the thin white frame bar under it and, to its right, its five lines
+// ("[0] | Tipo: BUG | Status: novo", the sender, version and time, level, "Feedback:" and the
+// two-line message); under them the second entry without a frame, its lines from x 0 with
+// "_noone_" for what the list leaves out; at the window's right edge, just under the top bar, the
+// white scroll thumb (the list fits: it stays at the top).
 TEST(GameExe, FeedbackViewerShowsTheListTheServerSends)
 {
     CPngBuilder png;
