@@ -358,8 +358,7 @@ game::Global lo_ram_texture_size("ram_texture_size"), lo_mochila_armas("mochila_
 game::Global lo_ofertadas("cartas_ofertadas_no_planejamento"), lo_ofertada_sel("cartas_ofertadas_no_planejamento_selecionada");
 game::Global lo_personagem_jogador("personagem_jogador");
 game::Global lo_mochila_itens("mochila_equipados_itens"), lo_mochila_bons("mochila_equipados_mod_bons");
-game::Global lo_mochila_ruins("mochila_equipados_mod_ruins"), lo_destaque("classes_em_destaque");
-game::Global lo_destaque_tipo("classes_em_destaque_tipo");
+game::Global lo_mochila_ruins("mochila_equipados_mod_ruins");
 game::OwnVariable lo_valor_string_b("valor_string_b"), lo_item_id("item_id"), lo_modificador_id("modificador_id");
 game::OwnVariable lo_modificador_selecionado("modificador_selecionado"), lo_array_itens_inst("array_itens_inst");
 game::OwnVariable lo_array_itens_pos_agora("array_itens_pos_agora"), lo_array_modificadores_inst("array_modificadores_inst");
@@ -1070,6 +1069,22 @@ TEST_F(Loadout, ItemHoverCornerAndModifierPopup)
         EXPECT_EQ(Var(popup, lo_tipo), 1);
         EXPECT_STREQ(game::Text(game::GetOn(popup, lo_id_conteudo)), "MO009");
         EXPECT_EQ(Var(popup, lo_index_selecionado), 60);
+    });
+}
+
+// A modifier without a picture for the texture set in use shows its frame alone: its Draw runs
+// without a script error (the picture is tested as a truth value, and undefined is false).
+TEST_F(Loadout, ModifierWithoutPictureDrawsItsFrameAlone)
+{
+    Guard([&] {
+        const int32_t mods = Ref(day, lo_inst_modificadores);
+        game::SetOn(day, lo_estou_grande, true);
+        Add(lo_mochila_bons, 0, Thing("MO000", 1, false));
+        Add(lo_mochila_ruins, 0, Thing("MO010", -1));
+        game::SetOn(mods, lo_modificador_selecionado, 0);
+        Run(mods, &game::obj_planejamento_banner_icons_modificadores_draw);
+        EXPECT_EQ(game::LengthOf(game::GetOn(mods, lo_array_modificadores_inst)), 2);
+        EXPECT_EQ(Popups(), 1);
     });
 }
 
