@@ -161,13 +161,15 @@ std::vector<IconPlace> Loadout_ItemPlaces(int n, bool big)
 // lower-right one; no selection (-1) does not move.
 namespace {
 
-// The class of n among the tables' rows: 0 (0-3), 4, 5, 6, 7, 8 (8-14), 15 (15 and more).
-int WeaponTableClass(int n)
+// The class of n among the weapon and modifier tables' rows: 0 (0-3), 4, 5, 6, 7, 8 (8 to
+// `lastOfEight`) and lastOfEight + 1 (the rest).
+int TableClass(int n, int lastOfEight)
 {
     if (n <= 3) return 0;
     if (n <= 7) return n;
-    return n <= 14 ? 8 : 15;
+    return n <= lastOfEight ? 8 : lastOfEight + 1;
 }
+int WeaponTableClass(int n) { return TableClass(n, 14); }
 
 }  // namespace
 
@@ -298,15 +300,7 @@ bool Loadout_ItemRowStart(int n, int i)
 // The modifiers row: up to the items row from the first row, down to the back button from the
 // last (and from a target past the end); an index the table does not list stays put.
 namespace {
-
-// The class of n among the modifier tables' rows: 0 (0-3), 4, 5, 6, 7, 8 (8-18), 19 (19 and more).
-int ModifierTableClass(int n)
-{
-    if (n <= 3) return 0;
-    if (n <= 7) return n;
-    return n <= 18 ? 8 : 19;
-}
-
+int ModifierTableClass(int n) { return TableClass(n, 18); }
 }  // namespace
 
 int Loadout_ModifierUp(int n, int i)
