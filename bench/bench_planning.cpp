@@ -7,6 +7,9 @@
 //     calls per frame are reported (`draws`). Target: 150 draws or fewer per frame.
 //   BM_PlanningFrame (`bench_planning gl`): the same frames at 2560 x 1440 on the offscreen GL device
 //     (llvmpipe when there is no GPU), waited for by reading a pixel back. Target: 4 ms or less.
+//   BM_LoadoutWeaponRow40 (null device only): the open day banner's weapons row holding 40 weapons,
+//     its Step and Draw (a new target triple per icon per frame) run directly, CPU time per frame.
+//     Target: 0.3 ms or less.
 // The two need different devices, and the game starts once per process: one program, two modes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -21,11 +24,13 @@
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
 #include "game/core/Settings.h"
+#include "game/core/Units.h"
 #include "game/planning/Planning.h"
 #include "game/scenarios/Scenarios.h"
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/graphics/Graphics_Device.h"
+#include "runner/instance/Instance.h"
 #include "runner/run/Run.h"
 #include "runner/vm/VM_Errors.h"
 
@@ -36,6 +41,7 @@ using namespace game::planning;
 
 game::Builtin bp_draw_getpixel("draw_getpixel"), bp_array_push("array_push");
 game::Variable bp_id("id"), bp_tipo("tipo_de_carta"), bp_borda("borda");
+game::OwnVariable bp_inst_banner("inst_banner"), bp_array_armas_inst("array_armas_inst");
 
 constexpr int kSettleFrames = 240;
 
@@ -84,15 +90,23 @@ bool Enter(bool gl)
     return game::GetRealOn(kTwoStep, bp_borda) >= 1;
 }
 
+// The game starts once per process: the first benchmark enters the screen, the others find it.
+bool Entered(bool gl)
+{
+    static const bool entered = [gl] {
+        try {
+            return Enter(gl);
+        } catch (KZVXLException& e) {
+            std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
+            return false;
+        }
+    }();
+    return entered;
+}
+
 void BM_PlanningFrame(benchmark::State& state, bool gl)
 {
-    bool entered = false;
-    try {
-        entered = Enter(gl);
-    } catch (KZVXLException& e) {
-        std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
-    }
-    if (!entered) return state.SkipWithError("the planning screen did not settle");
+    if (!Entered(gl)) return state.SkipWithError("the planning screen did not settle");
     CGpuNullDevice* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
     const uint64_t draws0 = null ? null->Calls(EGpuCall::Draw) : 0;
     int64_t frames = 0;
@@ -104,6 +118,28 @@ void BM_PlanningFrame(benchmark::State& state, bool gl)
     if (null && frames) state.counters["draws"] = double(null->Calls(EGpuCall::Draw) - draws0) / double(frames);
 }
 
+void BM_LoadoutWeaponRow40(benchmark::State& state)
+{
+    if (!Entered(false)) return state.SkipWithError("the planning screen did not settle");
+    try {
+        const int32_t row = int32_t(game::GetRealOn(game::objects::obj_planejamento_banner_icons_armas, bp_id));
+        const int32_t banner = int32_t(game::GetRealOn(row, bp_inst_banner));
+        game::SetOn(banner, v_estou_grande, true);
+        const RValue weapons = game::GetOn(row, bp_array_armas_inst);
+        if (game::LengthOf(weapons) == 0) return state.SkipWithError("the day form has no weapon");
+        const RValue first = game::ElementOf(weapons, 0);
+        for (int32_t i = game::LengthOf(weapons); i < 40; ++i) game::StoreElement(weapons, i, first);
+        CInstance* self = Instance_FindById(row);
+        for (auto _ : state) {
+            game::obj_planejamento_banner_icons_armas_step(self, self);
+            game::obj_planejamento_banner_icons_armas_draw(self, self);
+        }
+        state.counters["icons"] = game::LengthOf(weapons);
+    } catch (KZVXLException& e) {
+        state.SkipWithError(RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -111,6 +147,7 @@ int main(int argc, char** argv)
     const bool gl = benchgame::TakeMode(argc, argv, "gl");
     benchgame::OwnHome home("bench_planning");
     benchmark::RegisterBenchmark("BM_PlanningFrame", BM_PlanningFrame, gl)->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (!gl) benchmark::RegisterBenchmark("BM_LoadoutWeaponRow40", BM_LoadoutWeaponRow40)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
