@@ -232,20 +232,16 @@ void obj_popup_equipados_step(CInstance* self, CInstance* other)
 void obj_popup_equipados_draw(CInstance* self, CInstance* other)
 {
     // Motion: x follows the camera at once, y eases in, or out and away.
-    const double x = RestX();
-    Set(self, v_x, x);
+    // The instance keeps its position in single precision: what is drawn is what it holds.
+    Set(self, v_x, RestX());
+    const double x = GetReal(self, v_x);
     const double rest = GetGlobalReal(cam_y) - kRestAbove;
-    double y = GetReal(self, v_y);
-    if (!Truthy(Get(self, v_dispensando))) {
-        y = Real(CallFn(self, other, &lerp_delta_time, {y, rest, 0.3}));
-        Set(self, v_y, y);
-    } else {
-        const double exit = rest + GetGlobalReal(xMAX);
-        y = Real(CallFn(self, other, &lerp_delta_time, {y, exit, 2.0}));
-        Set(self, v_y, y);
-        // Drawn once more in this frame all the same.
-        if (y > exit - 10) Call(self, other, b_instance_destroy);
-    }
+    const bool leaving = Truthy(Get(self, v_dispensando));
+    const double target = leaving ? rest + GetGlobalReal(xMAX) : rest;
+    Set(self, v_y, CallFn(self, other, &lerp_delta_time, {GetReal(self, v_y), target, leaving ? 2.0 : 0.3}));
+    const double y = GetReal(self, v_y);
+    // Drawn once more in this frame all the same.
+    if (leaving && y > target - 10) Call(self, other, b_instance_destroy);
     const int size = TextureSize();
     const double s = size == 0 ? 2 : 1;
     Call(self, other, b_draw_sprite_ext, {kPanel[size], 0, x, y, s, s, 0, kWhite, 1});
