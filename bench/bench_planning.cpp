@@ -7,6 +7,11 @@
 //     calls per frame are reported (`draws`). Target: 150 draws or fewer per frame.
 //   BM_PlanningFrame (`bench_planning gl`): the same frames at 2560 x 1440 on the offscreen GL device
 //     (llvmpipe when there is no GPU), waited for by reading a pixel back. Target: 4 ms or less.
+//   BM_InfoPopupTexts/kind (null device): the text work of one frame of the loadout view's information
+//     popup over that screen: its texts looked up, their numbers filled in, the lines' heights and
+//     the badge labels measured; for a modifier (1: card text with numbers, count line), a passive
+//     item (2: numbers, three class badges) and a maximum-level weapon (3: five class badges).
+//     Target: 0.2 ms or less.
 // The two need different devices, and the game starts once per process: one program, two modes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -18,6 +23,8 @@
 
 #include "bench/BenchGame.h"
 #include "game/cards/Cards.h"
+#include "game/loadout/InfoPopup.h"
+#include "game/presentation/Outline.h"
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
 #include "game/core/Settings.h"
@@ -26,6 +33,7 @@
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/graphics/Graphics_Device.h"
+#include "runner/instance/Instance.h"
 #include "runner/run/Run.h"
 #include "runner/vm/VM_Errors.h"
 
@@ -34,7 +42,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace game::planning;
 
-game::Builtin bp_draw_getpixel("draw_getpixel"), bp_array_push("array_push");
+game::Builtin bp_draw_getpixel("draw_getpixel"), bp_array_push("array_push"), bp_instance_find("instance_find");
+game::Builtin bp_instance_destroy("instance_destroy"), bp_instance_number("instance_number");
 game::Variable bp_id("id"), bp_tipo("tipo_de_carta"), bp_borda("borda");
 
 constexpr int kSettleFrames = 240;
@@ -84,15 +93,23 @@ bool Enter(bool gl)
     return game::GetRealOn(kTwoStep, bp_borda) >= 1;
 }
 
+// The screen entered once per process, whichever benchmark runs first.
+bool Entered(bool gl)
+{
+    static const bool entered = [gl] {
+        try {
+            return Enter(gl);
+        } catch (KZVXLException& e) {
+            std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
+        }
+        return false;
+    }();
+    return entered;
+}
+
 void BM_PlanningFrame(benchmark::State& state, bool gl)
 {
-    bool entered = false;
-    try {
-        entered = Enter(gl);
-    } catch (KZVXLException& e) {
-        std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
-    }
-    if (!entered) return state.SkipWithError("the planning screen did not settle");
+    if (!Entered(gl)) return state.SkipWithError("the planning screen did not settle");
     CGpuNullDevice* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
     const uint64_t draws0 = null ? null->Calls(EGpuCall::Draw) : 0;
     int64_t frames = 0;
@@ -104,6 +121,26 @@ void BM_PlanningFrame(benchmark::State& state, bool gl)
     if (null && frames) state.counters["draws"] = double(null->Calls(EGpuCall::Draw) - draws0) / double(frames);
 }
 
+void BM_InfoPopupTexts(benchmark::State& state)
+{
+    if (!Entered(false)) return state.SkipWithError("the planning screen did not settle");
+    const int kind = int(state.range(0));
+    const char* const ids[] = {"", "MO001", "IT001", "AR003"};
+    const int32_t popup = game::objects::obj_popup_equipados;
+    // A row index no row selects; the popup is never stepped here.
+    game::CallFn(benchgame::Self(), nullptr, &game::popup_info_equipados, {kind, ids[kind], 99});
+    const double newest = game::CallReal(benchgame::Self(), nullptr, bp_instance_number, {popup}) - 1;
+    const int32_t id = int32_t(game::CallReal(benchgame::Self(), nullptr, bp_instance_find, {popup, newest}));
+    CInstance* inst = Instance_FindById(id);
+    if (!inst) return state.SkipWithError("no popup");
+    game::InfoPopupTexts texts;
+    for (auto _ : state) {
+        game::InfoPopup_Texts(inst, inst, texts);
+        benchmark::DoNotOptimize(texts.heights[2]);
+    }
+    game::Call(benchgame::Self(), nullptr, bp_instance_destroy, {id});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -111,6 +148,7 @@ int main(int argc, char** argv)
     const bool gl = benchgame::TakeMode(argc, argv, "gl");
     benchgame::OwnHome home("bench_planning");
     benchmark::RegisterBenchmark("BM_PlanningFrame", BM_PlanningFrame, gl)->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (!gl) benchmark::RegisterBenchmark("BM_InfoPopupTexts", BM_InfoPopupTexts)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

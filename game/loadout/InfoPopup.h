@@ -1,8 +1,10 @@
-// The equipped-thing information popup's rules that do not need the runtime: where its class
-// badges go and which count line a modifier shows. The popup itself is obj_popup_equipados.cpp.
+// The equipped-thing information popup (obj_popup_equipados.cpp): where its class badges go and
+// which count line a modifier shows, and the texts it draws in a frame, looked up and measured.
 #pragma once
 
 #include <vector>
+
+#include "game/core/Contract.h"
 
 namespace game {
 
@@ -22,5 +24,19 @@ const char* InfoPopup_CountLineId(double count);
 
 // The popup's room for a badge of a label this wide (in the font's units, drawn at 0.35).
 constexpr double InfoPopup_BadgeRoom(double labelWidth) { return labelWidth * 0.35 + 50; }
+
+// A popup's texts of this frame: its kind (0 for none of the three), title, type line, card text
+// (its numbers filled in for modifiers and items) and, for modifiers, the count line; the first
+// three lines' heights on screen; for items and weapons the badges' labels and the room each takes.
+struct InfoPopupTexts {
+    int kind = 0;
+    RValue lines[4];
+    double heights[3] = {};
+    std::vector<RValue> labels;
+    std::vector<double> rooms;
+};
+// Looks the texts up, fills and measures them, leaving the text state as the badge labels or the
+// text lines want it.
+void InfoPopup_Texts(CInstance* self, CInstance* other, InfoPopupTexts& out);
 
 }  // namespace game

@@ -109,11 +109,11 @@ double Badge(CInstance* self, CInstance* other, const RValue& name, double bx, d
 {
     CallFn(self, other, &draw_set_text, {kTextFont, 0, 1, kCream});
     const RValue label = ClassText(self, other, name);
-    const double w = CallReal(self, other, b_string_width, {label}) * 0.35;
-    if (measure) return w + 50;
-    Call(self, other, b_draw_sprite_stretched, {kBadge[TextureSize()], 0, bx, by, w + 40, 80});
+    const double room = InfoPopup_BadgeRoom(CallReal(self, other, b_string_width, {label}));
+    if (measure) return room;
+    Call(self, other, b_draw_sprite_stretched, {kBadge[TextureSize()], 0, bx, by, room - 10, 80});
     Call(self, other, b_draw_text_transformed, {bx + 20, by + 40, label, 0.35, 0.35, 0});
-    return w + 50;
+    return room;
 }
 
 // carta_draw_class_item_equipado(class, x, y, [measure only]): the badge method bound in Create.
@@ -124,11 +124,15 @@ RValue& BadgeMethod(CInstance* self, CInstance* other, RValue& result, int argc,
     return result;
 }
 
-// Draws one line of the text column at the cursor and returns the cursor moved past it.
-double Line(CInstance* self, CInstance* other, const RValue& text, double x, double cursor, double k, double separation, double gap)
+// A line's height on screen in the font that is set, at scale k and 540 wide.
+double Height(CInstance* self, CInstance* other, const RValue& text, double k, double separation)
+{
+    return CallReal(self, other, b_string_height_ext, {text, separation, kColumnWidth / k}) * k;
+}
+
+void DrawLine(CInstance* self, CInstance* other, const RValue& text, double x, double cursor, double k, double separation)
 {
     Call(self, other, b_draw_text_ext_transformed, {x + 75, cursor + 130, text, separation, kColumnWidth / k, k, k, 0});
-    return cursor + gap + CallReal(self, other, b_string_height_ext, {text, separation, kColumnWidth / k}) * k;
 }
 
 RValue Replace(CInstance* self, CInstance* other, const RValue& text, const RValue& what, const RValue& by)
@@ -136,23 +140,50 @@ RValue Replace(CInstance* self, CInstance* other, const RValue& text, const RVal
     return Call(self, other, b_string_replace_all, {text, what, by});
 }
 
-// The class badges in rows from (x + 65, y + 666), growing upwards.
-void Badges(CInstance* self, CInstance* other, double x, double y)
-{
-    const RValue classes = Get(self, v_classes);
-    if (RValue_Kind(&classes) != VALUE_ARRAY) return;
-    const int32_t n = LengthOf(classes);
-    std::vector<double> widths(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) widths[size_t(i)] = Badge(self, other, ElementOf(classes, i), 0, 0, true);
-    const std::vector<BadgePlace> places = InfoPopup_BadgePlaces(widths);
-    for (int32_t i = 0; i < n; ++i)
-        Badge(self, other, ElementOf(classes, i), x + 65 + places[size_t(i)].dx, y + 666 + places[size_t(i)].dy, false);
-}
-
 }  // namespace
 }  // namespace info_popup
 
 using namespace info_popup;
+
+void InfoPopup_Texts(CInstance* self, CInstance* other, InfoPopupTexts& out)
+{
+    out.kind = KindOf(self);
+    out.labels.clear();
+    out.rooms.clear();
+    if (out.kind == 0) return;
+    CallFn(self, other, &draw_set_text, {kTitleFont, 0, 0, kInk});
+    out.lines[0] = CallFn(self, other, &txt, {Get(self, v_txt_id_titulo)});
+    out.heights[0] = Height(self, other, out.lines[0], 0.25, 230);
+    CallFn(self, other, &draw_set_text, {kTextFont, 0, 0, kInk});
+    out.lines[1] = CallFn(self, other, &txt, {Get(self, v_txt_id_tipo)});
+    out.heights[1] = Height(self, other, out.lines[1], 0.3, 130);
+    RValue text = CallFn(self, other, &txt, {Get(self, v_txt_id_texto)});
+    if (out.kind != kWeapon) {
+        const RValue a = Get(self, v_txt_a);
+        text = Replace(self, other, text, k::p_num, a);
+        text = Replace(self, other, text, k::p_a, a);
+        text = Replace(self, other, text, k::p_b, Get(self, v_txt_b));
+        text = Replace(self, other, text, k::p_c, Get(self, v_txt_c));
+        text = Replace(self, other, text, k::p_t, Get(self, v_txt_t));
+    }
+    out.lines[2] = text;
+    out.heights[2] = Height(self, other, text, 0.3, 130);
+    if (out.kind == kModifier) {
+        const RValue count = Get(self, v_contador_itens);
+        RValue line = CallFn(self, other, &txt, {InfoPopup_CountLineId(Real(count))});
+        line = Replace(self, other, line, k::p_n, Call(self, other, b_string, {count}));
+        out.lines[3] = Replace(self, other, line, k::p_classe, Get(self, v_txt_classe));
+        return;
+    }
+    // Each label is looked up and measured once; the measuring and drawing passes share the widths.
+    const RValue classes = Get(self, v_classes);
+    const int32_t n = RValue_Kind(&classes) == VALUE_ARRAY ? LengthOf(classes) : 0;
+    if (n > 0) CallFn(self, other, &draw_set_text, {kTextFont, 0, 1, kCream});
+    for (int32_t i = 0; i < n; ++i) {
+        out.labels.push_back(ClassText(self, other, ElementOf(classes, i)));
+        out.rooms.push_back(InfoPopup_BadgeRoom(CallReal(self, other, b_string_width, {out.labels.back()})));
+    }
+}
 
 void obj_popup_equipados_pre_create(CInstance* self, CInstance*)
 {
@@ -245,31 +276,26 @@ void obj_popup_equipados_draw(CInstance* self, CInstance* other)
     const int size = TextureSize();
     const double s = size == 0 ? 2 : 1;
     Call(self, other, b_draw_sprite_ext, {kPanel[size], 0, x, y, s, s, 0, kWhite, 1});
-    const int kind = KindOf(self);
-    if (kind == 0) return;
-
+    InfoPopupTexts t;
+    InfoPopup_Texts(self, other, t);
+    if (t.kind == 0) return;
     CallFn(self, other, &draw_set_text, {kTitleFont, 0, 0, kInk});
-    double cursor = Line(self, other, CallFn(self, other, &txt, {Get(self, v_txt_id_titulo)}), x, y, 0.25, 230, 25);
+    DrawLine(self, other, t.lines[0], x, y, 0.25, 230);
+    double cursor = y + 25 + t.heights[0];
     CallFn(self, other, &draw_set_text, {kTextFont, 0, 0, kInk});
-    cursor = Line(self, other, CallFn(self, other, &txt, {Get(self, v_txt_id_tipo)}), x, cursor, 0.3, 130, 50);
-    RValue text = CallFn(self, other, &txt, {Get(self, v_txt_id_texto)});
-    if (kind != kWeapon) {
-        const RValue a = Get(self, v_txt_a);
-        text = Replace(self, other, text, k::p_num, a);
-        text = Replace(self, other, text, k::p_a, a);
-        text = Replace(self, other, text, k::p_b, Get(self, v_txt_b));
-        text = Replace(self, other, text, k::p_c, Get(self, v_txt_c));
-        text = Replace(self, other, text, k::p_t, Get(self, v_txt_t));
-    }
-    cursor = Line(self, other, text, x, cursor, 0.3, 130, 50);
-    if (kind == kModifier) {
-        const RValue count = Get(self, v_contador_itens);
-        RValue line = CallFn(self, other, &txt, {InfoPopup_CountLineId(Real(count))});
-        line = Replace(self, other, line, k::p_n, Call(self, other, b_string, {count}));
-        line = Replace(self, other, line, k::p_classe, Get(self, v_txt_classe));
-        Line(self, other, line, x, cursor, 0.3, 130, 50);
-    } else {
-        Badges(self, other, x, y);
+    DrawLine(self, other, t.lines[1], x, cursor, 0.3, 130);
+    cursor += 50 + t.heights[1];
+    DrawLine(self, other, t.lines[2], x, cursor, 0.3, 130);
+    cursor += 50 + t.heights[2];
+    if (t.kind == kModifier) DrawLine(self, other, t.lines[3], x, cursor, 0.3, 130);
+    // The badges in rows from (x + 65, y + 666), growing upwards: placed from y, not from the
+    // cursor, so a long card text may reach them.
+    const std::vector<BadgePlace> places = InfoPopup_BadgePlaces(t.rooms);
+    for (size_t i = 0; i < places.size(); ++i) {
+        const double bx = x + 65 + places[i].dx, by = y + 666 + places[i].dy;
+        CallFn(self, other, &draw_set_text, {kTextFont, 0, 1, kCream});
+        Call(self, other, b_draw_sprite_stretched, {kBadge[size], 0, bx, by, t.rooms[i] - 10, 80});
+        Call(self, other, b_draw_text_transformed, {bx + 20, by + 40, t.labels[i], 0.35, 0.35, 0});
     }
     Call(self, other, b_draw_sprite_ext, {kBacking[size], 0, x + 630, y + 100, s, s, 0, kWhite, 1});
     // The content getters give a pair; anything else has no picture to draw.
