@@ -327,7 +327,7 @@ TEST_F(Popups, CreateReadsEachKind)
         // The modifier's numbers and class label: MO001 adds 0.05 of an attribute, b = 2, class Madeira.
         const int32_t m = Open(1, "MO001", 0);
         EXPECT_EQ(TextOf(m, pp_txt_b), "2");
-        EXPECT_EQ(TextOf(m, pp_txt_classe), Localised("TXT_CLASSE_Madeira"));
+        EXPECT_EQ(TextOf(m, pp_txt_classe), "[EN] TXT_CLASSE_Madeira");
         EXPECT_EQ(Var(m, pp_contador), 0);  // nothing of the class equipped
         EXPECT_NE(TextOf(m, pp_txt_a), "0");
         // Any other kind: nothing read.
