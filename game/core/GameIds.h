@@ -162,8 +162,8 @@
     O(114, obj_planejamento_ativar_carta, none, false, true, none, 0)                          \
     O(115, obj_planejamento_background, none, false, true, none, 0)                            \
     O(116, obj_planejamento_banner_icons_armas, none, false, false, spr_planejamento_banner_icone_2k, 0)                    \
-    O(117, obj_planejamento_banner_icons_itens, none, false, false, none, 0)                    \
-    O(118, obj_planejamento_banner_icons_modificadores, none, false, false, none, 0)            \
+    O(117, obj_planejamento_banner_icons_itens, none, false, false, spr_planejamento_banner_icone_itens_2k, 0)              \
+    O(118, obj_planejamento_banner_icons_modificadores, none, false, false, spr_planejamento_banner_icone_modificadores_2k, 0) \
     O(119, obj_planejamento_banner_personagem, none, false, true, none, 0)                     \
     O(120, obj_planejamento_botao_aceitar_cartas_ofertadas, none, false, true, none, 0)        \
     O(121, obj_planejamento_botao_ativar_cartas, none, false, true, none, 0)                   \
@@ -561,6 +561,8 @@
     N(spr_data_analytics_morte, exact, none, 64, 64, 1)                    \
     N(spr_4p_parado_a_p1, exact, none, 200, 300, 1)                        \
     N(spr_planejamento_banner_icone, sizes, hud_geral, 107, 115, 1)        \
+    N(spr_planejamento_banner_icone_itens, sizes, hud_geral, 107, 115, 1)  \
+    N(spr_planejamento_banner_icone_modificadores, sizes, hud_geral, 107, 115, 2) \
     KZ_GAME_VARIANT_PROBE_SPRITES(N)                                       \
     KZ_GAME_PLAYER_CYCLE_SPRITES(N)
 
@@ -1146,6 +1148,14 @@
     U(Object, obj_planejamento_banner_icons_armas, Create, 0, obj_planejamento_banner_icons_armas_create) \
     U(Object, obj_planejamento_banner_icons_armas, Step, 0, obj_planejamento_banner_icons_armas_step) \
     U(Object, obj_planejamento_banner_icons_armas, Draw, 0, obj_planejamento_banner_icons_armas_draw) \
+    U(Object, obj_planejamento_banner_icons_itens, PreCreate, 0, obj_planejamento_banner_icons_itens_pre_create) \
+    U(Object, obj_planejamento_banner_icons_itens, Create, 0, obj_planejamento_banner_icons_itens_create) \
+    U(Object, obj_planejamento_banner_icons_itens, Step, 0, obj_planejamento_banner_icons_itens_step) \
+    U(Object, obj_planejamento_banner_icons_itens, Draw, 0, obj_planejamento_banner_icons_itens_draw) \
+    U(Object, obj_planejamento_banner_icons_modificadores, PreCreate, 0, obj_planejamento_banner_icons_modificadores_pre_create) \
+    U(Object, obj_planejamento_banner_icons_modificadores, Create, 0, obj_planejamento_banner_icons_modificadores_create) \
+    U(Object, obj_planejamento_banner_icons_modificadores, Step, 0, obj_planejamento_banner_icons_modificadores_step) \
+    U(Object, obj_planejamento_banner_icons_modificadores, Draw, 0, obj_planejamento_banner_icons_modificadores_draw) \
     U(Object, obj_planejamento_banner_personagem, PreCreate, 0, obj_planejamento_banner_personagem_pre_create) \
     U(Object, obj_planejamento_banner_personagem, Create, 0, obj_planejamento_banner_personagem_create) \
     U(Object, obj_planejamento_banner_personagem, Step, 0, obj_planejamento_banner_personagem_step) \

@@ -3,10 +3,12 @@
 // drawing with the information popup that follows the selection. A row's own file gives its names,
 // tables and icon picture (IconRowSpec).
 //
-// The position arrays start with 40 entries and grow on demand, so a row of any size keeps a place
-// per icon; a selection that names no shown thing draws nothing (the back button hands an empty
-// row the index 0).
+// The position arrays start with 40 entries (60 for the modifiers) and grow on demand, so a row of
+// any size keeps a place per icon; a selection that names no shown thing draws nothing (the back
+// button and the items row hand an empty row the index 0).
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "game/cards/Cards.h"
 #include "game/core/Contract.h"
@@ -16,6 +18,7 @@
 #include "game/input/Comandos.h"
 #include "game/loadout/Loadout.h"
 #include "game/loadout/LoadoutRow.h"
+#include "game/planning/Planning.h"
 #include "game/presentation/Outline.h"
 #include "game/presentation/Screens.h"
 #include "game/presentation/Textures.h"
@@ -23,7 +26,7 @@
 namespace game {
 namespace icon_row {
 
-Builtin b_point_in_circle("point_in_circle"), b_new_array("@@NewVXLArray@@"), b_draw_sprite_ext("draw_sprite_ext");
+Builtin b_point_in_circle("point_in_circle"), b_point_in_rectangle("point_in_rectangle"), b_new_array("@@NewVXLArray@@"), b_draw_sprite_ext("draw_sprite_ext");
 Builtin b_array_create("array_create");
 Variable v_x("x"), v_y("y"), v_mouse_x("mouse_x"), v_mouse_y("mouse_y"), v_sprite_index("sprite_index");
 Variable v_image_xscale("image_xscale"), v_image_yscale("image_yscale"), v_image_index("image_index");
@@ -31,24 +34,17 @@ OwnVariable v_inst_banner("inst_banner"), v_estou_grande("estou_grande"), v_bota
 OwnVariable v_botao_selecionado("botao_selecionado"), v_mouse_moveu("mouse_moveu");
 Global ui_clicou_nesse_step("ui_clicou_nesse_step"), in_pause_any("in_pause_any");
 
-constexpr int kInitialPlaces = 40;
 constexpr double kStartX = 280, kStartY = 150, kWhite = 16777215, kOutline = 4233445;
 
 }  // namespace icon_row
 using namespace icon_row;
 
 // ---- The focus of the planning screen ----
-RValue LoadoutRow_Focus() { return GetOn(kLoadoutController, v_botao_selecionado); }
-bool LoadoutRow_HasFocus(CInstance* self) { return Equal(LoadoutRow_Focus(), Get(self, v_botao_id)); }
-void LoadoutRow_SetFocus(const Arg& id) { SetOn(kLoadoutController, v_botao_selecionado, id); }
-bool LoadoutRow_Check(CInstance* self, CInstance* other, int command, int mode)
-{
-    return Truthy(CallFn(self, other, &comando_check, {GetGlobal(player_interacted), command, mode}));
-}
+void LoadoutRow_SetFocus(const Arg& id) { SetOn(planning::kController, v_botao_selecionado, id); }
 bool LoadoutRow_MouseInUse(CInstance* self, CInstance* other)
 {
     return Equal(CallFn(self, other, &comando_player_clicked), GetGlobal(player_interacted)) &&
-           Truthy(GetOn(kLoadoutController, v_mouse_moveu));
+           Truthy(GetOn(planning::kController, v_mouse_moveu));
 }
 void LoadoutRow_Claim() { SetGlobal(ui_clicou_nesse_step, true); }
 bool LoadoutRow_InputFree() { return !Truthy(GetGlobal(ui_clicou_nesse_step)) && !Truthy(GetGlobal(in_pause_any)); }
@@ -78,33 +74,35 @@ void DrawIcon(CInstance* self, CInstance* other, const IconRowSpec& row, const R
 {
     const RValue sprite = Get(self, v_sprite_index);
     const double xs = GetReal(self, v_image_xscale) * s, ys = GetReal(self, v_image_yscale) * s;
-    if (!outlined) outlined = Truthy(CallFn(self, other, &classes_em_destaque_check, {LoadoutRow_Field(thing, row.thingClass), row.highlightKind}));
+    const int frame = row.frame ? row.frame(thing) : 0;
+    for (int kind : row.highlightKinds) {
+        if (outlined || kind == 0) break;
+        outlined = Truthy(CallFn(self, other, &classes_em_destaque_check, {LoadoutRow_Field(thing, row.thingClass), kind}));
+    }
     if (outlined)
         CallFn(self, other, &draw_sprite_ext_selected,
-               {sprite, 0, x, y, xs, ys, 0, kWhite, 1, kOutline, row.outlineLow, row.outlineHigh});
+               {sprite, frame, x, y, xs, ys, 0, kWhite, 1, kOutline, row.outlineLow, row.outlineHigh});
     else
-        Call(self, other, b_draw_sprite_ext, {sprite, 0, x, y, xs, ys, 0, kWhite, 1});
+        Call(self, other, b_draw_sprite_ext, {sprite, frame, x, y, xs, ys, 0, kWhite, 1});
     row.draw(self, other, thing, x, y, s);
 }
 
-}  // namespace
-
-RValue LoadoutRow_CallMethod(CInstance* self, const RValue& method, std::initializer_list<Arg> args)
+// An empty row holding the focus passes it on: right, down and next (held, pressed or released)
+// forward, then up, left and previous back; every true test hands off, so the last one wins. It
+// runs whatever the step's latch says and marks nothing.
+void PassThrough(CInstance* self, CInstance* other, const IconRowSpec& row)
 {
-    RValue result;
-    if (RValue_Kind(&method) != VALUE_OBJECT) return result;
-    RValue values[4], m = method;
-    RValue* ptrs[4];
-    int n = 0;
-    for (const Arg& a : args) {
-        if (n == 4) break;
-        values[n] = a.v;
-        ptrs[n] = &values[n];
-        ++n;
-    }
-    VM_CallMethod(self, nullptr, &result, n, &m, ptrs);
-    return result;
+    if (!planning::PlanningButton_Selected(self) || LengthOf(Get(self, row.things)) != 0) return;
+    Set(self, row.selected, -1);
+    using namespace planning;
+    for (const auto& [commands, handOff] : {std::pair{std::array{kRight, kDown, kNext}, row.handForward},
+                                            std::pair{std::array{kUp, kLeft, kPrevious}, row.handBack}})
+        for (int32_t c : commands)
+            for (int32_t mode : {kHeld, kPressed, kReleased})
+                if (Planning_Command(self, other, c, mode)) handOff(self, other);
 }
+
+}  // namespace
 
 RValue LoadoutRow_Field(const RValue& instance, const Variable& var) { return GetOn(int32_t(Real(instance)), var); }
 
@@ -112,7 +110,7 @@ void IconRow_InitPlaces(CInstance* self, const IconRowSpec& row)
 {
     for (const OwnVariable* v : {&row.finals, &row.current}) {
         SetValue(self, *v, Call(self, nullptr, b_array_create, {0}));
-        Grow(self, Get(self, *v), kInitialPlaces);
+        Grow(self, Get(self, *v), row.initialPlaces);
     }
 }
 
@@ -122,9 +120,10 @@ void IconRow_Step(CInstance* self, CInstance* other, const IconRowSpec& row)
     // A closed banner: no selection, and the focus goes back to the banner itself.
     if (!Truthy(GetOn(banner, v_estou_grande))) {
         Set(self, row.selected, -1);
-        if (LoadoutRow_HasFocus(self)) LoadoutRow_SetFocus(GetOn(banner, v_botao_id));
+        if (planning::PlanningButton_Selected(self)) LoadoutRow_SetFocus(GetOn(banner, v_botao_id));
         return;
     }
+    if (row.passThrough) PassThrough(self, other, row);
     const RValue things = Get(self, row.things);
     const int n = LengthOf(things);
     if (LoadoutRow_MouseInUse(self, other)) {
@@ -135,33 +134,35 @@ void IconRow_Step(CInstance* self, CInstance* other, const IconRowSpec& row)
         int sel = -1;
         for (int i = 0; i < n; ++i) {
             const RValue a = ElementOf(current, i);
-            const double s = Component(a, 2);
+            const double s = Component(a, 2), cx = bx + Component(a, 0) + 107 * s, cy = by + Component(a, 1) + 111 * s;
+            const bool hit = row.rectangleHit
+                                 ? CallReal(self, other, b_point_in_rectangle, {mx, my, cx - 50 * s, cy - 40 * s, cx + 50 * s, cy + 40 * s}) > 0.5
+                                 : CallReal(self, other, b_point_in_circle, {mx, my, cx, cy, 63 * s}) > 0.5;
             // The last icon hit wins (icons overlap while they slide).
-            if (CallReal(self, other, b_point_in_circle,
-                         {mx, my, bx + Component(a, 0) + 107 * s, by + Component(a, 1) + 111 * s, 63 * s}) > 0.5) {
+            if (hit) {
                 sel = i;
                 LoadoutRow_SetFocus(Get(self, v_botao_id));
             }
         }
         Set(self, row.selected, sel);
-        if (sel == -1 && LoadoutRow_HasFocus(self)) LoadoutRow_SetFocus(Loadout_Id(loadout_ids::kNone));
+        if (sel == -1 && planning::PlanningButton_Selected(self)) LoadoutRow_SetFocus(Loadout_Id(loadout_ids::kNone));
     }
     if (LoadoutRow_InputFree()) {
-        const auto block = [&](int command) {
-            if (!LoadoutRow_HasFocus(self) || !LoadoutRow_Check(self, other, command, kLoadoutPressed)) return false;
-            LoadoutRow_Claim();
+        const auto block = [&](int command, bool claims = true) {
+            if (!planning::PlanningButton_Selected(self) || !planning::Planning_Command(self, other, command, planning::kPressed)) return false;
+            if (claims) LoadoutRow_Claim();
             return true;
         };
         const auto selected = [&] { return int(GetReal(self, row.selected)); };
-        if (block(kCmdConfirm) || block(kCmdMouse)) {
+        if (block(planning::kConfirm) || block(planning::kMouse)) {
             // A confirm only uses up the input: the popup already follows the selection.
         }
-        if (block(kCmdUp)) {
+        if (block(planning::kUp)) {
             const int to = row.up(n, selected());
             if (to == kToBack) row.handBack(self, other);
             else Set(self, row.selected, to);
         }
-        if (block(kCmdDown)) {
+        if (block(planning::kDown)) {
             const int to = row.down(n, selected());
             if (to == kToForward) row.handForward(self, other);
             else {
@@ -169,23 +170,24 @@ void IconRow_Step(CInstance* self, CInstance* other, const IconRowSpec& row)
                 if (to > n - 1) row.handForward(self, other);
             }
         }
-        if (block(kCmdLeft)) {
-            if (row.rowStart(n, selected())) row.handBack(self, other);
+        if (block(planning::kLeft)) {
+            if (row.rowStart(n, selected())) row.leftOut(self, other);
             Set(self, row.selected, Clamp(selected() - 1, -1, n - 1));
         }
-        if (block(kCmdRight)) {
+        if (block(planning::kRight)) {
             if (selected() == n - 1) row.handForward(self, other);
             else Set(self, row.selected, Clamp(selected() + 1, -1, n - 1));
         }
-        if (block(kCmdNext)) row.handForward(self, other);
-        if (block(kCmdPrevious)) row.handBack(self, other);
+        if (block(planning::kNext)) row.handForward(self, other);
+        if (block(planning::kPrevious, row.previousClaims)) row.handBack(self, other);
     }
-    if (!LoadoutRow_HasFocus(self)) Set(self, row.selected, -1);
+    if (!planning::PlanningButton_Selected(self)) Set(self, row.selected, -1);
 }
 
 void IconRow_Draw(CInstance* self, CInstance* other, const IconRowSpec& row)
 {
     CallFn(self, other, &texture_size_update);
+    if (row.refresh) row.refresh(self, other);
     const int32_t banner = Banner(self);
     const bool big = Truthy(GetOn(banner, v_estou_grande));
     const RValue things = Get(self, row.things);
@@ -193,7 +195,7 @@ void IconRow_Draw(CInstance* self, CInstance* other, const IconRowSpec& row)
     const RValue finals = Get(self, row.finals), current = Get(self, row.current);
     Grow(self, finals, n);
     Grow(self, current, n);
-    const std::vector<IconPlace> places = Loadout_Layout(row.layout(n, big), n);
+    const std::vector<IconPlace> places = row.places(n, big);
     for (int i = 0; i < n; ++i) {
         const IconPlace& p = places[size_t(i)];
         StoreElement(finals, i, Call(self, other, b_new_array, {p.x, p.y, p.k}));

@@ -59,23 +59,24 @@ void DrawWeapon(CInstance* self, CInstance* other, const RValue& weapon, double 
            {x + 135 * s, y + 125 * s, Call(self, other, b_string, {level}), 10, 1000, 0.4 * s, 0.4 * s, 0, kInk, 6});
 }
 
-const IconRowSpec kRow{v_array_armas_inst,
-                       v_array_armas_pos_final,
-                       v_array_armas_pos_agora,
-                       v_arma_selecionada,
-                       &Loadout_WeaponClass,
-                       &Loadout_WeaponUp,
-                       &Loadout_WeaponDown,
-                       &Loadout_WeaponRowStart,
-                       &HandBack,
-                       &HandForward,
-                       3,
-                       3,
-                       8,
-                       13,
-                       v_class,
-                       v_arma_id,
-                       &DrawWeapon};
+const IconRowSpec kRow{.things = v_array_armas_inst,
+                       .finals = v_array_armas_pos_final,
+                       .current = v_array_armas_pos_agora,
+                       .selected = v_arma_selecionada,
+                       .places = &Loadout_WeaponPlaces,
+                       .up = &Loadout_WeaponUp,
+                       .down = &Loadout_WeaponDown,
+                       .rowStart = &Loadout_WeaponRowStart,
+                       .handBack = &HandBack,
+                       .handForward = &HandForward,
+                       .leftOut = &HandBack,
+                       .highlightKinds = {3, 0},
+                       .popupKind = 3,
+                       .outlineLow = 8,
+                       .outlineHigh = 13,
+                       .thingClass = v_class,
+                       .contentId = v_arma_id,
+                       .draw = &DrawWeapon};
 
 }  // namespace icons_armas
 using namespace icons_armas;

@@ -13,6 +13,7 @@
 #include "game/core/Utilities.h"
 #include "game/loadout/Loadout.h"
 #include "game/loadout/LoadoutRow.h"
+#include "game/planning/Planning.h"
 #include "game/presentation/Camera.h"
 #include "game/presentation/Outline.h"
 #include "game/presentation/Screens.h"
@@ -22,14 +23,14 @@ namespace banner {
 
 Builtin b_instance_create_layer("instance_create_layer"), b_struct_set("struct_set"), b_layer_get_id("layer_get_id");
 Builtin b_point_in_rectangle("point_in_rectangle"), b_point_distance("point_distance"), b_event_perform("event_perform");
-Builtin b_draw_sprite_ext("draw_sprite_ext"), b_instance_exists("instance_exists");
+Builtin b_draw_sprite_ext("draw_sprite_ext");
 Variable v_x("x"), v_y("y"), v_id("id"), v_layer("layer"), v_sprite_index("sprite_index"), v_image_index("image_index");
 Variable v_image_speed("image_speed"), v_image_number("image_number"), v_mouse_x("mouse_x"), v_mouse_y("mouse_y");
 OwnVariable v_periodo_do_dia("periodo_do_dia"), v_botao_id("botao_id"), v_botao_id_aberto("botao_id_aberto");
 OwnVariable v_spr_avatar("spr_avatar"), v_estou_grande("estou_grande"), v_mask_left("mask_left"), v_mask_right("mask_right");
 OwnVariable v_mask_up("mask_up"), v_mask_down("mask_down"), v_x_destino("x_destino"), v_y_destino("y_destino");
 OwnVariable v_inst_armas("inst_armas"), v_inst_itens("inst_itens"), v_inst_modificadores("inst_modificadores");
-OwnVariable v_em_popup_de("em_popup_de"), v_check_block_pupup("check_block_pupup"), v_mouse_moveu("mouse_moveu");
+OwnVariable v_em_popup_de("em_popup_de"), v_mouse_moveu("mouse_moveu");
 OwnVariable v_planejamento_subetapa("planejamento_subetapa"), v_carta_especial_selecionada("carta_especial_selecionada");
 OwnVariable v_carta_selecionar_primeira("carta_selecionar_primeira"), v_carta_selecionar_ultima("carta_selecionar_ultima");
 Global personagem_jogador("personagem_jogador"), ram_texture_size("ram_texture_size"), in_pause_any("in_pause_any");
@@ -42,14 +43,13 @@ const Const plano_1{"UI_Plano_1"}, plano_1_select{"UI_Plano_1_select"}, plano_2{
 }
 
 constexpr double kWhite = 16777215, kOutline = 4233445, kNoone = -4, kEvDraw = 8;
-constexpr int32_t kHandObject = objects::obj_planejamento_mao_cartas;
 
 bool IsDay(CInstance* self) { return Equal(Get(self, v_periodo_do_dia), k::dia.v); }
 LoadoutView View()
 {
     return {GetGlobalReal(cam_x), GetGlobalReal(cam_y), GetGlobalReal(xMEIO), GetGlobalReal(yMEIO)};
 }
-bool Selected(CInstance* self) { return LoadoutRow_HasFocus(self); }
+bool Selected(CInstance* self) { return planning::PlanningButton_Selected(self); }
 bool Open(CInstance* self) { return Truthy(Get(self, v_estou_grande)); }
 RValue Id(CInstance* self) { return Get(self, v_id); }
 
@@ -73,21 +73,20 @@ void NavigateLeft(CInstance* self, CInstance* other, bool last)
     using namespace loadout_ids;
     const double player = GetGlobalReal(player_interacted);
     if (IsDay(self)) {
-        if (Screens_Is(GetOn(kLoadoutController, v_planejamento_subetapa), 0)) {
+        if (Screens_Is(GetOn(planning::kController, v_planejamento_subetapa), 0)) {
             LoadoutRow_Claim();
             LoadoutRow_SetFocus(Loadout_Id(kOffer));
             const RValue offer = GetGlobalAt(cartas_ofertadas_no_planejamento, int32_t(player));
             SetGlobalAt(cartas_ofertadas_selecionada, int32_t(player), last ? LengthOf(offer) - 1 : 0);
         } else {
-            const bool special = Truthy(GetOn(kLoadoutController, v_carta_especial_selecionada));
+            const bool special = Truthy(GetOn(planning::kController, v_carta_especial_selecionada));
             LoadoutRow_SetFocus(Loadout_Id(special ? kSpecialSlot : kNightSlot));
         }
         return;
     }
     LoadoutRow_Claim();
     LoadoutRow_SetFocus(Loadout_Id(kHand));
-    if (CallReal(self, other, b_instance_exists, {kHandObject}) > 0.5)
-        LoadoutRow_CallMethod(self, GetOn(kHandObject, last ? v_carta_selecionar_ultima : v_carta_selecionar_primeira));
+    planning::Planning_HandSelect(self, other, last ? v_carta_selecionar_ultima : v_carta_selecionar_primeira);
 }
 
 void Input(CInstance* self, CInstance* other)
@@ -107,38 +106,38 @@ void Input(CInstance* self, CInstance* other)
             LoadoutRow_Claim();
         }
     }
-    const auto pressed = [&](int c) { return LoadoutRow_Check(self, other, c, kLoadoutPressed); };
-    const auto released = [&](int c) { return LoadoutRow_Check(self, other, c, kLoadoutReleased); };
-    if (Selected(self) && (pressed(kCmdConfirm) || pressed(kCmdMouse)) && !Open(self)) {
-        SetOn(kLoadoutController, v_em_popup_de, Id(self));
+    const auto pressed = [&](int c) { return planning::Planning_Command(self, other, c, planning::kPressed); };
+    const auto released = [&](int c) { return planning::Planning_Command(self, other, c, planning::kReleased); };
+    if (Selected(self) && (pressed(planning::kConfirm) || pressed(planning::kMouse)) && !Open(self)) {
+        SetOn(planning::kController, v_em_popup_de, Id(self));
         LoadoutRow_SetFocus(Get(self, v_botao_id_aberto));
         Set(self, v_estou_grande, true);
         LoadoutRow_Claim();
     }
     if (Open(self) && !(CallReal(self, other, b_point_in_rectangle, {mx, my, left, up, right, down}) > 0.5) &&
-        (released(kCmdConfirm) || released(kCmdMouse))) {
+        (released(planning::kConfirm) || released(planning::kMouse))) {
         LoadoutRow_SetFocus(Get(self, v_botao_id));
         Set(self, v_estou_grande, false);
-        SetOn(kLoadoutController, v_em_popup_de, kNoone);
+        SetOn(planning::kController, v_em_popup_de, kNoone);
         LoadoutRow_Claim();
     }
     const auto navigable = [&](int c) { return !Open(self) && Selected(self) && pressed(c); };
     const bool day = IsDay(self);
-    if (navigable(kCmdUp)) {
+    if (navigable(planning::kUp)) {
         LoadoutRow_Claim();
         LoadoutRow_SetFocus(Loadout_Id(day ? kNone : kDayBanner));
     }
-    if (navigable(kCmdDown)) {
+    if (navigable(planning::kDown)) {
         LoadoutRow_Claim();
-        const bool offer = Screens_Is(GetOn(kLoadoutController, v_planejamento_subetapa), 0);
+        const bool offer = Screens_Is(GetOn(planning::kController, v_planejamento_subetapa), 0);
         LoadoutRow_SetFocus(Loadout_Id(day ? kNightBanner : (offer ? kAccept : kReturn)));
     }
-    if (navigable(kCmdRight) || navigable(kCmdNext)) {
+    if (navigable(planning::kRight) || navigable(planning::kNext)) {
         LoadoutRow_SetFocus(Loadout_Id(kNone));
         LoadoutRow_Claim();
     }
-    if (navigable(kCmdLeft)) NavigateLeft(self, other, true);
-    if (navigable(kCmdPrevious)) NavigateLeft(self, other, false);
+    if (navigable(planning::kLeft)) NavigateLeft(self, other, true);
+    if (navigable(planning::kPrevious)) NavigateLeft(self, other, false);
 }
 
 }  // namespace banner
@@ -185,7 +184,7 @@ void obj_planejamento_banner_personagem_step(CInstance* self, CInstance* other)
 {
     const bool blocked =
         Truthy(GetGlobal(ui_clicou_nesse_step)) || Truthy(GetGlobal(in_pause_any)) ||
-        Truthy(LoadoutRow_CallMethod(self, GetOn(kLoadoutController, v_check_block_pupup), {Id(self)}));
+        planning::Planning_IsBlocked(self, other, Id(self));
     if (!blocked) Input(self, other);
 
     // Movement, also while paused or blocked.

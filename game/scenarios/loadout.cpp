@@ -8,6 +8,7 @@
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
+#include "game/core/RunFlow.h"
 #include "game/input/Comandos.h"
 #include "game/scenarios/Scenarios.h"
 
@@ -33,6 +34,7 @@ void Scenario_loadout()
     using namespace loadout_scenario;
     Scenario_GiveProgression();
     SetGlobal(player_interacted, 0);
+    SetGlobal(linha_do_tempo_turno_atual, 1);
     CallFn(nullptr, nullptr, &input_player_set, {0, 10});
     for (int blessing : {4, 5}) CallFn(nullptr, nullptr, &benzedeira_set_level_atributo_geral, {blessing, 1, false});
     const Const* day[] = {&ar001, &ar000, &ar002, &ar003};

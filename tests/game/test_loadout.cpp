@@ -132,6 +132,144 @@ TEST(LoadoutNavigation, WeaponTables)
     EXPECT_EQ(game::Loadout_WeaponUp(40, -1), -1);
 }
 
+// The items row's own shapes: the Part's examples, then the row splits and the lifted block of
+// rows of 10 in the closed banner.
+TEST(LoadoutLayout, ItemRowsOpenAndClosed)
+{
+    const auto big = [](int n) { return game::Loadout_ItemPlaces(n, true); };
+    const auto small = [](int n) { return game::Loadout_ItemPlaces(n, false); };
+    ExpectPlaces(big(3), {{498.125, 400, 1}, {599.375, 400, 1}, {700.625, 400, 1}});
+    ExpectPlaces(big(7), {{396.875, 380, 1}, {498.125, 380, 1}, {599.375, 380, 1}, {700.625, 380, 1}, {801.875, 380, 1},
+                          {548.75, 468.75, 1}, {650, 468.75, 1}});
+    // Eleven and twelve: rows of 6 and the rest, spacing 83.75 around 655.
+    const auto eleven = big(11);
+    EXPECT_EQ(RowCounts(eleven), (std::vector<int>{6, 5}));
+    EXPECT_NEAR(eleven[0].x, 655 - 3 * 83.75, 1e-9);
+    EXPECT_NEAR(eleven[6].x, 655 - 2.5 * 83.75, 1e-9);
+    EXPECT_NEAR(eleven[6].y, 475, 1e-9);
+    EXPECT_NEAR(eleven[0].k, 0.825, 1e-9);
+    // Thirteen and more: rows of 9 from x 419, 50 apart.
+    const auto forty = big(40);
+    EXPECT_EQ(RowCounts(forty), (std::vector<int>{9, 9, 9, 9, 4}));
+    EXPECT_NEAR(forty[9].x, 419, 1e-9);
+    EXPECT_NEAR(forty[17].x, 867, 1e-9);
+    EXPECT_NEAR(forty[39].y, 600, 1e-9);
+    // Closed: 23 in rows of 10, 10, 3 at 300, 335, 370, scale 0.4.
+    const auto closed = small(23);
+    EXPECT_EQ(RowCounts(closed), (std::vector<int>{10, 10, 3}));
+    for (int i : {0, 10, 20}) {
+        EXPECT_NEAR(closed[size_t(i)].x, 465, 1e-9) << i;
+        EXPECT_NEAR(closed[size_t(i)].y, 300 + 35 * (i / 10), 1e-9) << i;
+        EXPECT_NEAR(closed[size_t(i)].k, 0.4, 1e-9) << i;
+    }
+    EXPECT_NEAR(closed[22].x, 547, 1e-9);
+    // The block's top: 310 for up to 20 items, 300 for 21 to 30, 290 for 31 to 40.
+    for (auto [n, top] : {std::pair{15, 310.0}, {20, 310.0}, {21, 300.0}, {31, 290.0}, {40, 290.0}})
+        EXPECT_NEAR(small(n)[0].y, top, 1e-9) << n;
+    ExpectPlaces(small(2), {{569, 280, 0.8}, {650, 280, 0.8}});
+    EXPECT_EQ(RowCounts(small(9)), (std::vector<int>{5, 4}));
+    EXPECT_NEAR(small(9)[0].y, 260, 1e-9);
+    EXPECT_NEAR(small(9)[5].y, 331, 1e-9);
+    EXPECT_EQ(RowCounts(small(14)), (std::vector<int>{7, 7}));
+    EXPECT_NEAR(small(14)[7].y, 338, 1e-9);
+    EXPECT_TRUE(big(0).empty());
+}
+
+// The modifiers row: the weapons row's shapes with its own classes, 500 (open) or 255 (closed)
+// lower.
+TEST(LoadoutLayout, ModifierRowsOpenAndClosed)
+{
+    const auto big = [](int n) { return game::Loadout_ModifierPlaces(n, true); };
+    const auto small = [](int n) { return game::Loadout_ModifierPlaces(n, false); };
+    ExpectPlaces(big(2), {{520, 700, 0.9}, {670, 700, 0.9}});
+    // Eight: rows of 5 and 3, the second 55 to the right; nineteen: 7, 6, 6.
+    const auto eight = big(8);
+    EXPECT_EQ(RowCounts(eight), (std::vector<int>{5, 3}));
+    EXPECT_NEAR(eight[5].x - eight[0].x, 55, 1e-9);
+    EXPECT_NEAR(eight[0].y, 645, 1e-9);
+    EXPECT_EQ(RowCounts(big(18)), (std::vector<int>{5, 4, 5, 4}));
+    EXPECT_EQ(RowCounts(big(19)), (std::vector<int>{7, 6, 6}));
+    EXPECT_NEAR(big(19)[0].y, 655, 1e-9);
+    EXPECT_NEAR(big(5)[0].y, 665, 1e-9);
+    EXPECT_EQ(RowCounts(big(70)), (std::vector<int>{7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 5}));
+    // Closed: first rows at 450, 460, 447, 450; 14 and more in rows of 9, 8 and the rest.
+    for (auto [n, top] : {std::pair{4, 450.0}, {5, 460.0}, {7, 447.0}, {13, 447.0}, {14, 450.0}})
+        EXPECT_NEAR(small(n)[0].y, top, 1e-9) << n;
+    EXPECT_EQ(RowCounts(small(14)), (std::vector<int>{9, 5}));
+    EXPECT_EQ(RowCounts(small(30)), (std::vector<int>{9, 8, 13}));
+    EXPECT_NEAR(small(30)[17].x, small(30)[0].x, 1e-9);
+    EXPECT_NEAR(small(30)[0].k, 0.29, 1e-9);
+}
+
+struct RowMoves {
+    int n;
+    std::vector<int> up, down;  // by index 0 .. n - 1
+    std::vector<int> starts;
+};
+void ExpectMoves(const RowMoves& m, int (*up)(int, int), int (*down)(int, int), bool (*start)(int, int))
+{
+    for (int i = 0; i < m.n; ++i) {
+        EXPECT_EQ(up(m.n, i), m.up[size_t(i)]) << "up n=" << m.n << " i=" << i;
+        EXPECT_EQ(down(m.n, i), m.down[size_t(i)]) << "down n=" << m.n << " i=" << i;
+        const bool isStart = std::find(m.starts.begin(), m.starts.end(), i) != m.starts.end();
+        EXPECT_EQ(start(m.n, i), isStart) << "left n=" << m.n << " i=" << i;
+    }
+}
+
+// The items row's tables for every n up to 13 and for 40 items: up to the weapons row (B), down to
+// the modifiers row (F).
+TEST(LoadoutNavigation, ItemTables)
+{
+    const int B = kToBack, F = kToForward;
+    const RowMoves table[] = {
+        {5, {B, B, B, B, B}, {F, F, F, F, F}, {0}},
+        {6, {B, B, B, B, B, 2}, {5, 5, 5, 5, 5, F}, {0, 5}},
+        {7, {B, B, B, B, B, 1, 2}, {5, 5, 6, 6, 6, F, F}, {0, 5}},
+        {8, {B, B, B, B, B, 1, 2, 3}, {5, 5, 6, 7, 7, F, F, F}, {0, 5}},
+        {9, {B, B, B, B, B, 0, 1, 2, 3}, {5, 6, 7, 8, 8, F, F, F, F}, {0, 5}},
+        {10, {B, B, B, B, B, 0, 1, 2, 3, 4}, {5, 6, 7, 8, 9, F, F, F, F, F}, {0, 5}},
+        {11, {B, B, B, B, B, B, 0, 1, 2, 3, 4}, {6, 7, 8, 9, 10, 10, F, F, F, F, F}, {0, 6}},
+        {12, {B, B, B, B, B, B, 0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11, F, F, F, F, F, F}, {0, 6}},
+        {13, {B, B, B, B, B, B, B, B, B, 0, 1, 2, 3}, {9, 10, 11, 12, F, F, F, F, F, F, F, F, F}, {0, 9}},
+    };
+    for (const RowMoves& m : table) ExpectMoves(m, &game::Loadout_ItemUp, &game::Loadout_ItemDown, &game::Loadout_ItemRowStart);
+    // Forty: rows of 9; left from 36 stays in the row.
+    EXPECT_EQ(game::Loadout_ItemUp(40, 36), 27);
+    EXPECT_EQ(game::Loadout_ItemDown(40, 30), 39);
+    EXPECT_EQ(game::Loadout_ItemDown(40, 31), F);
+    EXPECT_FALSE(game::Loadout_ItemRowStart(40, 36));
+    EXPECT_TRUE(game::Loadout_ItemRowStart(40, 27));
+    // No selection counts as an index: up leaves, down lands on 5 for 6 and 7 items, on 8 from 13.
+    for (auto [n, want] : {std::pair{3, F}, {6, 5}, {7, 5}, {8, F}, {12, F}, {13, 8}, {40, 8}}) {
+        EXPECT_EQ(game::Loadout_ItemDown(n, -1), want) << n;
+        EXPECT_EQ(game::Loadout_ItemUp(n, -1), B) << n;
+    }
+}
+
+// The modifiers row's tables: up to the items row (B), down to the back button (F); a target past
+// the end (8 modifiers, down from 3) is left to the row, which hands off.
+TEST(LoadoutNavigation, ModifierTables)
+{
+    const int B = kToBack, F = kToForward;
+    const RowMoves table[] = {
+        {3, {B, B, B}, {F, F, F}, {0}},
+        {4, {B, B, 0, 1}, {2, 3, F, F}, {0, 2}},
+        {5, {B, B, B, 0, 1}, {3, 4, 4, F, F}, {0, 3}},
+        {6, {B, B, B, 0, 1, 2}, {3, 4, 5, F, F, F}, {0, 3}},
+        {7, {B, B, B, B, 0, 1, 2}, {4, 5, 6, 6, F, F, F}, {0, 4}},
+        {18, {B, B, B, B, B, 0, 1, 2, 3, 5, 5, 6, 7, 8, 9, 10, 11, 12}, {5, 6, 7, 8, 8, 10, 11, 12, 13, 14, 15, 16, 17, 17, F, F, F, F}, {0, 5, 9, 14}},
+        {40, {B, B, B, B, B, B, B, 0, 1, 2, 3, 4, 5, 7, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 39},
+         {7, 8, 9, 10, 11, 12, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 25, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 38, F, F, F, F, F, F, F},
+         {0, 7, 13, 20, 26, 33}},
+    };
+    for (const RowMoves& m : table) ExpectMoves(m, &game::Loadout_ModifierUp, &game::Loadout_ModifierDown, &game::Loadout_ModifierRowStart);
+    EXPECT_EQ(game::Loadout_ModifierDown(8, 3), 8);
+    EXPECT_EQ(game::Loadout_ModifierUp(8, 5), 0);
+    EXPECT_EQ(game::Loadout_ModifierDown(19, 12), 19);
+    EXPECT_EQ(game::Loadout_ModifierUp(2, -1), B);
+    EXPECT_EQ(game::Loadout_ModifierUp(8, -1), -1);
+}
+
 TEST(LoadoutBanner, PositionsFollowTheCameraWithinTheirCaps)
 {
     // A 2560 x 1440 view centred in the room: r = 0.
@@ -540,8 +678,9 @@ TEST_F(Loadout, WeaponRowNavigationHoverAndDrawing)
         Run(row, &game::obj_planejamento_banner_icons_armas_step);
         EXPECT_EQ(Focus(), ids::kDayWeapons);
         EXPECT_EQ(Var(row, lo_arma_selecionada), 3);
-        // Drawn, the selected weapon asks for its popup (kind 3, its id, its index).
-        Run(row, &game::obj_planejamento_banner_icons_armas_draw);
+        // Drawn, the selected weapon asks for its popup (kind 3, its id, its index); the next frames
+        // find it open and make no other.
+        for (int frame = 0; frame < 3; ++frame) Run(row, &game::obj_planejamento_banner_icons_armas_draw);
         ASSERT_EQ(Popups(), 1);
         const int32_t popup = IdOf(Call(lo_instance_find, {kPopup, 0}));
         EXPECT_EQ(Var(popup, lo_tipo), 3);
