@@ -59,6 +59,7 @@ TEST(InfoPopupRules, CountLineByCount)
 
 #include "game/attributes/Attributes.h"
 #include "game/attributes/Equipment.h"
+#include "game/battle/Weapons.h"
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
@@ -66,7 +67,6 @@ TEST(InfoPopupRules, CountLineByCount)
 #include "game/core/Globals.h"
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
-#include "game/loadout/LoadoutRow.h"
 #include "game/presentation/Camera.h"
 #include "game/presentation/Outline.h"
 #include "runner/code/Code_Function.h"
@@ -443,7 +443,8 @@ TEST_F(Popups, ClassBadges)
         }
         // The bound method measures without drawing.
         DrawLog log;
-        const RValue room = game::LoadoutRow_CallMethod(Instance_FindById(weapon), game::GetOn(weapon, pp_badge), {"Madeira", 0, 0, true});
+        CInstance* w = Instance_FindById(weapon);
+        const RValue room = game::armas::CallMethodValue(w, w, game::GetOn(weapon, pp_badge), {"Madeira", 0, 0, true});
         EXPECT_NEAR(game::Real(room), labelWidth("Madeira") + 50, 1e-9);
         EXPECT_TRUE(g_drawn.empty());
     });
