@@ -13,6 +13,7 @@
 #include "game/loadout/Loadout.h"
 #include "game/loadout/LoadoutRow.h"
 #include "game/presentation/Textures.h"
+#include "runner/value/ValueConvert.h"
 
 namespace game {
 namespace icons_modificadores {
@@ -75,7 +76,7 @@ int FrameOf(const RValue& modifier) { return Equal(LoadoutRow_Field(modifier, v_
 void DrawModifier(CInstance* self, CInstance* other, const RValue& modifier, double x, double y, double s)
 {
     const RValue picture = ElementOf(LoadoutRow_Field(modifier, v_spr_planejamento), int32_t(GetGlobalReal(ram_texture_size)));
-    if (!Truthy(picture)) return;
+    if (!RValue_ToBool(&picture)) return;  // undefined or -1: the frame alone
     const double xs = GetReal(self, v_image_xscale) * s, ys = GetReal(self, v_image_yscale) * s;
     Call(self, other, b_draw_sprite_ext, {picture, 0, x, y, xs, ys, 0, kWhite, 1});
 }

@@ -384,6 +384,16 @@ kz_game_test(blessing_1k 150 SCRIPT blessing.txt)
 # pointer, with its pulsing orange outline; the day character banner (the tall green
 # "spr_planejamento_banner_2k #16") closed at the backdrop's left edge; no veil (no popup is open).
 kz_game_test(planning 220 SCRIPT planning_return.txt)
+# The loadout view after the first battle turn (scenario loadout) with a recorded pointer
+# (loadout.txt; the window is a quarter of the view): the pointer presses the closed day banner,
+# which glides open to the top of the view (the green "spr_planejamento_banner_2k #0": its opening
+# animation has run back to frame 0, the portrait "spr_..._avatar" in blue beside it) over the
+# blurred screen, and then rests on the second weapon.
+# Right of the banner its three rows: four weapon icons in two rows of two, the second (hovered)
+# outlined in orange and drawn on top with its level "2"; the seven items in rows of 5 and 2; the
+# good and the bad modifier side by side below them. The back button has slid in at the view's left
+# edge; behind the veil the closed night banner with its two small weapon icons.
+kz_game_test(loadout 240 SCRIPT loadout.txt)
 
 # The battle map (scenario map: every third enemy drops its pickup; a castor bean and a spinning top
 # 600 px right of the day form's start among six more enemies, an enchanted lasso 1500 px right),

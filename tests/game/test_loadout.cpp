@@ -357,6 +357,13 @@ game::OwnVariable lo_selecionar_ultima("carta_selecionar_ultima"), lo_selecionar
 game::Global lo_ram_texture_size("ram_texture_size"), lo_mochila_armas("mochila_equipados_armas");
 game::Global lo_ofertadas("cartas_ofertadas_no_planejamento"), lo_ofertada_sel("cartas_ofertadas_no_planejamento_selecionada");
 game::Global lo_personagem_jogador("personagem_jogador");
+game::Global lo_mochila_itens("mochila_equipados_itens"), lo_mochila_bons("mochila_equipados_mod_bons");
+game::Global lo_mochila_ruins("mochila_equipados_mod_ruins");
+game::OwnVariable lo_valor_string_b("valor_string_b"), lo_item_id("item_id"), lo_modificador_id("modificador_id");
+game::OwnVariable lo_modificador_selecionado("modificador_selecionado"), lo_array_itens_inst("array_itens_inst");
+game::OwnVariable lo_array_itens_pos_agora("array_itens_pos_agora"), lo_array_modificadores_inst("array_modificadores_inst");
+game::OwnVariable lo_array_modificadores_pos_agora("array_modificadores_pos_agora"), lo_botao_id_armas("botao_id_armas");
+game::OwnVariable lo_botao_id_modificadores("botao_id_modificadores");
 
 namespace ids = game::loadout_ids;
 constexpr int kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kConfirm = 4, kNext = 7, kPrevious = 8;
@@ -474,6 +481,33 @@ protected:
         RValue players = Call(lo_array_create, {4, 0});
         game::StoreElement(players, 0, periods);
         game::SetGlobal(lo_mochila_armas, players);
+        // No items or modifiers: a test adds them to the lists it needs.
+        for (const game::Global* g : {&lo_mochila_itens, &lo_mochila_bons, &lo_mochila_ruins}) {
+            RValue lists = Call(lo_array_create, {4, 0});
+            game::StoreElement(lists, 0, Call(lo_new_array, {Call(lo_array_create, {0}), Call(lo_array_create, {0})}));
+            game::SetGlobal(*g, lists);
+        }
+    }
+    // An item or modifier stand-in: its classes, picture (none with `picture` false), content id
+    // and, for a modifier, its kind (1 good, -1 bad).
+    static RValue Thing(const char* id, double tipo = 1, bool picture = true)
+    {
+        const RValue t = Call(lo_instance_create_depth, {-9000, -9000, 0, kThing});
+        const int32_t i = IdOf(t);
+        for (const game::OwnVariable* v : {&lo_class, &lo_valor_string_b}) game::SetOn(i, *v, "Metal");
+        const RValue none;
+        game::SetOn(i, lo_spr_planejamento,
+                    picture ? Call(lo_new_array, {int(game::sprites::spr_planejamento_884_1k), int(game::sprites::spr_planejamento_885_2k)})
+                            : Call(lo_new_array, {none, none}));
+        for (const game::OwnVariable* v : {&lo_item_id, &lo_modificador_id}) game::SetOn(i, *v, id);
+        game::SetOn(i, lo_tipo, tipo);
+        return t;
+    }
+    // Appends to player 0's list of one form in a loadout global.
+    static void Add(const game::Global& lists, int form, const RValue& thing)
+    {
+        const RValue list = game::ElementOf(game::ElementOf(game::GetGlobal(lists), 0), form);
+        game::StoreElement(list, game::LengthOf(list), thing);
     }
     // A banner as the room places it: the pre-create sets "Dia", the instance's code the period.
     static int32_t MakeBanner(const char* period)
@@ -831,6 +865,226 @@ TEST_F(Loadout, BanAndRerollButtons)
         Quiet();
         Run(ban, &game::obj_planejamento_botao_banir_step);
         EXPECT_EQ(Focus(), ids::kNone);
+    });
+}
+
+// ---- The items and modifiers rows ----
+
+// Ids by form; the modifiers: the good ones, then the bad ones, a shared one once among the good;
+// 60 places for them, 40 for the items.
+TEST_F(Loadout, ItemAndModifierRowsByForm)
+{
+    Guard([&] {
+        const RValue good = Thing("MO000"), shared = Thing("MO001"), bad = Thing("MO010", -1);
+        Add(lo_mochila_bons, 0, good);
+        Add(lo_mochila_bons, 0, shared);
+        Add(lo_mochila_ruins, 0, shared);
+        Add(lo_mochila_ruins, 0, bad);
+        Add(lo_mochila_ruins, 1, bad);
+        const int32_t dayBanner = MakeBanner("Dia"), nightBanner = MakeBanner("Noite");
+        struct Case {
+            int32_t banner;
+            double items[4], modifiers[3];  // own, back, weapons/items, modifiers
+            size_t shown;
+        } cases[] = {{dayBanner, {8, 3, 7, 9}, {9, 3, 8}, 3}, {nightBanner, {11, 6, 10, 12}, {12, 6, 11}, 1}};
+        for (const Case& c : cases) {
+            const int32_t items = Ref(c.banner, lo_inst_itens), mods = Ref(c.banner, lo_inst_modificadores);
+            const game::OwnVariable* itemIds[] = {&lo_botao_id, &lo_botao_id_voltar, &lo_botao_id_armas, &lo_botao_id_modificadores};
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(Var(items, *itemIds[i]), c.items[i]) << i;
+            const game::OwnVariable* modIds[] = {&lo_botao_id, &lo_botao_id_voltar, &lo_botao_id_itens};
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(Var(mods, *modIds[i]), c.modifiers[i]) << i;
+            EXPECT_EQ(Var(items, lo_item_selecionado), -1);
+            EXPECT_EQ(Var(mods, lo_modificador_selecionado), -1);
+            EXPECT_EQ(game::LengthOf(game::GetOn(items, lo_array_itens_pos_agora)), 40);
+            EXPECT_EQ(game::LengthOf(game::GetOn(mods, lo_array_modificadores_pos_agora)), 60);
+            EXPECT_EQ(size_t(game::LengthOf(game::GetOn(mods, lo_array_modificadores_inst))), c.shown);
+        }
+        const RValue shown = game::GetOn(Ref(dayBanner, lo_inst_modificadores), lo_array_modificadores_inst);
+        for (auto [i, want] : {std::pair{0, good}, {1, shared}, {2, bad}}) EXPECT_EQ(IdOf(game::ElementOf(shown, i)), IdOf(want)) << i;
+        // The row follows the loadout at its next Draw.
+        Add(lo_mochila_ruins, 1, Thing("MO011", -1));
+        const int32_t nightMods = Ref(nightBanner, lo_inst_modificadores);
+        Run(nightMods, &game::obj_planejamento_banner_icons_modificadores_draw);
+        EXPECT_EQ(game::LengthOf(game::GetOn(nightMods, lo_array_modificadores_inst)), 2);
+    });
+}
+
+// The items row's moves with seven items (rows of 5 and 2) and its hand-offs: up to the weapons
+// row's last weapon, down or right or next to the modifiers row's first, left from a row start to
+// the back button; previous leaves the step's input unused.
+TEST_F(Loadout, ItemRowNavigation)
+{
+    Guard([&] {
+        const int32_t row = Ref(day, lo_inst_itens), weapons = Ref(day, lo_inst_armas), mods = Ref(day, lo_inst_modificadores);
+        game::SetOn(day, lo_estou_grande, true);
+        for (int i = 0; i < 7; ++i) Add(lo_mochila_itens, 0, Thing("IT000"));
+        struct Case {
+            int from, command;
+            double focus, selected, weaponSelected, modifierSelected;
+            bool consumed;
+        } cases[] = {
+            {0, kDown, 8, 5, -9, -9, true},  {2, kDown, 8, 6, -9, -9, true},  {5, kDown, 9, -1, -9, 0, true},
+            {5, kUp, 8, 1, -9, -9, true},    {6, kUp, 8, 2, -9, -9, true},    {3, kUp, 7, -1, 3, -9, true},
+            {5, kLeft, 3, -1, -9, -9, true}, {6, kLeft, 8, 5, -9, -9, true},  {4, kRight, 8, 5, -9, -9, true},
+            {6, kRight, 9, -1, -9, 0, true}, {2, kNext, 9, -1, -9, 0, true},  {2, kPrevious, 7, -1, 3, -9, false},
+            {3, kConfirm, 8, 3, -9, -9, true},
+        };
+        for (const Case& c : cases) {
+            SetFocus(ids::kDayItems);
+            game::SetOn(row, lo_item_selecionado, c.from);
+            game::SetOn(weapons, lo_arma_selecionada, -9);
+            game::SetOn(mods, lo_modificador_selecionado, -9);
+            Press({c.command});
+            Run(row, &game::obj_planejamento_banner_icons_itens_step);
+            const std::string what = std::to_string(c.from) + " command " + std::to_string(c.command);
+            EXPECT_EQ(Focus(), c.focus) << what;
+            EXPECT_EQ(Var(row, lo_item_selecionado), c.selected) << what;
+            EXPECT_EQ(Var(weapons, lo_arma_selecionada), c.weaponSelected) << what;
+            EXPECT_EQ(Var(mods, lo_modificador_selecionado), c.modifierSelected) << what;
+            EXPECT_EQ(Consumed(), c.consumed) << what;
+        }
+    });
+}
+
+// The modifiers row: up and left from the first row to the items row's last item, right from the
+// last icon, down from the last row and next to the back button; eight modifiers: down from 3 has
+// no target (8) and leaves, up from 5 selects 0.
+TEST_F(Loadout, ModifierRowNavigation)
+{
+    Guard([&] {
+        const int32_t row = Ref(day, lo_inst_modificadores), items = Ref(day, lo_inst_itens);
+        game::SetOn(day, lo_estou_grande, true);
+        for (int i = 0; i < 3; ++i) Add(lo_mochila_itens, 0, Thing("IT000"));
+        Add(lo_mochila_bons, 0, Thing("MO000"));
+        Add(lo_mochila_ruins, 0, Thing("MO010", -1));
+        struct Case {
+            int count, from, command;
+            double focus, selected, itemSelected;
+        } cases[] = {
+            {2, 1, kUp, 8, -1, 2},   {2, 0, kLeft, 8, -1, 2},  {2, 1, kLeft, 9, 0, -9},   {2, 1, kRight, 3, -1, -9},
+            {2, 0, kRight, 9, 1, -9}, {2, 0, kDown, 3, -1, -9}, {2, 0, kNext, 3, -1, -9},  {2, 0, kPrevious, 8, -1, 2},
+            {8, 3, kDown, 3, -1, -9}, {8, 5, kUp, 9, 0, -9},    {8, 2, kDown, 9, 7, -9},
+        };
+        for (const Case& c : cases) {
+            while (game::LengthOf(game::ElementOf(game::ElementOf(game::GetGlobal(lo_mochila_bons), 0), 0)) + 1 < c.count)
+                Add(lo_mochila_bons, 0, Thing("MO002"));
+            Run(row, &game::obj_planejamento_banner_icons_modificadores_draw);  // the list of this Draw
+            SetFocus(ids::kDayModifiers);
+            game::SetOn(row, lo_modificador_selecionado, c.from);
+            game::SetOn(items, lo_item_selecionado, -9);
+            Press({c.command});
+            Run(row, &game::obj_planejamento_banner_icons_modificadores_step);
+            const std::string what = std::to_string(c.count) + ": " + std::to_string(c.from) + " command " + std::to_string(c.command);
+            EXPECT_EQ(Focus(), c.focus) << what;
+            EXPECT_EQ(Var(row, lo_modificador_selecionado), c.selected) << what;
+            EXPECT_EQ(Var(items, lo_item_selecionado), c.itemSelected) << what;
+        }
+    });
+}
+
+// An empty row that has the focus passes it on while the command that brought it is held, pressed
+// or released, whatever the step's latch says, and marks nothing; with both directions held the
+// way back wins.
+TEST_F(Loadout, EmptyRowsPassTheFocusOn)
+{
+    Guard([&] {
+        const int32_t items = Ref(day, lo_inst_itens), mods = Ref(day, lo_inst_modificadores), weapons = Ref(day, lo_inst_armas);
+        game::SetOn(day, lo_estou_grande, true);
+        // Keys down before this step (held), in this step (pressed), or down and up (released).
+        const auto input = [](const std::vector<int>& commands, int how) {
+            const auto keys = [&](bool down) {
+                for (int c : commands) {
+                    const int key = game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0];
+                    down ? IO_OnKeyDown(key) : IO_OnKeyUp(key);
+                }
+                IO_Update();
+            };
+            keys(true);
+            if (how == 0) IO_Update();
+            if (how == 2) keys(false);
+        };
+        struct Case {
+            int32_t row;
+            double focus;
+            int how;  // 0 held, 1 pressed, 2 released
+            std::vector<int> commands;
+            double after;
+        } cases[] = {
+            {items, ids::kDayItems, 0, {kDown}, ids::kDayModifiers},   {items, ids::kDayItems, 2, {kRight}, ids::kDayModifiers},
+            {items, ids::kDayItems, 1, {kNext}, ids::kDayModifiers},   {items, ids::kDayItems, 0, {kUp}, ids::kDayWeapons},
+            {items, ids::kDayItems, 2, {kPrevious}, ids::kDayWeapons}, {items, ids::kDayItems, 0, {kRight, kUp}, ids::kDayWeapons},
+            {mods, ids::kDayModifiers, 0, {kDown}, ids::kDayBack},     {mods, ids::kDayModifiers, 2, {kNext}, ids::kDayBack},
+            {mods, ids::kDayModifiers, 0, {kLeft}, ids::kDayItems},    {mods, ids::kDayModifiers, 0, {kDown, kLeft}, ids::kDayItems},
+            {mods, ids::kDayModifiers, 0, {}, ids::kDayModifiers},
+        };
+        for (const Case& c : cases) {
+            IO_Clear();
+            SetFocus(c.focus);
+            game::SetOn(items, lo_item_selecionado, 0);
+            game::SetOn(mods, lo_modificador_selecionado, 0);
+            input(c.commands, c.how);
+            game::SetGlobal(game::ui_clicou_nesse_step, true);  // an earlier element used the step
+            Run(c.row, c.row == items ? &game::obj_planejamento_banner_icons_itens_step : &game::obj_planejamento_banner_icons_modificadores_step);
+            EXPECT_EQ(Focus(), c.after) << c.focus << " how " << c.how;
+            EXPECT_EQ(Var(c.row, c.row == items ? lo_item_selecionado : lo_modificador_selecionado), -1);
+            if (c.after == ids::kDayModifiers && c.row == items) EXPECT_EQ(Var(mods, lo_modificador_selecionado), 0);
+            if (c.after == ids::kDayWeapons) EXPECT_EQ(Var(weapons, lo_arma_selecionada), 3);
+        }
+        IO_Clear();
+        // An empty row handed the index 0 draws no selection.
+        Run(mods, &game::obj_planejamento_banner_icons_modificadores_draw);
+        EXPECT_EQ(Popups(), 0);
+    });
+}
+
+// The items row's hover rectangle includes its corner; a hovered modifier asks for the popup of
+// kind 1; more than 60 modifiers get a place each.
+TEST_F(Loadout, ItemHoverCornerAndModifierPopup)
+{
+    Guard([&] {
+        const int32_t items = Ref(day, lo_inst_itens), mods = Ref(day, lo_inst_modificadores);
+        game::SetOn(day, lo_estou_grande, true);
+        for (int i = 0; i < 2; ++i) Add(lo_mochila_itens, 0, Thing("IT000"));
+        // The icons still sit at their start (280, 150, scale 1): hit centre 107, 111 further.
+        PointAt(2000, 1000);
+        const double mx = game::Real(game::GetBuiltinGlobal(lo_mouse_x)), my = game::Real(game::GetBuiltinGlobal(lo_mouse_y));
+        for (auto [dx, hit] : {std::pair{0.0, true}, {-1.0, false}}) {
+            game::SetOn(day, lo_x, mx - 280 - 107 - 50 + dx);
+            game::SetOn(day, lo_y, my - 150 - 111 - 40);
+            SetFocus(ids::kNone);
+            game::SetOn(Controller(), lo_mouse_moveu, true);
+            Run(items, &game::obj_planejamento_banner_icons_itens_step);
+            EXPECT_EQ(Focus(), hit ? ids::kDayItems : ids::kNone) << dx;
+            EXPECT_EQ(Var(items, lo_item_selecionado), hit ? 1 : -1) << dx;
+        }
+        MouseStill();
+        for (int i = 0; i < 61; ++i) Add(lo_mochila_bons, 0, Thing(i == 60 ? "MO009" : "MO000"));
+        Run(mods, &game::obj_planejamento_banner_icons_modificadores_draw);
+        SetFocus(ids::kDayModifiers);
+        game::SetOn(mods, lo_modificador_selecionado, 60);
+        Run(mods, &game::obj_planejamento_banner_icons_modificadores_draw);
+        EXPECT_EQ(game::LengthOf(game::GetOn(mods, lo_array_modificadores_pos_agora)), 61);
+        ASSERT_EQ(Popups(), 1);
+        const int32_t popup = IdOf(Call(lo_instance_find, {kPopup, 0}));
+        EXPECT_EQ(Var(popup, lo_tipo), 1);
+        EXPECT_STREQ(game::Text(game::GetOn(popup, lo_id_conteudo)), "MO009");
+        EXPECT_EQ(Var(popup, lo_index_selecionado), 60);
+    });
+}
+
+// A modifier without a picture for the texture set in use shows its frame alone: its Draw runs
+// without a script error (the picture is tested as a truth value, and undefined is false).
+TEST_F(Loadout, ModifierWithoutPictureDrawsItsFrameAlone)
+{
+    Guard([&] {
+        const int32_t mods = Ref(day, lo_inst_modificadores);
+        game::SetOn(day, lo_estou_grande, true);
+        Add(lo_mochila_bons, 0, Thing("MO000", 1, false));
+        Add(lo_mochila_ruins, 0, Thing("MO010", -1));
+        game::SetOn(mods, lo_modificador_selecionado, 0);
+        Run(mods, &game::obj_planejamento_banner_icons_modificadores_draw);
+        EXPECT_EQ(game::LengthOf(game::GetOn(mods, lo_array_modificadores_inst)), 2);
+        EXPECT_EQ(Popups(), 1);
     });
 }
 
