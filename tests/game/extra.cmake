@@ -392,7 +392,8 @@ kz_game_test(planning 220 SCRIPT planning_return.txt)
 # Right of the banner its three rows: four weapon icons in two rows of two, the second (hovered)
 # outlined in orange and drawn on top with its level "2"; the seven items in rows of 5 and 2; the
 # good and the bad modifier side by side below them. The back button has slid in at the view's left
-# edge; behind the veil the closed night banner with its two small weapon icons.
+# edge; behind the veil the closed night banner with its two small weapon icons. At the upper left
+# the hovered weapon's information popup (what it holds: the loadout_popup test).
 kz_game_test(loadout 240 SCRIPT loadout.txt)
 
 # The battle map (scenario map: every third enemy drops its pickup; a castor bean and a spinning top
