@@ -10,6 +10,11 @@
 //   BM_LoadoutWeaponRow40 (null device only): the open day banner's weapons row holding 40 weapons,
 //     its Step and Draw (a new target triple per icon per frame) run directly, CPU time per frame.
 //     Target: 0.3 ms or less.
+//   BM_InfoPopupTexts/kind (null device): the text work of one frame of the loadout view's information
+//     popup over that screen: its texts looked up, their numbers filled in, the lines' heights and
+//     the badge labels measured; for a modifier (1: card text with numbers, count line), a passive
+//     item (2: numbers, three class badges) and a maximum-level weapon (3: five class badges).
+//     Target: 0.2 ms or less.
 // The two need different devices, and the game starts once per process: one program, two modes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -21,6 +26,8 @@
 
 #include "bench/BenchGame.h"
 #include "game/cards/Cards.h"
+#include "game/loadout/InfoPopup.h"
+#include "game/presentation/Outline.h"
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
 #include "game/core/Settings.h"
@@ -39,7 +46,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace game::planning;
 
-game::Builtin bp_draw_getpixel("draw_getpixel"), bp_array_push("array_push");
+game::Builtin bp_draw_getpixel("draw_getpixel"), bp_array_push("array_push"), bp_instance_find("instance_find");
+game::Builtin bp_instance_destroy("instance_destroy"), bp_instance_number("instance_number");
 game::Variable bp_id("id"), bp_tipo("tipo_de_carta"), bp_borda("borda");
 game::OwnVariable bp_inst_banner("inst_banner"), bp_array_armas_inst("array_armas_inst");
 
@@ -140,6 +148,26 @@ void BM_LoadoutWeaponRow40(benchmark::State& state)
     }
 }
 
+void BM_InfoPopupTexts(benchmark::State& state)
+{
+    if (!Entered(false)) return state.SkipWithError("the planning screen did not settle");
+    const int kind = int(state.range(0));
+    const char* const ids[] = {"", "MO001", "IT001", "AR003"};
+    const int32_t popup = game::objects::obj_popup_equipados;
+    // A row index no row selects; the popup is never stepped here.
+    game::CallFn(benchgame::Self(), nullptr, &game::popup_info_equipados, {kind, ids[kind], 99});
+    const double newest = game::CallReal(benchgame::Self(), nullptr, bp_instance_number, {popup}) - 1;
+    const int32_t id = int32_t(game::CallReal(benchgame::Self(), nullptr, bp_instance_find, {popup, newest}));
+    CInstance* inst = Instance_FindById(id);
+    if (!inst) return state.SkipWithError("no popup");
+    game::InfoPopupTexts texts;
+    for (auto _ : state) {
+        game::InfoPopup_Texts(inst, inst, texts);
+        benchmark::DoNotOptimize(texts.heights[2]);
+    }
+    game::Call(benchgame::Self(), nullptr, bp_instance_destroy, {id});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -148,6 +176,7 @@ int main(int argc, char** argv)
     benchgame::OwnHome home("bench_planning");
     benchmark::RegisterBenchmark("BM_PlanningFrame", BM_PlanningFrame, gl)->Unit(benchmark::kMillisecond)->UseRealTime();
     if (!gl) benchmark::RegisterBenchmark("BM_LoadoutWeaponRow40", BM_LoadoutWeaponRow40)->Unit(benchmark::kMicrosecond);
+    if (!gl) benchmark::RegisterBenchmark("BM_InfoPopupTexts", BM_InfoPopupTexts)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1131,7 +1131,10 @@
     U(Object, obj_baralho_controller, KeyPress, 96, obj_baralho_controller_nothing) \
     U(Object, obj_carta, Create, 0, obj_carta_create) \
     U(Object, obj_carta, CleanUp, 0, obj_carta_cleanup) \
+    U(Object, obj_popup_equipados, PreCreate, 0, obj_popup_equipados_pre_create) \
     U(Object, obj_popup_equipados, Create, 0, obj_popup_equipados_create) \
+    U(Object, obj_popup_equipados, Step, 0, obj_popup_equipados_step) \
+    U(Object, obj_popup_equipados, Draw, 0, obj_popup_equipados_draw) \
     U(Object, obj_planejamento_controller, Create, 0, obj_planejamento_controller_create) \
     U(Object, obj_planejamento_controller, Step, 1, obj_planejamento_controller_begin_step) \
     U(Object, obj_planejamento_controller, Draw, 0, obj_planejamento_controller_draw) \
@@ -1198,6 +1201,10 @@
     U(Object, obj_planejamento_vezmora, Create, 0, obj_planejamento_vezmora_create) \
     U(Object, obj_planejamento_vezmora, Draw, 0, obj_planejamento_vezmora_draw) \
     U(Object, obj_planejamento_visores, Draw, 0, obj_planejamento_visores_draw) \
+    U(Object, obj_tutorial_planejamento_confirmar_batalha, Create, 0, obj_tutorial_planejamento_confirmar_batalha_create) \
+    U(Object, obj_tutorial_planejamento_confirmar_batalha, Alarm, 0, obj_tutorial_planejamento_confirmar_batalha_alarm_0) \
+    U(Object, obj_tutorial_planejamento_confirmar_batalha, Step, 0, obj_tutorial_planejamento_confirmar_batalha_step) \
+    U(Object, obj_tutorial_planejamento_confirmar_batalha, Draw, 0, obj_tutorial_planejamento_confirmar_batalha_draw) \
     U(Object, obj_tutorial_planejamento_inicio, Create, 0, obj_tutorial_planejamento_inicio_create) \
     U(Object, obj_tutorial_planejamento_inicio, Step, 0, obj_tutorial_planejamento_inicio_step) \
     U(Object, obj_tutorial_planejamento_inicio, Draw, 0, obj_tutorial_planejamento_inicio_draw) \
@@ -1263,6 +1270,7 @@
     U(Object, obj_player_peleja, Create, 0, obj_player_peleja_create) \
     U(Object, obj_player_peleja, Step, 0, obj_player_peleja_step) \
     U(Object, obj_player_peleja, Draw, 0, obj_player_peleja_draw) \
+    U(Object, obj_popup_exibicao_eventos_controller, Create, 0, obj_popup_exibicao_eventos_controller_create) \
     U(Object, obj_tonho, Create, 0, obj_tonho_create) \
     U(Object, obj_importar_tabela, Create, 0, obj_importar_tabela_create) \
     U(Object, obj_dev_ui, Create, 0, obj_dev_ui_create) \

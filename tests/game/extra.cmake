@@ -388,7 +388,8 @@ kz_game_test(planning 220 SCRIPT planning_return.txt)
 # Right of the banner its three rows: four weapon icons in two rows of two, the second (hovered)
 # outlined in orange and drawn on top with its level "2"; the seven items in rows of 5 and 2; the
 # good and the bad modifier side by side below them. The back button has slid in at the view's left
-# edge; behind the veil the closed night banner with its two small weapon icons.
+# edge; behind the veil the closed night banner with its two small weapon icons. At the upper left
+# the hovered weapon's information popup (what it holds: the loadout_popup test).
 kz_game_test(loadout 240 SCRIPT loadout.txt)
 
 # The battle map (scenario map: every third enemy drops its pickup; a castor bean and a spinning top
@@ -403,3 +404,14 @@ kz_game_test(map 1800 SCRIPT map_walk.txt)
 # 1,800 battle frames on the software renderer: about 6 CPU-minutes, so more than the default on two cores.
 set_tests_properties(game_map PROPERTIES TIMEOUT 1500)
 
+
+# The loadout view's information popup (scenario loadout_popup, loadout_popup.txt): the day banner
+# opened by a click, its panel ("spr_planejamento_banner_2k #0") at the top with the portrait, the rest
+# of the screen blurred; at the right its three icon rows: four weapons (the second, under the
+# pointer, outlined in orange with its level "2"), seven items in rows of 5 and 2 and the good and
+# the bad modifier on their two frames. At the upper left the popup of the selected weapon has slid
+# down: the orange panel placeholder ("spr_planejamento_popup_2k"), the title, type and card text
+# lines of the text column ("[EN] CARTA_CA000_TITULO", "[EN] POPUP_INFO_ARMA", "[EN]
+# CARTA_CA000_TEXTO"), three class badges in one row below them ("spr_planejamento_classe_2k" with
+# their labels) and at its right the illustration's backing with the card picture over it.
+kz_game_test(loadout_popup 300 SCRIPT loadout_popup.txt)

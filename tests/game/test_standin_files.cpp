@@ -249,6 +249,7 @@ TEST(StandinFiles, GeneratorRefusesTablesOffTheirLayout)
         {"ARMAS", "\"AR002\"", "\"AR005\"", "ARMAS row 2: the id is \"AR005\", the row's is \"AR002\""},
         {"COMP_QUEBRAVEIS", "[\"CQ001\", ", "[\"CQ001\", 0, ", "COMP_QUEBRAVEIS row 1: a row is an array of 8 values"},
         {"ITENS", "\"spr_carta_item_03\"", "3", "ITENS row 3 column 13: a text is expected"},
+        {"MODIFICADORES", "\"Metal\", \"\", \"CA024\"", "7, \"\", \"CA024\"", "MODIFICADORES row 0 column 8: a text is expected"},
         {"BENZEDEIRA", "[0, true, \"BENZ_GERAL_00_TITULO\"", "[0, \"BENZ_GERAL_00_TITULO\"",
          "BENZEDEIRA row 0: a blessing record is an array of 11 values"},
         {"CARTAS", "[", "{", "CARTAS.json: is not valid JSON"},

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace standin {
 namespace {
@@ -34,6 +35,8 @@ struct Table {
     std::vector<SpriteColumn> sprites;
     std::vector<int32_t> textColumns;
     int32_t healerColumn = -1;  // the characters' blessing data: two form blocks of blessing records
+    // Columns of class names (a text or an array of texts): each name's label "TXT_CLASSE_<name>".
+    std::vector<int32_t> classColumns = {};
 };
 
 // The ten tables and their row layouts.
@@ -43,7 +46,9 @@ const std::vector<Table>& Tables()
         {"ARMAS", "AR", 24,
          {{21, 21, Lookup::Sizes, "cartas", 200, 150}, {22, 22, Lookup::Sizes, "hud_geral", 100, 100},
           {23, 23, Lookup::Periods, "ataques", 100, 100}},
-         {}},
+         {},
+         -1,
+         {13, 14, 15, 16, 17}},
         {"BENZEDEIRA", nullptr, 11, {}, {}},
         {"CARTAS", "CA", 19, {}, {3, 4}},
         {"COLETAVEIS", "CO", 9, {{8, 8, Lookup::Periods, "peleja_coletaveis_padrao", 50, 50}}, {}},
@@ -54,10 +59,14 @@ const std::vector<Table>& Tables()
         {"INIMIGOS", "IN", 28, {{19, 22, Lookup::ExactThenPeriods, "peleja_personagens", 80, 80}}, {2}},
         {"ITENS", "IT", 14,
          {{12, 12, Lookup::Sizes, "hud_geral", 100, 100}, {13, 13, Lookup::Sizes, "cartas", 200, 150}},
-         {}},
+         {},
+         -1,
+         {5, 6, 7, 8, 9}},
         {"MODIFICADORES", "MO", 18,
          {{16, 16, Lookup::Sizes, "cartas", 200, 150}, {17, 17, Lookup::Sizes, "hud_geral", 100, 100}},
-         {2}},
+         {2},
+         -1,
+         {8}},
         {"PERSONAGENS_JOGAVEIS", "PE", 49,
          {{31, 44, Lookup::Periods, "peleja_personagens", 100, 150}, {45, 48, Lookup::Periods, "hud_geral", 150, 150}},
          {2, 3},
@@ -134,6 +143,19 @@ public:
         return true;
     }
 
+    // The labels of a cell of class names; the table's fillers for no class get none.
+    bool ClassNames(json_object* cell, const std::string& where)
+    {
+        const bool list = json_object_is_type(cell, json_type_array);
+        const size_t n = list ? json_object_array_length(cell) : 1;
+        for (size_t i = 0; i < n; ++i) {
+            std::string name;
+            if (!Text(list ? json_object_array_get_idx(cell, i) : cell, where, &name)) return false;
+            if (!name.empty() && name != "-" && name != "N\xC3\x83O SE APLICA") AddText("TXT_CLASSE_" + name);
+        }
+        return true;
+    }
+
     // A blessing record's text ids and icon.
     bool Record(json_object* record, const std::string& where)
     {
@@ -190,6 +212,8 @@ public:
                 if (!Text(json_object_array_get_idx(row, size_t(c)), where + " column " + std::to_string(c), &text)) return false;
                 AddText(text);
             }
+            for (int32_t c : t.classColumns)
+                if (!ClassNames(json_object_array_get_idx(row, size_t(c)), where + " column " + std::to_string(c))) return false;
             for (const SpriteColumn& s : t.sprites)
                 for (int32_t c = s.first; c <= s.last; ++c) {
                     std::string sprite;
@@ -259,7 +283,8 @@ bool Content_Load(const std::string& folder, Content& out, std::string& error)
 
 // The screens' own texts (no table names them): the feedback guide's pages, the control schemes
 // it lists, its button labels, the wish-list banner's request, the title screen's start button and
-// the feedback form's texts and the planning screen's button labels.
+// the feedback form's texts, the planning screen's button labels, the loadout view's information
+// popup's type and count lines and the battle confirmation's title and text.
 const char* const kScreenTexts[] = {
     "TELA_VEZMO_1_BOAS_VINDAS", "TELA_VEZMO_1_TITULO", "TELA_VEZMO_2_TITULO", "TELA_VEZMO_3_TITULO",
     "TELA_VEZMO_1_ANTES_COMECAR", "TELA_VEZMO_1_PRESSIONE_F", "TELA_VEZMO_1_COMPARTILHAR", "TELA_VEZMO_2_FUNCIONA",
@@ -269,7 +294,16 @@ const char* const kScreenTexts[] = {
     "TELA_VEZMO_FIM_ENTENDEU", "TELA_VEZMO_FIM_ATE_PROXIMA", "BT_SEGUIR", "BT_VOLTAR", "BT_JOGAR", "BT_JOGAR_NOVAMENTE",
     "PEDIR_WISHLIST", "BT_STARTGAME", "VEZMO_ENVIAR_TITULO", "VEZMO_NOME_DO_JOGO_E_VERSAO", "VEZMO_ENVIAR_TIPO_DE_ENVIO",
     "VEZMO_ENVIAR_TIPO_DE_ENVIO_COMENTARIO", "VEZMO_ENVIAR_TIPO_DE_ENVIO_BUG", "VEZMO_ENVIAR_ENVIAR", "VEZMO_ENVIAR_SEM_IDENTIFICACAO",
-    "VEZMO_ENVIAR_SEM_MENSAGEM", "VEZMO_ENVIAR_ENVIANDO", "VEZMO_ENVIAR_ERRO", "BT_PLANEJAMENTO_ACEITAR_CARTAS", "BT_PLANEJAMENTO_FIM"};
+    "VEZMO_ENVIAR_SEM_MENSAGEM", "VEZMO_ENVIAR_ENVIANDO", "VEZMO_ENVIAR_ERRO", "BT_PLANEJAMENTO_ACEITAR_CARTAS", "BT_PLANEJAMENTO_FIM",
+    "POPUP_INFO_MOD_BOM", "POPUP_INFO_MOD_RUIM", "POPUP_INFO_ITEM_PASSIVO", "POPUP_INFO_ARMA", "POPUP_INFO_ARMA_MAX",
+    "POPUP_INFO_MOD_CONTAGEM_CASO_ZERO", "POPUP_INFO_MOD_CONTAGEM_CASO_UM", "POPUP_INFO_MOD_CONTAGEM_CASO_MAIS",
+    "TUTORIAL_PLANEJAMENTO_CONFIRMAR_TITULO", "TUTORIAL_PLANEJAMENTO_CONFIRMAR_TEXTO"};
+
+// Stand-in texts that carry the values their screen fills in: the id, then the placeholders.
+const std::pair<const char*, const char*> kFilledTexts[] = {
+    {"POPUP_INFO_MOD_CONTAGEM_CASO_ZERO", "POPUP_INFO_MOD_CONTAGEM_CASO_ZERO {#CLASSE}"},
+    {"POPUP_INFO_MOD_CONTAGEM_CASO_UM", "POPUP_INFO_MOD_CONTAGEM_CASO_UM {#N} {#CLASSE}"},
+    {"POPUP_INFO_MOD_CONTAGEM_CASO_MAIS", "POPUP_INFO_MOD_CONTAGEM_CASO_MAIS {#N} {#CLASSE}"}};
 
 std::string Content_StringsArray(const Content& content)
 {
@@ -281,8 +315,11 @@ std::string Content_StringsArray(const Content& content)
     for (const char* id : kScreenTexts)
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     for (const std::string& id : ids) {
+        std::string body = id;
+        for (const auto& [filled, text] : kFilledTexts)
+            if (id == filled) body = text;
         s += ",\n [" + JsonText(id);
-        for (const char* code : kCodes) s += ", " + JsonText(std::string("[") + code + "] " + id);
+        for (const char* code : kCodes) s += ", " + JsonText(std::string("[") + code + "] " + body);
         s += "]";
     }
     return s + "\n]\n";
