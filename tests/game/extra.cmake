@@ -299,6 +299,16 @@ add_custom_command(OUTPUT ${kz_feedback_viewer_rec}
 add_custom_target(game_input_feedback_viewer ALL DEPENDS ${kz_feedback_viewer_rec})
 add_dependencies(test_${name} game_input_feedback_viewer)
 kz_test_paths(test_${name} KZ_FEEDBACK_VIEWER_REC ${kz_feedback_viewer_rec})
+# The loop scenario's recording (GameExe.LoopScenarioGoesFromBattleToPlanningAndBack in
+# test_game_exe.cpp compares the lines the run prints with the expected ones).
+set(kz_loop_rec ${PROJECT_BINARY_DIR}/tests/game_pictures/loop.rec)
+add_custom_command(OUTPUT ${kz_loop_rec}
+  COMMAND mkrec ${kz_game_tests_dir}/loop.txt -o ${kz_loop_rec}
+  DEPENDS mkrec ${kz_game_tests_dir}/loop.txt
+  COMMENT "Recording the input of the loop scenario" VERBATIM)
+add_custom_target(game_input_loop ALL DEPENDS ${kz_loop_rec})
+add_dependencies(test_${name} game_input_loop)
+kz_test_paths(test_${name} KZ_LOOP_REC ${kz_loop_rec})
 # The replay scenario's picture needs the matches a loopback server serves: its test
 # (GameExe.ReplayScenarioDrawsTheMatchesTheServerSends in test_game_exe.cpp) starts the server and
 # runs example_check as kz_game_test does, against tests/game/expected/replay.png.
