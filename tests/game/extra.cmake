@@ -394,6 +394,17 @@ kz_game_test(blessing_1k 150 SCRIPT blessing.txt)
 # pointer, with its pulsing orange outline; the day character banner (the tall green
 # "spr_planejamento_banner_2k #16") closed at the backdrop's left edge; no veil (no popup is open).
 kz_game_test(planning 220 SCRIPT planning_return.txt)
+# The first planning of a time line (scenario first_planning, first_planning.txt): the tutorial slid
+# down over the blurred screen and its button, clicked once its lock was over, closed it; the offer
+# went to the hand by itself; the recorded pointer carried the good effect card (CA044) into the day
+# slot and the bad effect card into the night slot. The last frame, unblurred: the backdrop slid up
+# to the second screen; the two card slots (red spr_planejamento_entalhe_2k) on the left, each with
+# its placed card (the day one's title "[EN] CARTA_CA044_TITULO") at the fitted size and cream rim;
+# below the day slot the risen activate strip (yellow spr_planejamento_botao_ativar_2k) under the
+# pointer with its pulsing orange outline (affordable), the blessing-point icon beside it and the
+# cost "10" below; the four cards left in the hand at the bottom left; the day character banner
+# closed at the backdrop's left edge and the accept button's placeholder at the bottom right.
+kz_game_test(first_planning 420 SCRIPT first_planning.txt)
 
 # The battle map (scenario map: every third enemy drops its pickup; a castor bean and a spinning top
 # 600 px right of the day form's start among six more enemies, an enchanted lasso 1500 px right),
