@@ -403,7 +403,8 @@ kz_game_test(planning 220 SCRIPT planning_return.txt)
 # below the day slot the risen activate strip (yellow spr_planejamento_botao_ativar_2k) under the
 # pointer with its pulsing orange outline (affordable), the blessing-point icon beside it and the
 # cost "10" below; the four cards left in the hand at the bottom left; the day character banner
-# closed at the backdrop's left edge and the accept button's placeholder at the bottom right.
+# closed at the backdrop's left edge and, at the bottom right, the return button ("[EN]
+# BT_PLANEJAMENTO_FIM" on the accept button's sprite).
 kz_game_test(first_planning 420 SCRIPT first_planning.txt)
 
 # The battle map (scenario map: every third enemy drops its pickup; a castor bean and a spinning top
