@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/attributes/Attributes.h"
+#include "game/attributes/Equipment.h"
 #include "game/cards/Cards.h"
 #include "game/cards/HandLayout.h"
 #include "game/core/Contract.h"
@@ -314,6 +316,9 @@ game::Variable ht_mouse_x_prev("mouse_x_prev"), ht_mouse_y_prev("mouse_y_prev"),
 game::Variable ht_primeira("carta_selecionar_primeira"), ht_ultima("carta_selecionar_ultima");
 game::Variable ht_proxima("carta_selecionar_proxima"), ht_anterior("carta_selecionar_anterior");
 game::Variable ht_pode("check_carta_pode_selecionar"), ht_acao("acao_do_botao_planejamento_ativar_carta");
+game::Variable ht_preco_base("preco_base"), ht_carta_encaixada("carta_encaixada"), ht_encaixadas("cartas_encaixadas");
+game::Variable ht_draw_position("cartas_em_maos_draw_position");
+game::Builtin ht_array_push("array_push");
 game::Variable ht_requer_mana("requer_mana"), ht_dragging("carta_selecionada_is_dragging"), ht_timer("timer_para_dispensar");
 game::Variable ht_bbox_left("bbox_left"), ht_bbox_top("bbox_top"), ht_bbox_right("bbox_right"), ht_bbox_bottom("bbox_bottom");
 game::Global ht_ram_texture_size("ram_texture_size"), ht_players("multiplayer_n_jogadores"), ht_pontos("pontos_de_bencao");
@@ -354,6 +359,12 @@ protected:
         game::SetGlobalAt(game::cartas_em_maos, 0, Call(ht_array_create, {0}));
         game::SetGlobalAt(game::cartas_ofertadas_no_planejamento, 0, Call(ht_array_create, {0}));
         Fn(&game::input_player_set, {0, 10});
+        // As a battle's set-up leaves them: the attribute accumulators folded from nothing and an
+        // empty backpack, so every equipment slot is free.
+        Fn(&game::itens_atributos_reset);
+        Fn(&game::efeitos_temp_atributos_reset);
+        Fn(&game::modificadores_atributos_reset);
+        Fn(&game::mochila_limpar_equipados, {RValue()});
         IO_Clear();
         IO_Update();
         // The controller is persistent: the last test's goes first, as the battle room removes it.
@@ -574,6 +585,135 @@ TEST_F(HandScreen, TutorialByThePointer)
         game::SetOn(Controller(), v_mouse_moveu, true);
         EXPECT_EQ(step(), kFocusAccept);
         EXPECT_FALSE(Exists(tutorial)) << "released on the button";
+    });
+}
+
+
+// The activate button's action over the three slots: a special card is played alone, for its own
+// price and as "Planejamento", whatever the day and night slots hold; otherwise both period cards
+// must be placed, a lone one plays nothing; the points must cover the sum (equality suffices), a
+// negative price charges nothing, and nothing is played while a card is being dragged. One payment
+// for the pair; the played cards leave the hand and their slots.
+TEST_F(HandScreen, ActivationPaysOnceOrRefuses)
+{
+    struct Case {
+        bool special, day, night;
+        double priceDay;  // the day card's base price (the others keep the row's)
+        double pointsOverCost;
+        bool dragging;
+        bool plays;
+    };
+    const Case cases[] = {
+        {false, true, true, -1, 5, false, true},    {false, true, true, -1, 0, false, true},
+        {false, true, true, -1, -1, false, false},  {false, true, false, -1, 100, false, false},
+        {false, false, true, -1, 100, false, false}, {true, true, true, -1, 0, false, true},
+        {false, true, true, -50, 0, false, true},   {false, true, true, -1, 100, true, false},
+    };
+    Guard([&] {
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        const int32_t button = First(kActivateButton);
+        for (const Case& c : cases) {
+            const std::string what = "case " + std::to_string(&c - cases);
+            const double day = Card(1), night = Card(5), special = Card(8);
+            if (c.priceDay != -1) game::SetOn(int32_t(day), ht_preco_base, c.priceDay);
+            HandOf({});
+            for (double card : {day, night, special}) Call(ht_array_push, {game::GetGlobalAt(game::cartas_em_maos, 0), card});
+            game::SetOn(SlotOf(v_slot_carta_dia), ht_carta_encaixada, c.day ? day : kNoone);
+            game::SetOn(SlotOf(v_slot_carta_noite), ht_carta_encaixada, c.night ? night : kNoone);
+            game::SetOn(SlotOf(v_slot_carta_especial), ht_carta_encaixada, c.special ? special : kNoone);
+            const auto price = [](double card) { return game::Real(Member(int32_t(card), ht_requer_mana)); };
+            const double cost = std::max(0.0, c.special ? price(special) : price(day) + price(night));
+            const double points = cost + c.pointsOverCost;
+            game::SetGlobalAt(ht_pontos, 0, points);
+            game::SetOn(Hand(), ht_dragging, c.dragging ? 2 : 0);
+            Member(button, ht_acao);
+            game::SetOn(Hand(), ht_dragging, 0);
+            const std::vector<double> played = !c.plays ? std::vector<double>{} : c.special ? std::vector<double>{special}
+                                                                                             : std::vector<double>{day, night};
+            EXPECT_EQ(game::Real(game::GetGlobalAt(ht_pontos, 0)), c.plays ? points - cost : points) << what;
+            for (double card : {day, night, special}) {
+                const bool gone = std::find(played.begin(), played.end(), card) != played.end();
+                EXPECT_EQ(Exists(card), !gone) << what << " card " << card;
+            }
+            if (c.plays && !c.special) {
+                EXPECT_EQ(game::GetRealOn(SlotOf(v_slot_carta_dia), ht_carta_encaixada), kNoone) << what;
+                EXPECT_EQ(game::GetRealOn(SlotOf(v_slot_carta_noite), ht_carta_encaixada), kNoone) << what;
+            }
+            for (double card : {day, night, special})
+                if (Exists(card)) Call(ht_instance_destroy, {card});
+        }
+    });
+}
+
+// Dragging a selected card with the pointer, as the hand's Draw reads it: pressed in the placing
+// sub-stage it is held, lifted upward it follows the pointer, and released with its centre over a
+// free day slot it is placed there (the hand lists it as placed and selects again from the first
+// card). The same press in the offer sub-stage holds nothing; a sideways pull (under 30 degrees)
+// lets it go; an occupied slot keeps its card.
+TEST_F(HandScreen, DragIntoSlots)
+{
+    struct Case {
+        double subStage;
+        double liftDx, liftDy;  // the first pull after the press (within the hand's hover band)
+        bool dayTaken;
+        bool held, carried, placed;
+    };
+    const Case cases[] = {
+        {1, 0, -40, false, true, true, true},
+        {0, 0, -40, false, false, false, false},
+        {1, 60, -20, false, true, false, false},
+        {1, 0, -40, true, true, true, false},
+    };
+    Guard([&] {
+        const int32_t dia = SlotOf(v_slot_carta_dia);
+        // The slot as it stands once the backdrop shows the second screen.
+        game::SetOn(dia, ht_x, 120);
+        game::SetOn(dia, ht_y, 57);
+        const double sx = 120 + 410, sy = 57 + 490;
+        const auto draw = [&] { Run(Hand(), &game::obj_planejamento_mao_cartas_draw); };
+        game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
+        g_allowed = {1, 5};
+        for (const Case& c : cases) {
+            const std::string what = "case " + std::to_string(&c - cases);
+            const RValue hand = HandOf({1, 5});
+            const double card = game::Real(game::ElementOf(hand, 0));
+            const double other = Card(3);
+            game::SetOn(dia, ht_carta_encaixada, c.dayTaken ? other : kNoone);
+            game::SetOn(Hand(), ht_encaixadas, Call(ht_array_create, {4, Call(ht_array_create, {0})}));
+            game::SetOn(Controller(), v_planejamento_subetapa, c.subStage);
+            Planning_SetFocus(kFocusHand);
+            game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, 0);
+            Quiet();
+            for (int i = 0; i < 60; ++i) draw();  // the row settles, the selected card raised
+            const RValue entry = game::ElementOf(game::ElementOf(game::GetOn(Hand(), ht_draw_position), 0), 0);
+            const double ex = game::Real(game::ElementOf(entry, 1)), ey = game::Real(game::ElementOf(entry, 2));
+            const double sc = game::Real(game::ElementOf(entry, 3));
+            const double cx = ex + hand::kCardW * sc / 2, cy = ey + hand::kCardH * sc / 2;
+            PointAt(cx, cy);
+            draw();
+            const double px = game::Real(game::GetBuiltinGlobal(ht_mouse_x)), py = game::Real(game::GetBuiltinGlobal(ht_mouse_y));
+            IO_OnMouseDown(1);
+            IO_Update();
+            draw();
+            EXPECT_EQ(game::GetRealOn(Hand(), ht_dragging) != 0, c.held) << what;
+            PointAt(px + c.liftDx, py + c.liftDy);
+            draw();
+            EXPECT_EQ(game::GetRealOn(Hand(), ht_dragging) == 2, c.carried) << what;
+            // The card's centre over the slot's: the pointer moves as far as the centre must.
+            PointAt(px + (sx - cx), py + (sy - cy));
+            draw();
+            IO_OnMouseUp(1);
+            IO_Update();
+            draw();
+            EXPECT_EQ(game::GetRealOn(Hand(), ht_dragging), 0) << what;
+            const RValue placed = game::ElementOf(game::GetOn(Hand(), ht_encaixadas), 0);
+            EXPECT_EQ(game::LengthOf(placed) == 1 && game::Real(game::ElementOf(placed, 0)) == card, c.placed) << what;
+            EXPECT_EQ(game::GetRealOn(dia, ht_carta_encaixada), c.placed ? card : c.dayTaken ? other : kNoone) << what;
+            if (c.placed) EXPECT_EQ(Selection(), 0) << what << ": the first card left in the row";
+            IO_Clear();
+            IO_Update();
+            for (double id : {card, other, game::Real(game::ElementOf(hand, 1))}) Call(ht_instance_destroy, {id});
+        }
     });
 }
 
