@@ -97,37 +97,10 @@ bool Enter(bool gl)
     return game::GetRealOn(kTwoStep, bp_borda) >= 1;
 }
 
-void BM_PlanningFrame(benchmark::State& state, bool gl)
-{
-    bool entered = false;
-    try {
-        entered = Enter(gl);
-    } catch (KZVXLException& e) {
-        std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
-    }
-    if (!entered) return state.SkipWithError("the planning screen did not settle");
-    CGpuNullDevice* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
-    const uint64_t draws0 = null ? null->Calls(EGpuCall::Draw) : 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        Run_MainLoopIteration();
-        if (gl) benchmark::DoNotOptimize(game::CallReal(benchgame::Self(), nullptr, bp_draw_getpixel, {0, 0}));
-        ++frames;
-    }
-    if (null && frames) state.counters["draws"] = double(null->Calls(EGpuCall::Draw) - draws0) / double(frames);
-}
-
 // The planning screen settled once (the game started by Enter), then each scene built on it.
 bool Planning(bool gl)
 {
-    static const bool entered = [gl] {
-        try {
-            return Enter(gl);
-        } catch (KZVXLException& e) {
-            std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
-            return false;
-        }
-    }();
+    static const bool entered = Enter(gl);
     return entered;
 }
 
@@ -239,7 +212,7 @@ int main(int argc, char** argv)
     if (loop) {
         benchmark::RegisterBenchmark("BM_LoopPlanningFrames", BM_LoopPlanningFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
     } else {
-        benchmark::RegisterBenchmark("BM_PlanningFrame", BM_PlanningFrame, gl)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_PlanningFrame", BM_SceneFrame, gl, &Planning)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_OfferFrame", BM_SceneFrame, gl, &OfferScene)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_HandFrame", BM_SceneFrame, gl, &HandScene)->Unit(benchmark::kMillisecond)->UseRealTime();
     }

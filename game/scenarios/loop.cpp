@@ -4,11 +4,13 @@
 // runs in every step (after Begin Step: the planning controller has already handed the battle over
 // when it first runs back in the battle room, and no Step has moved anything yet) and prints one
 // line per room it arrives in and one per change of the planning screen it waits for:
-// - planning: the turn, in_planejamento, whether the battle room is persistent, the save on disk,
-//   whether the tutorial is there and how many cards are offered against the cards attribute;
+// - the battle's start: the turn and whether a save is on disk;
+// - planning: the turn, in_planejamento, the save on disk, whether the tutorial is there, how many
+//   cards are offered against the cards attribute, the hand and the sub-stage;
 // - the tutorial closed, then the offer gone to the hand (sub-stage 1);
 // - back in the battle: the turn, the stopwatch, the forms' speeds, whether the night form stands
-//   where the day form stood, projectiles, the enemies kept and pushed out by the mean half view,
+//   where the day form stood, projectiles; whether the room is still persistent, the enemies kept
+//   (the same instances: the room was kept while planning) and pushed out by the mean half view,
 //   the spawner's index, the time-line strip's markers, the map cells kept and whether the
 //   planning controller is gone.
 // What the watcher checks against is noted in its last step in the battle room before planning.
