@@ -1,6 +1,6 @@
 // loop: the battle-planning-battle loop as a run plays it, from room 0 with player 0 playing PE000
 // on the keyboard, the pads and the mouse (its pointer drives the planning screen): a fixed seed,
-// peleja_start, and a day and night of 20 s (so each period ends after 10 s of battle). A watcher
+// peleja_start, and a day and night of 10 s (so each period ends after 5 s of battle). A watcher
 // runs in every step (after Begin Step: the planning controller has already handed the battle over
 // when it first runs back in the battle room, and no Step has moved anything yet) and prints one
 // line per room it arrives in and one per change of the planning screen it waits for:
@@ -42,7 +42,7 @@ Variable v_room("room"), v_room_persistent("room_persistent"), v_object_index("o
 Variable v_index_inimigo("index_inimigo_para_spawnar"), v_array_eventos("array_eventos");
 
 constexpr int kFramesUnit = 1;  // call_later's units: 0 seconds, 1 frames
-constexpr double kSeed = 86, kCycle = 20000000;
+constexpr double kSeed = 86, kCycle = 10000000;
 constexpr int32_t kRoomBattle = rooms::rm_peleja, kRoomPlanning = rooms::rm_planejamento;
 
 namespace k {

@@ -189,7 +189,7 @@ TEST(GameExe, LoopScenarioGoesFromBattleToPlanningAndBack)
 {
     int code = -1;
     const std::string out =
-        RunInFreshHome(KZ_GAME_EXE, {"-scenario", "loop", "-headless", "-noaudio", "-frames", "1500", "-playback", KZ_LOOP_REC}, &code);
+        RunInFreshHome(KZ_GAME_EXE, {"-scenario", "loop", "-headless", "-noaudio", "-frames", "900", "-playback", KZ_LOOP_REC}, &code);
     EXPECT_EQ(code, 0) << out;
     std::vector<std::string> lines;
     for (size_t at = out.find("loop: "); at != std::string::npos; at = out.find("loop: ", at + 1))
