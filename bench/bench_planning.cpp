@@ -7,6 +7,14 @@
 //     calls per frame are reported (`draws`). Target: 150 draws or fewer per frame.
 //   BM_PlanningFrame (`bench_planning gl`): the same frames at 2560 x 1440 on the offscreen GL device
 //     (llvmpipe when there is no GPU), waited for by reading a pixel back. Target: 4 ms or less.
+//   BM_OfferFrame: the planning room entered afresh in the offer sub-stage with 8 offered cards (a
+//     reroll left, so the offer waits). BM_HandFrame: the placing sub-stage with a hand of 8 cards,
+//     the first selected and raised. Both in either mode: 300 draws or fewer per frame on the null
+//     device, 8 ms or less on the GL device.
+//   BM_LoopPlanningFrames (`bench_planning loop`, null device): the loop scenario played from its
+//     recording (KZ_LOOP_REC) from room 0; each frame spent in the first planning room (tutorial,
+//     offer, hand, return) timed on its own, update and draw. Reported: the median and the slowest
+//     frame (`median_ms`, `max_ms`). Target: a median of 2 ms or less.
 //   BM_LoadoutWeaponRow40 (null device only): the open day banner's weapons row holding 40 weapons,
 //     its Step and Draw (a new target triple per icon per frame) run directly, CPU time per frame.
 //     Target: 0.3 ms or less.
@@ -15,10 +23,13 @@
 //     the badge labels measured; for a modifier (1: card text with numbers, count line), a passive
 //     item (2: numbers, three class badges) and a maximum-level weapon (3: five class badges).
 //     Target: 0.2 ms or less.
-// The two need different devices, and the game starts once per process: one program, two modes.
+// They need different devices or starts, and the game starts once per process: one program, three
+// modes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,17 +38,15 @@
 #include "bench/BenchGame.h"
 #include "game/cards/Cards.h"
 #include "game/loadout/InfoPopup.h"
-#include "game/presentation/Outline.h"
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
+#include "game/core/RunFlow.h"
 #include "game/core/Settings.h"
-#include "game/core/Units.h"
 #include "game/planning/Planning.h"
 #include "game/scenarios/Scenarios.h"
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/graphics/Graphics_Device.h"
-#include "runner/instance/Instance.h"
 #include "runner/run/Run.h"
 #include "runner/vm/VM_Errors.h"
 
@@ -46,9 +55,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace game::planning;
 
-game::Builtin bp_draw_getpixel("draw_getpixel"), bp_array_push("array_push"), bp_instance_find("instance_find");
-game::Builtin bp_instance_destroy("instance_destroy"), bp_instance_number("instance_number");
-game::Variable bp_id("id"), bp_tipo("tipo_de_carta"), bp_borda("borda");
+game::Builtin bp_draw_getpixel("draw_getpixel"), bp_array_push("array_push"), bp_array_create("array_create");
+game::Builtin bp_instance_destroy("instance_destroy"), bp_instance_find("instance_find"), bp_instance_number("instance_number");
+game::Variable bp_id("id"), bp_tipo("tipo_de_carta"), bp_borda("borda"), bp_room("room");
 game::OwnVariable bp_inst_banner("inst_banner"), bp_array_armas_inst("array_armas_inst");
 
 constexpr int kSettleFrames = 240;
@@ -98,23 +107,66 @@ bool Enter(bool gl)
     return game::GetRealOn(kTwoStep, bp_borda) >= 1;
 }
 
-// The game starts once per process: the first benchmark enters the screen, the others find it.
-bool Entered(bool gl)
+// The planning screen settled once (the game started by Enter), then each scene built on it.
+bool Planning(bool gl)
 {
-    static const bool entered = [gl] {
-        try {
-            return Enter(gl);
-        } catch (KZVXLException& e) {
-            std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
-            return false;
-        }
-    }();
+    static const bool entered = Enter(gl);
     return entered;
 }
 
-void BM_PlanningFrame(benchmark::State& state, bool gl)
+constexpr int kCards = 8;
+
+// The planning room entered afresh in turn 1 (the persistent controller goes first, as the battle
+// room removes it) with an empty hand and a reroll left, then an offer of 8 cards drawn in place of
+// the room's own.
+bool OfferScene(bool gl)
 {
-    if (!Entered(gl)) return state.SkipWithError("the planning screen did not settle");
+    if (!Planning(gl)) return false;
+    CInstance* self = benchgame::Self();
+    game::Call(self, nullptr, bp_instance_destroy, {int(kController)});
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
+    game::SetGlobalAt(game::rerolls_count, 0, -1);
+    game::SetGlobalAt(game::cartas_em_maos, 0, game::Call(self, nullptr, bp_array_create, {0}));
+    Run_RequestRoom(game::rooms::rm_planejamento);
+    Run_ApplyRoomChange();
+    self = benchgame::Self();
+    game::CallFn(self, nullptr, &game::cartas_ofertadas_no_planejamento_limpar, {0});
+    game::CallFn(self, nullptr, &game::cartas_ofertadas_no_planejamento_sortear, {0, false, kCards});
+    for (int i = 0; i < kSettleFrames; ++i) Run_MainLoopIteration();
+    return Planning_SubStage() == 0 && game::LengthOf(game::GetGlobalAt(game::cartas_ofertadas_no_planejamento, 0)) == kCards;
+}
+
+// The placing sub-stage with a hand of 8 and the first card selected, no slot filled, no popup.
+bool HandScene(bool gl)
+{
+    if (!Planning(gl)) return false;
+    CInstance* self = benchgame::Self();
+    game::SetOn(kController, v_planejamento_subetapa, 1);
+    game::SetOn(kController, v_em_popup_de, kNoone);
+    game::SetOn(kTwoStep, v_carta_pre_selecionada, kNoone);
+    game::SetOn(kTwoStep, v_estou_grande, false);
+    for (const game::OwnVariable* slot : {&v_slot_carta_dia, &v_slot_carta_noite, &v_slot_carta_especial})
+        game::SetOn(int32_t(game::GetRealOn(kController, *slot)), v_carta_encaixada, kNoone);
+    game::SetOn(kHandObject, v_cartas_encaixadas, game::Call(self, nullptr, bp_array_create, {4, game::Call(self, nullptr, bp_array_create, {0})}));
+    game::SetGlobalAt(game::cartas_em_maos, 0, game::Call(self, nullptr, bp_array_create, {0}));
+    const double types[kCards] = {0, 2, 3, 4, 5, 6, 7, 1};
+    for (double type : types) NewCard(type);
+    Planning_SetFocus(kFocusHand);
+    game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, 0);
+    for (int i = 0; i < kSettleFrames; ++i) Run_MainLoopIteration();
+    return game::LengthOf(game::GetGlobalAt(game::cartas_em_maos, 0)) == kCards &&
+           game::Real(game::GetGlobalAt(game::cartas_em_maos_selecionada, 0)) == 0;
+}
+
+void BM_SceneFrame(benchmark::State& state, bool gl, bool (*scene)(bool))
+{
+    bool ready = false;
+    try {
+        ready = scene(gl);
+    } catch (KZVXLException& e) {
+        std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
+    }
+    if (!ready) return state.SkipWithError("the scene did not settle");
     CGpuNullDevice* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
     const uint64_t draws0 = null ? null->Calls(EGpuCall::Draw) : 0;
     int64_t frames = 0;
@@ -126,9 +178,20 @@ void BM_PlanningFrame(benchmark::State& state, bool gl)
     if (null && frames) state.counters["draws"] = double(null->Calls(EGpuCall::Draw) - draws0) / double(frames);
 }
 
+// The planning screen on the null device for the loadout view's benchmarks; a script error is printed.
+bool PlanningOnNull()
+{
+    try {
+        return Planning(false);
+    } catch (KZVXLException& e) {
+        std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
+        return false;
+    }
+}
+
 void BM_LoadoutWeaponRow40(benchmark::State& state)
 {
-    if (!Entered(false)) return state.SkipWithError("the planning screen did not settle");
+    if (!PlanningOnNull()) return state.SkipWithError("the planning screen did not settle");
     try {
         const int32_t row = int32_t(game::GetRealOn(game::objects::obj_planejamento_banner_icons_armas, bp_id));
         const int32_t banner = int32_t(game::GetRealOn(row, bp_inst_banner));
@@ -143,6 +206,7 @@ void BM_LoadoutWeaponRow40(benchmark::State& state)
             game::obj_planejamento_banner_icons_armas_draw(self, self);
         }
         state.counters["icons"] = game::LengthOf(weapons);
+        game::SetOn(banner, v_estou_grande, false);
     } catch (KZVXLException& e) {
         state.SkipWithError(RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
     }
@@ -150,7 +214,7 @@ void BM_LoadoutWeaponRow40(benchmark::State& state)
 
 void BM_InfoPopupTexts(benchmark::State& state)
 {
-    if (!Entered(false)) return state.SkipWithError("the planning screen did not settle");
+    if (!PlanningOnNull()) return state.SkipWithError("the planning screen did not settle");
     const int kind = int(state.range(0));
     const char* const ids[] = {"", "MO001", "IT001", "AR003"};
     const int32_t popup = game::objects::obj_popup_equipados;
@@ -168,15 +232,60 @@ void BM_InfoPopupTexts(benchmark::State& state)
     game::Call(benchgame::Self(), nullptr, bp_instance_destroy, {id});
 }
 
+void LoopSetUp()
+{
+    game::Scenario_StopBoot();
+    game::Scenario_loop();
+}
+
+// The loop scenario from room 0 with its recording; every frame of the first planning room timed.
+void BM_LoopPlanningFrames(benchmark::State& state)
+{
+    RunStartOptions start;
+    start.afterStartRoom = &LoopSetUp;
+    start.startRoomThroughFirst = true;
+    start.keepStartRoom = true;
+    Run_SetStartOptions(start);
+    game::Settings_Load();
+    if (!benchgame::Start({"-fixedstep", "-startroom", "rm_inicializacao", "-playback", KZ_LOOP_REC}))
+        return state.SkipWithError("the game did not start");
+    std::vector<double> ms;
+    const auto room = [] { return int32_t(game::Real(game::GetBuiltinGlobal(bp_room))); };
+    for (auto _ : state) {
+        for (int i = 0; i < 2000 && room() != game::rooms::rm_planejamento; ++i) Run_MainLoopIteration();
+        while (room() == game::rooms::rm_planejamento && ms.size() < 2000) {
+            const auto t0 = std::chrono::steady_clock::now();
+            Run_MainLoopIteration();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+    }
+    if (ms.empty()) return state.SkipWithError("the loop never reached planning");
+    std::sort(ms.begin(), ms.end());
+    state.counters["frames"] = double(ms.size());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.back();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const bool gl = benchgame::TakeMode(argc, argv, "gl");
+    const bool loop = benchgame::TakeMode(argc, argv, "loop");
+    const bool gl = !loop && benchgame::TakeMode(argc, argv, "gl");
     benchgame::OwnHome home("bench_planning");
-    benchmark::RegisterBenchmark("BM_PlanningFrame", BM_PlanningFrame, gl)->Unit(benchmark::kMillisecond)->UseRealTime();
-    if (!gl) benchmark::RegisterBenchmark("BM_LoadoutWeaponRow40", BM_LoadoutWeaponRow40)->Unit(benchmark::kMicrosecond);
-    if (!gl) benchmark::RegisterBenchmark("BM_InfoPopupTexts", BM_InfoPopupTexts)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+    if (loop) {
+        benchmark::RegisterBenchmark("BM_LoopPlanningFrames", BM_LoopPlanningFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+    } else {
+        benchmark::RegisterBenchmark("BM_PlanningFrame", BM_SceneFrame, gl, &Planning)->Unit(benchmark::kMillisecond)->UseRealTime();
+        // The loadout view's benchmarks work on the settled screen, before the offer and hand scenes
+        // enter the room afresh.
+        if (!gl) {
+            benchmark::RegisterBenchmark("BM_LoadoutWeaponRow40", BM_LoadoutWeaponRow40)->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark("BM_InfoPopupTexts", BM_InfoPopupTexts)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+        }
+        benchmark::RegisterBenchmark("BM_OfferFrame", BM_SceneFrame, gl, &OfferScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_HandFrame", BM_SceneFrame, gl, &HandScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

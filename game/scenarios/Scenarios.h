@@ -59,7 +59,8 @@ class CInstance;
     S(first_planning, rm_inicializacao) \
     S(map, rm_inicializacao) \
     S(loadout, rm_inicializacao) \
-    S(loadout_popup, rm_inicializacao)
+    S(loadout_popup, rm_inicializacao) \
+    S(loop, rm_inicializacao)
 
 namespace game {
 

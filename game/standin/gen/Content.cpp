@@ -283,8 +283,8 @@ bool Content_Load(const std::string& folder, Content& out, std::string& error)
 
 // The screens' own texts (no table names them): the feedback guide's pages, the control schemes
 // it lists, its button labels, the wish-list banner's request, the title screen's start button and
-// the feedback form's texts, the planning screen's button labels, the loadout view's information
-// popup's type and count lines and the battle confirmation's title and text.
+// the feedback form's texts, the planning screen's button labels, its first-planning tutorial, the
+// loadout view's information popup's type and count lines and the battle confirmation's title and text.
 const char* const kScreenTexts[] = {
     "TELA_VEZMO_1_BOAS_VINDAS", "TELA_VEZMO_1_TITULO", "TELA_VEZMO_2_TITULO", "TELA_VEZMO_3_TITULO",
     "TELA_VEZMO_1_ANTES_COMECAR", "TELA_VEZMO_1_PRESSIONE_F", "TELA_VEZMO_1_COMPARTILHAR", "TELA_VEZMO_2_FUNCIONA",
@@ -297,7 +297,8 @@ const char* const kScreenTexts[] = {
     "VEZMO_ENVIAR_SEM_MENSAGEM", "VEZMO_ENVIAR_ENVIANDO", "VEZMO_ENVIAR_ERRO", "BT_PLANEJAMENTO_ACEITAR_CARTAS", "BT_PLANEJAMENTO_FIM",
     "POPUP_INFO_MOD_BOM", "POPUP_INFO_MOD_RUIM", "POPUP_INFO_ITEM_PASSIVO", "POPUP_INFO_ARMA", "POPUP_INFO_ARMA_MAX",
     "POPUP_INFO_MOD_CONTAGEM_CASO_ZERO", "POPUP_INFO_MOD_CONTAGEM_CASO_UM", "POPUP_INFO_MOD_CONTAGEM_CASO_MAIS",
-    "TUTORIAL_PLANEJAMENTO_CONFIRMAR_TITULO", "TUTORIAL_PLANEJAMENTO_CONFIRMAR_TEXTO"};
+    "TUTORIAL_PLANEJAMENTO_CONFIRMAR_TITULO", "TUTORIAL_PLANEJAMENTO_CONFIRMAR_TEXTO",
+    "TUTORIAL_PLANEJAMENTO_TITULO", "TUTORIAL_PLANEJAMENTO_TEXTO_01", "TUTORIAL_PLANEJAMENTO_TEXTO_02", "TUTORIAL_PLANEJAMENTO_BOTAO"};
 
 // Stand-in texts that carry the values their screen fills in: the id, then the placeholders.
 const std::pair<const char*, const char*> kFilledTexts[] = {
