@@ -7,6 +7,8 @@
 //     calls per frame are reported (`draws`). Target: 150 draws or fewer per frame.
 //   BM_PlanningFrame (`bench_planning gl`): the same frames at 2560 x 1440 on the offscreen GL device
 //     (llvmpipe when there is no GPU), waited for by reading a pixel back. Target: 4 ms or less.
+//   `bench_planning gl noblur`: the same with the "Blur_UI" layer's filter switched off, to tell the
+//     full-screen blur's share of the GL frame.
 // The two need different devices, and the game starts once per process: one program, two modes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -34,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace game::planning;
 
-game::Builtin bp_draw_getpixel("draw_getpixel"), bp_array_push("array_push");
+game::Builtin bp_draw_getpixel("draw_getpixel"), bp_array_push("array_push"), bp_layer_enable_fx("layer_enable_fx");
 game::Variable bp_id("id"), bp_tipo("tipo_de_carta"), bp_borda("borda");
 
 constexpr int kSettleFrames = 240;
@@ -84,7 +86,7 @@ bool Enter(bool gl)
     return game::GetRealOn(kTwoStep, bp_borda) >= 1;
 }
 
-void BM_PlanningFrame(benchmark::State& state, bool gl)
+void BM_PlanningFrame(benchmark::State& state, bool gl, bool blur)
 {
     bool entered = false;
     try {
@@ -93,6 +95,7 @@ void BM_PlanningFrame(benchmark::State& state, bool gl)
         std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
     }
     if (!entered) return state.SkipWithError("the planning screen did not settle");
+    if (!blur) game::Call(benchgame::Self(), nullptr, bp_layer_enable_fx, {"Blur_UI", false});
     CGpuNullDevice* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
     const uint64_t draws0 = null ? null->Calls(EGpuCall::Draw) : 0;
     int64_t frames = 0;
@@ -109,8 +112,9 @@ void BM_PlanningFrame(benchmark::State& state, bool gl)
 int main(int argc, char** argv)
 {
     const bool gl = benchgame::TakeMode(argc, argv, "gl");
+    const bool blur = !(gl && benchgame::TakeMode(argc, argv, "noblur"));
     benchgame::OwnHome home("bench_planning");
-    benchmark::RegisterBenchmark("BM_PlanningFrame", BM_PlanningFrame, gl)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_PlanningFrame", BM_PlanningFrame, gl, blur)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
