@@ -58,7 +58,8 @@ class CInstance;
     S(planning, rm_inicializacao) \
     S(first_planning, rm_inicializacao) \
     S(map, rm_inicializacao) \
-    S(loadout, rm_inicializacao)
+    S(loadout, rm_inicializacao) \
+    S(loop, rm_inicializacao)
 
 namespace game {
 

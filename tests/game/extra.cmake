@@ -299,6 +299,16 @@ add_custom_command(OUTPUT ${kz_feedback_viewer_rec}
 add_custom_target(game_input_feedback_viewer ALL DEPENDS ${kz_feedback_viewer_rec})
 add_dependencies(test_${name} game_input_feedback_viewer)
 kz_test_paths(test_${name} KZ_FEEDBACK_VIEWER_REC ${kz_feedback_viewer_rec})
+# The loop scenario's recording (GameExe.LoopScenarioGoesFromBattleToPlanningAndBack in
+# test_game_exe.cpp compares the lines the run prints with the expected ones).
+set(kz_loop_rec ${PROJECT_BINARY_DIR}/tests/game_pictures/loop.rec)
+add_custom_command(OUTPUT ${kz_loop_rec}
+  COMMAND mkrec ${kz_game_tests_dir}/loop.txt -o ${kz_loop_rec}
+  DEPENDS mkrec ${kz_game_tests_dir}/loop.txt
+  COMMENT "Recording the input of the loop scenario" VERBATIM)
+add_custom_target(game_input_loop ALL DEPENDS ${kz_loop_rec})
+add_dependencies(test_${name} game_input_loop)
+kz_test_paths(test_${name} KZ_LOOP_REC ${kz_loop_rec})
 # The replay scenario's picture needs the matches a loopback server serves: its test
 # (GameExe.ReplayScenarioDrawsTheMatchesTheServerSends in test_game_exe.cpp) starts the server and
 # runs example_check as kz_game_test does, against tests/game/expected/replay.png.
@@ -384,6 +394,18 @@ kz_game_test(blessing_1k 150 SCRIPT blessing.txt)
 # pointer, with its pulsing orange outline; the day character banner (the tall green
 # "spr_planejamento_banner_2k #16") closed at the backdrop's left edge; no veil (no popup is open).
 kz_game_test(planning 220 SCRIPT planning_return.txt)
+# The first planning of a time line (scenario first_planning, first_planning.txt): the tutorial slid
+# down over the blurred screen and its button, clicked once its lock was over, closed it; the offer
+# went to the hand by itself; the recorded pointer carried the good effect card (CA044) into the day
+# slot and the bad effect card into the night slot. The last frame, unblurred: the backdrop slid up
+# to the second screen; the two card slots (red spr_planejamento_entalhe_2k) on the left, each with
+# its placed card (the day one's title "[EN] CARTA_CA044_TITULO") at the fitted size and cream rim;
+# below the day slot the risen activate strip (yellow spr_planejamento_botao_ativar_2k) under the
+# pointer with its pulsing orange outline (affordable), the blessing-point icon beside it and the
+# cost "10" below; the four cards left in the hand at the bottom left; the day character banner
+# closed at the backdrop's left edge and, at the bottom right, the return button ("[EN]
+# BT_PLANEJAMENTO_FIM" on the accept button's sprite).
+kz_game_test(first_planning 420 SCRIPT first_planning.txt)
 
 # The battle map (scenario map: every third enemy drops its pickup; a castor bean and a spinning top
 # 600 px right of the day form's start among six more enemies, an enchanted lasso 1500 px right),

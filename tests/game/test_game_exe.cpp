@@ -175,6 +175,40 @@ TEST(GameExe, HudScenarioDayEndsInThePlanningRoom)
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
 }
 
+// The battle-planning-battle loop from a recording (tests/game/loop.txt): the lines the scenario
+// prints at each room it arrives in and at each change of the planning screen it waits for. The
+// first period's end opens planning in turn 0 with the save written, the tutorial over the screen
+// and attribute + 1 cards offered; the recorded click on the tutorial's button (after its lock)
+// closes it with the focus on the accept button, and the offer goes to the hand by itself; the
+// click on the return button goes back to the battle one turn on, the stopwatch at 0, both forms
+// still at speed 0 and the night form where the day form stood, the projectiles gone, the same
+// enemies (pushed out by the mean half view) and map cells, the spawner from its first enemy, the
+// markers of turns 1-4, the room no longer persistent and the planning controller gone; the second
+// period's end opens planning without the tutorial.
+TEST(GameExe, LoopScenarioGoesFromBattleToPlanningAndBack)
+{
+    int code = -1;
+    const std::string out =
+        RunInFreshHome(KZ_GAME_EXE, {"-scenario", "loop", "-headless", "-noaudio", "-frames", "1500", "-playback", KZ_LOOP_REC}, &code);
+    EXPECT_EQ(code, 0) << out;
+    std::vector<std::string> lines;
+    for (size_t at = out.find("loop: "); at != std::string::npos; at = out.find("loop: ", at + 1))
+        lines.push_back(out.substr(at, out.find('\n', at) - at));
+    const std::vector<std::string> expected = {
+        "loop: battle: turn 0, save no",
+        "loop: planning: turn 0, in_planejamento yes, save yes, tutorial yes, offer 1 (cards attribute 0), hand 0, sub-stage 0",
+        "loop: planning: tutorial closed, focus 17",
+        "loop: planning: sub-stage 1, offer 0, hand 1",
+        "loop: battle: turn 1, in_planejamento no, stopwatch 0, speeds 0 0, night form at the day form's place yes, projectiles 0",
+        "loop: battle: room still persistent no, enemies kept yes, pushed out yes, spawner index 0, markers Noite Dia Noite Dia, "
+        "map cells kept yes, planning controller no",
+        "loop: planning: turn 1, in_planejamento yes, save yes, tutorial no, offer 0 (cards attribute 0), hand 1, sub-stage 0",
+        "loop: planning: sub-stage 1, offer 0, hand 1",
+    };
+    EXPECT_EQ(lines, expected) << out;
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+}
+
 TEST(GameExe, ScenarioListNamesEveryScenarioAndAnUnknownOneIsRefused)
 {
     int code = -1;

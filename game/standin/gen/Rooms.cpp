@@ -151,7 +151,9 @@ std::vector<RoomLayout> MakeLayouts()
     // backdrop under them all.
     rooms.push_back({"rm_planejamento",
                      {Instances("Instances", -250, {{"obj_planejamento_controller", 0, 0}, {"obj_camera", 1280, 720}}),
-                      Instances("UI_Plano_2", -300),
+                      // The first-planning tutorial is a popup: over the blur, its button below the
+                      // panel's texts (the panel itself is drawn from the view's top).
+                      Instances("UI_Plano_2", -300, {{"obj_tutorial_planejamento_inicio", 1590, 1250}}),
                       Effect("Blur_UI", -260, {"_filter_large_blur", {{"g_Radius", 0}}}),
                       Instances("UI_Plano_1_select", -200),
                       Instances("UI_Plano_1", -100,
@@ -160,7 +162,6 @@ std::vector<RoomLayout> MakeLayouts()
                        {{"obj_planejamento_mao_cartas", 0, 0},
                         {"obj_planejamento_cartas_ofertadas", 0, 0},
                         {"obj_planejamento_visores", 0, 0},
-                        {"obj_tutorial_planejamento_inicio", 0, 0},
                         {"obj_planejamento_botao_aceitar_cartas_ofertadas", 0, 0},
                         {"obj_planejamento_botao_rerroll", 0, 0},
                         {"obj_planejamento_botao_banir", 0, 0},
