@@ -7,12 +7,21 @@
 //     calls per frame are reported (`draws`). Target: 150 draws or fewer per frame.
 //   BM_PlanningFrame (`bench_planning gl`): the same frames at 2560 x 1440 on the offscreen GL device
 //     (llvmpipe when there is no GPU), waited for by reading a pixel back. Target: 4 ms or less.
-//   `bench_planning gl noblur`: the same with the "Blur_UI" layer's filter switched off, to tell the
-//     full-screen blur's share of the GL frame.
-// The two need different devices, and the game starts once per process: one program, two modes.
+//   BM_OfferFrame: the planning room entered afresh in the offer sub-stage with 8 offered cards (a
+//     reroll left, so the offer waits). BM_HandFrame: the placing sub-stage with a hand of 8 cards,
+//     the first selected and raised. Both in either mode: 300 draws or fewer per frame on the null
+//     device, 8 ms or less on the GL device.
+//   BM_LoopPlanningFrames (`bench_planning loop`, null device): the loop scenario played from its
+//     recording (KZ_LOOP_REC) from room 0; each frame spent in the first planning room (tutorial,
+//     offer, hand, return) timed on its own, update and draw. Reported: the median and the slowest
+//     frame (`median_ms`, `max_ms`). Target: a median of 2 ms or less.
+// They need different devices or starts, and the game starts once per process: one program, three
+// modes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,6 +31,7 @@
 #include "game/cards/Cards.h"
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
+#include "game/core/RunFlow.h"
 #include "game/core/Settings.h"
 #include "game/planning/Planning.h"
 #include "game/scenarios/Scenarios.h"
@@ -36,8 +46,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace game::planning;
 
-game::Builtin bp_draw_getpixel("draw_getpixel"), bp_array_push("array_push"), bp_layer_enable_fx("layer_enable_fx");
-game::Variable bp_id("id"), bp_tipo("tipo_de_carta"), bp_borda("borda");
+game::Builtin bp_draw_getpixel("draw_getpixel"), bp_array_push("array_push"), bp_array_create("array_create");
+game::Builtin bp_instance_destroy("instance_destroy");
+game::Variable bp_id("id"), bp_tipo("tipo_de_carta"), bp_borda("borda"), bp_room("room");
 
 constexpr int kSettleFrames = 240;
 
@@ -86,7 +97,7 @@ bool Enter(bool gl)
     return game::GetRealOn(kTwoStep, bp_borda) >= 1;
 }
 
-void BM_PlanningFrame(benchmark::State& state, bool gl, bool blur)
+void BM_PlanningFrame(benchmark::State& state, bool gl)
 {
     bool entered = false;
     try {
@@ -95,7 +106,6 @@ void BM_PlanningFrame(benchmark::State& state, bool gl, bool blur)
         std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
     }
     if (!entered) return state.SkipWithError("the planning screen did not settle");
-    if (!blur) game::Call(benchgame::Self(), nullptr, bp_layer_enable_fx, {"Blur_UI", false});
     CGpuNullDevice* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
     const uint64_t draws0 = null ? null->Calls(EGpuCall::Draw) : 0;
     int64_t frames = 0;
@@ -107,14 +117,132 @@ void BM_PlanningFrame(benchmark::State& state, bool gl, bool blur)
     if (null && frames) state.counters["draws"] = double(null->Calls(EGpuCall::Draw) - draws0) / double(frames);
 }
 
+// The planning screen settled once (the game started by Enter), then each scene built on it.
+bool Planning(bool gl)
+{
+    static const bool entered = [gl] {
+        try {
+            return Enter(gl);
+        } catch (KZVXLException& e) {
+            std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
+            return false;
+        }
+    }();
+    return entered;
+}
+
+constexpr int kCards = 8;
+
+// The planning room entered afresh in turn 1 (the persistent controller goes first, as the battle
+// room removes it) with an empty hand and a reroll left, then an offer of 8 cards drawn in place of
+// the room's own.
+bool OfferScene(bool gl)
+{
+    if (!Planning(gl)) return false;
+    CInstance* self = benchgame::Self();
+    game::Call(self, nullptr, bp_instance_destroy, {int(kController)});
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
+    game::SetGlobalAt(game::rerolls_count, 0, -1);
+    game::SetGlobalAt(game::cartas_em_maos, 0, game::Call(self, nullptr, bp_array_create, {0}));
+    Run_RequestRoom(game::rooms::rm_planejamento);
+    Run_ApplyRoomChange();
+    self = benchgame::Self();
+    game::CallFn(self, nullptr, &game::cartas_ofertadas_no_planejamento_limpar, {0});
+    game::CallFn(self, nullptr, &game::cartas_ofertadas_no_planejamento_sortear, {0, false, kCards});
+    for (int i = 0; i < kSettleFrames; ++i) Run_MainLoopIteration();
+    return Planning_SubStage() == 0 && game::LengthOf(game::GetGlobalAt(game::cartas_ofertadas_no_planejamento, 0)) == kCards;
+}
+
+// The placing sub-stage with a hand of 8 and the first card selected, no slot filled, no popup.
+bool HandScene(bool gl)
+{
+    if (!Planning(gl)) return false;
+    CInstance* self = benchgame::Self();
+    game::SetOn(kController, v_planejamento_subetapa, 1);
+    game::SetOn(kController, v_em_popup_de, kNoone);
+    game::SetOn(kTwoStep, v_carta_pre_selecionada, kNoone);
+    game::SetOn(kTwoStep, v_estou_grande, false);
+    for (const game::OwnVariable* slot : {&v_slot_carta_dia, &v_slot_carta_noite, &v_slot_carta_especial})
+        game::SetOn(int32_t(game::GetRealOn(kController, *slot)), v_carta_encaixada, kNoone);
+    game::SetOn(kHandObject, v_cartas_encaixadas, game::Call(self, nullptr, bp_array_create, {4, game::Call(self, nullptr, bp_array_create, {0})}));
+    game::SetGlobalAt(game::cartas_em_maos, 0, game::Call(self, nullptr, bp_array_create, {0}));
+    const double types[kCards] = {0, 2, 3, 4, 5, 6, 7, 1};
+    for (double type : types) NewCard(type);
+    Planning_SetFocus(kFocusHand);
+    game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, 0);
+    for (int i = 0; i < kSettleFrames; ++i) Run_MainLoopIteration();
+    return game::LengthOf(game::GetGlobalAt(game::cartas_em_maos, 0)) == kCards &&
+           game::Real(game::GetGlobalAt(game::cartas_em_maos_selecionada, 0)) == 0;
+}
+
+void BM_SceneFrame(benchmark::State& state, bool gl, bool (*scene)(bool))
+{
+    bool ready = false;
+    try {
+        ready = scene(gl);
+    } catch (KZVXLException& e) {
+        std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
+    }
+    if (!ready) return state.SkipWithError("the scene did not settle");
+    CGpuNullDevice* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+    const uint64_t draws0 = null ? null->Calls(EGpuCall::Draw) : 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        Run_MainLoopIteration();
+        if (gl) benchmark::DoNotOptimize(game::CallReal(benchgame::Self(), nullptr, bp_draw_getpixel, {0, 0}));
+        ++frames;
+    }
+    if (null && frames) state.counters["draws"] = double(null->Calls(EGpuCall::Draw) - draws0) / double(frames);
+}
+
+void LoopSetUp()
+{
+    game::Scenario_StopBoot();
+    game::Scenario_loop();
+}
+
+// The loop scenario from room 0 with its recording; every frame of the first planning room timed.
+void BM_LoopPlanningFrames(benchmark::State& state)
+{
+    RunStartOptions start;
+    start.afterStartRoom = &LoopSetUp;
+    start.startRoomThroughFirst = true;
+    start.keepStartRoom = true;
+    Run_SetStartOptions(start);
+    game::Settings_Load();
+    if (!benchgame::Start({"-fixedstep", "-startroom", "rm_inicializacao", "-playback", KZ_LOOP_REC}))
+        return state.SkipWithError("the game did not start");
+    std::vector<double> ms;
+    const auto room = [] { return int32_t(game::Real(game::GetBuiltinGlobal(bp_room))); };
+    for (auto _ : state) {
+        for (int i = 0; i < 2000 && room() != game::rooms::rm_planejamento; ++i) Run_MainLoopIteration();
+        while (room() == game::rooms::rm_planejamento && ms.size() < 2000) {
+            const auto t0 = std::chrono::steady_clock::now();
+            Run_MainLoopIteration();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+    }
+    if (ms.empty()) return state.SkipWithError("the loop never reached planning");
+    std::sort(ms.begin(), ms.end());
+    state.counters["frames"] = double(ms.size());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.back();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const bool gl = benchgame::TakeMode(argc, argv, "gl");
-    const bool blur = !(gl && benchgame::TakeMode(argc, argv, "noblur"));
+    const bool loop = benchgame::TakeMode(argc, argv, "loop");
+    const bool gl = !loop && benchgame::TakeMode(argc, argv, "gl");
     benchgame::OwnHome home("bench_planning");
-    benchmark::RegisterBenchmark("BM_PlanningFrame", BM_PlanningFrame, gl, blur)->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (loop) {
+        benchmark::RegisterBenchmark("BM_LoopPlanningFrames", BM_LoopPlanningFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+    } else {
+        benchmark::RegisterBenchmark("BM_PlanningFrame", BM_PlanningFrame, gl)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_OfferFrame", BM_SceneFrame, gl, &OfferScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_HandFrame", BM_SceneFrame, gl, &HandScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,11 +3,28 @@
 // targets and command moves; the activation's costs, affordability and strip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "game/attributes/Attributes.h"
+#include "game/attributes/Equipment.h"
+#include "game/cards/Cards.h"
 #include "game/cards/HandLayout.h"
+#include "game/core/Contract.h"
+#include "game/core/Frame.h"
+#include "game/core/GameIds.h"
+#include "game/core/Globals.h"
+#include "game/core/RunFlow.h"
+#include "game/core/Units.h"
+#include "game/input/Comandos.h"
 #include "game/planning/ActivateCost.h"
 #include "game/planning/OfferLayout.h"
+#include "game/planning/Planning.h"
+#include "runner/instance/Instance.h"
+#include "runner/io/IO_State.h"
+#include "tests/game/GameFixture.h"
 
 using namespace game;
 
@@ -281,3 +298,423 @@ TEST(ActivateCost, TheStripShowsOnlySlotKindsThatCost)
     EXPECT_EQ(some.entries[1].kind, 2);
     EXPECT_EQ(some.entries[1].offset, 690);
 }
+
+// ---- the planning room, in-process ----
+// The hand, the tutorial and the activate button on the stand-in data file, in the planning room on
+// the null device: each element's events run directly, with keys and the pointer as the host gives
+// them, read back through the controller (focus, open popup) and the elements.
+
+namespace hand_test {
+
+namespace objects = game::objects;
+using namespace game::planning;
+
+game::Builtin ht_array_create("array_create"), ht_instance_destroy("instance_destroy"), ht_instance_number("instance_number");
+game::Builtin ht_instance_create_layer("instance_create_layer"), ht_instance_exists("instance_exists");
+game::Variable ht_id("id"), ht_mouse_x("mouse_x"), ht_mouse_y("mouse_y"), ht_tipo("tipo_de_carta"), ht_x("x"), ht_y("y");
+game::Variable ht_mouse_x_prev("mouse_x_prev"), ht_mouse_y_prev("mouse_y_prev"), ht_aparecer("aparecer");
+game::Variable ht_primeira("carta_selecionar_primeira"), ht_ultima("carta_selecionar_ultima");
+game::Variable ht_proxima("carta_selecionar_proxima"), ht_anterior("carta_selecionar_anterior");
+game::Variable ht_pode("check_carta_pode_selecionar"), ht_acao("acao_do_botao_planejamento_ativar_carta");
+game::Variable ht_preco_base("preco_base"), ht_carta_encaixada("carta_encaixada"), ht_encaixadas("cartas_encaixadas");
+game::Variable ht_draw_position("cartas_em_maos_draw_position");
+game::Builtin ht_array_push("array_push");
+game::Variable ht_requer_mana("requer_mana"), ht_dragging("carta_selecionada_is_dragging"), ht_timer("timer_para_dispensar");
+game::Variable ht_bbox_left("bbox_left"), ht_bbox_top("bbox_top"), ht_bbox_right("bbox_right"), ht_bbox_bottom("bbox_bottom");
+game::Global ht_ram_texture_size("ram_texture_size"), ht_players("multiplayer_n_jogadores"), ht_pontos("pontos_de_bencao");
+
+constexpr double kStep = 16667;  // microseconds: 120 steps pass the tutorial's two-second lock
+constexpr double kTutorialId = 30;
+
+// The types the selected-card manager allows in a case (a stand-in for its answer).
+std::vector<double> g_allowed;
+RValue& AllowedTypes(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
+{
+    const double type = game::GetRealOn(int32_t(game::Real(game::Param(argc, args, 0))), ht_tipo);
+    RValue_SetBool(&result, std::find(g_allowed.begin(), g_allowed.end(), type) != g_allowed.end());
+    return result;
+}
+
+using Unit = void (*)(CInstance*, CInstance*);
+
+class HandScreen : public GameFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartGame();
+        if (HasFatalFailure()) return;
+        PrepareProgression();
+    }
+    void SetUp() override
+    {
+        game::SetGlobal(game::delta_time_corrigido, kStep);
+        game::SetGlobal(game::in_pause_any, false);
+        game::SetGlobal(ht_ram_texture_size, 1);
+        game::SetGlobal(game::player_interacted, 0);
+        game::SetGlobal(game::is_mobile_device, false);
+        game::SetGlobal(ht_players, 1);
+        game::SetGlobal(game::dificuldade_atual, 0);
+        game::SetGlobal(game::dificuldades_efeitos, Call(ht_array_create, {1, Call(ht_array_create, {4, 1})}));
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
+        game::SetGlobalAt(game::cartas_em_maos, 0, Call(ht_array_create, {0}));
+        game::SetGlobalAt(game::cartas_ofertadas_no_planejamento, 0, Call(ht_array_create, {0}));
+        Fn(&game::input_player_set, {0, 10});
+        // As a battle's set-up leaves them: the attribute accumulators folded from nothing and an
+        // empty backpack, so every equipment slot is free.
+        Fn(&game::itens_atributos_reset);
+        Fn(&game::efeitos_temp_atributos_reset);
+        Fn(&game::modificadores_atributos_reset);
+        Fn(&game::mochila_limpar_equipados, {RValue()});
+        IO_Clear();
+        IO_Update();
+        // The controller is persistent: the last test's goes first, as the battle room removes it.
+        Call(ht_instance_destroy, {int(kController)});
+        GotoRoom(game::rooms::rm_planejamento);
+        Quiet();
+    }
+    void TearDown() override { IO_Clear(); }
+
+    static int32_t First(int32_t object) { return int32_t(game::Real(game::GetOn(object, ht_id))); }
+    static int32_t Controller() { return First(kController); }
+    static int32_t Hand() { return First(kHandObject); }
+    static double Focus() { return Planning_Focus(); }
+    static double Selection() { return game::Real(game::GetGlobalAt(game::cartas_em_maos_selecionada, 0)); }
+    static void Run(int32_t id, Unit unit)
+    {
+        CInstance* inst = Instance_FindById(id);
+        ASSERT_NE(inst, nullptr);
+        game::SetGlobal(game::ui_clicou_nesse_step, false);  // as the input controller's Begin Step does
+        unit(inst, inst);
+    }
+    static RValue Member(int32_t id, const game::Variable& method, std::initializer_list<game::Arg> args = {})
+    {
+        RValue m = game::GetOn(id, method), out;
+        std::vector<RValue> values;
+        for (const game::Arg& a : args) values.push_back(a.v);
+        std::vector<RValue*> ptrs;
+        for (RValue& v : values) ptrs.push_back(&v);
+        CInstance* inst = Instance_FindById(id);
+        VM_CallMethod(inst, inst, &out, int(ptrs.size()), &m, ptrs.data());
+        return out;
+    }
+    // The pointer stays where it is and no button changes: the controller sees no mouse activity.
+    static void Quiet()
+    {
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        game::SetOn(Controller(), ht_mouse_x_prev, game::GetBuiltinGlobal(ht_mouse_x));
+        game::SetOn(Controller(), ht_mouse_y_prev, game::GetBuiltinGlobal(ht_mouse_y));
+        game::SetOn(Controller(), v_mouse_moveu, false);
+    }
+    static int32_t Key(int command) { return game::Comandos_Default(game::ComandoLayout::TecladoInteiro, command)[0]; }
+    // The next step sees the command pressed (down) or released (up).
+    static void KeyDown(int command)
+    {
+        IO_OnKeyDown(Key(command));
+        IO_Update();
+    }
+    static void KeyUp(int command)
+    {
+        IO_OnKeyUp(Key(command));
+        IO_Update();
+    }
+    static void Settle() { IO_Update(); }
+    static void PointAt(double x, double y)
+    {
+        IO_OnMouseMove(100, 100);
+        IO_Update();
+        const double scale = game::Real(game::GetBuiltinGlobal(ht_mouse_x)) / 100;
+        IO_OnMouseMove(int32_t(std::lround(x / scale)), int32_t(std::lround(y / scale)));
+        IO_Update();
+        game::SetOn(Controller(), v_mouse_moveu, true);
+    }
+    // A card of player 0 of the given type (its content row's type overridden).
+    static double Card(double type)
+    {
+        const double card = game::Real(Fn(&game::carta_criar_instancia, {"CA002", 0}));
+        game::SetOn(int32_t(card), ht_tipo, type);
+        return card;
+    }
+    static RValue HandOf(std::initializer_list<double> types)
+    {
+        RValue hand = Call(ht_array_create, {0});
+        int32_t i = 0;
+        for (double t : types) game::SetElement(hand, i++, Card(t));
+        game::SetGlobalAt(game::cartas_em_maos, 0, hand);
+        return game::GetGlobalAt(game::cartas_em_maos, 0);
+    }
+    static int32_t SlotOf(const game::OwnVariable& var) { return int32_t(game::GetRealOn(Controller(), var)); }
+    static bool Exists(double id) { return game::Truthy(Call(ht_instance_exists, {id})); }
+};
+
+// The four selection methods over a hand whose cards the manager allows by type: the first and last
+// selectable card, the next and previous one from a selection; past either end the focus leaves
+// the hand (the accept button while the offer is open, the return button later, nothing before
+// the first card); while the activate button is shown every method hands it the focus instead.
+TEST_F(HandScreen, SelectionMethodsFollowTheSelectableCards)
+{
+    enum Method { ToFirst, ToLast, ToNext, ToPrevious };
+    struct Case {
+        std::vector<double> types, allowed;
+        double subStage;
+        bool activateShown;
+        Method method;
+        double from, selection, focus;
+    };
+    const Case cases[] = {
+        {{8, 0, 0}, {0}, 1, false, ToFirst, -1, 1, kFocusHand},
+        {{8, 0, 0}, {0}, 1, false, ToLast, -1, 2, kFocusHand},
+        {{0, 5, 0}, {0}, 1, false, ToNext, 0, 2, kFocusHand},
+        {{0, 5, 0}, {0}, 1, false, ToPrevious, 2, 0, kFocusHand},
+        {{0, 5, 0}, {0}, 1, false, ToNext, 2, -1, kFocusReturn},
+        {{0, 5, 0}, {0}, 0, false, ToNext, 2, -1, kFocusAccept},
+        {{0, 5, 0}, {0}, 1, false, ToPrevious, 0, -1, kFocusNone},
+        {{9, 9}, {}, 0, false, ToFirst, -1, -1, kFocusAccept},
+        {{9, 9}, {}, 1, false, ToFirst, -1, -1, kFocusReturn},
+        {{9, 9}, {}, 1, false, ToLast, -1, -1, kFocusNone},
+        {{0, 0}, {0}, 1, true, ToFirst, -1, -1, kFocusActivate},
+        {{0, 0}, {0}, 1, true, ToPrevious, 1, -1, kFocusActivate},
+    };
+    Guard([&] {
+        game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
+        for (const Case& c : cases) {
+            const std::string what = "case " + std::to_string(&c - cases);
+            g_allowed = c.allowed;
+            RValue hand = Call(ht_array_create, {0});
+            for (size_t i = 0; i < c.types.size(); ++i) game::SetElement(hand, int32_t(i), Card(c.types[i]));
+            game::SetGlobalAt(game::cartas_em_maos, 0, hand);
+            hand = game::GetGlobalAt(game::cartas_em_maos, 0);
+            game::SetOn(Controller(), v_planejamento_subetapa, c.subStage);
+            game::SetOn(First(kActivateButton), ht_aparecer, c.activateShown);
+            Planning_SetFocus(kFocusHand);
+            game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, c.from);
+            const double n = double(c.types.size());
+            switch (c.method) {
+            case ToFirst: Member(Hand(), ht_primeira); break;
+            case ToLast: Member(Hand(), ht_ultima); break;
+            case ToNext: Member(Hand(), ht_proxima, {hand, n}); break;
+            case ToPrevious: Member(Hand(), ht_anterior, {hand, n}); break;
+            }
+            EXPECT_EQ(Selection(), c.selection) << what;
+            EXPECT_EQ(Focus(), c.focus) << what;
+        }
+        game::SetOn(First(kActivateButton), ht_aparecer, false);
+    });
+}
+
+// The tutorial exists only in the first turn. Its two-second lock writes 0 into the focus in every
+// step, whatever is pressed; the focus becomes 30 in the step the lock runs out, where a release
+// does not close it; a release in a later step closes it: the accept button takes the focus, the
+// popup slot is free, the panel is gone, and a direction pressed in that step does not give the
+// focus back to it.
+TEST_F(HandScreen, TutorialLockAndClose)
+{
+    Guard([&] {
+        Planning_SetFocus(kFocusHand);
+        Call(ht_instance_create_layer, {0, 0, "UI_Plano_2", int(objects::obj_tutorial_planejamento_inicio)});
+        EXPECT_EQ(game::Real(Call(ht_instance_number, {int(objects::obj_tutorial_planejamento_inicio)})), 0) << "turn 1";
+        EXPECT_EQ(Focus(), kFocusHand);
+        EXPECT_EQ(game::Real(Planning_PopupOwner()), kNoone);
+
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+        const double tutorial = game::Real(Call(ht_instance_create_layer, {1590, 1250, "UI_Plano_2", int(objects::obj_tutorial_planejamento_inicio)}));
+        EXPECT_EQ(Focus(), kTutorialId);
+        EXPECT_EQ(game::Real(Planning_PopupOwner()), tutorial);
+        KeyDown(kConfirm);
+        for (int step = 1; step < 120; ++step) {
+            Run(int32_t(tutorial), &game::obj_tutorial_planejamento_inicio_step);
+            ASSERT_EQ(Focus(), kFocusNone) << "locked, step " << step;
+            if (step == 60) KeyUp(kConfirm);
+            else if (step == 61) KeyDown(kRight);
+            else Settle();
+        }
+        KeyUp(kRight);
+        KeyDown(kConfirm);
+        KeyUp(kConfirm);  // released in the step the lock runs out
+        Run(int32_t(tutorial), &game::obj_tutorial_planejamento_inicio_step);
+        EXPECT_EQ(Focus(), kTutorialId);
+        EXPECT_TRUE(Exists(tutorial));
+        KeyDown(kConfirm);
+        IO_OnKeyDown(Key(kDown));
+        IO_OnKeyUp(Key(kConfirm));
+        IO_Update();  // confirm released and down pressed in one step
+        Run(int32_t(tutorial), &game::obj_tutorial_planejamento_inicio_step);
+        EXPECT_EQ(Focus(), kFocusAccept);
+        EXPECT_EQ(game::Real(Planning_PopupOwner()), kNoone);
+        EXPECT_FALSE(Exists(tutorial));
+        KeyUp(kDown);
+    });
+}
+
+// With the mouse: the pointer onto the button focuses it, off it clears the focus, and a release
+// with the pointer off the button does not close the panel (the button's activity moves the focus
+// off first); a release on it does.
+TEST_F(HandScreen, TutorialByThePointer)
+{
+    Guard([&] {
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+        const double tutorial = game::Real(Call(ht_instance_create_layer, {1590, 1250, "UI_Plano_2", int(objects::obj_tutorial_planejamento_inicio)}));
+        const int32_t id = int32_t(tutorial);
+        game::SetOn(id, ht_timer, 0);
+        const double cx = (game::GetRealOn(id, ht_bbox_left) + game::GetRealOn(id, ht_bbox_right)) / 2;
+        const double cy = (game::GetRealOn(id, ht_bbox_top) + game::GetRealOn(id, ht_bbox_bottom)) / 2;
+        const auto step = [&] {
+            Run(id, &game::obj_tutorial_planejamento_inicio_step);
+            return Focus();
+        };
+        PointAt(400, 400);
+        EXPECT_EQ(step(), kFocusNone);
+        PointAt(cx, cy);
+        EXPECT_EQ(step(), kTutorialId);
+        PointAt(400, 400);
+        IO_OnMouseDown(1);
+        IO_Update();
+        game::SetOn(Controller(), v_mouse_moveu, true);
+        EXPECT_EQ(step(), kFocusNone);
+        IO_OnMouseUp(1);
+        IO_Update();
+        game::SetOn(Controller(), v_mouse_moveu, true);
+        EXPECT_EQ(step(), kFocusNone);
+        EXPECT_TRUE(Exists(tutorial)) << "released off the button";
+        PointAt(cx, cy);
+        IO_OnMouseDown(1);
+        IO_Update();
+        game::SetOn(Controller(), v_mouse_moveu, true);
+        EXPECT_EQ(step(), kTutorialId);
+        IO_OnMouseUp(1);
+        IO_Update();
+        game::SetOn(Controller(), v_mouse_moveu, true);
+        EXPECT_EQ(step(), kFocusAccept);
+        EXPECT_FALSE(Exists(tutorial)) << "released on the button";
+    });
+}
+
+
+// The activate button's action over the three slots: a special card is played alone, for its own
+// price and as "Planejamento", whatever the day and night slots hold; otherwise both period cards
+// must be placed, a lone one plays nothing; the points must cover the sum (equality suffices), a
+// negative price charges nothing, and nothing is played while a card is being dragged. One payment
+// for the pair; the played cards leave the hand and their slots.
+TEST_F(HandScreen, ActivationPaysOnceOrRefuses)
+{
+    struct Case {
+        bool special, day, night;
+        double priceDay;  // the day card's base price (the others keep the row's)
+        double pointsOverCost;
+        bool dragging;
+        bool plays;
+    };
+    const Case cases[] = {
+        {false, true, true, -1, 5, false, true},    {false, true, true, -1, 0, false, true},
+        {false, true, true, -1, -1, false, false},  {false, true, false, -1, 100, false, false},
+        {false, false, true, -1, 100, false, false}, {true, true, true, -1, 0, false, true},
+        {false, true, true, -50, 0, false, true},   {false, true, true, -1, 100, true, false},
+    };
+    Guard([&] {
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        const int32_t button = First(kActivateButton);
+        for (const Case& c : cases) {
+            const std::string what = "case " + std::to_string(&c - cases);
+            const double day = Card(1), night = Card(5), special = Card(8);
+            if (c.priceDay != -1) game::SetOn(int32_t(day), ht_preco_base, c.priceDay);
+            HandOf({});
+            for (double card : {day, night, special}) Call(ht_array_push, {game::GetGlobalAt(game::cartas_em_maos, 0), card});
+            game::SetOn(SlotOf(v_slot_carta_dia), ht_carta_encaixada, c.day ? day : kNoone);
+            game::SetOn(SlotOf(v_slot_carta_noite), ht_carta_encaixada, c.night ? night : kNoone);
+            game::SetOn(SlotOf(v_slot_carta_especial), ht_carta_encaixada, c.special ? special : kNoone);
+            const auto price = [](double card) { return game::Real(Member(int32_t(card), ht_requer_mana)); };
+            const double cost = std::max(0.0, c.special ? price(special) : price(day) + price(night));
+            const double points = cost + c.pointsOverCost;
+            game::SetGlobalAt(ht_pontos, 0, points);
+            game::SetOn(Hand(), ht_dragging, c.dragging ? 2 : 0);
+            Member(button, ht_acao);
+            game::SetOn(Hand(), ht_dragging, 0);
+            const std::vector<double> played = !c.plays ? std::vector<double>{} : c.special ? std::vector<double>{special}
+                                                                                             : std::vector<double>{day, night};
+            EXPECT_EQ(game::Real(game::GetGlobalAt(ht_pontos, 0)), c.plays ? points - cost : points) << what;
+            for (double card : {day, night, special}) {
+                const bool gone = std::find(played.begin(), played.end(), card) != played.end();
+                EXPECT_EQ(Exists(card), !gone) << what << " card " << card;
+            }
+            if (c.plays && !c.special) {
+                EXPECT_EQ(game::GetRealOn(SlotOf(v_slot_carta_dia), ht_carta_encaixada), kNoone) << what;
+                EXPECT_EQ(game::GetRealOn(SlotOf(v_slot_carta_noite), ht_carta_encaixada), kNoone) << what;
+            }
+            for (double card : {day, night, special})
+                if (Exists(card)) Call(ht_instance_destroy, {card});
+        }
+    });
+}
+
+// Dragging a selected card with the pointer, as the hand's Draw reads it: pressed in the placing
+// sub-stage it is held, lifted upward it follows the pointer, and released with its centre over a
+// free day slot it is placed there (the hand lists it as placed and selects again from the first
+// card). The same press in the offer sub-stage holds nothing; a sideways pull (under 30 degrees)
+// lets it go; an occupied slot keeps its card.
+TEST_F(HandScreen, DragIntoSlots)
+{
+    struct Case {
+        double subStage;
+        double liftDx, liftDy;  // the first pull after the press (within the hand's hover band)
+        bool dayTaken;
+        bool held, carried, placed;
+    };
+    const Case cases[] = {
+        {1, 0, -40, false, true, true, true},
+        {0, 0, -40, false, false, false, false},
+        {1, 60, -20, false, true, false, false},
+        {1, 0, -40, true, true, true, false},
+    };
+    Guard([&] {
+        const int32_t dia = SlotOf(v_slot_carta_dia);
+        // The slot as it stands once the backdrop shows the second screen.
+        game::SetOn(dia, ht_x, 120);
+        game::SetOn(dia, ht_y, 57);
+        const double sx = 120 + 410, sy = 57 + 490;
+        const auto draw = [&] { Run(Hand(), &game::obj_planejamento_mao_cartas_draw); };
+        game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
+        g_allowed = {1, 5};
+        for (const Case& c : cases) {
+            const std::string what = "case " + std::to_string(&c - cases);
+            const RValue hand = HandOf({1, 5});
+            const double card = game::Real(game::ElementOf(hand, 0));
+            const double other = Card(3);
+            game::SetOn(dia, ht_carta_encaixada, c.dayTaken ? other : kNoone);
+            game::SetOn(Hand(), ht_encaixadas, Call(ht_array_create, {4, Call(ht_array_create, {0})}));
+            game::SetOn(Controller(), v_planejamento_subetapa, c.subStage);
+            Planning_SetFocus(kFocusHand);
+            game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, 0);
+            Quiet();
+            for (int i = 0; i < 60; ++i) draw();  // the row settles, the selected card raised
+            const RValue entry = game::ElementOf(game::ElementOf(game::GetOn(Hand(), ht_draw_position), 0), 0);
+            const double ex = game::Real(game::ElementOf(entry, 1)), ey = game::Real(game::ElementOf(entry, 2));
+            const double sc = game::Real(game::ElementOf(entry, 3));
+            const double cx = ex + hand::kCardW * sc / 2, cy = ey + hand::kCardH * sc / 2;
+            PointAt(cx, cy);
+            draw();
+            const double px = game::Real(game::GetBuiltinGlobal(ht_mouse_x)), py = game::Real(game::GetBuiltinGlobal(ht_mouse_y));
+            IO_OnMouseDown(1);
+            IO_Update();
+            draw();
+            EXPECT_EQ(game::GetRealOn(Hand(), ht_dragging) != 0, c.held) << what;
+            PointAt(px + c.liftDx, py + c.liftDy);
+            draw();
+            EXPECT_EQ(game::GetRealOn(Hand(), ht_dragging) == 2, c.carried) << what;
+            // The card's centre over the slot's: the pointer moves as far as the centre must.
+            PointAt(px + (sx - cx), py + (sy - cy));
+            draw();
+            IO_OnMouseUp(1);
+            IO_Update();
+            draw();
+            EXPECT_EQ(game::GetRealOn(Hand(), ht_dragging), 0) << what;
+            const RValue placed = game::ElementOf(game::GetOn(Hand(), ht_encaixadas), 0);
+            EXPECT_EQ(game::LengthOf(placed) == 1 && game::Real(game::ElementOf(placed, 0)) == card, c.placed) << what;
+            EXPECT_EQ(game::GetRealOn(dia, ht_carta_encaixada), c.placed ? card : c.dayTaken ? other : kNoone) << what;
+            if (c.placed) EXPECT_EQ(Selection(), 0) << what << ": the first card left in the row";
+            IO_Clear();
+            IO_Update();
+            for (double id : {card, other, game::Real(game::ElementOf(hand, 1))}) Call(ht_instance_destroy, {id});
+        }
+    });
+}
+
+}  // namespace hand_test
