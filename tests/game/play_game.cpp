@@ -7,10 +7,11 @@
 // guide (room 9), the title screen (5), the launcher (13), a battle (3) whose first period ends
 // after its 60 s, the planning room (6), the battle's second period, planning again, the third
 // period, in which the idle player falls, and the camp (2); then a second loop from the camp's
-// slingshot: the launcher, the battle and its plannings, and the camp. The start button writes its debug line once, the battle's end writes the save and the
-// recorded mix is not silent, in the camp too. This run draws on the null device (so the sanitizer
-// build runs it too); the same recording drawn on the GL device up to the first planning room, one
-// picture per screen, is game_playthrough_pictures (tests/game/extra.cmake).
+// slingshot: the launcher, the battle and its plannings, and the camp. The start button writes its
+// debug line once, the battle's end writes the save and the recorded mix is not silent, in the camp
+// too. This run draws on the null device (so the sanitizer build runs it too); the same recording
+// drawn on the GL device up to the first planning room, one picture per screen, is
+// game_playthrough_pictures (tests/game/extra.cmake).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
