@@ -6,7 +6,7 @@
 // game/scenarios/Scenarios.h): the stepped clock (-fixedstep), the scenario's room (after room 0),
 // then the scenario's set-up. `-scenario list` prints the scenarios' names.
 //
-// Our own switch -roomlog prints a line at every room start (LogRoomStart).
+// Our own switch -roomlog prints two lines at every room start (LogRoomStart).
 // Our own switch -import-table SHEET CSV_FOLDER CONTENT_FOLDER is the developers' table import: it
 // lets the file sandbox read the CSV folder and write the content folder, and starts headless in
 // the import room, whose object converts "<CSV_FOLDER>/SHEET.csv" into
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/shell/RunnerMain.h"
+#include "game/core/Contract.h"
 #include "game/core/Game.h"
 #include "game/core/Settings.h"
 #include "game/import/Import.h"
@@ -36,6 +37,8 @@
 namespace {
 
 const game::Scenario* g_scenario = nullptr;
+// The texture groups the game holds in memory (each listed once however often it was asked for).
+game::Global g_ram_atual("ram_atual");
 
 void RunScenarioSetUp()
 {
@@ -44,7 +47,8 @@ void RunScenarioSetUp()
 }
 
 // -roomlog: one line per room start, "ROOM <index> <name> <frame> <instances> <surfaces>", so a
-// play-through can be followed and two visits of one room compared.
+// play-through can be followed and two visits of one room compared; then "RAM <group> ..." with the
+// texture groups the game lists as held (none before the game's scripts made the list).
 void LogRoomStart(int32_t room)
 {
     int32_t instances = 0;
@@ -53,6 +57,11 @@ void LogRoomStart(int32_t room)
     const char* name = Room_GetName(room);
     std::printf("ROOM %d %s %lld %d %d\n", int(room), name ? name : "", static_cast<long long>(Run_GetFrameCount()), int(instances),
                 int(Surface_Count()));
+    std::string groups = "RAM";
+    const RValue held = game::GetGlobal(g_ram_atual);
+    if (RValue_Kind(&held) == VALUE_ARRAY)
+        for (int32_t i = 0; i < game::LengthOf(held); ++i) groups += " " + std::to_string(int64_t(game::Real(game::ElementOf(held, i))));
+    std::printf("%s\n", groups.c_str());
     std::fflush(stdout);
 }
 

@@ -2,17 +2,21 @@
 // (tests/game/playthrough.txt, made into a recording by mkrec), in a save area and settings folder
 // of its own:
 //   game -headless -fixedstep -frames N -playback playthrough.rec -roomlog -audiowav out.wav
-// The room log ("ROOM <index> <name> <frame> <instances> <surfaces>") shows the way it goes: room 0,
-// the boot video's cutscene room, the feedback guide (room 9), the title screen (5), the
-// launcher (13), a battle (3) whose first period ends after its 60 s, and the planning room (6);
-// the start button writes its debug line once, the period's end writes the save and the recorded
-// mix is not silent. This run draws on the null device (so the sanitizer build runs it too); the
-// same recording drawn on the GL device, one picture per screen, is game_playthrough_pictures
-// (tests/game/extra.cmake).
+// The room log ("ROOM <index> <name> <frame> <instances> <surfaces>", then "RAM <group> ...", the
+// texture groups held) shows the way it goes: room 0, the boot video's cutscene room, the feedback
+// guide (room 9), the title screen (5), the launcher (13), a battle (3) whose first period ends
+// after its 60 s, the planning room (6), the battle's second period, planning again, the third
+// period, in which the idle player falls, and the camp (2); then a second loop from the camp's
+// slingshot: the launcher, the battle and its plannings, and the camp. The start button writes its
+// debug line once, the battle's end writes the save and the recorded mix is not silent, in the camp
+// too. This run draws on the null device (so the sanitizer build runs it too); the same recording
+// drawn on the GL device up to the first planning room, one picture per screen, is
+// game_playthrough_pictures (tests/game/extra.cmake).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -60,17 +64,34 @@ GameRun PlayGame(const fs::path& home, const std::string& switches)
     return r;
 }
 
-// The room log's lines, as (room index, frame).
-std::vector<std::pair<int, long long>> Rooms(const GameRun& r)
+// The room log's lines: room index, frame, instance and surface counts, and the texture groups held.
+struct RoomStart {
+    int room = -1;
+    long long frame = -1;
+    int instances = -1, surfaces = -1;
+    std::vector<int> groups;
+};
+std::vector<RoomStart> Rooms(const GameRun& r)
 {
-    std::vector<std::pair<int, long long>> rooms;
+    std::vector<RoomStart> rooms;
     for (const std::string& l : r.lines) {
-        int room = -1;
-        long long frame = -1;
+        RoomStart s;
         char name[128];
-        if (std::sscanf(l.c_str(), "ROOM %d %127s %lld", &room, name, &frame) == 3) rooms.push_back({room, frame});
+        if (std::sscanf(l.c_str(), "ROOM %d %127s %lld %d %d", &s.room, name, &s.frame, &s.instances, &s.surfaces) == 5) {
+            rooms.push_back(s);
+        } else if (l.rfind("RAM", 0) == 0 && !rooms.empty()) {
+            std::istringstream in(l.substr(3));
+            for (int g; in >> g;) rooms.back().groups.push_back(g);
+        }
     }
     return rooms;
+}
+
+std::vector<int> RoomSequence(const std::vector<RoomStart>& rooms)
+{
+    std::vector<int> seen;
+    for (const RoomStart& s : rooms) seen.push_back(s.room);
+    return seen;
 }
 
 int Count(const GameRun& r, const std::string& text)
@@ -80,23 +101,31 @@ int Count(const GameRun& r, const std::string& text)
     return n;
 }
 
-// The RMS of the samples of a 32-bit float WAV file's data chunk (0 when there is none).
-double Loudness(const fs::path& wav)
+// The RMS of the samples of a 32-bit float WAV file's data chunk (0 when there is none), from
+// `from` seconds on (the whole file by default); the frame-locked device writes 1/60 s per frame.
+double Loudness(const fs::path& wav, double from = 0)
 {
     std::ifstream f(wav, std::ios::binary);
     const std::vector<char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    uint32_t rate = 0;
+    uint16_t channels = 0;
     for (size_t at = 12; at + 8 <= b.size();) {
         uint32_t size = 0;
         std::memcpy(&size, &b[at + 4], 4);
+        if (std::memcmp(&b[at], "fmt ", 4) == 0 && at + 16 <= b.size()) {
+            std::memcpy(&channels, &b[at + 10], 2);
+            std::memcpy(&rate, &b[at + 12], 4);
+        }
         if (std::memcmp(&b[at], "data", 4) == 0) {
             const size_t n = std::min<size_t>(size, b.size() - at - 8) / 4;
+            const size_t first = std::min<size_t>(n, size_t(from * rate) * channels);
             double sum = 0;
-            for (size_t i = 0; i < n; ++i) {
+            for (size_t i = first; i < n; ++i) {
                 float s;
                 std::memcpy(&s, &b[at + 8 + i * 4], 4);
                 sum += double(s) * s;
             }
-            return n ? std::sqrt(sum / double(n)) : 0;
+            return n > first ? std::sqrt(sum / double(n - first)) : 0;
         }
         at += 8 + size + (size & 1);
     }
@@ -119,24 +148,35 @@ protected:
     fs::path home;
 };
 
-TEST_F(Playthrough, FromTheBootVideoToThePlanningOfTheFirstPeriod)
+TEST_F(Playthrough, TwoLoopsFromTheBootVideoToTheCamp)
 {
-    const GameRun run = PlayGame(home, "-playback '" + std::string(KZ_PLAYTHROUGH_REC) + "' -frames 4400 -audiowav '" +
+    const GameRun run = PlayGame(home, "-playback '" + std::string(KZ_PLAYTHROUGH_REC) + "' -frames 17350 -audiowav '" +
                                            (home / "out.wav").string() + "'");
     ASSERT_EQ(run.exitCode, 0);
-    const std::vector<std::pair<int, long long>> rooms = Rooms(run);
-    const std::vector<int> expected = {0, 15, 9, 5, 13, 3, 6};
-    std::vector<int> seen;
-    for (const auto& [room, frame] : rooms) seen.push_back(room);
-    EXPECT_EQ(seen, expected);
+    const std::vector<RoomStart> rooms = Rooms(run);
+    const std::vector<int> expected = {0, 15, 9, 5, 13, 3, 6, 3, 6, 3, 2, 13, 3, 6, 3, 6, 3, 2};
+    EXPECT_EQ(RoomSequence(rooms), expected);
     ASSERT_EQ(rooms.size(), expected.size());
-    EXPECT_EQ(rooms[1].second, 5) << "the cutscene room 5 steps after the video starts";
-    // The day's 60 s at 60 steps a second: planning opens in the first step past them.
-    EXPECT_EQ(rooms[6].second - rooms[5].second, 3601) << "the battle's first period";
-    EXPECT_TRUE(fs::exists(home / "data/zkordi/zKordis/memory_card_01.zkordi")) << "the period's end saves";
+    EXPECT_EQ(rooms[1].frame, 5) << "the cutscene room 5 steps after the video starts";
+    // Each period lasts its 60 s at 60 steps a second: planning opens in the first step past them.
+    // The third period's enemies defeat the idle player within 20 s.
+    for (size_t loop : {5u, 12u}) {
+        EXPECT_EQ(rooms[loop + 1].frame - rooms[loop].frame, 3601) << "the first period from room log line " << loop;
+        EXPECT_EQ(rooms[loop + 3].frame - rooms[loop + 2].frame, 3601) << "the second period from room log line " << loop;
+        EXPECT_LT(rooms[loop + 5].frame - rooms[loop + 4].frame, 20 * 60) << "the third period from room log line " << loop;
+    }
+    // Each battle start asks for the battle's texture group (3) again; it is held once.
+    for (const RoomStart& s : rooms) {
+        if (s.room == 3) EXPECT_EQ(std::count(s.groups.begin(), s.groups.end(), 3), 1) << "at frame " << s.frame;
+    }
+    // The camp after the second defeat holds what it held after the first.
+    EXPECT_EQ(rooms[17].instances, rooms[10].instances);
+    EXPECT_EQ(rooms[17].surfaces, rooms[10].surfaces);
+    EXPECT_TRUE(fs::exists(home / "data/zkordi/zKordis/memory_card_01.zkordi")) << "the battle's end saves";
     EXPECT_EQ(Count(run, "AÇÃO -- COMECAR JOGO"), 1);
     EXPECT_EQ(Count(run, "velocidade_deslocamento: 25"), 1) << "the title's sun started once";
     EXPECT_GT(Loudness(home / "out.wav"), 1e-4) << "the boot video's sound is in the mix";
+    EXPECT_GT(Loudness(home / "out.wav", double(rooms[17].frame) / 60), 1e-4) << "the camp's sound is in the mix";
 }
 
 // The defeat, without the planning loop: the battle scenario's player 0 stands idle among melee
@@ -146,10 +186,8 @@ TEST_F(Playthrough, AnIdlePlayerDefeatedInBattleEndsInTheCamp)
 {
     const GameRun run = PlayGame(home, "-noaudio -scenario battle -frames 3000");
     ASSERT_EQ(run.exitCode, 0);
-    const std::vector<std::pair<int, long long>> rooms = Rooms(run);
-    std::vector<int> seen;
-    for (const auto& [room, frame] : rooms) seen.push_back(room);
-    EXPECT_EQ(seen, (std::vector<int>{0, 3, 2}));
+    const std::vector<RoomStart> rooms = Rooms(run);
+    EXPECT_EQ(RoomSequence(rooms), (std::vector<int>{0, 3, 2}));
     EXPECT_TRUE(fs::exists(home / "data/zkordi/zKordis/memory_card_01.zkordi")) << "the battle's end saves";
 }
 

@@ -16,6 +16,7 @@
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
 #include "game/planning/Planning.h"
+#include "game/presentation/Camera.h"
 #include "runner/instance/Instance.h"
 #include "runner/io/IO_State.h"
 #include "tests/game/GameFixture.h"
@@ -34,7 +35,8 @@ game::Variable pl_meu_slot_real("meu_slot_real"), pl_x_meio("x_meio"), pl_y_meio
 game::Variable pl_x_encaixe("x_encaixe"), pl_y_encaixe("y_encaixe"), pl_borda("borda"), pl_onde("onde_esta_essa_carta");
 game::Variable pl_bbox_left("bbox_left"), pl_bbox_top("bbox_top"), pl_bbox_right("bbox_right"), pl_bbox_bottom("bbox_bottom");
 game::Variable pl_room_persistent("room_persistent");
-game::Global pl_ram_texture_size("ram_texture_size");
+game::Global pl_ram_texture_size("ram_texture_size"), pl_rerolls_count("rerolls_count"), pl_banidas_count("cartas_banidas_count");
+game::Variable pl_acao_aceitar("acao_do_botao_planejamento_aceitar_cartas"), pl_acao_voltar("acao_do_botao_planejamento_voltar_a_peleja");
 
 constexpr double kStep = 16667;  // microseconds
 
@@ -192,6 +194,30 @@ protected:
     {
         game::SetOn(TwoStep(), v_carta_pre_selecionada, card);
         game::SetOn(Controller(), v_em_popup_de, double(TwoStep()));
+    }
+    // Leaves the interacting player `rerolls` rerolls and `bans` bans by their used counts.
+    static void Left(double rerolls, double bans)
+    {
+        const auto set = [](const game::Global& count, CompiledScriptFn available, double n) {
+            game::SetGlobalAt(count, 0, game::Real(game::GetGlobalAt(count, 0)) + Real(available, {0}) - n);
+        };
+        set(pl_rerolls_count, &game::rerolls_disponiveis, rerolls);
+        set(pl_banidas_count, &game::banimentos_disponiveis, bans);
+    }
+    static RValue Hand() { return game::GetGlobalAt(game::cartas_em_maos, 0); }
+    static RValue Offer() { return game::GetGlobalAt(game::cartas_ofertadas_no_planejamento, 0); }
+    static std::vector<double> TypesOf(const RValue& cards)
+    {
+        std::vector<double> out;
+        for (int32_t i = 0; i < game::LengthOf(cards); ++i) out.push_back(game::GetRealOn(int32_t(game::Real(game::ElementOf(cards, i))), pl_tipo));
+        return out;
+    }
+    // The mouse button pressed and released in one step, with the step's input still free.
+    static void Click()
+    {
+        Button(true);
+        Quiet();
+        Button(false);
     }
 };
 
@@ -445,6 +471,303 @@ TEST_F(Planning, RealOrPopupSlotsShownAndDraggedCardLeftOut)
         Run(real, &game::obj_planejamento_ativar_carta_draw);
         EXPECT_EQ(game::GetRealOn(int32_t(card), v_draw_x), 7);
         game::SetOn(kHandObject, v_carta_in_dragging, kNoone);
+    });
+}
+
+// ---- the two-step slot choice ----
+
+// The popup's click states, each from the card resting where its state draws it: a release on the
+// small card enlarges it and on the enlarged one shrinks it; a release elsewhere shrinks an
+// enlarged card, closes a small one only with nothing focused, and does nothing with a choice
+// focused. A click another element took, a press without a release and a closed popup change
+// nothing.
+TEST_F(Planning, TwoStepClickStates)
+{
+    Guard([&] {
+        enum Where { kOnCard, kElsewhere };
+        enum Then { kSmall, kBig, kClosed };
+        struct Case {
+            bool big;
+            Where where;
+            double focus;
+            bool taken, pressOnly;
+            Then then;
+            bool consumed;
+        };
+        const Case cases[] = {
+            {false, kOnCard, 0, false, false, kBig, true},        {true, kOnCard, 0, false, false, kSmall, true},
+            {true, kElsewhere, 25, false, false, kSmall, true},   {false, kElsewhere, 0, false, false, kClosed, true},
+            {false, kElsewhere, 25, false, false, kSmall, false}, {false, kElsewhere, 28, false, false, kSmall, false},
+            {false, kOnCard, 0, true, false, kSmall, true},       {true, kElsewhere, 0, true, false, kBig, true},
+            {false, kOnCard, 0, false, true, kSmall, false},
+        };
+        const int32_t popup = TwoStep();
+        const double cx = game::GetGlobalReal(game::cam_x), cy = game::GetGlobalReal(game::cam_y);
+        const double smallY = std::min(1950.0, cy + game::GetGlobalReal(game::yMEIO) - 490) + 20;
+        for (const Case& c : cases) {
+            const double card = Card(2);
+            PreSelect(card);
+            game::SetOn(popup, v_estou_grande, c.big);
+            // At rest on its state's target, the card's rectangle is the target's.
+            const double x = c.big ? cx - 363 : cx - 575, y = c.big ? cy - 514.8 + 20 : smallY, scale = c.big ? 1.2 : 0.55;
+            game::SetOn(int32_t(card), v_draw_x, x);
+            game::SetOn(int32_t(card), v_draw_y, y);
+            game::SetOn(int32_t(card), v_draw_scale, scale);
+            Planning_SetFocus(c.focus);
+            if (c.where == kOnCard) PointAt(x + 605 * scale / 2, y + 858 * scale / 2);
+            else PointAt(x - 40, y - 40);
+            if (c.pressOnly) Button(true), Quiet(), Button(true);
+            else Click();
+            game::SetGlobal(game::ui_clicou_nesse_step, c.taken);
+            Run(popup, &game::obj_planejamento_selecionar_carta_em_duas_etapas_draw);
+            const double held = game::GetRealOn(popup, v_carta_pre_selecionada);
+            const bool big = game::Truthy(game::GetOn(popup, v_estou_grande));
+            const std::string what = "big " + std::to_string(c.big) + " where " + std::to_string(c.where) + " focus " +
+                                     std::to_string(c.focus) + " taken " + std::to_string(c.taken) + " press " + std::to_string(c.pressOnly);
+            EXPECT_EQ(held, c.then == kClosed ? kNoone : card) << what;
+            EXPECT_EQ(game::GetRealOn(Controller(), v_em_popup_de), c.then == kClosed ? kNoone : double(popup)) << what;
+            EXPECT_EQ(big, c.then == kBig) << what;
+            EXPECT_EQ(Consumed(), c.consumed) << what;
+            Button(false);
+        }
+        // Closed: a release on where the card was passes through, and the size flag is forced off.
+        game::SetOn(popup, v_carta_pre_selecionada, kNoone);
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
+        game::SetOn(popup, v_estou_grande, true);
+        Planning_SetFocus(kFocusNone);
+        PointAt(cx, cy);
+        Click();
+        Run(popup, &game::obj_planejamento_selecionar_carta_em_duas_etapas_draw);
+        EXPECT_FALSE(Consumed());
+        EXPECT_FALSE(game::Truthy(game::GetOn(popup, v_estou_grande)));
+    });
+}
+
+// The glow rises at 6 a second while the card is enlarged, reaching 1 after a sixth of a second
+// at any frame rate and staying there, and falls back the same way once it is small again; a
+// closed popup keeps fading it.
+TEST_F(Planning, TwoStepGlowFollowsTheSizeAtAnyRate)
+{
+    Guard([&] {
+        const int32_t popup = TwoStep();
+        const auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) Run(popup, &game::obj_planejamento_selecionar_carta_em_duas_etapas_draw);
+            return game::GetRealOn(popup, pl_borda);
+        };
+        for (int rate : {30, 60, 144}) {
+            game::SetGlobal(game::delta_time_corrigido, 1e6 / rate);
+            const int full = int(std::ceil(rate / 6.0 - 1e-9));
+            PreSelect(Card(2));
+            game::SetOn(popup, pl_borda, 0);
+            game::SetOn(popup, v_estou_grande, true);
+            EXPECT_NEAR(frames(1), 6.0 / rate, 1e-9) << rate;
+            EXPECT_LT(frames(full - 2), 1) << rate;
+            EXPECT_DOUBLE_EQ(frames(1), 1) << rate;
+            EXPECT_DOUBLE_EQ(frames(3), 1) << rate;
+            game::SetOn(popup, v_estou_grande, false);
+            EXPECT_GT(frames(full - 1), 0) << rate;
+            EXPECT_NEAR(frames(1), 0, 1e-9) << rate;  // the sum of the steps may leave a trace
+            EXPECT_EQ(frames(1), 0) << rate;
+            game::SetOn(popup, pl_borda, 0.5);
+            game::SetOn(popup, v_carta_pre_selecionada, kNoone);
+            EXPECT_NEAR(frames(1), 0.5 - 6.0 / rate, 1e-9) << rate;
+        }
+    });
+}
+
+// ---- accept, back and return ----
+
+// Accepting moves every offered card into the hand, which is then sorted (special first, then by
+// type, the cards already held included), empties the offer, starts the placing sub-stage and
+// gives the hand the focus; a second acceptance changes nothing. An empty offer still advances.
+TEST_F(Planning, AcceptMovesTheOfferIntoTheSortedHand)
+{
+    Guard([&] {
+        const int32_t accept = First(objects::obj_planejamento_botao_aceitar_cartas_ofertadas);
+        const double held = Card(6), offered[] = {Card(5), Card(8), Card(0)};
+        game::SetGlobalAt(game::cartas_em_maos, 0, Call(pl_array_create, {1, held}));
+        for (double card : offered) {
+            game::SetOn(int32_t(card), pl_onde, 2);
+            Call(pl_array_push, {Offer(), card});
+        }
+        Run(First(kManager), &game::obj_planejamento_gerir_cartas_selecionadas_step);  // every type may be picked
+        Member(accept, pl_acao_aceitar);
+        EXPECT_EQ(TypesOf(Hand()), (std::vector<double>{8, 0, 5, 6}));
+        for (double card : offered) EXPECT_EQ(game::GetRealOn(int32_t(card), pl_onde), 1);
+        EXPECT_EQ(game::LengthOf(Offer()), 0);
+        EXPECT_EQ(Planning_SubStage(), 1);
+        EXPECT_EQ(Focus(), kFocusHand);
+        EXPECT_EQ(game::Real(game::GetGlobalAt(game::cartas_em_maos_selecionada, 0)), 0);
+
+        const double late = Card(3);
+        Call(pl_array_push, {Offer(), late});
+        Planning_SetFocus(kFocusNone);
+        Member(accept, pl_acao_aceitar);
+        EXPECT_EQ(game::LengthOf(Hand()), 4);
+        EXPECT_EQ(game::LengthOf(Offer()), 1);
+        EXPECT_EQ(Focus(), kFocusNone);
+
+        game::SetOn(Controller(), v_planejamento_subetapa, 0);
+        game::SetGlobalAt(game::cartas_ofertadas_no_planejamento, 0, Call(pl_array_create, {0}));
+        Member(accept, pl_acao_aceitar);
+        EXPECT_EQ(Planning_SubStage(), 1);
+        EXPECT_EQ(Focus(), kFocusHand);
+    });
+}
+
+// The automatic acceptance two steps after the button is made: it takes the offer only with
+// neither a reroll nor a ban left; a pause or another instance's popup puts it off by two steps;
+// a reroll or a ban left leaves it to the player for good.
+TEST_F(Planning, AutoAcceptWhenNothingIsLeftToChoose)
+{
+    Guard([&] {
+        const int32_t accept = First(objects::obj_planejamento_botao_aceitar_cartas_ofertadas);
+        EXPECT_EQ(game::Real(game::GetAt(Instance_FindById(accept), pl_alarm, 0)), 2);
+        struct Case {
+            double rerolls, bans;
+            bool pause, popup, accepted;
+            double alarm;  // alarm 0 afterwards (-1 unset)
+        };
+        const Case cases[] = {
+            {0, 0, false, false, true, -1}, {1, 0, false, false, false, -1}, {0, 1, false, false, false, -1},
+            {0, 0, true, false, false, 2},  {0, 0, false, true, false, 2},   {1, 1, true, false, false, 2},
+        };
+        for (const Case& c : cases) {
+            game::SetOn(Controller(), v_planejamento_subetapa, 0);
+            Left(c.rerolls, c.bans);
+            game::SetGlobal(game::in_pause_any, c.pause);
+            game::SetOn(Controller(), v_em_popup_de, c.popup ? double(TwoStep()) : kNoone);
+            game::SetOnAt(accept, pl_alarm, 0, -1);
+            Run(accept, &game::obj_planejamento_botao_aceitar_cartas_ofertadas_alarm_0);
+            EXPECT_EQ(Planning_SubStage(), c.accepted ? 1 : 0) << c.rerolls << c.bans << c.pause << c.popup;
+            EXPECT_EQ(game::Real(game::GetAt(Instance_FindById(accept), pl_alarm, 0)), c.alarm) << c.rerolls << c.bans << c.pause << c.popup;
+        }
+        game::SetGlobal(game::in_pause_any, false);
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
+        // In the room's own frames: accepted on the second step, before the button shows.
+        Call(pl_instance_destroy, {int(kController)});
+        GotoRoom(rooms::rm_planejamento);
+        Left(0, 0);
+        RunFrames(1);
+        EXPECT_EQ(Planning_SubStage(), 0);
+        RunFrames(1);
+        EXPECT_EQ(Planning_SubStage(), 1);
+    });
+}
+
+// The back button, with a card waiting: the first direction pressed elsewhere brings the focus to
+// it, taking the press; from it right, down and next go to the special choice for a special card,
+// else to the day choice; left, up and previous clear the focus. With no card waiting it keeps
+// the focus. Confirmed (released) it closes the popup wherever the pointer is; another instance's
+// popup takes the focus from it.
+TEST_F(Planning, BackButtonCapturesNavigatesAndCloses)
+{
+    Guard([&] {
+        const int32_t back = First(objects::obj_planejamento_botao_sel_carta_duas_etapas_voltar);
+        const auto step = [&] { Run(back, &game::obj_planejamento_botao_sel_carta_duas_etapas_voltar_step); };
+        game::SetOn(Controller(), v_mouse_moveu, false);
+        struct Case {
+            double from, type;
+            int command;
+            bool waiting;
+            double to;
+        };
+        const Case cases[] = {
+            {13, 2, kRight, true, 28}, {0, 2, kLeft, true, 28},  {21, 2, kUp, true, 28},     {29, 2, kDown, true, 28},
+            {13, 2, kNext, true, 28},  {13, 2, kPrevious, true, 28}, {25, 2, kDown, true, 25}, {13, 2, kRight, false, 13},
+            {28, 8, kRight, true, 27}, {28, 8, kDown, true, 27}, {28, 2, kNext, true, 25},   {28, 6, kRight, true, 25},
+            {28, 2, kLeft, true, 0},   {28, 8, kUp, true, 0},    {28, 2, kPrevious, true, 0}, {28, 2, kRight, false, 28},
+            {28, 2, kLeft, false, 28},
+        };
+        for (const Case& c : cases) {
+            if (c.waiting) PreSelect(Card(c.type));
+            else game::SetOn(TwoStep(), v_carta_pre_selecionada, kNoone), game::SetOn(Controller(), v_em_popup_de, kNoone);
+            Planning_SetFocus(c.from);
+            Press({c.command});
+            step();
+            EXPECT_EQ(Focus(), c.to) << "from " << c.from << " type " << c.type << " command " << c.command << " waiting " << c.waiting;
+            EXPECT_EQ(Consumed(), c.to != c.from) << "from " << c.from << " command " << c.command;
+        }
+        for (int how : {kConfirm, kMouse}) {
+            PreSelect(Card(2));
+            Planning_SetFocus(kFocusPopupBack);
+            PointAt(10, 10);
+            if (how == kConfirm) Release(kConfirm);
+            else Click();
+            step();
+            EXPECT_EQ(Focus(), kFocusNone) << how;
+            EXPECT_EQ(game::GetRealOn(TwoStep(), v_carta_pre_selecionada), kNoone) << how;
+            EXPECT_EQ(game::GetRealOn(Controller(), v_em_popup_de), kNoone) << how;
+            EXPECT_TRUE(Consumed()) << how;
+            Button(false);
+        }
+        const double card = Card(2);
+        PreSelect(card);
+        Planning_SetFocus(kFocusPopupBack);
+        Press({kConfirm});
+        step();
+        EXPECT_EQ(Focus(), kFocusPopupBack);  // pressed, not yet released
+        game::SetOn(Controller(), v_em_popup_de, double(Controller()));
+        Quiet();
+        step();
+        EXPECT_EQ(Focus(), kFocusNone);
+        EXPECT_TRUE(Consumed());
+        EXPECT_EQ(game::GetRealOn(TwoStep(), v_carta_pre_selecionada), card);  // the card still waits
+    });
+}
+
+// The return button acts on a release only, after its lock-out, once the offer is accepted: with
+// every slot empty it ends the planning phase; with a card fitted in any slot it opens the
+// confirmation popup at (2334, 1434) on "UI_Plano_2" and the phase goes on.
+TEST_F(Planning, ReturnEndsThePhaseOrAsksFirst)
+{
+    Guard([&] {
+        const int32_t ret = First(objects::obj_planejamento_botao_voltar_a_peleja);
+        constexpr int32_t kPopup = objects::obj_tutorial_planejamento_confirmar_batalha;
+        const game::OwnVariable* slots[] = {&v_slot_carta_dia, &v_slot_carta_noite, &v_slot_carta_especial};
+        enum How { kReleaseKey, kPressKey, kReleaseMouse };
+        struct Case {
+            double subStage;
+            int fitted;  // the slot holding a card, -1 none
+            bool locked;
+            How how;
+            bool ended, asked;
+        };
+        const Case cases[] = {
+            {1, -1, false, kReleaseKey, true, false},  {1, -1, false, kReleaseMouse, true, false}, {0, -1, false, kReleaseKey, false, false},
+            {1, 0, false, kReleaseKey, false, true},   {1, 1, false, kReleaseMouse, false, true},  {1, 2, false, kReleaseKey, false, true},
+            {1, -1, false, kPressKey, false, false},   {1, -1, true, kReleaseKey, false, false},
+        };
+        game::SetOn(Controller(), v_mouse_moveu, false);
+        for (const Case& c : cases) {
+            Call(pl_instance_destroy, {int(kPopup)});
+            game::SetOn(Controller(), v_em_popup_de, kNoone);
+            game::SetGlobal(game::in_planejamento, true);
+            game::SetOn(Controller(), v_planejamento_subetapa, c.subStage);
+            for (int i = 0; i < 3; ++i) game::SetOn(Slot(*slots[i]), v_carta_encaixada, i == c.fitted ? Card(i == 2 ? 8 : 1) : kNoone);
+            game::SetOn(ret, v_evitando_pular_direto_timer, c.locked ? 2000000 : 0);
+            Planning_SetFocus(kFocusReturn);
+            if (c.how == kReleaseKey) Release(kConfirm);
+            else if (c.how == kPressKey) Press({kConfirm});
+            else Click();
+            Run(ret, &game::obj_planejamento_botao_voltar_a_peleja_step);
+            const std::string what = "sub-stage " + std::to_string(c.subStage) + " fitted " + std::to_string(c.fitted) + " locked " +
+                                     std::to_string(c.locked) + " how " + std::to_string(c.how);
+            EXPECT_EQ(game::Truthy(game::GetGlobal(game::in_planejamento)), !c.ended) << what;
+            ASSERT_EQ(game::Real(Call(pl_instance_number, {int(kPopup)})), c.asked ? 1 : 0) << what;
+            if (c.asked) {
+                const int32_t popup = First(kPopup);
+                EXPECT_EQ(game::GetRealOn(popup, pl_x), 2334);
+                EXPECT_EQ(game::GetRealOn(popup, pl_y), 1434);
+                const RValue name = Call(pl_layer_get_name, {game::GetOn(popup, pl_layer)});
+                EXPECT_STREQ(RValue_StringOrEmpty(&name), "UI_Plano_2");
+            }
+            if (c.locked) {
+                EXPECT_EQ(game::GetRealOn(ret, v_evitando_pular_direto_timer), 2000000 - kStep);
+            }
+            Button(false);
+        }
+        Call(pl_instance_destroy, {int(kPopup)});
     });
 }
 }  // namespace planning_test
