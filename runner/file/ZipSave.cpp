@@ -100,12 +100,6 @@ void EndSave(KZZipFile* zip)
     GC_RemovePermanentRoot(zip);
 }
 
-bool IsPng(const std::vector<uint8_t>& bytes)
-{
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return bytes.size() >= sizeof kSignature && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
-}
-
 struct Step {
     KZZipFile* zip;
     uint64_t serial;
@@ -444,14 +438,7 @@ bool Zip_BuildInMemory(const std::vector<ZipMemoryEntry>& entries, std::vector<u
     for (const ZipMemoryEntry& e : entries) {
         zip_source_t* s = zip_source_buffer(za, e.bytes.empty() ? nullptr : e.bytes.data(), e.bytes.size(), 0);
         if (!s) continue;
-        const zip_int64_t index = zip_file_add(za, e.name.c_str(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(s);
-            continue;
-        }
-        // A PNG is deflated already: deflating it again costs as much as encoding it and gains a few
-        // per cent at most, so it is stored as it is.
-        if (IsPng(e.bytes)) zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        if (zip_file_add(za, e.name.c_str(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) zip_source_free(s);
     }
     if (zip_close(za) < 0) {
         *error = std::string("Couldn't finish creation of zip: ") + zip_strerror(za);

@@ -194,9 +194,9 @@ TEST_F(ZipSaveTest, GroupsAndLevels)
     EXPECT_EQ(Zip_ArchiveOf(&good)->level, 9);
 }
 
-// A PNG entry (deflated already) is stored as it is; other entries are deflated; both unpack to
-// the bytes given.
-TEST(ZipBuild, PngEntriesAreStoredOthersDeflated)
+// Every entry takes the writer's default compression (deflate), a PNG's too, and unpacks to the
+// bytes given.
+TEST(ZipBuild, EveryEntryIsDeflatedAndUnpacksToItsBytes)
 {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     png.resize(4096, 0);
@@ -217,11 +217,8 @@ TEST(ZipBuild, PngEntriesAreStoredOthersDeflated)
         at += 30 + u16(at + 26) + u16(at + 28) + headers.back().packed;
     }
     ASSERT_EQ(headers.size(), 3u);
-    EXPECT_EQ(headers[0].method, 0u);
-    EXPECT_EQ(headers[0].packed, 4096u);
-    EXPECT_EQ(headers[1].method, 8u);
+    for (const Header& h : headers) EXPECT_EQ(h.method, 8u);
     EXPECT_LT(headers[1].packed, 100u);
-    EXPECT_EQ(headers[2].method, 8u) << "a signature that differs in its last byte is no PNG";
     struct Got {
         std::vector<std::vector<uint8_t>> bytes;
     } got;
@@ -233,6 +230,7 @@ TEST(ZipBuild, PngEntriesAreStoredOthersDeflated)
               3);
     EXPECT_EQ(got.bytes[0], png);
     EXPECT_EQ(got.bytes[1], text);
+    EXPECT_EQ(got.bytes[2], almost);
 }
 
 }  // namespace
