@@ -259,7 +259,7 @@ bool Content_Load(const std::string& folder, Content& out, std::string& error)
 
 // The screens' own texts (no table names them): the feedback guide's pages, the control schemes
 // it lists, its button labels, the wish-list banner's request, the title screen's start button and
-// the feedback form's texts, the planning screen's button labels and its first-planning tutorial.
+// the feedback form's texts and the planning screen's button labels.
 const char* const kScreenTexts[] = {
     "TELA_VEZMO_1_BOAS_VINDAS", "TELA_VEZMO_1_TITULO", "TELA_VEZMO_2_TITULO", "TELA_VEZMO_3_TITULO",
     "TELA_VEZMO_1_ANTES_COMECAR", "TELA_VEZMO_1_PRESSIONE_F", "TELA_VEZMO_1_COMPARTILHAR", "TELA_VEZMO_2_FUNCIONA",
@@ -269,8 +269,7 @@ const char* const kScreenTexts[] = {
     "TELA_VEZMO_FIM_ENTENDEU", "TELA_VEZMO_FIM_ATE_PROXIMA", "BT_SEGUIR", "BT_VOLTAR", "BT_JOGAR", "BT_JOGAR_NOVAMENTE",
     "PEDIR_WISHLIST", "BT_STARTGAME", "VEZMO_ENVIAR_TITULO", "VEZMO_NOME_DO_JOGO_E_VERSAO", "VEZMO_ENVIAR_TIPO_DE_ENVIO",
     "VEZMO_ENVIAR_TIPO_DE_ENVIO_COMENTARIO", "VEZMO_ENVIAR_TIPO_DE_ENVIO_BUG", "VEZMO_ENVIAR_ENVIAR", "VEZMO_ENVIAR_SEM_IDENTIFICACAO",
-    "VEZMO_ENVIAR_SEM_MENSAGEM", "VEZMO_ENVIAR_ENVIANDO", "VEZMO_ENVIAR_ERRO", "BT_PLANEJAMENTO_ACEITAR_CARTAS", "BT_PLANEJAMENTO_FIM",
-    "TUTORIAL_PLANEJAMENTO_TITULO", "TUTORIAL_PLANEJAMENTO_TEXTO_01", "TUTORIAL_PLANEJAMENTO_TEXTO_02", "TUTORIAL_PLANEJAMENTO_BOTAO"};
+    "VEZMO_ENVIAR_SEM_MENSAGEM", "VEZMO_ENVIAR_ENVIANDO", "VEZMO_ENVIAR_ERRO", "BT_PLANEJAMENTO_ACEITAR_CARTAS", "BT_PLANEJAMENTO_FIM"};
 
 std::string Content_StringsArray(const Content& content)
 {
