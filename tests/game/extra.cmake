@@ -353,10 +353,12 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 #   settings buttons at the top right, player 0's day form standing in the middle with its health
 #   bar part spent, and enemies (green boxes with their own bars) below and to the right of it;
 # - planning (4400, the last frame): the planning room (room 6), 222 frames in, after the first
-#   period (turn 0): the whole screen blurred under the first-planning tutorial, the backdrop's
-#   violet placeholder with the tutorial's panel (its coloured placeholders) left of the
-#   character banner's tall green placeholder, and the return button's yellow placeholder at the
-#   bottom right.
+#   period (turn 0): the screen blurred (the backdrop's violet placeholder, the hand's card, the
+#   character banner's tall green placeholder, the return button's yellow placeholder at the bottom
+#   right) under the first-planning tutorial, which stays sharp: its panel's green placeholder
+#   ("tutorial_painel_2k") at the top, its title and two paragraphs below the banner (the stand-in
+#   language has no tutorial texts: each shows its error form, "[ERRO : TUTORIAL_PLANEJAMENTO_...]"),
+#   and under them its small button with the pulsing orange outline (the lock is over).
 # The software renderer draws every frame of the 60 s period: this run is left to the plain build.
 add_test(NAME game_playthrough_pictures COMMAND $<TARGET_FILE:example_check> --runner $<TARGET_FILE:game>
   --game ${KZ_GAME_DIR}/data.win --frames 4400 --tolerance 2 --fresh-home
