@@ -26,9 +26,11 @@
 #include "game/core/Files.h"
 #include "game/core/Game.h"
 #include "game/core/Saving.h"
+#include "game/input/Comandos.h"
 #include "game/scenarios/Scenarios.h"
 #include "runner/code/CodeLink.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/io/IO_State.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
@@ -146,5 +148,28 @@ protected:
     static double CallReal(const game::Builtin& fn, std::initializer_list<game::Arg> args = {})
     {
         return game::CallReal(Self(), nullptr, fn, args);
+    }
+
+    // Commands' keys on the full keyboard layout, set down (or let go) and taken in by an input
+    // update.
+    static void CommandKeys(std::initializer_list<int> commands, bool down)
+    {
+        for (int c : commands) {
+            const int key = game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0];
+            down ? IO_OnKeyDown(key) : IO_OnKeyUp(key);
+        }
+        IO_Update();
+    }
+    // Commands pressed in this step: the next update lifts them (a release that no test reads).
+    static void PressCommands(std::initializer_list<int> commands)
+    {
+        CommandKeys(commands, true);
+        for (int c : commands) IO_OnKeyUp(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0]);
+    }
+    // Commands pressed and released in this step.
+    static void ReleaseCommands(std::initializer_list<int> commands)
+    {
+        CommandKeys(commands, true);
+        CommandKeys(commands, false);
     }
 };

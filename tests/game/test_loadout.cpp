@@ -524,25 +524,17 @@ protected:
         unit(inst, inst);
     }
     static void Quiet() { game::SetGlobal(game::ui_clicou_nesse_step, false); }
-    static void Key(std::initializer_list<int> commands, bool down)
-    {
-        Quiet();
-        for (int c : commands) {
-            const int key = game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0];
-            down ? IO_OnKeyDown(key) : IO_OnKeyUp(key);
-        }
-        IO_Update();
-    }
-    // Commands pressed this step; the next update lifts them (a release that no test reads).
+    // Commands pressed (lifted at the next update) or released in this step, with the step's click
+    // cleared first.
     static void Press(std::initializer_list<int> commands)
     {
-        Key(commands, true);
-        for (int c : commands) IO_OnKeyUp(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0]);
+        Quiet();
+        PressCommands(commands);
     }
     static void Release(std::initializer_list<int> commands)
     {
-        Key(commands, true);
-        Key(commands, false);
+        Quiet();
+        ReleaseCommands(commands);
     }
     // The pointer at a room position; the controller sees the mouse in use.
     static void PointAt(double x, double y)
@@ -844,9 +836,11 @@ TEST_F(Loadout, BanAndRerollButtons)
             Press({kConfirm});
             Run(reroll, &game::obj_planejamento_botao_rerroll_step);
             MouseStill();
-            Key({kConfirm}, true);  // still held: no second reroll
+            Quiet();
+            CommandKeys({kConfirm}, true);  // still held: no second reroll
             Run(reroll, &game::obj_planejamento_botao_rerroll_step);
-            Key({kConfirm}, false);
+            Quiet();
+            CommandKeys({kConfirm}, false);
         };
         game::SetGlobalAt(game::rerolls_count, 0, rerolls - 1);
         confirmReroll();

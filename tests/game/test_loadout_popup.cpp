@@ -239,25 +239,17 @@ protected:
         m_texts.push_back({id, RValue_Kind(&old) == VALUE_STRING ? game::Text(old) : ""});
         Call(pp_ds_map_set, {Language(), id.c_str(), text.c_str()});
     }
-    // Keys: commands pressed (and lifted at the next update) or released in this step.
-    static void Key(std::initializer_list<int> commands, bool down)
-    {
-        Quiet();
-        for (int c : commands) {
-            const int key = game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0];
-            down ? IO_OnKeyDown(key) : IO_OnKeyUp(key);
-        }
-        IO_Update();
-    }
+    // Commands pressed (lifted at the next update) or released in this step, with the step's click
+    // cleared first.
     static void Press(std::initializer_list<int> commands)
     {
-        Key(commands, true);
-        for (int c : commands) IO_OnKeyUp(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0]);
+        Quiet();
+        PressCommands(commands);
     }
     static void Release(std::initializer_list<int> commands)
     {
-        Key(commands, true);
-        Key(commands, false);
+        Quiet();
+        ReleaseCommands(commands);
     }
 
     // A popup as popup_info_equipados opens it.
@@ -622,8 +614,10 @@ TEST_F(Confirmation, ConfirmClosesWithoutRefocus)
         const int32_t panel = Create();
 
         Unlock(panel);
-        Key({kCmdConfirm, kCmdRight}, true);
-        Key({kCmdConfirm}, false);
+        Quiet();
+        CommandKeys({kCmdConfirm, kCmdRight}, true);
+        Quiet();
+        CommandKeys({kCmdConfirm}, false);
         Run(panel, &game::obj_tutorial_planejamento_confirmar_batalha_step);
         EXPECT_EQ(Focus(), 24);
         EXPECT_EQ(Var(kController, pp_em_popup_de), -4);
