@@ -357,7 +357,7 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 #   character banner's tall green placeholder, the return button's yellow placeholder at the bottom
 #   right) under the first-planning tutorial, which stays sharp: its panel's green placeholder
 #   ("tutorial_painel_2k") at the top, its title and two paragraphs below the banner (the stand-in
-#   language has no tutorial texts: each shows its error form, "[ERRO : TUTORIAL_PLANEJAMENTO_...]"),
+#   language's labelled texts, "[EN] TUTORIAL_PLANEJAMENTO_TITULO", "..._TEXTO_01" and "..._TEXTO_02"),
 #   and under them its small button with the pulsing orange outline (the lock is over).
 # The software renderer draws every frame of the 60 s period: this run is left to the plain build.
 add_test(NAME game_playthrough_pictures COMMAND $<TARGET_FILE:example_check> --runner $<TARGET_FILE:game>
