@@ -316,7 +316,7 @@ void F_handle_parse(RValue& result, CInstance*, CInstance*, int32_t argc, RValue
     if (text.compare(0, 4, "ref ") != 0) return;
     const size_t typeEnd = text.find(' ', 4);
     if (typeEnd == std::string::npos) return;
-    const int64_t tag = RValue_RefTypeByName(text.substr(4, typeEnd - 4).c_str());
+    const int64_t tag = RValue_RefTypeFromName(text.substr(4, typeEnd - 4).c_str());
     if (tag < 0) return;
     std::string indexText = text.substr(typeEnd + 1);
     const size_t more = indexText.find(' ');

@@ -1064,7 +1064,7 @@ void CInstance::WriteToBuffer(IBuffer* b)
             SlotMap::Entry& e = varMap->entries[i];
             if (!e.hash) continue;
             PutS32(b, e.key);
-            RValue_WriteToBuffer(e.value, b);
+            RValue_Serialise(e.value, b);
         }
     }
 }
@@ -1124,7 +1124,7 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
         // A slot outside the instance's own slot array would write outside it.
         if (!ok || slot < 0 || (slots && slot >= numSlots)) return false;
         RValue* box = GetOrAddVarRef(slot);
-        if (!RValue_ReadFromBuffer(box, b)) return false;
+        if (!RValue_DeSerialise(box, b)) return false;
     }
     return true;
 }

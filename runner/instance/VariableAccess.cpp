@@ -579,7 +579,7 @@ void Variable_Global_Save(IBuffer* b)
         RValue* v = g && g->slots && i < g->numSlots ? &g->slots[i] : (g ? g->FindMapVar(i) : nullptr);
         RValue none;
         none.kind = VALUE_UNSET;
-        RValue_WriteToBuffer(v ? v : &none, b);
+        RValue_Serialise(v ? v : &none, b);
     }
     PutInt(b, s_globalFlagsLength);
     for (int32_t i = 0; i < s_globalFlagsLength; ++i) PutInt(b, s_globalFlags[i]);
@@ -600,7 +600,7 @@ void Variable_Global_Save(IBuffer* b)
             RValue_Free(&m);
         }
         PutInt(b, e.key);
-        RValue_WriteToBuffer(e.value, b);
+        RValue_Serialise(e.value, b);
     }
 }
 
@@ -615,7 +615,7 @@ bool Variable_Global_Load(IBuffer* b)
     }
     for (int32_t i = 0; i < count; ++i) {
         RValue v;
-        if (!RValue_ReadFromBuffer(&v, b)) return false;
+        if (!RValue_DeSerialise(&v, b)) return false;
         if (g) {
             GCWriteScope scope(g);
             RValue* slot = OwnStorage(g, i, true);
@@ -639,7 +639,7 @@ bool Variable_Global_Load(IBuffer* b)
     for (int32_t k = 0; k < entries; ++k) {
         int32_t key = 0;
         RValue v;
-        if (!GetInt(b, &key) || !RValue_ReadFromBuffer(&v, b)) return false;
+        if (!GetInt(b, &key) || !RValue_DeSerialise(&v, b)) return false;
         if (IsRootContainer(g ? g->FindMapVar(key) : nullptr)) continue;
         Variable_Global_SetValue(key, kArrayWholeValue, &v);
     }

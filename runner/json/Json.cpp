@@ -50,7 +50,7 @@ void DecodeRef(RValue* out, const char* text, int32_t length)
     const std::string typeName(body, open);
     const char* close = static_cast<const char*>(std::memchr(open + 1, ')', size_t(end - open - 1)));
     const std::string content(open + 1, close ? close : end);
-    const int64_t tag = RValue_RefTypeByName(typeName.c_str());
+    const int64_t tag = RValue_RefTypeFromName(typeName.c_str());
     if (tag < 0) return;
     const int64_t family = (tag >> 24) & 0xFF;
     int32_t index = -1;

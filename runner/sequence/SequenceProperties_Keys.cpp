@@ -303,7 +303,7 @@ void KeyProp_SetCurve(RValue&, CInstance* self, CInstance*, int32_t, RValue* arg
             return;
         }
     } else if (v.Kind() == VALUE_REAL || v.Kind() == VALUE_INT32 || v.Kind() == VALUE_INT64 ||
-               (v.Kind() == VALUE_REF && (v.v64 >> 32) == RValue_RefTypeByName("animcurve"))) {
+               (v.Kind() == VALUE_REF && (v.v64 >> 32) == RValue_RefTypeFromName("animcurve"))) {
         curve = AnimCurveManager::GetCurveFromID(v.Kind() == VALUE_REF ? int32_t(uint32_t(v.v64)) : RValue_ToInt32(&v));
     } else {
         curve = AnimCurveManager::GetCurveFromID(key->curveIndex);

@@ -71,7 +71,7 @@ static inline void TakeReference(const RValue* src)
     }
 }
 
-void RValue_AddRefForCopy(RValue* dst, const RValue* src)
+void RValue_CompleteCopy(RValue* dst, const RValue* src)
 {
     dst->v64 = src->v64;
     TakeReference(src);
@@ -81,8 +81,7 @@ void RValue_InitCopySlow(RValue* dst, const RValue* src)
 {
     dst->flags = src->flags;
     dst->kind = src->kind;
-    dst->v64 = src->v64;
-    TakeReference(src);
+    RValue_CompleteCopy(dst, src);
 }
 
 // Storing undefined over an array or object tells the collector which generation lost a reference.
@@ -285,7 +284,7 @@ const char* RValue_RefTypeName(int64_t tag)
     return "unknown";
 }
 
-int64_t RValue_RefTypeByName(const char* name)
+int64_t RValue_RefTypeFromName(const char* name)
 {
     if (!name) return -1;
     for (const RefType& t : kRefTypes)

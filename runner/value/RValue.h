@@ -109,7 +109,7 @@ inline void RValue_Free(RValue* v)
 }
 // Second half of a copy whose flags and kind are already copied: copies the payload and takes the
 // reference of string, array and object kinds.
-void RValue_AddRefForCopy(RValue* dst, const RValue* src);
+void RValue_CompleteCopy(RValue* dst, const RValue* src);
 // Construction by copy (dst holds nothing yet).
 void RValue_InitCopySlow(RValue* dst, const RValue* src);
 inline void RValue_InitCopy(RValue* dst, const RValue* src)
@@ -182,7 +182,7 @@ const char* RValue_KindName(const RValue* v);
 // The name of a reference type tag, "unknown" when none.
 const char* RValue_RefTypeName(int64_t tag);
 // The tag of a reference type name (exact), -1 when none.
-int64_t RValue_RefTypeByName(const char* name);
+int64_t RValue_RefTypeFromName(const char* name);
 
 constexpr int64_t kRefTagInstance = 0x4000001;
 constexpr int64_t kRefTagObject = 0x1000000;

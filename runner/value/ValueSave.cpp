@@ -194,10 +194,10 @@ bool ReadValue(RValue* value, IBuffer* b, int depth)
 
 } // namespace
 
-void RValue_WriteToBuffer(const RValue* value, IBuffer* buffer)
+void RValue_Serialise(const RValue* value, IBuffer* buffer)
 {
     WritePath path;
     WriteValue(value, buffer, path);
 }
 
-bool RValue_ReadFromBuffer(RValue* value, IBuffer* buffer) { return ReadValue(value, buffer, 0); }
+bool RValue_DeSerialise(RValue* value, IBuffer* buffer) { return ReadValue(value, buffer, 0); }

@@ -10,8 +10,8 @@
 struct RValue;
 class IBuffer;
 
-void RValue_WriteToBuffer(const RValue* value, IBuffer* buffer);
+void RValue_Serialise(const RValue* value, IBuffer* buffer);
 // Reads one value into value (which is freed first). Returns false, with value undefined or holding
 // what was read before the failure, when the data is truncated or malformed (a negative count,
 // nesting deeper than 256 arrays, an unknown kind, a failed read).
-bool RValue_ReadFromBuffer(RValue* value, IBuffer* buffer);
+bool RValue_DeSerialise(RValue* value, IBuffer* buffer);

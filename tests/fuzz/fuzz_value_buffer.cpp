@@ -20,16 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 24)) return 0;
     auto in = BufferOver(data, size);
     RValue value;
-    if (!RValue_ReadFromBuffer(&value, in.get())) return 0;
+    if (!RValue_DeSerialise(&value, in.get())) return 0;
     Buffer_Standard out(0, eBuffer_Grow, 1);
-    RValue_WriteToBuffer(&value, &out);
+    RValue_Serialise(&value, &out);
     // Kind words with high bits, bools stored as any double and unset kinds normalise on the way
     // back, so compare a second round trip with the first.
     out.Seek(0, 0);
     RValue again;
-    if (!RValue_ReadFromBuffer(&again, &out)) std::abort();
+    if (!RValue_DeSerialise(&again, &out)) std::abort();
     Buffer_Standard out2(0, eBuffer_Grow, 1);
-    RValue_WriteToBuffer(&again, &out2);
+    RValue_Serialise(&again, &out2);
     if (UsedBytes(out2) != UsedBytes(out)) std::abort();
     return 0;
 }

@@ -70,9 +70,9 @@ TEST_F(RValueTest, ReferenceTypeTable)
     EXPECT_STREQ(RValue_RefTypeName(0x100000D), "tileset");
     EXPECT_STREQ(RValue_RefTypeName(0x8000007), "flexpanel");
     EXPECT_STREQ(RValue_RefTypeName(0x1234), "unknown");
-    EXPECT_EQ(RValue_RefTypeByName("ds_priority"), 0x2000020);
-    EXPECT_EQ(RValue_RefTypeByName("particle_system_resource"), 0x100000B);
-    EXPECT_EQ(RValue_RefTypeByName("Sprite"), -1);
+    EXPECT_EQ(RValue_RefTypeFromName("ds_priority"), 0x2000020);
+    EXPECT_EQ(RValue_RefTypeFromName("particle_system_resource"), 0x100000B);
+    EXPECT_EQ(RValue_RefTypeFromName("Sprite"), -1);
 }
 
 TEST_F(RValueTest, StringCopyAssignAndReleaseKeepCounts)

@@ -33,10 +33,10 @@ TEST_F(ValueSaveTest, RoundTrips)
     };
     for (RValue& v : values) {
         Buffer_Standard buffer(0, eBuffer_Grow, 1);
-        RValue_WriteToBuffer(&v, &buffer);
+        RValue_Serialise(&v, &buffer);
         buffer.Seek(0, 0);
         RValue back = Real(99);
-        ASSERT_TRUE(RValue_ReadFromBuffer(&back, &buffer)) << PrintSaved(v);
+        ASSERT_TRUE(RValue_DeSerialise(&back, &buffer)) << PrintSaved(v);
         EXPECT_EQ(buffer.Tell(), buffer.UsedSize());
         EXPECT_EQ(back.kind, v.kind);
         if (v.Kind() == VALUE_STRING) {
@@ -54,8 +54,8 @@ TEST_F(ValueSaveTest, BytesOfAnInt32AndAString)
 {
     Buffer_Standard buffer(0, eBuffer_Grow, 1);
     RValue n = Int32(-2), s = Str("ab");
-    RValue_WriteToBuffer(&n, &buffer);
-    RValue_WriteToBuffer(&s, &buffer);
+    RValue_Serialise(&n, &buffer);
+    RValue_Serialise(&s, &buffer);
     std::vector<uint8_t> expected = {7, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'a', 'b', 0};
     EXPECT_EQ(UsedBytes(buffer), expected);
 }
@@ -68,11 +68,11 @@ TEST_F(ValueSaveTest, AnObjectComesBackUndefined)
     FakeObject o;
     RValue v = ObjectValue(&o);
     Buffer_Standard buffer(0, eBuffer_Grow, 1);
-    RValue_WriteToBuffer(&v, &buffer);
+    RValue_Serialise(&v, &buffer);
     EXPECT_EQ(buffer.UsedSize(), 4);
     buffer.Seek(0, 0);
     RValue back;
-    ASSERT_TRUE(RValue_ReadFromBuffer(&back, &buffer));
+    ASSERT_TRUE(RValue_DeSerialise(&back, &buffer));
     EXPECT_EQ(back.Kind(), VALUE_UNDEFINED);
 }
 
@@ -81,11 +81,11 @@ TEST_F(ValueSaveTest, MalformedDataFailsCleanly)
     InstallFakeArrayHooks();
     RValue full = MakeArrayValue({Str("abc"), Real(1), Int64(5)});
     Buffer_Standard whole(0, eBuffer_Grow, 1);
-    RValue_WriteToBuffer(&full, &whole);
+    RValue_Serialise(&full, &whole);
     for (int32_t cut = 0; cut < whole.UsedSize(); ++cut) { // every truncation fails
         auto part = BufferOver(whole.Data(), size_t(cut));
         RValue back;
-        EXPECT_FALSE(RValue_ReadFromBuffer(&back, part.get())) << cut;
+        EXPECT_FALSE(RValue_DeSerialise(&back, part.get())) << cut;
     }
     struct Case {
         const char* label;
@@ -99,7 +99,7 @@ TEST_F(ValueSaveTest, MalformedDataFailsCleanly)
     for (Case& c : cases) {
         auto b = BufferOver(c.bytes);
         RValue back;
-        EXPECT_FALSE(RValue_ReadFromBuffer(&back, b.get())) << c.label;
+        EXPECT_FALSE(RValue_DeSerialise(&back, b.get())) << c.label;
     }
     std::vector<uint8_t> nested; // arrays nested far deeper than any save holds
     for (int i = 0; i < 1000; ++i) {
@@ -108,7 +108,7 @@ TEST_F(ValueSaveTest, MalformedDataFailsCleanly)
     }
     auto deep = BufferOver(nested);
     RValue back;
-    EXPECT_FALSE(RValue_ReadFromBuffer(&back, deep.get()));
+    EXPECT_FALSE(RValue_DeSerialise(&back, deep.get()));
 }
 
 TEST_F(ValueSaveTest, ASelfHoldingArrayIsWrittenWithAnEnd)
@@ -119,10 +119,10 @@ TEST_F(ValueSaveTest, ASelfHoldingArrayIsWrittenWithAnEnd)
     array->elements.push_back(outer); // holds itself, twice
     array->elements.push_back(outer);
     Buffer_Standard buffer(0, eBuffer_Grow, 1);
-    RValue_WriteToBuffer(&outer, &buffer);
+    RValue_Serialise(&outer, &buffer);
     buffer.Seek(0, 0);
     RValue back;
-    ASSERT_TRUE(RValue_ReadFromBuffer(&back, &buffer));
+    ASSERT_TRUE(RValue_DeSerialise(&back, &buffer));
     EXPECT_EQ(PrintSaved(back), "[ 1,undefined,undefined ]");
     array->elements.clear();
 }
@@ -137,10 +137,10 @@ TEST_F(ValueSaveTest, DeepNestingIsCutWhereTheReaderStops)
         v = MakeArrayValue(std::move(one));
     }
     Buffer_Standard buffer(0, eBuffer_Grow, 1);
-    RValue_WriteToBuffer(&v, &buffer);
+    RValue_Serialise(&v, &buffer);
     buffer.Seek(0, 0);
     RValue back;
-    EXPECT_TRUE(RValue_ReadFromBuffer(&back, &buffer));
+    EXPECT_TRUE(RValue_DeSerialise(&back, &buffer));
     EXPECT_EQ(buffer.Tell(), buffer.UsedSize());
 }
 
