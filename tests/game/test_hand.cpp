@@ -25,6 +25,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/io/IO_State.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/PlanningFixture.h"
 
 using namespace game;
 
@@ -321,9 +322,8 @@ game::Variable ht_draw_position("cartas_em_maos_draw_position");
 game::Builtin ht_array_push("array_push");
 game::Variable ht_requer_mana("requer_mana"), ht_dragging("carta_selecionada_is_dragging"), ht_timer("timer_para_dispensar");
 game::Variable ht_bbox_left("bbox_left"), ht_bbox_top("bbox_top"), ht_bbox_right("bbox_right"), ht_bbox_bottom("bbox_bottom");
-game::Global ht_ram_texture_size("ram_texture_size"), ht_players("multiplayer_n_jogadores"), ht_pontos("pontos_de_bencao");
+game::Global ht_players("multiplayer_n_jogadores"), ht_pontos("pontos_de_bencao");
 
-constexpr double kStep = 16667;  // microseconds: 120 steps pass the tutorial's two-second lock
 constexpr double kTutorialId = 30;
 
 // The types the selected-card manager allows in a case (a stand-in for its answer).
@@ -337,42 +337,21 @@ RValue& AllowedTypes(CInstance*, CInstance*, RValue& result, int argc, RValue** 
 
 using Unit = void (*)(CInstance*, CInstance*);
 
-class HandScreen : public GameFixture {
+class HandScreen : public PlanningRoomFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartGame();
-        if (HasFatalFailure()) return;
-        PrepareProgression();
-    }
     void SetUp() override
     {
-        game::SetGlobal(game::delta_time_corrigido, kStep);
-        game::SetGlobal(game::in_pause_any, false);
-        game::SetGlobal(ht_ram_texture_size, 1);
-        game::SetGlobal(game::player_interacted, 0);
-        game::SetGlobal(game::is_mobile_device, false);
+        PreparePlanningGlobals();
         game::SetGlobal(ht_players, 1);
-        game::SetGlobal(game::dificuldade_atual, 0);
-        game::SetGlobal(game::dificuldades_efeitos, Call(ht_array_create, {1, Call(ht_array_create, {4, 1})}));
-        game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
-        game::SetGlobalAt(game::cartas_em_maos, 0, Call(ht_array_create, {0}));
-        game::SetGlobalAt(game::cartas_ofertadas_no_planejamento, 0, Call(ht_array_create, {0}));
-        Fn(&game::input_player_set, {0, 10});
         // As a battle's set-up leaves them: the attribute accumulators folded from nothing and an
         // empty backpack, so every equipment slot is free.
         Fn(&game::itens_atributos_reset);
         Fn(&game::efeitos_temp_atributos_reset);
         Fn(&game::modificadores_atributos_reset);
         Fn(&game::mochila_limpar_equipados, {RValue()});
-        IO_Clear();
-        IO_Update();
-        // The controller is persistent: the last test's goes first, as the battle room removes it.
-        Call(ht_instance_destroy, {int(kController)});
-        GotoRoom(game::rooms::rm_planejamento);
+        EnterPlanningRoom();
         Quiet();
     }
-    void TearDown() override { IO_Clear(); }
 
     static int32_t First(int32_t object) { return int32_t(game::Real(game::GetOn(object, ht_id))); }
     static int32_t Controller() { return First(kController); }
@@ -709,7 +688,9 @@ TEST_F(HandScreen, DragIntoSlots)
             const RValue placed = game::ElementOf(game::GetOn(Hand(), ht_encaixadas), 0);
             EXPECT_EQ(game::LengthOf(placed) == 1 && game::Real(game::ElementOf(placed, 0)) == card, c.placed) << what;
             EXPECT_EQ(game::GetRealOn(dia, ht_carta_encaixada), c.placed ? card : c.dayTaken ? other : kNoone) << what;
-            if (c.placed) EXPECT_EQ(Selection(), 0) << what << ": the first card left in the row";
+            if (c.placed) {
+                EXPECT_EQ(Selection(), 0) << what << ": the first card left in the row";
+            }
             IO_Clear();
             IO_Update();
             for (double id : {card, other, game::Real(game::ElementOf(hand, 1))}) Call(ht_instance_destroy, {id});

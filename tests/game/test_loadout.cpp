@@ -776,7 +776,9 @@ TEST_F(Loadout, BackButtonEntersTheRowAndClosesTheBanner)
         for (const Case& c : cases) {
             game::SetOn(row, lo_arma_selecionada, -1);
             EXPECT_EQ(step({c.command}, c.before), c.after) << c.command << " from " << c.before;
-            if (c.after == ids::kDayWeapons && c.before == ids::kDayBack) EXPECT_EQ(Var(row, lo_arma_selecionada), 0);
+            if (c.after == ids::kDayWeapons && c.before == ids::kDayBack) {
+                EXPECT_EQ(Var(row, lo_arma_selecionada), 0);
+            }
         }
         // A press does not close; the release does.
         EXPECT_EQ(step({kConfirm}, ids::kDayBack), ids::kDayBack);
@@ -816,9 +818,9 @@ TEST_F(Loadout, BanAndRerollButtons)
             int command;
             double focus;
         } cases[] = {
-            {ban, kRight, ids::kDayBanner},  {ban, kLeft, rerolls > 0 ? ids::kReroll : ids::kNone}, {ban, kUp, ids::kNone},
+            {ban, kRight, ids::kDayBanner},  {ban, kLeft, double(rerolls > 0 ? ids::kReroll : ids::kNone)}, {ban, kUp, ids::kNone},
             {ban, kPrevious, ids::kNone},    {ban, kDown, ids::kOffer},  {ban, kNext, ids::kDayBanner},
-            {reroll, kRight, bans > 0 ? ids::kBan : ids::kDayBanner}, {reroll, kLeft, ids::kNone}, {reroll, kUp, ids::kNone},
+            {reroll, kRight, double(bans > 0 ? ids::kBan : ids::kDayBanner)}, {reroll, kLeft, ids::kNone}, {reroll, kUp, ids::kNone},
             {reroll, kPrevious, ids::kNone}, {reroll, kDown, ids::kOffer}, {reroll, kNext, ids::kDayBanner},
         };
         for (const Case& c : cases) {
@@ -1021,8 +1023,12 @@ TEST_F(Loadout, EmptyRowsPassTheFocusOn)
             Run(c.row, c.row == items ? &game::obj_planejamento_banner_icons_itens_step : &game::obj_planejamento_banner_icons_modificadores_step);
             EXPECT_EQ(Focus(), c.after) << c.focus << " how " << c.how;
             EXPECT_EQ(Var(c.row, c.row == items ? lo_item_selecionado : lo_modificador_selecionado), -1);
-            if (c.after == ids::kDayModifiers && c.row == items) EXPECT_EQ(Var(mods, lo_modificador_selecionado), 0);
-            if (c.after == ids::kDayWeapons) EXPECT_EQ(Var(weapons, lo_arma_selecionada), 3);
+            if (c.after == ids::kDayModifiers && c.row == items) {
+                EXPECT_EQ(Var(mods, lo_modificador_selecionado), 0);
+            }
+            if (c.after == ids::kDayWeapons) {
+                EXPECT_EQ(Var(weapons, lo_arma_selecionada), 3);
+            }
         }
         IO_Clear();
         // An empty row handed the index 0 draws no selection.

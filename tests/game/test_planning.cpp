@@ -20,6 +20,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/io/IO_State.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/PlanningFixture.h"
 
 namespace planning_test {
 
@@ -35,7 +36,7 @@ game::Variable pl_meu_slot_real("meu_slot_real"), pl_x_meio("x_meio"), pl_y_meio
 game::Variable pl_x_encaixe("x_encaixe"), pl_y_encaixe("y_encaixe"), pl_borda("borda"), pl_onde("onde_esta_essa_carta");
 game::Variable pl_bbox_left("bbox_left"), pl_bbox_top("bbox_top"), pl_bbox_right("bbox_right"), pl_bbox_bottom("bbox_bottom");
 game::Variable pl_room_persistent("room_persistent");
-game::Global pl_ram_texture_size("ram_texture_size"), pl_rerolls_count("rerolls_count"), pl_banidas_count("cartas_banidas_count");
+game::Global pl_rerolls_count("rerolls_count"), pl_banidas_count("cartas_banidas_count");
 game::Variable pl_acao_aceitar("acao_do_botao_planejamento_aceitar_cartas"), pl_acao_voltar("acao_do_botao_planejamento_voltar_a_peleja");
 
 constexpr double kStep = 16667;  // microseconds
@@ -86,36 +87,14 @@ TEST(PlanningRules, SlotTypesAndPopupGate)
 
 // ---- the planning room ----
 
-class Planning : public GameFixture {
+class Planning : public PlanningRoomFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartGame();
-        if (HasFatalFailure()) return;
-        PrepareProgression();
-    }
     void SetUp() override
     {
-        game::SetGlobal(game::delta_time_corrigido, kStep);
-        game::SetGlobal(game::in_pause_any, false);
-        game::SetGlobal(pl_ram_texture_size, 1);
-        game::SetGlobal(game::player_interacted, 0);
-        game::SetGlobal(game::is_mobile_device, false);
-        // The cards' price reads the turn and the difficulty's effects (a multiplier of 1).
-        game::SetGlobal(game::dificuldade_atual, 0);
-        game::SetGlobal(game::dificuldades_efeitos, Call(pl_array_create, {1, Call(pl_array_create, {4, 1})}));
-        game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
-        game::SetGlobalAt(game::cartas_em_maos, 0, Call(pl_array_create, {0}));
-        game::SetGlobalAt(game::cartas_ofertadas_no_planejamento, 0, Call(pl_array_create, {0}));
-        Fn(&game::input_player_set, {0, 10});
-        IO_Clear();
-        IO_Update();
-        // The controller is persistent: the last test's goes first, as the battle room removes it.
-        Call(pl_instance_destroy, {int(kController)});
-        GotoRoom(rooms::rm_planejamento);
+        PreparePlanningGlobals();
+        EnterPlanningRoom();
         Quiet();
     }
-    void TearDown() override { IO_Clear(); }
 
     static int32_t First(int32_t object) { return int32_t(game::Real(game::GetOn(object, pl_id))); }
     static int32_t Controller() { return First(kController); }
