@@ -150,21 +150,19 @@ protected:
         return game::CallReal(Self(), nullptr, fn, args);
     }
 
-    // Commands' keys on the full keyboard layout, set down (or let go) and taken in by an input
-    // update.
+    // A command's key on the full keyboard layout.
+    static int CommandKey(int command) { return game::Comandos_Default(game::ComandoLayout::TecladoInteiro, command)[0]; }
+    // Commands' keys set down (or let go) and taken in by an input update.
     static void CommandKeys(std::initializer_list<int> commands, bool down)
     {
-        for (int c : commands) {
-            const int key = game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0];
-            down ? IO_OnKeyDown(key) : IO_OnKeyUp(key);
-        }
+        for (int c : commands) down ? IO_OnKeyDown(CommandKey(c)) : IO_OnKeyUp(CommandKey(c));
         IO_Update();
     }
     // Commands pressed in this step: the next update lifts them (a release that no test reads).
     static void PressCommands(std::initializer_list<int> commands)
     {
         CommandKeys(commands, true);
-        for (int c : commands) IO_OnKeyUp(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0]);
+        for (int c : commands) IO_OnKeyUp(CommandKey(c));
     }
     // Commands pressed and released in this step.
     static void ReleaseCommands(std::initializer_list<int> commands)

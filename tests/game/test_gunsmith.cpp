@@ -101,9 +101,7 @@ protected:
     static void Press(std::initializer_list<int> commands)
     {
         Quiet();
-        for (int c : commands) IO_OnKeyDown(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0]);
-        IO_Update();
-        for (int c : commands) IO_OnKeyUp(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0]);
+        PressCommands(commands);
     }
     // The pointer moved to a room position (the window shows the view at a quarter of its size).
     static void PointAt(double x, double y)

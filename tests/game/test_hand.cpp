@@ -384,18 +384,10 @@ protected:
         game::SetOn(Controller(), ht_mouse_y_prev, game::GetBuiltinGlobal(ht_mouse_y));
         game::SetOn(Controller(), v_mouse_moveu, false);
     }
-    static int32_t Key(int command) { return game::Comandos_Default(game::ComandoLayout::TecladoInteiro, command)[0]; }
+    static int32_t Key(int command) { return CommandKey(command); }
     // The next step sees the command pressed (down) or released (up).
-    static void KeyDown(int command)
-    {
-        IO_OnKeyDown(Key(command));
-        IO_Update();
-    }
-    static void KeyUp(int command)
-    {
-        IO_OnKeyUp(Key(command));
-        IO_Update();
-    }
+    static void KeyDown(int command) { CommandKeys({command}, true); }
+    static void KeyUp(int command) { CommandKeys({command}, false); }
     static void Settle() { IO_Update(); }
     static void PointAt(double x, double y)
     {

@@ -132,17 +132,14 @@ protected:
     static void Press(std::initializer_list<int> commands)
     {
         Quiet();
-        for (int c : commands) IO_OnKeyDown(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0]);
-        IO_Update();
-        for (int c : commands) IO_OnKeyUp(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, c)[0]);
+        PressCommands(commands);
     }
+    // Held down in one step, let go in the next (the step's click cleared between).
     static void Release(int command)
     {
-        IO_OnKeyDown(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, command)[0]);
-        IO_Update();
+        CommandKeys({command}, true);
         Quiet();
-        IO_OnKeyUp(game::Comandos_Default(game::ComandoLayout::TecladoInteiro, command)[0]);
-        IO_Update();
+        CommandKeys({command}, false);
     }
     static double WindowScale()
     {
