@@ -276,6 +276,7 @@ void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& valu
 
 const char* Text(const RValue& v) { return RValue_StringOrEmpty(&v); }
 double Real(const RValue& v) { return RValue_ToReal(&v); }
+bool Equal(const RValue& a, const RValue& b) { return RValue_Equal(&a, &b); }
 bool Less(const RValue& a, const RValue& b) { return RValue_Less(&a, &b); }
 
 bool InstanceKnown(int32_t id) { return Instance_FindById(id) != nullptr; }

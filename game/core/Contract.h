@@ -7,7 +7,6 @@
 // The references are declared where they are used (Builtin / Variable objects at namespace scope)
 // and collect themselves into the tables the link hands over.
 #pragma once
-#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <type_traits>
@@ -15,7 +14,6 @@
 #include "runner/code/CodeAccess.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/VM_Entry.h"
-#include "runner/value/Compare.h"
 #include "runner/value/RValue.h"
 
 class CInstance;
@@ -196,18 +194,7 @@ double Real(const RValue& v);
 inline bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 // The comparisons of compiled code, with the runtime's epsilon: values that cannot be ordered are
 // never below one another, and texts equal by content.
-// Two numbers or two references (the counts and ids most comparisons are of) are compared in
-// place, as the runtime's comparison compares them.
-inline bool Equal(const RValue& a, const RValue& b)
-{
-    const uint32_t ka = RValue_Kind(&a), kb = RValue_Kind(&b);
-    if (ka == VALUE_REAL && kb == VALUE_REAL) {
-        const double d = a.val - b.val;
-        if (!std::isnan(d)) return std::fabs(d) <= Math_Epsilon;
-    }
-    if (ka == VALUE_REF && kb == VALUE_REF) return a.v64 == b.v64;
-    return RValue_Equal(&a, &b);
-}
+bool Equal(const RValue& a, const RValue& b);
 bool Less(const RValue& a, const RValue& b);
 
 // Whether an instance of this id is in the game, active or deactivated (instance_exists answers

@@ -243,8 +243,19 @@ bool RValue_GreaterEqual(const RValue* a, const RValue* b)
     int r = RValue_Compare(a, b, Math_Epsilon, true);
     return r != -2 && r >= 0;
 }
-bool RValue_Equal(const RValue* a, const RValue* b) { return RValue_Compare(a, b, Math_Epsilon, false) == 0; }
-bool RValue_NotEqual(const RValue* a, const RValue* b) { return RValue_Compare(a, b, Math_Epsilon, false) != 0; }
+bool RValue_Equal(const RValue* a, const RValue* b)
+{
+    // Two reals or two references (the counts and instance ids most tests compare) need none of the
+    // general comparison: the answer is the one it gives them.
+    const uint32_t ka = RValue_Kind(a), kb = RValue_Kind(b);
+    if (ka == VALUE_REAL && kb == VALUE_REAL) {
+        const double d = a->val - b->val;
+        if (!std::isnan(d)) return std::fabs(d) <= Math_Epsilon;
+    }
+    if (ka == VALUE_REF && kb == VALUE_REF) return a->v64 == b->v64;
+    return RValue_Compare(a, b, Math_Epsilon, false) == 0;
+}
+bool RValue_NotEqual(const RValue* a, const RValue* b) { return !RValue_Equal(a, b); }
 
 namespace {
 inline RValue RealOf(int32_t n)
