@@ -178,6 +178,9 @@ void BM_Program(benchmark::State& state, Program* p)
         for (int rep = 0; rep < benchlua::Reps(); ++rep) {
             VM_SetFusion(!noFusionOnly);
             const double t = RunOurs(*p, &got);
+            // KZ_BENCH_TRACE=reps: each of our runs' time (where a spread comes from).
+            static const bool traceReps = std::getenv("KZ_BENCH_TRACE") && std::string(std::getenv("KZ_BENCH_TRACE")) == "reps";
+            if (traceReps) std::printf("%s run %d: %.2f ms\n", p->name.c_str(), rep + 1, t * 1e3);
             ours = std::min(ours, t);
             oursSlowest = std::max(oursSlowest, t);
             if (oursOnly || noFusionOnly) {

@@ -435,6 +435,24 @@ int IBuffer::Read(int type, RValue* out)
     return ReadGeneral(type, out);
 }
 
+bool IBuffer::ReadNumberGeneral(int type, double* out)
+{
+    RValue r;
+    const bool read = Read(type, &r) == 0;
+    double v = 0;
+    bool number = true;
+    switch (r.Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL: v = r.val; break;
+    case VALUE_INT32: v = double(r.v32); break;
+    case VALUE_INT64: v = double(r.v64); break;
+    default: number = false; break;
+    }
+    RValue_Free(&r);
+    *out = read && number ? v : 0;
+    return read && number;
+}
+
 int IBuffer::ReadGeneral(int type, RValue* out)
 {
     SetReal(out, 0.0);

@@ -25,6 +25,7 @@
 // script error; the buffer built-ins turn results into messages.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 struct RValue;
 
@@ -81,6 +82,48 @@ public:
     // buffer sets the real -3. Unsigned 32-bit and 64-bit values arrive as int64, the other integer
     // types as int32, floats as reals, texts as strings.
     virtual int Read(int type, RValue* out);
+    // Read of a 32-bit or 64-bit number (types 5, 6, 8, 9 and 12) as a real, without a value in
+    // between: straight from the block when the read needs no alignment padding and no wrap-around
+    // and the buffer reads as every standard buffer does; else through Read. False when Read would
+    // fail. Readers of long runs of numbers (saved games) call it per field.
+    bool ReadNumber(int type, double* out)
+    {
+        const int64_t at = m_Seek;
+        if (m_Alignment == 1 && m_Type != eBuffer_Wrap && m_Type != eBuffer_Fast && at >= 0) {
+            const uint8_t* p = m_pData + at;
+            switch (type) {
+            case eBuffer_S32:
+            case eBuffer_U32:
+            case eBuffer_F32:
+                if (at + 4 > m_Size) break;
+                m_Seek = int32_t(at + 4);
+                if (type == eBuffer_F32) {
+                    float f;
+                    std::memcpy(&f, p, 4);
+                    *out = f;
+                } else {
+                    uint32_t u;
+                    std::memcpy(&u, p, 4);
+                    *out = type == eBuffer_S32 ? double(int32_t(u)) : double(u);
+                }
+                return true;
+            case eBuffer_F64:
+            case eBuffer_U64:
+                if (at + 8 > m_Size) break;
+                m_Seek = int32_t(at + 8);
+                if (type == eBuffer_F64) {
+                    std::memcpy(out, p, 8);
+                } else {
+                    int64_t v;
+                    std::memcpy(&v, p, 8);
+                    *out = double(v);
+                }
+                return true;
+            default: break;
+            }
+        }
+        return ReadNumberGeneral(type, out);
+    }
     // Moves the seek position: base 0 from the start, 1 relative, 2 from the end (any other base
     // changes nothing). Returns the new position, or -2 (position unchanged) when a relative move
     // would pass INT32_MAX.
@@ -181,6 +224,7 @@ protected:
     // Every case of Write and Read besides their fast paths.
     int WriteGeneral(int type, const RValue* value);
     int ReadGeneral(int type, RValue* out);
+    bool ReadNumberGeneral(int type, double* out);
     // The aligned position of a typed access, stored as the new seek position (for a wrap buffer
     // brought below the size with the phase step).
     int64_t AlignSeek();

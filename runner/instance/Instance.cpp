@@ -84,21 +84,12 @@ void PutF32(IBuffer* b, float v)
 }
 double ReadNumber(IBuffer* b, int type, bool* ok)
 {
-    RValue r;
-    RValue_InitUndefined(&r);
-    if (b->Read(type, &r) != 0) *ok = false;
     double v = 0;
-    switch (RValue_Kind(&r)) {
-    case VALUE_REAL: v = r.val; break;
-    case VALUE_INT32: v = (double)r.v32; break;
-    case VALUE_INT64: v = (double)r.v64; break;
-    case VALUE_BOOL: v = r.val; break;
-    default: *ok = false; break;
-    }
-    RValue_Free(&r);
+    if (!b->ReadNumber(type, &v)) *ok = false;
     if (!std::isfinite(v) && type != eBuffer_F32) *ok = false;
     return v;
 }
+
 int32_t GetS32(IBuffer* b, bool* ok) { return (int32_t)(int64_t)ReadNumber(b, eBuffer_S32, ok); }
 uint32_t GetU32(IBuffer* b, bool* ok) { return (uint32_t)(int64_t)ReadNumber(b, eBuffer_U32, ok); }
 float GetF32(IBuffer* b, bool* ok) { return (float)ReadNumber(b, eBuffer_F32, ok); }

@@ -246,7 +246,13 @@ bool PageTable_Insert(uintptr_t first, uintptr_t last)
 // which a block of the same size still meets): a game that makes and drops a big array or buffer
 // every step then has every page of it faulted in and cleared by the kernel each time. Blocks up to
 // 32 MiB stay in the heap and up to 64 MiB of free heap is kept for the next one.
+// The C library's fast bins are switched off: they keep freed small chunks aside unmerged, and the
+// next large request (or a large free) merges every one of them in one go, a pause that grows with
+// whatever small blocks anything in the process (a library, a script engine beside the runner) freed
+// since. The runtime's own small blocks come from its pools; without fast bins a small chunk of the
+// C heap is merged as it is freed (its per-thread cache still serves the quick reuse).
 const bool g_heapTuned = [] {
+    mallopt(M_MXFAST, 0);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     return true;

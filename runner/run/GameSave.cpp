@@ -123,18 +123,26 @@ struct Walk {
     }
     double Num(int type)
     {
-        RValue v;
-        if (!Read(type, &v)) return 0;
-        const double d = RValue_AsReal(&v);
-        RValue_Free(&v);
-        return d;
+        double d = 0;
+        if (ok && !b->ReadNumber(type, &d)) Fail("the save ends early");
+        return ok ? d : 0;
     }
     int32_t S32() { return int32_t(Num(eBuffer_S32)); }
     void Skip(int type, int32_t n)
     {
         for (int32_t k = 0; k < n && ok; ++k) Num(type);
     }
-    void Words(int32_t n) { Skip(eBuffer_S32, n); }  // s32, u32 and f32 all take four bytes
+    // s32, u32 and f32 all take four bytes: in a buffer that reads them unpadded and without
+    // wrapping, n of them that fit are passed over in one move.
+    void Words(int32_t n)
+    {
+        if (ok && n > 0 && b->Alignment() == 1 && b->Type() != eBuffer_Wrap && b->Type() != eBuffer_Fast &&
+            int64_t(b->Tell()) + 4 * int64_t(n) <= b->Size()) {
+            b->Seek(1, 4 * int64_t(n));
+            return;
+        }
+        Skip(eBuffer_S32, n);
+    }
     std::string Str()
     {
         RValue v;
@@ -321,10 +329,8 @@ struct In {
     IBuffer* b;
     double Num(int type)
     {
-        RValue v;
-        b->Read(type, &v);
-        const double d = RValue_AsReal(&v);
-        RValue_Free(&v);
+        double d = 0;
+        b->ReadNumber(type, &d);
         return d;
     }
     int32_t S32() { return int32_t(Num(eBuffer_S32)); }

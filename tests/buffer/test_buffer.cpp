@@ -164,6 +164,43 @@ TEST(Buffer, ValueEncodingsAndReadKinds)
     EXPECT_EQ(f.Read(0, &v), -1);
 }
 
+// The number read of the save readers gives what Read gives, as a real, on every buffer shape:
+// plain (read straight from the block), aligned and wrapping (through Read), and stops at the end.
+TEST(Buffer, NumberReadAgreesWithTypedRead)
+{
+    struct Field {
+        int type;
+        double value;
+    };
+    const Field fields[] = {{eBuffer_S8, -5},         {eBuffer_S32, -7},   {eBuffer_U32, 4294967295.0}, {eBuffer_F32, 0.25},
+                            {eBuffer_F64, -1.0 / 3}, {eBuffer_U64, 1e15}, {eBuffer_S16, -300}};
+    struct Shape {
+        int kind, alignment;
+    };
+    for (Shape shape : {Shape{eBuffer_Grow, 1}, Shape{eBuffer_Grow, 8}, Shape{eBuffer_Fixed, 1}, Shape{eBuffer_Wrap, 4}}) {
+        Buffer_Standard b(64, shape.kind, shape.alignment);
+        for (const Field& f : fields) ASSERT_EQ(Put(b, f.type, f.value), 0);
+        const int32_t end = b.Tell();
+        b.Seek(0, 0);
+        for (const Field& f : fields) {
+            double d = 0;
+            ASSERT_TRUE(b.ReadNumber(f.type, &d)) << shape.kind << "/" << shape.alignment << " type " << f.type;
+            EXPECT_EQ(d, f.value) << shape.kind << "/" << shape.alignment << " type " << f.type;
+        }
+        EXPECT_EQ(b.Tell(), end);
+    }
+    // A number that would run past the end of a non-wrapping buffer fails and reads as 0.
+    Buffer_Standard f(6, eBuffer_Fixed, 1);
+    f.Seek(0, 4);
+    double d = 1;
+    EXPECT_FALSE(f.ReadNumber(eBuffer_S32, &d));
+    EXPECT_EQ(d, 0.0);
+    EXPECT_FALSE(f.ReadNumber(eBuffer_F64, &d));
+    f.Seek(0, 0);
+    EXPECT_TRUE(f.ReadNumber(eBuffer_F32, &d));
+    EXPECT_EQ(f.Tell(), 4);
+}
+
 TEST(Buffer, HalfFloatConversions)
 {
     struct Case {
