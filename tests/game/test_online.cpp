@@ -265,6 +265,7 @@ protected:
         }
         return done();
     }
+    static void KeptContactsShown();
 };
 
 TEST_F(Feedback, RingCapturesWrapAndFreezeWhilePaused)
@@ -412,6 +413,63 @@ TEST_F(Feedback, UntrustedServerGetsNothingAndTheFormGivesUp)
     Call(o_instance_destroy, {int(game::objects::obj_vezmora_get)});
     EXPECT_EQ(CallReal(o_file_exists, {zip.c_str()}), 0);
     EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
+}
+
+// A send before the first capture has built the ring (it holds one placeholder slot) still packs the
+// record and 50 frames, the slots the ring lacks as black frames. A form opened again after that
+// confirmed send, and after a plain close, shows the kept contact texts: after a frame each contact
+// box holds its text as the text to draw, and has rendered it into a surface that exists, with no
+// redraw left pending (what decides whether the text shows; GameExe.FeedbackSentFromTheCamp shows
+// the pixels).
+TEST_F(Feedback, KeptContactsAreDrawnWhenTheFormOpensAgain)
+{
+    Guard([&] { KeptContactsShown(); });
+}
+void Feedback::KeptContactsShown()
+{
+    LoopbackHttpServer server(
+        [](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Response r;
+            r.body = "[_][__SUCESSO__][_]";
+            return r;
+        },
+        true);
+    Serve(server, true);
+    RunFrames(1);
+    Fn(&game::vezmora_start_vezmo);
+    CInstance* form = Instance_FindById(int32_t(Form()));
+    ASSERT_NE(form, nullptr);
+    Type(o_inst_nome, "Bia");
+    Type(o_inst_email, "bia@example.org");
+    Type(o_inst_discord, "");
+    Type(o_inst_feedback, "hello");
+    RunFrames(1);  // the boxes draw once before the send
+    ASSERT_TRUE(game::Online_FeedbackSendPressed(form));
+    ASSERT_TRUE(RunUntil([] { return Form() < 0; }, 3000));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(ZipNames(Base64Decode(Field(server.Requests()[0].body, "data"))).size(), 51u);
+
+    auto expectShown = [](const char* how) {
+        const double form = Form();
+        ASSERT_GE(form, 0) << how;
+        RunFrames(1);
+        struct Box {
+            const game::Variable& inst;
+            const char* text;
+        };
+        for (const Box& b : {Box{o_inst_nome, "Bia"}, Box{o_inst_email, "bia@example.org"}}) {
+            const int32_t box = int32_t(game::Real(game::GetOn(int32_t(form), b.inst)));
+            EXPECT_STREQ(game::Text(game::GetOn(box, game::textbox::var::text)), b.text) << how;
+            EXPECT_STREQ(game::Text(game::GetOn(box, game::textbox::var::text_draw)), b.text) << how;
+            EXPECT_EQ(CallReal(o_surface_exists, {game::GetOn(box, game::textbox::var::sf_main)}), 1) << how << " " << b.text;
+            EXPECT_FALSE(game::Truthy(game::GetOn(box, game::textbox::var::update_surfaces))) << how << " " << b.text;
+        }
+    };
+    Fn(&game::vezmora_start_vezmo);
+    expectShown("after a confirmed send");
+    Call(o_instance_destroy, {int(game::objects::obj_vezmora_get)});
+    Fn(&game::vezmora_start_vezmo);
+    expectShown("after a plain close");
 }
 
 }  // namespace online_test
@@ -840,9 +898,12 @@ void ExpectFrameMatches(const std::string& png, const std::string& expectedFile)
 // button held over four steps leaves the form open (frame 66: tests/game/expected/feedback_held.png,
 // the same form, the pointer on the close button); its release closes it. F opens it again; each
 // box is pressed and typed into while the button is down, and the send goes up: the server confirms
-// one archive of the record and 50 frames, and the form closes: the last frame is the camp without
-// it (tests/game/expected/feedback_closed.png: the ground with its labelled stand-in boxes, the money
-// "$ 1234" and the small wish-list banner, nothing blurred).
+// one archive of the record and 50 frames, and the form closes: frame 104 is the camp without it
+// (tests/game/expected/feedback_closed.png: the ground with its labelled stand-in boxes, the money
+// "$ 1234" and the small wish-list banner, nothing blurred). F opens the form once more: the last
+// frame (tests/game/expected/feedback_reopened.png) is the form over the blurred camp as at frame
+// 60, with the kept "ana@example.org" in the e-mail box and "Ana" in the name box, the Discord and
+// message boxes empty.
 TEST(GameExe, FeedbackSentFromTheCamp)
 {
     LoopbackHttpServer server(
@@ -859,21 +920,21 @@ TEST(GameExe, FeedbackSentFromTheCamp)
     int code = -1;
     const std::string log = RunRunnerProcess(
         KZ_EXAMPLE_CHECK,
-        {"--runner", KZ_GAME_EXE, "--game", std::string(KZ_GAME_DIR) + "/data.win", "--frames", "125", "--tolerance", "2",
-         "--expected", expected + "/feedback_closed.png", "--snapshot", "60", expected + "/feedback.png", "--snapshot", "66",
-         expected + "/feedback_held.png", "--out", out, "--fresh-home", "--env", "KZ_HTTP_LOOPBACK_ONLY=1",
+        {"--runner", KZ_GAME_EXE, "--game", std::string(KZ_GAME_DIR) + "/data.win", "--frames", "115", "--tolerance", "2",
+         "--expected", expected + "/feedback_reopened.png", "--snapshot", "60", expected + "/feedback.png", "--snapshot", "66",
+         expected + "/feedback_held.png", "--snapshot", "104", expected + "/feedback_closed.png", "--out", out, "--fresh-home", "--env", "KZ_HTTP_LOOPBACK_ONLY=1",
          "--env", "KZ_FEEDBACK_UPLOAD_URL=" + server.Url("/up"), "--env", "KZ_CA_FILE=" + pem, "--env", AsanOptionsWithoutLeakCheck(),
          "--", "-scenario", "feedback", "-playback", KZ_FEEDBACK_REC},
         &code);
     if (code == 77) GTEST_SKIP() << log;
     EXPECT_EQ(code, 0) << log;
 
-    // Two forms opened in all (each prints its centre once): the one step opened one.
+    // Three forms opened in all (each prints its centre once): the one step opened one.
     std::ifstream printed(out + "/stdout.txt");
     const std::string lines((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
     size_t opened = 0;
     for (size_t at = lines.find("_x_meio: "); at != std::string::npos; at = lines.find("_x_meio: ", at + 1)) ++opened;
-    EXPECT_EQ(opened, 2u) << lines;
+    EXPECT_EQ(opened, 3u) << lines;
     const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u) << log;
     const std::string archive = Base64Decode(Field(requests[0].body, "data"));
