@@ -49,7 +49,10 @@ game::Global o_turno("linha_do_tempo_turno_atual"), o_in_pause_any("in_pause_any
 game::Variable o_count_frame("count_frame"), o_array_surfaces("array_surfaces"), o_get_fps("get_fps"), o_file_zip("file_zip");
 game::Variable o_inst_nome("inst_texto_nome"), o_inst_email("inst_texto_email"), o_inst_discord("inst_texto_discord");
 game::Variable o_inst_feedback("inst_texto_feedback"), o_tipo_de_feedback("tipo_de_feedback"), o_erro_http("erro_http");
-game::Variable o_desistiu("desistiu"), o_aviso_erro("aviso_erro"), o_feedback_id("feedback_id");
+game::Variable o_desistiu("desistiu"), o_aviso_erro("aviso_erro"), o_feedback_id("feedback_id"), o_alarm("alarm");
+game::Variable o_layer_blur("layer_blur");
+game::Builtin o_window_get_cursor("window_get_cursor"), o_window_set_cursor("window_set_cursor"), o_layer_exists("layer_exists");
+game::Builtin o_layer_get_fx("layer_get_fx");
 
 std::vector<std::string> g_log;
 void RecordLog(const char* text) { g_log.push_back(text ? text : ""); }
@@ -279,6 +282,7 @@ TEST_F(Feedback, RingCapturesWrapAndFreezeWhilePaused)
     RunFrames(1);  // the application surface the captures copy
     Capture();
     EXPECT_EQ(CountLogged("obj_vezmora_controller >> reset surfaces gif"), 1);
+    EXPECT_EQ(game::Real(game::GetAt(c, o_alarm, 0)), 20) << "the next capture comes 20 steps later (three a second)";
     const RValue ring = game::Get(c, o_array_surfaces);
     EXPECT_EQ(game::LengthOf(ring), 50);
     const RValue app = game::GetBuiltinGlobal(o_application_surface);
@@ -319,6 +323,35 @@ TEST_F(Feedback, NoServiceConfiguredOpensNothing)
     EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
 }
 
+// Escape closes the form and only the form (the game goes on): the cursor the player had, the unblurred
+// scene and the end of the pause come back.
+TEST_F(Feedback, EscapeClosesTheFormAndRestoresCursorBlurAndPause)
+{
+    setenv("KZ_FEEDBACK_UPLOAD_URL", "https://127.0.0.1:9/up", 1);
+    game::Settings_Load();
+    constexpr int kCross = -3;
+    Call(o_window_set_cursor, {kCross});
+    Fn(&game::vezmora_start_vezmo);
+    CInstance* form = Instance_FindById(int32_t(Form()));
+    ASSERT_NE(form, nullptr);
+    const RValue layer = game::Get(form, o_layer_blur);
+    EXPECT_EQ(CallReal(o_window_get_cursor), 0);
+    EXPECT_NE(CallReal(o_layer_get_fx, {layer}), -1) << "the blur is on";
+    RunFrames(1);
+    EXPECT_TRUE(game::Truthy(game::GetGlobal(o_in_pause_any)));
+    IO_OnKeyDown(27);
+    RunFrames(1);
+    IO_OnKeyUp(27);
+    EXPECT_LT(Form(), 0);
+    EXPECT_TRUE(Run_IsRunning()) << "Escape closes the form only";
+    EXPECT_EQ(CallReal(o_window_get_cursor), kCross);
+    EXPECT_EQ(CallReal(o_layer_exists, {layer}), 0);
+    EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
+    RunFrames(1);
+    EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_pause_any)));
+    Call(o_window_set_cursor, {0});
+}
+
 TEST_F(Feedback, RefusalsThenConfirmationUploadTheRecordAndTheRing)
 {
     int posts = 0;
@@ -344,6 +377,10 @@ TEST_F(Feedback, RefusalsThenConfirmationUploadTheRecordAndTheRing)
     Type(o_inst_discord, "a");
     EXPECT_FALSE(game::Online_FeedbackSendPressed(form));
     EXPECT_STREQ(game::Text(game::Get(form, o_aviso_erro)), "VEZMO_ENVIAR_SEM_IDENTIFICACAO");
+    // The warning shows for five seconds (300 steps), then alarm 1 takes it away.
+    EXPECT_EQ(game::Real(game::GetAt(form, o_alarm, 1)), 300);
+    game::obj_vezmora_get_alarm_1(form, form);
+    EXPECT_STREQ(game::Text(game::Get(form, o_aviso_erro)), "");
     Type(o_inst_email, "ana@example.org");
     Type(o_inst_feedback, "first line\nsecond \"line\"");
     game::Set(form, o_tipo_de_feedback, 1);
@@ -378,6 +415,7 @@ TEST_F(Feedback, RefusalsThenConfirmationUploadTheRecordAndTheRing)
     auto read = [](const char* section, const char* key) { return std::string(game::Text(Call(o_ini_read_string, {section, key, "<none>"}))); };
     EXPECT_EQ(read("user", "id"), player);
     EXPECT_EQ(read("build", "v"), "2");
+    EXPECT_EQ(read("feedback", "level"), Str(&game::level_atual_string));
     EXPECT_EQ(read("feedback", "id"), id);
     EXPECT_EQ(read("feedback", "status"), "novo");
     EXPECT_EQ(read("user", "email"), "ana@example.org");
