@@ -197,6 +197,13 @@ std::string Base64Decode(const std::string& in)
     }
     return out;
 }
+// The feedback service's reply to an upload it accepts.
+LoopbackHttpServer::Response Confirm(const LoopbackHttpServer::Request&)
+{
+    LoopbackHttpServer::Response r;
+    r.body = "[_][__SUCESSO__][_]";
+    return r;
+}
 // The entry names of a zip archive, in order, from its local headers.
 std::vector<std::string> ZipNames(const std::string& zip)
 {
@@ -465,13 +472,7 @@ TEST_F(Feedback, KeptContactsAreDrawnWhenTheFormOpensAgain)
 }
 void Feedback::KeptContactsShown()
 {
-    LoopbackHttpServer server(
-        [](const LoopbackHttpServer::Request&) {
-            LoopbackHttpServer::Response r;
-            r.body = "[_][__SUCESSO__][_]";
-            return r;
-        },
-        true);
+    LoopbackHttpServer server(&Confirm, true);
     Serve(server, true);
     RunFrames(1);
     Fn(&game::vezmora_start_vezmo);
@@ -944,13 +945,7 @@ void ExpectFrameMatches(const std::string& png, const std::string& expectedFile)
 // message boxes empty.
 TEST(GameExe, FeedbackSentFromTheCamp)
 {
-    LoopbackHttpServer server(
-        [](const LoopbackHttpServer::Request&) {
-            LoopbackHttpServer::Response rs;
-            rs.body = "[_][__SUCESSO__][_]";
-            return rs;
-        },
-        true);
+    LoopbackHttpServer server(&Confirm, true);
     const std::string pem = std::string(KZ_TEST_BINARY_DIR) + "/feedback_form_ca.pem";
     ASSERT_TRUE(server.WriteCertificatePem(pem));
     const std::string out = std::string(KZ_TEST_BINARY_DIR) + "/game_pictures/feedback";
