@@ -210,11 +210,13 @@ std::string FramePath(double n)
     return WorkingDirectory() + k::prints.Text() + number + k::png.Text();
 }
 
-// Saves one ring slot; a slot whose surface was lost is saved as a black frame of the capture size,
-// so the package always holds every frame.
-void SaveSlot(CInstance* self, int32_t controller, const RValue& surface, const std::string& path)
+// Saves one ring slot; a slot whose surface was lost, or that the ring does not have yet (it holds one
+// placeholder until the first capture builds it), is saved as a black frame of the capture size, so
+// the package always holds every frame.
+void SaveSlot(CInstance* self, int32_t controller, const RValue& ring, int32_t slot, const std::string& path)
 {
-    if (CallReal(self, nullptr, b_surface_exists, {surface}) > 0.5) {
+    const RValue surface = slot < LengthOf(ring) ? ElementOf(ring, slot) : RValue();
+    if (RValue_Kind(&surface) != VALUE_UNDEFINED && CallReal(self, nullptr, b_surface_exists, {surface}) > 0.5) {
         Call(self, nullptr, b_surface_save, {surface, path.c_str()});
         return;
     }
@@ -285,7 +287,7 @@ RValue& vezmora_get_enviar_feedback(CInstance* self, CInstance*, RValue& result,
     for (double n = 0; n < frames; ++n) {
         const std::string path = FramePath(n);
         const double slot = GetRealOn(controller, v_count_frame);
-        SaveSlot(self, controller, ElementOf(ring, int32_t(slot)), path);
+        SaveSlot(self, controller, ring, int32_t(slot), path);
         const std::string entry = std::string(k::gif.Text()) + std::to_string(int(n) + 1) + k::png.Text();
         Call(self, nullptr, b_zip_add_file, {archive, entry.c_str(), path.c_str()});
         double next = slot + 1;

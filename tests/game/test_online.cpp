@@ -49,7 +49,10 @@ game::Global o_turno("linha_do_tempo_turno_atual"), o_in_pause_any("in_pause_any
 game::Variable o_count_frame("count_frame"), o_array_surfaces("array_surfaces"), o_get_fps("get_fps"), o_file_zip("file_zip");
 game::Variable o_inst_nome("inst_texto_nome"), o_inst_email("inst_texto_email"), o_inst_discord("inst_texto_discord");
 game::Variable o_inst_feedback("inst_texto_feedback"), o_tipo_de_feedback("tipo_de_feedback"), o_erro_http("erro_http");
-game::Variable o_desistiu("desistiu"), o_aviso_erro("aviso_erro"), o_feedback_id("feedback_id");
+game::Variable o_desistiu("desistiu"), o_aviso_erro("aviso_erro"), o_feedback_id("feedback_id"), o_alarm("alarm");
+game::Variable o_layer_blur("layer_blur");
+game::Builtin o_window_get_cursor("window_get_cursor"), o_window_set_cursor("window_set_cursor"), o_layer_exists("layer_exists");
+game::Builtin o_layer_get_fx("layer_get_fx");
 
 std::vector<std::string> g_log;
 void RecordLog(const char* text) { g_log.push_back(text ? text : ""); }
@@ -194,6 +197,13 @@ std::string Base64Decode(const std::string& in)
     }
     return out;
 }
+// The feedback service's reply to an upload it accepts.
+LoopbackHttpServer::Response Confirm(const LoopbackHttpServer::Request&)
+{
+    LoopbackHttpServer::Response r;
+    r.body = "[_][__SUCESSO__][_]";
+    return r;
+}
 // The entry names of a zip archive, in order, from its local headers.
 std::vector<std::string> ZipNames(const std::string& zip)
 {
@@ -265,6 +275,7 @@ protected:
         }
         return done();
     }
+    static void KeptContactsShown();
 };
 
 TEST_F(Feedback, RingCapturesWrapAndFreezeWhilePaused)
@@ -278,6 +289,7 @@ TEST_F(Feedback, RingCapturesWrapAndFreezeWhilePaused)
     RunFrames(1);  // the application surface the captures copy
     Capture();
     EXPECT_EQ(CountLogged("obj_vezmora_controller >> reset surfaces gif"), 1);
+    EXPECT_EQ(game::Real(game::GetAt(c, o_alarm, 0)), 20) << "the next capture comes 20 steps later (three a second)";
     const RValue ring = game::Get(c, o_array_surfaces);
     EXPECT_EQ(game::LengthOf(ring), 50);
     const RValue app = game::GetBuiltinGlobal(o_application_surface);
@@ -318,6 +330,35 @@ TEST_F(Feedback, NoServiceConfiguredOpensNothing)
     EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
 }
 
+// Escape closes the form and only the form (the game goes on): the cursor the player had, the unblurred
+// scene and the end of the pause come back.
+TEST_F(Feedback, EscapeClosesTheFormAndRestoresCursorBlurAndPause)
+{
+    setenv("KZ_FEEDBACK_UPLOAD_URL", "https://127.0.0.1:9/up", 1);
+    game::Settings_Load();
+    constexpr int kCross = -3;
+    Call(o_window_set_cursor, {kCross});
+    Fn(&game::vezmora_start_vezmo);
+    CInstance* form = Instance_FindById(int32_t(Form()));
+    ASSERT_NE(form, nullptr);
+    const RValue layer = game::Get(form, o_layer_blur);
+    EXPECT_EQ(CallReal(o_window_get_cursor), 0);
+    EXPECT_NE(CallReal(o_layer_get_fx, {layer}), -1) << "the blur is on";
+    RunFrames(1);
+    EXPECT_TRUE(game::Truthy(game::GetGlobal(o_in_pause_any)));
+    IO_OnKeyDown(27);
+    RunFrames(1);
+    IO_OnKeyUp(27);
+    EXPECT_LT(Form(), 0);
+    EXPECT_TRUE(Run_IsRunning()) << "Escape closes the form only";
+    EXPECT_EQ(CallReal(o_window_get_cursor), kCross);
+    EXPECT_EQ(CallReal(o_layer_exists, {layer}), 0);
+    EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
+    RunFrames(1);
+    EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_pause_any)));
+    Call(o_window_set_cursor, {0});
+}
+
 TEST_F(Feedback, RefusalsThenConfirmationUploadTheRecordAndTheRing)
 {
     int posts = 0;
@@ -343,6 +384,10 @@ TEST_F(Feedback, RefusalsThenConfirmationUploadTheRecordAndTheRing)
     Type(o_inst_discord, "a");
     EXPECT_FALSE(game::Online_FeedbackSendPressed(form));
     EXPECT_STREQ(game::Text(game::Get(form, o_aviso_erro)), "VEZMO_ENVIAR_SEM_IDENTIFICACAO");
+    // The warning shows for five seconds (300 steps), then alarm 1 takes it away.
+    EXPECT_EQ(game::Real(game::GetAt(form, o_alarm, 1)), 300);
+    game::obj_vezmora_get_alarm_1(form, form);
+    EXPECT_STREQ(game::Text(game::Get(form, o_aviso_erro)), "");
     Type(o_inst_email, "ana@example.org");
     Type(o_inst_feedback, "first line\nsecond \"line\"");
     game::Set(form, o_tipo_de_feedback, 1);
@@ -377,6 +422,7 @@ TEST_F(Feedback, RefusalsThenConfirmationUploadTheRecordAndTheRing)
     auto read = [](const char* section, const char* key) { return std::string(game::Text(Call(o_ini_read_string, {section, key, "<none>"}))); };
     EXPECT_EQ(read("user", "id"), player);
     EXPECT_EQ(read("build", "v"), "2");
+    EXPECT_EQ(read("feedback", "level"), Str(&game::level_atual_string));
     EXPECT_EQ(read("feedback", "id"), id);
     EXPECT_EQ(read("feedback", "status"), "novo");
     EXPECT_EQ(read("user", "email"), "ana@example.org");
@@ -412,6 +458,57 @@ TEST_F(Feedback, UntrustedServerGetsNothingAndTheFormGivesUp)
     Call(o_instance_destroy, {int(game::objects::obj_vezmora_get)});
     EXPECT_EQ(CallReal(o_file_exists, {zip.c_str()}), 0);
     EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
+}
+
+// A send before the first capture has built the ring (it holds one placeholder slot) still packs the
+// record and 50 frames, the slots the ring lacks as black frames. A form opened again after that
+// confirmed send, and after a plain close, shows the kept contact texts: after a frame each contact
+// box holds its text as the text to draw, and has rendered it into a surface that exists, with no
+// redraw left pending (what decides whether the text shows; GameExe.FeedbackSentFromTheCamp shows
+// the pixels).
+TEST_F(Feedback, KeptContactsAreDrawnWhenTheFormOpensAgain)
+{
+    Guard([&] { KeptContactsShown(); });
+}
+void Feedback::KeptContactsShown()
+{
+    LoopbackHttpServer server(&Confirm, true);
+    Serve(server, true);
+    RunFrames(1);
+    Fn(&game::vezmora_start_vezmo);
+    CInstance* form = Instance_FindById(int32_t(Form()));
+    ASSERT_NE(form, nullptr);
+    Type(o_inst_nome, "Bia");
+    Type(o_inst_email, "bia@example.org");
+    Type(o_inst_discord, "");
+    Type(o_inst_feedback, "hello");
+    RunFrames(1);  // the boxes draw once before the send
+    ASSERT_TRUE(game::Online_FeedbackSendPressed(form));
+    ASSERT_TRUE(RunUntil([] { return Form() < 0; }, 3000));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(ZipNames(Base64Decode(Field(server.Requests()[0].body, "data"))).size(), 51u);
+
+    auto expectShown = [](const char* how) {
+        const double form = Form();
+        ASSERT_GE(form, 0) << how;
+        RunFrames(1);
+        struct Box {
+            const game::Variable& inst;
+            const char* text;
+        };
+        for (const Box& b : {Box{o_inst_nome, "Bia"}, Box{o_inst_email, "bia@example.org"}}) {
+            const int32_t box = int32_t(game::Real(game::GetOn(int32_t(form), b.inst)));
+            EXPECT_STREQ(game::Text(game::GetOn(box, game::textbox::var::text)), b.text) << how;
+            EXPECT_STREQ(game::Text(game::GetOn(box, game::textbox::var::text_draw)), b.text) << how;
+            EXPECT_EQ(CallReal(o_surface_exists, {game::GetOn(box, game::textbox::var::sf_main)}), 1) << how << " " << b.text;
+            EXPECT_FALSE(game::Truthy(game::GetOn(box, game::textbox::var::update_surfaces))) << how << " " << b.text;
+        }
+    };
+    Fn(&game::vezmora_start_vezmo);
+    expectShown("after a confirmed send");
+    Call(o_instance_destroy, {int(game::objects::obj_vezmora_get)});
+    Fn(&game::vezmora_start_vezmo);
+    expectShown("after a plain close");
 }
 
 }  // namespace online_test
@@ -840,18 +937,15 @@ void ExpectFrameMatches(const std::string& png, const std::string& expectedFile)
 // button held over four steps leaves the form open (frame 66: tests/game/expected/feedback_held.png,
 // the same form, the pointer on the close button); its release closes it. F opens it again; each
 // box is pressed and typed into while the button is down, and the send goes up: the server confirms
-// one archive of the record and 50 frames, and the form closes: the last frame is the camp without
-// it (tests/game/expected/feedback_closed.png: the ground with its labelled stand-in boxes, the money
-// "$ 1234" and the small wish-list banner, nothing blurred).
+// one archive of the record and 50 frames, and the form closes: frame 104 is the camp without it
+// (tests/game/expected/feedback_closed.png: the ground with its labelled stand-in boxes, the money
+// "$ 1234" and the small wish-list banner, nothing blurred). F opens the form once more: the last
+// frame (tests/game/expected/feedback_reopened.png) is the form over the blurred camp as at frame
+// 60, with the kept "ana@example.org" in the e-mail box and "Ana" in the name box, the Discord and
+// message boxes empty.
 TEST(GameExe, FeedbackSentFromTheCamp)
 {
-    LoopbackHttpServer server(
-        [](const LoopbackHttpServer::Request&) {
-            LoopbackHttpServer::Response rs;
-            rs.body = "[_][__SUCESSO__][_]";
-            return rs;
-        },
-        true);
+    LoopbackHttpServer server(&Confirm, true);
     const std::string pem = std::string(KZ_TEST_BINARY_DIR) + "/feedback_form_ca.pem";
     ASSERT_TRUE(server.WriteCertificatePem(pem));
     const std::string out = std::string(KZ_TEST_BINARY_DIR) + "/game_pictures/feedback";
@@ -859,21 +953,21 @@ TEST(GameExe, FeedbackSentFromTheCamp)
     int code = -1;
     const std::string log = RunRunnerProcess(
         KZ_EXAMPLE_CHECK,
-        {"--runner", KZ_GAME_EXE, "--game", std::string(KZ_GAME_DIR) + "/data.win", "--frames", "125", "--tolerance", "2",
-         "--expected", expected + "/feedback_closed.png", "--snapshot", "60", expected + "/feedback.png", "--snapshot", "66",
-         expected + "/feedback_held.png", "--out", out, "--fresh-home", "--env", "KZ_HTTP_LOOPBACK_ONLY=1",
+        {"--runner", KZ_GAME_EXE, "--game", std::string(KZ_GAME_DIR) + "/data.win", "--frames", "115", "--tolerance", "2",
+         "--expected", expected + "/feedback_reopened.png", "--snapshot", "60", expected + "/feedback.png", "--snapshot", "66",
+         expected + "/feedback_held.png", "--snapshot", "104", expected + "/feedback_closed.png", "--out", out, "--fresh-home", "--env", "KZ_HTTP_LOOPBACK_ONLY=1",
          "--env", "KZ_FEEDBACK_UPLOAD_URL=" + server.Url("/up"), "--env", "KZ_CA_FILE=" + pem, "--env", AsanOptionsWithoutLeakCheck(),
          "--", "-scenario", "feedback", "-playback", KZ_FEEDBACK_REC},
         &code);
     if (code == 77) GTEST_SKIP() << log;
     EXPECT_EQ(code, 0) << log;
 
-    // Two forms opened in all (each prints its centre once): the one step opened one.
+    // Three forms opened in all (each prints its centre once): the one step opened one.
     std::ifstream printed(out + "/stdout.txt");
     const std::string lines((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
     size_t opened = 0;
     for (size_t at = lines.find("_x_meio: "); at != std::string::npos; at = lines.find("_x_meio: ", at + 1)) ++opened;
-    EXPECT_EQ(opened, 2u) << lines;
+    EXPECT_EQ(opened, 3u) << lines;
     const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u) << log;
     const std::string archive = Base64Decode(Field(requests[0].body, "data"));
