@@ -188,6 +188,25 @@ function(kz_area target)
   set_property(GLOBAL APPEND PROPERTY KZ_AREAS ${target})
 endfunction()
 
+# kz_precompile(<target> <header>...): parse the given headers once for the whole target (a
+# precompiled header, forced ahead of every source) instead of once per source. Worth it where many
+# small sources share a large set of headers; list only headers that no source configures with a
+# macro of its own (the header is already in when the source starts). Name the project's headers
+# relative to the repository root ([["runner/gc/GC.h"]]): an absolute path would put the clone's
+# folder into every object's input and keep ccache from sharing them between clones. ccache needs
+# the two sloppiness items below, or it compiles those sources without the cache.
+function(kz_precompile target)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  kz_precompile_ccache(${target})
+endfunction()
+
+function(kz_precompile_ccache target)
+  if(KZ_CCACHE)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+                 env CCACHE_SLOPPINESS=pch_defines,time_macros ${KZ_CCACHE})
+  endif()
+endfunction()
+
 # kz_area_link(<target> <libs>...): extra libraries an area needs (system packages or other areas).
 function(kz_area_link target)
   get_target_property(type ${target} TYPE)

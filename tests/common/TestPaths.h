@@ -1,8 +1,9 @@
 // The folders a test executable reads and writes, worked out when it runs rather than compiled in:
 // the test objects then hold no path of the clone they were built in, so a compile cache shared
 // between clones in different folders serves them as they are. tests/CMakeLists.txt includes this
-// header into every test source (-include) and defines KZ_TEST_BINARY_DIR and KZ_SOURCE_DIR as
-// calls of the functions below; they give the same text the build folders' paths used to.
+// header into every test source (through the precompiled headers forced ahead of each) and defines
+// KZ_TEST_BINARY_DIR and KZ_SOURCE_DIR as calls of the functions below; they give the same text the
+// build folders' paths used to.
 #pragma once
 #include <cstdio>
 #include <cstdlib>

@@ -350,7 +350,7 @@ TEST(SkeletonAnimationState, EventsFireAtTheirKeyedTimes) {
     CAnimationState st(&sd);
     static std::vector<std::string> log;
     log.clear();
-    st.listener = [](CAnimationState*, EventType type, CTrackEntry* entry, const CEvent* ev) {
+    st.listener = [](CAnimationState*, EventType type, CTrackEntry* entry, const kzskel::CEvent* ev) {
         if (type == EventEvent)
             log.push_back(ev->data->name + "@" + std::to_string(int(ev->time * 100)) + ":" + std::to_string(ev->intValue) +
                           ":" + ev->stringValue + ":t" + std::to_string(entry->trackIndex));
