@@ -1086,3 +1086,37 @@ TEST_F(HandScreen, OnePaymentThenTheDayCardBeforeTheNightCard)
 }
 
 }  // namespace hand_test
+
+namespace hand_test {
+
+game::Builtin ht_layer_fx_is_enabled("layer_fx_is_enabled"), ht_layer_get_fx("layer_get_fx"), ht_fx_get_parameter("fx_get_parameter");
+
+// In the room's own frames the blur layer's filter runs only while its radius can show: a popup
+// switches it on at once, and once the popup closed and the radius eased under a 256th of a pixel
+// it stays off frame after frame (the layer's full-screen pass left out), while the controller's
+// blur amount keeps its exact ease.
+TEST_F(HandScreen, TheBlurPassRunsOnlyWhileItCanShow)
+{
+    Guard([&] {
+        const auto enabled = [&] { return game::Truthy(Call(ht_layer_fx_is_enabled, {"Blur_UI"})); };
+        const auto desfoque = [&] { return game::GetRealOn(Controller(), v_desfoque); };
+        RunFrames(2);
+        EXPECT_FALSE(enabled()) << "no popup";
+        game::SetOn(Controller(), v_em_popup_de, double(First(kTwoStep)));
+        RunFrames(1);
+        EXPECT_TRUE(enabled()) << "a popup opened";
+        EXPECT_NEAR(game::Real(Call(ht_fx_get_parameter, {Call(ht_layer_get_fx, {"Blur_UI"}), "g_Radius"})), desfoque(), 1e-6);
+        RunFrames(60);
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
+        RunFrames(60);
+        EXPECT_TRUE(enabled()) << "easing out, radius " << desfoque();
+        RunFrames(40);
+        EXPECT_GT(desfoque(), 0);
+        EXPECT_LT(desfoque(), 1.0 / 256);
+        EXPECT_FALSE(enabled()) << "radius " << desfoque();
+        RunFrames(3);
+        EXPECT_FALSE(enabled()) << "kept off";
+    });
+}
+
+}  // namespace hand_test
