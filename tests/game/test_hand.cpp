@@ -1,6 +1,9 @@
 // The planning hand, offer and activation as plain functions: the small-hand table and the row's
 // targets, smoothing, the pointer's hover band and the lift of a pressed card; the offer's area,
-// targets and command moves; the activation's costs, affordability and strip.
+// targets and command moves; the activation's costs, affordability and strip. Then the same
+// elements in the planning room, driven by keys and the pointer through their own events: the
+// hand's and the offer's commands and hover, the offer's entry, the tutorial, activation, dragging
+// and the blur behind a popup.
 #include <gtest/gtest.h>
 
 #include <algorithm>
