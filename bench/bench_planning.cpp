@@ -170,14 +170,22 @@ void BM_SceneFrame(benchmark::State& state, bool gl, bool (*scene)(bool))
     }
     if (!ready) return state.SkipWithError("the scene did not settle");
     CGpuNullDevice* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
-    const uint64_t draws0 = null ? null->Calls(EGpuCall::Draw) : 0;
+    // Besides the draws, what costs on a software rasteriser: render-target switches, textures made
+    // (scratch surfaces), clears and texture copies (a full-screen filter's copy back).
+    const EGpuCall counted[] = {EGpuCall::Draw, EGpuCall::SetRenderTargets, EGpuCall::CreateTexture, EGpuCall::ClearRenderTarget,
+                                EGpuCall::CopyTexture};
+    const char* const names[] = {"draws", "targets", "textures", "clears", "copies"};
+    uint64_t before[5] = {};
+    if (null)
+        for (int i = 0; i < 5; ++i) before[i] = null->Calls(counted[i]);
     int64_t frames = 0;
     for (auto _ : state) {
         Run_MainLoopIteration();
         if (gl) benchmark::DoNotOptimize(game::CallReal(benchgame::Self(), nullptr, bp_draw_getpixel, {0, 0}));
         ++frames;
     }
-    if (null && frames) state.counters["draws"] = double(null->Calls(EGpuCall::Draw) - draws0) / double(frames);
+    if (null && frames)
+        for (int i = 0; i < 5; ++i) state.counters[names[i]] = double(null->Calls(counted[i]) - before[i]) / double(frames);
 }
 
 // The planning screen on the null device for the loadout view's benchmarks; a script error is printed.

@@ -21,7 +21,7 @@ using namespace planning;
 
 Builtin b_instance_create_layer("instance_create_layer"), b_instance_destroy("instance_destroy");
 Builtin b_layer_get_fx("layer_get_fx"), b_fx_set_parameter("fx_set_parameter"), b_draw_set_colour("draw_set_colour");
-Builtin b_draw_set_alpha("draw_set_alpha"), b_draw_rectangle("draw_rectangle");
+Builtin b_draw_set_alpha("draw_set_alpha"), b_draw_rectangle("draw_rectangle"), b_layer_enable_fx("layer_enable_fx");
 Variable v_room("room"), v_room_persistent("room_persistent"), v_room_width("room_width"), v_room_height("room_height");
 Variable v_mouse_x("mouse_x"), v_mouse_y("mouse_y");
 OwnVariable v_mouse_x_prev("mouse_x_prev"), v_mouse_y_prev("mouse_y_prev");
@@ -31,6 +31,10 @@ const Const blur{"Blur_UI"}, radius{"g_Radius"};
 }
 
 constexpr double kBlurOpen = 15, kBlurTime = 1.0, kVeilShare = 50;
+// The blur eases toward 0 without reaching it. Below a 256th of a pixel its radius moves no texel by
+// a visible step, and below a 512th of opacity the veil changes no 8-bit channel: the layer's
+// full-screen filter pass and the veil's full-room blend are left out there.
+constexpr double kBlurVisible = 1.0 / 256, kVeilVisible = 1.0 / 512;
 
 }  // namespace planejamento_controller
 using namespace planejamento_controller;
@@ -83,14 +87,20 @@ void obj_planejamento_controller_begin_step(CInstance* self, CInstance* other)
     const double target = Screens_Is(GetReal(self, v_em_popup_de), kNoone) ? 0 : kBlurOpen;
     Set(self, v_desfoque, CallFn(self, other, &lerp_delta_time, {GetReal(self, v_desfoque), target, kBlurTime}));
     const RValue fx = Call(self, other, b_layer_get_fx, {k::blur});
-    if (!Screens_Is(fx, -1)) Call(self, other, b_fx_set_parameter, {fx, k::radius, GetReal(self, v_desfoque)});
+    if (!Screens_Is(fx, -1)) {
+        const double radius = GetReal(self, v_desfoque);
+        Call(self, other, b_fx_set_parameter, {fx, k::radius, radius});
+        Call(self, other, b_layer_enable_fx, {k::blur, radius >= kBlurVisible});
+    }
 }
 
 // The veil over the whole room, at most 0.3 opaque once the blur is complete.
 void obj_planejamento_controller_draw(CInstance* self, CInstance* other)
 {
+    const double alpha = GetReal(self, v_desfoque) / kVeilShare;
+    if (alpha < kVeilVisible) return;
     Call(self, other, b_draw_set_colour, {kInk});
-    Call(self, other, b_draw_set_alpha, {GetReal(self, v_desfoque) / kVeilShare});
+    Call(self, other, b_draw_set_alpha, {alpha});
     Call(self, other, b_draw_rectangle, {-1, -1, GetReal(self, v_room_width) + 1, GetReal(self, v_room_height) + 1, false});
     Call(self, other, b_draw_set_alpha, {1});
 }

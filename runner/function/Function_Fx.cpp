@@ -169,7 +169,9 @@ void F_layer_enable_fx(RValue& result, CInstance*, CInstance*, int32_t argc, RVa
 {
     RValue_SetReal(&result, -1.0);
     if (!CountIs(argc, 2, "layer_enable_fx() - wrong number of arguments")) return;
-    if (CLayer* layer = LayerArg(args)) layer->effectEnabled = KZGB(args, 1);
+    // The effects' step renews the enabled flag from the pending one every frame: both are set, or the
+    // change would last until the next step only.
+    if (CLayer* layer = LayerArg(args)) layer->effectEnabled = layer->effectToBeEnabled = KZGB(args, 1);
 }
 
 void F_layer_fx_is_enabled(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)

@@ -1,6 +1,9 @@
 // The planning hand, offer and activation as plain functions: the small-hand table and the row's
 // targets, smoothing, the pointer's hover band and the lift of a pressed card; the offer's area,
-// targets and command moves; the activation's costs, affordability and strip.
+// targets and command moves; the activation's costs, affordability and strip. Then the same
+// elements in the planning room, driven by keys and the pointer through their own events: the
+// hand's and the offer's commands and hover, the offer's entry, the tutorial, activation, dragging
+// and the blur behind a popup.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include "game/planning/ActivateCost.h"
 #include "game/planning/OfferLayout.h"
 #include "game/planning/Planning.h"
+#include "game/presentation/Camera.h"
 #include "runner/instance/Instance.h"
 #include "runner/io/IO_State.h"
 #include "tests/game/GameFixture.h"
@@ -687,6 +691,434 @@ TEST_F(HandScreen, DragIntoSlots)
             IO_Update();
             for (double id : {card, other, game::Real(game::ElementOf(hand, 1))}) Call(ht_instance_destroy, {id});
         }
+    });
+}
+
+}  // namespace hand_test
+
+namespace hand_test {
+
+// ---- the hand's commands and pointer, in the room ----
+// The hand's area in the room's 2560 x 1440 view centred on (1280, 720): X 310, Y 950, W 800; five
+// cards keep it (the small-hand narrowing starts below five).
+constexpr double kHandX = 310, kHandY = 950, kHandW = 800;
+
+// One step of the hand's Draw with a command pressed in it (kMouse: the button pressed and
+// released in the step), the pointer still. Hand card i has type types[i]; the manager allows the
+// case's types. The special flag is the controller's as the last frame's Draw left it.
+TEST_F(HandScreen, CommandsMoveTheSelectionAndHandTheFocusOn)
+{
+    const std::vector<double> types = {0, 1, 2, 3, 8}, all = types;
+    struct Case {
+        const char* what;
+        double subStage, focus, from;
+        int command;
+        std::vector<double> allowed;
+        bool day, night, special;  // slots holding a card
+        double selection, focusAfter;
+        int popupCard;  // the hand card put into the two-step choice, -1 none
+    };
+    const Case cases[] = {
+        {"right past the last card, offer stage", 0, kFocusHand, 4, kRight, all, false, false, false, -1, kFocusAccept, -1},
+        {"right past the last card", 1, kFocusHand, 4, kRight, all, false, false, false, -1, kFocusReturn, -1},
+        {"right past the last selectable card", 1, kFocusHand, 2, kRight, {0, 1, 2}, false, false, false, -1, kFocusReturn, -1},
+        {"right skips an unselectable card", 1, kFocusHand, 1, kRight, {0, 1, 3}, false, false, false, 3, kFocusHand, -1},
+        {"left from the first card", 1, kFocusHand, 0, kLeft, all, false, false, false, -1, kFocusNone, -1},
+        {"left from nothing enters at the first selectable", 1, kFocusNone, -1, kLeft, {1, 2}, false, false, false, 1, kFocusHand, -1},
+        {"down from nothing enters", 1, kFocusNone, -1, kDown, all, false, false, false, 0, kFocusHand, -1},
+        {"left from nothing, offer stage", 0, kFocusNone, -1, kLeft, all, false, false, false, -1, kFocusNone, -1},
+        {"right from nothing, offer stage", 0, kFocusNone, -1, kRight, all, false, false, false, -1, kFocusNone, -1},
+        {"up from nothing, offer stage", 0, kFocusNone, -1, kUp, all, false, false, false, -1, kFocusNone, -1},
+        {"down from nothing, offer stage", 0, kFocusNone, -1, kDown, all, false, false, false, -1, kFocusNone, -1},
+        {"next from nothing, offer stage", 0, kFocusNone, -1, kNext, all, false, false, false, -1, kFocusNone, -1},
+        {"previous from nothing, offer stage", 0, kFocusNone, -1, kPrevious, all, false, false, false, -1, kFocusNone, -1},
+        {"up, offer stage: the offer", 0, kFocusHand, 2, kUp, all, false, false, false, -1, kFocusOffer, -1},
+        {"up from card 2 of 5: the day slot", 1, kFocusHand, 2, kUp, all, false, false, false, -1, kFocusSlotDia, -1},
+        {"up from card 3 of 5: the night slot", 1, kFocusHand, 3, kUp, all, false, false, false, -1, kFocusSlotNoite, -1},
+        {"up with the special slot filled", 1, kFocusHand, 1, kUp, all, false, false, true, -1, kFocusSlotEspecial, -1},
+        {"down", 1, kFocusHand, 2, kDown, all, false, false, false, -1, kFocusReturn, -1},
+        {"next, offer stage", 0, kFocusHand, 2, kNext, all, false, false, false, -1, kFocusAccept, -1},
+        {"previous", 1, kFocusHand, 2, kPrevious, all, false, false, false, -1, kFocusNone, -1},
+        {"another element's focus", 1, kFocusSlotDia, -1, kRight, all, false, false, false, -1, kFocusSlotDia, -1},
+        {"confirm, both slots free", 1, kFocusHand, 1, kConfirm, all, false, false, false, -1, kFocusNone, 1},
+        {"confirm, the day slot taken", 1, kFocusHand, 1, kConfirm, all, true, false, false, -1, kFocusPopupNoite, 1},
+        {"confirm, the night slot taken", 1, kFocusHand, 1, kConfirm, all, false, true, false, -1, kFocusPopupDia, 1},
+        {"confirm, both taken", 1, kFocusHand, 1, kConfirm, all, true, true, false, -1, kFocusPopupNoite, 1},
+        {"confirm a special card", 1, kFocusHand, 4, kConfirm, all, true, false, false, -1, kFocusPopupEspecial, 4},
+        {"a click confirms", 1, kFocusHand, 2, kMouse, all, false, false, false, -1, kFocusNone, 2},
+        {"confirm, offer stage", 0, kFocusHand, 1, kConfirm, all, false, false, false, 1, kFocusHand, -1},
+    };
+    Guard([&] {
+        game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
+        const RValue hand = HandOf({0, 1, 2, 3, 8});
+        const double placedCard = Card(3);
+        const std::pair<const game::OwnVariable*, bool Case::*> slots[] = {
+            {&v_slot_carta_dia, &Case::day}, {&v_slot_carta_noite, &Case::night}, {&v_slot_carta_especial, &Case::special}};
+        const auto draw = [&] { Run(Hand(), &game::obj_planejamento_mao_cartas_draw); };
+        for (const Case& c : cases) {
+            g_allowed = c.allowed;
+            game::SetOn(Controller(), v_planejamento_subetapa, c.subStage);
+            for (const auto& [slot, holds] : slots) game::SetOn(SlotOf(*slot), ht_carta_encaixada, c.*holds ? placedCard : kNoone);
+            game::SetOn(Controller(), v_carta_especial_selecionada, false);
+            game::SetOn(Controller(), v_em_popup_de, kNoone);
+            game::SetOn(kTwoStep, v_carta_pre_selecionada, kNoone);
+            game::SetGlobalAt(game::cartas_ofertadas_no_planejamento_selecionada, 0, -1);
+            Planning_SetFocus(c.focus);
+            game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, c.from);
+            Quiet();
+            draw();  // the step before: nothing pressed
+            if (c.command == kMouse) {
+                IO_OnMouseDown(1);
+                IO_Update();
+                IO_OnMouseUp(1);
+                IO_Update();
+            } else {
+                PressCommands({c.command});
+            }
+            draw();
+            EXPECT_EQ(Selection(), c.selection) << c.what;
+            EXPECT_EQ(Focus(), c.focusAfter) << c.what;
+            const double expected = c.popupCard == -1 ? kNoone : game::Real(game::ElementOf(hand, c.popupCard));
+            EXPECT_EQ(game::GetRealOn(kTwoStep, v_carta_pre_selecionada), expected) << c.what;
+            EXPECT_EQ(game::GetRealOn(Controller(), v_em_popup_de), c.popupCard == -1 ? kNoone : First(kTwoStep)) << c.what;
+            EXPECT_EQ(game::Real(game::GetGlobalAt(game::cartas_ofertadas_no_planejamento_selecionada, 0)), c.focusAfter == double(kFocusOffer) ? 0 : -1)
+                << c.what;
+            IO_Clear();
+            IO_Update();
+        }
+        for (const auto& [slot, holds] : slots) game::SetOn(SlotOf(*slot), ht_carta_encaixada, kNoone);
+        game::SetOn(kTwoStep, v_carta_pre_selecionada, kNoone);
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
+    });
+}
+
+// The pointer over the hand, once it moved: the card by its share of the row from X, the first
+// and last beyond the row's ends, nothing above the row's top line or past the band, nothing over
+// an unselectable card; losing the hover clears the focus only when the hand had it, and a pointer
+// that rests changes nothing even over another card.
+TEST_F(HandScreen, ThePointerSelectsOnlyOnceItMoves)
+{
+    struct Case {
+        const char* what;
+        double focus, from;
+        double px, py;
+        bool moved;
+        std::vector<double> allowed;
+        double selection, focusAfter;
+    };
+    const std::vector<double> all = {0, 1, 2, 3, 4};
+    const double below = kHandY + 100, band = kHandX + kHandW + 1.25 * hand::kW;
+    const Case cases[] = {
+        {"the middle of five", kFocusNone, -1, kHandX + kHandW / 2, below, true, all, 2, kFocusHand},
+        {"card 1 from X + W/4", kFocusNone, -1, kHandX + kHandW / 4 + 4, below, true, all, 1, kFocusHand},
+        {"left of the row: the first", kFocusSlotDia, -1, kHandX - 60, below, true, all, 0, kFocusHand},
+        {"right of the row: the last", kFocusNone, -1, kHandX + kHandW + 200, below, true, all, 4, kFocusHand},
+        {"past the band", kFocusHand, 1, band + 6, below, true, all, -1, kFocusNone},
+        {"above the row's top line", kFocusHand, 2, kHandX + kHandW / 2, kHandY - 20, true, all, -1, kFocusNone},
+        {"above the row, another element focused", kFocusSlotDia, -1, kHandX + kHandW / 2, kHandY - 20, true, all, -1, kFocusSlotDia},
+        {"an unselectable card", kFocusHand, 0, kHandX + kHandW / 2, below, true, {0, 1, 3, 4}, -1, kFocusNone},
+        {"a resting pointer over another card", kFocusHand, 1, kHandX + kHandW * 3 / 4 + 4, below, false, all, 1, kFocusHand},
+    };
+    Guard([&] {
+        ASSERT_EQ(game::GetGlobalReal(game::cam_x), 1280);
+        ASSERT_EQ(game::GetGlobalReal(game::cam_y), 720);
+        game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
+        HandOf({0, 1, 2, 3, 4});
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        for (const Case& c : cases) {
+            g_allowed = c.allowed;
+            Planning_SetFocus(c.focus);
+            game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, c.from);
+            PointAt(c.px, c.py);
+            if (!c.moved) Quiet();
+            Run(Hand(), &game::obj_planejamento_mao_cartas_draw);
+            EXPECT_EQ(Selection(), c.selection) << c.what;
+            EXPECT_EQ(Focus(), c.focusAfter) << c.what;
+        }
+    });
+}
+
+}  // namespace hand_test
+
+namespace hand_test {
+
+// ---- the offer, in the room ----
+
+game::Variable ht_offer_positions("cartas_ofertadas_draw_position");
+game::Global ht_reroll_aconteceu("reroll_aconteceu");
+
+class OfferScreen : public HandScreen {
+protected:
+    static int32_t Offer() { return First(objects::obj_planejamento_cartas_ofertadas); }
+    // An offer of n new cards in place of the room's, the row's draw state forgotten.
+    static std::vector<double> OfferOf(int n)
+    {
+        std::vector<double> cards;
+        RValue offer = Call(ht_array_create, {0});
+        for (int i = 0; i < n; ++i) {
+            cards.push_back(Card(i % 8));
+            game::SetElement(offer, i, cards.back());
+        }
+        game::SetGlobalAt(game::cartas_ofertadas_no_planejamento, 0, offer);
+        game::SetOn(Offer(), ht_offer_positions, Call(ht_array_create, {4, Call(ht_array_create, {0})}));
+        return cards;
+    }
+    static void SetOffer(const std::vector<double>& cards)
+    {
+        RValue offer = Call(ht_array_create, {0});
+        for (size_t i = 0; i < cards.size(); ++i) game::SetElement(offer, int32_t(i), cards[i]);
+        game::SetGlobalAt(game::cartas_ofertadas_no_planejamento, 0, offer);
+    }
+    static void Draw() { Run(Offer(), &game::obj_planejamento_cartas_ofertadas_draw); }
+    static offer::Pose PoseAt(int i)
+    {
+        const RValue e = game::ElementOf(game::ElementOf(game::GetOn(Offer(), ht_offer_positions), 0), i);
+        return {game::Real(game::ElementOf(e, 1)), game::Real(game::ElementOf(e, 2)), game::Real(game::ElementOf(e, 3)),
+                game::Real(game::ElementOf(e, 4))};
+    }
+    static double OfferSelection() { return game::Real(game::GetGlobalAt(game::cartas_ofertadas_no_planejamento_selecionada, 0)); }
+    static offer::Area AreaOf(int n) { return offer::AreaOf(n, 1280, 720, 1280); }
+};
+
+void ExpectPose(const offer::Pose& got, const offer::Pose& want, const std::string& what)
+{
+    EXPECT_NEAR(got.x, want.x, 1e-6) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-6) << what;
+    EXPECT_NEAR(got.scale, want.scale, 1e-9) << what;
+    EXPECT_NEAR(got.rot, want.rot, 1e-9) << what;
+}
+
+// Eight new cards enter above the middle of the row at the resting scale (a step of no time leaves
+// them there) and glide to their places; after a reroll only the new instance enters from above,
+// the kept ones stay where they were.
+TEST_F(OfferScreen, NewCardsFlyInFromAboveTheMiddleOfTheRow)
+{
+    Guard([&] {
+        std::vector<double> cards = OfferOf(8);
+        game::SetGlobal(game::delta_time_corrigido, 0);
+        Draw();
+        // Eight cards: x0 200, W 1080 + 180, the rows raised by half a card of scale 0.55 x 0.65.
+        const offer::Pose entry{200 + 1260 / 2.0, 290 - 858 * 0.3575 * 0.5 - 300, 0.3575, 0};
+        for (int i = 0; i < 8; ++i) ExpectPose(PoseAt(i), entry, "entering card " + std::to_string(i));
+        game::SetGlobal(game::delta_time_corrigido, 16667);
+        for (int i = 0; i < 240; ++i) Draw();
+        for (int i = 0; i < 8; ++i) ExpectPose(PoseAt(i), offer::Target(AreaOf(8), 8, i, -1), "resting card " + std::to_string(i));
+
+        const double replaced = cards[5];
+        cards[5] = Card(1);
+        SetOffer(cards);
+        game::SetGlobal(ht_reroll_aconteceu, true);
+        game::SetGlobal(game::delta_time_corrigido, 0);
+        Draw();
+        EXPECT_FALSE(game::Truthy(game::GetGlobal(ht_reroll_aconteceu)));
+        for (int i = 0; i < 8; ++i)
+            ExpectPose(PoseAt(i), i == 5 ? entry : offer::Target(AreaOf(8), 8, i, -1), "after the reroll, card " + std::to_string(i));
+        Call(ht_instance_destroy, {replaced});
+    });
+}
+
+// The row's commands pressed in its Draw: rows of seven, exits to the banner (1), the reroll button
+// (18), the hand (13, at its first card) or nothing; a command while nothing is focused enters at
+// card 0. Another element's focus and an empty offer take no command.
+TEST_F(OfferScreen, CommandsMoveThroughTheRowsAndLeaveIt)
+{
+    struct Case {
+        const char* what;
+        int n;
+        double focus, from;
+        int command;
+        bool handHasCards;
+        double selection, focusAfter;
+        bool consumed;
+    };
+    const Case cases[] = {
+        {"right from card 6 leaves although card 7 exists", 9, kFocusOffer, 6, kRight, false, -1, kFocusBannerDia, true},
+        {"right from the last card", 9, kFocusOffer, 8, kRight, false, -1, kFocusBannerDia, true},
+        {"right", 9, kFocusOffer, 2, kRight, false, 3, kFocusOffer, true},
+        {"up from the first row: the reroll button", 9, kFocusOffer, 3, kUp, false, -1, kFocusReroll, true},
+        {"up from card 9: card 2", 10, kFocusOffer, 9, kUp, false, 2, kFocusOffer, true},
+        {"down from card 5 of 9: the last card", 9, kFocusOffer, 5, kDown, false, 8, kFocusOffer, true},
+        {"down from the second row: the hand", 9, kFocusOffer, 8, kDown, true, -1, kFocusHand, true},
+        {"down from one row, an empty hand", 5, kFocusOffer, 2, kDown, false, -1, kFocusNone, true},
+        {"left from card 0", 9, kFocusOffer, 0, kLeft, false, -1, kFocusNone, true},
+        {"next", 5, kFocusOffer, 2, kNext, false, -1, kFocusBannerDia, true},
+        {"previous", 5, kFocusOffer, 2, kPrevious, false, -1, kFocusNone, true},
+        {"down from nothing enters at card 0", 9, kFocusNone, -1, kDown, false, 0, kFocusOffer, true},
+        {"another element's focus", 9, kFocusReroll, -1, kRight, false, -1, kFocusReroll, false},
+        {"no offered cards", 0, kFocusNone, -1, kRight, false, -1, kFocusNone, false},
+    };
+    Guard([&] {
+        game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
+        g_allowed = {0, 1};
+        for (const Case& c : cases) {
+            OfferOf(c.n);
+            const RValue hand = c.handHasCards ? HandOf({0, 1}) : HandOf({});
+            game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, -1);
+            Planning_SetFocus(c.focus);
+            game::SetGlobalAt(game::cartas_ofertadas_no_planejamento_selecionada, 0, c.from);
+            Quiet();
+            PressCommands({c.command});
+            Draw();
+            EXPECT_EQ(OfferSelection(), c.selection) << c.what;
+            EXPECT_EQ(Focus(), c.focusAfter) << c.what;
+            EXPECT_EQ(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step)), c.consumed) << c.what;
+            EXPECT_EQ(Selection(), c.focusAfter == double(kFocusHand) ? 0 : -1) << c.what << ": the hand's selection";
+            IO_Clear();
+            IO_Update();
+        }
+    });
+}
+
+// The pointer over the row once it moved: it focuses the card under it; where the enlarged focused
+// card overlaps its right neighbour the neighbour (the higher index) wins although the focused one
+// is drawn on top; off every card it clears the row's focus, and leaves another element's alone.
+TEST_F(OfferScreen, TheHoverTakesTheHigherIndexAndLetsGo)
+{
+    Guard([&] {
+        OfferOf(8);
+        const offer::Area area = AreaOf(8);
+        for (int i = 0; i < 240; ++i) Draw();
+        const offer::Pose rest2 = offer::Target(area, 8, 2, -1);
+        PointAt(rest2.x + 20, rest2.y + 20);
+        Draw();
+        EXPECT_EQ(OfferSelection(), 2);
+        EXPECT_EQ(Focus(), kFocusOffer);
+        Quiet();
+        for (int i = 0; i < 240; ++i) Draw();
+        const offer::Pose big = PoseAt(2), next = PoseAt(3);
+        ExpectPose(big, offer::Target(area, 8, 2, 2), "the focused card");
+        const double overlapRight = big.x + hand::kCardW * big.scale;
+        ASSERT_LT(next.x, overlapRight);
+        PointAt((next.x + overlapRight) / 2, next.y + 40);
+        Draw();
+        EXPECT_EQ(OfferSelection(), 3) << "the overlap goes to the higher index";
+        EXPECT_EQ(Focus(), kFocusOffer);
+        PointAt(100, 1400);
+        Draw();
+        EXPECT_EQ(OfferSelection(), -1);
+        EXPECT_EQ(Focus(), kFocusNone);
+        Planning_SetFocus(kFocusReroll);
+        PointAt(110, 1400);
+        Draw();
+        EXPECT_EQ(Focus(), kFocusReroll);
+    });
+}
+
+// The first planning of a time line, in the room's own frames: the tutorial holds the popup slot,
+// so the offer (the cards attribute + 1) waits in the offer sub-stage however long it lasts; once
+// its button is released after the lock, the offer goes to the hand by itself (no reroll or ban
+// left) and the placing sub-stage begins with the hand focused at its first card.
+TEST_F(OfferScreen, AfterTheTutorialTheOfferGoesToTheHand)
+{
+    Guard([&] {
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+        EnterPlanningRoom();
+        const int32_t tutorial = First(objects::obj_tutorial_planejamento_inicio);
+        const RValue offer = game::GetGlobalAt(game::cartas_ofertadas_no_planejamento, 0);
+        const int32_t n = game::LengthOf(offer);
+        EXPECT_GE(n, 1);
+        std::vector<double> offered;
+        for (int32_t i = 0; i < n; ++i) offered.push_back(game::Real(game::ElementOf(offer, i)));
+        RunFrames(130);
+        EXPECT_TRUE(Exists(tutorial));
+        EXPECT_EQ(Planning_SubStage(), 0);
+        EXPECT_EQ(Focus(), kTutorialId);
+        EXPECT_EQ(game::LengthOf(game::GetGlobalAt(game::cartas_em_maos, 0)), 0);
+        IO_OnKeyDown(Key(kConfirm));
+        RunFrames(1);
+        IO_OnKeyUp(Key(kConfirm));
+        RunFrames(1);
+        EXPECT_FALSE(Exists(tutorial));
+        RunFrames(4);
+        EXPECT_EQ(Planning_SubStage(), 1);
+        EXPECT_EQ(game::LengthOf(game::GetGlobalAt(game::cartas_ofertadas_no_planejamento, 0)), 0);
+        const RValue hand = game::GetGlobalAt(game::cartas_em_maos, 0);
+        std::vector<double> held;
+        for (int32_t i = 0; i < game::LengthOf(hand); ++i) held.push_back(game::Real(game::ElementOf(hand, i)));
+        std::sort(held.begin(), held.end());
+        std::sort(offered.begin(), offered.end());
+        EXPECT_EQ(held, offered);
+        EXPECT_EQ(Focus(), kFocusHand);
+        EXPECT_EQ(Selection(), 0);
+    });
+}
+
+}  // namespace hand_test
+
+namespace hand_test {
+
+game::Variable ht_ativar("ativar_carta");
+
+// What each card's activation saw: the card, its period and the player's points at that moment.
+struct Activation {
+    double card;
+    std::string period;
+    double points;
+    bool operator==(const Activation&) const = default;
+};
+std::vector<Activation> g_activations;
+RValue& RecordActivation(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
+{
+    g_activations.push_back({game::GetReal(self, ht_id), game::Text(game::Param(argc, args, 1)),
+                             game::Real(game::GetGlobalAt(ht_pontos, 0))});
+    RValue_SetUndefined(&result);
+    return result;
+}
+
+// The pair is paid for once, before either card acts, and the day card acts before the night card,
+// each with its own period.
+TEST_F(HandScreen, OnePaymentThenTheDayCardBeforeTheNightCard)
+{
+    Guard([&] {
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        const double day = Card(1), night = Card(5);
+        for (double card : {day, night}) game::SetOn(int32_t(card), ht_ativar, game::Method(&RecordActivation, Instance_FindById(int32_t(card))));
+        game::SetOn(SlotOf(v_slot_carta_dia), ht_carta_encaixada, day);
+        game::SetOn(SlotOf(v_slot_carta_noite), ht_carta_encaixada, night);
+        const auto price = [](double card) { return game::Real(Member(int32_t(card), ht_requer_mana)); };
+        const double cost = price(day) + price(night);
+        ASSERT_GT(cost, 0);
+        game::SetGlobalAt(ht_pontos, 0, cost + 7);
+        g_activations.clear();
+        Member(First(kActivateButton), ht_acao);
+        EXPECT_EQ(g_activations, (std::vector<Activation>{{day, "Dia", 7}, {night, "Noite", 7}}));
+        EXPECT_EQ(game::Real(game::GetGlobalAt(ht_pontos, 0)), 7);
+        for (const game::OwnVariable* slot : {&v_slot_carta_dia, &v_slot_carta_noite}) game::SetOn(SlotOf(*slot), ht_carta_encaixada, kNoone);
+        for (double card : {day, night}) Call(ht_instance_destroy, {card});
+    });
+}
+
+}  // namespace hand_test
+
+namespace hand_test {
+
+game::Builtin ht_layer_fx_is_enabled("layer_fx_is_enabled"), ht_layer_get_fx("layer_get_fx"), ht_fx_get_parameter("fx_get_parameter");
+
+// In the room's own frames the blur layer's filter runs only while its radius can show: a popup
+// switches it on at once, and once the popup closed and the radius eased under a 256th of a pixel
+// it stays off frame after frame (the layer's full-screen pass left out), while the controller's
+// blur amount keeps its exact ease.
+TEST_F(HandScreen, TheBlurPassRunsOnlyWhileItCanShow)
+{
+    Guard([&] {
+        const auto enabled = [&] { return game::Truthy(Call(ht_layer_fx_is_enabled, {"Blur_UI"})); };
+        const auto desfoque = [&] { return game::GetRealOn(Controller(), v_desfoque); };
+        RunFrames(2);
+        EXPECT_FALSE(enabled()) << "no popup";
+        game::SetOn(Controller(), v_em_popup_de, double(First(kTwoStep)));
+        RunFrames(1);
+        EXPECT_TRUE(enabled()) << "a popup opened";
+        EXPECT_NEAR(game::Real(Call(ht_fx_get_parameter, {Call(ht_layer_get_fx, {"Blur_UI"}), "g_Radius"})), desfoque(), 1e-6);
+        RunFrames(60);
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
+        RunFrames(60);
+        EXPECT_TRUE(enabled()) << "easing out, radius " << desfoque();
+        RunFrames(40);
+        EXPECT_GT(desfoque(), 0);
+        EXPECT_LT(desfoque(), 1.0 / 256);
+        EXPECT_FALSE(enabled()) << "radius " << desfoque();
+        RunFrames(3);
+        EXPECT_FALSE(enabled()) << "kept off";
     });
 }
 
