@@ -483,13 +483,22 @@ in vec4 v_colour;
 in vec2 v_uv;
 out vec4 o_colour;
 void main() {
+  // Under half a texel (the layer at rest, or a blur easing out toward 0) every tap would read the
+  // texel under the pixel: read it once.
+  if (abs(g_Radius) < 0.5) {
+    o_colour = texture(vx_BaseTexture, v_uv) * v_colour;
+    return;
+  }
+  // The box: 9 x 9 places a quarter of the radius apart, of which 27 are read: every third place
+  // of each row, from the row's own start (0, 1 or 2), the starts zigzagging so that every column
+  // holds three places too and the reads lie in no straight diagonal stripes. Across a horizontal
+  // or a vertical edge the blur is then the whole box's, for a third of the reads.
+  const int kRowStart[9] = int[9](0, 2, 1, 1, 0, 2, 2, 1, 0);
   vec2 step = g_Radius / vec2(textureSize(vx_BaseTexture, 0)) / 4.0;
-  // Radius 0 (the layer at rest) reads the one texel every tap would read.
-  int n = g_Radius == 0.0 ? 0 : 4;
   vec4 sum = vec4(0.0);
-  for (int y = -n; y <= n; ++y)
-    for (int x = -n; x <= n; ++x) sum += texture(vx_BaseTexture, v_uv + vec2(x, y) * step);
-  o_colour = sum / float((2 * n + 1) * (2 * n + 1)) * v_colour;
+  for (int y = -4; y <= 4; ++y)
+    for (int x = -4 + kRowStart[y + 4]; x <= 4; x += 3) sum += texture(vx_BaseTexture, v_uv + vec2(x, y) * step);
+  o_colour = sum / 27.0 * v_colour;
 }
 )"},
     {"_filter_desfoque_linear", "Desfoque linear",
