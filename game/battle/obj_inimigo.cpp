@@ -320,9 +320,9 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
         Set(self, v_sangrar_blend, std::clamp(blend - kSangrarTaxa * dt, 0.0, kSangrarBlendMax));
     }
     const int32_t i = PeriodIndex();
-    const double restante = Real(GetAt(self, v_efeito_congelar, i));
+    RValue congelar = Get(self, v_efeito_congelar);
+    const double restante = Real(CheckedElement(congelar, i));
     if (restante > 0) {
-        RValue congelar = Get(self, v_efeito_congelar);
         SetElement(congelar, i, restante - dt);
         Set(self, v_speed, 0);
         return;
