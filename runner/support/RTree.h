@@ -107,15 +107,27 @@ public:
 
     // Removes the leaf holding `data`, looking only under branches that overlap `rect`. True when it
     // was NOT found (the tree is then unchanged).
-    bool Remove(const Rect& rect, DATATYPE data, Node** root) { return RemoveUnder(rect, data, root, false); }
+    bool Remove(const Rect& rect, DATATYPE data, Node** root) {
+        std::vector<Node*> reinsert;
+        if (!RemoveRec(rect, data, *root, reinsert)) return true;
+        // Re-insert the branches of the nodes that fell below the minimum, newest first.
+        for (size_t i = reinsert.size(); i-- > 0;) {
+            Node* n = reinsert[i];
+            for (int k = 0; k < n->count; ++k) Insert(n->branch[k], root, n->level);
+            FreeNode(n);
+        }
+        if ((*root)->count == 1 && !(*root)->IsLeaf()) {
+            Node* old = *root;
+            *root = old->branch[0].child;
+            FreeNode(old);
+        }
+        return false;
+    }
 
     // Removes `data` wherever it is: first under its last known rectangle, then under the cover of
     // the whole root, which finds an entry whose box changed since it was inserted. True when found.
-    // An entry still at its last known rectangle lies under branches that contain that rectangle,
-    // so the first look goes only there. Whichever look finds it, it leaves the same tree: the
-    // entry is in one leaf, reached by one path.
     bool RemoveAnywhere(const Rect& lastKnown, DATATYPE data) {
-        if (!RemoveUnder(lastKnown, data, &m_root, true)) return true;
+        if (!Remove(lastKnown, data, &m_root)) return true;
         if (m_root->count == 0) return false;
         return !Remove(NodeCover(m_root), data, &m_root);
     }
@@ -353,25 +365,7 @@ private:
         *newNode = other;
     }
 
-    // Remove, looking under the branches that contain `rect` (`containing`) or that overlap it.
-    bool RemoveUnder(const Rect& rect, DATATYPE data, Node** root, bool containing) {
-        std::vector<Node*> reinsert;
-        if (!RemoveRec(rect, data, *root, reinsert, containing)) return true;
-        // Re-insert the branches of the nodes that fell below the minimum, newest first.
-        for (size_t i = reinsert.size(); i-- > 0;) {
-            Node* n = reinsert[i];
-            for (int k = 0; k < n->count; ++k) Insert(n->branch[k], root, n->level);
-            FreeNode(n);
-        }
-        if ((*root)->count == 1 && !(*root)->IsLeaf()) {
-            Node* old = *root;
-            *root = old->branch[0].child;
-            FreeNode(old);
-        }
-        return false;
-    }
-
-    bool RemoveRec(const Rect& r, DATATYPE data, Node* node, std::vector<Node*>& reinsert, bool containing) {
+    bool RemoveRec(const Rect& r, DATATYPE data, Node* node, std::vector<Node*>& reinsert) {
         if (node->IsLeaf()) {
             for (int i = 0; i < node->count; ++i)
                 if (node->branch[i].data == data) {
@@ -381,9 +375,9 @@ private:
             return false;
         }
         for (int i = 0; i < node->count; ++i) {
-            if (containing ? !Contains(node->branch[i].rect, r) : !Overlap(r, node->branch[i].rect)) continue;
+            if (!Overlap(r, node->branch[i].rect)) continue;
             Node* child = node->branch[i].child;
-            if (!RemoveRec(r, data, child, reinsert, containing)) continue;
+            if (!RemoveRec(r, data, child, reinsert)) continue;
             if (child->count >= MINNODES) {
                 node->branch[i].rect = NodeCover(child);
             } else {

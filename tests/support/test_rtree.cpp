@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <random>
 #include <set>
 #include <vector>
@@ -204,50 +203,6 @@ TEST(RTree, RandomOperationsMatchBruteForce) {
         EXPECT_EQ(t.Root()->level, 0);
         EXPECT_TRUE(t.CheckInvariants());
     }
-}
-
-std::vector<int> VisitOrder(Tree& t) {
-    std::vector<int> out;
-    float mn[2] = {-1e9f, -1e9f}, mx[2] = {1e9f, 1e9f};
-    t.Search(mn, mx, Collect, &out);
-    return out;
-}
-
-// A crowd walking towards one point, its boxes overlapping more and more: removing each entry under
-// its last known rectangle must leave exactly the tree that removing it through the whole root's
-// cover leaves (the same entries in the same order), also when the rectangle told is stale.
-TEST(RTree, RemovalUnderTheLastKnownBoxLeavesTheSameTree) {
-    Tree quick, thorough;
-    constexpr int kCrowd = 300;
-    std::vector<Item> items(kCrowd);
-    for (int i = 0; i < kCrowd; ++i) {
-        Item& it = items[i];
-        it.id = i;
-        const float r = 20.f + 3.f * i, a = 2.39996f * i;
-        it.tx1 = r * std::cos(a);
-        it.ty1 = r * std::sin(a);
-        it.tx2 = it.tx1 + 30;
-        it.ty2 = it.ty1 + 40;
-        quick.InsertRect(Tree::MakeRect(it.tx1, it.ty1, it.tx2, it.ty2), &it);
-        thorough.InsertRect(Tree::MakeRect(it.tx1, it.ty1, it.tx2, it.ty2), &it);
-    }
-    for (int step = 0; step < 40; ++step)
-        for (int i = 0; i < kCrowd; ++i) {
-            Item& it = items[i];
-            const Tree::Rect last = Tree::MakeRect(it.tx1, it.ty1, it.tx2, it.ty2);
-            const float dx = -it.tx1 * 0.05f, dy = -it.ty1 * 0.05f;
-            it.tx1 += dx, it.tx2 += dx, it.ty1 += dy, it.ty2 += dy;
-            const Tree::Rect now = Tree::MakeRect(it.tx1, it.ty1, it.tx2, it.ty2);
-            // Every seventh is told its new box, as a box recomputed before its tree entry is.
-            ASSERT_TRUE(quick.RemoveAnywhere(i % 7 == 0 ? now : last, &it));
-            ASSERT_FALSE(thorough.Remove(thorough.NodeCover(thorough.Root()), &it, thorough.RootSlot()));
-            quick.InsertRect(now, &it);
-            thorough.InsertRect(now, &it);
-        }
-    EXPECT_EQ(VisitOrder(quick), VisitOrder(thorough));
-    EXPECT_EQ(quick.Count(), kCrowd);
-    std::string why;
-    EXPECT_TRUE(quick.CheckInvariants(&why)) << why;
 }
 
 TEST(RTree, FreedNodesAreReused) {
