@@ -69,7 +69,7 @@ constexpr double kSangrarBlendMax = 0.5;
 constexpr double kBranco = 16777215, kVermelho = 4274122, kAzul = 16711680;
 constexpr double kTolerancia = 1e-05;           // the runtime's comparison tolerance
 
-bool Paused() { return Real(GetGlobal(in_pause_any)) > 0.5; }
+bool Paused() { return GetGlobalReal(in_pause_any) > 0.5; }
 
 // 0 on a "Dia" turn, 1 on any other.
 int32_t PeriodIndex() { return Equal(LinhaDoTempo_PeriodoAgora(), k::dia) ? 0 : 1; }

@@ -74,13 +74,6 @@ public:
     void SyncFlags(CCollider* c) override {
         if (CInstance* i = Collision_InstanceOf(c)) c->body.flags = (i->instFlags & ~kWorldOwned) | (c->body.flags & kWorldOwned);
     }
-    void SyncKind(CCollider* c) override {
-        CInstance* i = Collision_InstanceOf(c);
-        if (!i) return;
-        c->body.flags = (i->instFlags & ~kWorldOwned) | (c->body.flags & kWorldOwned);
-        c->objectIndex = i->object ? i->object_index : -1;
-        c->objectFlags = i->object ? i->object->flags : 0;
-    }
     void Publish(CCollider* c) override {
         CInstance* i = Collision_InstanceOf(c);
         if (!i) return;

@@ -95,7 +95,7 @@ void CCollisionWorld::Remove(CCollider* c) {
 }
 
 void CCollisionWorld::MarkDirty(CCollider* c) {
-    if (m_events) m_events->SyncKind(c);
+    Sync(c);
     if (c->objectIndex < 0) return;
     if (!(c->objectFlags & (kCollObjHasCollisionEvents | kCollObjQueried)) && !(c->body.flags & kCollFlagSolid)) return;
     LinkHead(m_refresh, c->refreshLink);

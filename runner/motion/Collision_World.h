@@ -74,9 +74,6 @@ public:
     virtual void Sync(CCollider*) {}
     // Only the state flags (destroyed, deactivated, solid ...): the cheap form for the search phase.
     virtual void SyncFlags(CCollider* c) { Sync(c); }
-    // The object (index and flags) and the state flags: what tells whether a move queues the
-    // collider. Whatever reads its place or shape later brings the rest up to date first.
-    virtual void SyncKind(CCollider* c) { Sync(c); }
     virtual void Publish(CCollider*) {}
     virtual bool Move(CCollider*, float, float) { return false; }
     // Every collider whose flags meet `flags` (see SetTreeExcluded), in its owners' order.
