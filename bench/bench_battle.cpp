@@ -32,7 +32,9 @@
 //     rose is printed) and the same surfaces at the end. The weapons' own shots are left out of that
 //     count, since a sandal lives until it leaves the camera's wide safety area and their number
 //     follows the gathering crowd: none of them may stay outside that area for more than a second of
-//     steps instead. The device's draws and render-target switches per frame are printed.
+//     steps instead. So are the pickups that broken scenery drops during the frames: they lie until
+//     collected, and how many fall follows the map's random layout (which also changes with the
+//     benchmarks run before this one). The device's draws and render-target switches per frame are printed.
 //     `bench_battle egl` runs it alone on the GL device (headless EGL; llvmpipe without a GPU) with
 //     the battle room's 2560 x 1440 view: each frame is waited for by reading a pixel back, and
 //     `frame_ms` (wall clock, the whole frame with the wait) is printed beside the CPU times.
@@ -70,6 +72,7 @@
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Surface.h"
 #include "runner/instance/Instance.h"
+#include "runner/instance/InstanceIteration.h"
 #include "runner/platform/Timing.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
@@ -422,6 +425,15 @@ game::Variable v_duracao("duracao"), v_meu_angulo("meu_angulo"), v_area_de_efeit
 game::Variable v_velocidade_por_segundo("velocidade_por_segundo"), v_som("som"), v_direction("direction");
 game::Builtin b_instance_exists("instance_exists"), b_draw_getpixel("draw_getpixel");
 
+// The persistent instances a battle benchmark leaves behind (weapons, items, modifiers, effects):
+// they outlive its room and would go on stepping in the next benchmark's.
+void DropPersistentLeftovers()
+{
+    for (int object : {int(game::objects::obj_arma), int(game::objects::obj_item_passivo), int(game::objects::obj_modificador),
+                       int(game::objects::obj_efeito_temp)})
+        game::Call(Self(), nullptr, b_instance_destroy, {object});
+}
+
 struct WeaponBattle {
     std::vector<int32_t> forms, releasing, lone;
 };
@@ -441,9 +453,11 @@ int32_t Make(CInstance* self, int object, double x, double y, int32_t weapon, in
 }
 
 // A fresh battle room with the four players' forms and weapons, the chasers around the first day
-// form and the projectiles among them (initialised in their first step).
+// form and the projectiles among them (initialised in their first step). The weapons of the last
+// run (persistent, like their kind's) go first, so that each run steps only its own 24.
 WeaponBattle MakeWeaponBattle()
 {
+    DropPersistentLeftovers();
     game::SetGlobal(g_players, 0);
     Run_RequestRoom(game::rooms::rm_peleja);
     Run_ApplyRoomChange();
@@ -594,14 +608,21 @@ bool WeaponShot(const CInstance* i)
     return i->id > g_lastMadeId && std::find(std::begin(kShotObjects), std::end(kShotObjects), i->object_index) != std::end(kShotObjects);
 }
 
-// Every instance but the weapons' own shots. `outFor` counts, per shot done waiting, the frames in a
-// row it has been seen outside the safety area (the shots gone are forgotten); the longest such
-// run goes to `longestOut`.
+// Pickups dropped after the battle was made: the shots break the map's breakable pieces, whose
+// drops lie where they fell until a player walks over them, and the players here stand still. How
+// many the shots break follows the map's random layout, which differs with what ran before in this
+// process (the generator's draws, the map cells already seen): no measure of a leak either.
+bool DroppedPickup(const CInstance* i) { return i->id > g_lastMadeId && Instance_IsOfObject(i, game::objects::obj_coletavel); }
+
+// Every instance but the weapons' own shots and the dropped pickups. `outFor` counts, per shot done
+// waiting, the frames in a row it has been seen outside the safety area (the shots gone are
+// forgotten); the longest such run goes to `longestOut`.
 int32_t InstanceCount(std::map<int32_t, int>& outFor, int* longestOut)
 {
     int32_t n = 0;
     std::map<int32_t, int> now;
     for (CInstance* i = Self(); i; i = i->next) {
+        if (DroppedPickup(i)) continue;
         if (!WeaponShot(i)) {
             ++n;
             continue;
@@ -649,9 +670,7 @@ double P99(std::vector<double> v)
 bool MakeFrameBattle()
 {
     CInstance* self = Self();
-    for (int object : {int(game::objects::obj_arma), int(game::objects::obj_item_passivo), int(game::objects::obj_modificador),
-                       int(game::objects::obj_efeito_temp)})
-        game::Call(self, nullptr, b_instance_destroy, {object});
+    DropPersistentLeftovers();
     game::Scenario_StopBoot();
     game::Scenario_GiveProgression();
     for (int p = 0; p < kFramePlayers; ++p) {

@@ -69,15 +69,10 @@ constexpr double kSangrarBlendMax = 0.5;
 constexpr double kBranco = 16777215, kVermelho = 4274122, kAzul = 16711680;
 constexpr double kTolerancia = 1e-05;           // the runtime's comparison tolerance
 
-bool Paused() { return Real(GetGlobal(in_pause_any)) > 0.5; }
+bool Paused() { return GetGlobalReal(in_pause_any) > 0.5; }
 
 // 0 on a "Dia" turn, 1 on any other.
-int32_t PeriodIndex(CInstance* self, CInstance* other)
-{
-    RValue period;
-    linha_do_tempo_get_periodo_do_dia_agora(self, other, period, 0, nullptr);
-    return Equal(period, k::dia) ? 0 : 1;
-}
+int32_t PeriodIndex() { return Equal(LinhaDoTempo_PeriodoAgora(), k::dia) ? 0 : 1; }
 
 // Calls a method the enemy holds (one of its own, bound to it) with number arguments.
 RValue CallOwn(CInstance* self, CInstance* other, const Variable& method, std::initializer_list<Arg> args)
@@ -324,10 +319,10 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
     } else {
         Set(self, v_sangrar_blend, std::clamp(blend - kSangrarTaxa * dt, 0.0, kSangrarBlendMax));
     }
-    const int32_t i = PeriodIndex(self, other);
-    const double restante = Real(GetAt(self, v_efeito_congelar, i));
+    const int32_t i = PeriodIndex();
+    RValue congelar = Get(self, v_efeito_congelar);
+    const double restante = Real(CheckedElement(congelar, i));
     if (restante > 0) {
-        RValue congelar = Get(self, v_efeito_congelar);
         SetElement(congelar, i, restante - dt);
         Set(self, v_speed, 0);
         return;
@@ -337,7 +332,7 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
 
 void obj_inimigo_draw(CInstance* self, CInstance* other)
 {
-    const int32_t i = PeriodIndex(self, other);
+    const int32_t i = PeriodIndex();
     if (Real(GetAt(self, v_efeito_congelar, i)) > 0.5) {
         Set(self, v_image_blend, kAzul);
         Set(self, v_image_speed, 0);

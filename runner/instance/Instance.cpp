@@ -649,7 +649,9 @@ void CInstance::DeriveComponents()
     CollisionMarkDirty();
 }
 
-void CInstance::DeriveSpeedDirection()
+// Direction and speed from hspeed and vspeed, with no mark: a motion without a horizontal part
+// points straight up or down, and none at all keeps the direction it had.
+void CInstance::DerivePolar()
 {
     double dir = direction;
     if (hspeed != 0) {
@@ -663,6 +665,11 @@ void CInstance::DeriveSpeedDirection()
     double snapped = Snap(dir);
     direction = (float)std::fmod(snapped, 360.0);
     speed = Snap(std::sqrt((double)hspeed * hspeed + (double)vspeed * vspeed));
+}
+
+void CInstance::DeriveSpeedDirection()
+{
+    DerivePolar();
     // Every writer of hspeed and vspeed ends here or in DeriveComponents.
     Instance_NoteMotion();
     instFlags |= kInstBBoxStale;
@@ -673,6 +680,19 @@ void CInstance::SetSpeed(float v)
 {
     if (v == speed) return;
     speed = v;
+    DeriveComponents();
+}
+
+// Writing hspeed and vspeed and then speed derives the direction once and the components after the
+// speed; doing it in one go spares the second derivation of the components and the repeated marks,
+// which only ever left the instance where the last one puts it. Only a speed unequal to the derived
+// one replaces it, as SetSpeed does.
+void CInstance::SetMotionThenSpeed(float h, float v, float spd)
+{
+    hspeed = h;
+    vspeed = v;
+    DerivePolar();
+    if (!(spd == speed)) speed = spd;
     DeriveComponents();
 }
 

@@ -321,6 +321,9 @@ public:
     void ApplyFrictionGravity();
     void DeriveComponents();
     void DeriveSpeedDirection();
+    // hspeed and vspeed set to (h, v) with the direction and speed derived from them, then the speed
+    // set to spd: the state and marks that DeriveSpeedDirection followed by SetSpeed leave.
+    void SetMotionThenSpeed(float h, float v, float spd);
 
     void StartPath(int32_t path, float spd, float scale, float orientation, bool relative, int32_t endAction);
     bool AdvancePath();
@@ -393,6 +396,7 @@ protected:
     bool ReleaseOwnBox(RValue* box) override;
 
 private:
+    void DerivePolar();
     // Takes every box of the block out of the map, releasing their values (the instance is going).
     void DropInlineBoxes();
     void ApplySolid(CObject* obj);

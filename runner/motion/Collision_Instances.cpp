@@ -105,20 +105,8 @@ public:
 // Targets of the current room.
 class CRoomScene : public ICollisionScene {
 public:
-    void Collect(int32_t target, std::vector<CCollider*>& out) override {
-        if (target == kTargetAll) {
-            if (g_RunRoom)
-                for (CInstance* i = g_RunRoom->active.head; i; i = i->next) Add(i, out);
-            return;
-        }
-        if (target >= kFirstInstanceId) {
-            if (CInstance* i = Instance_FindById(target)) Add(i, out);
-            return;
-        }
-        CObject* o = Object_Find(target);
-        if (!o) return;
-        for (auto* n = o->allInstances.head; n && n->value; n = n->next) Add(n->value, out);
-    }
+    void Collect(int32_t target, std::vector<CCollider*>& out) override { CollectWith(target, out, &Add); }
+    void CollectPlaces(int32_t target, std::vector<CCollider*>& out) override { CollectWith(target, out, &AddPlace); }
     bool Matches(const CCollider* c, int32_t target) override {
         const CInstance* i = Collision_InstanceOf(c);
         if (!i) return false;
@@ -137,9 +125,31 @@ public:
     }
 
 private:
+    using AddFn = void (*)(CInstance*, std::vector<CCollider*>&);
+    static void CollectWith(int32_t target, std::vector<CCollider*>& out, AddFn add) {
+        if (target == kTargetAll) {
+            if (g_RunRoom)
+                for (CInstance* i = g_RunRoom->active.head; i; i = i->next) add(i, out);
+            return;
+        }
+        if (target >= kFirstInstanceId) {
+            if (CInstance* i = Instance_FindById(target)) add(i, out);
+            return;
+        }
+        CObject* o = Object_Find(target);
+        if (!o) return;
+        for (auto* n = o->allInstances.head; n && n->value; n = n->next) add(n->value, out);
+    }
     static void Add(CInstance* i, std::vector<CCollider*>& out) {
         CCollider* c = Collision_ColliderOf(i);
         Collision_World().Sync(c);
+        out.push_back(c);
+    }
+    static void AddPlace(CInstance* i, std::vector<CCollider*>& out) {
+        CCollider* c = Collision_ColliderOf(i);
+        c->body.x = i->x;
+        c->body.y = i->y;
+        c->body.flags = (i->instFlags & ~kWorldOwned) | (c->body.flags & kWorldOwned);
         out.push_back(c);
     }
 };

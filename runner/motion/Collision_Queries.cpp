@@ -348,7 +348,7 @@ std::vector<CCollider*>& SearchScratch() {
 CCollider* Command_InstanceNearest(ICollisionScene& s, float x, float y, int32_t target) {
     if (target >= kFirstInstanceId) return nullptr;
     std::vector<CCollider*>& found = SearchScratch();
-    s.Collect(target, found);
+    s.CollectPlaces(target, found);
     CCollider* best = nullptr;
     float bestD = 0;
     for (CCollider* c : found) {
@@ -362,7 +362,7 @@ CCollider* Command_InstanceNearest(ICollisionScene& s, float x, float y, int32_t
 CCollider* Command_InstanceFurthest(ICollisionScene& s, float x, float y, int32_t target) {
     if (target >= kFirstInstanceId) return nullptr;
     std::vector<CCollider*>& found = SearchScratch();
-    s.Collect(target, found);
+    s.CollectPlaces(target, found);
     CCollider* best = nullptr;
     float bestD = 0;
     for (CCollider* c : found) {

@@ -21,6 +21,9 @@ public:
     // The instances the target names, in list order (-3: the room's active list; an object: its
     // inherited-instance list; an id: that instance when it exists).
     virtual void Collect(int32_t target, std::vector<CCollider*>& out) = 0;
+    // The same instances with only their places and state flags brought up to date, for the
+    // searches that read nothing else (nearest and furthest).
+    virtual void CollectPlaces(int32_t target, std::vector<CCollider*>& out) { Collect(target, out); }
     // -3: any; an id: equal ids; an object: the instance's object or one of its ancestors.
     virtual bool Matches(const CCollider* c, int32_t target) = 0;
     // Marks the object (and its descendants; every object for -3) as asked about by a collision

@@ -2,6 +2,7 @@
 #include "runner/motion/Collision_World.h"
 #include "runner/sprite/Sprite.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 
@@ -207,6 +208,29 @@ bool CCollisionWorld::SearchVisit(CCollider* w, void* ctx) {
     return true;
 }
 
+bool CCollisionWorld::MayPair(int32_t object) {
+    for (const auto& [o, may] : m_mayPair)
+        if (o == object) return may;
+    if (!m_presentGathered) {
+        m_presentGathered = true;
+        m_present.clear();
+        auto note = [this](CCollider* c) {
+            if (std::find(m_present.begin(), m_present.end(), c->objectIndex) == m_present.end()) m_present.push_back(c->objectIndex);
+        };
+        for (Tree* t : m_trees)
+            if (t) t->ForEachEntry(note);
+        for (CCollider* c : m_excludedFound) note(c);
+    }
+    bool may = false;
+    for (int32_t other : m_present)
+        if (m_events->HasEvent(object, other) || m_events->HasEvent(other, object)) {
+            may = true;
+            break;
+        }
+    m_mayPair.emplace_back(object, may);
+    return may;
+}
+
 // Search phase: each candidate looks up the overlapping leaves of its tree; a collider that has
 // already searched in this pass is skipped as the other side, so every pair is found once. Event
 // phase: each pair is tested again at its turn, because earlier events may have moved it apart.
@@ -226,20 +250,25 @@ void CCollisionWorld::HandleCollision() {
             Unlink(*link);
             continue;
         }
-        Tree& tree = GetTree(e->space);
-        tree.SetBusy(true);
-        m_searching = e;
-        Tree::Rect r = RectOf(e);
-        int found = 0;
-        tree.SearchRec(tree.Root(), r, found, &CCollisionWorld::SearchVisit, this);
-        tree.SetBusy(false);
-        VisitExcluded(m_excludedFound, e->space, r, &CCollisionWorld::SearchVisit, this);
+        // A candidate whose object meets none of those present would find no pair.
+        if (MayPair(e->objectIndex)) {
+            Tree& tree = GetTree(e->space);
+            tree.SetBusy(true);
+            m_searching = e;
+            Tree::Rect r = RectOf(e);
+            int found = 0;
+            tree.SearchRec(tree.Root(), r, found, &CCollisionWorld::SearchVisit, this);
+            tree.SetBusy(false);
+            VisitExcluded(m_excludedFound, e->space, r, &CCollisionWorld::SearchVisit, this);
+        }
         Unlink(*link);
         if ((e->body.flags & kCollFlagPreciseMask) && e->body.mask && e->body.mask->frameCount > 1) m_kept.push_back(e);
         e->collisionStamp = m_passStamp;
     }
     m_searching = nullptr;
     m_excludedFound.clear();  // the events may destroy what it holds
+    m_presentGathered = false;
+    m_mayPair.clear();
     ++m_passStamp;
     for (CCollider* k : m_kept) LinkHead(m_candidates, k->candidateLink);
     m_lastPairs = m_pairs.size();

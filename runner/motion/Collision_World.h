@@ -165,6 +165,10 @@ private:
     static void LinkHead(CCollLink& sentinel, CCollLink& link);
     static void Unlink(CCollLink& link);
     static bool SearchVisit(CCollider* w, void* ctx);
+    // Whether a candidate of this object can find a pair in this pass: some collider in a tree or
+    // among the excluded ones belongs to an object that has a collision event with it, or with
+    // which it has one. The answers hold for the search phase, which runs no script.
+    bool MayPair(int32_t object);
     // The live excluded colliders, synced and with their boxes up to date.
     void GatherExcluded(std::vector<CCollider*>& out);
     static bool VisitExcluded(const std::vector<CCollider*>& list, int space, const Tree::Rect& r,
@@ -181,4 +185,9 @@ private:
     CCollider* m_searching = nullptr;
     uint32_t m_excluded = 0;
     std::vector<CCollider*> m_excludedFound;  // the pass's gathered excluded colliders
+    // The search phase's objects present in the trees and among the excluded colliders (gathered
+    // at its first candidate), and its answers of MayPair by object.
+    std::vector<int32_t> m_present;
+    bool m_presentGathered = false;
+    std::vector<std::pair<int32_t, bool>> m_mayPair;
 };

@@ -284,11 +284,7 @@ void Command_MoveOutside(KZObjectBase* self, float direction, float maximum, boo
 void Command_MoveTowardsPoint(KZObjectBase* self, float x, float y, float speed) {
     CInstance* s = SelfInstance(self);
     if (!s) return;
-    s->hspeed = x - s->x;
-    s->vspeed = y - s->y;
-    s->DeriveSpeedDirection();
-    s->SetSpeed(speed);
-    s->DeriveComponents();
+    s->SetMotionThenSpeed(x - s->x, y - s->y, speed);
 }
 
 void Command_MoveSnap(KZObjectBase* self, float h, float v) {

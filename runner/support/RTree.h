@@ -165,6 +165,12 @@ public:
         return true;
     }
 
+    // Calls f(data) for every entry, whatever its rectangle.
+    template <class F>
+    void ForEachEntry(F&& f) const {
+        ForEachRec(m_root, f);
+    }
+
     // Moves an entry from `previous` (null when it is not in the tree) to `now`. Refused (false)
     // while the tree is busy, so that a walk in progress never sees its nodes change.
     bool UpdateEntry(DATATYPE data, const Rect* previous, const Rect& now) {
@@ -381,6 +387,15 @@ private:
             return true;
         }
         return false;
+    }
+
+    template <class F>
+    static void ForEachRec(const Node* n, F& f) {
+        if (n->IsLeaf()) {
+            for (int i = 0; i < n->count; ++i) f(n->branch[i].data);
+            return;
+        }
+        for (int i = 0; i < n->count; ++i) ForEachRec(n->branch[i].child, f);
     }
 
     int CountRec(const Node* n) const {

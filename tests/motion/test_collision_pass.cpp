@@ -254,6 +254,35 @@ TEST(CollisionPass, OnlyTheObjectWithTheEventRuns) {
     EXPECT_EQ(s.events.log[0].other, w);
 }
 
+// Candidates whose object has an event with none of the objects present look for nothing; a
+// partner that is no candidate itself (still, in the trees or kept apart) is still found by them,
+// and they stay the primary side of the pair.
+TEST_P(CollisionPassApart, CandidatesWithoutPartnersPresentFindNothingUntilOneComes) {
+    Scene s;
+    const bool apart = GetParam();
+    if (apart) s.world.SetTreeExcluded(kApart);
+    std::vector<CCollider*> walls;
+    for (int i = 0; i < 30; ++i) walls.push_back(s.Add(kWall, 100.f + (i % 6) * 10, 100.f + (i / 6) * 10, &s.big));
+    s.Add(kOther, 110, 110, &s.small, false, false);  // neither side of any event
+    s.world.HandleCollision();
+    EXPECT_EQ(s.world.LastPairCount(), 0u);
+    EXPECT_TRUE(s.events.log.empty());
+
+    CCollider* m = s.Add(kMover, 100, 100, &s.small, false, false, kApart);  // not a candidate
+    for (CCollider* w : walls) s.world.SetPosition(w, w->body.x + 1, w->body.y);
+    s.events.log.clear();
+    s.world.HandleCollision();
+    size_t overlapping = 0;
+    for (CCollider* w : walls) overlapping += Collision_Instance(w->body, m->body, false, false);
+    EXPECT_GT(overlapping, 1u);
+    EXPECT_EQ(s.world.LastPairCount(), overlapping);
+    ASSERT_EQ(s.events.log.size(), overlapping);  // only the mover has the event
+    for (const Event& e : s.events.log) {
+        EXPECT_EQ(e.self, m);
+        EXPECT_EQ(e.other->objectIndex, kWall);
+    }
+}
+
 TEST(CollisionPass, DeactivatedAndDestroyedAreDropped) {
     Scene s;
     CCollider* a = s.Add(kSelfie, 100, 100, &s.small);

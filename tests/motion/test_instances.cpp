@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -378,6 +380,52 @@ TEST_F(InstCollision, ContactBounceNearestFurthestAndChange) {
     // Not an instance: reported, nothing done.
     EXPECT_FALSE(Command_PlaceMeeting(global, kBig, 40, 40));
     EXPECT_TRUE(Log::Has("current self is not an instance"));
+}
+
+// move_towards_point: the direction from the offset to the point, then the speed given, with the
+// components derived from both. It must leave, bit for bit, what writing the offset as the speed
+// components and then the speed leaves: a point where the instance stands keeps the direction, and
+// a speed equal to the distance is no change of speed. A mover (it has collision events) is queued
+// for its box and its events.
+TEST_F(InstCollision, MoveTowardsPointIsTheOffsetThenTheSpeed) {
+    struct Case {
+        float x, y, speed, hspeed, vspeed, direction;
+    };
+    const float c33 = 4 * std::cos(33 * 3.14159265358979 / 180), s33 = -4 * std::sin(33 * 3.14159265358979 / 180);
+    const Case cases[] = {
+        {130, 140, 5, 3, 4, 306.869898f},   // a 3-4-5 step, down and right
+        {103, 104, 5, 3, 4, 306.869898f},   // the same with the speed equal to the distance
+        {100, 140, 3, 0, 3, 270},           // straight down
+        {60, 100, 7, -7, 0, 180},           // straight left
+        {100, 100, 4, c33, s33, 33},        // on the point: the direction stays
+        {250, -80, -2.5f, -1.6005f, 1.9206f, 50.1944f},  // a negative speed goes away from the point
+    };
+    for (const Case& c : cases) {
+        CInstance* a = Make(kMover, 100, 100);
+        CInstance* b = Make(kMover, 100, 100);
+        a->SetDirection(33);
+        b->SetDirection(33);
+        Collision_HandleCollision();  // both off the lists
+        ASSERT_FALSE(Collision_World().OnRefreshList(Collision_ColliderOf(a)));
+        Command_MoveTowardsPoint(a, c.x, c.y, c.speed);
+        b->hspeed = c.x - b->x;
+        b->vspeed = c.y - b->y;
+        b->DeriveSpeedDirection();
+        b->SetSpeed(c.speed);
+        b->DeriveComponents();
+        SCOPED_TRACE(testing::Message() << "towards " << c.x << ", " << c.y << " at " << c.speed);
+        EXPECT_NEAR(a->hspeed, c.hspeed, 1e-3);
+        EXPECT_NEAR(a->vspeed, c.vspeed, 1e-3);
+        EXPECT_NEAR(a->direction, c.direction, 1e-3);
+        EXPECT_EQ(a->speed, c.speed);
+        for (auto field : {&CInstance::hspeed, &CInstance::vspeed, &CInstance::direction, &CInstance::speed})
+            EXPECT_EQ(std::bit_cast<uint32_t>(a->*field), std::bit_cast<uint32_t>(b->*field));
+        EXPECT_TRUE(Collision_World().OnRefreshList(Collision_ColliderOf(a)));
+        EXPECT_TRUE(Collision_World().OnCandidateList(Collision_ColliderOf(a)));
+        Command_DestroyInstance(a);
+        Command_DestroyInstance(b);
+        CRoom::FlushDestroyed(room, false);
+    }
 }
 
 TEST_F(InstCollision, DeactivationIsSettledByApplyActivation) {
