@@ -593,7 +593,7 @@ void SkeletonSprite_LoadFromChunk(CSprite* s, uint32_t at, uint32_t index) {
     s->skeletonData = sk;
 }
 
-void SkeletonSprite_DrawBounds(const CSkeletonBounds& b) {
+void CSkeletonSprite::DrawBounds(const CSkeletonBounds& b) {
     GR_Draw_Line(b.minX, b.minY, b.minX, b.maxY);
     GR_Draw_Line(b.minX, b.maxY, b.maxX, b.maxY);
     GR_Draw_Line(b.maxX, b.maxY, b.maxX, b.minY);
@@ -619,12 +619,12 @@ void SkeletonSprite_DrawInstance(CSprite* s, CInstance* inst) {
     sk->Pose(frame, inst->x, inst->y, inst->image_xscale, inst->image_yscale, inst->image_angle, inst, s);
     s->skeletonData->DrawSkeleton(*sk->skeleton, inst->image_blend, inst->image_alpha, inst->image_angle, inst->x,
                                   inst->y);
-    if (sk->drawCollision && sk->bounds) SkeletonSprite_DrawBounds(*sk->bounds);
+    if (sk->drawCollision && sk->bounds) CSkeletonSprite::DrawBounds(*sk->bounds);
     g_CurrentSkeletonInstance = saved;
 }
 
-void SkeletonSprite_Draw(CSprite* s, double frame, float x, float y, float xs, float ys, float angle, uint32_t colour,
-                         float alpha) {
+void CSkeletonSprite::Draw(CSprite* s, double frame, float x, float y, float xs, float ys, float angle, uint32_t colour,
+                           float alpha) {
     if (!s || !s->skeletonData || !s->skeletonData->IsValid()) return;
     Bone_SetYDown(true);
     if (CInstance* cur = g_CurrentSkeletonInstance) {
@@ -632,7 +632,7 @@ void SkeletonSprite_Draw(CSprite* s, double frame, float x, float y, float xs, f
         if (sk && sk->skeleton) {
             sk->Pose(float(frame), x, y, xs, ys, angle, cur, s);
             s->skeletonData->DrawSkeleton(*sk->skeleton, colour, alpha, angle, x, y);
-            if (sk->drawCollision && sk->bounds) SkeletonSprite_DrawBounds(*sk->bounds);
+            if (sk->drawCollision && sk->bounds) CSkeletonSprite::DrawBounds(*sk->bounds);
             return;
         }
     }
@@ -658,8 +658,8 @@ void ChooseSkin(CSkeletonInstance& st, const char* skin) {
 }
 }  // namespace
 
-void SkeletonSprite_DrawWith(CSprite* s, const char* animation, const char* skin, float frame, float x, float y,
-                             float xs, float ys, float angle, uint32_t colour, float alpha, CInstance* instance) {
+void CSkeletonSprite::DrawWith(CSprite* s, const char* animation, const char* skin, float frame, float x, float y,
+                               float xs, float ys, float angle, uint32_t colour, float alpha, CInstance* instance) {
     if (!Drawable(s)) return;
     Bone_SetYDown(true);
     CSkeletonInstance* st = instance ? instance->GetSkeletonInstance() : nullptr;
@@ -672,8 +672,8 @@ void SkeletonSprite_DrawWith(CSprite* s, const char* animation, const char* skin
     delete temp;
 }
 
-void SkeletonSprite_DrawTime(CSprite* s, const char* animation, const char* skin, float time, float x, float y,
-                             float xs, float ys, float angle, uint32_t colour, float alpha) {
+void CSkeletonSprite::DrawTime(CSprite* s, const char* animation, const char* skin, float time, float x, float y,
+                               float xs, float ys, float angle, uint32_t colour, float alpha) {
     if (!Drawable(s)) return;
     Bone_SetYDown(true);
     CSkeletonInstance st(s->skeletonData, s->index);
@@ -691,19 +691,19 @@ void SkeletonSprite_DrawTime(CSprite* s, const char* animation, const char* skin
     s->skeletonData->DrawSkeleton(*st.skeleton, colour, alpha, angle, x, y);
 }
 
-void SkeletonSprite_DrawCollision(CSprite* s, const char* animation, float frame, float x, float y, float xs, float ys,
-                                  float angle) {
+void CSkeletonSprite::DrawCollision(CSprite* s, const char* animation, float frame, float x, float y, float xs,
+                                    float ys, float angle) {
     if (!Drawable(s)) return;
     Bone_SetYDown(true);
     CSkeletonInstance st(s->skeletonData, s->index);
     st.SetAnimation(animation, true, nullptr);
     st.Pose(frame, x, y, xs, ys, angle, nullptr, s);
-    if (st.bounds) SkeletonSprite_DrawBounds(*st.bounds);
+    if (st.bounds) CSkeletonSprite::DrawBounds(*st.bounds);
 }
 
-void SkeletonSprite_DrawState(CSprite* s, const CSkeletonInstance& source, const char* animation, const char* skin,
-                              float frame, float x, float y, float xs, float ys, float angle, uint32_t colour,
-                              float alpha) {
+void CSkeletonSprite::DrawInstance(CSprite* s, const CSkeletonInstance& source, const char* animation, const char* skin,
+                                   float frame, float x, float y, float xs, float ys, float angle, uint32_t colour,
+                                   float alpha) {
     if (!Drawable(s) || !source.skeleton) return;
     Bone_SetYDown(true);
     CSkeletonInstance st(source);

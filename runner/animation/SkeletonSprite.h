@@ -78,6 +78,29 @@ public:
 
     // The last load error (reader's or file's), bounded in length.
     static const std::string& LastError();
+
+    // The drawing of type-2 sprites (the sprite's skeleton data draws): posed by the current skeleton
+    // instance's own state when one is set, else by a temporary state at the given frame.
+    static void Draw(CSprite* sprite, double frame, float x, float y, float xs, float ys, float angle,
+                     uint32_t colour, float alpha);
+    // draw_skeleton: the instance's own state when given (the caller passes it only when the instance's
+    // sprite is this sprite), else a temporary one. A given animation is set only when it differs from
+    // track 0's, no name sets the first animation every time; the skin likewise (no name: default).
+    static void DrawWith(CSprite* sprite, const char* animation, const char* skin, float frame, float x, float y,
+                         float xs, float ys, float angle, uint32_t colour, float alpha, CInstance* instance);
+    // draw_skeleton_time: a temporary state at frame floor(time x game speed + 0.5), one frame lasting
+    // 1 / game speed.
+    static void DrawTime(CSprite* sprite, const char* animation, const char* skin, float time, float x, float y,
+                         float xs, float ys, float angle, uint32_t colour, float alpha);
+    // draw_skeleton_collision: the bounding boxes of a temporary state's pose.
+    static void DrawCollision(CSprite* sprite, const char* animation, float frame, float x, float y, float xs,
+                              float ys, float angle);
+    // draw_skeleton_instance: a copy of the source state (its attachments and skin) posed and drawn.
+    static void DrawInstance(CSprite* sprite, const CSkeletonInstance& source, const char* animation,
+                             const char* skin, float frame, float x, float y, float xs, float ys, float angle,
+                             uint32_t colour, float alpha);
+    // Draws bounding-box polygons and their box as lines (skeleton_collision_draw_set).
+    static void DrawBounds(const kzskel::CSkeletonBounds& bounds);
 };
 
 // The slot-blend-mode switch of draw_enable_skeleton_blendmodes.
@@ -94,32 +117,11 @@ void Skeleton_Init();
 // value) or a page count (versions 2 and 3), then the data block. A record whose skeleton does not
 // read keeps the sprite without skeleton data and reports the reader's error.
 void SkeletonSprite_LoadFromChunk(CSprite* sprite, uint32_t at, uint32_t index);
-// The drawing of type-2 sprites: posed by the instance's own state when drawn for an instance,
-// else by a temporary state at the given frame.
-void SkeletonSprite_Draw(CSprite* sprite, double frame, float x, float y, float xs, float ys, float angle,
-                         uint32_t colour, float alpha);
+// The drawing of a type-2 sprite for an instance: posed by the instance's own state.
 void SkeletonSprite_DrawInstance(CSprite* sprite, CInstance* instance);
-// draw_skeleton: the instance's own state when given (the caller passes it only when the instance's
-// sprite is this sprite), else a temporary one. A given animation is set only when it differs from
-// track 0's, no name sets the first animation every time; the skin likewise (no name: default).
-void SkeletonSprite_DrawWith(CSprite* sprite, const char* animation, const char* skin, float frame, float x, float y,
-                             float xs, float ys, float angle, uint32_t colour, float alpha, CInstance* instance);
-// draw_skeleton_time: a temporary state at frame floor(time x game speed + 0.5), one frame lasting
-// 1 / game speed.
-void SkeletonSprite_DrawTime(CSprite* sprite, const char* animation, const char* skin, float time, float x, float y,
-                             float xs, float ys, float angle, uint32_t colour, float alpha);
-// draw_skeleton_collision: the bounding boxes of a temporary state's pose.
-void SkeletonSprite_DrawCollision(CSprite* sprite, const char* animation, float frame, float x, float y, float xs,
-                                  float ys, float angle);
-// draw_skeleton_instance: a copy of the source state (its attachments and skin) posed and drawn.
-void SkeletonSprite_DrawState(CSprite* sprite, const CSkeletonInstance& source, const char* animation,
-                              const char* skin, float frame, float x, float y, float xs, float ys, float angle,
-                              uint32_t colour, float alpha);
 // sprite_add of a ".json" file: the skeleton and its atlas beside it, at once. False (nothing
 // changed) when they do not read.
 bool SkeletonSprite_LoadFile(CSprite* sprite, const char* jsonPath);
 // Makes loaded skeleton data the sprite's (it takes `skeleton`): type, frame count, and the size,
 // origin and full box of the setup pose, as for a ".json" file.
 void SkeletonSprite_Adopt(CSprite* sprite, CSkeletonSprite* skeleton);
-// Draws bounding-box polygons and their box as lines (skeleton_collision_draw_set).
-void SkeletonSprite_DrawBounds(const kzskel::CSkeletonBounds& bounds);

@@ -20,7 +20,7 @@ using R = RValue;
 RValue CallableArg(RValue* args, int index, CInstance* self, CInstance* other)
 {
     RValue method;
-    if (Value_IsCallable(&args[index])) {
+    if (RValue_IsCallable(&args[index])) {
         if (RValue* m = KZGMethod(args, index, self, other)) method = *m;
     }
     return method;

@@ -546,8 +546,8 @@ void F_DrawSkeleton(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue
     if (!s) return;
     const Placement p = PlacementAt(a.args, 4);
     CInstance* inst = SkeletonIsInstance(self) && self->sprite_index == s->index ? self : nullptr;
-    SkeletonSprite_DrawWith(s, NameOrNull(a.args, 1), NameOrNull(a.args, 2), KZGF(a.args, 3), p.x, p.y, p.xs, p.ys,
-                            p.rot, KZGU32(a.args, 9) & 0xFFFFFFu, KZGF(a.args, 10), inst);
+    CSkeletonSprite::DrawWith(s, NameOrNull(a.args, 1), NameOrNull(a.args, 2), KZGF(a.args, 3), p.x, p.y, p.xs, p.ys,
+                              p.rot, KZGU32(a.args, 9) & 0xFFFFFFu, KZGF(a.args, 10), inst);
 }
 
 void F_DrawSkeletonTime(RValue& r, CInstance*, CInstance*, int32_t argc, RValue* given) {
@@ -556,8 +556,8 @@ void F_DrawSkeletonTime(RValue& r, CInstance*, CInstance*, int32_t argc, RValue*
     CSprite* s = SkeletonSpriteArg(a.args, 0);
     if (!s) return;
     const Placement p = PlacementAt(a.args, 4);
-    SkeletonSprite_DrawTime(s, NameOrNull(a.args, 1), NameOrNull(a.args, 2), KZGF(a.args, 3), p.x, p.y, p.xs, p.ys,
-                            p.rot, KZGU32(a.args, 9) & 0xFFFFFFu, KZGF(a.args, 10));
+    CSkeletonSprite::DrawTime(s, NameOrNull(a.args, 1), NameOrNull(a.args, 2), KZGF(a.args, 3), p.x, p.y, p.xs, p.ys,
+                              p.rot, KZGU32(a.args, 9) & 0xFFFFFFu, KZGF(a.args, 10));
 }
 
 void F_DrawSkeletonCollision(RValue& r, CInstance*, CInstance*, int32_t argc, RValue* given) {
@@ -568,7 +568,7 @@ void F_DrawSkeletonCollision(RValue& r, CInstance*, CInstance*, int32_t argc, RV
     const Placement p = PlacementAt(a.args, 3);
     const uint32_t previous = GR_Draw_Get_Color();
     GR_Draw_Set_Color(KZGU32(a.args, 8) & 0xFFFFFFu);
-    SkeletonSprite_DrawCollision(s, NameOrNull(a.args, 1), KZGF(a.args, 2), p.x, p.y, p.xs, p.ys, p.rot);
+    CSkeletonSprite::DrawCollision(s, NameOrNull(a.args, 1), KZGF(a.args, 2), p.x, p.y, p.xs, p.ys, p.rot);
     GR_Draw_Set_Color(previous);
 }
 
@@ -589,6 +589,6 @@ void F_DrawSkeletonInstance(RValue& r, CInstance*, CInstance*, int32_t argc, RVa
         return;
     }
     const Placement p = PlacementAt(a.args, 4);
-    SkeletonSprite_DrawState(s, *sk, NameOrNull(a.args, 1), NameOrNull(a.args, 2), KZGF(a.args, 3), p.x, p.y, p.xs,
-                             p.ys, p.rot, KZGU32(a.args, 9) & 0xFFFFFFu, KZGF(a.args, 10));
+    CSkeletonSprite::DrawInstance(s, *sk, NameOrNull(a.args, 1), NameOrNull(a.args, 2), KZGF(a.args, 3), p.x, p.y, p.xs,
+                                  p.ys, p.rot, KZGU32(a.args, 9) & 0xFFFFFFu, KZGF(a.args, 10));
 }

@@ -155,7 +155,7 @@ bool Handle_IsValid(int64_t tag, int32_t index)
     return true;
 }
 
-bool Value_IsCallable(const RValue* value)
+bool RValue_IsCallable(const RValue* value)
 {
     switch (RValue_Kind(value)) {
     case VALUE_OBJECT: return JS_IsCallable(value);
@@ -196,7 +196,7 @@ KIND_TEST(F_is_numeric, v.Kind() == VALUE_REAL || v.Kind() == VALUE_INT32 || v.K
                             v.Kind() == VALUE_BOOL || v.Kind() == VALUE_REF)
 KIND_TEST(F_is_struct, v.kind == VALUE_OBJECT && v.obj && v.obj->objectKind != OBJECT_KIND_INSTANCE)
 KIND_TEST(F_is_method, v.kind == VALUE_OBJECT && JS_IsCallable(&v))
-KIND_TEST(F_is_callable, Value_IsCallable(&v))
+KIND_TEST(F_is_callable, RValue_IsCallable(&v))
 
 #undef KIND_TEST
 

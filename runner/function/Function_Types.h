@@ -18,7 +18,7 @@ void Handle_SetSlotCount(int64_t tag, int32_t (*count)());
 
 // A method object, or a number or script reference naming a registered built-in or an existing
 // script.
-bool Value_IsCallable(const RValue* value);
+bool RValue_IsCallable(const RValue* value);
 
 KZ_BUILTIN(F_is_real);
 KZ_BUILTIN(F_is_string);

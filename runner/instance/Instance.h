@@ -290,6 +290,10 @@ public:
     // wraps or finishes it, image_index follows the frames track, and a finished sequence raises
     // animation end. setByGame: the game set image_index itself (no messages).
     void SetSequencePosition(float position, bool setByGame);
+    // The image step of the update pass (defined by the runner's passes): image_index advances by
+    // image_speed (times the sprite's speed when it has a sprite) and wraps over the sprite's frame
+    // count, firing animation end (7, 7) on a wrap.
+    void StepAnimation();
     void SetImageXScale(float v);
     void SetImageYScale(float v);
     void SetImageAngle(float v);

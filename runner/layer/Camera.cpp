@@ -675,7 +675,7 @@ CCamera* CameraManager::CreateFromRoomView(float x, float y, float width, float 
     return c;
 }
 
-CCamera* CameraManager::Clone(int32_t id)
+CCamera* CameraManager::CloneCamera(int32_t id)
 {
     CCamera* from = GetCamera(id);
     if (!from) return nullptr;

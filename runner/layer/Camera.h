@@ -104,7 +104,7 @@ struct CameraManager {
     static CCamera* CreateFromRoomView(float x, float y, float width, float height, int32_t borderX, int32_t borderY,
                                        int32_t speedX, int32_t speedY, int32_t follow);
     // A temporary camera copying every setting of the camera `id`; null when it does not exist.
-    static CCamera* Clone(int32_t id);
+    static CCamera* CloneCamera(int32_t id);
     // Fixes the first reusable slot at the camera made last (after the stored rooms are read).
     static void FixSearchStart();
     static int32_t Count();

@@ -267,7 +267,7 @@ void DrawClipMask(const DrawContext& cx, CSequenceBaseTrack* t, SequenceDrawNode
     SequenceDrawNode *maskNode = nullptr, *subjectNode = nullptr;
     SequenceDrawNode* child = n->firstChild;
     for (CSequenceBaseTrack* s = t->firstSubTrack; s; s = s->next) {
-        if (IsParameterTrack(s->type) || s->IsDisabled()) continue;
+        if (IsParameterTrack(s->type) || !s->IsEnabled()) continue;
         if (s->type == TRACK_TYPE_CLIP_MASK_MASK) {
             mask = s;
             maskNode = child;
@@ -315,10 +315,10 @@ void DrawTracks(const DrawContext& cx, SequenceDrawNode* node, float h, float pr
                 CSequenceBaseTrack* tracks, CSequence* seq)
 {
     for (CSequenceBaseTrack* t = tracks; t; t = t->next) {
-        if (IsParameterTrack(t->type) || t->IsDisabled()) continue;
+        if (IsParameterTrack(t->type) || !t->IsEnabled()) continue;
         SequenceDrawNode* n = node;
         if (node) node = node->next;
-        if (t->IsInvisible()) continue;
+        if (!t->IsVisible()) continue;
         SequencePathScope trackScope(t);
         if (t->type == TRACK_TYPE_CLIP_MASK_MASK || t->type == TRACK_TYPE_CLIP_MASK_SUBJECT || !n) continue;
         Matrix4x4 saved, m;
@@ -355,7 +355,7 @@ int32_t CountNodes(CSequenceBaseTrack* t)
 {
     int32_t n = 0;
     for (; t; t = t->next)
-        if (!IsParameterTrack(t->type) && !t->IsDisabled()) n += 1 + CountNodes(t->firstSubTrack);
+        if (!IsParameterTrack(t->type) && t->IsEnabled()) n += 1 + CountNodes(t->firstSubTrack);
     return n;
 }
 
@@ -363,7 +363,7 @@ SequenceDrawNode* BuildNodes(CSequenceBaseTrack* t, size_t& at)
 {
     SequenceDrawNode *first = nullptr, *last = nullptr;
     for (; t; t = t->next) {
-        if (IsParameterTrack(t->type) || t->IsDisabled()) continue;
+        if (IsParameterTrack(t->type) || !t->IsEnabled()) continue;
         SequenceDrawNode* n = &s_neutral[at++];
         *n = SequenceDrawNode();
         n->firstChild = BuildNodes(t->firstSubTrack, at);

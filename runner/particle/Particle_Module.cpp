@@ -29,7 +29,7 @@ bool RoomSize(int32_t* width, int32_t* height)
 
 // The particles of the below and above effect systems are cleared before the new room's systems
 // find their layers.
-void RoomStart()
+void Particle_RoomStart()
 {
     Effect_Clear();
     ParticleSystem_RoomStart();
@@ -50,7 +50,7 @@ ResourceCounts TypeCounts()
 }
 ResourceCounts EmitterCounts() { return ResourceCounts{ParticleEmitter_LiveCount(), 0, 0}; }
 
-void Shutdown()
+void ParticleSystem_FreeAll()
 {
     Particle_Shutdown();
     ParticleAsset_FreeAll();
@@ -64,8 +64,8 @@ void Particle_InstallModule()
     hooks.particlesInit = Particle_FreeAll;
     hooks.particleCreateTextures = Particle_CreateShapeTextures;
     hooks.roomEndParticles = ParticleSystem_RoomEnd;
-    hooks.roomStartParticles = RoomStart;
-    hooks.particlesFree = Shutdown;
+    hooks.roomStartParticles = Particle_RoomStart;
+    hooks.particlesFree = ParticleSystem_FreeAll;
 
     ParticleRunServices& run = Particle_RunServices();
     run.stepDeltaMicroseconds = Run_GetStepDelta;

@@ -421,7 +421,7 @@ void CRoom::Assign(CRoom* d, CRoom* s, bool clearFirst, bool createInstances)
         CameraManager::DestroyCamera(d->views[k]->cameraId);
         *d->views[k] = *s->views[k];
         d->views[k]->surfaceId = surface;
-        CCamera* clone = CameraManager::Clone(s->views[k]->cameraId);
+        CCamera* clone = CameraManager::CloneCamera(s->views[k]->cameraId);
         d->views[k]->cameraId = clone ? clone->id : -1;
     }
     if (s->physicsWorld && d != s) {

@@ -94,8 +94,3 @@ void Input_HandleLegacyJoystick();
 // game start).
 bool Input_LegacyJoystickListening();
 void Input_ResetLegacyJoystick();
-
-// The per-instance image step of the update: image_index advances by image_speed (times the
-// sprite's speed when it has a sprite) and wraps over the sprite's frame count, firing animation
-// end (7, 7) on a wrap.
-void Run_StepAnimation(CInstance* instance);

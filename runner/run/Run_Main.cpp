@@ -1337,7 +1337,7 @@ void Run_Update()
                       std::bit_cast<uint32_t>(i->hspeed) | std::bit_cast<uint32_t>(i->vspeed);
         // Without a sprite the image index just moves by the image speed.
         if (i->sprite_index < 0) i->image_index += i->image_speed;
-        else Run_StepAnimation(i);
+        else i->StepAnimation();
         i = next;
     }
     const bool anyMotion = anyPath || (motionBits & 0x7FFFFFFFu) != 0;

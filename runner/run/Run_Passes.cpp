@@ -288,31 +288,31 @@ void Input_ResetLegacyJoystick()
 // One step of the instance's image: image_speed alone without a sprite; with one, image_speed times
 // the sprite's playback speed, per game frame (speed type 1) or per second at the game speed.
 // Leaving the frames either way wraps once and raises animation end (other event 7).
-void Run_StepAnimation(CInstance* i)
+void CInstance::StepAnimation()
 {
-    const CSprite* s = Sprite_GetByIndex(i->sprite_index);
+    const CSprite* s = Sprite_GetByIndex(sprite_index);
     if (!s) {
-        i->image_index += i->image_speed;
+        image_index += image_speed;
         return;
     }
     // A sprite with a sequence of its own: the sequence moves the image.
-    if (s->sequence && Sequence_StepSpriteAnimation(i, g_FrameTimer.GetFPS())) return;
+    if (s->sequence && Sequence_StepSpriteAnimation(this, g_FrameTimer.GetFPS())) return;
     if (s->speedType == 1) {
-        i->image_index += i->image_speed * s->speed;
+        image_index += image_speed * s->speed;
     } else {
         const double g = g_FrameTimer.GetFPS();
-        if (g != 0) i->image_index += float(double(s->speed) / g) * i->image_speed;
+        if (g != 0) image_index += float(double(s->speed) / g) * image_speed;
     }
     const int32_t n = s->frameCount;
     if (n <= 0) return;
     const float frames = float(n);
-    if (i->image_index >= frames) {
-        i->image_index -= frames;
-        i->pendingImageAdvance += frames;
-        Run_PerformEvent(i, 7, 7);
-    } else if (i->image_index < 0) {
-        i->image_index += frames;
-        i->pendingImageAdvance -= frames;
-        Run_PerformEvent(i, 7, 7);
+    if (image_index >= frames) {
+        image_index -= frames;
+        pendingImageAdvance += frames;
+        Run_PerformEvent(this, 7, 7);
+    } else if (image_index < 0) {
+        image_index += frames;
+        pendingImageAdvance -= frames;
+        Run_PerformEvent(this, 7, 7);
     }
 }

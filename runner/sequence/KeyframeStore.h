@@ -84,6 +84,9 @@ public:
     // Index of the keyframe active at a time, or -1.
     int32_t FindKeyframeAt(float time, float sequenceLength);
     KeyframeBase* At(int32_t i) const { return i >= 0 && i < count ? items[i] : nullptr; }
+    // The span a key is drawn for: its length, or for a stretched key up to the next key's position
+    // (end for the last) minus 1; 0 for an index outside the store.
+    float GetDisplayLength(int32_t index, float end) const;
     // Replaces the whole keyframe list in the given order (the script property's write; no
     // position test). The array grows to the next power of two at or above n when needed.
     void ReplaceKeyframes(KeyframeBase* const* keyframes, int32_t n);

@@ -197,7 +197,7 @@ bool CSequenceParameterTrack::EvaluateChannel(int32_t row, float time, float seq
 
 bool CSequenceParameterTrack::GetChannelSource(int32_t row, float time, float sequenceLength, SequenceChannelValue* out)
 {
-    if (!out || IsDisabled() || !HasKeyframes()) return false;
+    if (!out || !IsEnabled() || !HasKeyframes()) return false;
     return EvaluateChannel(row, time, sequenceLength, &out->value);
 }
 
@@ -223,7 +223,7 @@ void CSequenceColorTrack::BakeChannel(int32_t row, float sequenceLength) { BakeR
 
 bool CSequenceColorTrack::GetChannelSource(int32_t, float time, float sequenceLength, SequenceChannelValue* out)
 {
-    if (!out || IsDisabled() || !HasKeyframes()) return false;
+    if (!out || !IsEnabled() || !HasKeyframes()) return false;
     uint32_t component[4];
     for (int32_t r = 0; r < 4; ++r) {
         float v = 1.0f;

@@ -97,7 +97,7 @@ void EvaluateAudioTrack(CSequence* sequence, CSequenceInstance* instance, TrackE
     if (!store || store->keyClass != KEY_CLASS_AUDIO) return;
     const float x = transform.m[12], y = transform.m[13];
     const double gain = double(node->gain) * instance->volume * sequence->volume;
-    const int32_t active = instance->finished || instance->paused || track->IsInvisible()
+    const int32_t active = instance->finished || instance->paused || !track->IsVisible()
                                ? -1
                                : store->FindKeyframeAt(head, sequence->length);
     for (int32_t k = 0; k < store->count; ++k) {

@@ -95,11 +95,9 @@ bool HasRows(const CSequenceBaseTrack* t)
 }
 } // namespace
 
-bool Sequence_TrackIsEnabled(const CSequenceBaseTrack* track) { return track && !track->IsDisabled(); }
-bool Sequence_TrackIsVisible(const CSequenceBaseTrack* track) { return track && !track->IsInvisible(); }
 bool Sequence_TrackTakesNode(const CSequenceBaseTrack* track)
 {
-    return track && !IsParameterType(track->type) && !track->IsDisabled();
+    return track && !IsParameterType(track->type) && track->IsEnabled();
 }
 
 // ---- subTypes ------------------------------------------------------------------------------------
@@ -221,7 +219,7 @@ bool Sequence_EvaluateLinkedChannel(CSequenceBaseTrack* track, int32_t channel, 
 
 bool Sequence_IntegrateChannel(CSequenceBaseTrack* track, int32_t channel, float from, float to, float* result)
 {
-    if (!result || !HasRows(track) || track->IsDisabled()) return false;
+    if (!result || !HasRows(track) || !track->IsEnabled()) return false;
     IKeyframeStore* store = track->GetEffectiveKeyframeStore();
     if (!store || store->count == 0) return false;
     auto* p = static_cast<CSequenceParameterTrack*>(track);
@@ -256,10 +254,9 @@ bool Sequence_IntegrateChannel(CSequenceBaseTrack* track, int32_t channel, float
     return true;
 }
 
-float Sequence_GetSpriteFrameAt(CSequenceBaseTrack* track, float x)
+float CSequenceBaseTrack::GetSpriteFrameAt(float x)
 {
-    if (!track) return -1.0f;
-    IKeyframeStore* store = track->GetEffectiveKeyframeStore();
+    IKeyframeStore* store = GetEffectiveKeyframeStore();
     if (!store || store->keyClass != KEY_CLASS_SPRITE_FRAMES || store->count == 0) return -1.0f;
     // The keyframe that covers x (no end rule), and the keyframe after it.
     int32_t at = -1;
@@ -304,12 +301,12 @@ float Sequence_GetSpriteFrameAt(CSequenceBaseTrack* track, float x)
     return -1.0f;
 }
 
-float Sequence_GetDisplayLength(const IKeyframeStore* store, int32_t index, float end)
+float IKeyframeStore::GetDisplayLength(int32_t index, float end) const
 {
-    if (!store || index < 0 || index >= store->count) return 0.0f;
-    const KeyframeBase* k = store->items[index];
+    if (index < 0 || index >= count) return 0.0f;
+    const KeyframeBase* k = items[index];
     if (!k->stretch) return k->length;
-    const float until = index + 1 < store->count ? store->items[index + 1]->frame : end;
+    const float until = index + 1 < count ? items[index + 1]->frame : end;
     return until - k->frame - 1.0f;
 }
 
@@ -332,7 +329,7 @@ void ApplyParameterTracks(CSequenceBaseTrack* track, float head, float sequenceL
     node->changedFlags = 0;
     node->appliedMask &= inherit;
     for (CSequenceBaseTrack* child = track->firstSubTrack; child; child = child->next) {
-        if (!IsParameterType(child->type) || child->IsDisabled()) continue;
+        if (!IsParameterType(child->type) || !child->IsEnabled()) continue;
         const int32_t st = child->subType;
         // The bus and effect kinds drive the audio layer, at every evaluation whatever the
         // inherit flag, and set nothing on the node.

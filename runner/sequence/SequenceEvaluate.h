@@ -37,15 +37,6 @@ bool Sequence_EvaluateLinkedChannel(CSequenceBaseTrack* track, int32_t channel, 
 // for a null result, a disabled track, a missing or empty store, or a row never baked.
 bool Sequence_IntegrateChannel(CSequenceBaseTrack* track, int32_t channel, float from, float to, float* result);
 
-// The frame of a sprite-frames track at position x (the instance animation of a sprite's own
-// sequence): interpolated between the covering key and the next, or advanced by the covering
-// key's length; the next key's frame before any key covers; -1 without keys.
-float Sequence_GetSpriteFrameAt(CSequenceBaseTrack* track, float x);
-
-// The span a key is drawn for: its length, or for a stretched key up to the next key's position
-// (end for the last) minus 1; 0 for an index outside the store.
-float Sequence_GetDisplayLength(const IKeyframeStore* store, int32_t index, float end);
-
 // The per-kind work (called by SequenceManager::EvaluateTracks). addOrigin: the node is dirty, so the
 // sprite's / nested sequence's origin is added to the node's origin.
 void Sequence_EvaluateGraphicTrack(TrackEvalNode* node, CSequenceInstance* instance, CSequenceBaseTrack* track,

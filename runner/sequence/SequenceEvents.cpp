@@ -245,7 +245,7 @@ void Sequence_GraphicTrackSpriteMessages(TrackEvalNode* node, CSequence* sequenc
     const int32_t k = store ? store->FindKeyframeAt(head, sequence->length) : -1;
     if (k < 0) return;
     const float start = store->items[k]->frame;
-    const float end = start + Sequence_GetDisplayLength(store, k, sequence->length);
+    const float end = start + store->GetDisplayLength(k, sequence->length);
     const double fps = Sequence_RunServices().gameSpeed ? Sequence_RunServices().gameSpeed() : 60.0;
     const float rate = Sequence_SpriteSequenceRate(own, sequence, fps);
     auto local = [&](float h) {

@@ -112,6 +112,13 @@ SequenceDrawNode* ElementDrawNodes(CLayerSequenceElement* element)
     size_t at = 0;
     return BuildDrawNodes(root, at);
 }
+
+// Shutdown: the sequence state, then the animation curves.
+void AnimCurve_FreeAll()
+{
+    SequenceManager::FreeAll();
+    AnimCurveManager::FreeAll();
+}
 } // namespace
 
 void Sequence_Init()
@@ -143,8 +150,5 @@ void Sequence_Init()
     Sprite_SetSequenceReader(Sequence_ReadSpriteSequence);
     g_InstanceServices.spriteFirstKeyframe = Sequence_SpriteFirstKeyframe;
     g_InstanceServices.spriteSequencePosition = Sequence_SetInstanceSequencePosition;
-    Run_ModuleHooks().animCurvesFree = [] {
-        SequenceManager::FreeAll();
-        AnimCurveManager::FreeAll();
-    };
+    Run_ModuleHooks().animCurvesFree = AnimCurve_FreeAll;
 }

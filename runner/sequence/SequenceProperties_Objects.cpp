@@ -347,8 +347,8 @@ void SequenceProp_SetTracks(RValue&, CInstance* self, CInstance*, int32_t, RValu
 
 KZ_SEQ_GET(TrackProp, Type, CSequenceBaseTrack, o->type)
 KZ_SEQ_GET(TrackProp, SubType, CSequenceBaseTrack, o->subType)
-KZ_SEQ_GET(TrackProp, Visible, CSequenceBaseTrack, o->IsInvisible() ? 0 : 1)
-KZ_SEQ_GET(TrackProp, Enabled, CSequenceBaseTrack, o->IsDisabled() ? 0 : 1)
+KZ_SEQ_GET(TrackProp, Visible, CSequenceBaseTrack, o->IsVisible() ? 1 : 0)
+KZ_SEQ_GET(TrackProp, Enabled, CSequenceBaseTrack, o->IsEnabled() ? 1 : 0)
 KZ_SEQ_GET(TrackProp, Linked, CSequenceBaseTrack, o->GetLinkedTrack() ? 1 : 0)
 KZ_SEQ_GET(TrackProp, Interpolation, CSequenceParameterTrack, o->interpolation)
 

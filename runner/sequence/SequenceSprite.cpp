@@ -59,7 +59,7 @@ void Sequence_SetInstanceSequencePosition(CInstance* inst, float position, bool 
     }
     inst->sequencePosition = position;
     if (CSequenceBaseTrack* frames = Sequence_SpriteFramesTrack(sequence)) {
-        const float frame = Sequence_GetSpriteFrameAt(frames, position);
+        const float frame = frames->GetSpriteFrameAt(position);
         if (frame >= 0.0f) inst->image_index = frame;
     }
     // The sequence's broadcast messages between the old and the new position, for an instance that
@@ -82,7 +82,7 @@ bool Sequence_StepSpriteAnimation(CInstance* inst, double gameSpeed)
     CSequenceBaseTrack* frames = Sequence_SpriteFramesTrack(sequence);
     IKeyframeStore* store = frames ? frames->GetEffectiveKeyframeStore() : nullptr;
     if (store && store->count > 0) {
-        const float shown = Sequence_GetSpriteFrameAt(frames, inst->sequencePosition);
+        const float shown = frames->GetSpriteFrameAt(inst->sequencePosition);
         if (std::fabs(shown - inst->image_index) > 1e-5f) {
             // The game set image_index itself: the position follows it, at the keyframe of that
             // frame (the loop's fraction times the keyframe count).

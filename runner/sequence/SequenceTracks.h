@@ -92,6 +92,10 @@ public:
     // The store of the end of the link chain; the track's own store for an unlinked track or a
     // chain that loops.
     IKeyframeStore* GetEffectiveKeyframeStore();
+    // The frame of a sprite-frames track at position x (the instance animation of a sprite's own
+    // sequence): interpolated between the covering key and the next, or advanced by the covering
+    // key's length; the next key's frame before any key covers; -1 without keys.
+    float GetSpriteFrameAt(float x);
 
     void SetName(const char* text);
     // Appends a curve to the owned curves (growth by doubling from 1; write barrier).
@@ -100,8 +104,9 @@ public:
     void SetTag(TrackTag* tag);
     TrackTag* FindTag(int32_t kind) const;
     bool RemoveTag(int32_t kind);
-    bool IsDisabled() const { return FindTag(TAG_DISABLE) != nullptr; }
-    bool IsInvisible() const { return FindTag(TAG_INVISIBLE) != nullptr; }
+    // False when the track carries a disable (resp. invisible) tag.
+    bool IsEnabled() const { return FindTag(TAG_DISABLE) == nullptr; }
+    bool IsVisible() const { return FindTag(TAG_INVISIBLE) == nullptr; }
     // Appends a sub-track at the end of this track's list (links and write barriers).
     void AppendSubTrack(CSequenceBaseTrack* child);
     // The first sub-track of a type is replaced by newTrack; without one, newTrack goes first.

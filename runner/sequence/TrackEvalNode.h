@@ -10,7 +10,7 @@
 // translation in the fourth row); multiply it onto the transform of the list (the sequence
 // instance's rootTransform at the top). Then draw by the track's type from the node's values and
 // descend into firstChild for the track's sub-tracks (or, for a sequence track, the nested
-// sequence's top-level tracks). Skip drawing a track that is invisible (Sequence_TrackIsVisible)
+// sequence's top-level tracks). Skip drawing a track that is invisible (CSequenceBaseTrack::IsVisible)
 // but still consume its node.
 //
 // Main thread only.
@@ -139,6 +139,3 @@ protected:
 // Whether a track takes a node of its list in evaluation and drawing: not a parameter track, and
 // enabled.
 bool Sequence_TrackTakesNode(const CSequenceBaseTrack* track);
-// False when the track carries a disable (resp. invisible) tag.
-bool Sequence_TrackIsEnabled(const CSequenceBaseTrack* track);
-bool Sequence_TrackIsVisible(const CSequenceBaseTrack* track);

@@ -218,6 +218,9 @@ class CSprite {
   bool GenerateBitmaps();
   CBitmap32* GenerateBitmapDataForFrame(int32_t frame) const;
   TBitmap* GetFrameTBitmap(int32_t frame) const;
+  // The frames of a sprite drawn from texture pages, read back from their textures at the pages'
+  // own resolution, one new bitmap per frame. False when any frame cannot be read (nothing kept).
+  bool ReadBackFrames(std::vector<CBitmap32*>& out) const;
   void SetAlphaFromSprite(const CSprite* source);
   // Frees the dynamic textures (slots become -1).
   void FreeTextures();

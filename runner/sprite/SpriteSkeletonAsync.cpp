@@ -84,7 +84,8 @@ void TextRead(uint8_t* bytes, int32_t size, void* user) {
   delete c;
 }
 
-void PageRead(uint8_t* bytes, int32_t size, void* user) {
+// One page file read: its bytes kept at its page, one read fewer pending.
+void SkeletonLoad_PageFileLoaded(uint8_t* bytes, int32_t size, void* user) {
   auto* c = static_cast<Cookie*>(user);
   TextureLoadManager& m = TextureLoadManager_Get();
   m.Lock();
@@ -149,7 +150,7 @@ int32_t PageStep(SpriteLoadRequest* r, int32_t state) {
           l->pending.fetch_sub(1);
           continue;
         }
-        Read(l->dir + l->pageNames[i], PageRead, new Cookie{r->id, int32_t(i)});
+        Read(l->dir + l->pageNames[i], SkeletonLoad_PageFileLoaded, new Cookie{r->id, int32_t(i)});
       }
       return SPRREQ_WAIT_FILES;
     }

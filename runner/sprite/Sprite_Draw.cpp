@@ -107,7 +107,7 @@ bool CSprite::DrawVector(int32_t f, float x, float y, float xs, float ys, float 
 void CSprite::Draw(double frame, float x, float y, float xs, float ys, float angle, uint32_t colour, float alpha) {
   if (frameCount <= 0 || (sequence && frame < 0)) return;
   if (type == SPRITE_SKELETON) {
-    SkeletonSprite_Draw(this, frame, x, y, xs, ys, angle, colour, alpha);
+    CSkeletonSprite::Draw(this, frame, x, y, xs, ys, angle, colour, alpha);
     return;
   }
   const int32_t f = FrameIndex(frame);

@@ -105,12 +105,36 @@ void FreeSlot(size_t i) {
 
 bool InTable(int32_t index) { return index >= 0 && size_t(index) < Table().sprites.size(); }
 
-// The frames of a sprite drawn from texture pages, read back at the pages' own resolution: frame f
-// becomes a bitmap of its frame size over the page-to-frame ratio of its entry, its texels placed
-// where the entry puts them. False when any frame cannot be read (nothing is kept).
-bool ReadBackFrames(const CSprite* s, std::vector<CBitmap32*>& out) {
-  for (int32_t f = 0; f < s->frameCount; ++f) {
-    const TexturePageEntry* e = size_t(f) < s->entries.size() ? s->entries[size_t(f)] : nullptr;
+// The texture index of a sprite's first frame, for lending while a page loads.
+int FirstTexture(int sprite) {
+  const CSprite* s = Sprite_GetByIndex(sprite);
+  if (!s || s->frameCount <= 0) return -1;
+  if (!s->entries.empty()) return s->entries[0] ? s->entries[0]->page : -1;
+  return s->textures.empty() ? -1 : s->textures[0];
+}
+
+int32_t FrameCountOrMissing(int32_t sprite) {
+  const CSprite* s = Sprite_GetByIndex(sprite);
+  return s ? s->frameCount : -1;
+}
+
+bool SpriteSize(int32_t sprite, float* w, float* h, float* ox, float* oy) {
+  const CSprite* s = Sprite_GetByIndex(sprite);
+  if (!s) return false;
+  *w = float(s->width);
+  *h = float(s->height);
+  *ox = float(s->xOrigin);
+  *oy = float(s->yOrigin);
+  return true;
+}
+
+}  // namespace
+
+// Frame f becomes a bitmap of its frame size over the page-to-frame ratio of its entry, its texels
+// placed where the entry puts them.
+bool CSprite::ReadBackFrames(std::vector<CBitmap32*>& out) const {
+  for (int32_t f = 0; f < frameCount; ++f) {
+    const TexturePageEntry* e = size_t(f) < entries.size() ? entries[size_t(f)] : nullptr;
     TextureRecord* r = e ? Texture_GetRecord(e->page) : nullptr;
     bool ok = e && r && r->texture && !r->borrowed && e->srcW > 0 && e->srcH > 0 && e->drawW > 0 && e->drawH > 0;
     CBitmap32* b = nullptr;
@@ -147,31 +171,6 @@ bool ReadBackFrames(const CSprite* s, std::vector<CBitmap32*>& out) {
   }
   return true;
 }
-
-// The texture index of a sprite's first frame, for lending while a page loads.
-int FirstTexture(int sprite) {
-  const CSprite* s = Sprite_GetByIndex(sprite);
-  if (!s || s->frameCount <= 0) return -1;
-  if (!s->entries.empty()) return s->entries[0] ? s->entries[0]->page : -1;
-  return s->textures.empty() ? -1 : s->textures[0];
-}
-
-int32_t FrameCountOrMissing(int32_t sprite) {
-  const CSprite* s = Sprite_GetByIndex(sprite);
-  return s ? s->frameCount : -1;
-}
-
-bool SpriteSize(int32_t sprite, float* w, float* h, float* ox, float* oy) {
-  const CSprite* s = Sprite_GetByIndex(sprite);
-  if (!s) return false;
-  *w = float(s->width);
-  *h = float(s->height);
-  *ox = float(s->xOrigin);
-  *oy = float(s->yOrigin);
-  return true;
-}
-
-}  // namespace
 
 // ---- shared with the adding paths ----
 
@@ -340,7 +339,7 @@ int32_t Sprite_Duplicate(int32_t index) {
   // real ratio of the old entry's draw size to its page size; an entry of zero size keeps 1).
   if (copy->type == SPRITE_BITMAP && copy->bitmaps.empty() && copy->RefersToForeignEntries()) {
     std::vector<CBitmap32*> frames;
-    if (ReadBackFrames(copy, frames)) {
+    if (copy->ReadBackFrames(frames)) {
       const std::vector<TexturePageEntry*> old = copy->entries;
       copy->entries.clear();
       copy->ownsEntries = false;

@@ -44,30 +44,6 @@ public:
     void Accept(const char* key) { m_used.insert(key); }
     bool Fail() const { return m_failed; }
 
-    int32_t OptionalInt(const char* key, int32_t def)
-    {
-        RValue* v = Find(key);
-        return v ? KZGI32(v, 0) : def;
-    }
-    float OptionalReal(const char* key, float def)
-    {
-        RValue* v = Find(key);
-        return v ? float(KZGR(v, 0)) : def;
-    }
-    bool OptionalBool(const char* key, bool def)
-    {
-        RValue* v = Find(key);
-        return v ? KZGB(v, 0) : def;
-    }
-    RValue* Required(const char* key)
-    {
-        RValue* v = Find(key);
-        if (!v && !m_failed) {
-            VM_Error("Required key '%s' missing in flexpanel struct", key);
-            m_failed = true;
-        }
-        return v;
-    }
     // The first own variable no reader used, or null.
     const char* Unused() const
     {
@@ -87,6 +63,33 @@ private:
     bool m_failed = false;
 };
 
+// The key readers: each records the key as used. An optional key missing gives the default; a
+// required one missing reports a script error once per struct and gives null.
+int32_t ElementStruct_OptionalInt(ElementStruct& r, const char* key, int32_t def)
+{
+    RValue* v = r.Find(key);
+    return v ? KZGI32(v, 0) : def;
+}
+float ElementStruct_OptionalReal(ElementStruct& r, const char* key, float def)
+{
+    RValue* v = r.Find(key);
+    return v ? float(KZGR(v, 0)) : def;
+}
+bool ElementStruct_OptionalBool(ElementStruct& r, const char* key, bool def)
+{
+    RValue* v = r.Find(key);
+    return v ? KZGB(v, 0) : def;
+}
+RValue* ElementStruct_Required(ElementStruct& r, const char* key)
+{
+    RValue* v = r.Find(key);
+    if (!v && !r.Fail()) {
+        VM_Error("Required key '%s' missing in flexpanel struct", key);
+        r.Failed();
+    }
+    return v;
+}
+
 // The anchor named by a value's text (a number becomes its decimal text), or -1 after a script error.
 int32_t Origin_FromValue(RValue* value)
 {
@@ -99,17 +102,17 @@ int32_t Origin_FromValue(RValue* value)
 
 bool ElementStruct_ReadFlexProperties(ElementStruct& r, ElementFlexProperties& f, int32_t* order)
 {
-    f.flexVisible = r.OptionalBool("flexVisible", true);
+    f.flexVisible = ElementStruct_OptionalBool(r, "flexVisible", true);
     if (RValue* a = r.Find("flexAnchor")) {
         f.flexAnchor = Origin_FromValue(a);
         if (f.flexAnchor < 0) return false;
     }
-    f.stretchWidth = r.OptionalBool("flexStretchWidth", false);
-    f.stretchHeight = r.OptionalBool("flexStretchHeight", false);
-    f.tileH = r.OptionalBool("flexTileHorizontal", false);
-    f.tileV = r.OptionalBool("flexTileVertical", false);
-    f.keepAspect = r.OptionalBool("flexStretchKeepAspect", false);
-    *order = r.OptionalInt("elementOrder", 0);
+    f.stretchWidth = ElementStruct_OptionalBool(r, "flexStretchWidth", false);
+    f.stretchHeight = ElementStruct_OptionalBool(r, "flexStretchHeight", false);
+    f.tileH = ElementStruct_OptionalBool(r, "flexTileHorizontal", false);
+    f.tileV = ElementStruct_OptionalBool(r, "flexTileVertical", false);
+    f.keepAspect = ElementStruct_OptionalBool(r, "flexStretchKeepAspect", false);
+    *order = ElementStruct_OptionalInt(r, "elementOrder", 0);
     return true;
 }
 
@@ -124,7 +127,7 @@ bool ValidAsset(int64_t tag, int32_t index)
 // A required asset reference (or number) that must name an existing asset.
 bool Asset(ElementStruct& r, const char* key, int64_t tag, int32_t* out)
 {
-    RValue* v = r.Required(key);
+    RValue* v = ElementStruct_Required(r, key);
     if (!v) return false;
     *out = KZGRefCheck(v, 0, tag, nullptr, true);
     if (*out < 0 || !ValidAsset(tag, *out)) {
@@ -147,14 +150,14 @@ bool ElementStruct_ReadInstance(ElementStruct& r, UILayerInstance& e, KZObjectBa
         }
         *vars = v->obj;
     }
-    e.x = int32_t(r.OptionalReal("instanceOffsetX", 0));
-    e.y = int32_t(r.OptionalReal("instanceOffsetY", 0));
-    e.xscale = r.OptionalReal("instanceScaleX", 1);
-    e.yscale = r.OptionalReal("instanceScaleY", 1);
-    e.imageSpeed = r.OptionalReal("instanceImageSpeed", 1);
-    e.imageIndex = r.OptionalReal("instanceImageIndex", 1);
-    e.colour = uint32_t(r.OptionalInt("instanceColour", 0));
-    e.angle = r.OptionalReal("instanceAngle", 0);
+    e.x = int32_t(ElementStruct_OptionalReal(r, "instanceOffsetX", 0));
+    e.y = int32_t(ElementStruct_OptionalReal(r, "instanceOffsetY", 0));
+    e.xscale = ElementStruct_OptionalReal(r, "instanceScaleX", 1);
+    e.yscale = ElementStruct_OptionalReal(r, "instanceScaleY", 1);
+    e.imageSpeed = ElementStruct_OptionalReal(r, "instanceImageSpeed", 1);
+    e.imageIndex = ElementStruct_OptionalReal(r, "instanceImageIndex", 1);
+    e.colour = uint32_t(ElementStruct_OptionalInt(r, "instanceColour", 0));
+    e.angle = ElementStruct_OptionalReal(r, "instanceAngle", 0);
     return true;
 }
 
@@ -162,15 +165,15 @@ bool ElementStruct_ReadInstance(ElementStruct& r, UILayerInstance& e, KZObjectBa
 bool ReadGraphic(ElementStruct& r, GraphicElementFields& e, bool spr)
 {
     if (!Asset(r, spr ? "spriteIndex" : "sequenceIndex", spr ? kRefSprite : kRefSequence, &e.asset)) return false;
-    e.x = int32_t(r.OptionalReal(spr ? "spriteOffsetX" : "sequenceOffsetX", 0));
-    e.y = int32_t(r.OptionalReal(spr ? "spriteOffsetY" : "sequenceOffsetY", 0));
-    e.xscale = r.OptionalReal(spr ? "spriteScaleX" : "sequenceScaleX", 1);
-    e.yscale = r.OptionalReal(spr ? "spriteScaleY" : "sequenceScaleY", 1);
-    e.colour = uint32_t(r.OptionalInt(spr ? "spriteColour" : "sequenceColour", 0));
-    e.imageSpeed = r.OptionalReal(spr ? "spriteImageSpeed" : "sequenceImageSpeed", 1);
-    e.speedType = r.OptionalInt(spr ? "spriteSpeedType" : "sequenceSpeedType", 0);
-    e.imageIndex = r.OptionalReal(spr ? "spriteImageIndex" : "sequenceHeadPosition", 0);
-    e.angle = r.OptionalReal(spr ? "spriteAngle" : "sequenceAngle", 0);
+    e.x = int32_t(ElementStruct_OptionalReal(r, spr ? "spriteOffsetX" : "sequenceOffsetX", 0));
+    e.y = int32_t(ElementStruct_OptionalReal(r, spr ? "spriteOffsetY" : "sequenceOffsetY", 0));
+    e.xscale = ElementStruct_OptionalReal(r, spr ? "spriteScaleX" : "sequenceScaleX", 1);
+    e.yscale = ElementStruct_OptionalReal(r, spr ? "spriteScaleY" : "sequenceScaleY", 1);
+    e.colour = uint32_t(ElementStruct_OptionalInt(r, spr ? "spriteColour" : "sequenceColour", 0));
+    e.imageSpeed = ElementStruct_OptionalReal(r, spr ? "spriteImageSpeed" : "sequenceImageSpeed", 1);
+    e.speedType = ElementStruct_OptionalInt(r, spr ? "spriteSpeedType" : "sequenceSpeedType", 0);
+    e.imageIndex = ElementStruct_OptionalReal(r, spr ? "spriteImageIndex" : "sequenceHeadPosition", 0);
+    e.angle = ElementStruct_OptionalReal(r, spr ? "spriteAngle" : "sequenceAngle", 0);
     return true;
 }
 
@@ -178,23 +181,23 @@ bool ReadGraphic(ElementStruct& r, GraphicElementFields& e, bool spr)
 bool ElementStruct_ReadText(ElementStruct& r, UILayerTextItem& e)
 {
     if (!Asset(r, "textFontIndex", kRefFont, &e.fontIndex)) return false;
-    e.x = int32_t(r.OptionalReal("textOffsetX", 0));
-    e.y = int32_t(r.OptionalReal("textOffsetY", 0));
-    e.xscale = r.OptionalReal("textScaleX", 1);
-    e.yscale = r.OptionalReal("textScaleY", 1);
-    e.angle = r.OptionalReal("textAngle", 0);
-    e.colour = uint32_t(r.OptionalInt("textColour", 0));
-    e.originX = r.OptionalReal("textOriginX", 0);
-    e.originY = r.OptionalReal("textOriginY", 0);
-    RValue* text = r.Required("textText");
+    e.x = int32_t(ElementStruct_OptionalReal(r, "textOffsetX", 0));
+    e.y = int32_t(ElementStruct_OptionalReal(r, "textOffsetY", 0));
+    e.xscale = ElementStruct_OptionalReal(r, "textScaleX", 1);
+    e.yscale = ElementStruct_OptionalReal(r, "textScaleY", 1);
+    e.angle = ElementStruct_OptionalReal(r, "textAngle", 0);
+    e.colour = uint32_t(ElementStruct_OptionalInt(r, "textColour", 0));
+    e.originX = ElementStruct_OptionalReal(r, "textOriginX", 0);
+    e.originY = ElementStruct_OptionalReal(r, "textOriginY", 0);
+    RValue* text = ElementStruct_Required(r, "textText");
     if (!text) return false;
     e.text = KZGS(text, 0);
-    e.alignment = r.OptionalInt("textAlignment", 0);
-    e.charSpacing = r.OptionalReal("textCharacterSpacing", 0);
-    e.lineSpacing = r.OptionalReal("textLineSpacing", 0);
-    e.frameWidth = r.OptionalReal("textFrameWidth", 0);
-    e.frameHeight = r.OptionalReal("textFrameHeight", 0);
-    e.wrap = r.OptionalBool("textWrap", false);
+    e.alignment = ElementStruct_OptionalInt(r, "textAlignment", 0);
+    e.charSpacing = ElementStruct_OptionalReal(r, "textCharacterSpacing", 0);
+    e.lineSpacing = ElementStruct_OptionalReal(r, "textLineSpacing", 0);
+    e.frameWidth = ElementStruct_OptionalReal(r, "textFrameWidth", 0);
+    e.frameHeight = ElementStruct_OptionalReal(r, "textFrameHeight", 0);
+    e.wrap = ElementStruct_OptionalBool(r, "textWrap", false);
     return true;
 }
 
@@ -206,7 +209,7 @@ std::unique_ptr<UILayerElement> ReadElement(RValue* entry, KZObjectBase** vars)
         return nullptr;
     }
     ElementStruct r(entry->obj);
-    RValue* type = r.Required("type");
+    RValue* type = ElementStruct_Required(r, "type");
     if (!type) return nullptr;
     const std::string kind = KZGS(type, 0);
     if (kind != "Instance" && kind != "Sequence" && kind != "Sprite" && kind != "Text") {

@@ -469,7 +469,7 @@ TEST(AudioBuses, RenderOrderBypassAndEmitters)
     m.MainBus().SetGain(0.5);
     bus->SetGain(1.0);
     EXPECT_EQ(render(0.25f), 0.25f);  // effect x2, main bus x0.5
-    m.ReconfigureEffects(44100, 6);
+    m.SetEffectsSampleRate(44100, 6);
     EXPECT_EQ(fx->rate, 44100);
     EXPECT_EQ(fx->channels, 6);
     {

@@ -339,13 +339,13 @@ TEST(AudioMixer, NoContextOrNoBusesWritesSilence)
     Core core("silence", 2, EAudioSampleFormat::S16);
     std::vector<int16_t> out(2 * 64, 0x5555);
     Audio_SetMainMixBus(nullptr);
-    AudioMixer_Render(core.dev, out.data(), 64);
+    MixSources(core.dev, out.data(), 64);
     for (int16_t v : out) ASSERT_EQ(v, 0);
     Audio_SetMainMixBus(core.buses);
     // An 8-bit device format is not converted: it gets unsigned silence.
     core.dev->format = KZAL_FORMAT_STEREO8;
     std::vector<uint8_t> out8(2 * 64, 7);
-    AudioMixer_Render(core.dev, out8.data(), 64);
+    MixSources(core.dev, out8.data(), 64);
     for (uint8_t v : out8) ASSERT_EQ(v, 0x80);
     core.dev->format = KZAL_FORMAT_STEREO16;
 }

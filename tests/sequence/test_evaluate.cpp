@@ -290,11 +290,11 @@ TEST_F(EvaluateTest, DisplayLengthsAndSpriteFramePositions)
     ASSERT_TRUE(store->AddKeyframe(4, 2, false, false, frames(2)));
     ASSERT_TRUE(store->AddKeyframe(10, 1, true, false, frames(6)));
     ASSERT_TRUE(store->AddKeyframe(20, 1, true, false, frames(8)));
-    EXPECT_EQ(Sequence_GetDisplayLength(store, 1, 60), 2);
-    EXPECT_EQ(Sequence_GetDisplayLength(store, 2, 60), 9);  // stretched up to the next key, minus 1
-    EXPECT_EQ(Sequence_GetDisplayLength(store, 3, 60), 39); // the last one up to the end
-    EXPECT_EQ(Sequence_GetDisplayLength(store, 4, 60), 0);
-    EXPECT_EQ(Sequence_GetDisplayLength(store, -1, 60), 0);
+    EXPECT_EQ(store->GetDisplayLength(1, 60), 2);
+    EXPECT_EQ(store->GetDisplayLength(2, 60), 9);  // stretched up to the next key, minus 1
+    EXPECT_EQ(store->GetDisplayLength(3, 60), 39); // the last one up to the end
+    EXPECT_EQ(store->GetDisplayLength(4, 60), 0);
+    EXPECT_EQ(store->GetDisplayLength(-1, 60), 0);
 
     auto* track = new CSequenceSpriteFramesTrack();
     *track->GetKeyframeStoreSlot() = store;
@@ -306,9 +306,9 @@ TEST_F(EvaluateTest, DisplayLengthsAndSpriteFramePositions)
         {5, 2 + 4 * (1.0f / 6)}, // covered by key 4, towards key 10 (frame 6)
         {25, 8 + 5},            // the last key alone: + (x - position) / length
     };
-    for (const auto& c : cases) EXPECT_NEAR(Sequence_GetSpriteFrameAt(track, c.x), c.frame, 1e-5) << c.x;
+    for (const auto& c : cases) EXPECT_NEAR(track->GetSpriteFrameAt(c.x), c.frame, 1e-5) << c.x;
     auto* empty = new CSequenceSpriteFramesTrack();
-    EXPECT_EQ(Sequence_GetSpriteFrameAt(empty, 3), -1);
+    EXPECT_EQ(empty->GetSpriteFrameAt(3), -1);
 }
 
 TEST_F(EvaluateTest, WorldDecomposition)

@@ -235,8 +235,8 @@ TEST_F(SeqnTest, TagsCurvesAndRealKeys)
     auto* link = static_cast<TagLink*>(c->FindTag(TAG_LINK));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->linkedTrackId, 999999);
-    EXPECT_TRUE(c->IsInvisible());
-    EXPECT_FALSE(c->IsDisabled());
+    EXPECT_FALSE(c->IsVisible());
+    EXPECT_TRUE(c->IsEnabled());
     EXPECT_EQ(c->tags->count, 2);
     // The owned curve joins the curve table; the embedded one stays out of it.
     ASSERT_EQ(c->ownedCurveCount, 1);

@@ -148,7 +148,7 @@ void AudioBusManager::Render(float* out, int32_t channels, int32_t frames)
     AddInto(out, main, n);
 }
 
-void AudioBusManager::ReconfigureEffects(int32_t sampleRate, int32_t channels)
+void AudioBusManager::SetEffectsSampleRate(int32_t sampleRate, int32_t channels)
 {
     HostLock lock(m_lock);
     std::unordered_set<AudioEffect*> told;

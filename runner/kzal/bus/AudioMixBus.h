@@ -112,7 +112,7 @@ public:
 
     // Tells every registered effect, every effect in a slot and every gain stage about a new output
     // device (each effect once). Takes the manager lock, so no block runs meanwhile.
-    void ReconfigureEffects(int32_t sampleRate, int32_t channels);
+    void SetEffectsSampleRate(int32_t sampleRate, int32_t channels);
     // The engine effect registry: id -> the effect. The registry holds one reference and every bus
     // slot holding the effect another; an effect goes when the last of them does.
     //   CreateEffect: a new effect of the type from the factory (AudioEffects.h) with the device's
@@ -157,11 +157,6 @@ inline void AudioMixBus_ProcessAll(AudioBusManager* m, float* out, int32_t chann
 }
 inline void AudioMixBus_ReconfigureEffects(AudioBusManager* m, int32_t rate, int32_t channels)
 {
-    m->ReconfigureEffects(rate, channels);
-}
-// The entry points' name for the same call: every engine effect learns the new device.
-inline void AudioBusManager_SetEffectsSampleRate(AudioBusManager* m, int32_t rate, int32_t channels)
-{
-    m->ReconfigureEffects(rate, channels);
+    m->SetEffectsSampleRate(rate, channels);
 }
 inline void AudioMixBus_SetGain(AudioMixBus* bus, double gain) { bus->SetGain(gain); }

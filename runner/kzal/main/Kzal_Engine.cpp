@@ -53,7 +53,7 @@ int32_t DebugState(int32_t state)
 // the new layout with state made for the old one.
 void ReconfigureBeforeStart(ALCdevice_struct* d, void*)
 {
-    if (AudioBusManager* m = Audio_MainMixBus()) m->ReconfigureEffects(int32_t(d->frequency), d->outputChannels);
+    if (AudioBusManager* m = Audio_MainMixBus()) m->SetEffectsSampleRate(int32_t(d->frequency), d->outputChannels);
 }
 
 // Close, detach, open the default device again (the effects reconfigured before it starts) and

@@ -422,7 +422,7 @@ void MixWithGainRamp(const ALCdevice_struct* d, int32_t srcCh, const float* scra
     }
 }
 
-void AudioMixer_Render(ALCdevice_struct* device, void* out, uint32_t frames)
+void MixSources(ALCdevice_struct* device, void* out, uint32_t frames)
 {
     AudioContext* ctx = AudioContext_GetCurrent();
     AudioBusManager* mgr = Audio_MainMixBus();
@@ -520,7 +520,7 @@ void CatchUpSources(ALCdevice_struct* device, uint32_t frames)
 
 void Device_Render(ALCdevice_struct* device, void* out, uint32_t frames)
 {
-    AudioMixer_Render(device, out, frames);
+    MixSources(device, out, frames);
     AdvanceSources(device, frames);
 }
 

@@ -1,15 +1,15 @@
 // The mixer: turns the active sources of the current context into one block of device samples.
 //
 // For every block a device's render thread (or the silent device's pacing thread, or a WAV step)
-// calls CatchUpSources (system device only), AudioMixer_Render, then AdvanceSources; Device_Render
-// does the last two. AudioMixer_Render resamples each source into the scratch buffer with 14-bit
+// calls CatchUpSources (system device only), MixSources, then AdvanceSources; Device_Render
+// does the last two. MixSources resamples each source into the scratch buffer with 14-bit
 // fixed-point stepping and linear interpolation, spreads it over the output channels with gains
 // ramped across the block into the buffer of the source's bus, lets the buses run their effects and
 // sum into the output, and converts the result to the device's sample format. AdvanceSources then
 // moves every playing source's stored position by the same amount and handles loops, queued buffers
 // and ends.
 //
-// Locks: AudioMixer_Render takes the bus manager's lock, then the context lock; AdvanceSources takes
+// Locks: MixSources takes the bus manager's lock, then the context lock; AdvanceSources takes
 // only the context lock. The per-frame loops allocate nothing: they write into the bus buffers and
 // the scratch buffer, sized once per block (and reallocated only when they must grow).
 #pragma once
@@ -26,14 +26,14 @@ constexpr int64_t kKzalMaxStep = int64_t(1) << 31;
 
 // Mixes `frames` frames into out in the device's format. Without a current context or bus manager,
 // and for sample sizes other than 2 and 4 bytes, out receives silence.
-void AudioMixer_Render(ALCdevice_struct* device, void* out, uint32_t frames);
+void MixSources(ALCdevice_struct* device, void* out, uint32_t frames);
 // Advances every playing source by the frames of the last block (or by its frames-this-block when
 // it started inside it), finishes sources that ran out or faded out, and hands the finished ids on.
 void AdvanceSources(ALCdevice_struct* device, uint32_t frames);
 // With the device's catch-up flag set: advances the sources by the frames that passed beyond one
 // block since the last mix (waiting until at least one block has passed), then clears the flag.
 void CatchUpSources(ALCdevice_struct* device, uint32_t frames);
-// AudioMixer_Render, then AdvanceSources: the one render function of the device backends.
+// MixSources, then AdvanceSources: the one render function of the device backends.
 void Device_Render(ALCdevice_struct* device, void* out, uint32_t frames);
 
 // The resampling step of a source: trunc(((doppler * pitch) * bufferRate) / deviceRate * 16384) in
