@@ -8,6 +8,7 @@
 // Readiness comes from one poll() over the server's SocketSet per frame (never blocking), so no
 // descriptor number limits it. Main thread, under "SocketMutex".
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
