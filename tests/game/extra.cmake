@@ -348,27 +348,31 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 #   left and the start button on the right outlined in orange (selected);
 # - launcher (575): the expedition launcher's board (room 13) slid in over the camp's dark backdrop,
 #   the pointer hand over the start button at its bottom right (selected on entry);
-# - battle (4170): the battle (room 3) in the last second of its first period: the HUD at the top
-#   left (the clock, day and night discs, the "1/30" count, the money bar at 0), the pause and
-#   settings buttons at the top right, player 0's day form standing in the middle with its health
-#   bar part spent, and enemies (green boxes with their own bars) below and to the right of it;
-# - planning (4400, the last frame): the planning room (room 6), 222 frames in, after the first
+# - battle (4170): the battle (room 3) in the last second of its first period: BATTLE0
+# - planning (4400): the planning room (room 6), 222 frames in, after the first
 #   period (turn 0): the screen blurred (the backdrop's violet placeholder, the hand's card, the
 #   character banner's tall green placeholder, the return button's yellow placeholder at the bottom
 #   right) under the first-planning tutorial, which stays sharp: its panel's green placeholder
 #   ("tutorial_painel_2k") at the top, its title and two paragraphs below the banner (the stand-in
 #   language's labelled texts, "[EN] TUTORIAL_PLANEJAMENTO_TITULO", "..._TEXTO_01" and "..._TEXTO_02"),
-#   and under them its small button with the pulsing orange outline (the lock is over).
+#   and under them its small button with the pulsing orange outline (the lock is over);
+# - night (5040): the battle's second period (turn 1): NIGHT
+# - camp (5270): the camp (room 2) after the defeat's `peleja_end`: CAMP
+# - launcher_again (5530, the last frame): the launcher reached again by walking to the camp's
+#   slingshot: AGAIN
 # The software renderer draws every frame of the 60 s period: this run is left to the plain build.
 add_test(NAME game_playthrough_pictures COMMAND $<TARGET_FILE:example_check> --runner $<TARGET_FILE:game>
-  --game ${KZ_GAME_DIR}/data.win --frames 4400 --tolerance 2 --fresh-home
+  --game ${KZ_GAME_DIR}/data.win --frames 5530 --tolerance 2 --fresh-home
   --out ${PROJECT_BINARY_DIR}/tests/game_pictures/playthrough
-  --expected ${kz_game_tests_dir}/expected/playthrough_planning.png
+  --expected ${kz_game_tests_dir}/expected/playthrough_launcher_again.png
   --snapshot 100 ${kz_game_tests_dir}/expected/playthrough_boot.png
   --snapshot 415 ${kz_game_tests_dir}/expected/playthrough_guide.png
   --snapshot 495 ${kz_game_tests_dir}/expected/playthrough_title.png
   --snapshot 575 ${kz_game_tests_dir}/expected/playthrough_launcher.png
   --snapshot 4170 ${kz_game_tests_dir}/expected/playthrough_battle.png
+  --snapshot 4400 ${kz_game_tests_dir}/expected/playthrough_planning.png
+  --snapshot 5040 ${kz_game_tests_dir}/expected/playthrough_night.png
+  --snapshot 5270 ${kz_game_tests_dir}/expected/playthrough_camp.png
   -- -fixedstep -playback ${kz_playthrough_rec} -roomlog)
 set_tests_properties(game_playthrough_pictures PROPERTIES LABELS "example;game" TIMEOUT 1800 SKIP_RETURN_CODE 77
   ENVIRONMENT KZ_HTTP_LOOPBACK_ONLY=1)
