@@ -181,7 +181,7 @@ kz_game_test(cachaca 240)
 # - garras: a claw swipe (the green spr_ataque_garras_dia_2k placeholder, its last frame "#5") on
 #   the form, on its facing side;
 # - peixeira: between stabs, the form alone at the centre, its stabs having pushed the enemies out
-#   of the view (a sandal-free field: scenery and a lizard only);
+#   of the view (only scenery and a lizard around it);
 # - chinelo: a sandal (the small pink placeholder, turned by its spin) flying from the form at the
 #   enemy at the left, another at the bottom;
 # - sanfona: a small accordion wave just above the form, circling it (no enemy near it yet);
