@@ -369,8 +369,10 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 #   tents, the campfire), the money "$ 142" at the top right and the wish-list banner at the
 #   bottom left;
 # - launcher_again (5530, the last frame): the launcher (room 13) reached again by walking to the
-#   camp's slingshot, 74 frames in: only its dark brown backdrop fills the view (the board is not
-#   in view on this second entry).
+#   camp's slingshot, 74 frames in: only its dark brown backdrop fills the view. The board is not
+#   in view on this second entry: it is laid out from `cam_x`, `cam_y`, which still hold the camp's
+#   camera centre (3840, 1360) instead of the launcher's view centre (1280, 720) as on the first
+#   entry; this picture guards the run as it stands until that is mended.
 # The software renderer draws every frame of the 60 s period: this run is left to the plain build.
 add_test(NAME game_playthrough_pictures COMMAND $<TARGET_FILE:example_check> --runner $<TARGET_FILE:game>
   --game ${KZ_GAME_DIR}/data.win --frames 5530 --tolerance 2 --fresh-home
