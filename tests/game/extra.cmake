@@ -310,8 +310,8 @@ kz_test_paths(test_${name} KZ_LOOP_REC ${kz_loop_rec})
 # runs example_check as kz_game_test does, against tests/game/expected/replay.png.
 # The game played from its start from a recording (play_game.cpp): the room log's way from room 0
 # through the boot video, the feedback guide, the title screen and the launcher to a battle, the
-# planning room after each of its periods until the idle player falls in the third, and the camp;
-# then from the camp's slingshot a second loop back to the camp.
+# planning room after its first period, the second period, in which the night's melee enemies
+# defeat the idle player, and the camp; then from the camp's slingshot a second loop back to the camp.
 set(kz_playthrough_rec ${PROJECT_BINARY_DIR}/tests/playthrough.rec)
 add_custom_command(OUTPUT ${kz_playthrough_rec}
   COMMAND mkrec ${CMAKE_CURRENT_LIST_DIR}/playthrough.txt -o ${kz_playthrough_rec}
