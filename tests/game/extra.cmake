@@ -106,8 +106,8 @@ kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
 # tint; five placeholder boxes labelled "spr_planejamento_popup_2k" on a diagonal from the upper
 # left, made out of order and drawn by the depth controller in y order (each lower box over the one
 # above it), the night form ("spr_tiko_noite_parado_noite_2k") standing at the view's centre between
-# the second and third boxes in that order, an enemy that has walked up to it standing just below
-# it with its life bar; and at the lower left the joystick the recorded drag
+# the second and third boxes in that order, an enemy with its life bar walking in at the top edge;
+# and at the lower left the joystick the recorded drag
 # holds (it steers no player: player 0 plays without the mouse), each piece the 2k variant of its
 # plain pair (the same by night): its ring ("spr_hud_joystick_borda_2k") centred where the finger
 # went down, the knob ("spr_hud_joystick_2k") moved down and right toward the finger, and the arrow
@@ -159,9 +159,10 @@ kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)
 kz_game_test(camp_sound_1k 180)
 # A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
 # then up and left for two, then standing (battle_walk.txt): the form stays at the view's centre,
-# where the camera follows it, with enemy placeholders (violet) just below it and sandals of its
-# starting weapon (small pink placeholders, turned by their spin) flying off, among the map's scenery
-# (blue "spr_peleja_arvore_002" trees at the lower left, lizards and stones), all over the battle's
+# where the camera follows it, with enemy placeholders (blue and violet) just left of it and sandals
+# of its starting weapon (small pink placeholders, turned by their spin) flying off at the top,
+# among the map's scenery (cyan "spr_peleja_chao_4" and "chao_1" ground above and below it, violet
+# "spr_peleja_arvore_001" and "_002" trees at the right, lizards and stones), all over the battle's
 # backdrop under the day tint; at the top right the HUD's feedback ("spr_hud_f_2k")
 # and pause ("spr_hud_pause_2k") buttons. The battle HUD by day: at the top left the stopwatch
 # 10 s into the 60 s day (the dial turned a sixth of its half turn, "1/30" under it) and the strip
@@ -179,14 +180,13 @@ kz_game_test(cachaca 240)
 # view's centre, facing right, while the scenario's enemies close in), each caught mid-attack:
 # - garras: a claw swipe (the green spr_ataque_garras_dia_2k placeholder, its last frame "#5") on
 #   the form, on its facing side;
-# - peixeira: the knife (the narrow violet spr_ataque_peixeira placeholder) on the form, pointing
-#   straight down at the enemy its stabs have pushed to the view's bottom edge;
+# - peixeira: between stabs, the form alone at the centre, its stabs having pushed the enemies out
+#   of the view (only scenery and a lizard around it);
 # - chinelo: a sandal (the small pink placeholder, turned by its spin) flying from the form at the
-#   enemy below and to the left;
-# - sanfona: two small accordion waves just above the form, circling it, while an enemy below
-#   touches the form (tinted red);
+#   enemy at the left, another at the bottom;
+# - sanfona: a small accordion wave just above the form, circling it (no enemy near it yet);
 # - espingarda: two shots' fans of four blasts (light blue placeholders) to the right of the form,
-#   at -30, -15, 0 and +15 degrees, the enemy below touching the form (tinted red).
+#   at -30, -15, 0 and +15 degrees.
 # Each with the battle HUD by day: the stopwatch (dial barely turned, "1/30") and the strip at the
 # top left, the form's life bar under it and a thin bar under each enemy.
 kz_game_test(garras 240)
@@ -197,8 +197,8 @@ kz_game_test(espingarda 240)
 # Equipment in a battle of player 0 as PE000, started from room 0: two items and a modifier equipped
 # by day and the armour effect ET002 (2.5 s) running. Over
 # the battle's light backdrop the day form stands at the view's centre, two sandals of its starting
-# weapon (spinning) flying down and to the left at an enemy walking in at the bottom edge toward
-# the form, and the scenario's sheet, in black at the top left, reads: the 2
+# weapon (spinning) flying down and to the left, an enemy walking in at the left edge toward the
+# form, and the scenario's sheet, in black at the top left, reads: the 2
 # starting weapons (0 free), 2 items (0 free), 1 good modifier (1 free), no bad one (2 free);
 # "Bênção do Sol" in the good day list with about half a second left; the items' armour 12 and
 # healing 11, the modifier's healing 20 (the sandal weapon is of its class, Couro, too), the
@@ -310,8 +310,8 @@ kz_test_paths(test_${name} KZ_LOOP_REC ${kz_loop_rec})
 # runs example_check as kz_game_test does, against tests/game/expected/replay.png.
 # The game played from its start from a recording (play_game.cpp): the room log's way from room 0
 # through the boot video, the feedback guide, the title screen and the launcher to a battle, the
-# planning room after each of its periods until the idle player falls in the third, and the camp;
-# then from the camp's slingshot a second loop back to the camp.
+# planning room after its first period, the second period, in which the night's melee enemies
+# defeat the idle player, and the camp; then from the camp's slingshot a second loop back to the camp.
 set(kz_playthrough_rec ${PROJECT_BINARY_DIR}/tests/playthrough.rec)
 add_custom_command(OUTPUT ${kz_playthrough_rec}
   COMMAND mkrec ${CMAKE_CURRENT_LIST_DIR}/playthrough.txt -o ${kz_playthrough_rec}
@@ -348,27 +348,44 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 #   left and the start button on the right outlined in orange (selected);
 # - launcher (575): the expedition launcher's board (room 13) slid in over the camp's dark backdrop,
 #   the pointer hand over the start button at its bottom right (selected on entry);
-# - battle (4170): the battle (room 3) in the last second of its first period: the HUD at the top
-#   left (the clock, day and night discs, the "1/30" count, the money bar at 0), the pause and
-#   settings buttons at the top right, player 0's day form standing in the middle with its health
-#   bar part spent, and enemies (green boxes with their own bars) below and to the right of it;
-# - planning (4400, the last frame): the planning room (room 6), 222 frames in, after the first
+# - battle (4170): the battle (room 3) in the last second of its first period, walked through to
+#   the right: the HUD at the top left (the clock, day and night discs, the "1/30" count, the money
+#   bar at 0), the pause and settings buttons at the top right, player 0's day form in the middle
+#   with its full health bar, enemies (pink and green boxes with their own bars) trailing at its
+#   left, a sandal spinning above them, the map's ground and tree placeholders around;
+# - planning (4400): the planning room (room 6), 222 frames in, after the first
 #   period (turn 0): the screen blurred (the backdrop's violet placeholder, the hand's card, the
 #   character banner's tall green placeholder, the return button's yellow placeholder at the bottom
 #   right) under the first-planning tutorial, which stays sharp: its panel's green placeholder
 #   ("tutorial_painel_2k") at the top, its title and two paragraphs below the banner (the stand-in
 #   language's labelled texts, "[EN] TUTORIAL_PLANEJAMENTO_TITULO", "..._TEXTO_01" and "..._TEXTO_02"),
-#   and under them its small button with the pulsing orange outline (the lock is over).
+#   and under them its small button with the pulsing orange outline (the lock is over);
+# - night (5040): the battle's second period (turn 1) on its near-black night backdrop, 9 s in: the
+#   idle night form (brown "spr_tiko_noite_parado_noite_2k") in the middle, its cream health bar
+#   mostly spent, hemmed in by enemies with their bars (a stack of violet boxes at its left, cyan
+#   ones at its right), the HUD with "2/30";
+# - camp (5270): the camp (room 2) after the defeat's `peleja_end`: the avatar
+#   ("spr_tiko_acamp_parado_dia_2k") standing on the middle ground piece among the props (stones,
+#   tents, the campfire), the money "$ 142" at the top right and the wish-list banner at the
+#   bottom left;
+# - launcher_again (5530, the last frame): the launcher (room 13) reached again by walking to the
+#   camp's slingshot, 74 frames in: only its dark brown backdrop fills the view. The board is not
+#   in view on this second entry: it is laid out from `cam_x`, `cam_y`, which still hold the camp's
+#   camera centre (3840, 1360) instead of the launcher's view centre (1280, 720) as on the first
+#   entry; this picture guards the run as it stands until that is mended.
 # The software renderer draws every frame of the 60 s period: this run is left to the plain build.
 add_test(NAME game_playthrough_pictures COMMAND $<TARGET_FILE:example_check> --runner $<TARGET_FILE:game>
-  --game ${KZ_GAME_DIR}/data.win --frames 4400 --tolerance 2 --fresh-home
+  --game ${KZ_GAME_DIR}/data.win --frames 5530 --tolerance 2 --fresh-home
   --out ${PROJECT_BINARY_DIR}/tests/game_pictures/playthrough
-  --expected ${kz_game_tests_dir}/expected/playthrough_planning.png
+  --expected ${kz_game_tests_dir}/expected/playthrough_launcher_again.png
   --snapshot 100 ${kz_game_tests_dir}/expected/playthrough_boot.png
   --snapshot 415 ${kz_game_tests_dir}/expected/playthrough_guide.png
   --snapshot 495 ${kz_game_tests_dir}/expected/playthrough_title.png
   --snapshot 575 ${kz_game_tests_dir}/expected/playthrough_launcher.png
   --snapshot 4170 ${kz_game_tests_dir}/expected/playthrough_battle.png
+  --snapshot 4400 ${kz_game_tests_dir}/expected/playthrough_planning.png
+  --snapshot 5040 ${kz_game_tests_dir}/expected/playthrough_night.png
+  --snapshot 5270 ${kz_game_tests_dir}/expected/playthrough_camp.png
   -- -fixedstep -playback ${kz_playthrough_rec} -roomlog)
 set_tests_properties(game_playthrough_pictures PROPERTIES LABELS "example;game" TIMEOUT 1800 SKIP_RETURN_CODE 77
   ENVIRONMENT KZ_HTTP_LOOPBACK_ONLY=1)

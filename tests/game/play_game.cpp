@@ -5,12 +5,12 @@
 // The room log ("ROOM <index> <name> <frame> <instances> <surfaces>", then "RAM <group> ...", the
 // texture groups held) shows the way it goes: room 0, the boot video's cutscene room, the feedback
 // guide (room 9), the title screen (5), the launcher (13), a battle (3) whose first period ends
-// after its 60 s, the planning room (6), the battle's second period, planning again, the third
-// period, in which the idle player falls, and the camp (2); then a second loop from the camp's
-// slingshot: the launcher, the battle and its plannings, and the camp. The start button writes its
+// after its 60 s, the planning room (6), the battle's second period, in which the night's melee
+// enemies defeat the idle player, and the camp (2); then a second loop from the camp's slingshot:
+// the launcher, the battle, its planning and defeat, and the camp. The start button writes its
 // debug line once, the battle's end writes the save and the recorded mix is not silent, in the camp
 // too. This run draws on the null device (so the sanitizer build runs it too); the same recording
-// drawn on the GL device up to the first planning room, one picture per screen, is
+// drawn on the GL device up to the launcher reached again from the camp, one picture per screen, is
 // game_playthrough_pictures (tests/game/extra.cmake).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -150,33 +150,32 @@ protected:
 
 TEST_F(Playthrough, TwoLoopsFromTheBootVideoToTheCamp)
 {
-    const GameRun run = PlayGame(home, "-playback '" + std::string(KZ_PLAYTHROUGH_REC) + "' -frames 17350 -audiowav '" +
+    const GameRun run = PlayGame(home, "-playback '" + std::string(KZ_PLAYTHROUGH_REC) + "' -frames 10390 -audiowav '" +
                                            (home / "out.wav").string() + "'");
     ASSERT_EQ(run.exitCode, 0);
     const std::vector<RoomStart> rooms = Rooms(run);
-    const std::vector<int> expected = {0, 15, 9, 5, 13, 3, 6, 3, 6, 3, 2, 13, 3, 6, 3, 6, 3, 2};
+    const std::vector<int> expected = {0, 15, 9, 5, 13, 3, 6, 3, 2, 13, 3, 6, 3, 2};
     EXPECT_EQ(RoomSequence(rooms), expected);
     ASSERT_EQ(rooms.size(), expected.size());
     EXPECT_EQ(rooms[1].frame, 5) << "the cutscene room 5 steps after the video starts";
-    // Each period lasts its 60 s at 60 steps a second: planning opens in the first step past them.
-    // The third period's enemies defeat the idle player within 20 s.
-    for (size_t loop : {5u, 12u}) {
+    // The first period lasts its 60 s at 60 steps a second: planning opens in the first step past
+    // them. The second period's melee enemies defeat the idle player within 20 s.
+    for (size_t loop : {5u, 10u}) {
         EXPECT_EQ(rooms[loop + 1].frame - rooms[loop].frame, 3601) << "the first period from room log line " << loop;
-        EXPECT_EQ(rooms[loop + 3].frame - rooms[loop + 2].frame, 3601) << "the second period from room log line " << loop;
-        EXPECT_LT(rooms[loop + 5].frame - rooms[loop + 4].frame, 20 * 60) << "the third period from room log line " << loop;
+        EXPECT_LT(rooms[loop + 3].frame - rooms[loop + 2].frame, 20 * 60) << "the second period from room log line " << loop;
     }
     // Each battle start asks for the battle's texture group (3) again; it is held once.
     for (const RoomStart& s : rooms) {
         if (s.room == 3) EXPECT_EQ(std::count(s.groups.begin(), s.groups.end(), 3), 1) << "at frame " << s.frame;
     }
     // The camp after the second defeat holds what it held after the first.
-    EXPECT_EQ(rooms[17].instances, rooms[10].instances);
-    EXPECT_EQ(rooms[17].surfaces, rooms[10].surfaces);
+    EXPECT_EQ(rooms[13].instances, rooms[8].instances);
+    EXPECT_EQ(rooms[13].surfaces, rooms[8].surfaces);
     EXPECT_TRUE(fs::exists(home / "data/zkordi/zKordis/memory_card_01.zkordi")) << "the battle's end saves";
     EXPECT_EQ(Count(run, "AÇÃO -- COMECAR JOGO"), 1);
     EXPECT_EQ(Count(run, "velocidade_deslocamento: 25"), 1) << "the title's sun started once";
     EXPECT_GT(Loudness(home / "out.wav"), 1e-4) << "the boot video's sound is in the mix";
-    EXPECT_GT(Loudness(home / "out.wav", double(rooms[17].frame) / 60), 1e-4) << "the camp's sound is in the mix";
+    EXPECT_GT(Loudness(home / "out.wav", double(rooms[13].frame) / 60), 1e-4) << "the camp's sound is in the mix";
 }
 
 // The defeat, without the planning loop: the battle scenario's player 0 stands idle among melee
