@@ -16,6 +16,7 @@
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
+#include "game/core/Globals.h"
 #include "game/core/Settings.h"
 #include "game/core/Units.h"
 #include "game/input/TextBox.h"
@@ -740,6 +741,69 @@ void Release()
 {
     IO_OnMouseUp(1);
     IO_Update();
+}
+
+// Moves the pointer to a room point (through the views the last frame drew), with a left button
+// pressed and released before this step: the step sees the release.
+game::Builtin o_device_mouse_x("device_mouse_x"), o_device_mouse_y("device_mouse_y");
+game::Variable o_x("x"), o_y("y");
+void ReleaseAtRoom(double rx, double ry)
+{
+    auto at = [](int32_t wx, int32_t wy) {
+        IO_OnMouseMove(wx, wy);
+        IO_Update();
+        return std::pair{game::CallReal(nullptr, nullptr, o_device_mouse_x, {0}), game::CallReal(nullptr, nullptr, o_device_mouse_y, {0})};
+    };
+    IO_Clear();
+    const auto [x0, y0] = at(0, 0);
+    const auto [x1, y1] = at(100, 100);
+    IO_OnMouseMove(int32_t(std::lround((rx - x0) * 100 / (x1 - x0))), int32_t(std::lround((ry - y0) * 100 / (y1 - y0))));
+    IO_OnMouseDown(1);
+    IO_Update();
+    Release();
+}
+
+// The camp's feedback prop opens the form on a release over its hot circle, and the F key and that
+// release in one step open one form in either order: the one that comes second finds the form (a
+// release after F is not even taken, every command being off while the form exists).
+TEST_F(Feedback, FKeyAndAReleaseOverTheCampPropInOneStepOpenOneForm)
+{
+    setenv("KZ_FEEDBACK_UPLOAD_URL", "https://127.0.0.1:9/up", 1);
+    game::Settings_Load();
+    const int32_t before = Run_GetCurrentRoomIndex();
+    GotoRoom(game::rooms::rm_acampamento);
+    RunFrames(2);  // the camera in place and the ports the pointer is mapped through
+    CInstance* prop = Instance_FindById(int32_t(CallReal(o_instance_find, {int(game::objects::obj_acampamento_vezmora), 0})));
+    ASSERT_NE(prop, nullptr);
+    auto drawProp = [&] { Guard([&] { game::obj_acampamento_vezmora_draw(prop, prop); }); };
+    auto keyF = [&] { Guard([&] { game::obj_vezmora_controller_key_f(Controller(), Controller()); }); };
+    drawProp();  // places it at the view's top right
+    const double cx = game::Real(game::Get(prop, o_x)), cy = game::Real(game::Get(prop, o_y)) + 100;
+    struct Case {
+        const char* what;
+        double dx;
+        bool f, fFirst;
+        double forms;
+        bool taken;
+    };
+    for (const Case& c : {Case{"a release over the prop", 0, false, false, 1, true},
+                          Case{"a release at its hot circle's edge", 110, false, false, 1, true},
+                          Case{"a release past its hot circle", 135, false, false, 0, false},
+                          Case{"the release, then F", 0, true, false, 1, true},
+                          Case{"F, then the release", 0, true, true, 1, false}}) {
+        ReleaseAtRoom(cx + c.dx, cy);
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        game::SetGlobal(game::player_interacted, Fn(&game::comando_player_clicked));
+        if (c.f && c.fFirst) keyF();
+        drawProp();
+        if (c.f && !c.fFirst) keyF();
+        EXPECT_EQ(CallReal(o_instance_number, {int(game::objects::obj_vezmora_get)}), c.forms) << c.what;
+        EXPECT_EQ(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step)), c.taken) << c.what;
+        Call(o_instance_destroy, {int(game::objects::obj_vezmora_get)});
+        ASSERT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get))) << c.what;
+    }
+    Release();
+    GotoRoom(before);
 }
 
 // The screen, on two entries without frames (links that are not https count as downloaded).
