@@ -994,13 +994,13 @@ void ExpectFrameMatches(const std::string& png, const std::string& expectedFile)
 // The form as a player uses it: `game -scenario feedback` with the upload served on loopback over
 // TLS and the recording tests/game/feedback.txt. F and a release over the camp's feedback prop in
 // one step open one form (frame 60: tests/game/expected/feedback.png: the camp behind it blurred,
-// the form's backdrop and panel, its title "[EN] VEZMO_ENVIAR_TITULO" with the version text beside
+// with the feedback prop at its top right outlined in orange under the pointer, the form's backdrop and panel, its title "[EN] VEZMO_ENVIAR_TITULO" with the version text beside
 // it, the e-mail, Discord, name and message boxes with their labels and frames (the message box
 // focused), the type label and the comment and bug buttons with their texts (comment chosen), the
 // send button labelled "[EN] VEZMO_ENVIAR_ENVIAR" and the close button). A press on the close
 // button held over four steps leaves the form open (frame 66: tests/game/expected/feedback_held.png,
-// the same form, the pointer on the close button); its release closes it. F opens it again; each
-// box is pressed and typed into while the button is down, and the send goes up: the server confirms
+// the same form, the pointer on the close button, which also lies in the prop's hot circle); its
+// release closes it. A click alone on the prop opens it again; each box is pressed and typed into while the button is down, and the send goes up: the server confirms
 // one archive of the record and 50 frames, and the form closes: frame 104 is the camp without it
 // (tests/game/expected/feedback_closed.png: the ground with its labelled stand-in boxes, the money
 // "$ 1234" and the small wish-list banner, nothing blurred). F opens the form once more: the last
@@ -1026,7 +1026,8 @@ TEST(GameExe, FeedbackSentFromTheCamp)
     if (code == 77) GTEST_SKIP() << log;
     EXPECT_EQ(code, 0) << log;
 
-    // Three forms opened in all (each prints its centre once): the one step opened one.
+    // Three forms opened in all (each prints its centre once): the step of F and the release opened
+    // one, the click alone on the prop one.
     std::ifstream printed(out + "/stdout.txt");
     const std::string lines((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
     size_t opened = 0;
