@@ -721,19 +721,26 @@ TEST_F(Viewer, OtherRepliesWaitForTheList)
     EXPECT_EQ(game::Real(game::Get(v, o_downloading)), 0);
 }
 
-// Moves the pointer to a GUI point (the window's scale to the GUI depends on the display), with a
-// press of the left button in this step when asked.
-void PointAt(double gx, double gy, bool press)
+// Moves the pointer to the window point whose reading through the two built-ins (GUI or room
+// coordinates, both linear in the window position) is (tx, ty).
+void PointerTo(const game::Builtin& bx, const game::Builtin& by, double tx, double ty)
 {
-    auto at = [](int32_t wx, int32_t wy) {
+    auto at = [&](int32_t wx, int32_t wy) {
         IO_OnMouseMove(wx, wy);
         IO_Update();
-        return std::pair{game::CallReal(nullptr, nullptr, o_device_mouse_x_to_gui, {0}), game::CallReal(nullptr, nullptr, o_device_mouse_y_to_gui, {0})};
+        return std::pair{game::CallReal(nullptr, nullptr, bx, {0}), game::CallReal(nullptr, nullptr, by, {0})};
     };
     IO_Clear();
     const auto [x0, y0] = at(0, 0);
     const auto [x1, y1] = at(100, 100);
-    IO_OnMouseMove(int32_t(std::lround((gx - x0) * 100 / (x1 - x0))), int32_t(std::lround((gy - y0) * 100 / (y1 - y0))));
+    IO_OnMouseMove(int32_t(std::lround((tx - x0) * 100 / (x1 - x0))), int32_t(std::lround((ty - y0) * 100 / (y1 - y0))));
+}
+
+// Moves the pointer to a GUI point (the window's scale to the GUI depends on the display), with a
+// press of the left button in this step when asked.
+void PointAt(double gx, double gy, bool press)
+{
+    PointerTo(o_device_mouse_x_to_gui, o_device_mouse_y_to_gui, gx, gy);
     if (press) IO_OnMouseDown(1);
     IO_Update();
 }
@@ -749,15 +756,7 @@ game::Builtin o_device_mouse_x("device_mouse_x"), o_device_mouse_y("device_mouse
 game::Variable o_x("x"), o_y("y");
 void ReleaseAtRoom(double rx, double ry)
 {
-    auto at = [](int32_t wx, int32_t wy) {
-        IO_OnMouseMove(wx, wy);
-        IO_Update();
-        return std::pair{game::CallReal(nullptr, nullptr, o_device_mouse_x, {0}), game::CallReal(nullptr, nullptr, o_device_mouse_y, {0})};
-    };
-    IO_Clear();
-    const auto [x0, y0] = at(0, 0);
-    const auto [x1, y1] = at(100, 100);
-    IO_OnMouseMove(int32_t(std::lround((rx - x0) * 100 / (x1 - x0))), int32_t(std::lround((ry - y0) * 100 / (y1 - y0))));
+    PointerTo(o_device_mouse_x, o_device_mouse_y, rx, ry);
     IO_OnMouseDown(1);
     IO_Update();
     Release();
