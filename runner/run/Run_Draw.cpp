@@ -158,6 +158,7 @@ void UpdateViews(CRoom* room, int W, int H)
     Window_SetBackBufferSize(W, H);
     if (!room->enableViews) {
         for (int32_t k = 0; k < 8; ++k) ViewPort_Clear(k);
+        Window_SetExtraScale(1.0f, 1.0f);
         return;
     }
     for (int32_t k = 0; k < 8; ++k) {
@@ -200,6 +201,11 @@ void UpdateViews(CRoom* room, int W, int H)
     // A zero extent would divide by zero: such a scale is 1.
     s_portScale[0] = maxX > minX ? float(s_app.width) / float(maxX - minX) : 1.0f;
     s_portScale[1] = maxY > minY ? float(s_app.height) / float(maxY - minY) : 1.0f;
+    // The window maps a pointer into the application surface's units; the ports are drawn scaled
+    // by this factor, so the mapping back into port units divides by the same factor. Without it a
+    // surface resized away from the ports' extent (a game that renders its view at full size in a
+    // smaller window) puts the pointer that many times too far from the port's origin.
+    Window_SetExtraScale(s_portScale[0], s_portScale[1]);
 }
 
 void CullRect(float out[4])

@@ -16,6 +16,7 @@
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
+#include "game/core/Globals.h"
 #include "game/core/Settings.h"
 #include "game/core/Units.h"
 #include "game/input/TextBox.h"
@@ -720,19 +721,26 @@ TEST_F(Viewer, OtherRepliesWaitForTheList)
     EXPECT_EQ(game::Real(game::Get(v, o_downloading)), 0);
 }
 
-// Moves the pointer to a GUI point (the window's scale to the GUI depends on the display), with a
-// press of the left button in this step when asked.
-void PointAt(double gx, double gy, bool press)
+// Moves the pointer to the window point whose reading through the two built-ins (GUI or room
+// coordinates, both linear in the window position) is (tx, ty).
+void PointerTo(const game::Builtin& bx, const game::Builtin& by, double tx, double ty)
 {
-    auto at = [](int32_t wx, int32_t wy) {
+    auto at = [&](int32_t wx, int32_t wy) {
         IO_OnMouseMove(wx, wy);
         IO_Update();
-        return std::pair{game::CallReal(nullptr, nullptr, o_device_mouse_x_to_gui, {0}), game::CallReal(nullptr, nullptr, o_device_mouse_y_to_gui, {0})};
+        return std::pair{game::CallReal(nullptr, nullptr, bx, {0}), game::CallReal(nullptr, nullptr, by, {0})};
     };
     IO_Clear();
     const auto [x0, y0] = at(0, 0);
     const auto [x1, y1] = at(100, 100);
-    IO_OnMouseMove(int32_t(std::lround((gx - x0) * 100 / (x1 - x0))), int32_t(std::lround((gy - y0) * 100 / (y1 - y0))));
+    IO_OnMouseMove(int32_t(std::lround((tx - x0) * 100 / (x1 - x0))), int32_t(std::lround((ty - y0) * 100 / (y1 - y0))));
+}
+
+// Moves the pointer to a GUI point (the window's scale to the GUI depends on the display), with a
+// press of the left button in this step when asked.
+void PointAt(double gx, double gy, bool press)
+{
+    PointerTo(o_device_mouse_x_to_gui, o_device_mouse_y_to_gui, gx, gy);
     if (press) IO_OnMouseDown(1);
     IO_Update();
 }
@@ -740,6 +748,61 @@ void Release()
 {
     IO_OnMouseUp(1);
     IO_Update();
+}
+
+// Moves the pointer to a room point (through the views the last frame drew), with a left button
+// pressed and released before this step: the step sees the release.
+game::Builtin o_device_mouse_x("device_mouse_x"), o_device_mouse_y("device_mouse_y");
+game::Variable o_x("x"), o_y("y");
+void ReleaseAtRoom(double rx, double ry)
+{
+    PointerTo(o_device_mouse_x, o_device_mouse_y, rx, ry);
+    IO_OnMouseDown(1);
+    IO_Update();
+    Release();
+}
+
+// The camp's feedback prop opens the form on a release over its hot circle, and the F key and that
+// release in one step open one form in either order: the one that comes second finds the form (a
+// release after F is not even taken, every command being off while the form exists).
+TEST_F(Feedback, FKeyAndAReleaseOverTheCampPropInOneStepOpenOneForm)
+{
+    setenv("KZ_FEEDBACK_UPLOAD_URL", "https://127.0.0.1:9/up", 1);
+    game::Settings_Load();
+    const int32_t before = Run_GetCurrentRoomIndex();
+    GotoRoom(game::rooms::rm_acampamento);
+    RunFrames(2);  // the camera in place and the ports the pointer is mapped through
+    CInstance* prop = Instance_FindById(int32_t(CallReal(o_instance_find, {int(game::objects::obj_acampamento_vezmora), 0})));
+    ASSERT_NE(prop, nullptr);
+    auto drawProp = [&] { Guard([&] { game::obj_acampamento_vezmora_draw(prop, prop); }); };
+    auto keyF = [&] { Guard([&] { game::obj_vezmora_controller_key_f(Controller(), Controller()); }); };
+    drawProp();  // places it at the view's top right
+    const double cx = game::Real(game::Get(prop, o_x)), cy = game::Real(game::Get(prop, o_y)) + 100;
+    struct Case {
+        const char* what;
+        double dx;
+        bool f, fFirst;
+        double forms;
+        bool taken;
+    };
+    for (const Case& c : {Case{"a release over the prop", 0, false, false, 1, true},
+                          Case{"a release at its hot circle's edge", 110, false, false, 1, true},
+                          Case{"a release past its hot circle", 135, false, false, 0, false},
+                          Case{"the release, then F", 0, true, false, 1, true},
+                          Case{"F, then the release", 0, true, true, 1, false}}) {
+        ReleaseAtRoom(cx + c.dx, cy);
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        game::SetGlobal(game::player_interacted, Fn(&game::comando_player_clicked));
+        if (c.f && c.fFirst) keyF();
+        drawProp();
+        if (c.f && !c.fFirst) keyF();
+        EXPECT_EQ(CallReal(o_instance_number, {int(game::objects::obj_vezmora_get)}), c.forms) << c.what;
+        EXPECT_EQ(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step)), c.taken) << c.what;
+        Call(o_instance_destroy, {int(game::objects::obj_vezmora_get)});
+        ASSERT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get))) << c.what;
+    }
+    Release();
+    GotoRoom(before);
 }
 
 // The screen, on two entries without frames (links that are not https count as downloaded).
@@ -930,13 +993,13 @@ void ExpectFrameMatches(const std::string& png, const std::string& expectedFile)
 // The form as a player uses it: `game -scenario feedback` with the upload served on loopback over
 // TLS and the recording tests/game/feedback.txt. F and a release over the camp's feedback prop in
 // one step open one form (frame 60: tests/game/expected/feedback.png: the camp behind it blurred,
-// the form's backdrop and panel, its title "[EN] VEZMO_ENVIAR_TITULO" with the version text beside
+// with the feedback prop at its top right outlined in orange under the pointer, the form's backdrop and panel, its title "[EN] VEZMO_ENVIAR_TITULO" with the version text beside
 // it, the e-mail, Discord, name and message boxes with their labels and frames (the message box
 // focused), the type label and the comment and bug buttons with their texts (comment chosen), the
 // send button labelled "[EN] VEZMO_ENVIAR_ENVIAR" and the close button). A press on the close
 // button held over four steps leaves the form open (frame 66: tests/game/expected/feedback_held.png,
-// the same form, the pointer on the close button); its release closes it. F opens it again; each
-// box is pressed and typed into while the button is down, and the send goes up: the server confirms
+// the same form, the pointer on the close button, which also lies in the prop's hot circle); its
+// release closes it. A click alone on the prop opens it again; each box is pressed and typed into while the button is down, and the send goes up: the server confirms
 // one archive of the record and 50 frames, and the form closes: frame 104 is the camp without it
 // (tests/game/expected/feedback_closed.png: the ground with its labelled stand-in boxes, the money
 // "$ 1234" and the small wish-list banner, nothing blurred). F opens the form once more: the last
@@ -962,7 +1025,8 @@ TEST(GameExe, FeedbackSentFromTheCamp)
     if (code == 77) GTEST_SKIP() << log;
     EXPECT_EQ(code, 0) << log;
 
-    // Three forms opened in all (each prints its centre once): the one step opened one.
+    // Three forms opened in all (each prints its centre once): the step of F and the release opened
+    // one, the click alone on the prop one.
     std::ifstream printed(out + "/stdout.txt");
     const std::string lines((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
     size_t opened = 0;

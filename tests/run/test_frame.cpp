@@ -358,6 +358,50 @@ TEST_F(FrameTest, EachVisibleViewDrawsTheRoomOnceBetweenOnePreDrawAndOneGuiPass)
     EXPECT_EQ(Run_GetViewCurrent(), 0);
 }
 
+// Two 320 x 240 ports side by side drawn into an application surface twice their extent (a game that
+// renders its views at full size): the pointer is still mapped through the port it is over, at
+// the same place within it as on the window, whatever the surface's size.
+TEST_F(FrameTest, ThePointerMapsThroughThePortItIsOverWhenTheSurfaceIsLargerThanThePorts)
+{
+    Run_RequestRoom(1);
+    Frame();
+    Frame();  // the first drawn frame of the room fills the port table
+    ASSERT_EQ(Run_GetCurrentRoomIndex(), 1);
+    static int32_t s_x, s_y;
+    Window_SetMouseSource([](int32_t, int32_t* x, int32_t* y) {
+        *x = s_x;
+        *y = s_y;
+        return true;
+    });
+    const int32_t cw = Window_GetClientWidth(), ch = Window_GetClientHeight();
+    ASSERT_GT(cw, 0);
+    ASSERT_GT(ch, 0);
+    auto at = [&](double fx, double fy) {
+        s_x = int32_t(fx * cw);
+        s_y = int32_t(fy * ch);
+        int32_t rx = 0, ry = 0;
+        Window_GetMouseRoom(0, &rx, &ry);
+        return std::to_string(Window_FindViewAt(s_x, s_y)) + ":" + std::to_string(rx) + "," + std::to_string(ry);
+    };
+    // What the surface of the ports' own size gives is what every size must give.
+    const std::string left = at(0.25, 0.5), right = at(0.75, 0.5), corner = at(0.125, 0.25);
+    // Each port's centre is its view's centre (both views show the room's 640 x 480 from its origin).
+    EXPECT_EQ(left, "0:320,240");
+    EXPECT_EQ(right, "1:320,240");
+    for (const auto& size : {std::pair{1280, 480}, std::pair{320, 120}}) {
+        AppSurface_RequestResize(size.first, size.second);
+        Frame();
+        Frame();
+        int32_t w = 0, h = 0;
+        AppSurface_GetSize(&w, &h);
+        ASSERT_EQ(w, size.first);
+        EXPECT_EQ(at(0.25, 0.5), left) << w;
+        EXPECT_EQ(at(0.75, 0.5), right) << w;
+        EXPECT_EQ(at(0.125, 0.25), corner) << w;
+    }
+    Window_SetMouseSource(nullptr);
+}
+
 TEST_F(FrameTest, DrawingCanBeSwitchedOffAndInstancesWithoutADrawEventUseTheDefaultDrawHook)
 {
     static std::vector<int32_t> drawn;
