@@ -100,6 +100,56 @@ GPUVertexBuffer* ChooseRingBuffer(uint32_t bytes, uint32_t stride) {
   return nb;
 }
 
+// Copies a triangle list made of quads as four vertices a quad (top-left, top-right, bottom-right,
+// bottom-left) for the device's indexed quad draw: a group of six vertices is such a quad when its
+// fourth vertex repeats the third and its sixth the first, byte for byte, which is how every
+// textured quad is written (top-left, top-right, bottom-right, bottom-right, bottom-left, top-left).
+// The indexed draw then makes exactly the same two triangles. False at the first group that is not
+// a quad (the caller copies the list as it is instead).
+template <size_t kStride>
+bool PackQuadsOf(uint8_t* dst, const uint8_t* src, uint32_t quads, size_t stride) {
+  const size_t s = kStride ? kStride : stride;
+  for (uint32_t q = 0; q < quads; ++q, src += 6 * s, dst += 4 * s) {
+    if (memcmp(src + 2 * s, src + 3 * s, s) != 0 || memcmp(src, src + 5 * s, s) != 0) return false;
+    memcpy(dst, src, 3 * s);
+    memcpy(dst + 3 * s, src + 4 * s, s);
+  }
+  return true;
+}
+
+bool PackQuads(uint8_t* dst, const uint8_t* src, uint32_t quads, uint32_t stride) {
+  return stride == 24 ? PackQuadsOf<24>(dst, src, quads, 24) : PackQuadsOf<0>(dst, src, quads, stride);
+}
+
+// Binds the pipeline for the format and the vertex buffer at the offset; false (reported) when no
+// input layout can be had.
+bool BindPipeline(int type, uint32_t byteOffset, uint32_t format, IGpuBuffer* buffer) {
+  IGpuContext* ctx = GR_D3D_Context;
+  IGpuInputLayout* layout = nullptr;
+  const bool builtin = g_vb.shader == nullptr;
+  if (!builtin) {
+    layout = g_vb.shader->Bind(ctx, format);
+    StateManager_MarkDirty(SM_DIRTY_CONSTANT_BUFFERS);
+  } else {
+    BuiltinPipeline p =
+        BuiltinPipelines_Select(format, StateManager_GetLightingEnable(), !StateManager_GetPixelFinishEnable());
+    layout = p.layout;
+    if (layout) {
+      ctx->SetVertexShader(p.vs);
+      ctx->SetPixelShader(p.ps);
+    }
+  }
+  if (!layout) {
+    Graphics_DebugPrintf("Draw failed due to invalid input layout\n");
+    return false;
+  }
+  ctx->SetVertexBuffer(buffer, ResolveStride(format), byteOffset);
+  ctx->SetTopology(Topology(type));
+  ctx->SetInputLayout(layout);
+  StateManager_Apply(builtin);
+  return true;
+}
+
 // A user shader without a base-texture sampler (stage -1) binds no batch texture at all.
 void BindBaseTexture(GPUTexture* texture) {
   const int stage = g_vb.shader ? g_vb.shader->BaseTextureStage() : 0;
@@ -179,7 +229,11 @@ void VertexBuilder_ReturnVertices(uint32_t count) {
 }
 
 // Submits the open batch, if any, then commits pending render states. A fan of fewer than three
-// vertices has no triangle and draws nothing.
+// vertices has no triangle and draws nothing. A triangle list made wholly of quads goes to the
+// device as four vertices a quad and one indexed draw: the same triangles, but software renderers
+// (Mesa's llvmpipe) clip an indexed list about ten times more cheaply than six separate vertices a
+// quad, which matters for every sprite that crosses the window's edge. The frame's vertex count
+// still counts six a quad.
 void VertexBuilder_Flush() {
   Batcher& b = g_vb;
   if (b.type != -1) {
@@ -188,28 +242,36 @@ void VertexBuilder_Flush() {
     uint32_t drawn = c;
     if (b.type == PR_TRIANGLEFAN) drawn = c >= 3 ? 3 * (c - 2) : 0;
     if (drawn > 0 && GR_D3D_Device) {
-      const uint32_t bytes = drawn * b.stride;
-      GPUVertexBuffer* rb = ChooseRingBuffer(bytes, b.stride);
+      const uint32_t s = b.stride;
+      uint32_t bytes = drawn * s;
+      GPUVertexBuffer* rb = ChooseRingBuffer(bytes, s);
       void* mapped = nullptr;
       if (rb && !Gpu_Failed(GR_D3D_Context->Map(rb->buffer, rb->writeOffset == 0 ? EGpuMap::WriteDiscard
                                                                                   : EGpuMap::WriteNoOverwrite,
                                                 &mapped))) {
         rb->lastFrame = b.stats.frame;
         uint8_t* dst = static_cast<uint8_t*>(mapped) + rb->writeOffset;
+        uint32_t quads = 0;
         if (b.type == PR_TRIANGLEFAN) {
-          const uint32_t s = b.stride;
           for (uint32_t i = 1; i + 1 < c; ++i) {
             memcpy(dst, b.staging, s);
             memcpy(dst + s, b.staging + size_t(i) * s, 2 * size_t(s));
             dst += 3 * size_t(s);
           }
+        } else if (b.type == PR_TRIANGLELIST && c % 6 == 0 && PackQuads(dst, b.staging, c / 6, s)) {
+          quads = c / 6;
+          bytes = quads * 4 * s;
         } else {
           memcpy(dst, b.staging, bytes);
         }
         GR_D3D_Context->Unmap(rb->buffer);
         BindBaseTexture(b.texture);
-        VertexBuilder_Draw(b.type == PR_TRIANGLEFAN ? PR_TRIANGLELIST : b.type, drawn, rb->writeOffset, b.format,
-                           rb->buffer);
+        const int type = b.type == PR_TRIANGLEFAN ? PR_TRIANGLELIST : b.type;
+        if (quads == 0) {
+          VertexBuilder_Draw(type, drawn, rb->writeOffset, b.format, rb->buffer);
+        } else if (BindPipeline(type, rb->writeOffset, b.format, rb->buffer)) {
+          GR_D3D_Context->DrawQuads(quads, 0);
+        }
         rb->writeOffset += bytes;
         b.stats.frameVertices += drawn;
         ++b.stats.batches;
@@ -222,31 +284,7 @@ void VertexBuilder_Flush() {
 }
 
 void VertexBuilder_Draw(int type, uint32_t count, uint32_t byteOffset, uint32_t format, IGpuBuffer* buffer) {
-  IGpuContext* ctx = GR_D3D_Context;
-  if (!ctx) return;
-  IGpuInputLayout* layout = nullptr;
-  const bool builtin = g_vb.shader == nullptr;
-  if (!builtin) {
-    layout = g_vb.shader->Bind(ctx, format);
-    StateManager_MarkDirty(SM_DIRTY_CONSTANT_BUFFERS);
-  } else {
-    BuiltinPipeline p =
-        BuiltinPipelines_Select(format, StateManager_GetLightingEnable(), !StateManager_GetPixelFinishEnable());
-    layout = p.layout;
-    if (layout) {
-      ctx->SetVertexShader(p.vs);
-      ctx->SetPixelShader(p.ps);
-    }
-  }
-  if (!layout) {
-    Graphics_DebugPrintf("Draw failed due to invalid input layout\n");
-    return;
-  }
-  ctx->SetVertexBuffer(buffer, ResolveStride(format), byteOffset);
-  ctx->SetTopology(Topology(type));
-  ctx->SetInputLayout(layout);
-  StateManager_Apply(builtin);
-  ctx->Draw(count, 0);
+  if (GR_D3D_Context && BindPipeline(type, byteOffset, format, buffer)) GR_D3D_Context->Draw(count, 0);
 }
 
 void VertexBuilder_SubmitBuffer(int type, uint32_t count, uint32_t byteOffset, uint32_t format, GPUTexture* texture,

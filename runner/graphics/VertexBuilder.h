@@ -4,7 +4,9 @@
 // when render states are pending, after any strip or fan, when the staging block is full, or when
 // anybody flushes. Submission copies the batch into a ring of dynamic vertex buffers (appending
 // with no-overwrite maps, taking a buffer not used this frame with a discard map when full),
-// expands fans into triangle lists and draws with the current user shader or a built-in pipeline.
+// expands fans into triangle lists, sends a triangle list made wholly of quads as four vertices a
+// quad through the device's indexed quad draw, and draws with the current user shader or a
+// built-in pipeline.
 #pragma once
 #include <cstdint>
 

@@ -54,6 +54,61 @@ TEST_F(Batcher, SameTextureTypeAndFormatShareOneDraw) {
   Graphics_FreeTexture(b);
 }
 
+// A triangle list made wholly of quads written as textured quads are (top-left, top-right,
+// bottom-right, bottom-right, bottom-left, top-left) reaches the device as four vertices a quad in
+// one indexed quad draw; the draw record shows the same six-vertex triangles. One group of six
+// that is not such a quad, or a count that is not a whole number of quads, keeps the plain list.
+TEST_F(Batcher, QuadListsGoAsFourVerticesAQuad) {
+  auto quad = [](V24* v, float x, float y, uint32_t c) {
+    const V24 tl{0, 0, c, x, y, 1}, tr{1, 0, c + 1, x + 8, y, 1}, br{1, 1, c + 2, x + 8, y + 9, 1},
+        bl{0, 1, c + 3, x, y + 9, 1};
+    v[0] = tl, v[1] = tr, v[2] = br, v[3] = br, v[4] = bl, v[5] = tl;
+  };
+  struct Case {
+    const char* what;
+    int breakAt;        // the group of six whose last vertex is changed (-1: none)
+    uint32_t extra;     // vertices of a lone triangle after the quads
+    uint32_t quadDraws;
+  } cases[] = {{"three quads", -1, 0, 1}, {"the middle group is no quad", 1, 0, 0}, {"a triangle follows", -1, 3, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Mark();
+    const uint64_t before = VertexBuilder_GetStats().frameVertices;
+    std::vector<V24> written;
+    for (int q = 0; q < 3; ++q) {
+      auto* v = static_cast<V24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 6));
+      quad(v, float(10 * q), float(-5 * q), 0xFF000010u * uint32_t(q + 1));
+      if (q == k.breakAt) v[5].x += 1;
+      written.insert(written.end(), v, v + 6);
+    }
+    if (k.extra) {
+      auto* v = static_cast<V24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, k.extra));
+      for (uint32_t i = 0; i < k.extra; ++i) v[i] = {0, 0, 0xFFFFFFFF, float(i), 2, 1};
+      written.insert(written.end(), v, v + k.extra);
+    }
+    VertexBuilder_Flush();
+    ASSERT_EQ(dev->Draws().size(), 1u);
+    EXPECT_EQ(Calls(EGpuCall::Draw), 1u);
+    EXPECT_EQ(Calls(EGpuCall::DrawQuads), k.quadDraws);
+    const GpuNullDrawRecord& d = dev->Draws()[0];
+    EXPECT_EQ(d.quads, k.quadDraws ? 3u : 0u);
+    EXPECT_EQ(d.topology, EGpuTopology::TriangleList);
+    ASSERT_EQ(d.vertexCount, written.size());
+    const auto& bytes = static_cast<CGpuNullBuffer*>(d.vertexBuffer)->Bytes();
+    EXPECT_EQ(memcmp(bytes.data() + d.offset + d.startVertex * 24, written.data(), written.size() * 24), 0);
+    EXPECT_EQ(VertexBuilder_GetStats().frameVertices - before, written.size());
+    if (!k.quadDraws) continue;
+    // What the device got: top-left, top-right, bottom-right, bottom-left of each quad.
+    const auto& sent = static_cast<CGpuNullBuffer*>(d.quadBuffer)->Bytes();
+    for (int q = 0; q < 3; ++q) {
+      const int from[4] = {0, 1, 2, 4};
+      for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(memcmp(sent.data() + d.quadOffset + size_t(q * 4 + c) * 24, &written[size_t(q * 6 + from[c])], 24), 0)
+            << "quad " << q << " corner " << c;
+    }
+  }
+}
+
 TEST_F(Batcher, StripsAndFansAlwaysEndTheirBatch) {
   Mark();
   VertexBuilder_Alloc(PR_TRIANGLESTRIP, nullptr, 16, 4);
