@@ -13,6 +13,11 @@
 
 namespace {
 
+// The open batch's type is a caller's primitive type, or kQuadBatch: a triangle list of quads that
+// Quad_AddCorners staged as their four corners (top-left, top-right, bottom-right, bottom-left);
+// count and capacity then count staged vertices, four a quad.
+constexpr int kQuadBatch = 100;
+
 struct Batcher {
   int type = -1;
   GPUTexture* texture = nullptr;
@@ -100,6 +105,38 @@ GPUVertexBuffer* ChooseRingBuffer(uint32_t bytes, uint32_t stride) {
   return nb;
 }
 
+// Grows the staging block to the next power of two at or above the bytes needed.
+bool Reserve(size_t needed) {
+  Batcher& b = g_vb;
+  if (needed <= b.stagingSize) return true;
+  const size_t size = NextPow2(needed);
+  void* p = realloc(b.staging, size);
+  if (!p) return false;
+  b.staging = static_cast<uint8_t*>(p);
+  b.stagingSize = size;
+  return true;
+}
+
+// Turns a staged quad batch into the plain triangle list it stands for (six vertices a quad, in
+// place, from the last quad back so that no corner is overwritten before it is copied).
+void UnpackQuads() {
+  Batcher& b = g_vb;
+  const size_t s = b.stride;
+  const uint32_t quads = b.count / 4;
+  for (uint32_t q = quads; q-- > 0;) {
+    const uint8_t* c = b.staging + size_t(q) * 4 * s;
+    uint8_t* d = b.staging + size_t(q) * 6 * s;
+    memmove(d + 5 * s, c, s);
+    memmove(d + 4 * s, c + 3 * s, s);
+    memmove(d + 3 * s, c + 2 * s, s);
+    memmove(d + 2 * s, c + 2 * s, s);
+    memmove(d + s, c + s, s);
+    memmove(d, c, s);
+  }
+  b.type = PR_TRIANGLELIST;
+  b.count = quads * 6;
+}
+
 // Copies a triangle list made of quads as four vertices a quad (top-left, top-right, bottom-right,
 // bottom-left) for the device's indexed quad draw: a group of six vertices is such a quad when its
 // fourth vertex repeats the third and its sixth the first, byte for byte, which is how every
@@ -180,13 +217,19 @@ void GPUVertexBuffer::Update(const void* data, uint32_t bytes) {
 
 void GPUVertexBuffer::Release() { Gpu_SafeRelease(buffer); }
 
-// The hot path: a continuing batch costs a handful of compares.
+// The hot path: a continuing batch costs a handful of compares. A triangle list continuing a
+// staged quad batch turns the quads into the list they stand for first, so the two still share a
+// batch.
 void* VertexBuilder_Alloc(int type, GPUTexture* texture, uint32_t format, uint32_t n) {
   Batcher& b = g_vb;
   ++b.stats.allocations;
   size_t needed;
   if (texture == b.texture && type == b.type && format == b.format && !g_RenderStateManager.Pending() &&
       !b.mustFlush && b.count + n <= b.capacity) {
+    needed = size_t(b.count + n) * b.stride;
+  } else if (b.type == kQuadBatch && type == PR_TRIANGLELIST && texture == b.texture && format == b.format &&
+             !g_RenderStateManager.Pending() && b.count / 4 * 6 + n <= b.capacity) {
+    UnpackQuads();
     needed = size_t(b.count + n) * b.stride;
   } else {
     const uint32_t oldCount = b.count, oldCapacity = b.capacity;
@@ -199,27 +242,50 @@ void* VertexBuilder_Alloc(int type, GPUTexture* texture, uint32_t format, uint32
     needed = size_t(n) * b.stride;
     if (oldCount + n > oldCapacity && oldCount + n <= VertexBuilder_GetMaxVertices())
       needed = size_t(oldCount + n) * b.stride;
-    if (needed > b.stagingSize) {
-      const size_t size = NextPow2(needed);
-      void* p = realloc(b.staging, size);
-      if (!p) return nullptr;
-      b.staging = static_cast<uint8_t*>(p);
-      b.stagingSize = size;
-    }
+    if (!Reserve(needed)) return nullptr;
     b.capacity = uint32_t(b.stagingSize / b.stride);
   }
   if (needed > b.stagingSize) {
-    const size_t size = NextPow2(needed);
-    void* p = realloc(b.staging, size);
-    if (!p) return nullptr;
-    b.staging = static_cast<uint8_t*>(p);
-    b.stagingSize = size;
+    if (!Reserve(needed)) return nullptr;
     b.capacity = uint32_t(b.stagingSize / b.stride);
   }
   uint8_t* out = b.staging + size_t(b.count) * b.stride;
   b.count += n;
   b.lastAlloc = n;
   return out;
+}
+
+void* VertexBuilder_AllocQuad(GPUTexture* texture, uint32_t format) {
+  Batcher& b = g_vb;
+  const bool same = texture == b.texture && format == b.format && !g_RenderStateManager.Pending();
+  if (same && b.type == kQuadBatch && b.count + 4 <= b.capacity) {
+    ++b.stats.allocations;
+    uint8_t* out = b.staging + size_t(b.count) * b.stride;
+    b.count += 4;
+    b.lastAlloc = 0;
+    return out;
+  }
+  if (same && b.type == PR_TRIANGLELIST && b.count + 6 <= b.capacity) return nullptr;
+  ++b.stats.allocations;
+  const uint32_t oldCount = b.count, oldCapacity = b.capacity;
+  VertexBuilder_Flush();
+  b.type = kQuadBatch;
+  b.texture = texture;
+  b.format = format;
+  b.stride = ResolveStride(format);
+  b.mustFlush = false;
+  // The staging block grows to hold a longer batch next time, as for other batches.
+  size_t needed = size_t(4) * b.stride;
+  if (oldCount + 4 > oldCapacity && oldCount + 4 <= VertexBuilder_GetMaxVertices())
+    needed = size_t(oldCount + 4) * b.stride;
+  if (!Reserve(needed)) {
+    b.type = -1;
+    return nullptr;
+  }
+  b.capacity = uint32_t(b.stagingSize / b.stride);
+  b.count = 4;
+  b.lastAlloc = 0;
+  return b.staging;
 }
 
 void VertexBuilder_ReturnVertices(uint32_t count) {
@@ -237,9 +303,11 @@ void VertexBuilder_ReturnVertices(uint32_t count) {
 void VertexBuilder_Flush() {
   Batcher& b = g_vb;
   if (b.type != -1) {
-    if (b.count > b.stats.maxBatch) b.stats.maxBatch = b.count;
     const uint32_t c = b.count;
-    uint32_t drawn = c;
+    // Quads count as the six vertices a quad they stand for, in the statistics too.
+    const uint32_t listed = b.type == kQuadBatch ? c / 4 * 6 : c;
+    if (listed > b.stats.maxBatch) b.stats.maxBatch = listed;
+    uint32_t drawn = listed;
     if (b.type == PR_TRIANGLEFAN) drawn = c >= 3 ? 3 * (c - 2) : 0;
     if (drawn > 0 && GR_D3D_Device) {
       const uint32_t s = b.stride;
@@ -252,7 +320,11 @@ void VertexBuilder_Flush() {
         rb->lastFrame = b.stats.frame;
         uint8_t* dst = static_cast<uint8_t*>(mapped) + rb->writeOffset;
         uint32_t quads = 0;
-        if (b.type == PR_TRIANGLEFAN) {
+        if (b.type == kQuadBatch) {
+          quads = c / 4;
+          bytes = c * s;
+          memcpy(dst, b.staging, bytes);
+        } else if (b.type == PR_TRIANGLEFAN) {
           for (uint32_t i = 1; i + 1 < c; ++i) {
             memcpy(dst, b.staging, s);
             memcpy(dst + s, b.staging + size_t(i) * s, 2 * size_t(s));
@@ -266,7 +338,7 @@ void VertexBuilder_Flush() {
         }
         GR_D3D_Context->Unmap(rb->buffer);
         BindBaseTexture(b.texture);
-        const int type = b.type == PR_TRIANGLEFAN ? PR_TRIANGLELIST : b.type;
+        const int type = b.type == PR_TRIANGLEFAN || b.type == kQuadBatch ? PR_TRIANGLELIST : b.type;
         if (quads == 0) {
           VertexBuilder_Draw(type, drawn, rb->writeOffset, b.format, rb->buffer);
         } else if (BindPipeline(type, rb->writeOffset, b.format, rb->buffer)) {

@@ -50,6 +50,12 @@ struct GPUVertexBuffer {
 
 void* VertexBuilder_Alloc(int type, GPUTexture* texture, uint32_t format, uint32_t count);
 void VertexBuilder_Flush();
+// Room for one quad of the textured-quad drawer as its four corners (top-left, top-right,
+// bottom-right, bottom-left), drawn as the triangle list top-left, top-right, bottom-right,
+// bottom-right, bottom-left, top-left; null when the open batch is a plain triangle list of the
+// same texture and format that the quad continues (the caller then writes those six vertices
+// through VertexBuilder_Alloc, so the batch is not broken). Vertices of a quad are not given back.
+void* VertexBuilder_AllocQuad(GPUTexture* texture, uint32_t format);
 void VertexBuilder_ReturnVertices(uint32_t count);
 constexpr uint32_t VertexBuilder_GetMaxVertices() { return 16384; }
 constexpr uint32_t VertexBuilder_GetMaxBatchBytes() { return 0x90000; }

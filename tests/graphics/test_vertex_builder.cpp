@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "graphics/GraphicsFixture.h"
+#include "runner/graphics/TextureDraw.h"
+#include "runner/room/Room_View.h"
 
 namespace {
 
@@ -107,6 +109,65 @@ TEST_F(Batcher, QuadListsGoAsFourVerticesAQuad) {
             << "quad " << q << " corner " << c;
     }
   }
+}
+
+// Quads of the textured-quad drawer are staged as their corners and drawn indexed; a plain triangle
+// list of the same texture continues their batch (before or after them) as it always did, and the
+// draw shows the same triangles in the same order.
+TEST_F(Batcher, StagedQuadsShareTheirBatchWithPlainTriangleLists) {
+  GPUTexture* t = Graphics_CreateTexture(2, 2, 0, 0, 6);
+  auto addQuad = [t](float x, uint32_t c, std::vector<V24>& out) {
+    const float xs[4] = {x, x + 4, x + 4, x}, ys[4] = {1, 1, 7, 7};
+    const uint32_t cols[4] = {c, c + 1, c + 2, c + 3};
+    Quad_AddCorners(t, xs, ys, 0.25f, 0.5f, 0.75f, 1, cols);
+    const float z = g_GraphicsDrawDepth;
+    const V24 tl{0.25f, 0.5f, c, x, 1, z}, tr{0.75f, 0.5f, c + 1, x + 4, 1, z}, br{0.75f, 1, c + 2, x + 4, 7, z},
+        bl{0.25f, 1, c + 3, x, 7, z};
+    out.insert(out.end(), {tl, tr, br, br, bl, tl});
+  };
+  auto addTriangle = [t](std::vector<V24>& out) {
+    auto* v = static_cast<V24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, t, 24, 3));
+    for (int i = 0; i < 3; ++i) v[i] = {0, 0, 0xFF0000FFu, float(i * 3), float(i), 0};
+    out.insert(out.end(), v, v + 3);
+  };
+  struct Case {
+    const char* order;  // q: a quad, t: a triangle
+    uint32_t quadDraws;
+  } cases[] = {{"qqq", 1}, {"qqt", 0}, {"tqq", 0}, {"qtq", 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.order);
+    Mark();
+    std::vector<V24> expected;
+    float x = 0;
+    for (const char* c = k.order; *c; ++c) {
+      if (*c == 'q')
+        addQuad(x += 10, 0xFF000100u * uint32_t(c - k.order + 1), expected);
+      else
+        addTriangle(expected);
+    }
+    VertexBuilder_Flush();
+    ASSERT_EQ(dev->Draws().size(), 1u);
+    EXPECT_EQ(Calls(EGpuCall::DrawQuads), k.quadDraws);
+    const GpuNullDrawRecord& d = dev->Draws()[0];
+    EXPECT_EQ(d.view0 != nullptr, true);
+    ASSERT_EQ(d.vertexCount, expected.size());
+    const auto& bytes = static_cast<CGpuNullBuffer*>(d.vertexBuffer)->Bytes();
+    EXPECT_EQ(memcmp(bytes.data() + d.offset + d.startVertex * 24, expected.data(), expected.size() * 24), 0);
+  }
+  // Another type or a pending state ends a quad batch.
+  Mark();
+  std::vector<V24> ignored;
+  addQuad(0, 0xFFFFFFFF, ignored);
+  VertexBuilder_Alloc(PR_LINELIST, t, 24, 2);
+  addQuad(0, 0xFFFFFFFF, ignored);
+  g_RenderStateManager.SetState(RS_CULLMODE, 2);
+  addQuad(0, 0xFFFFFFFF, ignored);
+  VertexBuilder_Flush();
+  EXPECT_EQ(Calls(EGpuCall::Draw), 4u);
+  EXPECT_EQ(Calls(EGpuCall::DrawQuads), 3u);
+  g_RenderStateManager.SetState(RS_CULLMODE, 0);
+  VertexBuilder_Flush();
+  Graphics_FreeTexture(t);
 }
 
 TEST_F(Batcher, StripsAndFansAlwaysEndTheirBatch) {
