@@ -117,6 +117,25 @@ bool Reserve(size_t needed) {
   return true;
 }
 
+// Flushes and opens a batch of the type for n vertices; when the old batch ran out of room the
+// staging block grows so that the longer batch fits next time.
+bool OpenBatch(int type, GPUTexture* texture, uint32_t format, uint32_t n) {
+  Batcher& b = g_vb;
+  const uint32_t oldCount = b.count, oldCapacity = b.capacity;
+  VertexBuilder_Flush();
+  b.type = type;
+  b.texture = texture;
+  b.format = format;
+  b.stride = ResolveStride(format);
+  b.mustFlush = type == PR_LINESTRIP || type == PR_TRIANGLESTRIP || type == PR_TRIANGLEFAN;
+  size_t needed = size_t(n) * b.stride;
+  if (oldCount + n > oldCapacity && oldCount + n <= VertexBuilder_GetMaxVertices())
+    needed = size_t(oldCount + n) * b.stride;
+  if (!Reserve(needed)) return false;
+  b.capacity = uint32_t(b.stagingSize / b.stride);
+  return true;
+}
+
 // Turns a staged quad batch into the plain triangle list it stands for (six vertices a quad, in
 // place, from the last quad back so that no corner is overwritten before it is copied).
 void UnpackQuads() {
@@ -232,18 +251,8 @@ void* VertexBuilder_Alloc(int type, GPUTexture* texture, uint32_t format, uint32
     UnpackQuads();
     needed = size_t(b.count + n) * b.stride;
   } else {
-    const uint32_t oldCount = b.count, oldCapacity = b.capacity;
-    VertexBuilder_Flush();
-    b.type = type;
-    b.texture = texture;
-    b.format = format;
-    b.stride = ResolveStride(format);
-    b.mustFlush = type == PR_LINESTRIP || type == PR_TRIANGLESTRIP || type == PR_TRIANGLEFAN;
+    if (!OpenBatch(type, texture, format, n)) return nullptr;
     needed = size_t(n) * b.stride;
-    if (oldCount + n > oldCapacity && oldCount + n <= VertexBuilder_GetMaxVertices())
-      needed = size_t(oldCount + n) * b.stride;
-    if (!Reserve(needed)) return nullptr;
-    b.capacity = uint32_t(b.stagingSize / b.stride);
   }
   if (needed > b.stagingSize) {
     if (!Reserve(needed)) return nullptr;
@@ -267,22 +276,10 @@ void* VertexBuilder_AllocQuad(GPUTexture* texture, uint32_t format) {
   }
   if (same && b.type == PR_TRIANGLELIST && b.count + 6 <= b.capacity) return nullptr;
   ++b.stats.allocations;
-  const uint32_t oldCount = b.count, oldCapacity = b.capacity;
-  VertexBuilder_Flush();
-  b.type = kQuadBatch;
-  b.texture = texture;
-  b.format = format;
-  b.stride = ResolveStride(format);
-  b.mustFlush = false;
-  // The staging block grows to hold a longer batch next time, as for other batches.
-  size_t needed = size_t(4) * b.stride;
-  if (oldCount + 4 > oldCapacity && oldCount + 4 <= VertexBuilder_GetMaxVertices())
-    needed = size_t(oldCount + 4) * b.stride;
-  if (!Reserve(needed)) {
+  if (!OpenBatch(kQuadBatch, texture, format, 4)) {
     b.type = -1;
     return nullptr;
   }
-  b.capacity = uint32_t(b.stagingSize / b.stride);
   b.count = 4;
   b.lastAlloc = 0;
   return b.staging;
