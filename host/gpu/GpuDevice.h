@@ -226,6 +226,14 @@ class IGpuContext {
                                  uint8_t stencilValue) = 0;
 
   virtual void Draw(uint32_t vertexCount, uint32_t startVertex) = 0;
+  // Draws quads as a triangle list through the device's own static index buffer: quad q is the
+  // four vertices from startVertex + 4q, top-left, top-right, bottom-right, bottom-left, drawn as
+  // the triangles (0, 1, 2) and (2, 3, 0). That is exactly the six-vertex list top-left,
+  // top-right, bottom-right, bottom-right, bottom-left, top-left, so the picture is the same; the
+  // topology set on the context does not apply. Software renderers clip an indexed list far more
+  // cheaply than the same triangles sent without indices (it shares the corners, and sends a
+  // third fewer vertices).
+  virtual void DrawQuads(uint32_t quadCount, uint32_t startVertex) = 0;
 
   // Copies a multisampled texture into a single-sample one of the same size and format.
   virtual void Resolve(IGpuTexture* dst, IGpuTexture* src) = 0;

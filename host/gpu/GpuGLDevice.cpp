@@ -28,6 +28,7 @@ namespace {
 
 constexpr uint32_t kPixelStageBindingBase = 14;  // pixel-stage constant buffer r -> binding 14 + r
 constexpr uint32_t kMaxConstantSlots = 14;
+constexpr uint32_t kQuadsPerIndexBuffer = 16384;  // 65,536 vertices: all a 16-bit index reaches
 // Texture creation and uploads bind on a unit of their own, so the units the draws sample (their
 // views set through SetPSShaderView) keep the textures the context says they hold.
 constexpr GLenum kScratchTextureUnit = GL_TEXTURE0 + 31;
@@ -311,6 +312,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   void ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool stencil, float depthValue,
                          uint8_t stencilValue) override;
   void Draw(uint32_t vertexCount, uint32_t startVertex) override;
+  void DrawQuads(uint32_t quadCount, uint32_t startVertex) override;
   void Resolve(IGpuTexture* dst, IGpuTexture* src) override;
   bool CopyTexture(IGpuTexture* dst, IGpuTexture* src) override;
   GpuResult ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* rgbaOut) override;
@@ -322,6 +324,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   GLuint GetProgram() { return m_vs && m_ps ? GetProgramFor(m_vs, m_ps) : 0; }
   GLuint GetProgramFor(CGLVertexShader* vs, CGLPixelShader* ps);
   GLuint GetFramebuffer(const FboKey& key);
+  bool PrepareDraw();
   GLuint FramebufferFor(const FboKey& key);
   bool TargetsBound();
   void BindFramebuffer(GLuint fbo);
@@ -343,6 +346,9 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   bool m_hasS3tc = false, m_hasBptc = false, m_hasAniso = false, m_hasCopyImage = false;
   std::vector<std::string> m_extensions;
   GLuint m_vao = 0;
+  // The static index buffer of DrawQuads (16-bit, kQuadsPerIndexBuffer quads), bound in the VAO
+  // once made.
+  GLuint m_quadIndices = 0;
 
   // Caches keyed by object pointers; OnRelease drops entries naming a released object.
   std::map<std::pair<CGLVertexShader*, CGLPixelShader*>, GLuint> m_programs;
@@ -392,6 +398,7 @@ CGLDevice::~CGLDevice() {
   for (auto& f : m_fbos) glDeleteFramebuffers(1, &f.second);
   if (m_backBuffer) m_backBuffer->Release();
   if (m_readFbo) glDeleteFramebuffers(1, &m_readFbo);
+  if (m_quadIndices) glDeleteBuffers(1, &m_quadIndices);
   if (m_vao) glDeleteVertexArrays(1, &m_vao);
 }
 
@@ -1175,10 +1182,12 @@ GpuResult CGLDevice::LinkShaders(IGpuVertexShader* vs, IGpuPixelShader* ps) {
                                                                                              : GPU_E_INVALIDARG;
 }
 
-void CGLDevice::Draw(uint32_t vertexCount, uint32_t startVertex) {
-  if (vertexCount == 0 || !m_vb || !m_layout) return;
+// Binds the program and, when the buffer, offset or layout changed, the attribute pointers; false
+// when the draw cannot happen (no buffer, layout or linked program).
+bool CGLDevice::PrepareDraw() {
+  if (!m_vb || !m_layout) return false;
   GLuint p = GetProgram();
-  if (!p) return;
+  if (!p) return false;
   if (p != m_usedProgram) {
     glUseProgram(p);
     m_usedProgram = p;
@@ -1200,7 +1209,34 @@ void CGLDevice::Draw(uint32_t vertexCount, uint32_t startVertex) {
     m_enabledAttribs = enabled;
     m_attribsDirty = false;
   }
+  return true;
+}
+
+void CGLDevice::Draw(uint32_t vertexCount, uint32_t startVertex) {
+  if (vertexCount == 0 || !PrepareDraw()) return;
   glDrawArrays(m_topology, GLint(startVertex), GLsizei(vertexCount));
+}
+
+// One index buffer serves every quad draw: 16-bit indices reach 65,536 vertices, so a longer run is
+// drawn in pieces, each from its own base vertex.
+void CGLDevice::DrawQuads(uint32_t quadCount, uint32_t startVertex) {
+  if (quadCount == 0 || !PrepareDraw()) return;
+  if (!m_quadIndices) {
+    std::vector<uint16_t> idx(size_t(kQuadsPerIndexBuffer) * 6);
+    for (uint32_t q = 0; q < kQuadsPerIndexBuffer; ++q) {
+      const uint16_t b = uint16_t(q * 4);
+      uint16_t* i = &idx[size_t(q) * 6];
+      i[0] = b, i[1] = uint16_t(b + 1), i[2] = uint16_t(b + 2), i[3] = uint16_t(b + 2), i[4] = uint16_t(b + 3), i[5] = b;
+    }
+    glGenBuffers(1, &m_quadIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndices);  // recorded in the one VAO
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
+  }
+  for (uint32_t done = 0; done < quadCount;) {
+    const uint32_t n = std::min(quadCount - done, kQuadsPerIndexBuffer);
+    glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr, GLint(startVertex + done * 4));
+    done += n;
+  }
 }
 
 void CGLDevice::Resolve(IGpuTexture* dst, IGpuTexture* src) {

@@ -332,6 +332,9 @@ void CGpuNullDevice::ClearDepthStencil(IGpuDepthStencilView*, bool, bool, float,
 void CGpuNullDevice::Draw(uint32_t count, uint32_t start) {
   ++m_calls[size_t(EGpuCall::Draw)];
   if (m_keepDraws) {
+    m_cur.quads = 0;
+    m_cur.quadBuffer = nullptr;
+    m_cur.quadOffset = 0;
     m_cur.vertexCount = count;
     m_cur.startVertex = start;
     m_cur.view0 = m_views[0];
@@ -343,6 +346,39 @@ void CGpuNullDevice::Draw(uint32_t count, uint32_t start) {
     m_draws.push_back(m_cur);
   }
 }
+// A kept quad draw is recorded as the triangle list it draws: the six vertices of each quad are
+// copied out of the bound buffer (as far as it holds them) into a list the device keeps.
+void CGpuNullDevice::DrawQuads(uint32_t quads, uint32_t start) {
+  ++m_calls[size_t(EGpuCall::DrawQuads)];
+  if (!m_keepDraws) {
+    ++m_calls[size_t(EGpuCall::Draw)];
+    return;
+  }
+  const GpuNullDrawRecord bound = m_cur;
+  const size_t stride = bound.stride;
+  auto* src = static_cast<CGpuNullBuffer*>(bound.vertexBuffer);
+  GpuBufferDesc desc;
+  desc.size = uint32_t(size_t(quads) * 6 * stride);
+  desc.bindFlags = GPU_BIND_VERTEX;
+  m_quadLists.push_back(std::make_unique<CGpuNullBuffer>(desc, this));
+  std::vector<uint8_t>& out = m_quadLists.back()->Bytes();
+  static constexpr int kCorner[6] = {0, 1, 2, 2, 3, 0};
+  for (uint32_t q = 0; src && q < quads; ++q)
+    for (int k = 0; k < 6; ++k) {
+      const size_t from = bound.offset + (size_t(start) + size_t(q) * 4 + size_t(kCorner[k])) * stride;
+      if (from + stride <= src->Bytes().size())
+        memcpy(out.data() + (size_t(q) * 6 + size_t(k)) * stride, src->Bytes().data() + from, stride);
+    }
+  m_cur.topology = EGpuTopology::TriangleList;
+  m_cur.vertexBuffer = m_quadLists.back().get();
+  m_cur.offset = 0;
+  Draw(quads * 6, 0);
+  m_draws.back().quads = quads;
+  m_draws.back().quadBuffer = bound.vertexBuffer;
+  m_draws.back().quadOffset = uint32_t(bound.offset + size_t(start) * stride);
+  m_cur = bound;
+}
+
 void CGpuNullDevice::Resolve(IGpuTexture*, IGpuTexture*) { ++m_calls[size_t(EGpuCall::Resolve)]; }
 // The null device keeps no texels: a copy of matching textures is only counted.
 bool CGpuNullDevice::CopyTexture(IGpuTexture* dst, IGpuTexture* src) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -16,7 +17,7 @@ enum class EGpuCall : uint32_t {
   Map, Unmap, UpdateBuffer, UpdateTexture, SetVertexBuffer, SetInputLayout, SetTopology,
   SetVertexShader, SetPixelShader, SetVSConstantBuffer, SetPSConstantBuffer, SetPSShaderView,
   SetPSSampler, SetBlendState, SetDepthStencilState, SetRasterizerState, SetRenderTargets,
-  SetViewport, SetScissor, ClearRenderTarget, ClearDepthStencil, Draw, Resolve, CopyTexture, ReadTexture,
+  SetViewport, SetScissor, ClearRenderTarget, ClearDepthStencil, Draw, DrawQuads, Resolve, CopyTexture, ReadTexture,
   Flush, Present, ResizeBackBuffer, WaitForVerticalBlank,
   Count
 };
@@ -41,6 +42,13 @@ struct GpuNullDrawRecord {
   uint32_t vertexCount = 0, startVertex = 0;
   IGpuBuffer* vertexBuffer = nullptr;
   uint32_t stride = 0, offset = 0;
+  // A DrawQuads draw: the number of quads, and the buffer and byte offset of their four vertices
+  // each as the device got them. The fields above then describe the six-vertex triangle list the
+  // quads stand for (a copy the device keeps until ClearDraws), so a test reads every draw's
+  // triangles alike.
+  uint32_t quads = 0;
+  IGpuBuffer* quadBuffer = nullptr;
+  uint32_t quadOffset = 0;
   IGpuInputLayout* layout = nullptr;
   IGpuVertexShader* vs = nullptr;
   IGpuPixelShader* ps = nullptr;
@@ -78,7 +86,10 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   // When set, the draw log keeps every draw (off by default so benchmarks stay allocation-free).
   void SetKeepDraws(bool keep) { m_keepDraws = keep; }
   const std::vector<GpuNullDrawRecord>& Draws() const { return m_draws; }
-  void ClearDraws() { m_draws.clear(); }
+  void ClearDraws() {
+    m_draws.clear();
+    m_quadLists.clear();
+  }
   const GpuNullTextureUpload& LastTextureUpload() const { return m_lastUpload; }
   const GpuBlendDesc& LastBlendDesc() const { return m_lastBlend; }
   const GpuDepthStencilDesc& LastDepthStencilDesc() const { return m_lastDepth; }
@@ -158,7 +169,9 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   void ClearRenderTarget(IGpuRenderTargetView* view, const float rgba[4]) override;
   void ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool stencil, float depthValue,
                          uint8_t stencilValue) override;
+  // Counted as a Draw too (every draw counts there) and as DrawQuads.
   void Draw(uint32_t vertexCount, uint32_t startVertex) override;
+  void DrawQuads(uint32_t quadCount, uint32_t startVertex) override;
   void Resolve(IGpuTexture* dst, IGpuTexture* src) override;
   bool CopyTexture(IGpuTexture* dst, IGpuTexture* src) override;
   GpuResult ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* rgbaOut) override;
@@ -174,6 +187,8 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   int64_t m_live = 0;
   bool m_keepDraws = false;
   std::vector<GpuNullDrawRecord> m_draws;
+  // The triangle lists that kept quad draws stand for (not device objects: not counted as live).
+  std::vector<std::unique_ptr<CGpuNullBuffer>> m_quadLists;
   GpuNullDrawRecord m_cur;
   GpuNullTextureUpload m_lastUpload;
   GpuBlendDesc m_lastBlend;

@@ -1,5 +1,7 @@
 #include "runner/graphics/Transform.h"
 
+#include <cmath>
+
 #include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
@@ -18,12 +20,35 @@ struct TransformBlock {
 TransformBlock g_block;
 uint32_t g_lastClearColour = 0;
 
+// What culling needs of the world matrix, worked out again only after a matrix changes: its
+// largest axis scale and whether it is the identity.
+struct WorldCull {
+  bool stale = true;
+  bool identity = true;
+  float scale = 1;
+} g_worldCull;
+
+void UpdateWorldCull() {
+  const float* m = g_block.m[MATRIX_WORLD].m;
+  float s2 = 0;
+  for (int c = 0; c < 3; ++c) {
+    const float l = m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c];
+    if (l > s2) s2 = l;
+  }
+  g_worldCull.scale = std::sqrt(s2);
+  g_worldCull.identity = true;
+  for (int i = 0; i < 16; ++i)
+    if (m[i] != (i % 5 == 0 ? 1.0f : 0.0f)) g_worldCull.identity = false;
+  g_worldCull.stale = false;
+}
+
 void Recompute() {
   Matrix_Multiply(&g_block.m[MATRIX_WORLD_VIEW], &g_block.m[MATRIX_WORLD], &g_block.m[MATRIX_VIEW]);
   Matrix_Multiply(&g_block.m[MATRIX_WORLD_VIEW_PROJECTION], &g_block.m[MATRIX_WORLD_VIEW], &g_block.m[MATRIX_PROJECTION]);
 }
 
 void Publish(bool viewOrProjection) {
+  g_worldCull.stale = true;
   if (IUserShaderPipeline* s = Graphics_GetCurrentShader()) s->SetMatrices(g_block.m);
   StateManager_MarkDirty(SM_DIRTY_MATRICES);
   if (viewOrProjection) Graphics_MarkFrustumStale();
@@ -54,6 +79,25 @@ void Graphics_SetMatrices(const Matrix4x4* world, const Matrix4x4* view, const M
   if (view || world) Matrix_Multiply(&g_block.m[MATRIX_WORLD_VIEW], &g_block.m[MATRIX_WORLD], &g_block.m[MATRIX_VIEW]);
   Matrix_Multiply(&g_block.m[MATRIX_WORLD_VIEW_PROJECTION], &g_block.m[MATRIX_WORLD_VIEW], &g_block.m[MATRIX_PROJECTION]);
   Publish(view || projection);
+}
+
+// Sprites are culled one by one, so the per-matrix part is kept between calls. With the identity
+// world matrix and finite coordinates the transformed point is the point itself (every product
+// with a 0 or 1 entry is exact), so the shortcut answers exactly as the full transform does.
+bool Graphics_SphereInFrustum(float x, float y, float z, float radius) {
+  if (g_worldCull.stale) UpdateWorldCull();
+  float px = x, py = y, pz = z, r = radius;
+  if (!g_worldCull.identity || !std::isfinite(x + y + z)) {
+    const float* m = g_block.m[MATRIX_WORLD].m;
+    r = g_worldCull.scale * radius;
+    px = x * m[0] + y * m[4] + z * m[8] + m[12];
+    py = x * m[1] + y * m[5] + z * m[9] + m[13];
+    pz = x * m[2] + y * m[6] + z * m[10] + m[14];
+  }
+  const float* f = Graphics_GetFrustum();
+  for (int p = 0; p < 6; ++p, f += 4)
+    if (f[0] * px + f[1] * py + f[2] * pz + f[3] < -r) return false;
+  return true;
 }
 
 uint32_t Graphics_GetLastClearColour() { return g_lastClearColour; }

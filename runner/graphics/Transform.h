@@ -13,6 +13,10 @@ const Matrix4x4* Graphics_GetMatrixPointer(int index);
 void Graphics_SetMatrix(int index, const Matrix4x4& m);
 // Each pointer may be null (keep that matrix).
 void Graphics_SetMatrices(const Matrix4x4* world, const Matrix4x4* view, const Matrix4x4* projection);
+// Whether a sphere around (x, y, z) may be seen: the point goes through the world matrix, the
+// radius grows by the matrix's largest axis scale, and a sphere wholly behind any plane of the
+// view frustum is culled.
+bool Graphics_SphereInFrustum(float x, float y, float z, float radius);
 
 enum : int { CLEAR_COLOUR = 1, CLEAR_DEPTH = 2, CLEAR_STENCIL = 4 };
 // colour is 0xAABBGGRR.

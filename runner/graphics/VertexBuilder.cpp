@@ -13,6 +13,11 @@
 
 namespace {
 
+// The open batch's type is a caller's primitive type, or kQuadBatch: a triangle list of quads that
+// Quad_AddCorners staged as their four corners (top-left, top-right, bottom-right, bottom-left);
+// count and capacity then count staged vertices, four a quad.
+constexpr int kQuadBatch = 100;
+
 struct Batcher {
   int type = -1;
   GPUTexture* texture = nullptr;
@@ -100,6 +105,107 @@ GPUVertexBuffer* ChooseRingBuffer(uint32_t bytes, uint32_t stride) {
   return nb;
 }
 
+// Grows the staging block to the next power of two at or above the bytes needed.
+bool Reserve(size_t needed) {
+  Batcher& b = g_vb;
+  if (needed <= b.stagingSize) return true;
+  const size_t size = NextPow2(needed);
+  void* p = realloc(b.staging, size);
+  if (!p) return false;
+  b.staging = static_cast<uint8_t*>(p);
+  b.stagingSize = size;
+  return true;
+}
+
+// Flushes and opens a batch of the type for n vertices; when the old batch ran out of room the
+// staging block grows so that the longer batch fits next time.
+bool OpenBatch(int type, GPUTexture* texture, uint32_t format, uint32_t n) {
+  Batcher& b = g_vb;
+  const uint32_t oldCount = b.count, oldCapacity = b.capacity;
+  VertexBuilder_Flush();
+  b.type = type;
+  b.texture = texture;
+  b.format = format;
+  b.stride = ResolveStride(format);
+  b.mustFlush = type == PR_LINESTRIP || type == PR_TRIANGLESTRIP || type == PR_TRIANGLEFAN;
+  size_t needed = size_t(n) * b.stride;
+  if (oldCount + n > oldCapacity && oldCount + n <= VertexBuilder_GetMaxVertices())
+    needed = size_t(oldCount + n) * b.stride;
+  if (!Reserve(needed)) return false;
+  b.capacity = uint32_t(b.stagingSize / b.stride);
+  return true;
+}
+
+// Turns a staged quad batch into the plain triangle list it stands for (six vertices a quad, in
+// place, from the last quad back so that no corner is overwritten before it is copied).
+void UnpackQuads() {
+  Batcher& b = g_vb;
+  const size_t s = b.stride;
+  const uint32_t quads = b.count / 4;
+  for (uint32_t q = quads; q-- > 0;) {
+    const uint8_t* c = b.staging + size_t(q) * 4 * s;
+    uint8_t* d = b.staging + size_t(q) * 6 * s;
+    memmove(d + 5 * s, c, s);
+    memmove(d + 4 * s, c + 3 * s, s);
+    memmove(d + 3 * s, c + 2 * s, s);
+    memmove(d + 2 * s, c + 2 * s, s);
+    memmove(d + s, c + s, s);
+    memmove(d, c, s);
+  }
+  b.type = PR_TRIANGLELIST;
+  b.count = quads * 6;
+}
+
+// Copies a triangle list made of quads as four vertices a quad (top-left, top-right, bottom-right,
+// bottom-left) for the device's indexed quad draw: a group of six vertices is such a quad when its
+// fourth vertex repeats the third and its sixth the first, byte for byte, which is how every
+// textured quad is written (top-left, top-right, bottom-right, bottom-right, bottom-left, top-left).
+// The indexed draw then makes exactly the same two triangles. False at the first group that is not
+// a quad (the caller copies the list as it is instead).
+template <size_t kStride>
+bool PackQuadsOf(uint8_t* dst, const uint8_t* src, uint32_t quads, size_t stride) {
+  const size_t s = kStride ? kStride : stride;
+  for (uint32_t q = 0; q < quads; ++q, src += 6 * s, dst += 4 * s) {
+    if (memcmp(src + 2 * s, src + 3 * s, s) != 0 || memcmp(src, src + 5 * s, s) != 0) return false;
+    memcpy(dst, src, 3 * s);
+    memcpy(dst + 3 * s, src + 4 * s, s);
+  }
+  return true;
+}
+
+bool PackQuads(uint8_t* dst, const uint8_t* src, uint32_t quads, uint32_t stride) {
+  return stride == 24 ? PackQuadsOf<24>(dst, src, quads, 24) : PackQuadsOf<0>(dst, src, quads, stride);
+}
+
+// Binds the pipeline for the format and the vertex buffer at the offset; false (reported) when no
+// input layout can be had.
+bool BindPipeline(int type, uint32_t byteOffset, uint32_t format, IGpuBuffer* buffer) {
+  IGpuContext* ctx = GR_D3D_Context;
+  IGpuInputLayout* layout = nullptr;
+  const bool builtin = g_vb.shader == nullptr;
+  if (!builtin) {
+    layout = g_vb.shader->Bind(ctx, format);
+    StateManager_MarkDirty(SM_DIRTY_CONSTANT_BUFFERS);
+  } else {
+    BuiltinPipeline p =
+        BuiltinPipelines_Select(format, StateManager_GetLightingEnable(), !StateManager_GetPixelFinishEnable());
+    layout = p.layout;
+    if (layout) {
+      ctx->SetVertexShader(p.vs);
+      ctx->SetPixelShader(p.ps);
+    }
+  }
+  if (!layout) {
+    Graphics_DebugPrintf("Draw failed due to invalid input layout\n");
+    return false;
+  }
+  ctx->SetVertexBuffer(buffer, ResolveStride(format), byteOffset);
+  ctx->SetTopology(Topology(type));
+  ctx->SetInputLayout(layout);
+  StateManager_Apply(builtin);
+  return true;
+}
+
 // A user shader without a base-texture sampler (stage -1) binds no batch texture at all.
 void BindBaseTexture(GPUTexture* texture) {
   const int stage = g_vb.shader ? g_vb.shader->BaseTextureStage() : 0;
@@ -130,7 +236,9 @@ void GPUVertexBuffer::Update(const void* data, uint32_t bytes) {
 
 void GPUVertexBuffer::Release() { Gpu_SafeRelease(buffer); }
 
-// The hot path: a continuing batch costs a handful of compares.
+// The hot path: a continuing batch costs a handful of compares. A triangle list continuing a
+// staged quad batch turns the quads into the list they stand for first, so the two still share a
+// batch.
 void* VertexBuilder_Alloc(int type, GPUTexture* texture, uint32_t format, uint32_t n) {
   Batcher& b = g_vb;
   ++b.stats.allocations;
@@ -138,38 +246,43 @@ void* VertexBuilder_Alloc(int type, GPUTexture* texture, uint32_t format, uint32
   if (texture == b.texture && type == b.type && format == b.format && !g_RenderStateManager.Pending() &&
       !b.mustFlush && b.count + n <= b.capacity) {
     needed = size_t(b.count + n) * b.stride;
+  } else if (b.type == kQuadBatch && type == PR_TRIANGLELIST && texture == b.texture && format == b.format &&
+             !g_RenderStateManager.Pending() && b.count / 4 * 6 + n <= b.capacity) {
+    UnpackQuads();
+    needed = size_t(b.count + n) * b.stride;
   } else {
-    const uint32_t oldCount = b.count, oldCapacity = b.capacity;
-    VertexBuilder_Flush();
-    b.type = type;
-    b.texture = texture;
-    b.format = format;
-    b.stride = ResolveStride(format);
-    b.mustFlush = type == PR_LINESTRIP || type == PR_TRIANGLESTRIP || type == PR_TRIANGLEFAN;
+    if (!OpenBatch(type, texture, format, n)) return nullptr;
     needed = size_t(n) * b.stride;
-    if (oldCount + n > oldCapacity && oldCount + n <= VertexBuilder_GetMaxVertices())
-      needed = size_t(oldCount + n) * b.stride;
-    if (needed > b.stagingSize) {
-      const size_t size = NextPow2(needed);
-      void* p = realloc(b.staging, size);
-      if (!p) return nullptr;
-      b.staging = static_cast<uint8_t*>(p);
-      b.stagingSize = size;
-    }
-    b.capacity = uint32_t(b.stagingSize / b.stride);
   }
   if (needed > b.stagingSize) {
-    const size_t size = NextPow2(needed);
-    void* p = realloc(b.staging, size);
-    if (!p) return nullptr;
-    b.staging = static_cast<uint8_t*>(p);
-    b.stagingSize = size;
+    if (!Reserve(needed)) return nullptr;
     b.capacity = uint32_t(b.stagingSize / b.stride);
   }
   uint8_t* out = b.staging + size_t(b.count) * b.stride;
   b.count += n;
   b.lastAlloc = n;
   return out;
+}
+
+void* VertexBuilder_AllocQuad(GPUTexture* texture, uint32_t format) {
+  Batcher& b = g_vb;
+  const bool same = texture == b.texture && format == b.format && !g_RenderStateManager.Pending();
+  if (same && b.type == kQuadBatch && b.count + 4 <= b.capacity) {
+    ++b.stats.allocations;
+    uint8_t* out = b.staging + size_t(b.count) * b.stride;
+    b.count += 4;
+    b.lastAlloc = 0;
+    return out;
+  }
+  if (same && b.type == PR_TRIANGLELIST && b.count + 6 <= b.capacity) return nullptr;
+  ++b.stats.allocations;
+  if (!OpenBatch(kQuadBatch, texture, format, 4)) {
+    b.type = -1;
+    return nullptr;
+  }
+  b.count = 4;
+  b.lastAlloc = 0;
+  return b.staging;
 }
 
 void VertexBuilder_ReturnVertices(uint32_t count) {
@@ -179,37 +292,55 @@ void VertexBuilder_ReturnVertices(uint32_t count) {
 }
 
 // Submits the open batch, if any, then commits pending render states. A fan of fewer than three
-// vertices has no triangle and draws nothing.
+// vertices has no triangle and draws nothing. A triangle list made wholly of quads goes to the
+// device as four vertices a quad and one indexed draw: the same triangles, but software renderers
+// (Mesa's llvmpipe) clip an indexed list about ten times more cheaply than six separate vertices a
+// quad, which matters for every sprite that crosses the window's edge. The frame's vertex count
+// still counts six a quad.
 void VertexBuilder_Flush() {
   Batcher& b = g_vb;
   if (b.type != -1) {
-    if (b.count > b.stats.maxBatch) b.stats.maxBatch = b.count;
     const uint32_t c = b.count;
-    uint32_t drawn = c;
+    // Quads count as the six vertices a quad they stand for, in the statistics too.
+    const uint32_t listed = b.type == kQuadBatch ? c / 4 * 6 : c;
+    if (listed > b.stats.maxBatch) b.stats.maxBatch = listed;
+    uint32_t drawn = listed;
     if (b.type == PR_TRIANGLEFAN) drawn = c >= 3 ? 3 * (c - 2) : 0;
     if (drawn > 0 && GR_D3D_Device) {
-      const uint32_t bytes = drawn * b.stride;
-      GPUVertexBuffer* rb = ChooseRingBuffer(bytes, b.stride);
+      const uint32_t s = b.stride;
+      uint32_t bytes = drawn * s;
+      GPUVertexBuffer* rb = ChooseRingBuffer(bytes, s);
       void* mapped = nullptr;
       if (rb && !Gpu_Failed(GR_D3D_Context->Map(rb->buffer, rb->writeOffset == 0 ? EGpuMap::WriteDiscard
                                                                                   : EGpuMap::WriteNoOverwrite,
                                                 &mapped))) {
         rb->lastFrame = b.stats.frame;
         uint8_t* dst = static_cast<uint8_t*>(mapped) + rb->writeOffset;
-        if (b.type == PR_TRIANGLEFAN) {
-          const uint32_t s = b.stride;
+        uint32_t quads = 0;
+        if (b.type == kQuadBatch) {
+          quads = c / 4;
+          bytes = c * s;
+          memcpy(dst, b.staging, bytes);
+        } else if (b.type == PR_TRIANGLEFAN) {
           for (uint32_t i = 1; i + 1 < c; ++i) {
             memcpy(dst, b.staging, s);
             memcpy(dst + s, b.staging + size_t(i) * s, 2 * size_t(s));
             dst += 3 * size_t(s);
           }
+        } else if (b.type == PR_TRIANGLELIST && c % 6 == 0 && PackQuads(dst, b.staging, c / 6, s)) {
+          quads = c / 6;
+          bytes = quads * 4 * s;
         } else {
           memcpy(dst, b.staging, bytes);
         }
         GR_D3D_Context->Unmap(rb->buffer);
         BindBaseTexture(b.texture);
-        VertexBuilder_Draw(b.type == PR_TRIANGLEFAN ? PR_TRIANGLELIST : b.type, drawn, rb->writeOffset, b.format,
-                           rb->buffer);
+        const int type = b.type == PR_TRIANGLEFAN || b.type == kQuadBatch ? PR_TRIANGLELIST : b.type;
+        if (quads == 0) {
+          VertexBuilder_Draw(type, drawn, rb->writeOffset, b.format, rb->buffer);
+        } else if (BindPipeline(type, rb->writeOffset, b.format, rb->buffer)) {
+          GR_D3D_Context->DrawQuads(quads, 0);
+        }
         rb->writeOffset += bytes;
         b.stats.frameVertices += drawn;
         ++b.stats.batches;
@@ -222,31 +353,7 @@ void VertexBuilder_Flush() {
 }
 
 void VertexBuilder_Draw(int type, uint32_t count, uint32_t byteOffset, uint32_t format, IGpuBuffer* buffer) {
-  IGpuContext* ctx = GR_D3D_Context;
-  if (!ctx) return;
-  IGpuInputLayout* layout = nullptr;
-  const bool builtin = g_vb.shader == nullptr;
-  if (!builtin) {
-    layout = g_vb.shader->Bind(ctx, format);
-    StateManager_MarkDirty(SM_DIRTY_CONSTANT_BUFFERS);
-  } else {
-    BuiltinPipeline p =
-        BuiltinPipelines_Select(format, StateManager_GetLightingEnable(), !StateManager_GetPixelFinishEnable());
-    layout = p.layout;
-    if (layout) {
-      ctx->SetVertexShader(p.vs);
-      ctx->SetPixelShader(p.ps);
-    }
-  }
-  if (!layout) {
-    Graphics_DebugPrintf("Draw failed due to invalid input layout\n");
-    return;
-  }
-  ctx->SetVertexBuffer(buffer, ResolveStride(format), byteOffset);
-  ctx->SetTopology(Topology(type));
-  ctx->SetInputLayout(layout);
-  StateManager_Apply(builtin);
-  ctx->Draw(count, 0);
+  if (GR_D3D_Context && BindPipeline(type, byteOffset, format, buffer)) GR_D3D_Context->Draw(count, 0);
 }
 
 void VertexBuilder_SubmitBuffer(int type, uint32_t count, uint32_t byteOffset, uint32_t format, GPUTexture* texture,

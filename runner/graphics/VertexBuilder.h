@@ -4,7 +4,9 @@
 // when render states are pending, after any strip or fan, when the staging block is full, or when
 // anybody flushes. Submission copies the batch into a ring of dynamic vertex buffers (appending
 // with no-overwrite maps, taking a buffer not used this frame with a discard map when full),
-// expands fans into triangle lists and draws with the current user shader or a built-in pipeline.
+// expands fans into triangle lists, sends a triangle list made wholly of quads as four vertices a
+// quad through the device's indexed quad draw, and draws with the current user shader or a
+// built-in pipeline.
 #pragma once
 #include <cstdint>
 
@@ -48,6 +50,12 @@ struct GPUVertexBuffer {
 
 void* VertexBuilder_Alloc(int type, GPUTexture* texture, uint32_t format, uint32_t count);
 void VertexBuilder_Flush();
+// Room for one quad of the textured-quad drawer as its four corners (top-left, top-right,
+// bottom-right, bottom-left), drawn as the triangle list top-left, top-right, bottom-right,
+// bottom-right, bottom-left, top-left; null when the open batch is a plain triangle list of the
+// same texture and format that the quad continues (the caller then writes those six vertices
+// through VertexBuilder_Alloc, so the batch is not broken). Vertices of a quad are not given back.
+void* VertexBuilder_AllocQuad(GPUTexture* texture, uint32_t format);
 void VertexBuilder_ReturnVertices(uint32_t count);
 constexpr uint32_t VertexBuilder_GetMaxVertices() { return 16384; }
 constexpr uint32_t VertexBuilder_GetMaxBatchBytes() { return 0x90000; }

@@ -31,30 +31,8 @@ bool g_culling = true;
 
 const char* NameOf(const CSprite* s) { return s->name ? s->name : "<undefined>"; }
 
-// Whether a sphere around (x, y, draw depth) may be seen: the point goes through the world matrix,
-// the radius grows by the matrix's largest axis scale, and a sphere wholly behind any plane of the
-// view frustum is culled.
-bool Graphics_SphereInFrustum(float x, float y, float radius) {
-  const Matrix4x4* w = Graphics_GetMatrixPointer(MATRIX_WORLD);
-  const float* m = w->m;
-  const float z = g_GraphicsDrawDepth;
-  float s2 = 0;
-  for (int c = 0; c < 3; ++c) {
-    const float l = m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c];
-    if (l > s2) s2 = l;
-  }
-  const float r = std::sqrt(s2) * radius;
-  const float px = x * m[0] + y * m[4] + z * m[8] + m[12];
-  const float py = x * m[1] + y * m[5] + z * m[9] + m[13];
-  const float pz = x * m[2] + y * m[6] + z * m[10] + m[14];
-  const float* f = Graphics_GetFrustum();
-  for (int p = 0; p < 6; ++p, f += 4)
-    if (f[0] * px + f[1] * py + f[2] * pz + f[3] < -r) return false;
-  return true;
-}
-
 bool Culled(const CSprite* s, float x, float y, float radius) {
-  return g_culling && s->type != SPRITE_SKELETON && !Graphics_SphereInFrustum(x, y, radius);
+  return g_culling && s->type != SPRITE_SKELETON && !Graphics_SphereInFrustum(x, y, g_GraphicsDrawDepth, radius);
 }
 
 // The frame's entry; a null entry of a sprite drawn from entries says so.

@@ -7,6 +7,7 @@
 
 #include "common/GpuAvailability.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -664,6 +665,66 @@ TEST_P(GLDeviceTest, SceneWrittenAsPngMatchesComputedPixels) {
         if (std::abs(int(p[ch]) - e[ch]) > kTolerance) ++bad;
     }
   EXPECT_EQ(bad, 0) << "see " << path;
+}
+
+// Quads drawn through the device's index buffer give exactly the pixels of the same corners sent
+// as a six-vertex triangle list (top-left, top-right, bottom-right, bottom-right, bottom-left,
+// top-left): blended, with colours per corner, and crossing the target's edges. A draw of more
+// quads than one 16-bit index buffer reaches draws the ones past it too.
+TEST_P(GLDeviceTest, QuadDrawsMatchTheSixVertexListAndReachPastOneIndexBuffer) {
+  GpuBlendDesc normal;
+  normal.enable = true;
+  normal.srcColor = normal.srcAlpha = EGpuBlend::SrcAlpha;
+  normal.dstColor = normal.dstAlpha = EGpuBlend::InvSrcAlpha;
+  SetStates(normal, NoDepth(), NoCull());
+  struct Q {
+    float x0, y0, x1, y1;
+  } const quads[] = {{-7, -5, 20, 30}, {10, 12, 41, 50}, {50, 40, 75, 70}, {30, -9, 63, 9}, {3, 45, 33, 80}};
+  auto corners = [](const Q& q, int k) {
+    const uint32_t c[4] = {Rgba(255, 0, 0, 160), Rgba(0, 255, 0, 200), Rgba(0, 0, 255, 120), Rgba(255, 255, 0, 90)};
+    const Vertex v[4] = {{q.x0, q.y0, 0.5f, c[k % 4], 0, 0}, {q.x1, q.y0, 0.5f, c[(k + 1) % 4], 1, 0},
+                         {q.x1, q.y1, 0.5f, c[(k + 2) % 4], 1, 1}, {q.x0, q.y1, 0.5f, c[(k + 3) % 4], 0, 1}};
+    return std::vector<Vertex>(v, v + 4);
+  };
+  const float black[4] = {0, 0, 0, 1};
+  std::vector<Vertex> list;
+  int k = 0;
+  for (const Q& q : quads) {
+    const auto c = corners(q, k++);
+    list.insert(list.end(), {c[0], c[1], c[2], c[2], c[3], c[0]});
+  }
+  DrawVerts(EGpuTopology::TriangleList, list);
+  const auto expected = Read();
+
+  // The same quads after 16,384 that cover nothing, so they lie past the first index buffer's reach.
+  const uint32_t hidden = 16384, total = hidden + uint32_t(std::size(quads));
+  IGpuBuffer* big = nullptr;
+  GpuBufferDesc bd{total * 4 * uint32_t(sizeof(Vertex)), EGpuUsage::Dynamic, GPU_BIND_VERTEX};
+  ASSERT_EQ(m_dev->CreateBuffer(bd, nullptr, &big), GPU_OK);
+  m_states.push_back(big);
+  void* p = nullptr;
+  ASSERT_EQ(m_ctx->Map(big, EGpuMap::WriteDiscard, &p), GPU_OK);
+  auto* v = static_cast<Vertex*>(p);
+  for (uint32_t i = 0; i < hidden * 4; ++i) v[i] = {-50, -50, 0.5f, Rgba(255, 255, 255, 255), 0, 0};
+  k = 0;
+  for (const Q& q : quads) {
+    const auto c = corners(q, k++);
+    std::copy(c.begin(), c.end(), v + (hidden + uint32_t(k - 1)) * 4);
+  }
+  m_ctx->Unmap(big);
+  m_ctx->ClearRenderTarget(m_rtv, black);
+  m_ctx->SetVertexBuffer(big, sizeof(Vertex), 0);
+  m_ctx->SetTopology(EGpuTopology::PointList);  // not used by a quad draw
+  m_ctx->DrawQuads(total, 0);
+  EXPECT_EQ(Read(), expected);
+  // From a start vertex: only the last two quads.
+  m_ctx->ClearRenderTarget(m_rtv, black);
+  m_ctx->DrawQuads(2, (total - 2) * 4);
+  const auto lastTwo = Read();
+  m_ctx->ClearRenderTarget(m_rtv, black);
+  m_ctx->SetTopology(EGpuTopology::TriangleList);
+  DrawVerts(EGpuTopology::TriangleList, std::vector<Vertex>(list.end() - 12, list.end()));
+  EXPECT_EQ(lastTwo, Read());
 }
 
 INSTANTIATE_TEST_SUITE_P(ClipPaths, GLDeviceTest, ::testing::Values(false, true),

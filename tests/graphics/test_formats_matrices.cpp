@@ -1,5 +1,6 @@
 // Vertex formats, the matrix functions and stack, the transform block, the render-target stack
 // and the frame functions on the null device.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -204,6 +205,44 @@ TEST_F(Frames, ViewAreaCullRectAndFrustum) {
   EXPECT_NEAR(va[1], 20, 1e-2f);
   EXPECT_NEAR(va[2], 300, 1e-2f);
   EXPECT_NEAR(va[3], 200, 1e-2f);
+}
+
+// Sphere culling answers as the full transform through the world matrix does, whether the world
+// matrix is the identity (kept between calls) or not, and after it changes; a point with an
+// infinite coordinate goes through the full transform too (its products with 0 are not 0).
+TEST_F(Frames, SphereCullingFollowsTheWorldMatrix) {
+  Graphics_SetViewArea(0, 0, 320, 240, 0);
+  auto full = [](float x, float y, float z, float radius) {
+    const float* m = Graphics_GetMatrixPointer(MATRIX_WORLD)->m;
+    float s2 = 0;
+    for (int c = 0; c < 3; ++c) s2 = std::max(s2, m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c]);
+    const float r = std::sqrt(s2) * radius;
+    const float px = x * m[0] + y * m[4] + z * m[8] + m[12], py = x * m[1] + y * m[5] + z * m[9] + m[13],
+                pz = x * m[2] + y * m[6] + z * m[10] + m[14];
+    const float* f = Graphics_GetFrustum();
+    for (int p = 0; p < 6; ++p, f += 4)
+      if (f[0] * px + f[1] * py + f[2] * pz + f[3] < -r) return false;
+    return true;
+  };
+  Matrix4x4 id, moved;
+  Matrix_Identity(&id);
+  Matrix_Build(&moved, -200, 30, 0, 0, 0, 45, 2, 2, 1);
+  const float inf = INFINITY;
+  const float points[][3] = {{10, 10, 0}, {-30, 10, 0}, {-5, 100, 0}, {330, 250, 0}, {400, 120, 0},
+                             {160, -31, 0}, {inf, 10, 0}, {10, -inf, 0}, {160, 120, 2e6f}};
+  int seen = 0;
+  for (const Matrix4x4* w : {&id, &moved, &id}) {
+    Graphics_SetMatrix(MATRIX_WORLD, *w);
+    for (const auto& p : points)
+      for (float radius : {0.0f, 20.0f, 40.0f}) {
+        const bool expect = full(p[0], p[1], p[2], radius);
+        seen += expect;
+        EXPECT_EQ(Graphics_SphereInFrustum(p[0], p[1], p[2], radius), expect)
+            << p[0] << "," << p[1] << "," << p[2] << " r " << radius << (w == &id ? " identity" : " moved");
+      }
+  }
+  EXPECT_GT(seen, 0);
+  Graphics_SetMatrix(MATRIX_WORLD, id);
 }
 
 TEST_F(Frames, RenderTargetStack) {

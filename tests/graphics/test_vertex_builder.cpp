@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "graphics/GraphicsFixture.h"
+#include "runner/graphics/TextureDraw.h"
+#include "runner/room/Room_View.h"
 
 namespace {
 
@@ -52,6 +54,120 @@ TEST_F(Batcher, SameTextureTypeAndFormatShareOneDraw) {
   EXPECT_EQ(VertexBuilder_GetStats().batches >= 3, true);
   Graphics_FreeTexture(a);
   Graphics_FreeTexture(b);
+}
+
+// A triangle list made wholly of quads written as textured quads are (top-left, top-right,
+// bottom-right, bottom-right, bottom-left, top-left) reaches the device as four vertices a quad in
+// one indexed quad draw; the draw record shows the same six-vertex triangles. One group of six
+// that is not such a quad, or a count that is not a whole number of quads, keeps the plain list.
+TEST_F(Batcher, QuadListsGoAsFourVerticesAQuad) {
+  auto quad = [](V24* v, float x, float y, uint32_t c) {
+    const V24 tl{0, 0, c, x, y, 1}, tr{1, 0, c + 1, x + 8, y, 1}, br{1, 1, c + 2, x + 8, y + 9, 1},
+        bl{0, 1, c + 3, x, y + 9, 1};
+    v[0] = tl, v[1] = tr, v[2] = br, v[3] = br, v[4] = bl, v[5] = tl;
+  };
+  struct Case {
+    const char* what;
+    int breakAt;        // the group of six whose last vertex is changed (-1: none)
+    uint32_t extra;     // vertices of a lone triangle after the quads
+    uint32_t quadDraws;
+  } cases[] = {{"three quads", -1, 0, 1}, {"the middle group is no quad", 1, 0, 0}, {"a triangle follows", -1, 3, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Mark();
+    const uint64_t before = VertexBuilder_GetStats().frameVertices;
+    std::vector<V24> written;
+    for (int q = 0; q < 3; ++q) {
+      auto* v = static_cast<V24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 6));
+      quad(v, float(10 * q), float(-5 * q), 0xFF000010u * uint32_t(q + 1));
+      if (q == k.breakAt) v[5].x += 1;
+      written.insert(written.end(), v, v + 6);
+    }
+    if (k.extra) {
+      auto* v = static_cast<V24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, k.extra));
+      for (uint32_t i = 0; i < k.extra; ++i) v[i] = {0, 0, 0xFFFFFFFF, float(i), 2, 1};
+      written.insert(written.end(), v, v + k.extra);
+    }
+    VertexBuilder_Flush();
+    ASSERT_EQ(dev->Draws().size(), 1u);
+    EXPECT_EQ(Calls(EGpuCall::Draw), 1u);
+    EXPECT_EQ(Calls(EGpuCall::DrawQuads), k.quadDraws);
+    const GpuNullDrawRecord& d = dev->Draws()[0];
+    EXPECT_EQ(d.quads, k.quadDraws ? 3u : 0u);
+    EXPECT_EQ(d.topology, EGpuTopology::TriangleList);
+    ASSERT_EQ(d.vertexCount, written.size());
+    const auto& bytes = static_cast<CGpuNullBuffer*>(d.vertexBuffer)->Bytes();
+    EXPECT_EQ(memcmp(bytes.data() + d.offset + d.startVertex * 24, written.data(), written.size() * 24), 0);
+    EXPECT_EQ(VertexBuilder_GetStats().frameVertices - before, written.size());
+    if (!k.quadDraws) continue;
+    // What the device got: top-left, top-right, bottom-right, bottom-left of each quad.
+    const auto& sent = static_cast<CGpuNullBuffer*>(d.quadBuffer)->Bytes();
+    for (int q = 0; q < 3; ++q) {
+      const int from[4] = {0, 1, 2, 4};
+      for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(memcmp(sent.data() + d.quadOffset + size_t(q * 4 + c) * 24, &written[size_t(q * 6 + from[c])], 24), 0)
+            << "quad " << q << " corner " << c;
+    }
+  }
+}
+
+// Quads of the textured-quad drawer are staged as their corners and drawn indexed; a plain triangle
+// list of the same texture continues their batch (before or after them) as it always did, and the
+// draw shows the same triangles in the same order.
+TEST_F(Batcher, StagedQuadsShareTheirBatchWithPlainTriangleLists) {
+  GPUTexture* t = Graphics_CreateTexture(2, 2, 0, 0, 6);
+  auto addQuad = [t](float x, uint32_t c, std::vector<V24>& out) {
+    const float xs[4] = {x, x + 4, x + 4, x}, ys[4] = {1, 1, 7, 7};
+    const uint32_t cols[4] = {c, c + 1, c + 2, c + 3};
+    Quad_AddCorners(t, xs, ys, 0.25f, 0.5f, 0.75f, 1, cols);
+    const float z = g_GraphicsDrawDepth;
+    const V24 tl{0.25f, 0.5f, c, x, 1, z}, tr{0.75f, 0.5f, c + 1, x + 4, 1, z}, br{0.75f, 1, c + 2, x + 4, 7, z},
+        bl{0.25f, 1, c + 3, x, 7, z};
+    out.insert(out.end(), {tl, tr, br, br, bl, tl});
+  };
+  auto addTriangle = [t](std::vector<V24>& out) {
+    auto* v = static_cast<V24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, t, 24, 3));
+    for (int i = 0; i < 3; ++i) v[i] = {0, 0, 0xFF0000FFu, float(i * 3), float(i), 0};
+    out.insert(out.end(), v, v + 3);
+  };
+  struct Case {
+    const char* order;  // q: a quad, t: a triangle
+    uint32_t quadDraws;
+  } cases[] = {{"qqq", 1}, {"qqt", 0}, {"tqq", 0}, {"qtq", 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.order);
+    Mark();
+    std::vector<V24> expected;
+    float x = 0;
+    for (const char* c = k.order; *c; ++c) {
+      if (*c == 'q')
+        addQuad(x += 10, 0xFF000100u * uint32_t(c - k.order + 1), expected);
+      else
+        addTriangle(expected);
+    }
+    VertexBuilder_Flush();
+    ASSERT_EQ(dev->Draws().size(), 1u);
+    EXPECT_EQ(Calls(EGpuCall::DrawQuads), k.quadDraws);
+    const GpuNullDrawRecord& d = dev->Draws()[0];
+    EXPECT_EQ(d.view0 != nullptr, true);
+    ASSERT_EQ(d.vertexCount, expected.size());
+    const auto& bytes = static_cast<CGpuNullBuffer*>(d.vertexBuffer)->Bytes();
+    EXPECT_EQ(memcmp(bytes.data() + d.offset + d.startVertex * 24, expected.data(), expected.size() * 24), 0);
+  }
+  // Another type or a pending state ends a quad batch.
+  Mark();
+  std::vector<V24> ignored;
+  addQuad(0, 0xFFFFFFFF, ignored);
+  VertexBuilder_Alloc(PR_LINELIST, t, 24, 2);
+  addQuad(0, 0xFFFFFFFF, ignored);
+  g_RenderStateManager.SetState(RS_CULLMODE, 2);
+  addQuad(0, 0xFFFFFFFF, ignored);
+  VertexBuilder_Flush();
+  EXPECT_EQ(Calls(EGpuCall::Draw), 4u);
+  EXPECT_EQ(Calls(EGpuCall::DrawQuads), 3u);
+  g_RenderStateManager.SetState(RS_CULLMODE, 0);
+  VertexBuilder_Flush();
+  Graphics_FreeTexture(t);
 }
 
 TEST_F(Batcher, StripsAndFansAlwaysEndTheirBatch) {
