@@ -411,7 +411,7 @@ kz_game_test(blessing_1k 150 SCRIPT blessing.txt)
 # "spr_planejamento_banner_2k #16") closed at the backdrop's left edge; no veil (no popup is open).
 kz_game_test(planning 220 SCRIPT planning_return.txt)
 # The loadout view after the first battle turn (scenario loadout) with a recorded pointer
-# (loadout.txt; the window is a quarter of the view): the pointer presses the closed day banner,
+# (loadout.txt; the window is half the view): the pointer presses the closed day banner,
 # which glides open to the top of the view (the green "spr_planejamento_banner_2k #0": its opening
 # animation has run back to frame 0, the portrait "spr_..._avatar" in blue beside it) over the
 # blurred screen, and then rests on the second weapon.
