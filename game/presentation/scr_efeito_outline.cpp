@@ -1,12 +1,13 @@
 // Outlines drawn fresh on every call, never stored. A sprite's ring is made in a scratch surface:
 // untinted copies of the sprite on a circle, added up, then recoloured without touching their
 // alpha, with the sprite itself on top; the surface lands where the sprite belongs, mirrored as a
-// whole for a negative scale. The scratch surface itself is kept from call to call (menus and
-// cards draw dozens of outlines a frame, and making and freeing a render target each time is what
-// costs on a software rasteriser). A text's ring is copies of the text in the outline colour drawn
-// straight to the target around the text.
+// whole for a negative scale. The scratch surfaces themselves are kept from call to call (menus
+// and cards draw dozens of outlines a frame, and making and freeing a render target each time is
+// what costs on a software rasteriser). A text's ring is copies of the text in the outline colour
+// drawn straight to the target around the text.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/core/Contract.h"
 #include "game/core/Units.h"
@@ -23,12 +24,11 @@ Builtin b_sprite_get_width("sprite_get_width"), b_sprite_get_height("sprite_get_
 Builtin b_sprite_get_xoffset("sprite_get_xoffset"), b_sprite_get_yoffset("sprite_get_yoffset");
 Builtin b_surface_create("surface_create"), b_surface_set_target("surface_set_target");
 Builtin b_surface_reset_target("surface_reset_target"), b_surface_free("surface_free"), b_surface_exists("surface_exists");
-Builtin b_surface_get_width("surface_get_width"), b_surface_get_height("surface_get_height");
 Builtin b_draw_clear_alpha("draw_clear_alpha"), b_draw_set_alpha("draw_set_alpha"), b_draw_set_colour("draw_set_colour");
 Builtin b_draw_get_colour("draw_get_colour"), b_gpu_set_blendmode_ext("gpu_set_blendmode_ext");
 Builtin b_gpu_set_blendmode("gpu_set_blendmode"), b_gpu_set_colorwriteenable("gpu_set_colorwriteenable");
 Builtin b_lengthdir_x("lengthdir_x"), b_lengthdir_y("lengthdir_y"), b_radtodeg("radtodeg");
-Builtin b_draw_sprite_ext("draw_sprite_ext"), b_draw_rectangle("draw_rectangle"), b_draw_surface_part_ext("draw_surface_part_ext");
+Builtin b_draw_sprite_ext("draw_sprite_ext"), b_draw_rectangle("draw_rectangle"), b_draw_surface_ext("draw_surface_ext");
 Builtin b_draw_text_ext_transformed("draw_text_ext_transformed"), b_draw_text_transformed("draw_text_transformed");
 Builtin b_string_width_ext("string_width_ext"), b_string_height_ext("string_height_ext");
 Builtin b_string_width("string_width"), b_string_height("string_height");
@@ -45,26 +45,40 @@ using variants::Optional;
 
 double Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
-// The sprite outline's scratch surface, or -1 before the first outline. Surface ids are never handed
-// out twice, so an id that still exists is still this surface.
-double g_scratch = -1;
+// Scratch surfaces kept from call to call, the most recently used last, each of exactly the size
+// one outline needed: a W x H part of a larger surface, drawn back, does not give the same pixels
+// on every device as a surface of that size. A screen draws its outlines at a handful of sizes, so
+// a few surfaces serve it; past that the least recently used one is freed.
+struct ScratchSurface {
+    double w, h, id;
+};
+std::vector<ScratchSurface> g_scratch;
+constexpr size_t kScratchKept = 8;
 
-// A scratch surface of at least w x h. It is made anew only when it is gone (a lost device frees
-// every surface) or too small in either direction, and then as large as the old one and the call
-// need together, so that outlines of alternating shapes settle on one surface.
+// A W x H scratch surface: the kept one of that size, or one made anew when there is none or the
+// device lost it (a lost device frees every surface). Surface ids are never handed out twice, so an
+// id that still exists is still the surface kept.
 double Scratch(CInstance* self, CInstance* other, double w, double h)
 {
-    double ow = 0, oh = 0;
-    if (g_scratch >= 0 && CallReal(self, other, b_surface_exists, {g_scratch}) > 0.5) {
-        ow = CallReal(self, other, b_surface_get_width, {g_scratch});
-        oh = CallReal(self, other, b_surface_get_height, {g_scratch});
-        if (ow >= w && oh >= h) return g_scratch;
-        Call(self, other, b_surface_free, {g_scratch});
+    auto exists = [&](double id) { return CallReal(self, other, b_surface_exists, {id}) > 0.5; };
+    const auto kept =
+        std::find_if(g_scratch.begin(), g_scratch.end(), [&](const ScratchSurface& s) { return s.w == w && s.h == h; });
+    if (kept != g_scratch.end()) {
+        const ScratchSurface s = *kept;
+        g_scratch.erase(kept);
+        if (exists(s.id)) {
+            g_scratch.push_back(s);
+            return s.id;
+        }
     }
-    g_scratch = CallReal(self, other, b_surface_create, {std::max(w, ow), std::max(h, oh)});
-    return g_scratch;
+    if (g_scratch.size() >= kScratchKept) {
+        if (exists(g_scratch.front().id)) Call(self, other, b_surface_free, {g_scratch.front().id});
+        g_scratch.erase(g_scratch.begin());
+    }
+    const double id = CallReal(self, other, b_surface_create, {w, h});
+    if (id >= 0) g_scratch.push_back({w, h, id});
+    return id;
 }
-
 // Offset i of n copies on a circle of the given radius, the first at direction 0.
 void RingOffset(CInstance* self, CInstance* other, double i, double n, double radius, double& dx, double& dy)
 {
@@ -92,11 +106,10 @@ void OutlinedText(CInstance* self, CInstance* other, double x, double y, const R
 
 }  // namespace
 
-// The sprite, its ring and the margin live in a W x H part of the scratch surface sized for the
-// unrotated sprite. Only that part is drawn, so a rotation that reaches past the margin is cut at
-// its edge as it would be at the edge of a surface of exactly that size; the whole surface is
-// cleared first, so nothing of an earlier call shows. The draw colour, alpha, blend mode and
-// channel mask are left as the last steps set them.
+// The sprite, its ring and the margin live in a scratch surface sized for the unrotated sprite, so a
+// rotation that reaches past the margin is cut at the surface's edge; the surface is cleared first,
+// so nothing of an earlier call shows. The draw colour, alpha, blend mode and channel mask are left
+// as the last steps set them.
 RValue& draw_sprite_ext_with_outline(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
@@ -144,8 +157,8 @@ RValue& draw_sprite_ext_with_outline(CInstance* self, CInstance* other, RValue& 
     Call(self, other, b_surface_reset_target);
 
     const double sx = Sign(xscale), sy = Sign(yscale);
-    Call(self, other, b_draw_surface_part_ext,
-         {surface, 0, 0, w, h, x - margin * sx - xo * xscale, y - margin * sy - yo * yscale, sx, sy, kWhite, 1});
+    Call(self, other, b_draw_surface_ext,
+         {surface, x - margin * sx - xo * xscale, y - margin * sy - yo * yscale, sx, sy, 0, kWhite, 1});
     return result;
 }
 

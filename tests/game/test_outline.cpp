@@ -111,51 +111,50 @@ TEST_F(Outline, DrawStateAfterwards)
     EXPECT_EQ(Colour(), 0x123456);  // its defaults draw no frame
 }
 
-// The sprite outline's scratch surface outlives the call: outlines that fit in it make no render
-// target of their own, one that does not fit makes it anew, and one the device lost is made again.
-// However large the scratch surface has grown, each outline lands as a box of its own size,
-// mirrored with its scale.
-TEST_F(Outline, ScratchSurfaceIsKeptAndOnlyItsPartIsDrawn)
+// The sprite outline's scratch surfaces outlive the call, one per size: outlines at sizes already
+// drawn make no render target, a new size makes one, the least recently used of more than eight
+// sizes is made again, and so is one the device lost. Each outline still lands as a box of its own
+// size at its own place, mirrored with its scale.
+TEST_F(Outline, ScratchSurfacesAreKeptPerSize)
 {
     auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
     ASSERT_NE(device, nullptr) << "the suite runs on the null device";
     const double sw = CallReal(ol_sprite_get_width, {kOlHand}), sh = CallReal(ol_sprite_get_height, {kOlHand});
     const double xo = CallReal(ol_sprite_get_xoffset, {kOlHand}), yo = CallReal(ol_sprite_get_yoffset, {kOlHand});
     auto made = [&] { return device->Calls(EGpuCall::CreateTexture); };
-    // The outline of the hand at (300, 300) with the given scales, angle and width; returns the
-    // box of the last quad it sent, the scratch surface's.
-    auto outline = [&](double xs, double ys, double angle, double width) {
+    struct Case {
+        double xs, ys, angle, width;
+    };
+    // The outline of the hand at (300, 300); returns the box (left, top, right, bottom) of the last
+    // quad it sent, the scratch surface's.
+    auto outline = [&](const Case& c) {
         device->SetKeepDraws(true);
         VertexBuilder_Flush();
         device->ClearDraws();
-        Fn(&game::draw_sprite_ext_with_outline, {kOlHand, 0, 300, 300, xs, ys, angle, 0xFFFFFF, 1, 0x0000FF, width});
+        Fn(&game::draw_sprite_ext_with_outline, {kOlHand, 0, 300, 300, c.xs, c.ys, c.angle, 0xFFFFFF, 1, 0x0000FF, c.width});
         VertexBuilder_Flush();
-        float box[4] = {0, 0, 0, 0};  // left, top, right, bottom
+        std::vector<float> box(4, 0.0f);
         if (!device->Draws().empty()) {
             const GpuNullDrawRecord& d = device->Draws().back();
             auto* buffer = static_cast<CGpuNullBuffer*>(d.vertexBuffer);
-            std::vector<VertexPosColourTex> v(6);
-            std::memcpy(v.data(), buffer->Bytes().data() + d.offset + size_t(d.startVertex + d.vertexCount - 6) * d.stride,
-                        6 * sizeof(VertexPosColourTex));
-            box[0] = box[2] = v[0].x, box[1] = box[3] = v[0].y;
+            VertexPosColourTex v[6];
+            std::memcpy(v, buffer->Bytes().data() + d.offset + size_t(d.startVertex + d.vertexCount - 6) * d.stride, sizeof v);
+            box = {v[0].x, v[0].y, v[0].x, v[0].y};
             for (const auto& p : v)
-                box[0] = std::min(box[0], p.x), box[1] = std::min(box[1], p.y), box[2] = std::max(box[2], p.x),
-                box[3] = std::max(box[3], p.y);
+                box = {std::min(box[0], p.x), std::min(box[1], p.y), std::max(box[2], p.x), std::max(box[3], p.y)};
         }
         device->ClearDraws();
         device->SetKeepDraws(false);
-        return std::vector<float>(box, box + 4);
+        return box;
     };
-    outline(2, 2, 0, 10);  // the largest below
+    const Case sizes[] = {{1, 1, 0, 4}, {-1, 1, 30, 6}, {0.5, -0.5, 0, 10}, {2, 2, 0, 10}, {1.5, 1, 45, 0}};
+    for (const Case& c : sizes) outline(c);
     const uint64_t before = made();
-    const struct {
-        double xs, ys, angle, width;
-    } fitting[] = {{1, 1, 0, 4}, {-1, 1, 30, 4}, {0.5, -0.5, 0, 10}, {2, 2, 0, 10}, {1.5, 1, 45, 0}};
-    for (const auto& c : fitting) {
-        const std::vector<float> box = outline(c.xs, c.ys, c.angle, c.width);
+    for (const Case& c : sizes) {
+        const std::vector<float> box = outline(c);
         const double m = std::ceil(c.width) + 40;
         const double w = std::ceil(std::fabs(sw * c.xs)) + 2 * m, h = std::ceil(std::fabs(sh * c.ys)) + 2 * m;
-        // The box's corner at the surface's origin: (x - m sign(xs) - xo xs, y - m sign(ys) - yo ys).
+        // The surface's origin lands at (x - m sign(xs) - xo xs, y - m sign(ys) - yo ys).
         const double ox = 300 - m * (c.xs > 0 ? 1 : -1) - xo * c.xs, oy = 300 - m * (c.ys > 0 ? 1 : -1) - yo * c.ys;
         EXPECT_NEAR(box[0], c.xs > 0 ? ox : ox - w, 1e-3) << c.xs << " " << c.angle;
         EXPECT_NEAR(box[2], c.xs > 0 ? ox + w : ox, 1e-3) << c.xs << " " << c.angle;
@@ -163,19 +162,23 @@ TEST_F(Outline, ScratchSurfaceIsKeptAndOnlyItsPartIsDrawn)
         EXPECT_NEAR(box[3], c.ys > 0 ? oy + h : oy, 1e-3) << c.ys << " " << c.angle;
     }
     EXPECT_EQ(made(), before);
-    outline(3, 1, 0, 4);  // wider than the scratch surface: made anew, then kept
-    const uint64_t grown = made();
-    EXPECT_GT(grown, before);
-    outline(2, 2, 0, 10);
-    outline(3, 1, 0, 4);
-    EXPECT_EQ(made(), grown);
 
-    // A lost device frees every surface; the scratch one is then the newest before a probe made now.
+    // Four more sizes (the five above differ in size): the first is then the ninth most recent and
+    // made again.
+    for (double width = 20; width < 24; ++width) outline({1, 1, 0, width});
+    const uint64_t nine = made();
+    EXPECT_GT(nine, before);
+    outline(sizes[1]);
+    EXPECT_EQ(made(), nine);
+    outline(sizes[0]);
+    EXPECT_GT(made(), nine);
+
+    // A lost device frees every surface; the newest scratch surface is the newest before a probe.
     const double probe = CallReal(ol_surface_create, {8, 8});
     Call(ol_surface_free, {probe - 1});
     Call(ol_surface_free, {probe});
     const uint64_t lost = made();
-    outline(1, 1, 0, 4);
+    outline(sizes[0]);
     EXPECT_GT(made(), lost);
 }
 
