@@ -1,10 +1,13 @@
 // Outlines drawn fresh on every call, never stored. A sprite's ring is made in a scratch surface:
 // untinted copies of the sprite on a circle, added up, then recoloured without touching their
 // alpha, with the sprite itself on top; the surface lands where the sprite belongs, mirrored as a
-// whole for a negative scale. A text's ring is copies of the text in the outline colour drawn
-// straight to the target around the text.
+// whole for a negative scale. The scratch surfaces themselves are kept from call to call (menus
+// and cards draw dozens of outlines a frame, and making and freeing a render target each time is
+// what costs on a software rasteriser). A text's ring is copies of the text in the outline colour
+// drawn straight to the target around the text.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/core/Contract.h"
 #include "game/core/Units.h"
@@ -20,7 +23,7 @@ KZ_GAME_OUTLINE(KZ_GAME_GLOBAL_OF)
 Builtin b_sprite_get_width("sprite_get_width"), b_sprite_get_height("sprite_get_height");
 Builtin b_sprite_get_xoffset("sprite_get_xoffset"), b_sprite_get_yoffset("sprite_get_yoffset");
 Builtin b_surface_create("surface_create"), b_surface_set_target("surface_set_target");
-Builtin b_surface_reset_target("surface_reset_target"), b_surface_free("surface_free");
+Builtin b_surface_reset_target("surface_reset_target"), b_surface_free("surface_free"), b_surface_exists("surface_exists");
 Builtin b_draw_clear_alpha("draw_clear_alpha"), b_draw_set_alpha("draw_set_alpha"), b_draw_set_colour("draw_set_colour");
 Builtin b_draw_get_colour("draw_get_colour"), b_gpu_set_blendmode_ext("gpu_set_blendmode_ext");
 Builtin b_gpu_set_blendmode("gpu_set_blendmode"), b_gpu_set_colorwriteenable("gpu_set_colorwriteenable");
@@ -42,6 +45,40 @@ using variants::Optional;
 
 double Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
+// Scratch surfaces kept from call to call, the most recently used last, each of exactly the size
+// one outline needed: a W x H part of a larger surface, drawn back, does not give the same pixels
+// on every device as a surface of that size. A screen draws its outlines at a handful of sizes, so
+// a few surfaces serve it; past that the least recently used one is freed.
+struct ScratchSurface {
+    double w, h, id;
+};
+std::vector<ScratchSurface> g_scratch;
+constexpr size_t kScratchKept = 8;
+
+// A W x H scratch surface: the kept one of that size, or one made anew when there is none or the
+// device lost it (a lost device frees every surface). Surface ids are never handed out twice, so an
+// id that still exists is still the surface kept.
+double Scratch(CInstance* self, CInstance* other, double w, double h)
+{
+    auto exists = [&](double id) { return CallReal(self, other, b_surface_exists, {id}) > 0.5; };
+    const auto kept =
+        std::find_if(g_scratch.begin(), g_scratch.end(), [&](const ScratchSurface& s) { return s.w == w && s.h == h; });
+    if (kept != g_scratch.end()) {
+        const ScratchSurface s = *kept;
+        g_scratch.erase(kept);
+        if (exists(s.id)) {
+            g_scratch.push_back(s);
+            return s.id;
+        }
+    }
+    if (g_scratch.size() >= kScratchKept) {
+        if (exists(g_scratch.front().id)) Call(self, other, b_surface_free, {g_scratch.front().id});
+        g_scratch.erase(g_scratch.begin());
+    }
+    const double id = CallReal(self, other, b_surface_create, {w, h});
+    if (id >= 0) g_scratch.push_back({w, h, id});
+    return id;
+}
 // Offset i of n copies on a circle of the given radius, the first at direction 0.
 void RingOffset(CInstance* self, CInstance* other, double i, double n, double radius, double& dx, double& dy)
 {
@@ -69,9 +106,10 @@ void OutlinedText(CInstance* self, CInstance* other, double x, double y, const R
 
 }  // namespace
 
-// The sprite, its ring and the margin live in one scratch surface sized for the unrotated sprite, so
-// a rotation that reaches past the margin is cut at the surface's edge. The draw colour, alpha,
-// blend mode and channel mask are left as the last steps set them.
+// The sprite, its ring and the margin live in a scratch surface sized for the unrotated sprite, so a
+// rotation that reaches past the margin is cut at the surface's edge; the surface is cleared first,
+// so nothing of an earlier call shows. The draw colour, alpha, blend mode and channel mask are left
+// as the last steps set them.
 RValue& draw_sprite_ext_with_outline(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
@@ -93,7 +131,7 @@ RValue& draw_sprite_ext_with_outline(CInstance* self, CInstance* other, RValue& 
     const double margin = std::ceil(width) + kMarginAllowance;
     const double w = std::ceil(std::fabs(sw * xscale)) + 2 * margin;
     const double h = std::ceil(std::fabs(sh * yscale)) + 2 * margin;
-    const RValue surface = Call(self, other, b_surface_create, {w, h});
+    const double surface = Scratch(self, other, w, h);
     Call(self, other, b_surface_set_target, {surface});
     Call(self, other, b_draw_clear_alpha, {0, 0});
     const double ox = margin + std::fabs(xo * xscale), oy = margin + std::fabs(yo * yscale);
@@ -121,7 +159,6 @@ RValue& draw_sprite_ext_with_outline(CInstance* self, CInstance* other, RValue& 
     const double sx = Sign(xscale), sy = Sign(yscale);
     Call(self, other, b_draw_surface_ext,
          {surface, x - margin * sx - xo * xscale, y - margin * sy - yo * yscale, sx, sy, 0, kWhite, 1});
-    Call(self, other, b_surface_free, {surface});
     return result;
 }
 

@@ -5,11 +5,20 @@
 // picture tests' (tests/game/extra.cmake: outlines, dev_ui).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
 #include "game/presentation/Outline.h"
+#include "host/gpu/GpuNullDevice.h"
+#include "runner/graphics/Graphics_Device.h"
+#include "runner/graphics/TextureDraw.h"
+#include "runner/graphics/VertexBuilder.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -20,7 +29,9 @@ game::Builtin ol_draw_get_colour("draw_get_colour"), ol_draw_get_alpha("draw_get
 game::Builtin ol_draw_set_colour("draw_set_colour"), ol_draw_set_alpha("draw_set_alpha");
 game::Builtin ol_gpu_get_blendmode("gpu_get_blendmode"), ol_gpu_get_colorwriteenable("gpu_get_colorwriteenable");
 game::Builtin ol_gpu_set_colorwriteenable("gpu_set_colorwriteenable"), ol_gpu_set_blendmode("gpu_set_blendmode");
-game::Builtin ol_surface_get_target("surface_get_target");
+game::Builtin ol_surface_get_target("surface_get_target"), ol_surface_create("surface_create"), ol_surface_free("surface_free");
+game::Builtin ol_sprite_get_width("sprite_get_width"), ol_sprite_get_height("sprite_get_height");
+game::Builtin ol_sprite_get_xoffset("sprite_get_xoffset"), ol_sprite_get_yoffset("sprite_get_yoffset");
 game::Builtin ol_gpu_get_alphatestenable("gpu_get_alphatestenable"), ol_gpu_get_alphatestref("gpu_get_alphatestref");
 game::Builtin ol_gpu_get_blendenable("gpu_get_blendenable");
 game::Builtin ol_instance_number("instance_number"), ol_instance_find("instance_find");
@@ -98,6 +109,77 @@ TEST_F(Outline, DrawStateAfterwards)
     EXPECT_EQ(Colour(), 0x123456);
     Fn(&game::draw_text_ext_transformed_selected, {10, 10, "Olá", 20, 300, 1, 1, 0, 0xFFFFFF});
     EXPECT_EQ(Colour(), 0x123456);  // its defaults draw no frame
+}
+
+// The sprite outline's scratch surfaces outlive the call, one per size: outlines at sizes already
+// drawn make no render target, a new size makes one, the least recently used of more than eight
+// sizes is made again, and so is one the device lost. Each outline still lands as a box of its own
+// size at its own place, mirrored with its scale.
+TEST_F(Outline, ScratchSurfacesAreKeptPerSize)
+{
+    auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+    ASSERT_NE(device, nullptr) << "the suite runs on the null device";
+    const double sw = CallReal(ol_sprite_get_width, {kOlHand}), sh = CallReal(ol_sprite_get_height, {kOlHand});
+    const double xo = CallReal(ol_sprite_get_xoffset, {kOlHand}), yo = CallReal(ol_sprite_get_yoffset, {kOlHand});
+    auto made = [&] { return device->Calls(EGpuCall::CreateTexture); };
+    struct Case {
+        double xs, ys, angle, width;
+    };
+    // The outline of the hand at (300, 300); returns the box (left, top, right, bottom) of the last
+    // quad it sent, the scratch surface's.
+    auto outline = [&](const Case& c) {
+        device->SetKeepDraws(true);
+        VertexBuilder_Flush();
+        device->ClearDraws();
+        Fn(&game::draw_sprite_ext_with_outline, {kOlHand, 0, 300, 300, c.xs, c.ys, c.angle, 0xFFFFFF, 1, 0x0000FF, c.width});
+        VertexBuilder_Flush();
+        std::vector<float> box(4, 0.0f);
+        if (!device->Draws().empty()) {
+            const GpuNullDrawRecord& d = device->Draws().back();
+            auto* buffer = static_cast<CGpuNullBuffer*>(d.vertexBuffer);
+            VertexPosColourTex v[6];
+            std::memcpy(v, buffer->Bytes().data() + d.offset + size_t(d.startVertex + d.vertexCount - 6) * d.stride, sizeof v);
+            box = {v[0].x, v[0].y, v[0].x, v[0].y};
+            for (const auto& p : v)
+                box = {std::min(box[0], p.x), std::min(box[1], p.y), std::max(box[2], p.x), std::max(box[3], p.y)};
+        }
+        device->ClearDraws();
+        device->SetKeepDraws(false);
+        return box;
+    };
+    const Case sizes[] = {{1, 1, 0, 4}, {-1, 1, 30, 6}, {0.5, -0.5, 0, 10}, {2, 2, 0, 10}, {1.5, 1, 45, 0}};
+    for (const Case& c : sizes) outline(c);
+    const uint64_t before = made();
+    for (const Case& c : sizes) {
+        const std::vector<float> box = outline(c);
+        const double m = std::ceil(c.width) + 40;
+        const double w = std::ceil(std::fabs(sw * c.xs)) + 2 * m, h = std::ceil(std::fabs(sh * c.ys)) + 2 * m;
+        // The surface's origin lands at (x - m sign(xs) - xo xs, y - m sign(ys) - yo ys).
+        const double ox = 300 - m * (c.xs > 0 ? 1 : -1) - xo * c.xs, oy = 300 - m * (c.ys > 0 ? 1 : -1) - yo * c.ys;
+        EXPECT_NEAR(box[0], c.xs > 0 ? ox : ox - w, 1e-3) << c.xs << " " << c.angle;
+        EXPECT_NEAR(box[2], c.xs > 0 ? ox + w : ox, 1e-3) << c.xs << " " << c.angle;
+        EXPECT_NEAR(box[1], c.ys > 0 ? oy : oy - h, 1e-3) << c.ys << " " << c.angle;
+        EXPECT_NEAR(box[3], c.ys > 0 ? oy + h : oy, 1e-3) << c.ys << " " << c.angle;
+    }
+    EXPECT_EQ(made(), before);
+
+    // Four more sizes (the five above differ in size): the first is then the ninth most recent and
+    // made again.
+    for (double width = 20; width < 24; ++width) outline({1, 1, 0, width});
+    const uint64_t nine = made();
+    EXPECT_GT(nine, before);
+    outline(sizes[1]);
+    EXPECT_EQ(made(), nine);
+    outline(sizes[0]);
+    EXPECT_GT(made(), nine);
+
+    // A lost device frees every surface; the newest scratch surface is the newest before a probe.
+    const double probe = CallReal(ol_surface_create, {8, 8});
+    Call(ol_surface_free, {probe - 1});
+    Call(ol_surface_free, {probe});
+    const uint64_t lost = made();
+    outline(sizes[0]);
+    EXPECT_GT(made(), lost);
 }
 
 // However many highlights a frame draws, the next step moves their shared phase once; a frame that
