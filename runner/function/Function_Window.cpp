@@ -108,10 +108,10 @@ GPUTexture* CurrentColourTarget() {
 }
 
 // The pixel of the current target under room position (x, y): through the current view's camera
-// into its port when the view has one, else the rounded position itself.
+// into its port, scaled as the ports are drawn, when the view has one, else the rounded position.
 void View_RoomToPixel(double x, double y, int32_t* px, int32_t* py) {
     const int32_t rx = (int32_t)std::lround(x), ry = (int32_t)std::lround(y);
-    Window_MapFromView(Run_GetViewCurrent(), (float)rx, (float)ry, px, py);
+    Window_MapViewToTarget(Run_GetViewCurrent(), (float)rx, (float)ry, px, py);
 }
 
 // The full texel at room (x, y) as a script value; false (result the real 0) when nothing was read.

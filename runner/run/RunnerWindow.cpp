@@ -71,18 +71,29 @@ void LetterboxOffsets(int32_t* offX, int32_t* offY) {
         *offX = (int32_t)std::lround((W - sw / sh * H) / 2.0);
 }
 
-// The scaled position of a window point (before the port offset), in the surface's units.
-bool ScaledPoint(int32_t x, int32_t y, double* px, double* py) {
-    int32_t offX, offY, cw, ch, W, H;
-    LetterboxOffsets(&offX, &offY);
+// The letterbox offsets and the surface's units per window pixel (the application surface, else the
+// back buffer); false when the drawn area is empty.
+bool SurfacePerWindow(int32_t* offX, int32_t* offY, double* fx, double* fy) {
+    int32_t cw, ch, W, H;
+    LetterboxOffsets(offX, offY);
     ClientSize(&cw, &ch);
     BackBuffer(&W, &H);
     const double sw = s_appSurface && s_surfaceW > 0 ? s_surfaceW : W;
     const double sh = s_appSurface && s_surfaceH > 0 ? s_surfaceH : H;
-    const double dw = cw - 2.0 * offX, dh = ch - 2.0 * offY;
-    if (dw <= 0 || dh <= 0 || s_scaleX == 0 || s_scaleY == 0) return false;
-    *px = (int32_t)((x - offX) * sw / dw / s_scaleX);
-    *py = (int32_t)((y - offY) * sh / dh / s_scaleY);
+    const double dw = cw - 2.0 * *offX, dh = ch - 2.0 * *offY;
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return false;
+    *fx = sw / dw;
+    *fy = sh / dh;
+    return true;
+}
+
+// The scaled position of a window point (before the port offset), in the surface's units.
+bool ScaledPoint(int32_t x, int32_t y, double* px, double* py) {
+    int32_t offX, offY;
+    double fx, fy;
+    if (!SurfacePerWindow(&offX, &offY, &fx, &fy) || s_scaleX == 0 || s_scaleY == 0) return false;
+    *px = (int32_t)((x - offX) * fx / s_scaleX);
+    *py = (int32_t)((y - offY) * fy / s_scaleY);
     return true;
 }
 
@@ -596,17 +607,44 @@ int32_t Window_FindViewAt(int32_t x, int32_t y) {
     return contains ? v : -1;
 }
 
+// Room -> the drawing target's pixels: through the view's camera into its port, then by the
+// port scale the ports are drawn with (the way in, ScaledPoint and Window_MapToView, divides by it).
+static bool RoomToTarget(int32_t v, float x, float y, double* tx, double* ty) {
+    if (v < 0 || v >= kViewPortCount) return false;
+    const ViewPortEntry& e = s_ports[v];
+    float m[16], inv[16];
+    if (!e.active || e.viewW == 0 || e.viewH == 0 || !s_cameraLookup || !s_cameraLookup(e.camera, m, inv)) return false;
+    const double d = x * m[3] + y * m[7] + m[15];
+    if (d == 0) return false;
+    *tx = (((x * m[0] + y * m[4] + m[12]) / d * 0.5 + 0.5) * e.portW + e.portX) * s_scaleX;
+    *ty = (((x * m[1] + y * m[5] + m[13]) / d * 0.5 + 0.5) * e.portH + e.portY) * s_scaleY;
+    return true;
+}
+
+void Window_MapViewToTarget(int32_t v, float x, float y, int32_t* tx, int32_t* ty) {
+    *tx = (int32_t)std::lround(x);
+    *ty = (int32_t)std::lround(y);
+    double px, py;
+    if (!RoomToTarget(v, x, y, &px, &py)) return;
+    *tx = (int32_t)px;
+    *ty = (int32_t)py;
+}
+
 void Window_MapFromView(int32_t v, float x, float y, int32_t* wx, int32_t* wy) {
     *wx = (int32_t)std::lround(x);
     *wy = (int32_t)std::lround(y);
-    if (v < 0 || v >= kViewPortCount) return;
-    const ViewPortEntry& e = s_ports[v];
-    float m[16], inv[16];
-    if (!e.active || e.viewW == 0 || e.viewH == 0 || !s_cameraLookup || !s_cameraLookup(e.camera, m, inv)) return;
-    const double d = x * m[3] + y * m[7] + m[15];
-    if (d == 0) return;
-    *wx = (int32_t)(((x * m[0] + y * m[4] + m[12]) / d * 0.5 + 0.5) * e.portW + e.portX);
-    *wy = (int32_t)(((x * m[1] + y * m[5] + m[13]) / d * 0.5 + 0.5) * e.portH + e.portY);
+    double px, py;
+    if (!RoomToTarget(v, x, y, &px, &py)) return;
+    // The target's units -> the window, as ScaledPoint goes the other way.
+    int32_t offX, offY;
+    double fx, fy;
+    if (!SurfacePerWindow(&offX, &offY, &fx, &fy)) {
+        *wx = (int32_t)px;
+        *wy = (int32_t)py;
+        return;
+    }
+    *wx = (int32_t)std::lround(px / fx + offX);
+    *wy = (int32_t)std::lround(py / fy + offY);
 }
 
 int32_t Window_ChooseDisplay(int32_t x, int32_t y, int32_t w, int32_t h, const std::vector<WindowDisplayRect>& displays,

@@ -136,7 +136,12 @@ WindowIntRect Window_GetAppSurfaceRect();
 bool Window_MapToView(int32_t v, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
 void Window_MapToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
 int32_t Window_FindViewAt(int32_t x, int32_t y);
+// Room -> window pixel through view v (the inverse of Window_MapToView); a view without a usable
+// camera leaves the rounded point.
 void Window_MapFromView(int32_t v, float x, float y, int32_t* windowX, int32_t* windowY);
+// Room -> the pixel of the target the view is drawn into (the application surface, else the back
+// buffer): the port point scaled by the port scale.
+void Window_MapViewToTarget(int32_t v, float x, float y, int32_t* targetX, int32_t* targetY);
 // The display (index into `displays`) with the largest overlap with the rectangle; with none, the
 // nearest one when allowNearest, else -1.
 struct WindowDisplayRect {

@@ -71,10 +71,13 @@ protected:
         Runner_Settings() = CRunSettings();
     }
 
+public:
     // The settings and save files of this process go to a home of its own, removed at exit: the
     // developer's own files stay untouched, and the game's picture tests or a second run of the
-    // suite never share a settings file with it. A suite may still point XDG_* elsewhere.
-    static void UsePrivateHome()
+    // suite never share a settings file with it. It is set once, before any suite runs (see
+    // gameFixturePrivateHome below): a suite that points XDG_* elsewhere before its StartGame keeps
+    // its setting even when it is the first suite of the process to start the game.
+    static bool UsePrivateHome()
     {
         static const bool done = [] {
             static const std::string home = std::string(KZ_TEST_BINARY_DIR) + "/game_home_" + std::to_string(getpid());
@@ -88,9 +91,10 @@ protected:
             });
             return true;
         }();
-        (void)done;
+        return done;
     }
 
+protected:
     // What the game's later areas set up before anything saves: the content tables the unlock
     // lists index (as the content loaders read them), the first character in every player slot (a
     // battle's set-up reads its row) and the starting weapons it equips.
@@ -171,3 +175,6 @@ protected:
         CommandKeys(commands, false);
     }
 };
+
+// The private home is made while the test program starts, before any suite sets its own environment.
+inline const bool gameFixturePrivateHome = GameFixture::UsePrivateHome();

@@ -277,6 +277,7 @@ protected:
         return done();
     }
     static void KeptContactsShown();
+    static void UntrustedServerGivesUp();
 };
 
 TEST_F(Feedback, RingCapturesWrapAndFreezeWhilePaused)
@@ -438,7 +439,12 @@ TEST_F(Feedback, RefusalsThenConfirmationUploadTheRecordAndTheRing)
     Call(o_ini_close);
 }
 
+// A script error raised on the way fails the test with its text (not as an unknown exception).
 TEST_F(Feedback, UntrustedServerGetsNothingAndTheFormGivesUp)
+{
+    Guard([&] { UntrustedServerGivesUp(); });
+}
+void Feedback::UntrustedServerGivesUp()
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response{}; }, true);
     Serve(server, false);

@@ -17,6 +17,7 @@
 #include "game/core/Globals.h"
 #include "game/core/Saving.h"
 #include "game/core/Settings.h"
+#include "runner/file/FileResolve.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -42,6 +43,9 @@ protected:
         StartGame();
         if (HasFatalFailure()) return;
         PrepareProgression();
+        // The suite's own home holds the save area even when this suite is the first to start
+        // the game in the process.
+        ASSERT_EQ(Area().string().rfind(kHome.string() + "/", 0), 0u) << Area();
     }
     static void TearDownTestSuite()
     {
@@ -63,13 +67,10 @@ protected:
         for (int i = 0; i < n; ++i) out += std::string(i ? "," : "") + std::to_string(int(game::Real(game::ElementOf(a, i))));
         return out;
     }
-    // The save area the runtime resolves relative names against (the one folder below the home).
-    static fs::path Area()
-    {
-        for (const auto& e : fs::directory_iterator(kHome))
-            if (e.is_directory()) return e.path();
-        return kHome;
-    }
+    // The save area the runtime resolves relative names against: asked of the runtime, not guessed
+    // from the folders below the home (a file written here before the game made its folder would
+    // otherwise make a folder of its own that later reads took for the area).
+    static fs::path Area() { return fs::path(File_GetSaveFolder()); }
     static void WriteFile(const std::string& name, const std::string& bytes)
     {
         fs::create_directories((Area() / name).parent_path());

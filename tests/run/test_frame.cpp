@@ -381,7 +381,14 @@ TEST_F(FrameTest, ThePointerMapsThroughThePortItIsOverWhenTheSurfaceIsLargerThan
         s_y = int32_t(fy * ch);
         int32_t rx = 0, ry = 0;
         Window_GetMouseRoom(0, &rx, &ry);
-        return std::to_string(Window_FindViewAt(s_x, s_y)) + ":" + std::to_string(rx) + "," + std::to_string(ry);
+        const int32_t v = Window_FindViewAt(s_x, s_y);
+        // The way back, room -> window, is the inverse: the room point lands on the window point
+        // (up to the pixel the way in dropped).
+        int32_t wx = 0, wy = 0;
+        Window_MapFromView(v, float(rx), float(ry), &wx, &wy);
+        EXPECT_NEAR(wx, s_x, 1.0 + double(cw) / 320) << fx << "," << fy;
+        EXPECT_NEAR(wy, s_y, 1.0 + double(ch) / 120) << fx << "," << fy;
+        return std::to_string(v) + ":" + std::to_string(rx) + "," + std::to_string(ry);
     };
     // What the surface of the ports' own size gives is what every size must give.
     const std::string left = at(0.25, 0.5), right = at(0.75, 0.5), corner = at(0.125, 0.25);
@@ -398,6 +405,14 @@ TEST_F(FrameTest, ThePointerMapsThroughThePortItIsOverWhenTheSurfaceIsLargerThan
         EXPECT_EQ(at(0.25, 0.5), left) << w;
         EXPECT_EQ(at(0.75, 0.5), right) << w;
         EXPECT_EQ(at(0.125, 0.25), corner) << w;
+        // A room point read back from the drawn surface (draw_getpixel_ext) is its port point
+        // scaled as the ports are drawn: each view's centre is its port's centre on the surface.
+        int32_t tx = 0, ty = 0;
+        Window_MapViewToTarget(0, 320, 240, &tx, &ty);
+        EXPECT_EQ(tx, w / 4) << w;
+        EXPECT_EQ(ty, h / 2) << w;
+        Window_MapViewToTarget(1, 320, 240, &tx, &ty);
+        EXPECT_EQ(tx, w * 3 / 4) << w;
     }
     Window_SetMouseSource(nullptr);
 }
