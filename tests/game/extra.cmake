@@ -222,8 +222,10 @@ kz_game_test(outlines 5)
 # (cards.txt): the weapon card is played and four cards are left along the view's bottom, in the
 # hand's order (the special card's pink jaws, the item, the legendary modifier's pink background,
 # the bad effect's blue jaws), each inside its gold frame with its rarity flag at its top left,
-# its type icon at its top right and its price badge under its top-left corner; the day form stands at
-# the view's centre, the battle HUD (stopwatch, strip, blessing counter, buttons) at the top.
+# its type icon at its top right and its price badge under its top-left corner; the second (the
+# item), under the pointer, has risen and is selected: its price badge outlined in orange, its lower
+# half opened on small cyan boxes; the day form stands at the view's centre, the battle HUD
+# (stopwatch, strip, blessing counter, buttons) at the top.
 kz_game_test(cards 180 SCRIPT cards.txt)
 # The developers' interface room (rm_dev_ui) over its dark slate backdrop after the recording
 # (ui.txt: a click into the text box, "Olá, mundo" typed, Enter, "Segunda linha", then a double

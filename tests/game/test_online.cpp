@@ -1010,7 +1010,7 @@ void ExpectFrameMatches(const std::string& png, const std::string& expectedFile)
 // (tests/game/expected/feedback_closed.png: the ground with its labelled stand-in boxes, the money
 // "$ 1234" and the small wish-list banner, nothing blurred). F opens the form once more: the last
 // frame (tests/game/expected/feedback_reopened.png) is the form over the blurred camp as at frame
-// 60, with the kept "ana@example.org" in the e-mail box and "Ana" in the name box, the Discord and
+// 60 (the prop no longer outlined: the pointer has left it), with the kept "ana@example.org" in the e-mail box and "Ana" in the name box, the Discord and
 // message boxes empty.
 TEST(GameExe, FeedbackSentFromTheCamp)
 {
