@@ -353,8 +353,8 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 # - battle (4170): the battle (room 3) in the last second of its first period, walked through to
 #   the right: the HUD at the top left (the clock, day and night discs, the "1/30" count, the money
 #   bar at 0), the pause and settings buttons at the top right, player 0's day form in the middle
-#   with its full health bar, enemies (pink and green boxes with their own bars) trailing at its
-#   left, a sandal spinning above them, the map's ground and tree placeholders around;
+#   over its olive health bar, pink enemy boxes with their own bars at its left and below it, a
+#   tilted one spinning at its side, the map's ground and tree placeholders around;
 # - planning (4400): the planning room (room 6), 222 frames in, after the first
 #   period (turn 0): the screen blurred (the backdrop's violet placeholder, the hand's card, the
 #   character banner's tall green placeholder, the return button's yellow placeholder at the bottom
@@ -363,18 +363,17 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 #   language's labelled texts, "[EN] TUTORIAL_PLANEJAMENTO_TITULO", "..._TEXTO_01" and "..._TEXTO_02"),
 #   and under them its small button with the pulsing orange outline (the lock is over);
 # - night (5040): the battle's second period (turn 1) on its near-black night backdrop, 9 s in: the
-#   idle night form (brown "spr_tiko_noite_parado_noite_2k") in the middle, its cream health bar
-#   mostly spent, hemmed in by enemies with their bars (a stack of violet boxes at its left, cyan
-#   ones at its right), the HUD with "2/30";
+#   idle night form (brown "spr_tiko_noite_parado_noite_2k") in the middle over its cream health
+#   bar, hemmed in by enemies with their bars (a stack of violet and cyan boxes at its left, a cyan
+#   one above), the HUD with "2/30" half hidden by a spinning pink box;
 # - camp (5270): the camp (room 2) after the defeat's `peleja_end`: the avatar
-#   ("spr_tiko_acamp_parado_dia_2k") standing on the middle ground piece among the props (stones,
-#   tents, the campfire), the money "$ 142" at the top right and the wish-list banner at the
-#   bottom left;
+#   ("spr_tiko_acamp_parado_dia_2k") standing on the middle ground piece (pink) among the props
+#   (stones, tents, the campfire), the money "$ 105" at the top right and the wish-list banner at
+#   the bottom left;
 # - launcher_again (5530, the last frame): the launcher (room 13) reached again by walking to the
-#   camp's slingshot, 74 frames in: only its dark brown backdrop fills the view. The board is not
-#   in view on this second entry: it is laid out from `cam_x`, `cam_y`, which still hold the camp's
-#   camera centre (3840, 1360) instead of the launcher's view centre (1280, 720) as on the first
-#   entry; this picture guards the run as it stands until that is mended.
+#   camp's slingshot, 74 frames in: the same board as on the first entry, in the same place (the
+#   launcher's own camera sets the view centre it is laid out from), the pointer hand over the
+#   start button (selected on entry; the pointer left in planning rests on no button).
 # The software renderer draws every frame of the 60 s period: this run is left to the plain build.
 add_test(NAME game_playthrough_pictures COMMAND $<TARGET_FILE:example_check> --runner $<TARGET_FILE:game>
   --game ${KZ_GAME_DIR}/data.win --frames 5530 --tolerance 2 --fresh-home

@@ -267,6 +267,26 @@ TEST_F(Camp, LauncherStartsTheBattleAndClosesAfterIt)
     for (int32_t i = 0; i < game::LengthOf(groups); ++i) EXPECT_NE(game::Real(game::ElementOf(groups, i)), 2);
 }
 
+// Entering the launcher from the camp, where the camera followed the avatar to the slingshot: from
+// the launcher's first frame the view centre is the launcher's own, so its board is in view.
+TEST_F(Camp, LauncherAfterTheCampLaysItsBoardOutInItsOwnView)
+{
+    GotoRoom(rooms::rm_acampamento);
+    const int32_t avatar = First(objects::obj_player_acampamento), badogue = First(objects::obj_badogue);
+    game::SetOn(avatar, cp_x, R(badogue, cp_x));
+    game::SetOn(avatar, cp_y, R(badogue, cp_y) - 100);
+    RunFrames(2);
+    ASSERT_GT(game::GetGlobalReal(game::cam_x), 3000) << "the camp's camera follows the avatar";
+    game::SetGlobal(game::player_interacted, 0);
+    GotoRoom(rooms::rm_badogue);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::cam_x), 1280);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::cam_y), 720);
+    RunFrames(1);
+    EXPECT_EQ(int32_t(game::Real(game::GetBuiltinGlobal(cp_room))), rooms::rm_badogue);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::cam_x), 1280);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::cam_y), 720);
+}
+
 // The ground takes one of its seven pictures, a rock the one its placement numbers; a switch of the
 // texture size keeps frame and position and doubles the scale for the 1k art.
 TEST_F(Camp, PropsTakeTheirPicturesAndFollowTheTextureSize)

@@ -189,7 +189,11 @@ std::vector<RoomLayout> MakeLayouts()
                      {Instances("UI", 0, {{"obj_tela_calango_botao", 2300, 120, 0}, {"obj_tela_calango_controle", 0, 0}}),
                       Backdrop(0x204020)}});
 
-    rooms.push_back({"rm_badogue", {Instances("UI", 0, {{"obj_badogue_controle", 0, 0}}), Backdrop(0x102030)}});
+    // The launcher: its own camera first, so the view centre the panel lays its board out from is
+    // the launcher's from the room's start, whichever room came before (the camp's camera follows
+    // the avatar and would leave its centre behind).
+    rooms.push_back(
+        {"rm_badogue", {Instances("UI", 0, {{"obj_camera", 1280, 720}, {"obj_badogue_controle", 0, 0}}), Backdrop(0x102030)}});
 
     // The gunsmith's screen: the camera and the controller (it draws the background) made first
     // and drawn behind everything; the flags and slots (their creation code, units 0-3, sets their
