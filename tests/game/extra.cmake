@@ -353,8 +353,8 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 # - battle (4170): the battle (room 3) in the last second of its first period, walked through to
 #   the right: the HUD at the top left (the clock, day and night discs, the "1/30" count, the money
 #   bar at 0), the pause and settings buttons at the top right, player 0's day form in the middle
-#   over its olive health bar, pink enemy boxes with their own bars at its left and below it, a
-#   tilted one spinning at its side, the map's ground and tree placeholders around;
+#   over its olive health bar, pink enemy boxes with their own bars in a row at its left, tilted
+#   ones spinning above it and at the right, the map's ground and tree placeholders around;
 # - planning (4400): the planning room (room 6), 222 frames in, after the first
 #   period (turn 0): the screen blurred (the backdrop's violet placeholder, the hand's card, the
 #   character banner's tall green placeholder, the return button's yellow placeholder at the bottom
@@ -364,11 +364,11 @@ set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 #   and under them its small button with the pulsing orange outline (the lock is over);
 # - night (5040): the battle's second period (turn 1) on its near-black night backdrop, 9 s in: the
 #   idle night form (brown "spr_tiko_noite_parado_noite_2k") in the middle over its cream health
-#   bar, hemmed in by enemies with their bars (a stack of violet and cyan boxes at its left, a cyan
-#   one above), the HUD with "2/30" half hidden by a spinning pink box;
+#   bar, hemmed in by enemies with their bars (a stack of violet boxes with a cyan one at its left,
+#   two cyan ones at its right), the HUD with "2/30" half hidden by a spinning pink box;
 # - camp (5270): the camp (room 2) after the defeat's `peleja_end`: the avatar
 #   ("spr_tiko_acamp_parado_dia_2k") standing on the middle ground piece (pink) among the props
-#   (stones, tents, the campfire), the money "$ 105" at the top right and the wish-list banner at
+#   (stones, tents, the campfire), the money "$ 142" at the top right and the wish-list banner at
 #   the bottom left;
 # - launcher_again (5530, the last frame): the launcher (room 13) reached again by walking to the
 #   camp's slingshot, 74 frames in: the same board as on the first entry, in the same place (the
