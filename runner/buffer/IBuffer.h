@@ -86,10 +86,13 @@ public:
     // between: straight from the block when the read needs no alignment padding and no wrap-around
     // and the buffer reads as every standard buffer does; else through Read. False when Read would
     // fail. Readers of long runs of numbers (saved games) call it per field.
+    // True when typed reads take their bytes in place: no alignment padding, no wrap-around, and the
+    // standard read rules (not the "fast" buffer's). Readers may then read or skip bytes directly.
+    bool ReadsInPlace() const { return m_Alignment == 1 && m_Type != eBuffer_Wrap && m_Type != eBuffer_Fast; }
     bool ReadNumber(int type, double* out)
     {
         const int64_t at = m_Seek;
-        if (m_Alignment == 1 && m_Type != eBuffer_Wrap && m_Type != eBuffer_Fast && at >= 0) {
+        if (ReadsInPlace() && at >= 0) {
             const uint8_t* p = m_pData + at;
             switch (type) {
             case eBuffer_S32:

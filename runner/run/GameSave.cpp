@@ -136,8 +136,7 @@ struct Walk {
     // wrapping, n of them that fit are passed over in one move.
     void Words(int32_t n)
     {
-        if (ok && n > 0 && b->Alignment() == 1 && b->Type() != eBuffer_Wrap && b->Type() != eBuffer_Fast &&
-            int64_t(b->Tell()) + 4 * int64_t(n) <= b->Size()) {
+        if (ok && n > 0 && b->ReadsInPlace() && int64_t(b->Tell()) + 4 * int64_t(n) <= b->Size()) {
             b->Seek(1, 4 * int64_t(n));
             return;
         }
