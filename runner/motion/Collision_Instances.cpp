@@ -18,6 +18,10 @@ namespace {
 constexpr uint32_t kInstSpaceKind4 = 0x4000000;
 // Flags the world owns on the collider and publishes to the instance.
 constexpr uint32_t kWorldOwned = kCollFlagPreciseMask | kCollFlagInTree;
+// The collider's flags brought up to date from its instance: the instance's own, the world's kept.
+inline uint32_t BodyFlagsFrom(const CInstance* i, uint32_t bodyFlags) {
+    return (i->instFlags & ~kWorldOwned) | (bodyFlags & kWorldOwned);
+}
 
 class CInstanceEvents : public ICollisionEvents {
 public:
@@ -59,7 +63,7 @@ public:
                              ? i->GetSkeletonInstance()
                              : nullptr;
         }
-        b.flags = (i->instFlags & ~kWorldOwned) | (b.flags & kWorldOwned);
+        b.flags = BodyFlagsFrom(i, b.flags);
         c->objectIndex = i->object ? i->object_index : -1;
         c->objectFlags = i->object ? i->object->flags : 0;
         // The space only changes while the collider is out of its tree (the layer code places the
@@ -72,7 +76,7 @@ public:
         c->vspeed = i->vspeed;
     }
     void SyncFlags(CCollider* c) override {
-        if (CInstance* i = Collision_InstanceOf(c)) c->body.flags = (i->instFlags & ~kWorldOwned) | (c->body.flags & kWorldOwned);
+        if (CInstance* i = Collision_InstanceOf(c)) c->body.flags = BodyFlagsFrom(i, c->body.flags);
     }
     void Publish(CCollider* c) override {
         CInstance* i = Collision_InstanceOf(c);
@@ -149,7 +153,7 @@ private:
         CCollider* c = Collision_ColliderOf(i);
         c->body.x = i->x;
         c->body.y = i->y;
-        c->body.flags = (i->instFlags & ~kWorldOwned) | (c->body.flags & kWorldOwned);
+        c->body.flags = BodyFlagsFrom(i, c->body.flags);
         out.push_back(c);
     }
 };
