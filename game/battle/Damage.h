@@ -10,13 +10,21 @@ namespace game {
 constexpr double kDanoMorteInstantanea = -314159.265359;
 
 // Whether an enemy's hit list (`array_instancias_que_deram_dano`) holds a source: array_contains's
-// answer, read in place. Every overlapping projectile asks it of every enemy it touches each step.
+// answer, read in place. Every overlapping projectile asks it of every enemy it touches each step,
+// several times: two instance references, the ids a list holds, are compared by their bits here,
+// which is the runtime's answer for them, and any other pair goes through its comparison.
 inline bool HitListHolds(const RValue& hits, const RValue& source)
 {
     int32_t n;
     const RValue* element = ElementsOf(hits, &n);
-    for (int32_t i = 0; i < n; ++i)
-        if (Equal(element[i], source)) return true;
+    const bool ref = RValue_Kind(&source) == VALUE_REF;
+    for (int32_t i = 0; i < n; ++i) {
+        if (ref && RValue_Kind(&element[i]) == VALUE_REF) {
+            if (element[i].v64 == source.v64) return true;
+        } else if (Equal(element[i], source)) {
+            return true;
+        }
+    }
     return false;
 }
 

@@ -105,11 +105,13 @@ double Visual(CInstance* self, CInstance* other, const RValue& player, const Var
 // What every damage function starts with: whether enemy, projectile and weapon all exist (tested in
 // that order) and the weapon's player. The damage, a pure reading of the attributes, is worked out
 // once, when a damage call first needs it: a projectile resting on an enemy it has hurt calls its
-// damage function every step, and such a hit counts no damage.
+// damage function every step, and such a hit counts no damage. `enemyStands` says that the enemy
+// found at the start is still there because nothing has run since that could remove it: a hit
+// that could not count calls no damage method (see Damage).
 struct Hit {
     RValue weapon, enemy, projectile, player;
     double dano = 0;
-    bool danoKnown = false;
+    bool danoKnown = false, enemyStands = false;
 };
 bool BeginHit(CInstance* self, CInstance* other, int argc, RValue** args, Hit& hit)
 {
@@ -119,6 +121,7 @@ bool BeginHit(CInstance* self, CInstance* other, int argc, RValue** args, Hit& h
     for (const RValue* v : {&hit.enemy, &hit.projectile, &hit.weapon})
         if (!armas::Exists(self, other, *v)) return false;
     hit.player = GetOn(int32_t(Real(hit.weapon)), v_player_instance_of);
+    hit.enemyStands = true;
     return true;
 }
 double Dano(CInstance* self, CInstance* other, Hit& hit)
@@ -130,13 +133,16 @@ double Dano(CInstance* self, CInstance* other, Hit& hit)
     return hit.dano;
 }
 // The enemy's damage method with `factor` times the hit's damage, and the projectile as the source
-// when withSource; whether the damage counted.
+// when withSource; whether the damage counted. A hit the enemy's own method would turn away (see
+// inimigo_dano_nao_conta) does not count and changes nothing, so that method is not called for it:
+// the resting contacts of the projectiles that hurt an enemy once are most of a crowded battle's.
 bool Damage(CInstance* self, CInstance* other, Hit& hit, double factor, bool withSource)
 {
     const RValue method = GetOn(int32_t(Real(hit.enemy)), v_vida_sofrer_dano);
+    if (withSource && inimigo_dano_nao_conta(method, hit.projectile)) return false;
+    hit.enemyStands = false;
     if (!withSource) return Real(armas::CallMethodValue(self, other, method, {Dano(self, other, hit) * factor})) > 0.5;
-    const double dano = inimigo_dano_nao_conta(method, hit.projectile) ? 0 : Dano(self, other, hit) * factor;
-    return Real(armas::CallMethodValue(self, other, method, {dano, hit.projectile})) > 0.5;
+    return Real(armas::CallMethodValue(self, other, method, {Dano(self, other, hit) * factor, hit.projectile})) > 0.5;
 }
 // The critical test on an enemy that survived: r = random(1) against the critical chance. The
 // number is drawn whether or not the chance matters (`needed` false: the answer is false), so the
@@ -152,7 +158,8 @@ bool Critical(CInstance* self, CInstance* other, const Hit& hit, bool needed = t
 // an enemy it has hurt calls this every step with an uncounted hit: no chance is worked out then.
 void CriticalExtra(CInstance* self, CInstance* other, Hit& hit, bool counted, double factor)
 {
-    if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit, counted)) Damage(self, other, hit, factor, false);
+    if ((hit.enemyStands || armas::Exists(self, other, hit.enemy)) && Critical(self, other, hit, counted))
+        Damage(self, other, hit, factor, false);
 }
 // With the enemy as self: the knock-back along the projectile's angle.
 void Push(CInstance* self, CInstance* other, const Hit& hit, double speed, double braking)

@@ -25,10 +25,10 @@ bool WithActive(const CInstance* i) {
     return (i->instFlags & kInstCreated) && !(i->instFlags & (kInstDestroyed | kInstDeactivated | kInstDestroyPending));
 }
 
-// A one-entry block (the sentinel) for a single target.
+// A one-entry block (the sentinel) for a single target, the iterator's own.
 int SingleTarget(WithIterator* it, KZObjectBase** self, KZObjectBase** other, KZObjectBase* t) {
-    it->list = static_cast<KZObjectBase**>(KZ_ALLOC(sizeof(KZObjectBase*)));
-    it->list[0] = nullptr;
+    it->sentinel = nullptr;
+    it->list = &it->sentinel;
     it->cursor = it->list + 1;
     *self = t;
     *other = it->savedSelf;
@@ -150,7 +150,7 @@ bool VM_WithNext(WithIterator* it, KZObjectBase** self) {
 
 void VM_WithEnd(WithIterator* it, KZObjectBase** self, KZObjectBase** other) {
     if (it->list) {
-        KZ_FREE(it->list);
+        if (it->list != &it->sentinel) KZ_FREE(it->list);
         it->list = it->cursor = nullptr;
     }
     *self = it->savedSelf;

@@ -1,7 +1,7 @@
 // With-statements: run a body once for each instance (or struct) a target denotes, with self set to
 // that target and other set to the enclosing self, restoring both afterwards.
 //
-// VM_WithBegin snapshots the targets into a heap block, so instances created, destroyed or moved
+// VM_WithBegin snapshots the targets into a block (on the heap, or in the iterator for one target), so instances created, destroyed or moved
 // while the body runs do not disturb the iteration: a destroyed instance stays allocated until the
 // end-of-pass flush, and one created inside the body is not visited. The block holds a null
 // sentinel first, then the targets still to visit; the cursor points just past the next one.
@@ -22,6 +22,9 @@ struct WithIterator {
     KZObjectBase* savedOther = nullptr;
     KZObjectBase** list = nullptr;
     KZObjectBase** cursor = nullptr;
+    // The block of a single target (the sentinel alone) lives here: most with-statements name one
+    // instance, and the compiled units run such ones by the thousand per step.
+    KZObjectBase* sentinel = nullptr;
 };
 
 // The number of targets; 0 when there are none, -1 when the target denotes no iteration at all

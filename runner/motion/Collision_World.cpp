@@ -203,9 +203,26 @@ bool CCollisionWorld::SearchVisit(CCollider* w, void* ctx) {
     auto* self = static_cast<CCollisionWorld*>(ctx);
     CCollider* e = self->m_searching;
     if (w == e || w->collisionStamp == self->m_passStamp) return true;
-    if (self->m_events->HasEvent(e->objectIndex, w->objectIndex) || self->m_events->HasEvent(w->objectIndex, e->objectIndex))
-        self->m_pairs.emplace_back(e, w);
+    if (self->Meet(e->objectIndex, w->objectIndex)) self->m_pairs.emplace_back(e, w);
     return true;
+}
+
+// A crowd meets the same few pairs of objects over and over: each pair is asked of the events once
+// per pass, the last one kept at hand.
+bool CCollisionWorld::Meet(int32_t a, int32_t b) {
+    if (m_lastMeet.a == a && m_lastMeet.b == b && m_lastMeet.known) return m_lastMeet.meet;
+    MeetAnswer* found = nullptr;
+    for (MeetAnswer& m : m_meets)
+        if (m.a == a && m.b == b) {
+            found = &m;
+            break;
+        }
+    if (!found) {
+        m_meets.push_back({a, b, m_events->HasEvent(a, b) || m_events->HasEvent(b, a), true});
+        found = &m_meets.back();
+    }
+    m_lastMeet = *found;
+    return found->meet;
 }
 
 bool CCollisionWorld::MayPair(int32_t object) {
@@ -237,6 +254,8 @@ bool CCollisionWorld::MayPair(int32_t object) {
 void CCollisionWorld::HandleCollision() {
     m_pairs.clear();
     m_kept.clear();
+    m_meets.clear();  // the events since the last pass may have changed the objects' events
+    m_lastMeet = MeetAnswer{};
     RefreshBoundingBoxes();
     if (!m_events) return;
     // The search phase runs no script, so the excluded colliders are gathered once for it.

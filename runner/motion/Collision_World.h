@@ -169,6 +169,9 @@ private:
     // among the excluded ones belongs to an object that has a collision event with it, or with
     // which it has one. The answers hold for the search phase, which runs no script.
     bool MayPair(int32_t object);
+    // Whether colliders of objects a and b pair up: either has a collision event with the other.
+    // The answers hold for the search phase, as MayPair's.
+    bool Meet(int32_t a, int32_t b);
     // The live excluded colliders, synced and with their boxes up to date.
     void GatherExcluded(std::vector<CCollider*>& out);
     static bool VisitExcluded(const std::vector<CCollider*>& list, int space, const Tree::Rect& r,
@@ -190,4 +193,10 @@ private:
     std::vector<int32_t> m_present;
     bool m_presentGathered = false;
     std::vector<std::pair<int32_t, bool>> m_mayPair;
+    struct MeetAnswer {
+        int32_t a = -1, b = -1;
+        bool meet = false, known = false;
+    };
+    std::vector<MeetAnswer> m_meets;  // the search phase's answers of Meet
+    MeetAnswer m_lastMeet;
 };
