@@ -50,9 +50,19 @@ struct CCollider {
     int32_t collisionStamp = -1;
     CCollLink refreshLink, candidateLink;
     void* user = nullptr;              // the owning instance
+    // The leaf of the tree (by its serial) that holds this collider: a moving collider leaves its
+    // leaf without a search of the tree (see RTree.h).
+    void* treeLeaf = nullptr;
+    uint32_t treeSerial = 0;
 
     bool Gone() const { return (body.flags & (kCollFlagDestroyed | kCollFlagDeactivated | kCollFlagDestroyPending)) != 0; }
 };
+
+inline void RTree_NoteLeaf(CCollider* c, uint32_t tree, void* leaf) {
+    c->treeSerial = tree;
+    c->treeLeaf = leaf;
+}
+inline void* RTree_NotedLeaf(CCollider* c, uint32_t tree) { return c->treeSerial == tree ? c->treeLeaf : nullptr; }
 
 // What the pass needs from the event system and the instances.
 class ICollisionEvents {

@@ -12,15 +12,32 @@
 //  - while `busy` is set (a search or the collision pass walks the tree) nobody may change the tree:
 //    callers check IsBusy() before moving an entry (see UpdateEntry).
 //
+//  - every node's `parent` is the node whose branch holds it (null for the root);
+//  - an entry whose type has the two leaf hooks below is noted with the leaf that holds it.
+//
 // Nodes come from blocks of `nodesPerBlock` nodes and a free list threaded through the first word of
 // free nodes, so insertions and removals allocate only when a block fills. Blocks are released only
 // when the tree is destroyed. Main thread only.
+//
+// Leaf hooks: an entry type may carry where a tree keeps it, so that a removal starts from that leaf
+// and climbs its parents instead of searching the tree for the entry. The tree (by its serial, never
+// reused) notes the leaf whenever it places the entry and forgets it when it removes the entry:
+//     void RTree_NoteLeaf(DATATYPE data, uint32_t tree, void* leaf);  // leaf null: in none of tree's
+//     void* RTree_NotedLeaf(DATATYPE data, uint32_t tree);            // null unless tree noted one
+// Both are found by argument-dependent lookup; the defaults below note nothing. The result of a
+// removal is the same either way: the entry sits in exactly one leaf, and the path above that leaf
+// gets the same updates in the same order as a search would have given it.
 #pragma once
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
+
+template <class T>
+inline void RTree_NoteLeaf(const T&, uint32_t, void*) {}
+template <class T>
+inline void* RTree_NotedLeaf(const T&, uint32_t) { return nullptr; }
 
 template <typename DATATYPE, typename ELEMTYPE = float, typename ELEMTYPEREAL = float,
           int MAXNODES = 6, int MINNODES = 2>
@@ -41,12 +58,15 @@ public:
     struct Node {
         int count;  // 0..MAXNODES
         int level;  // 0 = leaf; -1 for a node just taken from the pool
+        Node* parent;
         Branch branch[MAXNODES];
         bool IsLeaf() const { return level == 0; }
     };
     using SearchCallback = bool (*)(DATATYPE data, void* context);
 
     explicit RTree(int nodesPerBlock = 1024) : m_perBlock(nodesPerBlock > 0 ? nodesPerBlock : 1) {
+        static uint32_t serials = 0;
+        m_serial = ++serials;
         m_root = AllocNode();
         m_root->level = 0;
     }
@@ -116,17 +136,14 @@ public:
             for (int k = 0; k < n->count; ++k) Insert(n->branch[k], root, n->level);
             FreeNode(n);
         }
-        if ((*root)->count == 1 && !(*root)->IsLeaf()) {
-            Node* old = *root;
-            *root = old->branch[0].child;
-            FreeNode(old);
-        }
+        CollapseRoot(root);
         return false;
     }
 
     // Removes `data` wherever it is: first under its last known rectangle, then under the cover of
     // the whole root, which finds an entry whose box changed since it was inserted. True when found.
     bool RemoveAnywhere(const Rect& lastKnown, DATATYPE data) {
+        if (RemoveNoted(data)) return true;
         if (!Remove(lastKnown, data, &m_root)) return true;
         if (m_root->count == 0) return false;
         return !Remove(NodeCover(m_root), data, &m_root);
@@ -182,6 +199,7 @@ public:
 
     // Removes every entry; the blocks are kept.
     void RemoveAll() {
+        ForEachEntry([this](DATATYPE data) { RTree_NoteLeaf(data, m_serial, nullptr); });
         FreeSubtree(m_root);
         m_root = AllocNode();
         m_root->level = 0;
@@ -234,6 +252,7 @@ private:
         }
         n->count = 0;
         n->level = -1;
+        n->parent = nullptr;
         return n;
     }
     void FreeNode(Node* n) {
@@ -250,6 +269,7 @@ private:
     bool AddBranch(const Branch& b, Node* node, Node** newNode) {
         if (node->count < MAXNODES) {
             node->branch[node->count++] = b;
+            Adopt(node, node->count - 1);
             return false;
         }
         SplitNode(node, b, newNode);
@@ -361,14 +381,64 @@ private:
         for (int i = 0; i < kTotal; ++i) {
             Node* dst = part[i] == 0 ? node : other;
             dst->branch[dst->count++] = buf[i];
+            Adopt(dst, dst->count - 1);
         }
         *newNode = other;
+    }
+
+    // Branch i of node has just been placed there: its child's parent, or its entry's leaf.
+    void Adopt(Node* node, int i) {
+        if (node->level > 0) node->branch[i].child->parent = node;
+        else RTree_NoteLeaf(node->branch[i].data, m_serial, node);
+    }
+
+    // An inner root left with one branch gives way to its child.
+    void CollapseRoot(Node** root) {
+        if ((*root)->count == 1 && !(*root)->IsLeaf()) {
+            Node* old = *root;
+            *root = old->branch[0].child;
+            (*root)->parent = nullptr;
+            FreeNode(old);
+        }
+    }
+
+    // Remove for an entry noted with its leaf in this tree: the leaf and the path above it get what
+    // RemoveRec gives them, bottom up, and the rest is Remove's. False (nothing changed) when the
+    // entry has no note here or its leaf does not hold it.
+    bool RemoveNoted(DATATYPE data) {
+        Node* node = static_cast<Node*>(RTree_NotedLeaf(data, m_serial));
+        if (!node || !node->IsLeaf()) return false;
+        int at = -1;
+        for (int i = 0; i < node->count && at < 0; ++i)
+            if (node->branch[i].data == data) at = i;
+        if (at < 0) return false;
+        RTree_NoteLeaf(data, m_serial, nullptr);
+        node->branch[at] = node->branch[--node->count];
+        std::vector<Node*> reinsert;
+        for (Node* parent = node->parent; parent; node = parent, parent = node->parent) {
+            int i = 0;
+            while (parent->branch[i].child != node) ++i;
+            if (node->count >= MINNODES) {
+                parent->branch[i].rect = NodeCover(node);
+            } else {
+                reinsert.push_back(node);
+                parent->branch[i] = parent->branch[--parent->count];
+            }
+        }
+        for (size_t i = reinsert.size(); i-- > 0;) {
+            Node* n = reinsert[i];
+            for (int k = 0; k < n->count; ++k) Insert(n->branch[k], &m_root, n->level);
+            FreeNode(n);
+        }
+        CollapseRoot(&m_root);
+        return true;
     }
 
     bool RemoveRec(const Rect& r, DATATYPE data, Node* node, std::vector<Node*>& reinsert) {
         if (node->IsLeaf()) {
             for (int i = 0; i < node->count; ++i)
                 if (node->branch[i].data == data) {
+                    RTree_NoteLeaf(data, m_serial, nullptr);
                     node->branch[i] = node->branch[--node->count];
                     return true;
                 }
@@ -412,6 +482,7 @@ private:
 
     bool CheckRec(const Node* n, bool isRoot, std::string* why) const {
         if (n->level < 0) return *why = "node with a negative level", false;
+        if (isRoot && n->parent) return *why = "root with a parent", false;
         if (n->count < 0 || n->count > MAXNODES) return *why = "branch count out of range", false;
         if (!isRoot && n->count < MINNODES) return *why = "node below the minimum fill", false;
         if (n->IsLeaf()) return true;
@@ -419,6 +490,7 @@ private:
             const Node* c = n->branch[i].child;
             if (!c) return *why = "inner branch without child", false;
             if (c->level != n->level - 1) return *why = "child level is not parent level - 1", false;
+            if (c->parent != n) return *why = "child whose parent is another node", false;
             if (c->count > 0 && !Contains(n->branch[i].rect, NodeCover(c)))
                 return *why = "branch rectangle does not contain its child", false;
             if (!CheckRec(c, false, why)) return false;
@@ -427,6 +499,7 @@ private:
     }
 
     bool m_busy = false;
+    uint32_t m_serial = 0;
     int m_perBlock;
     std::vector<Node*> m_blocks;
     int m_usedInNewest = 0;

@@ -205,6 +205,95 @@ TEST(RTree, RandomOperationsMatchBruteForce) {
     }
 }
 
+// An entry type that carries its leaf (the hooks of RTree.h), and the shape of a tree as a search
+// meets it: per node in walk order its level and rectangles, and per leaf its entries in order.
+struct NotedItem {
+    int id = 0;
+    void* leaf = nullptr;
+    uint32_t tree = 0;
+};
+void RTree_NoteLeaf(NotedItem* it, uint32_t tree, void* leaf) {
+    it->tree = tree;
+    it->leaf = leaf;
+}
+void* RTree_NotedLeaf(NotedItem* it, uint32_t tree) { return it->tree == tree ? it->leaf : nullptr; }
+using NotedTree = RTree<NotedItem*, float, float, 6, 2>;
+
+template <class T>
+void ShapeOf(const typename T::Node* n, std::vector<float>& out) {
+    out.push_back(float(n->level));
+    out.push_back(float(n->count));
+    for (int i = 0; i < n->count; ++i) {
+        const auto& r = n->branch[i].rect;
+        out.insert(out.end(), {r.min[0], r.min[1], r.max[0], r.max[1]});
+        if (n->level > 0) ShapeOf<T>(n->branch[i].child, out);
+        else out.push_back(float(n->branch[i].data->id));
+    }
+}
+
+// A removal that starts from the noted leaf leaves the tree exactly as the search for the entry did:
+// the same random moves (told the old box or a wrong one) and removals on a tree of plain entries
+// and one of noted entries give the same shape after every step, which is the order collision
+// events follow.
+TEST(RTree, RemovalFromTheNotedLeafLeavesTheShapeOfASearchedRemoval) {
+    for (uint32_t seed : {3u, 99u}) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> pos(-300, 300), size(0, 60);
+        std::uniform_int_distribution<int> op(0, 9);
+        Tree plain(32);
+        NotedTree noted(32);
+        std::vector<Item> a(300);
+        std::vector<NotedItem> b(300);
+        for (int i = 0; i < 300; ++i) a[i].id = b[i].id = i;
+        std::uniform_int_distribution<int> pick(0, 299);
+        for (int step = 0; step < 4000; ++step) {
+            const int k = pick(rng), o = op(rng);
+            const float x = pos(rng), y = pos(rng), w = size(rng), h = size(rng);
+            const Tree::Rect now = Tree::MakeRect(x, y, x + w, y + h);
+            const Tree::Rect old = Tree::MakeRect(a[k].tx1, a[k].ty1, a[k].tx2, a[k].ty2);
+            const Tree::Rect told = (o & 1) ? old : Tree::MakeRect(-900, -900, -899, -899);
+            const NotedTree::Rect nowB = NotedTree::MakeRect(x, y, x + w, y + h);
+            const NotedTree::Rect toldB = NotedTree::MakeRect(told.min[0], told.min[1], told.max[0], told.max[1]);
+            if (!a[k].inTree) {
+                plain.InsertRect(now, &a[k]);
+                noted.InsertRect(nowB, &b[k]);
+                a[k].inTree = true;
+            } else if (o < 7) {
+                ASSERT_TRUE(plain.UpdateEntry(&a[k], &told, now));
+                ASSERT_TRUE(noted.UpdateEntry(&b[k], &toldB, nowB));
+            } else {
+                ASSERT_TRUE(plain.RemoveAnywhere(told, &a[k]));
+                ASSERT_TRUE(noted.RemoveAnywhere(toldB, &b[k]));
+                EXPECT_EQ(b[k].leaf, nullptr);
+                a[k].inTree = false;
+                continue;
+            }
+            a[k].tx1 = now.min[0], a[k].ty1 = now.min[1], a[k].tx2 = now.max[0], a[k].ty2 = now.max[1];
+            std::vector<float> shapeA, shapeB;
+            ShapeOf<Tree>(plain.Root(), shapeA);
+            ShapeOf<NotedTree>(noted.Root(), shapeB);
+            ASSERT_EQ(shapeA, shapeB) << "seed " << seed << " step " << step;
+            if (step % 50 == 0) {
+                std::string why;
+                ASSERT_TRUE(noted.CheckInvariants(&why)) << why;
+                for (const NotedItem& it : b) {
+                    ASSERT_EQ(it.leaf != nullptr, a[it.id].inTree) << "entry " << it.id;
+                    if (!it.leaf) continue;
+                    const auto* leaf = static_cast<const NotedTree::Node*>(it.leaf);
+                    bool holds = false;
+                    for (int i = 0; i < leaf->count; ++i) holds = holds || leaf->branch[i].data == &it;
+                    ASSERT_TRUE(holds) << "entry " << it.id << " is not in its noted leaf";
+                }
+            }
+        }
+        // A second tree does not take the notes of the first for its own.
+        NotedTree other;
+        EXPECT_FALSE(other.RemoveAnywhere(NotedTree::MakeRect(-1e6f, -1e6f, 1e6f, 1e6f), &b[pick(rng)]));
+        noted.RemoveAll();
+        for (const NotedItem& it : b) EXPECT_EQ(it.leaf, nullptr);
+    }
+}
+
 TEST(RTree, FreedNodesAreReused) {
     Tree t(16);
     std::vector<Item> items(200);
