@@ -7,6 +7,7 @@
 // killed it (by knock-back or bleeding) ends there.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "game/battle/Enemies.h"
@@ -71,8 +72,14 @@ constexpr double kTolerancia = 1e-05;           // the runtime's comparison tole
 
 bool Paused() { return GetGlobalReal(in_pause_any) > 0.5; }
 
-// 0 on a "Dia" turn, 1 on any other.
-int32_t PeriodIndex() { return Equal(LinhaDoTempo_PeriodoAgora(), k::dia) ? 0 : 1; }
+// 0 on a "Dia" turn, 1 on any other. Every enemy asks it every step: a text period (what the time
+// line holds) is compared by its bytes, which is how the runtime compares two texts.
+int32_t PeriodIndex()
+{
+    const RValue& period = LinhaDoTempo_PeriodoAgora();
+    if (RValue_Kind(&period) == VALUE_STRING) return std::strcmp(Text(period), k::dia.Text()) == 0 ? 0 : 1;
+    return Equal(period, k::dia) ? 0 : 1;
+}
 
 // Calls a method the enemy holds (one of its own, bound to it) with number arguments.
 RValue CallOwn(CInstance* self, CInstance* other, const Variable& method, std::initializer_list<Arg> args)
