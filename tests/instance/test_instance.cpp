@@ -353,6 +353,24 @@ TEST_F(InstanceTest, BufferRoundTripKeepsTheReadersLayerFlag)
     EXPECT_STREQ(RValue_StringOrEmpty(g), "hello");
     EXPECT_EQ(b->FindMapVar(Variable_GetOrAddSlot("score"))->val, 12.5);
 
+    // A buffer with alignment padding between the fields reads them one by one: the same record.
+    Buffer_Standard aligned(0, eBuffer_Grow, 8);
+    a->WriteToBuffer(&aligned);
+    auto* d = new CInstance(0, 0, 3, -1, false);
+    GC_AddPermanentRoot(d);
+    aligned.Seek(0, 0);
+    ASSERT_TRUE(d->ReadFromBuffer(&aligned, true));
+    EXPECT_EQ(aligned.Tell(), aligned.UsedSize());
+    EXPECT_EQ(d->x, a->x);
+    EXPECT_EQ(d->hspeed, a->hspeed);
+    EXPECT_EQ(d->image_angle, 33.0f);
+    EXPECT_EQ(d->image_blend, 0x123456u);
+    EXPECT_EQ(d->GetAlarm(11), 42);
+    EXPECT_EQ(d->layer, 9);
+    ASSERT_NE(d->pathTimeline, nullptr);
+    EXPECT_EQ(d->pathTimeline->path_position, a->pathTimeline->path_position);
+    EXPECT_EQ(d->FindMapVar(Variable_GetOrAddSlot("score"))->val, 12.5);
+
     // A truncated record is refused, not over-read.
     auto cutHolder = BufferOver(buffer.Data(), 40);
     IBuffer& cut = *cutHolder;
