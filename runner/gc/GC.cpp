@@ -50,14 +50,17 @@ bool ThreadActive() { return g_GC.threadInUse && GC_ThreadRunning(); }
 
 // ---- object table ------------------------------------------------------------------------------
 
-void GCObjectTable::PushRange(int32_t first, int32_t last)
+void GCObjectTable::GrowRanges() { ReserveRanges(std::max<int64_t>(16, int64_t(freeRangeCapacity) * 2)); }
+
+void GCObjectTable::ReserveRanges(int64_t values)
 {
-    if (freeRangeCount + 2 > freeRangeCapacity) {
-        freeRangeCapacity = std::max(16, freeRangeCapacity * 2);
-        freeRanges = static_cast<int32_t*>(KZ_REALLOC(freeRanges, sizeof(int32_t) * uint64_t(freeRangeCapacity)));
-    }
-    freeRanges[freeRangeCount++] = first;
-    freeRanges[freeRangeCount++] = last;
+    if (values <= freeRangeCapacity) return;
+    const int32_t grown = int32_t(std::min<int64_t>(values, INT32_MAX));
+    auto* fresh = static_cast<int32_t*>(KZ_ALLOC(sizeof(int32_t) * uint64_t(grown)));
+    if (freeRangeCount) std::memcpy(fresh, freeRanges, sizeof(int32_t) * size_t(freeRangeCount));
+    KZ_FREE(freeRanges);
+    freeRanges = fresh;
+    freeRangeCapacity = grown;
 }
 
 // From the hint, wrapping once; else the table grows.
@@ -750,6 +753,10 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     s.sweepForced = forced;
     s.sweepHandOver = ThreadActive() && !forced;
     if (s.sweepHandOver) GC_ReserveHandOver(s.table.count);
+    // A pair for each entry it may free, and a quarter more.
+    const int64_t freeable = 2 * int64_t(s.table.count);
+    if (s.table.freeRangeCount + freeable > s.table.freeRangeCapacity)
+        s.table.ReserveRanges(s.table.freeRangeCount + freeable + freeable / 4);
     s.sweepCursor = lo;
     s.sweepSeen = 0;
     s.sweepSurvivors = 0;

@@ -59,7 +59,18 @@ struct GCObjectTable {
         if (slot < searchHint) searchHint = slot;
         count--;
     }
-    void PushRange(int32_t first, int32_t last);
+    // Inline: the sweep pushes a pair for every object it frees.
+    void PushRange(int32_t first, int32_t last)
+    {
+        if (freeRangeCount + 2 > freeRangeCapacity) GrowRanges();
+        freeRanges[freeRangeCount++] = first;
+        freeRanges[freeRangeCount++] = last;
+    }
+    void GrowRanges();
+    // Room for `values` int32 values on the free-range stack. The new storage is not cleared and
+    // only the values in use are copied: a sweep that frees a whole heap's worth of entries makes
+    // the room before it starts rather than growing the stack in one of its steps.
+    void ReserveRanges(int64_t values);
     // The free-slot search past the free pairs: from the hint, wrapping once, else the table grows.
     int32_t SearchOrGrow();
     // The table of `entries` empty entries at start-up, and its storage given back.
