@@ -410,7 +410,9 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
             for (size_t k = 0; k < std::min(n, kAhead); ++k) __builtin_prefetch(&from[k]->generation, 0);
             for (size_t k = 0; k < n; ++k) {
                 if (k + kAhead < n) __builtin_prefetch(&from[k + kAhead]->generation, 0);
-                GC_QueueForMark(from[k], false);
+                // An object freed on purpose since (a frame's locals struct, back in its pool
+                // without a slot) is passed over.
+                if (from[k]->gcSlot >= 0) GC_QueueForMark(from[k], false);
             }
             deferred.resize(deferred.size() - n);
             if (!forced && processed >= minBatch && Now() > deadline) return false;
