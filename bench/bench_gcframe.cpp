@@ -206,10 +206,10 @@ void RunGameFrames(benchmark::State& state, const char* step, const char* luaPro
             // collection spends its frames: marking, sweep or promotion pass).
             if (const char* e = std::getenv("KZ_BENCH_TRACE"); e && std::string(e) == "steps")
                 std::printf("frame %d: events %.3f ms, collector %.3f ms, generation %d, phase %d, marked %d, queued %zu, swept %d of %d, "
-                            "promotion pass %d to %d, object table %d of %d\n",
+                            "promotion pass %d to %d, object table %d of %d (sweep %lld us, table pass %lld us)\n",
                             f, (t1 - t0) * 1e3, (t2 - t1) * 1e3, g_GC.collectedGeneration, g_GC.phase, g_GC.markCount, g_GC.markQueue.size(),
                             g_GC.sweepSeen, g_GC.sweepStartCount, g_GC.compactCursor, g_GC.compactEnd, g_GC.table.count,
-                            g_GC.table.capacity);
+                            g_GC.table.capacity, (long long)g_GC.lastSweepTime, (long long)g_GC.lastCompactTime);
             if (f < kWarmup) continue;
             work.push_back((t2 - t0) * 1e3);
             collector.push_back((t2 - t1) * 1e3);

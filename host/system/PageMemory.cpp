@@ -39,6 +39,18 @@ void* PageMemory_MapHuge(size_t size)
     return reinterpret_cast<void*>(aligned);
 }
 
+void* PageMemory_Reserve(size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    (void)size;
+    return nullptr;
+#else
+    if (size == 0) return nullptr;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+#endif
+}
+
 void PageMemory_Unmap(void* p, size_t size)
 {
     if (p) munmap(p, size);

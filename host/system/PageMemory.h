@@ -12,5 +12,11 @@ void PageMemory_Commit(void* p, size_t size);
 // one address-translation entry per 2 MiB instead of one per 4 KiB. Null when the system refuses.
 constexpr size_t kPageMemoryHugeBytes = size_t(2) << 20;
 void* PageMemory_MapHuge(size_t size);
-// Gives back a block of PageMemory_MapHuge (the same size).
+// Gives back a block of PageMemory_MapHuge or PageMemory_Reserve (the same size).
 void PageMemory_Unmap(void* p, size_t size);
+
+// Address space for a table that grows in place: `size` zero bytes that take memory only as they
+// are first written, so growing the table within it needs neither a copy nor clearing. Null when
+// the system refuses, and in leak-checking builds (whose checker does not look into such blocks
+// for pointers): the caller then keeps its table in the heap.
+void* PageMemory_Reserve(size_t size);

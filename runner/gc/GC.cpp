@@ -1,5 +1,6 @@
 #include "runner/gc/GC.h"
 #include "runner/gc/GCMarker.h"
+#include "host/system/PageMemory.h"
 
 #include <typeinfo>
 #include "runner/gc/ScriptArray.h"
@@ -49,14 +50,17 @@ bool ThreadActive() { return g_GC.threadInUse && GC_ThreadRunning(); }
 
 // ---- object table ------------------------------------------------------------------------------
 
-void GCObjectTable::PushRange(int32_t first, int32_t last)
+void GCObjectTable::GrowRanges() { ReserveRanges(std::max<int64_t>(16, int64_t(freeRangeCapacity) * 2)); }
+
+void GCObjectTable::ReserveRanges(int64_t values)
 {
-    if (freeRangeCount + 2 > freeRangeCapacity) {
-        freeRangeCapacity = std::max(16, freeRangeCapacity * 2);
-        freeRanges = static_cast<int32_t*>(KZ_REALLOC(freeRanges, sizeof(int32_t) * uint64_t(freeRangeCapacity)));
-    }
-    freeRanges[freeRangeCount++] = first;
-    freeRanges[freeRangeCount++] = last;
+    if (values <= freeRangeCapacity) return;
+    const int32_t grown = int32_t(std::min<int64_t>(values, INT32_MAX));
+    auto* fresh = static_cast<int32_t*>(KZ_ALLOC(sizeof(int32_t) * uint64_t(grown)));
+    if (freeRangeCount) std::memcpy(fresh, freeRanges, sizeof(int32_t) * size_t(freeRangeCount));
+    KZ_FREE(freeRanges);
+    freeRanges = fresh;
+    freeRangeCapacity = grown;
 }
 
 // From the hint, wrapping once; else the table grows.
@@ -73,15 +77,63 @@ int32_t GCObjectTable::SearchOrGrow()
     }
     if (slot < 0) {
         int32_t newCap = int32_t(std::min<int64_t>(int64_t(capacity) * 3 / 2 + 128, INT32_MAX / 2));
-        objects = static_cast<KZObjectBase**>(KZ_REALLOC(objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
-        std::memset(static_cast<void*>(objects + capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - capacity));
-        gens = static_cast<uint8_t*>(KZ_REALLOC(gens, uint64_t(newCap)));
-        attention = static_cast<uint8_t*>(KZ_REALLOC(attention, uint64_t(newCap)));
+        if (newCap > reserved) {
+            // In the heap (or leaving the reservation, whose entries are copied out once).
+            auto* grownObjects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * uint64_t(newCap)));
+            auto* grownGens = static_cast<uint8_t*>(KZ_CALLOC(uint64_t(newCap)));
+            auto* grownAttention = static_cast<uint8_t*>(KZ_CALLOC(uint64_t(newCap)));
+            std::memcpy(static_cast<void*>(grownObjects), objects, sizeof(KZObjectBase*) * size_t(capacity));
+            std::memcpy(grownGens, gens, size_t(capacity));
+            std::memcpy(grownAttention, attention, size_t(capacity));
+            Destroy();
+            objects = grownObjects;
+            gens = grownGens;
+            attention = grownAttention;
+        }
+        // Within the reservation the new entries are zero already (never written).
         slot = capacity;
         if (capacity + 1 <= newCap - 1) PushRange(capacity + 1, newCap - 1);
         capacity = newCap;
     }
     return slot;
+}
+
+namespace {
+// Entries the table reserves address space for: 80 bytes of address space per entry, memory only
+// for the part in use.
+constexpr int32_t kTableReservedEntries = 1 << 26;
+} // namespace
+
+void GCObjectTable::Create(int32_t entries)
+{
+    constexpr size_t R = size_t(kTableReservedEntries);
+    if (auto* block = static_cast<char*>(PageMemory_Reserve(R * (sizeof(KZObjectBase*) + 2)))) {
+        objects = reinterpret_cast<KZObjectBase**>(block);
+        gens = reinterpret_cast<uint8_t*>(block + R * sizeof(KZObjectBase*));
+        attention = gens + R;
+        reserved = kTableReservedEntries;
+    } else {
+        objects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * size_t(entries)));
+        gens = static_cast<uint8_t*>(KZ_CALLOC(size_t(entries)));
+        attention = static_cast<uint8_t*>(KZ_CALLOC(size_t(entries)));
+        reserved = 0;
+    }
+    capacity = entries;
+}
+
+// Gives back the three arrays (not the free pairs).
+void GCObjectTable::Destroy()
+{
+    if (reserved > 0) {
+        PageMemory_Unmap(objects, size_t(reserved) * (sizeof(KZObjectBase*) + 2));
+    } else {
+        KZ_FREE(objects);
+        KZ_FREE(gens);
+        KZ_FREE(attention);
+    }
+    objects = nullptr;
+    gens = attention = nullptr;
+    reserved = 0;
 }
 
 int32_t GCObjectTable::Add(KZObjectBase* object)
@@ -156,10 +208,7 @@ void GC_Init()
     if (g_initialised) GC_Shutdown();
     ++g_lifetimeId;
     GCState& s = g_GC;
-    s.table.capacity = 128;
-    s.table.objects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * 128));
-    s.table.gens = static_cast<uint8_t*>(KZ_CALLOC(128));
-    s.table.attention = static_cast<uint8_t*>(KZ_CALLOC(128));
+    s.table.Create(128);
     s.table.count = 0;
     s.table.searchHint = 0;
     s.table.freeRangeCount = 0;
@@ -172,6 +221,7 @@ void GC_Init()
     }
     s.markBits.clear();
     s.markQueue.clear();
+    s.markDeferred.clear();
     s.markResume = 0;
     for (ObjectSet*& d : s.disposables) d = new ObjectSet(16);
     s.sweepCursor = s.sweepSeen = s.sweepSurvivors = s.sweepStartCount = 0;
@@ -227,13 +277,8 @@ void GC_Shutdown()
     g_ArrayCopyOnWrite = cow;
     Array_ForgetAllPropertyAccessors();
     KZObjectBase_FreePools();
-    KZ_FREE(t.objects);
+    t.Destroy();
     KZ_FREE(t.freeRanges);
-    KZ_FREE(t.gens);
-    t.gens = nullptr;
-    KZ_FREE(t.attention);
-    t.attention = nullptr;
-    t.objects = nullptr;
     t.freeRanges = nullptr;
     t.capacity = t.count = t.searchHint = t.freeRangeCount = t.freeRangeCapacity = 0;
     for (GCGeneration& g : g_GC.generations) {
@@ -241,6 +286,7 @@ void GC_Shutdown()
         g.rememberedSet = nullptr;
     }
     g_GC.markQueue.clear();
+    g_GC.markDeferred.clear();
     g_GC.markBits.clear();
     g_GC.pendingRoots.clear();
     for (ObjectSet*& d : g_GC.disposables) {
@@ -351,8 +397,27 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
     int32_t bitCount = s.table.capacity;
     uint32_t* bits = s.markBits.data();
     if (int32_t(s.markBits.size() * 32) < bitCount) bitCount = int32_t(s.markBits.size() * 32);
-    std::vector<GCMarkEntry>& q = s.markQueue;
-    while (q.size() > s.markResume) {
+    GCWorkList<GCMarkEntry>& q = s.markQueue;
+    GCWorkList<KZObjectBase*>& deferred = s.markDeferred;
+    for (;;) {
+        if (q.size() <= s.markResume) {
+            if (deferred.empty()) break;
+            // The queue ran dry: the next batch of a long array's references. Each is looked at
+            // (generation, mark state), so the one some entries on is fetched meanwhile.
+            constexpr size_t kBatch = 128, kAhead = 16;
+            const size_t n = std::min(deferred.size(), kBatch);
+            KZObjectBase** from = deferred.data() + (deferred.size() - n);
+            for (size_t k = 0; k < std::min(n, kAhead); ++k) __builtin_prefetch(&from[k]->generation, 0);
+            for (size_t k = 0; k < n; ++k) {
+                if (k + kAhead < n) __builtin_prefetch(&from[k + kAhead]->generation, 0);
+                // An object freed on purpose since (a frame's locals struct, back in its pool
+                // without a slot) is passed over.
+                if (from[k]->gcSlot >= 0) GC_QueueForMark(from[k], false);
+            }
+            deferred.resize(deferred.size() - n);
+            if (!forced && processed >= minBatch && Now() > deadline) return false;
+            continue;
+        }
         // Queued objects lie scattered: the one some entries further down is fetched now (its
         // header and its collector fields), so its marking does not wait on memory. Its variable
         // map and entry table hang off it in turn: each is fetched at a shorter distance, once the
@@ -603,6 +668,7 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
         for (size_t i = s.markResume; i < s.markQueue.size(); ++i)
             if (s.markQueue[i].object) s.markQueue[i].object->flags &= ~kObjFlagQueued;
         s.markQueue.clear();
+        s.markDeferred.clear();
         s.markResume = 0;
         s.phase = 1;
         s.markCount = 0;
@@ -688,6 +754,11 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     s.phase = 3;
     s.sweepForced = forced;
     s.sweepHandOver = ThreadActive() && !forced;
+    if (s.sweepHandOver) GC_ReserveHandOver(s.table.count);
+    // A pair for each entry it may free, and a quarter more.
+    const int64_t freeable = 2 * int64_t(s.table.count);
+    if (s.table.freeRangeCount + freeable > s.table.freeRangeCapacity)
+        s.table.ReserveRanges(s.table.freeRangeCount + freeable + freeable / 4);
     s.sweepCursor = lo;
     s.sweepSeen = 0;
     s.sweepSurvivors = 0;
@@ -755,7 +826,7 @@ void EndCollection(int32_t g, int32_t frame)
 
 // One step of the in-place promotion pass (phase 4). Unforced steps stop at the deadline, checked
 // every 1024 entries, once they have passed at least twice the entries allocated since the last
-// step and a quarter of the range (so the pass always moves on, even with no budget at all).
+// step and a sixteenth of the range (so the pass always moves on, even with no budget at all).
 void CompactStep(bool unlimited)
 {
     GCState& s = g_GC;
@@ -764,9 +835,10 @@ void CompactStep(bool unlimited)
     int64_t deadline = start + s.gc_target_frame_time;
     int32_t g = s.compactGeneration;
     int32_t end = std::min(s.compactEnd, t.capacity - 1);
-    // A quarter of the range at least: while the pass runs no collection starts, so it must not
-    // let the garbage of many frames pile up.
-    int32_t minEntries = std::max({4096, 2 * s.allocationPace, s.compactQuarter});
+    // A sixteenth of the range at least: while the pass runs no collection starts, so it must not
+    // let the garbage of many frames pile up; a larger share made the pass the frame's longest
+    // pause (a quarter of a large young range took a millisecond).
+    int32_t minEntries = std::max({4096, 2 * s.allocationPace, s.compactMinStep});
     int32_t i = s.compactCursor, done = 0;
     const uint32_t* fresh = s.compactNewBits.data();
     size_t freshWords = s.compactNewBits.size();
@@ -848,7 +920,7 @@ void FinishCollection(int32_t g, int32_t frame, bool unlimited)
                 s.compactFrame = frame;
                 s.compactCursor = E;
                 s.compactEnd = H;
-                s.compactQuarter = (H - E + 1) / 4 + 1;
+                s.compactMinStep = (H - E + 1) / 16 + 1;
                 s.compactPromoteBelow = g - 1;
                 s.compactNewBits.assign(size_t(s.table.capacity + 31) / 32, 0u);
                 s.collectRangeLo = s.collectRangeHi = 0;
@@ -989,6 +1061,7 @@ void GC_Collect(int32_t generation)
     s.allocationPace = s.allocatedSinceStep;
     s.allocatedSinceStep = 0;
     s.statsValid = false;
+    s.lastSweepTime = s.lastCompactTime = 0;
     // Take back what the thread has finished as soon as it is done, so freed structs return to
     // their pools for the next frame (not while a sweep is filling the next hand-over).
     if (s.phase != 3 && GC_ThreadRunning() && !GC_ThreadBusy()) GC_MergeFreed();
@@ -1004,6 +1077,7 @@ void GC_Collect(int32_t generation)
             for (size_t i = s.markResume; i < s.markQueue.size(); ++i)
                 if (s.markQueue[i].object) s.markQueue[i].object->flags &= ~kObjFlagQueued;
             s.markQueue.clear();
+            s.markDeferred.clear();
             s.markResume = 0;
             s.collectRangeLo = s.collectRangeHi = 0;
                     s.markLimitGeneration = 5;

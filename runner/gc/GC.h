@@ -22,8 +22,10 @@
 //     collector's thread has a batch (done < requested); the counters are acquire/release atomics.
 #pragma once
 #include "runner/gc/ObjectTypes.h"
+#include "runner/platform/MemoryManager.h"
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 struct GCObjectTable {
@@ -39,6 +41,10 @@ struct GCObjectTable {
     int32_t* freeRanges = nullptr;
     int32_t freeRangeCount = 0;
     int32_t freeRangeCapacity = 0;
+    // Entries the three arrays have address space for (one reservation: the pointers, then the
+    // generation bytes, then the attention bytes), so growing within it copies nothing; 0 when
+    // they live in the heap and grow by reallocation.
+    int32_t reserved = 0;
 
     int32_t Add(KZObjectBase* object);
     // Add without the check that the caller is the main thread (GC_RegisterObjectInline's callers
@@ -53,9 +59,23 @@ struct GCObjectTable {
         if (slot < searchHint) searchHint = slot;
         count--;
     }
-    void PushRange(int32_t first, int32_t last);
+    // Inline: the sweep pushes a pair for every object it frees.
+    void PushRange(int32_t first, int32_t last)
+    {
+        if (freeRangeCount + 2 > freeRangeCapacity) GrowRanges();
+        freeRanges[freeRangeCount++] = first;
+        freeRanges[freeRangeCount++] = last;
+    }
+    void GrowRanges();
+    // Room for `values` int32 values on the free-range stack. The new storage is not cleared and
+    // only the values in use are copied: a sweep that frees a whole heap's worth of entries makes
+    // the room before it starts rather than growing the stack in one of its steps.
+    void ReserveRanges(int64_t values);
     // The free-slot search past the free pairs: from the hint, wrapping once, else the table grows.
     int32_t SearchOrGrow();
+    // The table of `entries` empty entries at start-up, and its storage given back.
+    void Create(int32_t entries);
+    void Destroy();
 };
 
 // Hands out a free slot: from the free pairs, else by a search from the hint, else by growing the
@@ -100,6 +120,29 @@ inline __attribute__((always_inline)) int32_t GCObjectTable::AddUnchecked(KZObje
     searchHint = slot;
     return slot;
 }
+
+// Storage for the collector's work lists (mark queue, hand-over list) that is not cleared when
+// allocated, as the global operator new would: each entry is written before it is read, and
+// clearing a list of hundreds of thousands of entries faults all of its memory in at once, in the
+// step that grows it.
+template <class T>
+struct GCUnclearedAllocator {
+    using value_type = T;
+    GCUnclearedAllocator() = default;
+    template <class U>
+    GCUnclearedAllocator(const GCUnclearedAllocator<U>&) {}
+    T* allocate(size_t n)
+    {
+        void* p = KZ_ALLOC(sizeof(T) * uint64_t(n));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { KZ_FREE(p); }
+    template <class U>
+    bool operator==(const GCUnclearedAllocator<U>&) const { return true; }
+};
+template <class T>
+using GCWorkList = std::vector<T, GCUnclearedAllocator<T>>;
 
 struct GCGeneration {
     ObjectSet* rememberedSet = nullptr;
@@ -152,8 +195,14 @@ struct GCState {
     GCObjectTable table;
     GCGeneration generations[kGCGenerations];
     std::vector<uint32_t> markBits;
-    std::vector<GCMarkEntry> markQueue;
+    GCWorkList<GCMarkEntry> markQueue;
     size_t markResume = 0;
+    // References a long array held when it was marked, taken in one pass over its elements and
+    // queued from here a batch at a time as the queue runs dry: marking such an array is spread
+    // over steps like any other work. The pass is the array's marking (it is black from then on,
+    // later stores pass the barrier), so moves inside the array afterwards (deletes, inserts, sorts,
+    // which bypass the barrier) cannot hide an element from the collection.
+    GCWorkList<KZObjectBase*> markDeferred;
     // Permanent roots asked for while no root container exists (assets read from the data file
     // before the global object is made). They are roots of every collection until
     // GC_InitGameRoots moves them into the container.
@@ -186,7 +235,7 @@ struct GCState {
     int32_t compactCursor = 0;
     int32_t compactEnd = -1;
     int32_t compactPromoteBelow = 0;
-    int32_t compactQuarter = 0;
+    int32_t compactMinStep = 0;
     std::vector<uint32_t> compactNewBits;
     // Objects that have a "@@Dispose@@" variable, per generation: the dispose pass of a collection
     // of generation g looks only at the sets of generations 0 to g.

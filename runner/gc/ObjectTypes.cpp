@@ -162,6 +162,23 @@ GCArrayThing::~GCArrayThing()
 bool GCArrayThing::Mark(uint32_t* markBits, int32_t bitCount)
 {
     if (!KZObjectBase::Mark(markBits, bitCount)) return false;
+    if (array && array->length > kArrayMarkInline) {
+        // A long array: its references are copied out in one sequential pass (no element's object
+        // is read) and queued later, in batches (GC.h, markDeferred). Which generations they hold
+        // is not known yet: as if it held the youngest, so a remembered array stays remembered.
+        GCWorkList<KZObjectBase*>& out = g_GC.markDeferred;
+        const RValue* items = array->items;
+        for (int32_t i = 0, n = array->length; i < n; ++i) {
+            const uint32_t k = items[i].kind & kKindMask;
+            if (k == VALUE_OBJECT || k == VALUE_ACCESSOR) {
+                if (items[i].obj) out.push_back(items[i].obj);
+            } else if (k == VALUE_ARRAY) {
+                if (items[i].arr && items[i].arr->holder) out.push_back(items[i].arr->holder);
+            }
+        }
+        g_GC.markYoungestChild = 0;
+        return true;
+    }
     if (array) {
         // A long array of structs reads each element's object (its generation and mark state):
         // the object some elements on is fetched while this one is looked at.

@@ -47,6 +47,10 @@ public:
 // The property getter of a weak reference's "ref" (built-in routine signature).
 void WeakRef_GetRef(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 
+// Arrays longer than this are marked by copying their references out for later queuing (GC.h,
+// markDeferred) instead of queuing every element at once.
+constexpr int32_t kArrayMarkInline = 2048;
+
 // The collected holder of one script array record.
 class GCArrayThing : public KZObjectBase {
 public:

@@ -168,7 +168,7 @@ struct GCThreadState {
     // acquire on the reader's side order every hand-over and deferred-list access between threads.
     std::atomic<int32_t> requested{0};
     std::atomic<int32_t> done{0};
-    std::vector<KZObjectBase*> handOver;
+    GCWorkList<KZObjectBase*> handOver;
     int32_t handedCount = 0;
     GCDeferredFreeList list;
     ReturnedPool returned[OBJECT_KIND_COUNT];
@@ -312,6 +312,12 @@ void GC_WakeThreadForPages()
 bool GC_ThreadRunning() { return Thread().running.load(std::memory_order_acquire); }
 
 void GC_HandOver(KZObjectBase* object) { Thread().handOver.push_back(object); }
+void GC_ReserveHandOver(int32_t n)
+{
+    GCWorkList<KZObjectBase*>& list = Thread().handOver;
+    // A quarter more, so a heap that grows a little between sweeps does not move the list at each.
+    if (list.empty() && size_t(n) > list.capacity()) list.reserve(size_t(n) + size_t(n) / 4);
+}
 void GC_HandOverMany(KZObjectBase* const* objects, int32_t n)
 {
     if (n > 0) Thread().handOver.insert(Thread().handOver.end(), objects, objects + n);

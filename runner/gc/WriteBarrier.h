@@ -81,6 +81,9 @@ void GC_WakeThreadForPages();
 void GC_HandOver(KZObjectBase* object);
 // objects[0..n) appended in order, as n calls of GC_HandOver.
 void GC_HandOverMany(KZObjectBase* const* objects, int32_t n);
+// Before a sweep that hands over, with the list empty: room for n objects, so the list never
+// grows (a copy of the whole list) in the middle of a sweep step.
+void GC_ReserveHandOver(int32_t n);
 // Publishes the hand-over list as a batch when it (or the holder list) is not empty; returns
 // whether a batch was published.
 bool GC_PublishBatch();

@@ -93,6 +93,29 @@ double ReadNumber(IBuffer* b, int type, bool* ok)
 int32_t GetS32(IBuffer* b, bool* ok) { return (int32_t)(int64_t)ReadNumber(b, eBuffer_S32, ok); }
 uint32_t GetU32(IBuffer* b, bool* ok) { return (uint32_t)(int64_t)ReadNumber(b, eBuffer_U32, ok); }
 float GetF32(IBuffer* b, bool* ok) { return (float)ReadNumber(b, eBuffer_F32, ok); }
+
+// n consecutive 4-byte fields of the given types (eBuffer_S32, _U32 or _F32), each as its 32 bits.
+// A buffer whose bytes are read in place gives them all after one bounds check; any other buffer
+// (aligned, wrapping) reads them one by one as typed reads.
+bool ReadFields(IBuffer* b, const uint8_t* types, int n, uint32_t* out)
+{
+    const int64_t at = b->Tell();
+    if (b->ReadsInPlace() && at >= 0 && at + 4 * int64_t(n) <= b->Size()) {
+        std::memcpy(out, b->Data() + at, 4 * size_t(n));
+        b->Seek(0, at + 4 * int64_t(n));
+        return true;
+    }
+    bool ok = true;
+    for (int k = 0; k < n; ++k) {
+        if (types[k] == eBuffer_F32) {
+            const float v = GetF32(b, &ok);
+            std::memcpy(&out[k], &v, 4);
+        } else {
+            out[k] = types[k] == eBuffer_U32 ? GetU32(b, &ok) : uint32_t(GetS32(b, &ok));
+        }
+    }
+    return ok;
+}
 }  // namespace
 
 // ---- pending lists ----
@@ -1098,20 +1121,33 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
     instFlags = (f & ~kOwn) | (instFlags & kOwn);
     lastFrameCount = -1.0f;
     UpdateDrawCount();  // the flags were set directly
-    sprite_index = GetS32(b, &ok);
+    // The fixed run of 4-byte fields from the sprite to the path flag, read together.
+    constexpr uint8_t S = eBuffer_S32, U = eBuffer_U32, F = eBuffer_F32;
+    static constexpr uint8_t kRun[] = {S, F, F, F, F, F, F, U, S, F,                          // sprite .. depth
+                                       F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F,    // motion, bounding box
+                                       S, S,                                                  // persistent, visible
+                                       S, S, S, S, S, S, S, S, S, S, S, S,                    // alarms
+                                       S};                                                    // path flag
+    constexpr int kRunLength = int(sizeof(kRun));
+    uint32_t w[kRunLength];
+    if (!ReadFields(b, kRun, kRunLength, w)) return false;
+    auto f32 = [&](int k) {
+        float v;
+        std::memcpy(&v, &w[k], 4);
+        return v;
+    };
+    sprite_index = int32_t(w[0]);
     float* imageFields[] = {&image_index, &image_speed, &image_xscale, &image_yscale, &image_angle, &image_alpha};
-    for (float* p : imageFields) *p = GetF32(b, &ok);
-    image_blend = GetU32(b, &ok);
-    mask_index = GetS32(b, &ok);
-    depth = GetF32(b, &ok);
+    for (int k = 0; k < 6; ++k) *imageFields[k] = f32(1 + k);
+    image_blend = w[7];
+    mask_index = int32_t(w[8]);
+    depth = f32(9);
     float* motion[] = {&x, &y, &xstart, &ystart, &xprevious, &yprevious, &direction, &speed, &friction,
                        &gravity_direction, &gravity, &hspeed, &vspeed, &bbox_left, &bbox_right, &bbox_top, &bbox_bottom};
-    for (float* p : motion) *p = GetF32(b, &ok);
-    GetS32(b, &ok);  // persistent and visible are part of the flags word already
-    GetS32(b, &ok);
-    for (int32_t& a : alarm) a = GetS32(b, &ok);
-    int32_t hasPath = GetS32(b, &ok);
-    if (!ok) return false;
+    for (int k = 0; k < 17; ++k) *motion[k] = f32(10 + k);
+    // (27 and 28, persistent and visible, are part of the flags word already.)
+    for (int k = 0; k < 12; ++k) alarm[k] = int32_t(w[29 + k]);
+    int32_t hasPath = int32_t(w[41]);
     if (hasPath == 1) {
         SetPathIndex(GetS32(b, &ok));
         SetPathPosition(GetF32(b, &ok));

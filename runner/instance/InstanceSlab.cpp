@@ -7,6 +7,7 @@
 // The collector deletes instances on its own thread, so the free list is behind a lock. Pages are
 // kept while any instance lives; when the last one goes, every page but the first is given back.
 // In an address-sanitizer build a free chunk is poisoned, so a use after free is still reported.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "host/system/PageMemory.h"
 #include "runner/instance/Instance.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -61,19 +63,74 @@ static_assert(offsetof(CInstance, ownBlock) == kHotLine + 128, "the variable blo
 constexpr std::size_t kPageSize = kPageMemoryHugeBytes;
 constexpr int32_t kChunksPerPage = int32_t(kPageSize / kChunkSize);
 
+// Pages made ahead by the collector's helper thread, already backed by memory, at most this many:
+// a burst of instances (a room's
+// start, a saved game's load) then links pages instead of waiting for the system to clear fresh
+// memory, which costs more than making the instances.
+constexpr int32_t kReadyPagesMax = 4;
+
 struct Slab {
     std::mutex lock;
     void* freeList = nullptr;     // next link in a free chunk's first word
     char** pages = nullptr;
     int32_t pageCount = 0, pageCapacity = 0;
     int32_t bumpUsed = kChunksPerPage;  // chunks handed out of the newest page
+    // The newest page's untouched chunks are still zero as the system gave them (not a page
+    // reused from its start when the last instance went).
+    bool bumpZero = false;
     int64_t live = 0;
+    char* ready[kReadyPagesMax] = {};
+    int32_t readyCount = 0;
+    // A page was taken since the ready pages were last complete; read by the helper thread
+    // without the lock.
+    std::atomic<bool> wanted{false};
 };
 
 // Never destroyed: instances may be deleted during static destruction.
+Slab& TheSlab();
+
+// How many pages are kept ready: one per two pages in use, from one to the most.
+int32_t ReadyTarget(const Slab& s) { return s.pageCount / 2 < 1 ? 1 : (s.pageCount / 2 > kReadyPagesMax ? kReadyPagesMax : s.pageCount / 2); }
+
+bool PagesWanted() { return TheSlab().wanted.load(std::memory_order_relaxed); }
+
+// The helper thread's part: one page made and backed by memory, off the allocating thread.
+int PreparePage()
+{
+    Slab& s = TheSlab();
+    if (!s.wanted.load(std::memory_order_relaxed)) return 0;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (s.readyCount >= ReadyTarget(s)) {
+            s.wanted.store(false, std::memory_order_relaxed);
+            return 0;
+        }
+    }
+    auto* page = static_cast<char*>(PageMemory_MapHuge(kPageSize));
+    if (!page) {
+        s.wanted.store(false, std::memory_order_relaxed);
+        return 0;
+    }
+    PageMemory_Commit(page, kPageSize);
+    SLAB_POISON(page, kPageSize);
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.readyCount < ReadyTarget(s)) {
+        s.ready[s.readyCount++] = page;
+        if (s.readyCount >= ReadyTarget(s)) s.wanted.store(false, std::memory_order_relaxed);
+        return 1;
+    }
+    SLAB_UNPOISON(page, kPageSize);
+    PageMemory_Unmap(page, kPageSize);
+    return 0;
+}
+
 Slab& TheSlab()
 {
-    static Slab* slab = new (MemoryManager_Alloc(sizeof(Slab), __FILE__, __LINE__, true)) Slab();
+    static Slab* slab = [] {
+        auto* made = new (MemoryManager_Alloc(sizeof(Slab), __FILE__, __LINE__, true)) Slab();
+        MemoryManager_AddPagePreparer(PreparePage, PagesWanted);
+        return made;
+    }();
     return *slab;
 }
 
@@ -88,11 +145,17 @@ bool AddPage(Slab& s)
         s.pages = grown;
         s.pageCapacity = cap;
     }
-    auto* page = static_cast<char*>(PageMemory_MapHuge(kPageSize));
-    if (!page) return false;
-    SLAB_POISON(page, kPageSize);
+    char* page = s.readyCount > 0 ? s.ready[--s.readyCount] : nullptr;
+    if (!page) {
+        page = static_cast<char*>(PageMemory_MapHuge(kPageSize));
+        if (!page) return false;
+        SLAB_POISON(page, kPageSize);
+    }
     s.pages[s.pageCount++] = page;
     s.bumpUsed = 0;
+    s.bumpZero = true;
+    // The helper makes the next one while this page fills.
+    s.wanted.store(true, std::memory_order_relaxed);
     return true;
 }
 
@@ -102,19 +165,27 @@ void* CInstance::operator new(std::size_t size)
 {
     if (size != sizeof(CInstance)) return ::operator new(size);
     Slab& s = TheSlab();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::unique_lock<std::mutex> guard(s.lock);
     void* p = s.freeList;
+    bool zero = false, pageTaken = false;
     if (p) {
         SLAB_UNPOISON(p, kChunkSize);
         s.freeList = *static_cast<void**>(p);
     } else {
-        if (s.bumpUsed == kChunksPerPage && !AddPage(s)) throw std::bad_alloc();
+        if (s.bumpUsed == kChunksPerPage) {
+            if (!AddPage(s)) throw std::bad_alloc();
+            pageTaken = true;
+        }
         p = s.pages[s.pageCount - 1] + kChunkSize * size_t(s.bumpUsed++);
+        zero = s.bumpZero;
         SLAB_UNPOISON(p, kChunkSize);
     }
     ++s.live;
-    // Zeroed, as every block of the global operator new is.
-    std::memset(p, 0, kChunkSize);
+    // Zeroed, as every block of the global operator new is (a chunk never used is zero already:
+    // clearing it again would only fault its memory in here).
+    if (!zero) std::memset(p, 0, kChunkSize);
+    guard.unlock();
+    if (pageTaken) GC_WakeThreadForPages();
     return static_cast<char*>(p) + kChunkOffset;
 }
 
@@ -138,6 +209,7 @@ void CInstance::operator delete(void* p, std::size_t size)
         s.pageCount = 1;
         s.freeList = nullptr;
         s.bumpUsed = 0;
+        s.bumpZero = false;
         SLAB_POISON(s.pages[0], kPageSize);
         return;
     }
@@ -145,6 +217,7 @@ void CInstance::operator delete(void* p, std::size_t size)
         // Start again at the front of the one page, in address order.
         s.freeList = nullptr;
         s.bumpUsed = 0;
+        s.bumpZero = false;
         SLAB_POISON(s.pages[0], kPageSize);
         return;
     }

@@ -1123,8 +1123,32 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Memory
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { MemoryManager_Free(p, false); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { MemoryManager_Free(p, false); }
 
+namespace {
+struct PagePreparer {
+    std::atomic<int (*)()> prepare{nullptr};
+    std::atomic<bool (*)()> wanted{nullptr};
+};
+constexpr int kPagePreparers = 4;
+PagePreparer g_pagePreparers[kPagePreparers];
+} // namespace
+
+void MemoryManager_AddPagePreparer(int (*prepare)(), bool (*wanted)())
+{
+    for (PagePreparer& p : g_pagePreparers) {
+        if (p.prepare.load(std::memory_order_acquire) == prepare) return;
+        if (!p.prepare.load(std::memory_order_acquire)) {
+            // The check comes first: a reader that sees the preparer also sees its check.
+            p.wanted.store(wanted, std::memory_order_release);
+            p.prepare.store(prepare, std::memory_order_release);
+            return;
+        }
+    }
+}
+
 int MemoryManager_PreparePage()
 {
+    for (PagePreparer& p : g_pagePreparers)
+        if (auto prepare = p.prepare.load(std::memory_order_acquire); prepare && prepare()) return 1;
     if (!g_poolsEnabled.load(std::memory_order_relaxed)) return 0;
     for (CBucketBase* pool : g_cachePools)
         if (pool->PrepareAhead()) return 1;
@@ -1133,6 +1157,8 @@ int MemoryManager_PreparePage()
 
 bool MemoryManager_PagesWanted()
 {
+    for (PagePreparer& p : g_pagePreparers)
+        if (p.prepare.load(std::memory_order_acquire) && p.wanted.load(std::memory_order_acquire)()) return true;
     for (CBucketBase* pool : g_cachePools)
         if (pool->PagesWanted()) return true;
     return false;

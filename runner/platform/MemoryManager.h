@@ -68,6 +68,10 @@ void  MemoryManager_FailNextHeapAllocs(int count);
 int   MemoryManager_PreparePage();
 // True when some pool wants pages made ahead (a cheap check).
 bool  MemoryManager_PagesWanted();
+// Other allocators with memory of their own (the instance slab) take part in the same preparation:
+// `prepare` makes one unit ahead and answers 1 when it did, `wanted` is the cheap check. Up to four;
+// registering the same pair again does nothing.
+void  MemoryManager_AddPagePreparer(int (*prepare)(), bool (*wanted)());
 // Called when the first room starts; nothing to do.
 void  MemoryManager_StartOfRun();
 

@@ -1,6 +1,8 @@
 #include "GCTestSupport.h"
 #include "runner/gc/Nursery.h"
 #include "runner/platform/MemoryTotals.h"
+#include <algorithm>
+#include <cstring>
 
 namespace {
 RValue* ReadRef(CWeakRef* wr)
@@ -383,6 +385,80 @@ TEST_F(GCTest, IncrementalMarkingSurvivesMutationBetweenSteps)
     EXPECT_EQ(g_GC.verifyFailures, 0);
 }
 
+// A long array is marked over several steps (its references are taken out in one pass and queued
+// in batches). Between the steps the script moves its elements about the way delete, insert, sort
+// and reverse do, inside the item block and without the write barrier, and drops some: every
+// element the array still holds when marking ends survives with what it holds, and the dropped ones
+// go at the next collection.
+TEST_F(GCTest, LongArrayMovedAboutWhileItsMarkingIsSpreadOverStepsKeepsEveryElement)
+{
+    GC_SetVerify(true);
+    g_GC.gc_target_frame_time = 0;
+    const int n = kArrayMarkInline * 4;
+    const int dropped = 100;
+    RValue* list = global->GetOrAddVarRef(Slot("list"));
+    Array_MakeValue(list, global);
+    std::vector<KZObjectBase*> elements, children;
+    for (int i = 0; i < n; ++i) {
+        KZObjectBase* o = NewStruct();
+        KZObjectBase* child = NewStruct();
+        SetObj(o, "child", child);
+        elements.push_back(o);
+        children.push_back(child);
+        RValue e;
+        RValue_InitObject(&e, o);
+        Array_StoreElement(list, &e, nullptr, i);
+    }
+    ScriptArray* a = list->arr;
+    ASSERT_EQ(a->length, n);
+
+    g_GC.allocatedSinceStep = 0; // no allocation pace: the zero budget alone decides
+    int steps = 0;
+    do {
+        GC_Collect(-1);
+        ++steps;
+    } while (g_GC.phase == 1 && a->holder->markEpoch != g_GC.epoch && steps < 10000);
+    ASSERT_EQ(g_GC.phase, 1) << "a zero budget must leave marking unfinished";
+    ASSERT_EQ(a->holder->markEpoch, g_GC.epoch);
+    ASSERT_FALSE(g_GC.markDeferred.empty()) << "the array's references must still be waiting";
+
+    // Reverse, then delete the first elements (the rest slide down), then sort by address: every
+    // element changes place, unscanned ones into places scanned ones held.
+    std::reverse(a->items, a->items + n);
+    std::vector<KZObjectBase*> gone;
+    for (int i = 0; i < dropped; ++i) {
+        gone.push_back(a->items[i].obj);
+        RValue_Free(&a->items[i]);
+    }
+    std::memmove(static_cast<void*>(a->items), a->items + dropped, sizeof(RValue) * size_t(n - dropped));
+    std::memset(static_cast<void*>(a->items + (n - dropped)), 0, sizeof(RValue) * size_t(dropped));
+    a->length = n - dropped;
+    std::sort(a->items, a->items + a->length, [](const RValue& x, const RValue& y) { return x.obj < y.obj; });
+
+    while (g_GC.phase != 0 && steps < 100000) {
+        GC_Collect(-1);
+        ++steps;
+    }
+    ASSERT_EQ(g_GC.phase, 0);
+    EXPECT_GT(steps, 2);
+    EXPECT_TRUE(g_GC.markDeferred.empty());
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+    // (Freed structs go to their pool with no slot: reading them stays within live memory.)
+    auto inTable = [](KZObjectBase* o) {
+        return o && o->gcSlot >= 0 && o->gcSlot < g_GC.table.capacity && g_GC.table.objects[o->gcSlot] == o;
+    };
+    for (int i = 0; i < a->length; ++i) {
+        KZObjectBase* o = a->items[i].obj;
+        ASSERT_TRUE(inTable(o)) << i;
+        ASSERT_TRUE(inTable(GetObj(o, "child"))) << i;
+    }
+
+    GC_Collect(4);
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+    for (KZObjectBase* o : gone) EXPECT_FALSE(inTable(o));
+    EXPECT_EQ(a->length, n - dropped);
+}
+
 TEST_F(GCTest, ForcedCollectionAbandonsARunningOneAndCompactsTheTable)
 {
     g_GC.gc_target_frame_time = 0;
@@ -687,36 +763,43 @@ TEST(GCObjectTableTest, FreeEntriesAreHandedOutInPairOrder)
 {
     static char dummy;
     KZObjectBase* taken = reinterpret_cast<KZObjectBase*>(&dummy);
-    GCObjectTable t;
-    t.capacity = 32;
-    t.objects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * 32));
-    t.gens = static_cast<uint8_t*>(KZ_CALLOC(32));
-    t.attention = static_cast<uint8_t*>(KZ_CALLOC(32));
-    t.PushRange(0, 31);
-    auto take = [&](int32_t first, int32_t last) {
-        for (int32_t i = first; i <= last; ++i) t.objects[i] = taken, t.count++;
-    };
-    take(0, 3);
-    EXPECT_EQ(t.Add(taken), 4) << "the pair's taken entries are passed over";
-    EXPECT_EQ(t.Add(taken), 5);
-    t.Release(1);
-    t.Release(4);
-    EXPECT_EQ(t.searchHint, 1);
-    EXPECT_EQ(t.Add(taken), 4) << "the last freed entry first";
-    EXPECT_EQ(t.Add(taken), 1);
-    EXPECT_EQ(t.Add(taken), 6) << "then the pair under them";
-    take(7, 31);
-    EXPECT_EQ(t.Add(taken), 32) << "a full table grows";
-    EXPECT_EQ(t.capacity, 32 * 3 / 2 + 128);
-    t.PushRange(t.capacity + 4, t.capacity + 9);
-    t.PushRange(40, 40);
-    t.objects[40] = taken;
-    t.count++;
-    EXPECT_EQ(t.Add(taken), 33) << "a pair whose only entry was taken, and one past the end, are dropped";
-    EXPECT_EQ(t.Add(taken), 34);
-    EXPECT_EQ(t.count, 36);
-    KZ_FREE(t.objects);
-    KZ_FREE(t.gens);
-    KZ_FREE(t.attention);
-    KZ_FREE(t.freeRanges);
+    // The table in the heap (growing by a copy), and in reserved address space (growing in place,
+    // where the system allows it): the same entries either way.
+    for (bool heap : {true, false}) {
+        SCOPED_TRACE(heap ? "heap" : "reserved");
+        GCObjectTable t;
+        if (heap) {
+            t.capacity = 32;
+            t.objects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * 32));
+            t.gens = static_cast<uint8_t*>(KZ_CALLOC(32));
+            t.attention = static_cast<uint8_t*>(KZ_CALLOC(32));
+        } else {
+            t.Create(32);
+        }
+        t.PushRange(0, 31);
+        auto take = [&](int32_t first, int32_t last) {
+            for (int32_t i = first; i <= last; ++i) t.objects[i] = taken, t.count++;
+        };
+        take(0, 3);
+        EXPECT_EQ(t.Add(taken), 4) << "the pair's taken entries are passed over";
+        EXPECT_EQ(t.Add(taken), 5);
+        t.Release(1);
+        t.Release(4);
+        EXPECT_EQ(t.searchHint, 1);
+        EXPECT_EQ(t.Add(taken), 4) << "the last freed entry first";
+        EXPECT_EQ(t.Add(taken), 1);
+        EXPECT_EQ(t.Add(taken), 6) << "then the pair under them";
+        take(7, 31);
+        EXPECT_EQ(t.Add(taken), 32) << "a full table grows";
+        EXPECT_EQ(t.capacity, 32 * 3 / 2 + 128);
+        t.PushRange(t.capacity + 4, t.capacity + 9);
+        t.PushRange(40, 40);
+        t.objects[40] = taken;
+        t.count++;
+        EXPECT_EQ(t.Add(taken), 33) << "a pair whose only entry was taken, and one past the end, are dropped";
+        EXPECT_EQ(t.Add(taken), 34);
+        EXPECT_EQ(t.count, 36);
+        t.Destroy();
+        KZ_FREE(t.freeRanges);
+    }
 }

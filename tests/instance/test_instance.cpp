@@ -324,34 +324,41 @@ TEST_F(InstanceTest, BufferRoundTripKeepsTheReadersLayerFlag)
     a->AddSlotReal(Variable_GetOrAddSlot("score"), 12.5, 7);
 
     ActiveLists_QueueDepthChange(a);  // a place on the pending list is not saved
+    // Read back from a buffer read in place, and from one with alignment padding between the
+    // fields (read one by one): the same record.
     Buffer_Standard buffer(0, eBuffer_Grow, 1);
-    a->WriteToBuffer(&buffer);
-    auto* b = new CInstance(0, 0, 1, -1, false);
-    GC_AddPermanentRoot(b);
-    buffer.Seek(0, 0);
-    ASSERT_TRUE(b->ReadFromBuffer(&buffer, true));
-    EXPECT_EQ(buffer.Tell(), buffer.UsedSize());
-    EXPECT_EQ(b->id, 100777);
-    EXPECT_EQ(b->object, Object_Find(0));
-    EXPECT_EQ(b->x, a->x);
-    EXPECT_EQ(b->hspeed, a->hspeed);
-    EXPECT_EQ(b->direction, a->direction);
-    EXPECT_EQ(b->gravity, 0.5f);
-    EXPECT_EQ(b->image_angle, 33.0f);
-    EXPECT_EQ(b->image_blend, 0x123456u);
-    EXPECT_EQ(b->GetAlarm(11), 42);
-    EXPECT_EQ(b->layer, 9);
-    EXPECT_EQ(b->depth, -7.0f);
-    EXPECT_TRUE(b->instFlags & kInstTimelineLoop);
-    EXPECT_FALSE(b->instFlags & kInstOnLayer);  // the reader keeps its own on-a-layer bit
-    EXPECT_FALSE(b->instFlags & kInstQueuedDepthChange);
-    ASSERT_NE(b->pathTimeline, nullptr);
-    EXPECT_EQ(b->pathTimeline->path_endaction, 3);
-    EXPECT_EQ(b->pathTimeline->path_position, a->pathTimeline->path_position);
-    RValue* g = b->FindMapVar(Variable_GetOrAddSlot("greeting"));
-    ASSERT_NE(g, nullptr);
-    EXPECT_STREQ(RValue_StringOrEmpty(g), "hello");
-    EXPECT_EQ(b->FindMapVar(Variable_GetOrAddSlot("score"))->val, 12.5);
+    for (int alignment : {1, 8}) {
+        SCOPED_TRACE(alignment);
+        Buffer_Standard padded(0, eBuffer_Grow, alignment);
+        Buffer_Standard& in = alignment == 1 ? buffer : padded;
+        a->WriteToBuffer(&in);
+        auto* b = new CInstance(0, 0, alignment, -1, false);
+        GC_AddPermanentRoot(b);
+        in.Seek(0, 0);
+        ASSERT_TRUE(b->ReadFromBuffer(&in, true));
+        EXPECT_EQ(in.Tell(), in.UsedSize());
+        EXPECT_EQ(b->id, 100777);
+        EXPECT_EQ(b->object, Object_Find(0));
+        EXPECT_EQ(b->x, a->x);
+        EXPECT_EQ(b->hspeed, a->hspeed);
+        EXPECT_EQ(b->direction, a->direction);
+        EXPECT_EQ(b->gravity, 0.5f);
+        EXPECT_EQ(b->image_angle, 33.0f);
+        EXPECT_EQ(b->image_blend, 0x123456u);
+        EXPECT_EQ(b->GetAlarm(11), 42);
+        EXPECT_EQ(b->layer, 9);
+        EXPECT_EQ(b->depth, -7.0f);
+        EXPECT_TRUE(b->instFlags & kInstTimelineLoop);
+        EXPECT_FALSE(b->instFlags & kInstOnLayer);  // the reader keeps its own on-a-layer bit
+        EXPECT_FALSE(b->instFlags & kInstQueuedDepthChange);
+        ASSERT_NE(b->pathTimeline, nullptr);
+        EXPECT_EQ(b->pathTimeline->path_endaction, 3);
+        EXPECT_EQ(b->pathTimeline->path_position, a->pathTimeline->path_position);
+        RValue* g = b->FindMapVar(Variable_GetOrAddSlot("greeting"));
+        ASSERT_NE(g, nullptr);
+        EXPECT_STREQ(RValue_StringOrEmpty(g), "hello");
+        EXPECT_EQ(b->FindMapVar(Variable_GetOrAddSlot("score"))->val, 12.5);
+    }
 
     // A truncated record is refused, not over-read.
     auto cutHolder = BufferOver(buffer.Data(), 40);
