@@ -7,12 +7,19 @@
 //   BM_CampFrame (`bench_game_frames camp`): a frame of the camp as scenario `camp` sets it up
 //     (every prop, the four characters, the HUD, a 2560 x 1440 view) drawn on the offscreen GL device
 //     (llvmpipe when there is no GPU), waited for by reading a pixel back. Target: 16.7 ms or less.
-// The two need different devices, and the game starts once per process: one program, two modes.
+//     A software renderer shades on threads of its own, whose time the wall clock shows only in
+//     part and a loaded machine stretches: `cpu_ms` is the process's CPU time per frame, every
+//     thread counted.
+//   BM_CampFrameNull (`bench_game_frames campnull`): the same frame on the null device, the
+//     runner's own cost; its counters say what the frame asks of the device: draws, render-target
+//     binds, clears, textures created and texture binds per frame.
+// They need different devices, and the game starts once per process: one program, three modes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +31,8 @@
 #include "game/core/Contract.h"
 #include "game/core/Settings.h"
 #include "game/scenarios/Scenarios.h"
+#include "host/gpu/GpuNullDevice.h"
+#include "runner/graphics/Graphics_Device.h"
 #include "runner/room/RoomTable.h"
 
 namespace {
@@ -93,28 +102,61 @@ void CampSetUp()
     game::Scenario_Find("camp")->setUp();
 }
 
-void BM_CampFrame(benchmark::State& state)
+// Starts the game in the camp as scenario `camp` leaves it, the avatar placed; `extra` switches
+// choose the device. False (the benchmark told) when it did not start.
+bool StartInTheCamp(benchmark::State& state, const std::vector<std::string>& extra)
 {
     const game::Scenario* camp = game::Scenario_Find("camp");
-    if (!camp || !camp->room) return state.SkipWithError("no camp scenario");
+    if (!camp || !camp->room) {
+        state.SkipWithError("no camp scenario");
+        return false;
+    }
     RunStartOptions start;
     start.afterStartRoom = &CampSetUp;
     start.startRoomThroughFirst = true;
     start.keepStartRoom = true;
     Run_SetStartOptions(start);
     game::Settings_Load();
+    std::vector<std::string> args = {"-fixedstep", "-startroom", camp->room};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (!benchgame::Start(args)) {
+        state.SkipWithError("the game did not start");
+        return false;
+    }
+    // The scenario goes to the camp a frame after its set-up and places the avatar two frames later.
+    for (int i = 0; i < 30; ++i) Run_MainLoopIteration();
+    return true;
+}
+
+void BM_CampFrame(benchmark::State& state)
+{
     // A last frame to keep makes the headless run draw on the GL device instead of the null one.
     const std::string last = (fs::temp_directory_path() / ("bench_game_frames_camp_" + std::to_string(getpid()) + ".png")).string();
-    if (!benchgame::Start({"-fixedstep", "-startroom", camp->room, "-lastframe", last}))
-        return state.SkipWithError("the game did not start");
+    if (!StartInTheCamp(state, {"-lastframe", last})) return;
     auto frame = [] {
         Run_MainLoopIteration();
         return game::CallReal(benchgame::Self(), nullptr, f_draw_getpixel, {0, 0});
     };
-    // The scenario goes to the camp a frame after its set-up and places the avatar two frames later.
-    for (int i = 0; i < 30; ++i) frame();
+    const std::clock_t cpu0 = std::clock();
     for (auto _ : state) benchmark::DoNotOptimize(frame());
+    const double cpuMs = double(std::clock() - cpu0) * 1000.0 / CLOCKS_PER_SEC;
+    state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
     std::remove(last.c_str());
+}
+
+void BM_CampFrameNull(benchmark::State& state)
+{
+    if (!StartInTheCamp(state, {})) return;
+    auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+    if (!device) return state.SkipWithError("the headless run has no null device");
+    device->ResetCalls();
+    for (auto _ : state) Run_MainLoopIteration();
+    auto perFrame = [&](EGpuCall c) { return benchmark::Counter(double(device->Calls(c)), benchmark::Counter::kAvgIterations); };
+    state.counters["draws"] = perFrame(EGpuCall::Draw);
+    state.counters["targets"] = perFrame(EGpuCall::SetRenderTargets);
+    state.counters["clears"] = perFrame(EGpuCall::ClearRenderTarget);
+    state.counters["textures_made"] = perFrame(EGpuCall::CreateTexture);
+    state.counters["texture_binds"] = perFrame(EGpuCall::SetPSShaderView);
 }
 
 }  // namespace
@@ -122,8 +164,10 @@ void BM_CampFrame(benchmark::State& state)
 int main(int argc, char** argv)
 {
     const bool camp = benchgame::TakeMode(argc, argv, "camp");
+    const bool campNull = !camp && benchgame::TakeMode(argc, argv, "campnull");
     benchgame::OwnHome home("bench_game_frames");
     if (camp) benchmark::RegisterBenchmark("BM_CampFrame", BM_CampFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+    else if (campNull) benchmark::RegisterBenchmark("BM_CampFrameNull", BM_CampFrameNull)->Unit(benchmark::kMillisecond);
     else benchmark::RegisterBenchmark("BM_Playthrough", BM_Playthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

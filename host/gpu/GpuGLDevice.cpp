@@ -325,6 +325,9 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   GLuint GetProgramFor(CGLVertexShader* vs, CGLPixelShader* ps);
   GLuint GetFramebuffer(const FboKey& key);
   bool PrepareDraw();
+  void ClearDepthStencilNow(IGpuDepthStencilView* view, bool depth, bool stencil, float depthValue, uint8_t stencilValue);
+  void SettleDepthClear(const IGpuTexture* texture);
+  void SettleDepthClearsBeforeDraw();
   GLuint FramebufferFor(const FboKey& key);
   bool TargetsBound();
   void BindFramebuffer(GLuint fbo);
@@ -383,6 +386,15 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   bool m_originFlipped = false;
   GpuViewport m_viewport;
   GpuRect m_scissor;
+  // Depth-stencil clears not done yet, one per depth texture (see ClearDepthStencil).
+  struct PendingDepthClear {
+    CGLTexture* texture;
+    CGLDepthStencilView* view;
+    bool depth, stencil;
+    float depthValue;
+    uint8_t stencilValue;
+  };
+  std::vector<PendingDepthClear> m_pendingClears;
 };
 
 template <typename Base>
@@ -453,8 +465,19 @@ GpuResult CGLDevice::Init() {
   return GPU_OK;
 }
 
-// Drops every cache entry and binding that names the object going away.
+// Drops every cache entry and binding that names the object going away. A clear still owed to a
+// depth texture through the view going away is done now; one owed to a texture going away is not.
 void CGLDevice::OnRelease(void* object) {
+  for (size_t i = 0; i < m_pendingClears.size();) {
+    const PendingDepthClear& c = m_pendingClears[i];
+    if (c.texture == object) {
+      m_pendingClears.erase(m_pendingClears.begin() + std::ptrdiff_t(i));
+    } else if (c.view == object) {
+      SettleDepthClear(c.texture);
+    } else {
+      ++i;
+    }
+  }
   for (auto it = m_programs.begin(); it != m_programs.end();) {
     if (it->first.first == object || it->first.second == object) {
       if (m_usedProgram == it->second) m_usedProgram = 0;
@@ -824,6 +847,7 @@ void CGLDevice::UpdateTexture(IGpuTexture* texture, uint32_t level, const GpuRec
                               uint32_t rowPitch) {
   auto* t = static_cast<CGLTexture*>(texture);
   if (!t || !data || t->target != GL_TEXTURE_2D || level >= t->desc.mipLevels) return;
+  SettleDepthClear(t);
   GLint lw = GLint(std::max(1u, t->desc.width >> level)), lh = GLint(std::max(1u, t->desc.height >> level));
   GpuRect r = box ? *box : GpuRect{0, 0, lw, lh};
   r.left = std::max(0, r.left);
@@ -1108,9 +1132,55 @@ void CGLDevice::ClearRenderTarget(IGpuRenderTargetView* view, const float rgba[4
   if (!inPlace) SetRenderTargets(4, m_targets.colour, m_targets.depth);
 }
 
+// A depth-stencil clear is only noted, and done before the first use that can tell: a draw with the
+// depth or stencil test on into a target with that depth texture, a draw sampling it, a read, copy,
+// resolve or update of it. A frame that clears the planes and never tests them (every sprite drawn
+// without depth) then costs no clear at all: a software renderer would write every texel of them
+// (at 2560 x 1440, 14.7 MB a frame). A later clear of the same texture replaces the planes it
+// clears. The window's own planes are cleared at once.
 void CGLDevice::ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool stencil, float depthValue,
                                   uint8_t stencilValue) {
   if (!view || (!depth && !stencil)) return;
+  auto* v = static_cast<CGLDepthStencilView*>(view);
+  if (m_windowBackBuffer || !v->texture) return ClearDepthStencilNow(view, depth, stencil, depthValue, stencilValue);
+  auto it = std::find_if(m_pendingClears.begin(), m_pendingClears.end(),
+                         [&](const PendingDepthClear& c) { return c.texture == v->texture; });
+  if (it == m_pendingClears.end())
+    it = m_pendingClears.insert(m_pendingClears.end(), PendingDepthClear{v->texture, v, false, false, 1.0f, 0});
+  it->view = v;
+  if (depth) {
+    it->depth = true;
+    it->depthValue = depthValue;
+  }
+  if (stencil) {
+    it->stencil = true;
+    it->stencilValue = stencilValue;
+  }
+}
+
+// Does the clear owed to the texture, if any.
+void CGLDevice::SettleDepthClear(const IGpuTexture* texture) {
+  for (auto it = m_pendingClears.begin(); it != m_pendingClears.end(); ++it)
+    if (it->texture == texture) {
+      const PendingDepthClear c = *it;
+      m_pendingClears.erase(it);
+      ClearDepthStencilNow(c.view, c.depth, c.stencil, c.depthValue, c.stencilValue);
+      return;
+    }
+}
+
+// Before a draw: the bound depth texture when the draw tests depth or stencil, and any texture
+// the draw samples.
+void CGLDevice::SettleDepthClearsBeforeDraw() {
+  if (m_pendingClears.empty()) return;
+  if (m_targets.depth && (m_depthDesc.depthEnable || m_depthDesc.stencilEnable))
+    SettleDepthClear(static_cast<CGLDepthStencilView*>(m_targets.depth)->texture);
+  for (CGLShaderView* v : m_views)
+    if (v && !m_pendingClears.empty()) SettleDepthClear(v->texture);
+}
+
+void CGLDevice::ClearDepthStencilNow(IGpuDepthStencilView* view, bool depth, bool stencil, float depthValue,
+                                     uint8_t stencilValue) {
   const bool inPlace = m_targets.depth == view && TargetsBound();
   if (!inPlace) {
     FboKey key;
@@ -1188,6 +1258,7 @@ bool CGLDevice::PrepareDraw() {
   if (!m_vb || !m_layout) return false;
   GLuint p = GetProgram();
   if (!p) return false;
+  SettleDepthClearsBeforeDraw();
   if (p != m_usedProgram) {
     glUseProgram(p);
     m_usedProgram = p;
@@ -1243,6 +1314,8 @@ void CGLDevice::Resolve(IGpuTexture* dst, IGpuTexture* src) {
   auto* d = static_cast<CGLTexture*>(dst);
   auto* s = static_cast<CGLTexture*>(src);
   if (!d || !s) return;
+  SettleDepthClear(d);
+  SettleDepthClear(s);
   GLuint fbos[2];
   glGenFramebuffers(2, fbos);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
@@ -1265,6 +1338,8 @@ bool CGLDevice::CopyTexture(IGpuTexture* dst, IGpuTexture* src) {
   if (!m_hasCopyImage || !d || !s || d == s || d->target != GL_TEXTURE_2D || s->target != GL_TEXTURE_2D) return false;
   if (m_windowBackBuffer && (d == m_backBuffer || s == m_backBuffer)) return false;
   if (d->desc.width != s->desc.width || d->desc.height != s->desc.height || d->desc.format != s->desc.format) return false;
+  SettleDepthClear(d);
+  SettleDepthClear(s);
   glCopyImageSubData(s->name, GL_TEXTURE_2D, 0, 0, 0, 0, d->name, GL_TEXTURE_2D, 0, 0, 0, 0, GLsizei(s->desc.width),
                      GLsizei(s->desc.height), 1);
   return true;
@@ -1301,6 +1376,7 @@ GpuResult CGLDevice::ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, u
   if (x >= t->desc.width || y >= t->desc.height || w == 0 || h == 0 || w > t->desc.width - x ||
       h > t->desc.height - y)
     return GPU_E_INVALIDARG;
+  SettleDepthClear(t);
   const bool depth = t->desc.format == EGpuFormat::D24S8;
   const bool rgba = t->desc.format == EGpuFormat::RGBA8 || t->desc.format == EGpuFormat::BGRA8;
   DrainErrors();

@@ -10,6 +10,8 @@
 #include "runner/code/ScriptRuntime.h"
 #include "runner/effect/Effects.h"
 #include "runner/graphics/DrawState.h"
+#include "runner/graphics/GPUTexture.h"
+#include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/graphics/Matrix.h"
 #include "runner/graphics/RenderStateManager.h"
@@ -433,6 +435,56 @@ bool DrawPreDrawEvent(const float cull[4], int32_t type, int32_t subtype, bool c
     return EventWalk(room, type, subtype, 0, true, true, clear);
 }
 
+namespace {
+
+// Whether the blend states leave an opaque source as it is: blending off, or added source times
+// one (or its alpha, 1) and destination times zero (or one minus the source alpha, 0), for the
+// colour and for the alpha.
+bool BlendKeepsOpaqueSource()
+{
+    const RenderStateManager& rs = g_RenderStateManager;
+    if (!rs.GetState(RS_ALPHABLENDENABLE)) return true;
+    constexpr uint32_t kZero = 1, kOne = 2, kSrcAlpha = 5, kInvSrcAlpha = 6, kAdd = 0;
+    auto keeps = [](uint32_t src, uint32_t dst, uint32_t op) {
+        return (src == kOne || src == kSrcAlpha) && (dst == kZero || dst == kInvSrcAlpha) && op == kAdd;
+    };
+    return keeps(rs.GetState(RS_SRCBLEND), rs.GetState(RS_DESTBLEND), rs.GetState(RS_BLENDOP)) &&
+           keeps(rs.GetState(RS_SRCBLENDALPHA), rs.GetState(RS_DESTBLENDALPHA), rs.GetState(RS_BLENDOPALPHA));
+}
+
+// A background without a sprite covers the whole target with its colour. When that colour is
+// opaque and the states would write it unchanged into every pixel of the one bound target (no
+// shader, tests, fog, lighting, culling, wireframe or write mask; viewport and scissor over the
+// whole target), the fill is a clear of the target to that colour: the same pixels, but a software
+// renderer fills its tiles with the value instead of shading every pixel of a full-target quad.
+// True when it cleared; the depth and stencil planes are left alone, as the quad leaves them.
+bool FillByClearing(uint32_t colour)
+{
+    if (colour >> 24 != 0xFF || !GR_D3D_Context || Graphics_GetCurrentShader()) return false;
+    const RenderStateManager& rs = g_RenderStateManager;
+    if (rs.GetState(RS_ZENABLE) || rs.GetState(RS_STENCILENABLE) || rs.GetState(RS_ALPHATESTENABLE) ||
+        rs.GetState(RS_FOGENABLE) || rs.GetState(RS_LIGHTING) || rs.GetState(RS_CULLMODE) ||
+        rs.GetState(RS_FILLMODE) != 3 || rs.GetState(RS_COLORWRITEENABLE) != 15 || !BlendKeepsOpaqueSource())
+        return false;
+    for (int slot = 1; slot < 4; ++slot)
+        if (Graphics_GetRenderTarget(slot)) return false;
+    IGpuRenderTargetView* view = Graphics_GetBackBufferView();
+    if (GPUTexture* t = Graphics_GetRenderTarget(0)) view = t->resources ? t->resources->targetView : nullptr;
+    int tw = 0, th = 0, vx, vy, vw, vh, sx, sy, sw, sh;
+    Graphics_GetTargetSize(&tw, &th);
+    Graphics_GetViewport(&vx, &vy, &vw, &vh);
+    Graphics_GetScissor(&sx, &sy, &sw, &sh);
+    if (!view || vx != 0 || vy != 0 || vw != tw || vh != th || sx > 0 || sy > 0 || sx + sw < tw || sy + sh < th)
+        return false;
+    VertexBuilder_Flush();
+    const float rgba[4] = {float(colour & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                           float((colour >> 16) & 0xFF) / 255.0f, 1.0f};
+    GR_D3D_Context->ClearRenderTarget(view, rgba);
+    return true;
+}
+
+}  // namespace
+
 void Layer_DrawBackground(const LayerBackground* b, float xoffset, float yoffset)
 {
     if (!b || !b->visible) return;
@@ -460,6 +512,7 @@ void Layer_DrawBackground(const LayerBackground* b, float xoffset, float yoffset
     int32_t a = (int32_t)(b->blendAlpha * 255.0f);
     a = a < 0 ? 0 : (a > 255 ? 255 : a);
     const uint32_t colour = uint32_t(a) << 24 | (uint32_t(b->blendColour) & 0xFFFFFF);
+    if (FillByClearing(colour)) return;
     VertexBuilder_Flush();
     Matrix4x4 world, view, proj, id;
     Graphics_GetMatrix(MATRIX_WORLD, &world);

@@ -401,6 +401,37 @@ TEST_P(GLDeviceTest, DepthStencilReadsAndWritesInTheRunnersWordLayout) {
   EXPECT_PIXEL(px, 50, 10, 255, 0, 0, 255);
 }
 
+// A depth-stencil clear waits for the first use that can tell (the device only notes it): draws
+// that test neither plane leave it waiting, a later clear replaces the planes it names, and the
+// first draw that tests depth, or a read, finds the planes as the clears left them.
+TEST_P(GLDeviceTest, DepthStencilClearsLandBeforeTheirFirstUse) {
+  m_ctx->ClearDepthStencil(m_dsv, true, true, 0.5f, 0x5A);
+  m_ctx->ClearDepthStencil(m_dsv, false, true, 0.0f, 0x21);
+  m_ctx->ClearDepthStencil(m_dsv, true, false, 0.25f, 0);
+  Rect(0, 0, 32, H, Rgba(255, 0, 0, 255), 0.5f);  // no test: the planes stay owed
+  GpuDepthStencilDesc d;
+  d.depthEnable = true;
+  d.depthWrite = true;
+  d.depthFunc = EGpuCompare::Less;
+  SetStates(GpuBlendDesc{}, d, NoCull());
+  Rect(0, 0, W, H, Rgba(0, 255, 0, 255), 0.5f);   // behind the cleared 0.25: hidden everywhere
+  Rect(40, 0, W, H, Rgba(0, 0, 255, 255), 0.1f);  // in front: drawn, its depth written
+  auto px = Read();
+  EXPECT_PIXEL(px, 10, 10, 255, 0, 0, 255);
+  EXPECT_PIXEL(px, 35, 10, 0, 0, 0, 255);
+  EXPECT_PIXEL(px, 50, 10, 0, 0, 255, 255);
+  std::vector<uint32_t> words(W);
+  ASSERT_EQ(m_ctx->ReadTexture(m_depthTex, 0, 0, W, 1, words.data()), GPU_OK);
+  EXPECT_NEAR(double(words[10] & 0xFFFFFF), 0.25 * 16777215.0, 1.0);
+  EXPECT_NEAR(double(words[50] & 0xFFFFFF), 0.1 * 16777215.0, 1.0);
+  EXPECT_EQ(words[10] >> 24, 0x21u);
+  // Owed again and read at once: the read finds the clear.
+  m_ctx->ClearDepthStencil(m_dsv, true, true, 0.75f, 3);
+  ASSERT_EQ(m_ctx->ReadTexture(m_depthTex, 0, 0, W, 1, words.data()), GPU_OK);
+  EXPECT_NEAR(double(words[50] & 0xFFFFFF), 0.75 * 16777215.0, 1.0);
+  EXPECT_EQ(words[50] >> 24, 3u);
+}
+
 // Every colour format a render target can have reads back in its own texel layout.
 TEST_P(GLDeviceTest, ColourFormatsReadBackInTheirOwnLayout) {
   struct Case {
