@@ -33,11 +33,19 @@ phase "plain build"
 # Each test executable runs once as one ctest entry (KZ_TEST_PER_CASE=OFF), as in the sanitizer
 # build: started case by case, the ~2,000 processes spent about ten times the tests' own CPU time in
 # the dynamic loader. A failing entry's log names the failing case.
+# The benchmarks are built only so that they keep compiling and linking (no test runs them): they
+# compile unoptimised here (KZ_BENCH_UNOPTIMISED), about a quarter less of their compile time.
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_UNITY_BATCH=8 -DKZ_TEST_PER_CASE=OFF \
+  -DKZ_BENCH_UNOPTIMISED=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build "$root/build" -j "$jobs"
 phase "plain tests"
-ctest --test-dir "$root/build" -j "$jobs" --timeout 600
+# The null-device play-through (game_playthrough) runs in the sanitizer phase, with the same checks;
+# here the same recording is played on the GL device by game_playthrough_pictures. With KZ_QUICK=1
+# (no sanitizer phase) it runs here.
+plain_exclude=()
+if [ "${KZ_QUICK:-0}" != "1" ]; then plain_exclude=(-E '^game_playthrough$'); fi
+ctest --test-dir "$root/build" -j "$jobs" --timeout 600 "${plain_exclude[@]}"
 
 if [ "${KZ_QUICK:-0}" != "1" ]; then
   # Line tables only (-g1): reports still name file and line, while objects are a quarter smaller
