@@ -340,7 +340,7 @@ void Run_RequestEnd(int32_t exitCode)
     s_exitCode = exitCode;
     g_NewRoom = kRoomChangeEnd;
 }
-void Run_RequestRestart() { g_NewRoom = kRoomChangeRestart; }
+void Command_GameRestart() { g_NewRoom = kRoomChangeRestart; }
 
 namespace {
 bool s_gameEndCodeRunning = false;
