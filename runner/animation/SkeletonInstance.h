@@ -108,6 +108,9 @@ public:
     bool SetSlotColour(const char* slot, uint32_t colour);
     // Appends one new ds_map per slot {"name", "bone", "attachment"}.
     void GetSlotData(int32_t list) const;
+    // A new skin object (skeleton_skin_create) holding the attachments of the named skins of this
+    // state's skeleton data; a missing name is logged and skipped.
+    CSkeletonSkin* CreateSkin(const char* name, const std::vector<std::string>& skins) const;
     bool GetBoneData(const char* bone, int32_t map) const;
     bool SetBoneData(const char* bone, int32_t map);
     bool GetBoneState(CInstance* instance, const char* bone, int32_t map);
@@ -152,8 +155,6 @@ CSkeletonInstance* SkeletonInstance_Get(CInstance* instance);
 // that holds (without owning) the attachments of the skins it was made from. A skeleton state that
 // wears it keeps it rooted.
 class CSkeletonSkin;
-CSkeletonSkin* SkeletonSkin_Create(const kzskel::CSkeletonData* data, const char* name,
-                                   const std::vector<std::string>& skins);
 // The skin object a script value holds, or null.
 CSkeletonSkin* SkeletonSkin_FromValue(const struct RValue* value);
 void SkeletonSkin_ToValue(CSkeletonSkin* skin, struct RValue* out);

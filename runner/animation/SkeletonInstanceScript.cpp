@@ -73,11 +73,11 @@ public:
     }
 };
 
-CSkeletonSkin* SkeletonSkin_Create(const CSkeletonData* data, const char* name, const std::vector<std::string>& skins) {
+CSkeletonSkin* CSkeletonInstance::CreateSkin(const char* name, const std::vector<std::string>& skins) const {
     auto* s = new CSkin(name ? name : "");
     s->ownsAttachments = false;  // the attachments stay the data's
     for (const std::string& n : skins) {
-        const CSkin* from = data ? data->FindSkin(n) : nullptr;
+        const CSkin* from = skeletonData ? skeletonData->FindSkin(n) : nullptr;
         if (!from) {
             KZ_DEBUG_PRINTF("Skin %s not found in skeleton\n", n.c_str());
             continue;

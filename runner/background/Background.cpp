@@ -165,6 +165,39 @@ void CBackground::DrawPart(float left, float top, float w, float h, float x, flo
         Texture_DrawGeneral(texture, left, top, w, h, x, y, xscale, yscale, radians, c1, c2, c3, c4, alpha);
 }
 
+const char* CBackground::LoadFromChunk(const CChunk& chunk, uint32_t at, const char** name)
+{
+    const uint8_t* p = DataImage_At(at, 24);
+    if (!InChunk(chunk, p, 24)) return "the record lies outside the chunk";
+    const uint32_t nameAt = ReadLE32(p);
+    if (nameAt != 0 && !DataImage_NameChecked(nameAt, name)) return "the name lies outside the data file";
+    transparent = ReadLE32(p + 4) != 0;
+    smooth = ReadLE32(p + 8) != 0;
+    preload = ReadLE32(p + 12) != 0;
+    const uint32_t entryAt = ReadLE32(p + 16);
+    if (entryAt != 0) {
+        entry = reinterpret_cast<TexturePageEntry*>(DataImage_At(entryAt, sizeof(TexturePageEntry)));
+        if (!entry) return "the texture page entry lies outside the data file";
+        width = entry->frameW;
+        height = entry->frameH;
+    }
+    const uint32_t version = ReadLE32(p + 20);
+    if (version >= 2) {
+        if (!InChunk(chunk, p, 64)) return "the tile fields lie outside the chunk";
+        int32_t* fields[] = {&tile_width,   &tile_height, &tile_horizontal_separator, &tile_vertical_separator,
+                             &tile_columns, &frame_count, &tile_count,                &collisionSprite};
+        for (int k = 0; k < 8; ++k) *fields[k] = (int32_t)ReadLE32(p + 24 + 4 * k);
+        uint64_t length;
+        std::memcpy(&length, p + 56, 8);
+        frameLength = (int64_t)length;
+        const uint64_t entries =
+            uint64_t(uint32_t(std::max(tile_count, 0))) * uint64_t(uint32_t(std::max(frame_count, 0)));
+        if (!InChunk(chunk, p + 64, entries * 4)) return "the frame table lies outside the chunk";
+        frames = entries ? reinterpret_cast<const uint32_t*>(p + 64) : nullptr;
+    }
+    return nullptr;
+}
+
 // ---- the table ------------------------------------------------------------------------------------------
 
 CBackground* Background_GetByIndex(int32_t index)
@@ -224,37 +257,10 @@ bool Background_LoadChunk(const CChunk& chunk)
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t at = ReadLE32(offsets + 4 * i);
         if (at == 0) continue;
-        const uint8_t* p = DataImage_At(at, 24);
-        if (!InChunk(chunk, p, 24)) return fail(i, "the record lies outside the chunk");
         auto b = std::make_unique<CBackground>();
-        const uint32_t nameAt = ReadLE32(p);
         const char* name = "";
-        if (nameAt != 0 && !DataImage_NameChecked(nameAt, &name)) return fail(i, "the name lies outside the data file");
-        b->transparent = ReadLE32(p + 4) != 0;
-        b->smooth = ReadLE32(p + 8) != 0;
-        b->preload = ReadLE32(p + 12) != 0;
-        const uint32_t entryAt = ReadLE32(p + 16);
-        if (entryAt != 0) {
-            b->entry = reinterpret_cast<TexturePageEntry*>(DataImage_At(entryAt, sizeof(TexturePageEntry)));
-            if (!b->entry) return fail(i, "the texture page entry lies outside the data file");
-            b->width = b->entry->frameW;
-            b->height = b->entry->frameH;
-        }
-        const uint32_t version = ReadLE32(p + 20);
-        if (version >= 2) {
-            if (!InChunk(chunk, p, 64)) return fail(i, "the tile fields lie outside the chunk");
-            int32_t* fields[] = {&b->tile_width,   &b->tile_height, &b->tile_horizontal_separator,
-                                 &b->tile_vertical_separator, &b->tile_columns, &b->frame_count,
-                                 &b->tile_count, &b->collisionSprite};
-            for (int k = 0; k < 8; ++k) *fields[k] = (int32_t)ReadLE32(p + 24 + 4 * k);
-            uint64_t length;
-            std::memcpy(&length, p + 56, 8);
-            b->frameLength = (int64_t)length;
-            const uint64_t entries =
-                uint64_t(uint32_t(std::max(b->tile_count, 0))) * uint64_t(uint32_t(std::max(b->frame_count, 0)));
-            if (!InChunk(chunk, p + 64, entries * 4)) return fail(i, "the frame table lies outside the chunk");
-            b->frames = entries ? reinterpret_cast<const uint32_t*>(p + 64) : nullptr;
-        }
+        const char* error = b->LoadFromChunk(chunk, at, &name);
+        if (error) return fail(i, error);
         sets[i] = b.release();
         names[i] = name;
     }

@@ -33,6 +33,11 @@ public:
     int64_t frameLength = 0;  // microseconds
     const uint32_t* frames = nullptr;  // tile_count x frame_count entries
 
+    // Fills a fresh record from the BGND record at file offset `at` (its fields point into the data
+    // file image); `name` gets its name text. The error text when the record, its name, page entry,
+    // tile fields or frame table lie outside the chunk or the file; null when it loaded.
+    const char* LoadFromChunk(const CChunk& chunk, uint32_t at, const char** name);
+
     int32_t GetWidth() const { return width; }
     int32_t GetHeight() const { return height; }
     // Whether tiles can be drawn: a version-1 set (no tile fields, no frame table) or one with a

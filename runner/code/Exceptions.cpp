@@ -70,7 +70,7 @@ KZObjectBase* MakeExceptionPrototype()
     proto->flags |= kObjFlagExtensible;
     proto->getHook = JS_StandardGetHook;
     RValue fn;
-    fn.obj = JS_CreateBuiltinFunction(JS_StructToString, 0, false);
+    fn.obj = JS_CreateBuiltinFunction(Struct_DefaultToString, 0, false);
     fn.kind = VALUE_OBJECT;
     fn.flags = 0;
     proto->AddValue("toString", &fn, 6);

@@ -168,7 +168,7 @@ KZObjectBase* JS_CreateObjectPrototype()
     p->getHook = JS_StandardGetHook;
     GC_AddPermanentRoot(p);
     g_objectProto = p;
-    CScriptRef* fn = JS_CreateBuiltinFunction(JS_StructToString, 0, false);
+    CScriptRef* fn = JS_CreateBuiltinFunction(Struct_DefaultToString, 0, false);
     GC_AddPermanentRoot(fn);
     RValue v;
     SetObject(&v, fn);
@@ -297,7 +297,7 @@ int JS_FunctionInstanceofHook(KZObjectBase* function, const RValue* value)
 
 // Printed as "{ a : 1, b : undefined }". The object is on the printer's visited set while its
 // members print, so a struct that holds itself prints a warning instead of recursing.
-void JS_StructToString(RValue& result, CInstance* self, CInstance*, int32_t, RValue*)
+void Struct_DefaultToString(RValue& result, CInstance* self, CInstance*, int32_t, RValue*)
 {
     KZObjectBase* o = reinterpret_cast<KZObjectBase*>(self);
     std::string text = "{ ";
@@ -678,13 +678,11 @@ void JS_PutProperty(KZObjectBase* object, RValue* value, const char* name, bool 
 
 // ---- conversions ----
 
-bool KZObjectBase_IsFunction(const KZObjectBase* object) { return object && object->objectKind == OBJECT_KIND_METHOD; }
-
 bool JS_IsCallable(const RValue* value)
 {
     uint32_t k = value->Kind();
     if (IsPrimitiveKind(k) || k == VALUE_UNSET) return false;
-    if (k == VALUE_OBJECT) return KZObjectBase_IsFunction(value->obj);
+    if (k == VALUE_OBJECT) return value->obj && value->obj->IsFunction();
     VM_Error("unhandled type for JS_IsCallable %d", int(k));
     return false;
 }

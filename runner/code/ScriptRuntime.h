@@ -47,7 +47,7 @@ void JS_ArrayGetHook(KZObjectBase* object, RValue* out, const char* name);
 void JS_DeleteHook(KZObjectBase* object, RValue* out, const char* name, int32_t strict);
 int JS_FunctionInstanceofHook(KZObjectBase* function, const RValue* value);
 // The struct printer (the root prototype's "toString" routine).
-void JS_StructToString(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+void Struct_DefaultToString(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 
 // ---- calls ----
 
@@ -83,7 +83,6 @@ bool JS_SameValue(const RValue* a, const RValue* b);
 int F_JS_ToPrimitive(RValue* out, const RValue* value, int hint);
 int F_JS_ToString(RValue* out, const RValue* value);
 bool JS_IsCallable(const RValue* value);
-bool KZObjectBase_IsFunction(const KZObjectBase* object);
 // A new json-c object of the struct's members (own, then prototypes), functions left out; the
 // JSON module's conversion (runner/json/Json.h, which also has Json_FromRValue).
 json_object* JS_StructToJson(KZObjectBase* object);

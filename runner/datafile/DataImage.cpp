@@ -58,14 +58,14 @@ bool DataImage_IsCodeWord(uint32_t offset, uint32_t length) {
 uint8_t* DataImage_Start() { return s_pImage; }
 uint32_t DataImage_Size() { return s_imageSize; }
 
-bool DataImage_Contains(const void* p) {
+bool Wad_ContainsPointer(const void* p) {
     if (!s_pImage || !p) return false;
     uintptr_t a = (uintptr_t)p, s = (uintptr_t)s_pImage;
     return a >= s && a - s < s_imageSize;
 }
 
 bool DataImage_ContainsRange(const void* p, uint64_t length) {
-    if (!DataImage_Contains(p)) return length == 0 && p == s_pImage + s_imageSize && s_pImage;
+    if (!Wad_ContainsPointer(p)) return length == 0 && p == s_pImage + s_imageSize && s_pImage;
     uint64_t off = (uintptr_t)p - (uintptr_t)s_pImage;
     return off + length <= s_imageSize;
 }

@@ -31,7 +31,7 @@ uint32_t DataImage_Size();
 
 // Whether the pointer lies inside the image (start <= p < end). Code that frees asset data asks this
 // first: data inside the image is never freed on its own.
-bool DataImage_Contains(const void* p);
+bool Wad_ContainsPointer(const void* p);
 // Whether the `length` bytes at `p` lie wholly inside the image.
 bool DataImage_ContainsRange(const void* p, uint64_t length);
 // Whether the `length` bytes at file offset `offset` lie wholly inside the image.

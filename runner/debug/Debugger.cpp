@@ -289,7 +289,7 @@ void ProcessDebugPacket(kzSocket* link, std::vector<uint8_t>* reply, const uint8
     case 14:
         g_VMDebug.keepBreakpointsOut = true;
         VM_RestoreBreakpointWords();
-        Run_RequestRestart();
+        Command_GameRestart();
         if (s_dbg.paused) Debug_SetPaused(false);
         return;
     case 15:

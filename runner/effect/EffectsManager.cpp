@@ -109,7 +109,7 @@ KZObjectBase* ParameterPrototype() {
   p->prototype = JS_GetObjectPrototype();
   if (p->prototype) GC_WriteBarrier(p, p->prototype);
   GC_AddPermanentRoot(p);
-  CScriptRef* toString = JS_CreateBuiltinFunction(JS_StructToString, 0, false);
+  CScriptRef* toString = JS_CreateBuiltinFunction(Struct_DefaultToString, 0, false);
   RValue fn;
   RValue_InitObject(&fn, toString);
   p->AddValue("toString", &fn, kMemberConfigurable | kMemberWritable);

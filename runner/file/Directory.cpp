@@ -52,12 +52,12 @@ bool MakeFolders(const std::string& path, uint32_t mode, uint32_t* error)
 
 // ---- find ----
 
-void FileFindList::Add(const char* name)
+void FileList_AddUnique(FileFindList* list, const char* name)
 {
     if (!name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return;
-    for (const std::string& n : names)
+    for (const std::string& n : list->names)
         if (n == name) return;
-    names.push_back(name);
+    list->names.push_back(name);
 }
 
 void FileFindList::Clear()
@@ -99,7 +99,7 @@ void FileFind_Collect(FileFindList* list, const char* savePattern, const char* b
             const int32_t attr = File_AttributesOf(folder + "/" + n, nullptr);
             const bool take = (attr & eFileAttr_Folder) ? (m & eFileAttr_Folder) != 0
                                                         : (m == 0 || m == eFileAttr_Folder || (attr & m & 0x37) != 0);
-            if (take && n.size() <= 8191) list->Add(n.c_str());
+            if (take && n.size() <= 8191) FileList_AddUnique(list, n.c_str());
         }
     }
 }

@@ -20,14 +20,14 @@ enum FileAttribute : int32_t {
     eFileAttr_Archive = 32,
 };
 
-// The find list of file_find_first / file_find_next / file_find_close: names in the order found;
-// adding drops "." and ".." and names already present.
+// The find list of file_find_first / file_find_next / file_find_close: names in the order found.
 struct FileFindList {
     int32_t position = 0;
     std::vector<std::string> names;
-    void Add(const char* name);
     void Clear();
 };
+// Appends a name unless it is "." or ".." or already in the list (exact byte comparison).
+void FileList_AddUnique(FileFindList* list, const char* name);
 
 // Adds the entries of both resolved patterns ("folder/pattern", the save-area form first) that the
 // attribute mask takes: a folder only when the mask has 16; any other entry when the mask is 0 or

@@ -19,7 +19,7 @@ bool IsObjectOfKind(const RValue& v, int32_t kind)
 
 // A curve argument: a struct must be a curve object; anything else is a curve reference or index
 // (an index outside the table is reported by the reference read).
-CAnimCurve* CurveArg(const RValue* args, int k)
+CAnimCurve* AnimCurve_FromValue(const RValue* args, int k)
 {
     if (args[k].Kind() == VALUE_OBJECT)
         return IsObjectOfKind(args[k], OBJECT_KIND_ANIMCURVE) ? static_cast<CAnimCurve*>(args[k].obj) : nullptr;
@@ -51,7 +51,7 @@ void F_animcurve_get(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
         VM_Error("animcurve_get() - requires a curve ID");
         return;
     }
-    CAnimCurve* curve = CurveArg(args, 0);
+    CAnimCurve* curve = AnimCurve_FromValue(args, 0);
     if (!curve) {
         VM_Error("animcurve_get() - specified curve not valid");
         return;
@@ -101,7 +101,7 @@ void F_animcurve_get_channel_index(RValue& result, CInstance*, CInstance*, int32
         VM_Error("animcurve_get_channel_index() - wrong number of arguments");
         return;
     }
-    CAnimCurve* curve = CurveArg(args, 0);
+    CAnimCurve* curve = AnimCurve_FromValue(args, 0);
     if (!curve) {
         VM_Error("animcurve_get_channel_index() - specified curve not valid");
         return;
@@ -146,7 +146,7 @@ void F_animcurve_destroy(RValue& result, CInstance*, CInstance*, int32_t argc, R
         VM_Error("animcurve_destroy() - requires a curve ID or object");
         return;
     }
-    CAnimCurve* curve = CurveArg(args, 0);
+    CAnimCurve* curve = AnimCurve_FromValue(args, 0);
     if (!curve || !AnimCurveManager::ContainsCurve(curve)) {
         VM_Error("animcurve_destroy() - specified curve not valid");
         return;

@@ -324,17 +324,13 @@ void F_device_mouse_check_button_released(R& r, CInstance*, CInstance*, int32_t,
 }
 void F_device_mouse_x(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    int32_t x = 0, y = 0;
     const int32_t d = KZGI32(a, 0);
-    if (d >= 0 && d < kIODevices) Window_GetMouseRoom(d, &x, &y);
-    RValue_SetReal(&r, x);
+    RValue_SetReal(&r, d >= 0 && d < kIODevices ? Window_GetMouseRoomX(d) : 0);
 }
 void F_device_mouse_y(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    int32_t x = 0, y = 0;
     const int32_t d = KZGI32(a, 0);
-    if (d >= 0 && d < kIODevices) Window_GetMouseRoom(d, &x, &y);
-    RValue_SetReal(&r, y);
+    RValue_SetReal(&r, d >= 0 && d < kIODevices ? Window_GetMouseRoomY(d) : 0);
 }
 
 void F_virtual_key_add(R& r, CInstance*, CInstance*, int32_t, R* a)

@@ -72,7 +72,7 @@ void Builtin_GameEnd(int32_t argc, RValue** argv)
 void F_GameRestart(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
     result.kind = VALUE_UNDEFINED;
-    Run_RequestRestart();
+    Command_GameRestart();
 }
 
 // Another runner of this executable takes over, started in the working folder with the launch

@@ -24,7 +24,7 @@ constexpr int64_t kSequenceResRefTagSequenceAsset = 0x1000009;
 bool IsKind(const RValue& v, int32_t kind) { return v.Kind() == VALUE_OBJECT && v.obj && v.obj->objectKind == kind; }
 
 // A sequence argument: a sequence struct, a sequence name, or a sequence index or reference.
-CSequence* SequenceArg(const RValue* args)
+CSequence* Sequence_FromValue(const RValue* args)
 {
     const RValue& v = args[0];
     if (v.Kind() == VALUE_OBJECT)
@@ -101,7 +101,7 @@ void F_sequence_destroy(RValue& result, CInstance*, CInstance*, int32_t argc, RV
         VM_Error("sequence_destroy() - requires a sequence ID or object");
         return;
     }
-    CSequence* sequence = SequenceArg(args);
+    CSequence* sequence = Sequence_FromValue(args);
     if (!sequence) {
         VM_Error("sequence_destroy() - specified sequence not valid");
         return;
@@ -120,7 +120,7 @@ void F_sequence_get(RValue& result, CInstance*, CInstance*, int32_t argc, RValue
         VM_Error("sequence_get() - requires a sequence ID");
         return;
     }
-    CSequence* sequence = SequenceArg(args);
+    CSequence* sequence = Sequence_FromValue(args);
     if (!sequence) {
         VM_Error("sequence_get() - specified sequence not valid");
         return;
@@ -151,7 +151,7 @@ void F_sequence_get_objects(RValue& result, CInstance*, CInstance*, int32_t argc
         VM_Error("sequence_get_objects() - wrong number of arguments");
         return;
     }
-    CSequence* sequence = SequenceArg(args);
+    CSequence* sequence = Sequence_FromValue(args);
     if (!sequence) return;
     const std::vector<int32_t> objects = SequenceManager::GetObjects(sequence);
     RValue array;

@@ -263,7 +263,7 @@ void F_SkeletonSkinCreate(RValue& r, CInstance* self, CInstance*, int32_t argc, 
             names.emplace_back(KZGS(e, 0));
         }
     }
-    SkeletonSkin_ToValue(SkeletonSkin_Create(sk->skeletonData, KZGS(a.args, 0), names), &r);
+    SkeletonSkin_ToValue(sk->CreateSkin(KZGS(a.args, 0), names), &r);
 }
 
 void F_SkeletonAttachmentSet(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* given) {

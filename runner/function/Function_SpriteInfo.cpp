@@ -157,7 +157,7 @@ void AddMessages(KZObjectBase* info, const CSequence& seq) {
   std::vector<Message> list;
   for (int32_t k = 0; k < store->count; ++k) {
     const KeyframeBase* kf = store->items[k];
-    const auto* key = static_cast<const CMessageEventKey*>(kf ? kf->FirstKey() : nullptr);
+    const auto* key = static_cast<const CMessageEventKey*>(kf ? kf->FirstChannelEntry() : nullptr);
     if (!key) continue;
     for (int32_t m = 0; m < key->eventCount; ++m)
       list.push_back({double(kf->frame), key->events[m] ? key->events[m] : ""});
@@ -178,7 +178,7 @@ void AddFrameInfo(KZObjectBase* info, const CSequence& seq) {
     KZObjectBase* s;
     StructElement(out, &s);
     const KeyframeBase* kf = store->items[i];
-    const auto* key = static_cast<const CSpriteFramesTrackKey*>(kf->FirstKey());
+    const auto* key = static_cast<const CSpriteFramesTrackKey*>(kf->FirstChannelEntry());
     s->AddReal("frame", kf->frame, kSpriteInfoMember);
     s->AddReal("duration", kf->length, kSpriteInfoMember);
     s->AddReal("image_index", key ? key->imageIndex : 0, kSpriteInfoMember);

@@ -71,24 +71,16 @@ void F_window_set_max_height(R&, CInstance*, CInstance*, int32_t, R* a) { Window
 
 // The view-mouse getters return 0 when the view port is unusable (the conversion writes nothing).
 void F_window_view_mouse_get_x(R& r, CInstance*, CInstance*, int32_t, R* a) {
-    int32_t x = 0, y = 0;
-    Window_GetViewMouse(KZGI32(a, 0), &x, &y);
-    RValue_SetInt32(&r, x);
+    RValue_SetInt32(&r, Window_GetViewMouseX(KZGI32(a, 0)));
 }
 void F_window_view_mouse_get_y(R& r, CInstance*, CInstance*, int32_t, R* a) {
-    int32_t x = 0, y = 0;
-    Window_GetViewMouse(KZGI32(a, 0), &x, &y);
-    RValue_SetInt32(&r, y);
+    RValue_SetInt32(&r, Window_GetViewMouseY(KZGI32(a, 0)));
 }
 void F_window_views_mouse_get_x(R& r, CInstance*, CInstance*, int32_t, R*) {
-    int32_t x, y;
-    Window_GetMouseRoom(0, &x, &y);
-    RValue_SetInt32(&r, x);
+    RValue_SetInt32(&r, Window_GetMouseRoomX(0));
 }
 void F_window_views_mouse_get_y(R& r, CInstance*, CInstance*, int32_t, R*) {
-    int32_t x, y;
-    Window_GetMouseRoom(0, &x, &y);
-    RValue_SetInt32(&r, y);
+    RValue_SetInt32(&r, Window_GetMouseRoomY(0));
 }
 void F_window_get_visible_rects(R& r, CInstance*, CInstance*, int32_t, R* a) {
     const std::vector<double> rects = Window_GetVisibleRects(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2), KZGI32(a, 3));

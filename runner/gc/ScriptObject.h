@@ -131,6 +131,9 @@ public:
     RValue* slots = nullptr;
     int32_t objectKind = OBJECT_KIND_STRUCT;
 
+    // A method (a function value bound to its self).
+    bool IsFunction() const { return objectKind == OBJECT_KIND_METHOD; }
+
     // Does not register with the collector; subclass constructors and KZObjectBase_Alloc do.
     KZObjectBase(int32_t numSlots, uint32_t defaultKind);
     ~KZObjectBase() override;

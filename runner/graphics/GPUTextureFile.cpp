@@ -134,7 +134,7 @@ GPUTexture* Graphics_CreateTextureFromFileData(const uint8_t* data, size_t size,
   t->mipLevels = kind == EImageKind::kDds ? mips : 0;
   t->source = data;
   t->sourceSize = uint32_t(std::min<size_t>(size, 0xFFFFFFFFu));
-  t->ownsSource = !DataImage_Contains(data) && !Graphics_IsBuiltinImageData(data) && !Graphics_IsInBuiltinImageBlock(data);
+  t->ownsSource = !Wad_ContainsPointer(data) && !Graphics_IsBuiltinImageData(data) && !Graphics_IsInBuiltinImageBlock(data);
   if (info) {
     info->width = w;
     info->height = h;

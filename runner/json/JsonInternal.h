@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "runner/code/ScriptRuntime.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/value/RValue.h"
 #include "runner/value/ValueText.h"
 
@@ -16,7 +17,7 @@ constexpr int64_t kFamilyAsset = 0x01, kFamilyDs = 0x02, kFamilyInstance = 0x04,
 
 // A method object: the filters and revivers the mapping calls (the built-ins turn script numbers
 // into methods before they set them).
-inline bool IsMethod(const RValue* v) { return v && v->Kind() == VALUE_OBJECT && KZObjectBase_IsFunction(v->obj); }
+inline bool IsMethod(const RValue* v) { return v && v->Kind() == VALUE_OBJECT && v->obj && v->obj->IsFunction(); }
 
 // Holds a container in the visited set while it is being converted (also when a filter raises).
 struct VisitScope {

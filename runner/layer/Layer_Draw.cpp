@@ -78,7 +78,7 @@ void SetLayerDepth(const CLayer* l)
 
 bool HasEffect(const CLayer* l) { return RValue_Kind(&l->effect) != VALUE_UNDEFINED && l->effectEnabled; }
 
-void CallEffect(const CLayer* l, const char* method, int32_t type, int32_t subtype)
+void Layer_CallEffectMethod(const CLayer* l, const char* method, int32_t type, int32_t subtype)
 {
     KZObjectBase* host = EffectsManager::GetEffectHost(&l->effect);
     if (!host) return;
@@ -98,7 +98,7 @@ void CallEffect(const CLayer* l, const char* method, int32_t type, int32_t subty
 void BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
 {
     if (viewSpace) CLayer::BeginViewSpace(l);
-    if (HasEffect(l)) CallEffect(l, "layer_begin", type, subtype);
+    if (HasEffect(l)) Layer_CallEffectMethod(l, "layer_begin", type, subtype);
     if (l->shaderID != -1) Builtin_ShaderSet(l->shaderID);
     if (scripts) Layer_RunScript(l->id, l->beginScript, type, subtype);
 }
@@ -107,7 +107,7 @@ void EndLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace, bool scr
 {
     if (scripts) Layer_RunScript(l->id, l->endScript, type, subtype);
     if (l->shaderID != -1) Builtin_ShaderReset();
-    if (HasEffect(l)) CallEffect(l, "layer_end", type, subtype);
+    if (HasEffect(l)) Layer_CallEffectMethod(l, "layer_end", type, subtype);
     if (viewSpace) CLayer::EndViewSpace(l);
 }
 

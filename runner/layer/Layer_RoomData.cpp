@@ -612,7 +612,7 @@ int32_t Tilemap_UnpackCells(const uint8_t* packed, uint64_t available, uint32_t*
 int32_t Tilemap_UnpackCells(const uint32_t* packed, uint32_t* out, int32_t expected)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(packed);
-    uint64_t available = DataImage_Contains(p) ? (uint64_t)(DataImage_Start() + DataImage_Size() - p) : 0;
+    uint64_t available = Wad_ContainsPointer(p) ? (uint64_t)(DataImage_Start() + DataImage_Size() - p) : 0;
     return Tilemap_UnpackCells(p, available, out, expected);
 }
 

@@ -83,7 +83,7 @@ template <class K> K* ActiveKey(CSequenceBaseTrack* t, float h, float length, in
     if (!store || store->keyClass != K::kClass) return nullptr;
     int32_t k = Layer_SequenceActiveKeyframe(store, h, length);
     if (index) *index = k;
-    return k >= 0 ? static_cast<K*>(store->items[k]->FirstKey()) : nullptr;
+    return k >= 0 ? static_cast<K*>(store->items[k]->FirstChannelEntry()) : nullptr;
 }
 
 void DrawTracks(const DrawContext& cx, SequenceDrawNode* node, float h, float prev, float dir,
@@ -233,7 +233,7 @@ void DrawNested(const DrawContext& cx, CSequenceBaseTrack* t, SequenceDrawNode* 
     int32_t k = Layer_SequenceActiveKeyframe(store, h, seq->length);
     if (k < 0) return;
     KeyframeBase* kf = store->items[k];
-    auto* key = static_cast<CSequenceTrackKey*>(kf->FirstKey());
+    auto* key = static_cast<CSequenceTrackKey*>(kf->FirstChannelEntry());
     CSequence* nested = key ? SequenceManager::GetSequenceFromID(key->sequence) : nullptr;
     if (!nested) return;
     SequencePathScope a(kf), b(key), c(nested);

@@ -39,7 +39,7 @@ CSequenceInstance* PlaybackTarget(const char* name, RValue& result, int32_t argc
 
 // A sequence argument: a name (exact), a sequence asset struct, or an index or reference checked
 // against the table's size. -1 when none results.
-int32_t SequenceArg(RValue* args, int index)
+int32_t Sequence_GetFromValue(RValue* args, int index)
 {
     const RValue* v = &args[index];
     switch (RValue_Kind(v)) {
@@ -74,7 +74,7 @@ ELEMENT_BUILTIN(F_LayerSequenceCreate)
         VM_Error("layer_sequence_create() - could not find specified layer in current room");
         return;
     }
-    int32_t sequence = SequenceArg(args, 3);
+    int32_t sequence = Sequence_GetFromValue(args, 3);
     if (sequence < 0) {
         VM_Error("layer_sequence_create() - couldn't find specified sequence\n");
         return;

@@ -276,7 +276,7 @@ void CCollisionWorld::HandleCollision() {
             m_searching = e;
             Tree::Rect r = RectOf(e);
             int found = 0;
-            tree.SearchRec(tree.Root(), r, found, &CCollisionWorld::SearchVisit, this);
+            tree.SearchNode(tree.Root(), r, found, &CCollisionWorld::SearchVisit, this);
             tree.SetBusy(false);
             VisitExcluded(m_excludedFound, e->space, r, &CCollisionWorld::SearchVisit, this);
         }

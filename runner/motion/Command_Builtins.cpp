@@ -141,27 +141,28 @@ BUILTIN(F_InstanceCreateDepth) {
                                                     (float)KZGI32(args, 2), StructArg(argc, args, 4));
     ReturnInstanceId(r, made ? made->id : -1);
 }
+CInstance* Command_CreateInstanceOnNamedLayer(int32_t object, float x, float y, const char* layerName,
+                                              KZObjectBase* vars) {
+    CLayer* found = g_RunRoom ? LayerManager::GetLayerFromName(g_RunRoom, layerName) : nullptr;
+    if (!found) {
+        if (Object_Find(object))
+            VM_Error("instance_create_layer :: specified layer \"%s\" does not exist", layerName);
+        else
+            VM_Error("Creating instance for non-existing object: %d", object);
+        return nullptr;
+    }
+    return Command_CreateInstanceOnLayer(object, x, y, found->id, vars);
+}
+
 // A string layer argument names the layer; anything else is its id.
 BUILTIN(F_InstanceCreateLayer) {
     UNUSED_ALL;
-    int32_t layer;
-    if (RValue_Kind(&args[2]) == VALUE_STRING) {
-        const char* name = KZGS(args, 2);
-        CLayer* found = g_RunRoom ? LayerManager::GetLayerFromName(g_RunRoom, name) : nullptr;
-        if (!found) {
-            if (Object_Find(Target(args, 3)))
-                VM_Error("instance_create_layer :: specified layer \"%s\" does not exist", name);
-            else
-                VM_Error("Creating instance for non-existing object: %d", Target(args, 3));
-            ReturnInstance(r, nullptr);
-            return;
-        }
-        layer = found->id;
-    } else {
-        layer = KZGI32(args, 2);
-    }
-    ReturnInstance(r, Command_CreateInstanceOnLayer(Target(args, 3), KZGF(args, 0), KZGF(args, 1), layer,
-                                                    StructArg(argc, args, 4)));
+    if (RValue_Kind(&args[2]) == VALUE_STRING)
+        ReturnInstance(r, Command_CreateInstanceOnNamedLayer(Target(args, 3), KZGF(args, 0), KZGF(args, 1),
+                                                             KZGS(args, 2), StructArg(argc, args, 4)));
+    else
+        ReturnInstance(r, Command_CreateInstanceOnLayer(Target(args, 3), KZGF(args, 0), KZGF(args, 1),
+                                                        KZGI32(args, 2), StructArg(argc, args, 4)));
 }
 // instance_destroy([id = -1 [, perform_destroy_event = true]]).
 BUILTIN(F_InstanceDestroy) {

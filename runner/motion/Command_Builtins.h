@@ -3,6 +3,8 @@
 #pragma once
 #include "runner/function/FunctionTable.h"
 
+class KZObjectBase;
+
 KZ_BUILTIN(F_InstanceCreateDepth);
 KZ_BUILTIN(F_InstanceCreateLayer);
 KZ_BUILTIN(F_InstanceDestroy);
@@ -11,6 +13,12 @@ KZ_BUILTIN(F_InstanceDestroy);
 // instance_number's count (with its -1 and -2 rules) as an integer.
 void Builtin_InstanceDestroy(CInstance* self, CInstance* other, int32_t argc, RValue** argv);
 int32_t Builtin_InstanceNumber(CInstance* self, CInstance* other, int32_t target);
+
+// instance_create_layer with a layer name: the current room's layer of that name, else the error
+// "instance_create_layer :: specified layer \"name\" does not exist" (or, for a missing object,
+// the missing-object error) and no instance.
+CInstance* Command_CreateInstanceOnNamedLayer(int32_t object, float x, float y, const char* layerName,
+                                              KZObjectBase* vars);
 KZ_BUILTIN(F_PositionDestroy);
 KZ_BUILTIN(F_InstanceChange);
 KZ_BUILTIN(F_PositionChange);

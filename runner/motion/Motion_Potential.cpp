@@ -37,7 +37,7 @@ bool LinearStepOnce(IMPAgent& inst, float xg, float yg, float step, int object, 
 
 // A probe of one direction: within the allowed turn from the current heading, and both the
 // look-ahead point and the step point free.
-bool TryDirection(float a, IMPAgent& inst, float step, int object, bool checkAll) {
+bool MP_PotentialTryDirection(float a, IMPAgent& inst, float step, int object, bool checkAll) {
     float diff = std::fabs(Normalise(a) - Normalise(inst.GetDirection()));
     if (diff > 180) diff = 360 - diff;
     if (diff > g_settings.maxRotation) return false;
@@ -56,8 +56,8 @@ bool TryDirection(float a, IMPAgent& inst, float step, int object, bool checkAll
 void PotentialTurnAndStep(IMPAgent& inst, float xg, float yg, float step, int object, bool checkAll) {
     float g = MP_PointDirection(inst.GetX(), inst.GetY(), xg, yg);
     for (float r = 0; r < 180; r += g_settings.rotationStep) {
-        if (TryDirection(g - r, inst, step, object, checkAll)) return;
-        if (TryDirection(g + r, inst, step, object, checkAll)) return;
+        if (MP_PotentialTryDirection(g - r, inst, step, object, checkAll)) return;
+        if (MP_PotentialTryDirection(g + r, inst, step, object, checkAll)) return;
     }
     if (g_settings.turnOnSpot) inst.SetDirection(inst.GetDirection() + g_settings.maxRotation);
 }

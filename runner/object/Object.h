@@ -24,6 +24,14 @@ struct CChunk;
 struct CEvent {
     int32_t code = -1;
     int32_t owner = -1;
+
+    // Reads an event record at `recordAt` (0: an event without code): its word at 4 is the action
+    // record's offset (0: none), whose word at 32 is the code index. False when a word lies outside
+    // the data file.
+    bool LoadFromData(uint32_t recordAt);
+    // Runs the event's code for self and other with argument_relative off (nothing without code);
+    // the run belongs to the event dispatch, which owns the code records.
+    void Execute(CInstance* self, CInstance* other) const;
 };
 
 // Event types (the high half of an event key).

@@ -26,6 +26,19 @@ float F32At(const uint8_t* p) {
 constexpr uint32_t kEventTypeCount = 15;
 }  // namespace
 
+bool CEvent::LoadFromData(uint32_t recordAt)
+{
+    code = -1;
+    if (!recordAt) return true;
+    uint32_t actionAt;
+    if (recordAt > 0xFFFFFFFBu || !DataImage_ReadU32(recordAt + 4, &actionAt)) return false;
+    if (!actionAt) return true;
+    uint32_t c;
+    if (actionAt > 0xFFFFFFDBu || !DataImage_ReadU32(actionAt + 32, &c)) return false;
+    code = (int32_t)c;
+    return true;
+}
+
 CObject::CObject(int32_t objectIndex) : index(objectIndex) {}
 
 CObject::~CObject() {

@@ -105,8 +105,7 @@ int32_t CTimeLine::LastMomentAtOrBefore(double x) const
     return -1;
 }
 
-// Record: name offset, moment count m, then m pairs (time, event-record offset). An event record's
-// word at 4 is the action record's offset (0: none); the action record's word at 32 the code.
+// Record: name offset, moment count m, then m pairs (time, event-record offset).
 bool CTimeLine::LoadFromData(uint32_t at, const char** name)
 {
     Clear();
@@ -121,19 +120,10 @@ bool CTimeLine::LoadFromData(uint32_t at, const char** name)
     m_actions.reserve(count);
     for (uint32_t j = 0; j < count; ++j) {
         int32_t time = (int32_t)ReadLE32(pairs + 8 * j);
-        uint32_t eventAt = ReadLE32(pairs + 8 * j + 4);
-        int32_t code = -1;
-        if (eventAt) {
-            uint32_t actionAt;
-            if (eventAt > 0xFFFFFFFBu || !DataImage_ReadU32(eventAt + 4, &actionAt)) return false;
-            if (actionAt) {
-                uint32_t c;
-                if (actionAt > 0xFFFFFFDBu || !DataImage_ReadU32(actionAt + 32, &c)) return false;
-                code = (int32_t)c;
-            }
-        }
+        CEvent event;
+        if (!event.LoadFromData(ReadLE32(pairs + 8 * j + 4))) return false;
         m_times.push_back(time);
-        m_actions.push_back(reinterpret_cast<intptr_t>(new CEvent{code, -1}));
+        m_actions.push_back(reinterpret_cast<intptr_t>(new CEvent(event)));
     }
     return true;
 }

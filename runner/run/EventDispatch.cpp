@@ -68,7 +68,7 @@ bool RunObjectEvent(CInstance* self, CInstance* other, int32_t objectIndex, int3
         return true;
     }
     EventContextScope scope(type, subtype, event->owner, true);
-    Event_Execute(event, self, other);
+    event->Execute(self, other);
     return true;
 }
 
@@ -101,10 +101,10 @@ void Event_FreeCodes()
     s_codes.clear();
 }
 
-void Event_Execute(const CEvent* event, CInstance* self, CInstance* other)
+void CEvent::Execute(CInstance* self, CInstance* other) const
 {
     RelativeOff relative;
-    CCode* code = Event_GetCode(event);
+    CCode* code = Event_GetCode(this);
     if (!code) return;
     RValue result;
     Code_Execute(self, other, code, &result, 1);
@@ -279,7 +279,7 @@ void Event_PerformTimelineMoment(CInstance* self, CInstance* other, int32_t time
         RValue result;
         Script_Perform(index, self, other, 0, &result, nullptr);
     } else if (event) {
-        Event_Execute(event, self, other);
+        event->Execute(self, other);
     }
 }
 

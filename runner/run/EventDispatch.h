@@ -45,9 +45,8 @@ bool Event_PerformForObject(CInstance* self, CInstance* other, int32_t objectInd
 void Event_PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment);
 
 // The runtime side of a CEvent: its code record (made from the event's code index on first use and
-// owned here), and its run.
+// owned here); CEvent::Execute runs it.
 CCode* Event_GetCode(const CEvent* event);
-void Event_Execute(const CEvent* event, CInstance* self, CInstance* other);
 // Frees the code records made for events (when the objects are freed).
 void Event_FreeCodes();
 

@@ -154,7 +154,7 @@ bool Run_GameStarted();
 // Requests (what the room and game built-ins do).
 void Run_RequestRoom(int32_t index);
 void Run_RequestEnd(int32_t exitCode);
-void Run_RequestRestart();
+void Command_GameRestart();
 
 // The room and game-end commands of room_goto (and the `room` variable), room_goto_next,
 // room_goto_previous and game_end. While the game is ending a room request only prints "Unable to

@@ -340,7 +340,7 @@ void Run_RequestEnd(int32_t exitCode)
     s_exitCode = exitCode;
     g_NewRoom = kRoomChangeEnd;
 }
-void Run_RequestRestart() { g_NewRoom = kRoomChangeRestart; }
+void Command_GameRestart() { g_NewRoom = kRoomChangeRestart; }
 
 namespace {
 bool s_gameEndCodeRunning = false;
@@ -761,10 +761,8 @@ void Runner_Init()
     Run_InstallQuitHandling();
     // The mouse pass finds the pointer through the window's view ports.
     IO_SetWindowPointer([](float* x, float* y) {
-        int32_t mx = 0, my = 0;
-        Window_GetMouseRoom(0, &mx, &my);
-        *x = float(mx);
-        *y = float(my);
+        *x = float(Window_GetMouseRoomX(0));
+        *y = float(Window_GetMouseRoomY(0));
     });
     RunnerLoadGame(settings.game.c_str());
     s_startTime = int64_t(std::time(nullptr));

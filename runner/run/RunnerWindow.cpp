@@ -435,13 +435,17 @@ void Window_SetMaxHeight(int32_t h) {
     ApplyLimits();
 }
 
-bool Window_GetViewMouse(int32_t v, int32_t* x, int32_t* y) {
+namespace {
+// Device 0's mouse through view port v; (0, 0) for an unusable view port, which the conversion
+// leaves unwritten.
+void ViewMouse(int32_t v, int32_t* x, int32_t* y) {
+    *x = *y = 0;
     int32_t mx, my;
     RawMouse(0, &mx, &my);
-    return Window_MapToView(v, mx, my, x, y);
+    Window_MapToView(v, mx, my, x, y);
 }
 
-void Window_GetMouseRoom(int32_t device, int32_t* x, int32_t* y) {
+void MouseRoom(int32_t device, int32_t* x, int32_t* y) {
     *x = *y = 0;
     if (device < 0 || device > 9) return;
     int32_t mx, my;
@@ -453,6 +457,19 @@ void Window_GetMouseRoom(int32_t device, int32_t* x, int32_t* y) {
     }
     Window_MapToRoom(mx, my, x, y);
 }
+
+// One coordinate (0: x, 1: y) of a position that `get` works out.
+int32_t Coordinate(void (*get)(int32_t, int32_t*, int32_t*), int32_t from, int axis) {
+    int32_t p[2];
+    get(from, &p[0], &p[1]);
+    return p[axis];
+}
+}  // namespace
+
+int32_t Window_GetViewMouseX(int32_t v) { return Coordinate(ViewMouse, v, 0); }
+int32_t Window_GetViewMouseY(int32_t v) { return Coordinate(ViewMouse, v, 1); }
+int32_t Window_GetMouseRoomX(int32_t device) { return Coordinate(MouseRoom, device, 0); }
+int32_t Window_GetMouseRoomY(int32_t device) { return Coordinate(MouseRoom, device, 1); }
 
 std::vector<double> Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     std::vector<WindowRect> displays;

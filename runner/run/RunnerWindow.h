@@ -61,10 +61,12 @@ void Window_SetMinWidth(int32_t w);
 void Window_SetMaxWidth(int32_t w);
 void Window_SetMinHeight(int32_t h);
 void Window_SetMaxHeight(int32_t h);
-// Device 0's mouse through view port v; false (nothing written) for an unusable view port.
-bool Window_GetViewMouse(int32_t v, int32_t* x, int32_t* y);
-// Device 0..9's mouse in room coordinates (others: 0, 0).
-void Window_GetMouseRoom(int32_t device, int32_t* x, int32_t* y);
+// Device 0's mouse through view port v; 0 for an unusable view port.
+int32_t Window_GetViewMouseX(int32_t v);
+int32_t Window_GetViewMouseY(int32_t v);
+// Device 0..9's mouse in room coordinates (others: 0); the raw position when there is no room.
+int32_t Window_GetMouseRoomX(int32_t device);
+int32_t Window_GetMouseRoomY(int32_t device);
 // 8 doubles per attached display: the overlap with the rectangle (0-3, zero when none) and the
 // display rectangle (4-7).
 std::vector<double> Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -27,7 +27,7 @@ CTrackKeyBase* KeyframeBase::FindKey(int32_t channel) const
     return key ? *key : nullptr;
 }
 
-CTrackKeyBase* KeyframeBase::FirstKey() const
+CTrackKeyBase* KeyframeBase::FirstChannelEntry() const
 {
     if (!channels) return nullptr;
     for (int32_t i = 0; i < channels->capacity; ++i)

@@ -36,7 +36,7 @@ public:
     // The key of a channel, or null.
     CTrackKeyBase* FindKey(int32_t channel) const;
     // The key of the first occupied slot of the channel map (slot order), or null.
-    CTrackKeyBase* FirstKey() const;
+    CTrackKeyBase* FirstChannelEntry() const;
     // Replaces the channel map (the old one is freed; not its keys) and runs the write barrier to
     // every key of the new one.
     void SetChannels(KeyChannelMap* map);

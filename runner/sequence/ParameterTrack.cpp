@@ -90,7 +90,7 @@ void CSequenceParameterTrack::BakeRow(int32_t row, float sequenceLength, bool co
         KeyframeBase* kf = store->items[i];
         CTrackKeyBase* key = kf->FindKey(row);
         if (!key) {
-            key = kf->FirstKey();
+            key = kf->FirstChannelEntry();
             if (!key) continue;
             // A real or effect keyframe lends another channel's key only for its curve.
             if (!colour && !static_cast<CCurveTrackKey*>(key)->HasCurve()) continue;

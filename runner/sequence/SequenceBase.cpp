@@ -91,7 +91,7 @@ KZObjectBase* Struct_GetPlainPrototype()
     GC_AddPermanentRoot(p);
     g_plainPrototype = p;
     g_plainPrototypeRun = g_GC.initCount;
-    CScriptRef* toString = JS_CreateBuiltinFunction(JS_StructToString, 0, false);
+    CScriptRef* toString = JS_CreateBuiltinFunction(Struct_DefaultToString, 0, false);
     RValue fn;
     RValue_InitObject(&fn, toString);
     p->AddValue("toString", &fn, kMemberConfigurable | kMemberWritable);

@@ -270,7 +270,7 @@ float CSequenceBaseTrack::GetSpriteFrameAt(float x)
         }
     }
     auto frameOf = [](const KeyframeBase* k, float* out) {
-        auto* key = static_cast<const CSpriteFramesTrackKey*>(k->FirstKey());
+        auto* key = static_cast<const CSpriteFramesTrackKey*>(k->FirstChannelEntry());
         if (!key) return false;
         *out = float(key->imageIndex);
         return true;

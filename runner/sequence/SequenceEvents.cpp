@@ -97,7 +97,7 @@ void DeliverList(std::vector<MessageEntry>& list, const char* eventType)
     for (size_t i = 0; i < list.size(); ++i) {
         const MessageEntry entry = list[i];
         if (entry.keyframe->keyClass != KEY_CLASS_MESSAGE_EVENT) continue;
-        auto* key = static_cast<CMessageEventKey*>(entry.keyframe->FirstKey());
+        auto* key = static_cast<CMessageEventKey*>(entry.keyframe->FirstChannelEntry());
         if (!key) continue;
         for (int32_t m = 0; m < key->eventCount; ++m)
             Deliver(eventType, entry.elementId, key->events[m] ? key->events[m] : "");
@@ -268,7 +268,7 @@ void Sequence_RunMomentEvents()
         // The instance may have gone with an earlier moment's script.
         if (SequenceManager::GetInstanceFromID(entry.instance->index) != entry.instance) continue;
         if (entry.keyframe->keyClass != KEY_CLASS_MOMENT_EVENT) continue;
-        Sequence_CallEventMethod(entry.keyframe->FirstKey(), "event", entry.instance);
+        Sequence_CallEventMethod(entry.keyframe->FirstChannelEntry(), "event", entry.instance);
     }
 }
 

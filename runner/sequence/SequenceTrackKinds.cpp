@@ -16,7 +16,7 @@ namespace {
 // The first key of a keyframe of the expected class, or null.
 template <class K> K* KeyOf(const KeyframeBase* keyframe)
 {
-    CTrackKeyBase* key = keyframe ? keyframe->FirstKey() : nullptr;
+    CTrackKeyBase* key = keyframe ? keyframe->FirstChannelEntry() : nullptr;
     return key && key->keyClass == K::kClass ? static_cast<K*>(key) : nullptr;
 }
 

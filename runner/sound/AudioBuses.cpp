@@ -252,14 +252,22 @@ void Audio_ResetBusStructs()
 
 // ---- Wrappers ----
 
-AudioBusStruct* Audio_BusCreate()
+namespace {
+// A bus of the engine's and its struct, recorded by id; none when the engine reports an error.
+AudioBusStruct* Audio_NewBusStruct()
 {
-    if (!Guard("Audio_BusCreate")) return nullptr;
     int32_t id = -1;
     if (Audio_CheckError(KZAL_BusCreate(&id)) != KZAL_OK) return nullptr;
     auto* bus = new AudioBusStruct(id);
     g_busById[id] = bus;
     return bus;
+}
+}  // namespace
+
+AudioBusStruct* Audio_BusCreate()
+{
+    if (!Guard("Audio_BusCreate")) return nullptr;
+    return Audio_NewBusStruct();
 }
 
 void Audio_BusDestroy(AudioBusStruct* bus)

@@ -160,14 +160,14 @@ public:
         bool wasBusy = m_busy;
         m_busy = true;
         int found = 0;
-        SearchRec(m_root, r, found, cb, context);
+        SearchNode(m_root, r, found, cb, context);
         m_busy = wasBusy;
         return found;
     }
     int Search(const Rect& r, SearchCallback cb, void* context) { return Search(r.min, r.max, cb, context); }
 
     // Walk below `node` without touching `busy` (the collision pass holds it itself).
-    bool SearchRec(Node* node, const Rect& r, int& found, SearchCallback cb, void* context) {
+    bool SearchNode(Node* node, const Rect& r, int& found, SearchCallback cb, void* context) {
         if (node->IsLeaf()) {
             for (int i = 0; i < node->count; ++i) {
                 if (!Overlap(r, node->branch[i].rect)) continue;
@@ -177,7 +177,7 @@ public:
             return true;
         }
         for (int i = 0; i < node->count; ++i)
-            if (Overlap(r, node->branch[i].rect) && !SearchRec(node->branch[i].child, r, found, cb, context))
+            if (Overlap(r, node->branch[i].rect) && !SearchNode(node->branch[i].child, r, found, cb, context))
                 return false;
         return true;
     }

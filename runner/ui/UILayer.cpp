@@ -235,7 +235,7 @@ UILayer* UILayer_FindByNode(FlexNode node)
 namespace {
 
 // Every node of the subtree without a UI object gets an empty, non-clipping panel (parents first).
-void EnsurePanels(FlexNode node)
+void FlexPanel_EnsureUIObjects(FlexNode node)
 {
     if (!FlexPanel_GetUIObject(node)) {
         auto* panel = new UILayerFlexPanel();
@@ -243,13 +243,13 @@ void EnsurePanels(FlexNode node)
         FlexPanel_SetUIObject(node, panel);
     }
     const int32_t n = FlexPanel_GetChildCount(node);
-    for (int32_t i = 0; i < n; ++i) EnsurePanels(FlexPanel_GetChild(node, i));
+    for (int32_t i = 0; i < n; ++i) FlexPanel_EnsureUIObjects(FlexPanel_GetChild(node, i));
 }
 
-int32_t MaxOrder(UILayerContainer& c)
+int32_t FlexPanel_MaxElementOrder(UILayerContainer& c)
 {
     int32_t best = c.GetHighestElementOrder();
-    c.ForEachChild([&](UILayerContainer& k) { best = std::max(best, MaxOrder(k)); });
+    c.ForEachChild([&](UILayerContainer& k) { best = std::max(best, FlexPanel_MaxElementOrder(k)); });
     return best;
 }
 
@@ -259,13 +259,13 @@ void UILayer_WireInsertedChild(FlexNode parent, FlexNode child)
 {
     auto* parentUI = static_cast<UILayerContainer*>(FlexPanel_GetUIObject(parent));
     if (!parentUI || !FlexPanel_GetUIObject(child)) return;
-    EnsurePanels(child);
+    FlexPanel_EnsureUIObjects(child);
     auto* childUI = static_cast<UILayerContainer*>(FlexPanel_GetUIObject(child));
     parentUI->PrepareMeasure();
     int32_t c = 0;
     for (FlexNode n = parent; n && c == 0; n = FlexPanel_GetParent(n))
         if (auto* ui = static_cast<UILayerContainer*>(FlexPanel_GetUIObject(n))) c = ui->GetHighestElementOrder();
-    childUI->ShiftElementOrders(c - MaxOrder(*childUI) - 1);
+    childUI->ShiftElementOrders(c - FlexPanel_MaxElementOrder(*childUI) - 1);
     // Panels made by scripts outside any UI layer have no room layer to join.
     UILayer* layer = UILayer_FindByNode(child);
     if (!layer || !layer->roomLayer) return;

@@ -448,16 +448,12 @@ bool Set_view_surface_id(CInstance*, int32_t index, const RValue* v)
 
 bool Get_mouse_x(CInstance*, int32_t, RValue* out)
 {
-    int32_t x = 0, y = 0;
-    Window_GetMouseRoom(0, &x, &y);
-    Real(out, x);
+    Real(out, Window_GetMouseRoomX(0));
     return true;
 }
 bool Get_mouse_y(CInstance*, int32_t, RValue* out)
 {
-    int32_t x = 0, y = 0;
-    Window_GetMouseRoom(0, &x, &y);
-    Real(out, y);
+    Real(out, Window_GetMouseRoomY(0));
     return true;
 }
 bool Get_mouse_button(CInstance*, int32_t, RValue* out)

@@ -120,7 +120,7 @@ TEST(KzalEntries, SoundRecordsFromDescriptions)
         desc.gain = 0.5f;
         int32_t index = -1;
         ASSERT_EQ(KZAL_AudioCreate(&desc, &index), KZAL_OK);
-        const AudioAsset* a = AudioAsset_Lookup(index);
+        const AudioAsset* a = Audio_FindAsset(index);
         EXPECT_EQ(a->streamed, r.streamed) << r.flags;
         EXPECT_EQ(a->compressed, r.compressed) << r.flags;
         EXPECT_EQ(a->decompressOnLoad, r.decompress) << r.flags;
@@ -157,6 +157,6 @@ TEST(KzalEntries, PrepareKeepsWithinTheEntry)
     audiotest::LogCatcher log;
     layer.Start();
     EXPECT_EQ(log.Count("Error: Audio data of cut is longer than its entry\n"), 1u);
-    EXPECT_LE(AudioAsset_Lookup(index)->alBuffer, 0);
+    EXPECT_LE(Audio_FindAsset(index)->alBuffer, 0);
     EXPECT_EQ(Layer::Play(index), -1);
 }

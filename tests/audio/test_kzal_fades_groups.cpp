@@ -117,8 +117,8 @@ TEST(AudioGroups, LoadOnTheLoaderThreadUnloadWaitsForVoices)
     EXPECT_EQ(KZAL_GroupPopLoadedEvent(&loaded), KZAL_NOTHING_MORE);
     KZAL_GroupGetLoadProgress(1, &progress);
     EXPECT_EQ(progress, 100.0);
-    EXPECT_GT(AudioAsset_Lookup(a)->alBuffer, 0);
-    EXPECT_GT(AudioAsset_Lookup(b)->alBuffer, 0);
+    EXPECT_GT(Audio_FindAsset(a)->alBuffer, 0);
+    EXPECT_GT(Audio_FindAsset(b)->alBuffer, 0);
     EXPECT_EQ(KZAL_GroupLoad(1, block), KZAL_NOT_ALLOWED);  // loaded already
 
     // Unloading waits for the group's voices to fade out, then hands the block back.
@@ -137,7 +137,7 @@ TEST(AudioGroups, LoadOnTheLoaderThreadUnloadWaitsForVoices)
     EXPECT_FALSE(Playing(v));
     ASSERT_EQ(KZAL_GroupPopFreedData(&back), KZAL_OK);
     EXPECT_EQ(back, static_cast<void*>(block));
-    EXPECT_EQ(AudioAsset_Lookup(a)->alBuffer, -1);
+    EXPECT_EQ(Audio_FindAsset(a)->alBuffer, -1);
 
     // Loading again prepares the sounds again (the group kept its list).
     ASSERT_EQ(KZAL_GroupLoad(1, block), KZAL_OK);
@@ -147,7 +147,7 @@ TEST(AudioGroups, LoadOnTheLoaderThreadUnloadWaitsForVoices)
         if (state != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(state, 2);
-    EXPECT_GT(AudioAsset_Lookup(a)->alBuffer, 0);
+    EXPECT_GT(Audio_FindAsset(a)->alBuffer, 0);
     EXPECT_GT(Layer::Play(b), 0);
 }
 

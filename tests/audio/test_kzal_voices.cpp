@@ -209,7 +209,7 @@ TEST(KzalVoices, SoundLoopPointClipping)
     const int32_t s = layer.AddSound("s", DcWav(96000));
     const int32_t unknown = layer.AddSound("unknown", DcWav(10), 5);  // group 5 never exists: no duration
     layer.Start();
-    AudioAsset* a = AudioAsset_Lookup(s);
+    AudioAsset* a = Audio_FindAsset(s);
     ASSERT_DOUBLE_EQ(a->duration, 2.0);
     for (const Row& r : rows) {
         a->loopStart = r.startBefore;

@@ -53,11 +53,11 @@ TEST(PlayQueues, BufferSounds)
     const char* name = "x";
     ASSERT_EQ(KZAL_AudioGetName(id, &name), KZAL_OK);
     EXPECT_EQ(name, nullptr);
-    EXPECT_EQ(AudioAsset_Lookup(id)->name, "buffer sound: 100000");
+    EXPECT_EQ(Audio_FindAsset(id)->name, "buffer sound: 100000");
     {
         AudioContext* c = AudioContext_GetCurrent();
         HostLock lock(c->lock);
-        const ALBuffer* b = ALContext_FindBuffer(c, uint32_t(AudioAsset_Lookup(id)->alBuffer));
+        const ALBuffer* b = ALContext_FindBuffer(c, uint32_t(Audio_FindAsset(id)->alBuffer));
         ASSERT_TRUE(b != nullptr);
         EXPECT_EQ(b->length, 250u);
         EXPECT_EQ(b->data, bytes.data());  // the bytes themselves, not a copy
@@ -93,12 +93,12 @@ TEST(PlayQueues, BufferSounds)
     {
         AudioContext* c = AudioContext_GetCurrent();
         HostLock lock(c->lock);
-        const ALBuffer* b = ALContext_FindBuffer(c, uint32_t(AudioAsset_Lookup(odd)->alBuffer));
+        const ALBuffer* b = ALContext_FindBuffer(c, uint32_t(Audio_FindAsset(odd)->alBuffer));
         EXPECT_TRUE(b->ownsData);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(b->data) & 1, 0u);
         EXPECT_EQ(memcmp(b->data, ramp.data() + 1, 32), 0);
         EXPECT_EQ(b->length, 16u);
-        const ALBuffer* b8 = ALContext_FindBuffer(c, uint32_t(AudioAsset_Lookup(odd8)->alBuffer));
+        const ALBuffer* b8 = ALContext_FindBuffer(c, uint32_t(Audio_FindAsset(odd8)->alBuffer));
         EXPECT_EQ(b8->data, ramp.data() + 1);
     }
     int32_t unused = 0;

@@ -90,7 +90,7 @@ TEST(Wave, ImagesToBuffers)
     };
     for (const Row& r : rows) {
         const size_t before = BufferCount(c);
-        const int32_t id = Wave_MakeBuffer(r.image.data(), r.image.size());
+        const int32_t id = Wav_CreateBuffer(r.image.data(), r.image.size());
         if (!r.format) {
             EXPECT_EQ(id, 0) << r.what;
             EXPECT_EQ(BufferCount(c), before) << r.what << ": a refused image leaves no buffer";
@@ -107,7 +107,7 @@ TEST(Wave, ImagesToBuffers)
     std::vector<uint8_t> shifted(1, 0);
     const auto image = Riff({{"fmt ", Fmt(1, 1, 8000, 16)}, {"data", data}});
     shifted.insert(shifted.end(), image.begin(), image.end());
-    const int32_t id = Wave_MakeBuffer(shifted.data() + 1, image.size());
+    const int32_t id = Wav_CreateBuffer(shifted.data() + 1, image.size());
     ASSERT_GT(id, 0);
     {
         HostLock lock(c->lock);

@@ -390,9 +390,9 @@ TEST_F(DataFileTest, ImageHelpersCheckEveryOffset) {
     EXPECT_FALSE(DataImage_PatchU16(12, 0xBEEF));
     EXPECT_FALSE(DataImage_ReadU32(10, &v));
 
-    EXPECT_TRUE(DataImage_Contains(DataImage_Start() + 12));
-    EXPECT_FALSE(DataImage_Contains(DataImage_Start() + 13));
-    EXPECT_FALSE(DataImage_Contains(bytes));
+    EXPECT_TRUE(Wad_ContainsPointer(DataImage_Start() + 12));
+    EXPECT_FALSE(Wad_ContainsPointer(DataImage_Start() + 13));
+    EXPECT_FALSE(Wad_ContainsPointer(bytes));
     EXPECT_TRUE(DataImage_ContainsRange(DataImage_Start() + 9, 4));
     EXPECT_FALSE(DataImage_ContainsRange(DataImage_Start() + 10, 4));
 }

@@ -67,7 +67,7 @@ TEST_F(FontTable, RecordsOfBothLayoutsLoad) {
     EXPECT_EQ(a->LineHeight(), 30);
     ASSERT_NE(a->pageEntry, nullptr);
     EXPECT_EQ(a->textureWidth, 256);
-    EXPECT_TRUE(DataImage_Contains(a->glyphs[0]));
+    EXPECT_TRUE(Wad_ContainsPointer(a->glyphs[0]));
     // The newer layout's own fields; the older has none and keeps the defaults.
     EXPECT_EQ(a->ascenderOffset, format >= 17 ? 4 : 0);
     EXPECT_EQ(a->ascender, format >= 17 ? 9 : 0);

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (records != sounds.size()) abort();  // a refused sound leaves nothing behind
             continue;
         }
-        const AudioAsset* a = AudioAsset_Lookup(id);
+        const AudioAsset* a = Audio_FindAsset(id);
         HostLock lock(s_context->lock);
         const ALBuffer* b = ALContext_FindBuffer(s_context, uint32_t(a->alBuffer));
         if (!b) abort();

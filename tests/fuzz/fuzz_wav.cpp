@@ -1,4 +1,4 @@
-// Fuzz target for WAV images: the input is handed to Wave_MakeBuffer (the loader of a data-file
+// Fuzz target for WAV images: the input is handed to Wav_CreateBuffer (the loader of a data-file
 // sound's RIFF WAVE image) with a current audio context; a buffer it makes is read back whole (as
 // the mixer would) and deleted. The reader must never read past the input, and a refused image must
 // leave no buffer behind.
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // A copy of exactly `size` bytes, so a read past the end is one the sanitizer sees.
     std::vector<uint8_t> copy(data, data + size);
-    int32_t id = Wave_MakeBuffer(copy.data(), copy.size());
+    int32_t id = Wav_CreateBuffer(copy.data(), copy.size());
     uint32_t sink = 0;
     {
         HostLock lock(s_context->lock);

@@ -168,7 +168,7 @@ TEST_F(Textures, TxtrAndEmbiChunks) {
       EXPECT_EQ(r->width, 8);
       EXPECT_EQ(r->height, 4);
       EXPECT_EQ(r->texture->format, formats[i]);
-      EXPECT_TRUE(DataImage_Contains(r->texture->source));
+      EXPECT_TRUE(Wad_ContainsPointer(r->texture->source));
       EXPECT_FALSE(r->texture->ownsSource);
     }
   }

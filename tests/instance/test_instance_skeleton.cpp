@@ -78,7 +78,7 @@ TEST_F(InstanceSkeletonTest, MaskStateFollowsTheMaskSprite) {
 TEST_F(InstanceSkeletonTest, WornSkinObjectsStayRooted) {
     auto data = Load();
     auto st = std::make_unique<CSkeletonInstance>(data.get());
-    CSkeletonSkin* skin = SkeletonSkin_Create(data->data, "mix", {"default", "alt", "ghost"});
+    CSkeletonSkin* skin = st->CreateSkin("mix", {"default", "alt", "ghost"});
     RValue handle;
     SkeletonSkin_ToValue(skin, &handle);
     KZObjectBase* object = handle.obj;

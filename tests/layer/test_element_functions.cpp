@@ -430,7 +430,7 @@ TEST_F(ElementFunctionTest, AnElementOfAnotherTargetRoomWaitsForThatRoomToStart)
 TEST_F(ElementFunctionTest, ReplacingRoomDataTextLeavesTheDataAlone)
 {
     const char* inImage = reinterpret_cast<const char*>(DataImage_Start());
-    ASSERT_TRUE(DataImage_Contains(inImage));
+    ASSERT_TRUE(Wad_ContainsPointer(inImage));
     std::vector<uint8_t> before(DataImage_Start(), DataImage_Start() + DataImage_Size());
     CLayerTextElement* e = LayerManager::GetNewTextElement();
     e->text = const_cast<char*>(inImage);

@@ -188,7 +188,7 @@ TEST_F(LayerDataTest, RecordsHoldGroupsReversedAndRoomsInFileOrder)
     EXPECT_EQ(std::vector<uint32_t>(tm->tiles, tm->tiles + 6), (std::vector<uint32_t>{5, 5, 5, 5, 1, 2}));
     auto* recordMap = static_cast<CLayerTilemapElement*>(LayerManager::GetLayerFromID(record, 14)->elements.first);
     EXPECT_FALSE(recordMap->ownsTiles);
-    EXPECT_TRUE(DataImage_Contains(recordMap->tiles));
+    EXPECT_TRUE(Wad_ContainsPointer(recordMap->tiles));
 
     // An element made at run time gets a fresh id; entering again gives the record's ids again.
     int32_t made = AddSprite(live, la);

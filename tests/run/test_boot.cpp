@@ -332,7 +332,7 @@ TEST_F(BootTest, PersistentInstanceGoesAndComesBackWithoutDuplicate)
 
 TEST_F(BootTest, RestartRestartsInTheSameProcess)
 {
-    g_actions["step:100002:1"] = [](CInstance*) { Run_RequestRestart(); };
+    g_actions["step:100002:1"] = [](CInstance*) { Command_GameRestart(); };
     Trace t = Frame();
     // The frame finishes, then room end, game end, and the first room again with create,
     // and room start.
@@ -413,7 +413,7 @@ TEST_F(BootTest, PendingCallLaterSourcesAreCancelledByRestart)
     ASSERT_GE(TimeSource_CallLater(1000, kTimeSourceSeconds, &cb, false), 0);
     int32_t kept = TimeSource_Create(0, 1000, kTimeSourceSeconds, &cb, nullptr, 1, kTimeSourceAfter);
     EXPECT_EQ(TimeSource_Count(), 2);
-    g_actions["step:100001:1"] = [](CInstance*) { Run_RequestRestart(); };
+    g_actions["step:100001:1"] = [](CInstance*) { Command_GameRestart(); };
     Frame();
     EXPECT_TRUE(Run_IsRunning());
     EXPECT_EQ(TimeSource_Count(), 1);  // the configurable source stays; the pending call is gone

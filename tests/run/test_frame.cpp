@@ -379,8 +379,7 @@ TEST_F(FrameTest, ThePointerMapsThroughThePortItIsOverWhenTheSurfaceIsLargerThan
     auto at = [&](double fx, double fy) {
         s_x = int32_t(fx * cw);
         s_y = int32_t(fy * ch);
-        int32_t rx = 0, ry = 0;
-        Window_GetMouseRoom(0, &rx, &ry);
+        const int32_t rx = Window_GetMouseRoomX(0), ry = Window_GetMouseRoomY(0);
         const int32_t v = Window_FindViewAt(s_x, s_y);
         // The way back, room -> window, is the inverse: the room point lands on the window point
         // (up to the pixel the way in dropped).

@@ -224,12 +224,10 @@ TEST_F(RunnerWindowTest, ViewPortsAndMappings) {
         *my = 20;
         return true;
     });
-    Window_GetMouseRoom(12, &x, &y);
-    EXPECT_EQ(x, 0);
+    EXPECT_EQ(Window_GetMouseRoomX(12), 0);
     Window_SetRoomSize(0, 0);
-    Window_GetMouseRoom(3, &x, &y);
-    EXPECT_EQ(x, 13);
-    EXPECT_EQ(y, 20);
+    EXPECT_EQ(Window_GetMouseRoomX(3), 13);
+    EXPECT_EQ(Window_GetMouseRoomY(3), 20);
 }
 
 TEST(WindowDisplays, ChooseDisplay) {

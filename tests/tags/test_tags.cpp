@@ -59,7 +59,7 @@ TEST_F(TagsTest, LoadsTagsAndLanguagesThroughTheDispatcher) {
     EXPECT_EQ(Tags_GetForAsset(4, kSprite), nullptr);
     // Texts of the records are the tag table's texts: one canonical pointer per tag.
     EXPECT_EQ(Tags_GetForAsset(3, kSprite)->tags[0], Tags_GetForAsset(3, kSound)->tags[0]);
-    EXPECT_TRUE(DataImage_Contains(Tags_GetForAsset(3, kSprite)->tags[0]));
+    EXPECT_TRUE(Wad_ContainsPointer(Tags_GetForAsset(3, kSprite)->tags[0]));
 
     EXPECT_EQ(Language_GetCurrent(), 0);
     EXPECT_EQ(Language_GetCount(), 2);

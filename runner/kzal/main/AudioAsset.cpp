@@ -119,7 +119,7 @@ double AudioAsset::GetLoopEnd() const
 
 // ---- Tables ----
 
-AudioAsset* AudioAsset_Lookup(int32_t id)
+AudioAsset* Audio_FindAsset(int32_t id)
 {
     if (id < 0) return nullptr;
     const int32_t slot = id % 100000;
@@ -247,7 +247,7 @@ void AudioAsset_Prepare(AudioAsset* a)
         }
         return;
     }
-    const int32_t buffer = Wave_MakeBuffer(bytes, length);
+    const int32_t buffer = Wav_CreateBuffer(bytes, length);
     const bool alError = Audio_CheckALError("Creating buffer from file image", __FILE__, "Prepare", __LINE__);
     if (buffer == 0 || alError) {
         if (buffer > 0) {

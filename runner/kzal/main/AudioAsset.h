@@ -75,7 +75,7 @@ struct AudioAsset {
 // ---- Tables ----
 // The record of a sound id (any of the four kinds), or null (negative id, slot outside its table or
 // empty).
-AudioAsset* AudioAsset_Lookup(int32_t id);
+AudioAsset* Audio_FindAsset(int32_t id);
 // True for ids in 200000-299999.
 inline bool AudioAsset_IsQueueId(int64_t id) { return id >= kAudioQueueBase && id < kAudioStreamBase; }
 

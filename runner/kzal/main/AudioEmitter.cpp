@@ -58,7 +58,7 @@ void AudioEmitter::SetBus(AudioMixBus* b)
 
 std::vector<AudioEmitter*>& AudioEmitter_Table() { return g_emitters; }
 
-AudioEmitter* AudioEmitter_Lookup(int32_t index)
+AudioEmitter* Audio_FindEmitter(int32_t index)
 {
     if (index < 0 || size_t(index) >= g_emitters.size()) return nullptr;
     AudioEmitter* e = g_emitters[size_t(index)];

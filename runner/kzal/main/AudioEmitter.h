@@ -44,7 +44,7 @@ struct AudioEmitter {
 
 std::vector<AudioEmitter*>& AudioEmitter_Table();
 // The active emitter at an index, or null (-1, out of range, inactive).
-AudioEmitter* AudioEmitter_Lookup(int32_t index);
+AudioEmitter* Audio_FindEmitter(int32_t index);
 // Resets and activates the first inactive slot, else appends a new emitter; answers its index.
 int32_t AudioEmitter_Create();
 // Deletes every emitter record (layer shutdown).

@@ -20,7 +20,7 @@ uint32_t g_nextVoiceId = 400001;
 
 #define KZ_CHECK(step, function) Audio_CheckALError(step, __FILE__, function, __LINE__)
 
-AudioAsset* AssetOf(const AudioVoice* v) { return AudioAsset_Lookup(int32_t(v->soundId)); }
+AudioAsset* AssetOf(const AudioVoice* v) { return Audio_FindAsset(int32_t(v->soundId)); }
 
 bool Usable(const AudioVoice* v) { return v->active && !v->stopping && v->slot >= 0; }
 
@@ -37,9 +37,9 @@ void PlayRequest_FromParams(AudioStartParams* p, const SoundPlayParams& r)
     p->falloffMax = r.falloffMax;
     p->falloffFactor = r.falloffFactor;
     p->soundId = r.sound;
-    p->asset = AudioAsset_Lookup(r.sound);
+    p->asset = Audio_FindAsset(r.sound);
     p->emitterIndex = r.emitter;
-    p->emitter = AudioEmitter_Lookup(r.emitter);
+    p->emitter = Audio_FindEmitter(r.emitter);
     p->priority = float(r.priority);
     p->loop = r.loop ? 1 : 0;
     p->gain = float(r.gain);
@@ -52,7 +52,7 @@ void PlayRequest_Init(AudioStartParams* p, int32_t soundId, float priority, bool
 {
     *p = AudioStartParams();
     p->soundId = soundId;
-    p->asset = AudioAsset_Lookup(soundId);
+    p->asset = Audio_FindAsset(soundId);
     p->priority = priority;
     p->loop = loop ? 1 : 0;
 }

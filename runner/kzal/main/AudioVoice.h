@@ -60,6 +60,10 @@ struct AudioStartParams {
     float offset = -1.0f;
     float pitch = 1.0f;
     uint32_t listenerMask = 1;
+
+    // Starts a voice: validate, take, configure, start the source, register with the end tracker
+    // (the voice list's work, in AudioVoices.cpp). Answers the voice id, or -1 when refused.
+    int32_t Play();
 };
 
 // From a play request: kind, position and falloff copied, sound and (active) emitter looked up,

@@ -26,7 +26,7 @@ int32_t SourceState(int32_t source)
 
 bool IsQueueVoice(const AudioVoice* v) { return AudioAsset_IsQueueId(v->soundId); }
 
-AudioAsset* VoiceAsset(const AudioVoice* v) { return AudioAsset_Lookup(int32_t(v->soundId)); }
+AudioAsset* VoiceAsset(const AudioVoice* v) { return Audio_FindAsset(int32_t(v->soundId)); }
 
 bool SoundIsQueue(const AudioVoice* v)
 {
@@ -84,7 +84,7 @@ AudioVoice* Audio_FindQueueVoice(int32_t soundId)
 
 AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority)
 {
-    AudioAsset* asset = AudioAsset_Lookup(soundId);
+    AudioAsset* asset = Audio_FindAsset(soundId);
     if (!asset) return nullptr;
     if (asset->isPlayQueue) {
         if (AudioVoice* q = Audio_FindQueueVoice(soundId)) {
@@ -124,14 +124,14 @@ AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority)
     return victim;
 }
 
-int32_t AudioStartParams_Play(AudioStartParams* p)
+int32_t AudioStartParams::Play()
 {
-    if (PlayRequest_Validate(*p)) return -1;
-    AudioVoice* v = Audio_AcquireVoice(p->soundId, p->priority);
+    if (PlayRequest_Validate(*this)) return -1;
+    AudioVoice* v = Audio_AcquireVoice(soundId, priority);
     if (!v) return -1;
-    AudioVoice_Init(v, *p);
-    if (!Audio_StartSoundNoise(p->asset, v)) return -1;
-    if (!p->asset->isPlayQueue && Kzal_Layer().endTracker)
+    AudioVoice_Init(v, *this);
+    if (!Audio_StartSoundNoise(asset, v)) return -1;
+    if (!asset->isPlayQueue && Kzal_Layer().endTracker)
         PlaybackEndQueue_Add(Kzal_Layer().endTracker, AudioVoice_SourceId(v), int32_t(v->voiceId), int32_t(v->soundId));
     return int32_t(v->voiceId);
 }

@@ -41,9 +41,6 @@ AudioVoice* Audio_FindVoice(int32_t voiceId);
 AudioVoice* Audio_FindQueueVoice(int32_t soundId);
 AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority);
 
-// Starts a voice: validate, take, configure, start the source, register with the end tracker.
-// Answers the voice id, or -1 when refused.
-int32_t AudioStartParams_Play(AudioStartParams* params);
 // Starts the voice's source (see the .cpp); false on failure (the voice leaves its emitter).
 bool Audio_StartSoundNoise(AudioAsset* asset, AudioVoice* voice);
 // Immediate: the source stops and the voice is released. Fade: the source fades out (or stops at

@@ -24,7 +24,7 @@ bool IsVoiceId(int32_t id) { return id >= kAudioVoiceIdBase; }
 
 int32_t AssetLookup(int32_t id, AudioAsset** out)
 {
-    *out = AudioAsset_Lookup(id);
+    *out = Audio_FindAsset(id);
     return *out ? KZAL_OK : KZAL_ReportError(KZAL_BAD_HANDLE, "%s", kAssetText);
 }
 
@@ -41,7 +41,7 @@ int32_t AssetOrVoice(int32_t id, AudioAsset** asset, AudioVoice** voice)
     *voice = nullptr;
     if (!IsVoiceId(id)) return AssetLookup(id, asset);
     if (int32_t s = VoiceLookup(id, voice)) return s;
-    *asset = AudioAsset_Lookup(int32_t((*voice)->soundId));
+    *asset = Audio_FindAsset(int32_t((*voice)->soundId));
     return *asset ? KZAL_OK : KZAL_ReportError(KZAL_FAILED, "%s", kGoneText);
 }
 
@@ -117,7 +117,7 @@ int32_t KZAL_AudioExists(int32_t id, uint8_t* out)
     if (IsVoiceId(id))
         *out = Audio_NoiseIsPlaying(Audio_FindVoice(id)) ? 1 : 0;
     else
-        *out = AudioAsset_Lookup(id) ? 1 : 0;
+        *out = Audio_FindAsset(id) ? 1 : 0;
     return KZAL_OK;
 }
 
@@ -288,7 +288,7 @@ int32_t KZAL_AudioPlay(const SoundPlayParams* params, int32_t* voiceId)
     if (!params || !voiceId) return KZAL_ReportMissing();
     AudioStartParams p;
     PlayRequest_FromParams(&p, *params);
-    *voiceId = AudioStartParams_Play(&p);
+    *voiceId = p.Play();
     return KZAL_OK;
 }
 
@@ -400,7 +400,7 @@ int32_t KZAL_AudioGetPlaybackPosition(int32_t id, float* out)
     } else if (int32_t s = VoiceLookup(id, &v)) {
         return s;
     }
-    const AudioAsset* a = AudioAsset_Lookup(int32_t(v->soundId));
+    const AudioAsset* a = Audio_FindAsset(int32_t(v->soundId));
     if (!a) return KZAL_ReportError(KZAL_FAILED, "%s", kGoneText);
     const int32_t src = AudioVoice_SourceId(v);
     int32_t state = 0;
@@ -473,7 +473,7 @@ int32_t LoopVoice(int32_t voiceId, AudioAsset** a, AudioVoice** v)
 {
     *v = IsVoiceId(voiceId) ? Audio_FindVoice(voiceId) : nullptr;
     if (!*v) return KZAL_ReportError(KZAL_BAD_INSTANCE, "%s", kVoiceText);
-    *a = AudioAsset_Lookup(int32_t((*v)->soundId));
+    *a = Audio_FindAsset(int32_t((*v)->soundId));
     if (!*a) return KZAL_ReportError(KZAL_FAILED, "%s", kGoneText);
     if ((*a)->isPlayQueue) return KZAL_ReportError(KZAL_BAD_HANDLE, "%s", kQueueLoopText);
     return KZAL_OK;

@@ -16,7 +16,7 @@ const char kListenerText[] = "Index did not map to an existing audio listener\n"
 
 int32_t EmitterLookup(int32_t index, AudioEmitter** out)
 {
-    *out = AudioEmitter_Lookup(index);
+    *out = Audio_FindEmitter(index);
     return *out ? KZAL_OK : KZAL_ReportError(KZAL_BAD_HANDLE, "%s", kEmitterText);
 }
 
@@ -52,7 +52,7 @@ int32_t KZAL_EmitterCreate(int32_t* index)
 int32_t KZAL_EmitterExists(int32_t index, uint8_t* out)
 {
     if (!out) return KZAL_ReportMissing();
-    *out = AudioEmitter_Lookup(index) ? 1 : 0;
+    *out = Audio_FindEmitter(index) ? 1 : 0;
     return KZAL_OK;
 }
 

@@ -44,7 +44,7 @@ void DestroyRecord(std::vector<AudioAsset*>& table, size_t slot)
 AudioAsset* QueueRecord(int32_t queueId)
 {
     if (!AudioAsset_IsQueueId(queueId)) return nullptr;
-    AudioAsset* a = AudioAsset_Lookup(queueId);
+    AudioAsset* a = Audio_FindAsset(queueId);
     return a && a->isPlayQueue ? a : nullptr;
 }
 
@@ -181,7 +181,7 @@ int32_t KZAL_QueueBuffer(int32_t queueId, const uint8_t* bytes, int32_t runnerBu
         q->queueVoice = v;
     }
     const int32_t src = AudioVoice_SourceId(v);
-    const int32_t buffer = AudioAsset_Lookup(sound)->alBuffer;
+    const int32_t buffer = Audio_FindAsset(sound)->alBuffer;
     kzalSourceQueueBuffers(src, 1, &buffer);
     KZ_CHECK("Queueing source buffer", "KZAL_QueueBuffer");
     kzalSourcei(src, KZAL_LOOPING, 0);
@@ -217,7 +217,7 @@ int32_t KZAL_QueueFree(int32_t queueId)
 int32_t KZAL_QueueGetNumBuffers(int32_t queueId, int32_t* count)
 {
     if (!count) return KZAL_ReportMissing();
-    AudioAsset* q = AudioAsset_IsQueueId(queueId) ? AudioAsset_Lookup(queueId) : nullptr;
+    AudioAsset* q = AudioAsset_IsQueueId(queueId) ? Audio_FindAsset(queueId) : nullptr;
     if (!q) return KZAL_ReportError(KZAL_BAD_HANDLE, "%s", kQueueText);
     *count = 0;
     if (AudioVoice* v = VoiceOfQueue(q, queueId)) {
@@ -249,7 +249,7 @@ void Audio_RecycleQueueBuffers(AudioVoice* v, int32_t queueId, bool shutdown)
     if (!v) return;
     AudioContext* c = AudioContext_GetCurrent();
     if (!c) return;
-    const AudioAsset* played = AudioAsset_Lookup(int32_t(v->soundId));
+    const AudioAsset* played = Audio_FindAsset(int32_t(v->soundId));
     const bool record = played && played->isPlayQueue && played->queueEvents;
     const int32_t src = AudioVoice_SourceId(v);
     HostLock lock(c->lock);

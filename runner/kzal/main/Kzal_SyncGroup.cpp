@@ -40,7 +40,7 @@ int32_t KZAL_SyncGroupFree(int32_t index)
 int32_t KZAL_SyncGroupAddSound(int32_t index, int32_t soundId, int32_t* track)
 {
     if (!track) return KZAL_ReportMissing();
-    AudioAsset* a = AudioAsset_Lookup(soundId);
+    AudioAsset* a = Audio_FindAsset(soundId);
     if (!a) return KZAL_ReportError(KZAL_BAD_HANDLE, "Index did not map to an existing audio asset\n");
     if (!AudioGroup_Manager().IsLoaded(int32_t(a->group)))
         return KZAL_ReportError(KZAL_NOT_ALLOWED, "Audio group for asset has not been loaded\n");

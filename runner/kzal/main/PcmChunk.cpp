@@ -120,7 +120,7 @@ int32_t FillBuffer(uint16_t channels, uint16_t bits, uint32_t rate, const uint8_
 
 }  // namespace
 
-int32_t Wave_MakeBuffer(const void* data, size_t size)
+int32_t Wav_CreateBuffer(const void* data, size_t size)
 {
     const auto* p = static_cast<const uint8_t*>(data);
     if (!p || size < 12 || memcmp(p, "RIFF", 4) != 0 || memcmp(p + 8, "WAVE", 4) != 0) return 0;

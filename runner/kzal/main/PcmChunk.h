@@ -4,7 +4,7 @@
 // buffer; its markers record where in the stream each run of frames came from, so playback
 // positions can be given in stream time. The memory is the stream's; the chunk never owns it.
 //
-// Wave_MakeBuffer turns a RIFF WAVE image (integer PCM, 8 or 16 bits, mono or stereo) into a
+// Wav_CreateBuffer turns a RIFF WAVE image (integer PCM, 8 or 16 bits, mono or stereo) into a
 // source-layer buffer that refers to the image's sample bytes: the image must outlive the buffer.
 // Every length and offset is checked against the given size; a malformed image gives 0 and never
 // leaves a buffer behind.
@@ -47,4 +47,4 @@ int32_t Format_FromLayout(int32_t channels, int32_t bytesPerSample);
 // A buffer made from a WAV image, or 0. Data bytes that sit at an address the sample size does not
 // divide are copied into a block the buffer owns; a data chunk that is not a whole number of frames
 // loses its last partial frame.
-int32_t Wave_MakeBuffer(const void* data, size_t size);
+int32_t Wav_CreateBuffer(const void* data, size_t size);

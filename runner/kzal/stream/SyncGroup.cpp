@@ -63,7 +63,7 @@ std::vector<int32_t> LiveSources(const SyncGroup* g)
     return out;
 }
 
-void Update(SyncGroup* g)
+void SyncGroup_Update(SyncGroup* g)
 {
     if (g->state == kSyncStopped) return;
     for (const SyncTrack& t : g->tracks)
@@ -257,5 +257,5 @@ size_t SyncGroup_GetTrackCount(const SyncGroup* g) { return g->tracks.size(); }
 void SyncGroup_UpdateAll()
 {
     for (SyncGroup* g : AudioStreamingSystem_GetSyncGroups())
-        if (g) Update(g);
+        if (g) SyncGroup_Update(g);
 }
