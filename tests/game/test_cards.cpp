@@ -425,13 +425,13 @@ TEST_F(CardDrawing, SelectedWithoutPriceDrawsNoBadge)
 
 // ---- The card body kept in its surface ----
 
-game::Builtin b_draw_set_alpha("draw_set_alpha"), b_draw_set_colour("draw_set_colour"), b_gpu_set_blendmode("gpu_set_blendmode");
-game::Builtin b_matrix_set("matrix_set"), b_matrix_build("matrix_build"), b_matrix_build_identity("matrix_build_identity");
-game::Builtin b_shader_set("shader_set"), b_shader_reset("shader_reset"), b_asset_get_index("asset_get_index");
-game::Builtin b_draw_set_font("draw_set_font"), b_draw_set_halign("draw_set_halign"), b_draw_get_font("draw_get_font");
-game::Builtin b_draw_get_halign("draw_get_halign"), b_draw_get_valign("draw_get_valign"), b_draw_get_colour("draw_get_colour");
-game::Builtin b_draw_get_alpha("draw_get_alpha"), b_gpu_get_blendmode("gpu_get_blendmode");
-game::Global textureSize("ram_texture_size");
+game::Builtin ct_draw_set_alpha("draw_set_alpha"), ct_draw_set_colour("draw_set_colour"), ct_gpu_set_blendmode("gpu_set_blendmode");
+game::Builtin ct_matrix_set("matrix_set"), ct_matrix_build("matrix_build"), ct_matrix_build_identity("matrix_build_identity");
+game::Builtin ct_shader_set("shader_set"), ct_shader_reset("shader_reset"), ct_asset_get_index("asset_get_index");
+game::Builtin ct_draw_set_font("draw_set_font"), ct_draw_set_halign("draw_set_halign"), ct_draw_get_font("draw_get_font");
+game::Builtin ct_draw_get_halign("draw_get_halign"), ct_draw_get_valign("draw_get_valign"), ct_draw_get_colour("draw_get_colour");
+game::Builtin ct_draw_get_alpha("draw_get_alpha"), ct_gpu_get_blendmode("gpu_get_blendmode");
+game::Global ct_texture_size("ram_texture_size");
 game::Variable ct_texto("txt_texto_id");
 
 class CardBody : public CardDrawing {
@@ -465,8 +465,8 @@ TEST_F(CardBody, IsDrawnAgainOnlyWhenWhatItShowsChanges)
 {
     const int32_t card = CardWithBadges("Comum", 2);
     const RValue language = game::GetGlobal(game::content::g_localizacao_idioma);
-    const RValue size = game::GetGlobal(textureSize);
-    const double shader = CallReal(b_asset_get_index, {"shd_input_text_selection"});
+    const RValue size = game::GetGlobal(ct_texture_size);
+    const double shader = CallReal(ct_asset_get_index, {"shd_input_text_selection"});
     ASSERT_GE(shader, 0);
     auto set = [&](const game::Variable& field, const Arg& value) { return [&field, value, card] { game::SetOn(card, field, value); }; };
     struct Case {
@@ -477,18 +477,18 @@ TEST_F(CardBody, IsDrawnAgainOnlyWhenWhatItShowsChanges)
     const RValue classes = game::GetOn(card, ct_class);
     const Case cases[] = {
         {"nothing", [] {}, [] {}, false},
-        {"the caller's alpha and colour", [&] { Call(b_draw_set_alpha, {0.25}), Call(b_draw_set_colour, {255}); }, [] {}, false},
+        {"the caller's alpha and colour", [&] { Call(ct_draw_set_alpha, {0.25}), Call(ct_draw_set_colour, {255}); }, [] {}, false},
         {"a number the rule text shows", set(ct_valor_a, 77), set(ct_valor_a, "0"), true},
         {"the rule text", set(ct_texto, "CARTA_CA001_TEXTO"), set(ct_texto, "{#A}"), true},
         {"the title's colour", set(ct_c_titulo, 255), set(ct_c_titulo, 987415), true},
         {"a class changed in place", [&] { game::StoreElement(classes, 0, "Raro"); }, [&] { game::StoreElement(classes, 0, "Comum"); }, true},
         {"the language", [] { game::SetGlobal(game::content::g_localizacao_idioma, "PT"); },
          [] { game::SetGlobal(game::content::g_localizacao_idioma, "EN"); }, true},
-        {"the texture size", [&] { game::SetGlobal(textureSize, 1 - game::Real(size)); }, [&] { game::SetGlobal(textureSize, size); }, true},
+        {"the texture size", [&] { game::SetGlobal(ct_texture_size, 1 - game::Real(size)); }, [&] { game::SetGlobal(ct_texture_size, size); }, true},
         {"the jaw's place", set(ct_y_boca_atual, 300), set(ct_y_boca_atual, 560), true},
-        {"the caller's blend mode", [&] { Call(b_gpu_set_blendmode, {1}); }, [] {}, true},
-        {"the world matrix", [&] { Call(b_matrix_set, {2, Call(b_matrix_build, {10, 0, 0, 0, 0, 0, 1, 1, 1})}); },
-         [&] { Call(b_matrix_set, {2, Call(b_matrix_build_identity)}); }, true},
+        {"the caller's blend mode", [&] { Call(ct_gpu_set_blendmode, {1}); }, [] {}, true},
+        {"the world matrix", [&] { Call(ct_matrix_set, {2, Call(ct_matrix_build, {10, 0, 0, 0, 0, 0, 1, 1, 1})}); },
+         [&] { Call(ct_matrix_set, {2, Call(ct_matrix_build_identity)}); }, true},
     };
     game::SetGlobal(game::content::g_localizacao_idioma, "EN");
     // A text id the language file lacks reads as the id in brackets: here a rule text showing a number.
@@ -501,10 +501,10 @@ TEST_F(CardBody, IsDrawnAgainOnlyWhenWhatItShowsChanges)
         c.undo();
     }
     BodyDrawn(card);
-    Guard([&] { Call(b_shader_set, {shader}); });
+    Guard([&] { Call(ct_shader_set, {shader}); });
     EXPECT_TRUE(BodyDrawn(card));
     EXPECT_TRUE(BodyDrawn(card));
-    Guard([&] { Call(b_shader_reset); });
+    Guard([&] { Call(ct_shader_reset); });
     game::SetGlobal(game::content::g_localizacao_idioma, language);
     Call(ct_instance_destroy, {card});
 }
@@ -539,8 +539,8 @@ TEST_F(CardBody, TheTextStateAfterwardsIsTheSameWhetherTheBodyWasDrawnOrKept)
 {
     auto state = [&] {
         std::vector<double> v;
-        for (const game::Builtin* g : {&b_draw_get_font, &b_draw_get_halign, &b_draw_get_valign, &b_draw_get_colour, &b_draw_get_alpha,
-                                       &b_gpu_get_blendmode})
+        for (const game::Builtin* g : {&ct_draw_get_font, &ct_draw_get_halign, &ct_draw_get_valign, &ct_draw_get_colour, &ct_draw_get_alpha,
+                                       &ct_gpu_get_blendmode})
             v.push_back(CallReal(*g));
         return v;
     };
@@ -548,7 +548,7 @@ TEST_F(CardBody, TheTextStateAfterwardsIsTheSameWhetherTheBodyWasDrawnOrKept)
     ASSERT_TRUE(BodyDrawn(card));
     const std::vector<double> drawn = state();
     ASSERT_FALSE(BodyDrawn(card, [&] {
-        Call(b_draw_set_font, {4}), Call(b_draw_set_halign, {2}), Call(b_draw_set_colour, {255}), Call(b_draw_set_alpha, {0.5});
+        Call(ct_draw_set_font, {4}), Call(ct_draw_set_halign, {2}), Call(ct_draw_set_colour, {255}), Call(ct_draw_set_alpha, {0.5});
     }));
     EXPECT_EQ(state(), drawn);
     Call(ct_instance_destroy, {card});
