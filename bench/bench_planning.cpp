@@ -9,8 +9,8 @@
 //     (llvmpipe when there is no GPU), waited for by reading a pixel back. Target: 4 ms or less.
 //   BM_OfferFrame: the planning room entered afresh in the offer sub-stage with 8 offered cards (a
 //     reroll left, so the offer waits). BM_HandFrame: the placing sub-stage with a hand of 8 cards,
-//     the first selected and raised. Both in either mode: 300 draws or fewer per frame on the null
-//     device, 8 ms or less on the GL device.
+//     the first selected and raised, its jaw at rest. Both in either mode: 300 draws or fewer per
+//     frame on the null device, 8 ms or less on the GL device.
 //   BM_LoopPlanningFrames (`bench_planning loop`, null device): the loop scenario played from its
 //     recording (KZ_LOOP_REC) from room 0; each frame spent in the first planning room (tutorial,
 //     offer, hand, return) timed on its own, update and draw. Reported: the median and the slowest
@@ -155,7 +155,9 @@ bool HandScene(bool gl)
     for (double type : types) NewCard(type);
     Planning_SetFocus(kFocusHand);
     game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, 0);
-    for (int i = 0; i < kSettleFrames; ++i) Run_MainLoopIteration();
+    // Past the settle, the selected card's raised jaw still eases for about 90 frames (to the last
+    // bit of its place); the scene is the hand at rest.
+    for (int i = 0; i < kSettleFrames + 120; ++i) Run_MainLoopIteration();
     return game::LengthOf(game::GetGlobalAt(game::cartas_em_maos, 0)) == kCards &&
            game::Real(game::GetGlobalAt(game::cartas_em_maos_selecionada, 0)) == 0;
 }

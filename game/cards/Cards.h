@@ -6,6 +6,9 @@
 // elsewhere until its next sort drops it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "game/core/Contract.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/value/ValueConvert.h"
@@ -66,6 +69,10 @@ KZ_GAME_CARTA_METHODS(KZ_GAME_DECLARE_METHOD)
 namespace cards {
 // A weapon id as two ids are compared: a text becomes the number its digits spell ("AR003" is 3).
 RValue WeaponNumber(CInstance* self, const RValue& id);
+// A card's body stays drawn in its surface while nothing that decides its pixels changes; a card
+// that goes forgets its kept body (ForgetBody, from its CleanUp). BodiesKept: how many are kept.
+void ForgetBody(int32_t card);
+size_t BodiesKept();
 }  // namespace cards
 
 }  // namespace game

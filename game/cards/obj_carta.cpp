@@ -288,6 +288,10 @@ void obj_carta_create(CInstance* self, CInstance*)
 #undef KZ_GAME_BIND_METHOD
 }
 
-void obj_carta_cleanup(CInstance* self, CInstance*) { Call(self, nullptr, b_surface_free, {Get(self, v_carta_surface)}); }
+void obj_carta_cleanup(CInstance* self, CInstance*)
+{
+    Call(self, nullptr, b_surface_free, {Get(self, v_carta_surface)});
+    cards::ForgetBody(int32_t(Real(Get(self, v_id))));
+}
 
 }  // namespace game

@@ -2,7 +2,18 @@
 // rendered into the card's own 605 x 858 surface and cut to the card's shape by the mask's alpha,
 // then drawn scaled and rotated with the frame, rarity flag and type icon laid over it, and
 // optionally a price badge under it. A surface the device lost is made anew before drawing.
+//
+// Rendering the body costs two render-target switches and a full clear and fill of the surface,
+// which a software rasteriser feels on every card of every frame; yet a card at rest looks the same
+// frame after frame. So everything the body's drawing reads is gathered first, every call (texts
+// looked up in the current language and filled in, sprites of the current texture size, the jaw's
+// place, the caller's drawing state), and the body is drawn again only when that differs from what
+// the surface was last drawn with.
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "game/cards/Cards.h"
 #include "game/content/Content.h"
@@ -24,6 +35,10 @@ Builtin b_gpu_set_blendmode("gpu_set_blendmode"), b_draw_surface_ext("draw_surfa
 Builtin b_string_width("string_width"), b_lengthdir_x("lengthdir_x"), b_lengthdir_y("lengthdir_y");
 Builtin b_animcurve_get_channel("animcurve_get_channel"), b_animcurve_channel_evaluate("animcurve_channel_evaluate");
 Builtin b_draw_sprite_stretched("draw_sprite_stretched"), b_draw_text_transformed("draw_text_transformed"), b_string("string");
+Builtin b_shader_current("shader_current"), b_matrix_get("matrix_get"), b_gpu_get_blendenable("gpu_get_blendenable");
+Builtin b_gpu_get_blendmode_ext_sepalpha("gpu_get_blendmode_ext_sepalpha"), b_gpu_get_blendequation_sepalpha("gpu_get_blendequation_sepalpha");
+Builtin b_gpu_get_colorwriteenable("gpu_get_colorwriteenable"), b_gpu_get_alphatestenable("gpu_get_alphatestenable");
+Builtin b_gpu_get_alphatestref("gpu_get_alphatestref"), b_gpu_get_texfilter("gpu_get_texfilter"), b_gpu_get_fog("gpu_get_fog");
 Global ram_texture_size("ram_texture_size"), g_carta_draw("carta_draw"), g_carta_draw_class("carta_draw_class");
 OwnVariable v_carta_surface("carta_surface"), v_y_boca_atual("y_boca_atual"), v_y_boca_min("y_boca_min"), v_y_boca_max("y_boca_max");
 OwnVariable v_spr_background("spr_background"), v_spr_ilustracao("spr_ilustracao"), v_spr_boca_cima("spr_boca_cima");
@@ -32,7 +47,7 @@ OwnVariable v_spr_icon("spr_icon_bandeira"), v_c_titulo("c_titulo"), v_c_texto("
 OwnVariable v_texto("txt_texto_id"), v_valor_a("txt_valor_numerico_a"), v_valor_b("txt_valor_numerico_b");
 OwnVariable v_valor_c("txt_valor_numerico_c"), v_tempo("txt_tempo_efeitos_temp"), v_raridade("class_raridade"), v_class("class");
 OwnVariable v_draw_x("draw_x"), v_draw_y("draw_y"), v_draw_scale("draw_scale"), v_draw_rot("draw_rot");
-Variable v_contorno_step("contorno_selecionado_step");
+Variable v_contorno_step("contorno_selecionado_step"), v_id("id");
 
 namespace k {
 const Const hash{"{#}"}, hash_a{"{#A}"}, hash_b{"{#B}"}, hash_c{"{#C}"}, hash_t{"{#T}"}, classe{"TXT_CLASSE_{0}"};
@@ -42,6 +57,7 @@ constexpr double kWhite = 16777215, kDark = 987415, kOrange = 4233445, kBlue = 1
 constexpr int kTitleFont = 4, kTextFont = 3, kPulseCurve = 4;
 constexpr double kSurfaceW = 605, kSurfaceH = 858, kRow = 95, kRowWidth = 450, kBadgeTop = 735, kTextScale = 0.35;
 constexpr double kMask = 328, kPriceBadge = 436, kClassBadge = 304;
+constexpr int kWorldMatrix = 2;
 
 int32_t SizeIndex() { return int32_t(GetGlobalReal(ram_texture_size)); }
 // Element t of a sprite pair.
@@ -53,13 +69,24 @@ void Sprite(CInstance* self, const Arg& sprite, double x, double y, double scale
     Call(self, nullptr, b_draw_sprite_ext, {sprite, 0, x, y, scale, scale, angle, kWhite, 1});
 }
 
+// A class's badge label: the localised name of the class.
+RValue ClassLabel(CInstance* self, CInstance* other, const RValue& classe)
+{
+    return CallFn(self, other, &txt, {Call(self, other, b_string, {k::classe, classe})});
+}
+
+// A badge of a label drawn w wide at (x, y).
+void BadgeSprite(CInstance* self, CInstance* other, double w, double x, double y)
+{
+    CallFn(self, other, &draw_set_text, {kTextFont, 0, 1, kDark});
+    Call(self, other, b_draw_sprite_stretched, {kClassBadge + SizeIndex(), 0, x, y, w + 40, 80});
+}
+
 double DrawClass(CInstance* self, CInstance* other, const RValue& classe, double x, double y, bool measureOnly)
 {
     CallFn(self, other, &draw_set_text, {kTextFont, 0, 1, kDark});
-    const RValue text = CallFn(self, other, &txt, {Call(self, other, b_string, {k::classe, classe})});
-    const double w = CallReal(self, other, b_string_width, {text}) * kTextScale;
-    if (measureOnly) return w + 50;
-    Call(self, other, b_draw_sprite_stretched, {kClassBadge + SizeIndex(), 0, x, y, w + 40, 80});
+    const double w = CallReal(self, other, b_string_width, {ClassLabel(self, other, classe)}) * kTextScale;
+    if (!measureOnly) BadgeSprite(self, other, w, x, y);
     return w + 50;
 }
 
@@ -87,46 +114,187 @@ void PriceBadge(CInstance* self, CInstance* other, double x, double y, double sc
     CallFn(self, other, &draw_text_ext_transformed_with_outline, {tx, ty, p, 100, 10000, e, e, angle, kDark, 10});
 }
 
-// The card body in the card's surface, from the jaw's position d and the badge rows' height H.
-void Body(CInstance* self, CInstance* other, double f)
+// What decides the pixels of a card's body, read afresh on every call: the texts looked up and
+// filled in, the sprites of the texture size chosen, the jaw's place, and the caller's drawing state
+// that the body's drawing takes over (see CallerState). Drawing the body reads nothing else, so a
+// body whose look equals the one last drawn into the same surface is already there.
+struct BodyLook {
+    RValue surface;
+    int32_t t = 0;
+    RValue background, illustration, upper, lower;  // illustration undefined: none drawn
+    double yAtual = 0, yMin = 0, yMax = 0;
+    RValue titleColour, title, textColour, rule;
+    std::vector<RValue> labels;   // the class badges, rarity first
+    std::vector<double> widths;   // each label's drawn width (string_width x 0.35)
+    std::vector<double> state;    // the caller's drawing state
+};
+
+// Two values the same for drawing: of one kind, numbers bit for bit, texts letter for letter;
+// arrays and objects never (their contents may change in place).
+bool Same(const RValue& a, const RValue& b)
 {
-    const double yAtual = GetReal(self, v_y_boca_atual), yMin = GetReal(self, v_y_boca_min);
-    const double d = (yAtual - GetReal(self, v_y_boca_max)) * 0.45;
-    Sprite(self, FieldVariant(self, v_spr_background), 0, d, f);
+    const uint32_t kind = RValue_Kind(&a);
+    if (kind != RValue_Kind(&b)) return false;
+    switch (kind) {
+    case VALUE_STRING: return std::strcmp(Text(a), Text(b)) == 0;
+    case VALUE_REAL:
+    case VALUE_BOOL: return a.val == b.val;
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_REF:
+    case VALUE_PTR: return a.v64 == b.v64;
+    case VALUE_UNDEFINED:
+    case VALUE_NULL: return true;
+    default: return false;
+    }
+}
+
+bool SameLook(const BodyLook& a, const BodyLook& b)
+{
+    static constexpr RValue BodyLook::*kValues[] = {&BodyLook::surface, &BodyLook::background, &BodyLook::illustration,
+                                                     &BodyLook::upper,   &BodyLook::lower,      &BodyLook::titleColour,
+                                                     &BodyLook::title,   &BodyLook::textColour, &BodyLook::rule};
+    for (RValue BodyLook::*v : kValues)
+        if (!Same(a.*v, b.*v)) return false;
+    return a.t == b.t && a.yAtual == b.yAtual && a.yMin == b.yMin && a.yMax == b.yMax && a.widths == b.widths &&
+           a.state == b.state && std::equal(a.labels.begin(), a.labels.end(), b.labels.begin(), b.labels.end(), Same);
+}
+
+// The drawing state the body takes from its caller, flattened to numbers; false when it cannot be
+// told (a shader is set: its uniforms cannot be read back), so the body is drawn every time. Colour,
+// alpha, font and alignment are not part of it: the body's sprites pass their own colour and alpha
+// and every text and badge is drawn after draw_set_text has set all four. The blend mode is: the
+// background, illustration and jaws are drawn before the title resets it. Depth, stencil and culling
+// are left as the runtime sets them up; the game never changes them.
+bool CallerState(CInstance* self, CInstance* other, std::vector<double>& out)
+{
+    const RValue shader = Call(self, other, b_shader_current);
+    if (RValue_Kind(&shader) != VALUE_REAL) return false;
+    out.clear();
+    auto add = [&](const RValue& v) {
+        int32_t n = 0;
+        const RValue* e = ElementsOf(v, &n);
+        if (!e) out.push_back(Real(v));
+        for (int32_t i = 0; i < n; ++i) out.push_back(Real(e[i]));
+    };
+    for (const Builtin* get : {&b_gpu_get_blendenable, &b_gpu_get_blendmode_ext_sepalpha, &b_gpu_get_blendequation_sepalpha,
+                               &b_gpu_get_colorwriteenable, &b_gpu_get_alphatestenable, &b_gpu_get_alphatestref,
+                               &b_gpu_get_texfilter, &b_gpu_get_fog})
+        add(Call(self, other, *get));
+    add(Call(self, other, b_matrix_get, {kWorldMatrix}));
+    return true;
+}
+
+// The card's body as it would be drawn now. The badges are measured with the font alone set, so
+// the caller's blend mode is still in effect when the body's first sprites are drawn.
+BodyLook Look(CInstance* self, CInstance* other, bool* reusable)
+{
+    BodyLook look;
+    *reusable = CallerState(self, other, look.state);
+    look.surface = Get(self, v_carta_surface);
+    look.t = SizeIndex();
+    look.background = FieldVariant(self, v_spr_background);
     const RValue ilustracao = FieldVariant(self, v_spr_ilustracao);
-    if (CallReal(self, other, b_sprite_exists, {ilustracao}) > 0.5) Sprite(self, ilustracao, 0, d, f);
-    const RValue cima = FieldVariant(self, v_spr_boca_cima);
-    Sprite(self, cima, 0, 0, f);
-    Sprite(self, FieldVariant(self, v_spr_boca_baixo), 0, yAtual, f);
-    Sprite(self, cima, 0, 0, f);
-    CallFn(self, other, &draw_set_text, {kTitleFont, 1, 1, Get(self, v_c_titulo)});
-    CallFn(self, other, &draw_text_stretched, {350, 57, CallFn(self, other, &txt, {Get(self, v_titulo)}), 435, 70});
+    if (CallReal(self, other, b_sprite_exists, {ilustracao}) > 0.5) look.illustration = ilustracao;
+    look.upper = FieldVariant(self, v_spr_boca_cima);
+    look.lower = FieldVariant(self, v_spr_boca_baixo);
+    look.yAtual = GetReal(self, v_y_boca_atual);
+    look.yMin = GetReal(self, v_y_boca_min);
+    look.yMax = GetReal(self, v_y_boca_max);
+    look.titleColour = Get(self, v_c_titulo);
+    look.title = CallFn(self, other, &txt, {Get(self, v_titulo)});
     RValue first = Call(self, other, b_array_create, {1, Get(self, v_raridade)});
     const RValue classes = Call(self, other, b_array_concat, {first, Get(self, v_class)});
-    const double delta = yAtual - yMin;
-    double X = 0, H = 0;
+    Call(self, other, b_draw_set_font, {kTextFont});
     for (int32_t i = 0, n = LengthOf(classes); i < n; ++i) {
-        X += DrawClass(self, other, ElementOf(classes, i), X, 0, true);
-        if (X > kRowWidth) X = 0, H += kRow;
-    }
-    X = 0;
-    double Y = -H;
-    for (int32_t i = 0, n = LengthOf(classes); i < n; ++i) {
-        const RValue c = ElementOf(classes, i);
-        if (X + DrawClass(self, other, c, X, Y, true) > kRowWidth) X = 0, Y += kRow;
-        X += DrawClass(self, other, c, 50 + X, kBadgeTop + delta + Y, false);
+        look.labels.push_back(ClassLabel(self, other, ElementOf(classes, i)));
+        look.widths.push_back(CallReal(self, other, b_string_width, {look.labels.back()}) * kTextScale);
     }
     RValue text = CallFn(self, other, &txt, {Get(self, v_texto)});
     const std::pair<const Const*, const OwnVariable*> values[] = {
         {&k::hash, &v_valor_a}, {&k::hash_a, &v_valor_a}, {&k::hash_b, &v_valor_b}, {&k::hash_c, &v_valor_c}, {&k::hash_t, &v_tempo}};
     for (const auto& [mark, value] : values) text = Call(self, other, b_string_replace_all, {text, *mark, Get(self, *value)});
-    CallFn(self, other, &draw_set_text, {kTextFont, 1, 1, Get(self, v_c_texto)});
+    look.rule = text;
+    look.textColour = Get(self, v_c_texto);
+    return look;
+}
+
+// The card body drawn into the card's surface from its look: the jaw's position d and the badge
+// rows' height H place the parts, and the mask cuts them to the card's shape.
+void DrawBody(CInstance* self, CInstance* other, const BodyLook& look)
+{
+    const double f = look.t == 0 ? 2 : 1;
+    Call(self, other, b_surface_set_target, {look.surface});
+    Call(self, other, b_draw_clear_alpha, {kWhite, 0});
+    const double d = (look.yAtual - look.yMax) * 0.45;
+    Sprite(self, look.background, 0, d, f);
+    if (RValue_Kind(&look.illustration) != VALUE_UNDEFINED) Sprite(self, look.illustration, 0, d, f);
+    Sprite(self, look.upper, 0, 0, f);
+    Sprite(self, look.lower, 0, look.yAtual, f);
+    Sprite(self, look.upper, 0, 0, f);
+    CallFn(self, other, &draw_set_text, {kTitleFont, 1, 1, look.titleColour});
+    CallFn(self, other, &draw_text_stretched, {350, 57, look.title, 435, 70});
+    const double delta = look.yAtual - look.yMin;
+    const size_t n = look.widths.size();
+    double X = 0, H = 0;
+    for (size_t i = 0; i < n; ++i) {
+        X += look.widths[i] + 50;
+        if (X > kRowWidth) X = 0, H += kRow;
+    }
+    X = 0;
+    double Y = -H;
+    for (size_t i = 0; i < n; ++i) {
+        const double w = look.widths[i];
+        if (X + (w + 50) > kRowWidth) X = 0, Y += kRow;
+        BadgeSprite(self, other, w, 50 + X, kBadgeTop + delta + Y);
+        X += w + 50;
+    }
+    CallFn(self, other, &draw_set_text, {kTextFont, 1, 1, look.textColour});
     const double yt = ((kBadgeTop - H + delta) + (300 + delta)) / 2;
-    Call(self, other, b_draw_text_ext_transformed, {302, yt, text, 130, kRowWidth / kTextScale, kTextScale, kTextScale, 0});
+    Call(self, other, b_draw_text_ext_transformed, {302, yt, look.rule, 130, kRowWidth / kTextScale, kTextScale, kTextScale, 0});
     // Cut to the card's shape: every pixel times the mask's alpha.
     Call(self, other, b_gpu_set_blendmode_ext, {1, 5});
-    Sprite(self, kMask + SizeIndex(), 0, 0, f);
+    Sprite(self, kMask + look.t, 0, 0, f);
     Call(self, other, b_gpu_set_blendmode, {0});
+    Call(self, other, b_surface_reset_target);
+}
+
+// The look last drawn into each card's surface, by card id. A card's entry goes with the card
+// (ForgetBody from its CleanUp) and with its surface; the entries of cards that left without one
+// are dropped whenever the table has doubled since it was last swept. The game's start empties it.
+std::unordered_map<int32_t, BodyLook> g_bodies;
+size_t g_sweptAt = 0;
+
+void Sweep()
+{
+    constexpr size_t kLeast = 64;
+    if (g_bodies.size() < std::max(kLeast, 2 * g_sweptAt)) return;
+    for (auto it = g_bodies.begin(); it != g_bodies.end();) it = InstanceKnown(it->first) ? std::next(it) : g_bodies.erase(it);
+    g_sweptAt = g_bodies.size();
+}
+
+// The body drawn into the card's surface unless the surface already holds this very look. Either
+// way the text state is left as drawing the body leaves it (the rule text's font, alignment and
+// colour, opaque and normally blended).
+void Body(CInstance* self, CInstance* other)
+{
+    const int32_t id = int32_t(GetReal(self, v_id));
+    bool reusable = false;
+    BodyLook look = Look(self, other, &reusable);
+    auto kept = g_bodies.find(id);
+    if (reusable && kept != g_bodies.end() && SameLook(kept->second, look)) {
+        CallFn(self, other, &draw_set_text, {kTextFont, 1, 1, look.textColour});
+        return;
+    }
+    DrawBody(self, other, look);
+    if (!reusable) {
+        if (kept != g_bodies.end()) g_bodies.erase(kept);
+    } else if (kept != g_bodies.end()) {
+        kept->second = std::move(look);
+    } else {
+        g_bodies.emplace(id, std::move(look));
+        Sweep();
+    }
 }
 
 // An optional flag: absent or undefined takes its default, false.
@@ -148,11 +316,9 @@ void DrawCard(CInstance* self, CInstance* other, int argc, RValue** args)
     if (CallReal(self, other, b_surface_exists, {Get(self, v_carta_surface)}) <= 0.5) {
         Call(self, other, b_surface_free, {Get(self, v_carta_surface)});
         SetValue(self, v_carta_surface, Call(self, other, b_surface_create, {kSurfaceW, kSurfaceH}));
+        cards::ForgetBody(int32_t(GetReal(self, v_id)));
     }
-    Call(self, other, b_surface_set_target, {Get(self, v_carta_surface)});
-    Call(self, other, b_draw_clear_alpha, {kWhite, 0});
-    Body(self, other, f);
-    Call(self, other, b_surface_reset_target);
+    Body(self, other);
     if (price) PriceBadge(self, other, x, y, scale, angle, s, selected);
     Call(self, other, b_draw_surface_ext, {Get(self, v_carta_surface), x, y, scale, scale, angle, kWhite, 1});
     for (const OwnVariable* v : {&v_spr_moldura, &v_spr_bandeira, &v_spr_icon}) Sprite(self, FieldVariant(self, *v), x, y, s, angle);
@@ -166,6 +332,11 @@ void DrawCard(CInstance* self, CInstance* other, int argc, RValue** args)
 }  // namespace carta_draw_file
 
 using namespace carta_draw_file;
+
+namespace cards {
+void ForgetBody(int32_t card) { g_bodies.erase(card); }
+size_t BodiesKept() { return g_bodies.size(); }
+}  // namespace cards
 
 // (card, x, y, scale, angle, jaw raised, show price = false, selected = false)
 RValue& carta_draw(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
@@ -185,6 +356,8 @@ RValue& carta_draw_class(CInstance* self, CInstance* other, RValue& result, int 
 
 RValue& global_scr_carta_draw(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
+    g_bodies.clear();
+    g_sweptAt = 0;
     BindGlobal(g_carta_draw, &carta_draw);
     BindGlobal(g_carta_draw_class, &carta_draw_class);
     RValue_SetUndefined(&result);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "game/attributes/Equipment.h"
 #include "game/battle/Weapons.h"
 #include "game/cards/Cards.h"
+#include "game/content/Content.h"
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
 #include "game/core/RunFlow.h"
@@ -407,15 +409,173 @@ TEST_F(CardDrawing, BadgeRowsWrapAroundTheSingleRow)
 }
 
 // The price badge is drawn only when asked for: selected without a price draws no more than the
-// card alone, while a price adds the badge (and a selected one its outline too).
+// card alone, while a price adds the badge (and a selected one its outline too). The first draw
+// leaves the body drawn in the card's surface, so every count compared is of the screen's draws.
 TEST_F(CardDrawing, SelectedWithoutPriceDrawsNoBadge)
 {
     const int32_t card = CardWithBadges("Comum", 1);
+    DrawCard(card);
     const size_t plain = DrawCard(card).size();
     EXPECT_EQ(DrawCard(card, false, true).size(), plain);
     const size_t priced = DrawCard(card, true, false).size();
     EXPECT_GT(priced, plain);
     EXPECT_GT(DrawCard(card, true, true).size(), priced);
+    Call(ct_instance_destroy, {card});
+}
+
+// ---- The card body kept in its surface ----
+
+game::Builtin ct_draw_set_alpha("draw_set_alpha"), ct_draw_set_colour("draw_set_colour"), ct_gpu_set_blendmode("gpu_set_blendmode");
+game::Builtin ct_matrix_set("matrix_set"), ct_matrix_build("matrix_build"), ct_matrix_build_identity("matrix_build_identity");
+game::Builtin ct_shader_set("shader_set"), ct_shader_reset("shader_reset"), ct_asset_get_index("asset_get_index");
+game::Builtin ct_draw_set_font("draw_set_font"), ct_draw_set_halign("draw_set_halign"), ct_draw_get_font("draw_get_font");
+game::Builtin ct_draw_get_halign("draw_get_halign"), ct_draw_get_valign("draw_get_valign"), ct_draw_get_colour("draw_get_colour");
+game::Builtin ct_draw_get_alpha("draw_get_alpha"), ct_gpu_get_blendmode("gpu_get_blendmode");
+game::Global ct_texture_size("ram_texture_size");
+game::Variable ct_texto("txt_texto_id");
+
+class CardBody : public CardDrawing {
+protected:
+    // Whether drawing the card (as DrawCard does, after `before`) drew its body: the body alone
+    // switches render targets (into the card's surface and back), the screen's part draws in place.
+    template <class F>
+    static bool BodyDrawn(int32_t card, F&& before)
+    {
+        auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+        if (!device) {
+            ADD_FAILURE() << "the suite runs on the null device";
+            return false;
+        }
+        const uint64_t targets = device->Calls(EGpuCall::SetRenderTargets);
+        Guard([&] {
+            before();
+            Fn(&game::carta_draw, {card, 400, 300, 0.5, 0, false});
+        });
+        return device->Calls(EGpuCall::SetRenderTargets) > targets;
+    }
+    static bool BodyDrawn(int32_t card) { return BodyDrawn(card, [] {}); }
+};
+
+// A card drawn again unchanged keeps the body its surface holds; any change to what the body shows
+// draws it again in the next call, whether the change is to a field, to an array it reads changed in
+// place, to the language, to the texture size, to the jaw's place or to the caller's drawing state
+// that the body takes over. The caller's colour and alpha are not taken over (every text sets its
+// own), so they keep the body. With a shader set the body is drawn on every call.
+TEST_F(CardBody, IsDrawnAgainOnlyWhenWhatItShowsChanges)
+{
+    const int32_t card = CardWithBadges("Comum", 2);
+    const RValue language = game::GetGlobal(game::content::g_localizacao_idioma);
+    const RValue size = game::GetGlobal(ct_texture_size);
+    const double shader = CallReal(ct_asset_get_index, {"shd_input_text_selection"});
+    ASSERT_GE(shader, 0);
+    auto set = [&](const game::Variable& field, const Arg& value) { return [&field, value, card] { game::SetOn(card, field, value); }; };
+    struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+        bool drawn;
+    };
+    const RValue classes = game::GetOn(card, ct_class);
+    const Case cases[] = {
+        {"nothing", [] {}, [] {}, false},
+        {"the caller's alpha and colour", [&] { Call(ct_draw_set_alpha, {0.25}), Call(ct_draw_set_colour, {255}); }, [] {}, false},
+        {"a number the rule text shows", set(ct_valor_a, 77), set(ct_valor_a, "0"), true},
+        {"the rule text", set(ct_texto, "CARTA_CA001_TEXTO"), set(ct_texto, "{#A}"), true},
+        {"the title's colour", set(ct_c_titulo, 255), set(ct_c_titulo, 987415), true},
+        {"a class changed in place", [&] { game::StoreElement(classes, 0, "Raro"); }, [&] { game::StoreElement(classes, 0, "Comum"); }, true},
+        {"the language", [] { game::SetGlobal(game::content::g_localizacao_idioma, "PT"); },
+         [] { game::SetGlobal(game::content::g_localizacao_idioma, "EN"); }, true},
+        {"the texture size", [&] { game::SetGlobal(ct_texture_size, 1 - game::Real(size)); }, [&] { game::SetGlobal(ct_texture_size, size); }, true},
+        {"the jaw's place", set(ct_y_boca_atual, 300), set(ct_y_boca_atual, 560), true},
+        {"the caller's blend mode", [&] { Call(ct_gpu_set_blendmode, {1}); }, [] {}, true},
+        {"the world matrix", [&] { Call(ct_matrix_set, {2, Call(ct_matrix_build, {10, 0, 0, 0, 0, 0, 1, 1, 1})}); },
+         [&] { Call(ct_matrix_set, {2, Call(ct_matrix_build_identity)}); }, true},
+    };
+    game::SetGlobal(game::content::g_localizacao_idioma, "EN");
+    // A text id the language file lacks reads as the id in brackets: here a rule text showing a number.
+    game::SetOn(card, ct_texto, "{#A}");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BodyDrawn(card);
+        ASSERT_FALSE(BodyDrawn(card)) << "kept unchanged";
+        EXPECT_EQ(BodyDrawn(card, c.change), c.drawn);
+        c.undo();
+    }
+    BodyDrawn(card);
+    Guard([&] { Call(ct_shader_set, {shader}); });
+    EXPECT_TRUE(BodyDrawn(card));
+    EXPECT_TRUE(BodyDrawn(card));
+    Guard([&] { Call(ct_shader_reset); });
+    game::SetGlobal(game::content::g_localizacao_idioma, language);
+    Call(ct_instance_destroy, {card});
+}
+
+// What the redrawn body shows is the changed card's: a class added in place adds its badge, and the
+// body then matches that of a new card made with the same classes.
+TEST_F(CardBody, ARedrawShowsTheChangedCard)
+{
+    auto badges = [](const std::vector<Quad>& quads) { return std::count_if(quads.begin(), quads.end(), [](const Quad& q) { return std::abs(q.h - 80) < 0.01; }); };
+    const int32_t card = CardWithBadges("Comum", 2);
+    DrawCard(card);
+    const auto screen = badges(DrawCard(card));  // the kept body: only the screen's part is drawn
+    game::StoreElement(game::GetOn(card, ct_class), 1, "Comum");
+    const std::vector<Quad> redrawn = DrawCard(card);
+    EXPECT_EQ(badges(redrawn) - screen, 3);
+    const int32_t fresh = CardWithBadges("Comum", 3);
+    const std::vector<Quad> made = DrawCard(fresh);
+    ASSERT_EQ(redrawn.size(), made.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(redrawn[i].x, made[i].x) << i;
+        EXPECT_EQ(redrawn[i].y, made[i].y) << i;
+        EXPECT_EQ(redrawn[i].w, made[i].w) << i;
+        EXPECT_EQ(redrawn[i].h, made[i].h) << i;
+    }
+    Call(ct_instance_destroy, {card});
+    Call(ct_instance_destroy, {fresh});
+}
+
+// A draw that keeps the body leaves the text state as a draw that draws it: the rule text's font,
+// alignment and colour, opaque and normally blended, whatever the caller had set.
+TEST_F(CardBody, TheTextStateAfterwardsIsTheSameWhetherTheBodyWasDrawnOrKept)
+{
+    auto state = [&] {
+        std::vector<double> v;
+        for (const game::Builtin* g : {&ct_draw_get_font, &ct_draw_get_halign, &ct_draw_get_valign, &ct_draw_get_colour, &ct_draw_get_alpha,
+                                       &ct_gpu_get_blendmode})
+            v.push_back(CallReal(*g));
+        return v;
+    };
+    const int32_t card = CardWithBadges("Comum", 1);
+    ASSERT_TRUE(BodyDrawn(card));
+    const std::vector<double> drawn = state();
+    ASSERT_FALSE(BodyDrawn(card, [&] {
+        Call(ct_draw_set_font, {4}), Call(ct_draw_set_halign, {2}), Call(ct_draw_set_colour, {255}), Call(ct_draw_set_alpha, {0.5});
+    }));
+    EXPECT_EQ(state(), drawn);
+    Call(ct_instance_destroy, {card});
+}
+
+// Each card drawn keeps one body; a card destroyed forgets it along with its surface, so drawing
+// many cards in turn does not pile bodies up. A lost surface is made again and the body drawn into it.
+TEST_F(CardBody, CardsThatGoTakeTheirBodiesAndALostSurfaceIsDrawnAgain)
+{
+    const size_t kept = game::cards::BodiesKept();
+    const int32_t surfaces = Surface_Count();
+    for (int round = 0; round < 3; ++round) {
+        std::vector<int32_t> cards;
+        for (int i = 0; i < 40; ++i) cards.push_back(CardWithBadges("Comum", 1));
+        for (int32_t card : cards) EXPECT_TRUE(BodyDrawn(card));
+        EXPECT_EQ(game::cards::BodiesKept(), kept + cards.size());
+        for (int32_t card : cards) Call(ct_instance_destroy, {card});
+        EXPECT_EQ(game::cards::BodiesKept(), kept);
+        EXPECT_EQ(Surface_Count(), surfaces);
+    }
+    const int32_t card = CardWithBadges("Comum", 1);
+    BodyDrawn(card);
+    ASSERT_FALSE(BodyDrawn(card));
+    Surface_Free(int32_t(game::Real(game::GetOn(card, ct_carta_surface))), false);
+    EXPECT_TRUE(BodyDrawn(card));
+    EXPECT_EQ(CallReal(ct_surface_exists, {game::GetOn(card, ct_carta_surface)}), 1);
+    EXPECT_FALSE(BodyDrawn(card));
     Call(ct_instance_destroy, {card});
 }
 
