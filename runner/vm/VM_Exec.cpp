@@ -263,6 +263,8 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     case 0x86:
         if (((word >> 16) & 0xFF) == 5 && (word & 0xFFFF) == 0) fast = VMOP_DUP_V;
         break;
+    case 0xBA: fast = VMOP_PUSHENV; break;
+    case 0xBB: fast = VMOP_POPENV; break;
     case 0xB6: fast = VMOP_B; break;
     case 0xB7: fast = VMOP_BT; break;
     case 0xB8: fast = VMOP_BF; break;
@@ -907,6 +909,8 @@ bool VMBuffer::Prepare()
         } else if (f == VMOP_PUSH_ARG && len == 8 && o + 16 < b->size && plain[(o + 8) >> 2] == VMOP_PUSH_ARG &&
                    typed(o + 16, 0x15, 5) && isBranch(o + 20)) {
             f = VMOP_ARGL_CMP_BR;
+        } else if (f == VMOP_PUSH_ARG && len == 8 && o + 8 < b->size && branchRecord(o + 8)) {
+            f = VMOP_ARGK_CMP_BR;
         } else if (f == VMOP_PUSH_GLB && len == 8 && o + 8 < b->size) {
             // A global made an index, or a global op a constant (g = (g + 1) mod n, say).
             if (plain[(o + 8) >> 2] == VMOP_CONV_VI) f = VMOP_GLB_INT;
@@ -992,6 +996,12 @@ bool VMBuffer::Prepare()
         memcpy(&w, b->code + o, 4);
         uint8_t& f = fast[o >> 2];
         if ((f == VMOP_PUSH_STK || f == VMOP_POP_STK) && (verify->flags[size_t(map[o >> 2])] & kVerifyScopeUnknown)) {
+            f = VMOP_GENERIC;
+            plain[o >> 2] = VMOP_GENERIC;
+        }
+        // (Likewise a with-statement's value target: the step takes it only where the checker
+        // knew it lies there.)
+        if (f == VMOP_PUSHENV && !(verify->flags[size_t(map[o >> 2])] & kVerifyEnvValue)) {
             f = VMOP_GENERIC;
             plain[o >> 2] = VMOP_GENERIC;
         }

@@ -73,6 +73,70 @@ TEST_F(VMCalls, RecursiveFibBothDispatches)
     VM_SetDispatch(VMDispatch::Goto);
 }
 
+// An argument compared with a constant deciding a branch (push.v argumentN; constant; set.T.v;
+// bt/bf, the test a recursion's base case is), in every loop mode: reals decided in one step, every
+// other kind (and NaN) one instruction at a time, all as the handlers decide. The script gives 1
+// when the branch to `yes` is taken.
+TEST_F(VMCalls, ArgumentComparedWithAConstant)
+{
+    RValue text, big, truth, none;
+    RValue_InitString(&text, "abc");
+    big.v64 = 5;
+    big.flags = 0;
+    big.kind = VALUE_INT64;
+    RValue_InitReal(&truth, 1);
+    truth.kind = VALUE_BOOL;
+    const struct {
+        const char* constant; // the constant and the compare after it
+        const char* branch;
+        RValue arg;
+        bool hasArg;
+        int expected; // -1: whatever the debug loop (every instruction through its handler) gives
+    } cases[] = {
+        {"pushi.e 2\nset.i.v lt", "bt", VMTest_Real(1.5), true, 1},
+        {"pushi.e 2\nset.i.v lt", "bt", VMTest_Real(2), true, 0},
+        {"pushi.e 2\nset.i.v le", "bf", VMTest_Real(2), true, 0},
+        {"push.i 2\nset.i.v eq", "bt", VMTest_Real(2.000001), true, 1},
+        {"push.i 2\nset.i.v ne", "bt", VMTest_Real(2.001), true, 1},
+        {"push.d 2.5\nset.d.v gt", "bt", VMTest_Real(3), true, 1},
+        {"push.d 2.5\nset.d.v ge", "bf", VMTest_Real(-3), true, 1},
+        {"pushi.e 2\nset.i.v lt", "bt", VMTest_Real(std::nan("")), true, -1},
+        {"pushi.e 2\nset.i.v ne", "bt", VMTest_Real(std::nan("")), true, -1},
+        {"pushi.e 2\nset.i.v eq", "bt", text, true, 0},
+        {"pushi.e 2\nset.i.v ne", "bt", text, true, 1},
+        {"pushi.e 2\nset.i.v gt", "bt", big, true, 1},
+        {"pushi.e 1\nset.i.v eq", "bt", truth, true, 1},
+        {"pushi.e 2\nset.i.v ne", "bt", none, false, 1}, // the declared argument is undefined
+        {"pushi.e 2\nset.i.v lt", "bt", none, false, 0},
+    };
+    for (const auto& c : cases) {
+        std::string code = std::string(".args 1\npush.v arguments.argument0\n") + c.constant + "\n" + c.branch +
+                           " yes\npushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v\n";
+        std::vector<RValue> args;
+        if (c.hasArg) args.push_back(c.arg);
+        VMTest_SetLoopMode(VMLoopMode::Debug);
+        const double want = c.expected >= 0 ? c.expected : Run(Script("cmp", code.c_str()), nullptr, args).val;
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            RValue r = Run(Script("cmp", code.c_str()), nullptr, args);
+            EXPECT_EQ(r.val, want) << code << " (" << VMTest_LoopModeName(mode) << ")";
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&text);
+    // The same test as a recursion's base case, without the conversion a compiler may leave out.
+    const char* fib2 =
+        ".args 1\npush.v arguments.argument0\npushi.e 2\nset.i.v lt\nbf rec\npush.v arguments.argument0\nret.v\n"
+        "rec:\npush.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i fib2/1\n"
+        "push.v arguments.argument0\npushi.e 2\nsub.i.v\ncall.i fib2/1\nadd.v.v\nret.v\n";
+    Script("fib2", fib2);
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        EXPECT_EQ(Run(Script("fib2", fib2), nullptr, {VMTest_Real(20)}).val, 6765) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 TEST_F(VMCalls, PaddingResultSlotExitAndFallOff)
 {
     // A callee declaring 3 arguments called with 1 sees undefined for the others.
@@ -581,6 +645,54 @@ TEST_F(VMCalls, WithStatementTargets)
     RValue r2 = Run(sv, me, {nv});
     EXPECT_STREQ(RValue_StringOrEmpty(global->FindMapVar(Slot("order"))), "no");
     EXPECT_STREQ(RValue_StringOrEmpty(&r2), "me");
+}
+
+// with (value) over a struct, in every loop mode: the body runs once with the struct as self and
+// the old self as other, sees them in a script it calls, nests, and leaves self and other as they
+// were, whether it ends normally or leaves early (popenv exit, as a return from the body does).
+TEST_F(VMCalls, WithOverAStructValueInEveryLoopMode)
+{
+    int32_t tag = Slot("tag");
+    auto mk = [&](const char* t) {
+        KZObjectBase* o = NewStruct();
+        o->AddSlotString(tag, t, 7);
+        GC_AddPermanentRoot(o);
+        return o;
+    };
+    KZObjectBase* me = mk("me");
+    KZObjectBase* a = mk("a");
+    KZObjectBase* b = mk("b");
+    Script("tags", "push.v self.tag\npush.v other.tag\nadd.v.v\nret.v\n");
+    const char* nested =
+        ".args 2\n"
+        "push.v arguments.argument0\npushi.e -9\npushenv d0\nb0:\n"
+        "push.v arguments.argument1\npushi.e -9\npushenv d1\nb1:\n"
+        "call.i tags/0\npush.v self.tag\nadd.v.v\npop.v.v global.inner\n" // "ba" + "b"
+        "d1:\npopenv b1\n"
+        "call.i tags/0\npop.v.v global.outer\n" // "a" + "me"
+        "d0:\npopenv b0\n"
+        "call.i tags/0\nret.v\n"; // "me" + "me"
+    const char* early =
+        ".args 1\n"
+        "push.v arguments.argument0\npushi.e -9\npushenv d\nb:\n"
+        "popenv exit\n"
+        "push.v self.tag\npush.v other.tag\nadd.v.v\nret.v\n"
+        "d:\npopenv b\npushi.e 0\nconv.i.v\nret.v\n";
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        global->AddSlotString(Slot("inner"), "", 7);
+        global->AddSlotString(Slot("outer"), "", 7);
+        RValue r = Run(Script("nested", nested), me, {VMTest_Object(a), VMTest_Object(b)});
+        EXPECT_STREQ(RValue_StringOrEmpty(global->FindMapVar(Slot("inner"))), "bab") << m;
+        EXPECT_STREQ(RValue_StringOrEmpty(global->FindMapVar(Slot("outer"))), "ame") << m;
+        EXPECT_STREQ(RValue_StringOrEmpty(&r), "meme") << m;
+        RValue_Free(&r);
+        RValue e = Run(Script("early", early), me, {VMTest_Object(a)});
+        EXPECT_STREQ(RValue_StringOrEmpty(&e), "meme") << m;
+        RValue_Free(&e);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 TEST_F(VMCalls, BreakFamily)
