@@ -1026,6 +1026,7 @@ void VMBuffer::FreePrepared()
     if (b->callTargets) {
         KZ_FREE(b->callTargets);
         b->callTargets = nullptr;
+        b->callTargetsEpoch = 0; // matches no generation: the loop reads the table on a match
     }
     if (b->methodSites) {
         KZ_FREE(b->methodSites);

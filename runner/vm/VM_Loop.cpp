@@ -2123,13 +2123,14 @@ L_CALL_SCRIPT: {
     VM_STEP(8);
     // A script this call site resolved before, prepared, no constructor, no tracing and room below
     // for its frame: the frame is pushed here and the callee's code taken straight from its
-    // buffer. Anything else goes through the handler.
+    // buffer. Anything else goes through the handler. (The checker made sure the n arguments lie
+    // above the frame record; the epoch matches only while the site table is there.)
     int32_t n = int32_t(word & 0xFFFF);
     const VMBuffer* cb = run->buffer;
     VMCodeDesc* t;
     VMBuffer* tb;
-    if (cb->callTargetsEpoch == g_VMCallTargetEpoch && cb->callTargets && (t = cb->callTargets[start >> 2]) &&
-        (tb = t->buffer) && tb->handlers && tb->flags >= 0 && !g_VMTrace && run->frame - sp >= 16 * n &&
+    if (cb->callTargetsEpoch == g_VMCallTargetEpoch && (t = cb->callTargets[start >> 2]) && (tb = t->buffer) &&
+        tb->handlers && tb->flags >= 0 && !g_VMTrace &&
         sp - run->stack >= 16 * (tb->argsCount > n ? tb->argsCount - n : 0) + tb->stackNeed) {
         if (__builtin_expect(tb->argsCount > n, 0)) {
             // Fewer arguments than the callee declares: they move down and undefined fills the
@@ -2161,7 +2162,7 @@ L_CALL_V: {
     KZObjectBase* fo = VM_Get<KZObjectBase*>(sp);
     KZObjectBase* to = VM_Get<KZObjectBase*>(sp + 16);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT && fo && fo->objectKind == OBJECT_KIND_METHOD &&
-        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && run->frame - sp >= 32 + 16 * n && !g_VMTrace) {
+        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && !g_VMTrace) {
         auto* m = static_cast<CScriptRef*>(fo);
         VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start) : nullptr;
         VMBuffer* tb = t ? t->buffer : nullptr;
