@@ -40,6 +40,14 @@ protected:
         VMTest::SetUp();
         if (BuiltinIndex("test_pack") < 0) Code_Function_Add("test_pack", Bi_Pack, -1, false);
     }
+    // A struct whose member tag holds t, kept alive for the test.
+    static KZObjectBase* Tagged(const char* t)
+    {
+        KZObjectBase* o = NewStruct();
+        o->AddSlotString(Slot("tag"), t, 7);
+        GC_AddPermanentRoot(o);
+        return o;
+    }
 };
 
 const char* kFib =
@@ -583,12 +591,6 @@ TEST_F(VMCalls, WithStatementTargets)
         "push.v self.tag\nret.v\n";
     KZObjectBase* me = NewStruct();
     int32_t tag = Slot("tag");
-    auto mk = [&](const char* t) {
-        KZObjectBase* o = NewStruct();
-        o->AddSlotString(tag, t, 7);
-        GC_AddPermanentRoot(o);
-        return o;
-    };
     me->AddSlotString(tag, "me", 7);
     struct W {
         int n;
@@ -597,7 +599,7 @@ TEST_F(VMCalls, WithStatementTargets)
     for (auto& w : cases) {
         scope.objects[7].clear();
         const char* names[] = {"a", "b", "c", "d", "e"};
-        for (int i = 0; i < w.n; ++i) scope.objects[7].push_back(mk(names[i]));
+        for (int i = 0; i < w.n; ++i) scope.objects[7].push_back(Tagged(names[i]));
         RValue empty;
         RValue_InitString(&empty, "");
         global->AddSlotValue(Slot("order"), &empty, 7);
@@ -630,7 +632,7 @@ TEST_F(VMCalls, WithStatementTargets)
                           "push.v arguments.argument0\npushi.e -9\npushenv done\n"
                           "body:\npush.v self.tag\npush.v other.tag\nadd.v.v\npop.v.v global.order\n"
                           "done:\npopenv body\npush.v self.tag\nret.v\n");
-    KZObjectBase* target = mk("s");
+    KZObjectBase* target = Tagged("s");
     RValue tv, nv;
     tv.obj = target;
     tv.flags = 0;
@@ -652,16 +654,9 @@ TEST_F(VMCalls, WithStatementTargets)
 // were, whether it ends normally or leaves early (popenv exit, as a return from the body does).
 TEST_F(VMCalls, WithOverAStructValueInEveryLoopMode)
 {
-    int32_t tag = Slot("tag");
-    auto mk = [&](const char* t) {
-        KZObjectBase* o = NewStruct();
-        o->AddSlotString(tag, t, 7);
-        GC_AddPermanentRoot(o);
-        return o;
-    };
-    KZObjectBase* me = mk("me");
-    KZObjectBase* a = mk("a");
-    KZObjectBase* b = mk("b");
+    KZObjectBase* me = Tagged("me");
+    KZObjectBase* a = Tagged("a");
+    KZObjectBase* b = Tagged("b");
     Script("tags", "push.v self.tag\npush.v other.tag\nadd.v.v\nret.v\n");
     const char* nested =
         ".args 2\n"
