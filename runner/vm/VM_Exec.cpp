@@ -1195,15 +1195,45 @@ KZObjectBase* VM_NewLocals(int32_t count)
     return l;
 }
 
-// Gives a locals object the dense slot array of a buffer's layout, every local unset.
-static RValue* AttachDenseSlots(KZObjectBase* l, const VMBuffer* b)
+namespace {
+// Dense slot arrays of frame locals the interpreter freed, kept by length (a few of each) for the
+// next frame with that many locals: a call of a function with locals then neither allocates nor
+// frees the array, and its return moves no box the loop's caches could hold (no box epoch step).
+// Each kept array holds only unset entries. Main thread only, as all byte code runs there.
+constexpr int32_t kSpareSlotLengths = 32, kSpareSlotsPerLength = 8;
+struct SpareSlotArrays {
+    RValue* arrays[kSpareSlotsPerLength];
+    int32_t count;
+};
+SpareSlotArrays g_spareSlots[kSpareSlotLengths + 1];
+
+void ClearToUnset(RValue* slots, int32_t k)
 {
-    int32_t k = b->localSlotCount;
-    auto* slots = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(k)));
     for (int32_t i = 0; i < k; ++i) {
         slots[i].v64 = 0;
         slots[i].flags = 0;
         slots[i].kind = VALUE_UNSET;
+    }
+}
+} // namespace
+
+void VM_ReleaseSpareLocals()
+{
+    for (SpareSlotArrays& s : g_spareSlots) {
+        while (s.count > 0) KZ_FREE(s.arrays[--s.count]);
+    }
+}
+
+// Gives a locals object the dense slot array of a buffer's layout, every local unset.
+static RValue* AttachDenseSlots(KZObjectBase* l, const VMBuffer* b)
+{
+    int32_t k = b->localSlotCount;
+    RValue* slots;
+    if (k <= kSpareSlotLengths && g_spareSlots[k].count > 0) {
+        slots = g_spareSlots[k].arrays[--g_spareSlots[k].count];
+    } else {
+        slots = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(k)));
+        ClearToUnset(slots, k);
     }
     l->slots = slots;
     l->numSlots = k;
@@ -1241,7 +1271,21 @@ RValue* VM_LocalById(VMExec* run, int32_t id, bool create)
 
 void VM_FreeLocals(KZObjectBase* locals, bool recycleMap)
 {
-    if (locals) GC_FreeObject(locals, recycleMap);
+    if (!locals) return;
+    // A frame's dense slot array (the only slot array a locals object the interpreter made has) is
+    // emptied here, as freeing the object would empty it, and kept for the next frame of its
+    // length; the object then goes without it.
+    const int32_t k = locals->numSlots;
+    if (RValue* slots = locals->slots; slots && k > 0 && k <= kSpareSlotLengths && locals->slotCapacity == k &&
+                                       g_spareSlots[k].count < kSpareSlotsPerLength) {
+        for (int32_t i = 0; i < k; ++i) RValue_Free(&slots[i]);
+        ClearToUnset(slots, k);
+        locals->slots = nullptr;
+        locals->numSlots = 0;
+        locals->slotCapacity = 0;
+        g_spareSlots[k].arrays[g_spareSlots[k].count++] = slots;
+    }
+    GC_FreeObject(locals, recycleMap);
 }
 
 KZObjectBase* VM_GetStaticStruct(VMExec* run)
@@ -1975,4 +2019,8 @@ uint8_t* VM_TryHookStep(VMExec* run, uint8_t* sp, void (*routine)(RValue&, CInst
 }
 
 // The interpreter's release step at the end of a game: the string records push.s shares.
-void VM_Release() { VM_ReleaseStringConstants(); }
+void VM_Release()
+{
+    VM_ReleaseStringConstants();
+    VM_ReleaseSpareLocals();
+}

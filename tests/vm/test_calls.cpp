@@ -291,6 +291,29 @@ TEST_F(VMCalls, LocalsSurviveCallsAndCalleeLocalsAreFresh)
     VM_SetDispatch(VMDispatch::Goto);
 }
 
+// A callee's locals let go of what they hold when it returns (the frame's slots are kept for the
+// next call of as many locals, emptied): an array passed in and kept in a local has the count it
+// had before, after calls in every loop mode, and a string kept in a local goes with the frame.
+TEST_F(VMCalls, CalleeLocalsLetGoOfTheirValuesOnReturn)
+{
+    Script("keep", ".args 1\npush.v arguments.argument0\npop.v.v local.a\npush.s \"kept\"\nconv.s.v\npop.v.v local.b\n"
+                   "pushi.e 1\nconv.i.v\nret.v\n");
+    const char* code = ".args 1\npush.v arguments.argument0\ncall.i keep/1\npopz.v\n"
+                       "push.v arguments.argument0\ncall.i keep/1\nret.v\n";
+    RValue arr;
+    ScriptArray* a = Array_MakeValue(&arr, nullptr);
+    const int32_t before = a->count;
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        RValue r = Run(Script("callkeep", code), nullptr, {arr});
+        EXPECT_EQ(r.val, 1) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(a->count, before) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&arr);
+    VM_ReleaseSpareLocals();
+}
+
 TEST_F(VMCalls, ArgumentsAreCopiedBack)
 {
     VMScript& s = Script("setarg", ".args 1\npushi.e 77\npop.v.i arguments.argument0\n");
