@@ -1215,12 +1215,56 @@ void ClearToUnset(RValue* slots, int32_t k)
         slots[i].kind = VALUE_UNSET;
     }
 }
+
+// Whole locals objects of returned frames, kept by their dense slot count (a few of each) for the
+// next frame with that many: the call then takes no struct from the pool nor hands one back, and
+// the object keeps its slot array. A kept object is out of the collector's books (unregistered, so
+// no collection can meet it, neither as free nor as live) and holds only unset entries; a frame
+// that takes it registers it again, as a new object of the youngest generation.
+struct SpareLocals {
+    KZObjectBase* objects[kSpareSlotsPerLength];
+    int32_t count;
+};
+SpareLocals g_spareLocals[kSpareSlotLengths + 1];
+
+// Whether a returning frame's locals object may be kept for another frame: only while nothing but
+// the frame has it and it is still as VM_NewFrameLocals made it. No instruction hands a frame's
+// locals object out as a value (which is why the frame frees it on return); what could still hold
+// it or set it apart is checked here: a weak reference to it, a prototype (a captured scope), a
+// variable outside the buffer's layout (in its map), a dispose variable the collector noted, and
+// any slot array other than the one dense array of a frame. Anything else goes to the collector.
+bool LocalsKeepable(const KZObjectBase* l)
+{
+    const int32_t k = l->numSlots;
+    return k >= 0 && k <= kSpareSlotLengths && l->slotCapacity == k && (k == 0) == (l->slots == nullptr) &&
+           g_spareLocals[k].count < kSpareSlotsPerLength && l->objectKind == OBJECT_KIND_STRUCT && l->weakRefCount == 0 &&
+           !l->prototype && (!l->varMap || l->varMap->count == 0) && !(l->flags & (kObjFlagDisposable | kObjFlagDisposed));
+}
+
+// A kept locals object for a frame of k dense slots, registered with the collector again; null
+// when none is kept.
+KZObjectBase* TakeSpareLocals(int32_t k)
+{
+    if (k > kSpareSlotLengths || g_spareLocals[k].count == 0) return nullptr;
+    KZObjectBase* l = g_spareLocals[k].objects[--g_spareLocals[k].count];
+    l->flags = kObjFlagExtensible;
+    l->className = "Locals";
+    GC_RegisterObjectInline(l);
+    return l;
+}
 } // namespace
 
 void VM_ReleaseSpareLocals()
 {
     for (SpareSlotArrays& s : g_spareSlots) {
         while (s.count > 0) KZ_FREE(s.arrays[--s.count]);
+    }
+    for (SpareLocals& s : g_spareLocals) {
+        while (s.count > 0) {
+            KZObjectBase* l = s.objects[--s.count];
+            l->Free(false);
+            delete l;
+        }
     }
 }
 
@@ -1243,6 +1287,7 @@ static RValue* AttachDenseSlots(KZObjectBase* l, const VMBuffer* b)
 
 KZObjectBase* VM_NewFrameLocals(const VMBuffer* b)
 {
+    if (KZObjectBase* kept = TakeSpareLocals(b->localSlotCount)) return kept;
     KZObjectBase* l = VM_NewLocals(0);
     if (b->localSlotCount > 0) AttachDenseSlots(l, b);
     return l;
@@ -1272,10 +1317,20 @@ RValue* VM_LocalById(VMExec* run, int32_t id, bool create)
 void VM_FreeLocals(KZObjectBase* locals, bool recycleMap)
 {
     if (!locals) return;
+    const int32_t k = locals->numSlots;
+    // Its values are let go of as freeing would; the object, out of the collector's books, waits
+    // for the next frame with as many locals.
+    if (LocalsKeepable(locals)) {
+        RValue* slots = locals->slots;
+        for (int32_t i = 0; i < k; ++i) RValue_Free(&slots[i]);
+        ClearToUnset(slots, k);
+        GC_UnregisterObject(locals);
+        g_spareLocals[k].objects[g_spareLocals[k].count++] = locals;
+        return;
+    }
     // A frame's dense slot array (the only slot array a locals object the interpreter made has) is
     // emptied here, as freeing the object would empty it, and kept for the next frame of its
     // length; the object then goes without it.
-    const int32_t k = locals->numSlots;
     if (RValue* slots = locals->slots; slots && k > 0 && k <= kSpareSlotLengths && locals->slotCapacity == k &&
                                        g_spareSlots[k].count < kSpareSlotsPerLength) {
         for (int32_t i = 0; i < k; ++i) RValue_Free(&slots[i]);

@@ -314,6 +314,94 @@ TEST_F(VMCalls, CalleeLocalsLetGoOfTheirValuesOnReturn)
     VM_ReleaseSpareLocals();
 }
 
+// A callee's locals object is kept for the next call of as many locals once it returns; nothing
+// that left the frame may change with it. Arrays the callee kept in its locals (one of them holding
+// the other) and handed back keep what they held through later calls of the same callee, in every
+// loop mode; a kept object is out of the collector's table, which
+// stays consistent through a collection between runs and a run after it.
+TEST_F(VMCalls, WhatLeavesACalleesLocalsOutlivesItsLaterCalls)
+{
+    Script("mk", ".args 1\npush.v arguments.argument0\npop.v.v local.x\n"
+                 "pushloc.v x\npushloc.v x\ncall.i test_pack/2\npop.v.v local.a\n"
+                 "pushloc.v a\npushi.e 1\nconv.i.v\npushloc.v x\ncall.i test_pack/3\npop.v.v local.b\n"
+                 "pushloc.v a\npushloc.v b\ncall.i test_pack/2\nret.v\n");
+    VMScript& caller = Script("mkcaller", "pushi.e 1\nconv.i.v\ncall.i mk/1\npop.v.v local.r1\n"
+                                          "pushi.e 2\nconv.i.v\ncall.i mk/1\npop.v.v local.r2\n"
+                                          "pushi.e 3\nconv.i.v\ncall.i mk/1\npopz.v\n"
+                                          "pushloc.v r1\npushloc.v r2\ncall.i test_pack/2\nret.v\n");
+    auto element = [](const RValue& v, int32_t i) -> const RValue& { return v.arr->items[i]; };
+    const int32_t before = g_GC.table.count;
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        RValue r = Run(caller);
+        ASSERT_EQ(r.Kind(), uint32_t(VALUE_ARRAY)) << VMTest_LoopModeName(mode);
+        for (int32_t call = 0; call < 2; ++call) {
+            const double x = call + 1;
+            // (A call's arguments are pushed last first: test_pack(r1, r2) is [r2, r1].)
+            const RValue& pair = element(r, 1 - call);
+            const RValue& a = element(pair, 1);
+            const RValue& b = element(pair, 0);
+            ASSERT_EQ(a.Kind(), uint32_t(VALUE_ARRAY)) << VMTest_LoopModeName(mode);
+            EXPECT_EQ(a.arr->length, 2);
+            EXPECT_EQ(element(a, 0).val, x);
+            EXPECT_EQ(element(a, 1).val, x);
+            ASSERT_EQ(b.Kind(), uint32_t(VALUE_ARRAY));
+            EXPECT_EQ(element(b, 0).val, x);
+            EXPECT_EQ(element(b, 1).val, 1);
+            EXPECT_EQ(element(element(b, 2), 0).val, x) << "the inner array is the one a holds";
+        }
+        RValue_Free(&r);
+        EXPECT_EQ(GC_VerifyTable(), 0) << VMTest_LoopModeName(mode);
+        GC_Collect(0);
+        EXPECT_EQ(GC_VerifyTable(), 0) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    // The runs left nothing registered behind them: their arrays went with the result, the locals
+    // objects wait outside the table.
+    GC_Collect(0);
+    EXPECT_LE(g_GC.table.count, before);
+    VM_ReleaseSpareLocals();
+}
+
+namespace {
+CWeakRef* g_localsWatch = nullptr;
+// test_watch_locals(): a weak reference to the running frame's locals object.
+void Bi_WatchLocals(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    RValue_SetReal(&result, 0);
+    if (!g_pCurrentExec || !g_pCurrentExec->locals) return;
+    g_localsWatch = new CWeakRef();
+    g_localsWatch->SetTarget(g_pCurrentExec->locals);
+    g_pCurrentExec->locals->AddWeakRef(g_localsWatch);
+    GC_AddPermanentRoot(g_localsWatch);
+}
+} // namespace
+
+// A locals object that something else took hold of (here a weak reference) is not kept for later
+// calls: it goes as before, so the reference reads it as gone once the call has returned, and a
+// later call of the same callee does not bring it back under the reference.
+TEST_F(VMCalls, HeldLocalsAreNotKeptForLaterCalls)
+{
+    if (BuiltinIndex("test_watch_locals") < 0) Code_Function_Add("test_watch_locals", Bi_WatchLocals, 0, false);
+    Script("watched", ".args 1\npush.v arguments.argument0\npop.v.v local.w\ncall.i test_watch_locals/0\npopz.v\n"
+                      "pushloc.v w\nret.v\n");
+    Script("unwatched", ".args 1\npush.v arguments.argument0\npop.v.v local.w\npushloc.v w\nret.v\n");
+    VMScript& first = Script("watchfirst", "pushi.e 5\nconv.i.v\ncall.i watched/1\nret.v\n");
+    VMScript& later = Script("watchlater", "pushi.e 6\nconv.i.v\ncall.i unwatched/1\nret.v\n");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        g_localsWatch = nullptr;
+        EXPECT_EQ(Run(first).val, 5) << VMTest_LoopModeName(mode);
+        ASSERT_NE(g_localsWatch, nullptr);
+        EXPECT_EQ(g_localsWatch->target, nullptr) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(Run(later).val, 6);
+        EXPECT_EQ(g_localsWatch->target, nullptr) << VMTest_LoopModeName(mode);
+        GC_RemovePermanentRoot(g_localsWatch);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VM_ReleaseSpareLocals();
+}
+
 TEST_F(VMCalls, ArgumentsAreCopiedBack)
 {
     VMScript& s = Script("setarg", ".args 1\npushi.e 77\npop.v.i arguments.argument0\n");
