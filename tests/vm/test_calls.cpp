@@ -351,6 +351,7 @@ TEST_F(VMCalls, WhatLeavesACalleesLocalsOutlivesItsLaterCalls)
             EXPECT_EQ(element(element(b, 2), 0).val, x) << "the inner array is the one a holds";
         }
         RValue_Free(&r);
+        r.kind = VALUE_UNDEFINED; // released: its destructor has nothing left to let go of
         EXPECT_EQ(GC_VerifyTable(), 0) << VMTest_LoopModeName(mode);
         GC_Collect(0);
         EXPECT_EQ(GC_VerifyTable(), 0) << VMTest_LoopModeName(mode);
