@@ -337,26 +337,29 @@ void ForgetRemembered(KZObjectBase* object, int32_t upTo)
 // Frees one object now. Objects of kinds 0, 2 and 4 are emptied and parked on their kind's pool.
 // The object also leaves every remembered set and the mark queue, so neither keeps a dangling
 // pointer to it.
-void GC_FreeObject(KZObjectBase* object, bool recycleMap)
+void GC_UnregisterObject(KZObjectBase* object)
 {
-    if (!object) return;
     if (object->flags & kObjFlagQueued) Unqueue(object);
     if (object->flags & kObjFlagRemembered) ForgetRemembered(object, kGCGenerations - 1);
     if (object->flags & kObjFlagDisposable) {
         g_GC.disposables[std::clamp(object->generation, 0, 4)]->Remove(object);
         object->flags &= ~kObjFlagDisposable;
     }
-    if (object->objectKind == OBJECT_KIND_METHOD) {
-        g_GC.table.Release(object->gcSlot);
-        object->gcSlot = -1;
-        object->PreFree();
-        delete object;
-        return;
-    }
     if (object->gcSlot != -1) {
         g_GC.table.Release(object->gcSlot);
         object->gcSlot = -1;
         object->generation = 0;
+    }
+}
+
+void GC_FreeObject(KZObjectBase* object, bool recycleMap)
+{
+    if (!object) return;
+    GC_UnregisterObject(object);
+    if (object->objectKind == OBJECT_KIND_METHOD) {
+        object->PreFree();
+        delete object;
+        return;
     }
     object->className = nullptr;
     object->prototype = nullptr;

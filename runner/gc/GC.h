@@ -318,6 +318,10 @@ inline __attribute__((always_inline)) void GC_QueueValueForMark(const RValue* va
     else if (k == VALUE_ARRAY) RValue_QueueForMark(value);
 }
 void GC_FreeObject(KZObjectBase* object, bool recycleMap);
+// Takes a live object out of the collector's books (mark queue, remembered sets, dispose set, object
+// table) without freeing it: the caller owns it alone until it registers it again
+// (GC_RegisterObjectInline), as a new object of generation 0. GC_FreeObject's first step.
+void GC_UnregisterObject(KZObjectBase* object);
 void GC_HintGeneration(KZObjectBase* object);
 // True for an unreachable object that a sweep in progress has not freed yet. Weak references read
 // such a target as gone; nothing else can reach it.

@@ -167,11 +167,18 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     if (__builtin_expect(tries != nullptr, 0)) VM_FreeTryRecords(tries);
     // The callee's argument slots end up below the stack pointer: only their references go, out of
     // line when a slot's kind may hold one (its low six bits name a releasing kind; the release
-    // checks the whole kind): most calls pass numbers.
-    uint64_t kinds = 0;
+    // checks the whole kind). Most calls pass reals (kind 0), told apart by one OR per slot; only
+    // then are the kinds looked at one by one.
+    static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
+    uint32_t anyKind = 0;
     for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
-        kinds |= uint64_t(1) << (VM_Get<uint32_t>(a + 12) & 63);
-    if (__builtin_expect((kinds & kReleaseMask) != 0, 0)) VM_ReleaseArgSlots(calleeArgs, calleeArgc);
+        anyKind |= VM_Get<uint32_t>(a + 12);
+    if (__builtin_expect((anyKind & kKindMask) != 0, 0)) {
+        uint64_t kinds = 0;
+        for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
+            kinds |= uint64_t(1) << (VM_Get<uint32_t>(a + 12) & 63);
+        if ((kinds & kReleaseMask) != 0) VM_ReleaseArgSlots(calleeArgs, calleeArgc);
+    }
     RValue* callerArgs = reinterpret_cast<RValue*>(VM_FromTop(run, VM_FRAME_GET(rec, callerArgsDistance)));
     g_VMArgs = callerArgs;
     run->args = callerArgs;

@@ -263,6 +263,8 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     case 0x86:
         if (((word >> 16) & 0xFF) == 5 && (word & 0xFFFF) == 0) fast = VMOP_DUP_V;
         break;
+    case 0xBA: fast = VMOP_PUSHENV; break;
+    case 0xBB: fast = VMOP_POPENV; break;
     case 0xB6: fast = VMOP_B; break;
     case 0xB7: fast = VMOP_BT; break;
     case 0xB8: fast = VMOP_BF; break;
@@ -907,6 +909,8 @@ bool VMBuffer::Prepare()
         } else if (f == VMOP_PUSH_ARG && len == 8 && o + 16 < b->size && plain[(o + 8) >> 2] == VMOP_PUSH_ARG &&
                    typed(o + 16, 0x15, 5) && isBranch(o + 20)) {
             f = VMOP_ARGL_CMP_BR;
+        } else if (f == VMOP_PUSH_ARG && len == 8 && o + 8 < b->size && branchRecord(o + 8)) {
+            f = VMOP_ARGK_CMP_BR;
         } else if (f == VMOP_PUSH_GLB && len == 8 && o + 8 < b->size) {
             // A global made an index, or a global op a constant (g = (g + 1) mod n, say).
             if (plain[(o + 8) >> 2] == VMOP_CONV_VI) f = VMOP_GLB_INT;
@@ -995,6 +999,12 @@ bool VMBuffer::Prepare()
             f = VMOP_GENERIC;
             plain[o >> 2] = VMOP_GENERIC;
         }
+        // (Likewise a with-statement's value target: the step takes it only where the checker
+        // knew it lies there.)
+        if (f == VMOP_PUSHENV && !(verify->flags[size_t(map[o >> 2])] & kVerifyEnvValue)) {
+            f = VMOP_GENERIC;
+            plain[o >> 2] = VMOP_GENERIC;
+        }
         o += VM_InstrLength(w);
     }
     // The ids by byte offset, now that they are final.
@@ -1016,6 +1026,7 @@ void VMBuffer::FreePrepared()
     if (b->callTargets) {
         KZ_FREE(b->callTargets);
         b->callTargets = nullptr;
+        b->callTargetsEpoch = 0; // matches no generation: the loop reads the table on a match
     }
     if (b->methodSites) {
         KZ_FREE(b->methodSites);
@@ -1184,15 +1195,89 @@ KZObjectBase* VM_NewLocals(int32_t count)
     return l;
 }
 
-// Gives a locals object the dense slot array of a buffer's layout, every local unset.
-static RValue* AttachDenseSlots(KZObjectBase* l, const VMBuffer* b)
+namespace {
+// Dense slot arrays of frame locals the interpreter freed, kept by length (a few of each) for the
+// next frame with that many locals: a call of a function with locals then neither allocates nor
+// frees the array, and its return moves no box the loop's caches could hold (no box epoch step).
+// Each kept array holds only unset entries. Main thread only, as all byte code runs there.
+constexpr int32_t kSpareSlotLengths = 32, kSpareSlotsPerLength = 8;
+struct SpareSlotArrays {
+    RValue* arrays[kSpareSlotsPerLength];
+    int32_t count;
+};
+SpareSlotArrays g_spareSlots[kSpareSlotLengths + 1];
+
+void ClearToUnset(RValue* slots, int32_t k)
 {
-    int32_t k = b->localSlotCount;
-    auto* slots = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(k)));
     for (int32_t i = 0; i < k; ++i) {
         slots[i].v64 = 0;
         slots[i].flags = 0;
         slots[i].kind = VALUE_UNSET;
+    }
+}
+
+// Whole locals objects of returned frames, kept by their dense slot count (a few of each) for the
+// next frame with that many: the call then takes no struct from the pool nor hands one back, and
+// the object keeps its slot array. A kept object is out of the collector's books (unregistered, so
+// no collection can meet it, neither as free nor as live) and holds only unset entries; a frame
+// that takes it registers it again, as a new object of the youngest generation.
+struct SpareLocals {
+    KZObjectBase* objects[kSpareSlotsPerLength];
+    int32_t count;
+};
+SpareLocals g_spareLocals[kSpareSlotLengths + 1];
+
+// Whether a returning frame's locals object may be kept for another frame: only while nothing but
+// the frame has it and it is still as VM_NewFrameLocals made it. No instruction hands a frame's
+// locals object out as a value (which is why the frame frees it on return); what could still hold
+// it or set it apart is checked here: a weak reference to it, a prototype (a captured scope), a
+// variable outside the buffer's layout (in its map), a dispose variable the collector noted, and
+// any slot array other than the one dense array of a frame. Anything else goes to the collector.
+bool LocalsKeepable(const KZObjectBase* l)
+{
+    const int32_t k = l->numSlots;
+    return k >= 0 && k <= kSpareSlotLengths && l->slotCapacity == k && (k == 0) == (l->slots == nullptr) &&
+           g_spareLocals[k].count < kSpareSlotsPerLength && l->objectKind == OBJECT_KIND_STRUCT && l->weakRefCount == 0 &&
+           !l->prototype && (!l->varMap || l->varMap->count == 0) && !(l->flags & (kObjFlagDisposable | kObjFlagDisposed));
+}
+
+// A kept locals object for a frame of k dense slots, registered with the collector again; null
+// when none is kept.
+KZObjectBase* TakeSpareLocals(int32_t k)
+{
+    if (k > kSpareSlotLengths || g_spareLocals[k].count == 0) return nullptr;
+    KZObjectBase* l = g_spareLocals[k].objects[--g_spareLocals[k].count];
+    l->flags = kObjFlagExtensible;
+    l->className = "Locals";
+    GC_RegisterObjectInline(l);
+    return l;
+}
+} // namespace
+
+void VM_ReleaseSpareLocals()
+{
+    for (SpareSlotArrays& s : g_spareSlots) {
+        while (s.count > 0) KZ_FREE(s.arrays[--s.count]);
+    }
+    for (SpareLocals& s : g_spareLocals) {
+        while (s.count > 0) {
+            KZObjectBase* l = s.objects[--s.count];
+            l->Free(false);
+            delete l;
+        }
+    }
+}
+
+// Gives a locals object the dense slot array of a buffer's layout, every local unset.
+static RValue* AttachDenseSlots(KZObjectBase* l, const VMBuffer* b)
+{
+    int32_t k = b->localSlotCount;
+    RValue* slots;
+    if (k <= kSpareSlotLengths && g_spareSlots[k].count > 0) {
+        slots = g_spareSlots[k].arrays[--g_spareSlots[k].count];
+    } else {
+        slots = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(k)));
+        ClearToUnset(slots, k);
     }
     l->slots = slots;
     l->numSlots = k;
@@ -1202,6 +1287,7 @@ static RValue* AttachDenseSlots(KZObjectBase* l, const VMBuffer* b)
 
 KZObjectBase* VM_NewFrameLocals(const VMBuffer* b)
 {
+    if (KZObjectBase* kept = TakeSpareLocals(b->localSlotCount)) return kept;
     KZObjectBase* l = VM_NewLocals(0);
     if (b->localSlotCount > 0) AttachDenseSlots(l, b);
     return l;
@@ -1230,7 +1316,31 @@ RValue* VM_LocalById(VMExec* run, int32_t id, bool create)
 
 void VM_FreeLocals(KZObjectBase* locals, bool recycleMap)
 {
-    if (locals) GC_FreeObject(locals, recycleMap);
+    if (!locals) return;
+    const int32_t k = locals->numSlots;
+    // Its values are let go of as freeing would; the object, out of the collector's books, waits
+    // for the next frame with as many locals.
+    if (LocalsKeepable(locals)) {
+        RValue* slots = locals->slots;
+        for (int32_t i = 0; i < k; ++i) RValue_Free(&slots[i]);
+        ClearToUnset(slots, k);
+        GC_UnregisterObject(locals);
+        g_spareLocals[k].objects[g_spareLocals[k].count++] = locals;
+        return;
+    }
+    // A frame's dense slot array (the only slot array a locals object the interpreter made has) is
+    // emptied here, as freeing the object would empty it, and kept for the next frame of its
+    // length; the object then goes without it.
+    if (RValue* slots = locals->slots; slots && k > 0 && k <= kSpareSlotLengths && locals->slotCapacity == k &&
+                                       g_spareSlots[k].count < kSpareSlotsPerLength) {
+        for (int32_t i = 0; i < k; ++i) RValue_Free(&slots[i]);
+        ClearToUnset(slots, k);
+        locals->slots = nullptr;
+        locals->numSlots = 0;
+        locals->slotCapacity = 0;
+        g_spareSlots[k].arrays[g_spareSlots[k].count++] = slots;
+    }
+    GC_FreeObject(locals, recycleMap);
 }
 
 KZObjectBase* VM_GetStaticStruct(VMExec* run)
@@ -1964,4 +2074,8 @@ uint8_t* VM_TryHookStep(VMExec* run, uint8_t* sp, void (*routine)(RValue&, CInst
 }
 
 // The interpreter's release step at the end of a game: the string records push.s shares.
-void VM_Release() { VM_ReleaseStringConstants(); }
+void VM_Release()
+{
+    VM_ReleaseStringConstants();
+    VM_ReleaseSpareLocals();
+}

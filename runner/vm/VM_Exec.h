@@ -517,6 +517,8 @@ uint8_t* VM_Branch(uint32_t word, uint8_t* sp, VMExec* run);
 void VM_BranchCountHit();
 // Frees a locals object (not shared) through the collector.
 void VM_FreeLocals(KZObjectBase* locals, bool recycleMap);
+// Frees the slot arrays VM_FreeLocals keeps for later frames (at game end; tests).
+void VM_ReleaseSpareLocals();
 KZObjectBase* VM_NewLocals(int32_t count);
 // A frame's own locals object for a prepared buffer: dense slots for the locals the code names.
 KZObjectBase* VM_NewFrameLocals(const VMBuffer* buffer);

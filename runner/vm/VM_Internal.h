@@ -129,6 +129,10 @@ enum VMFastOp : uint8_t {
     // A member of the struct or instance value on top (the links of a chain a.b.c after the first).
     VMOP_K9_PUSH_STK,    // pushi.e -9; push.v stack.x
     VMOP_K9_POP_STK,     // pushi.e -9; pop.v.v stack.x
+    VMOP_ARGK_CMP_BR,    // push.v argumentN; constant; set.T.v cmp; bt/bf: an argument's test (a recursion's base case)
+    // With-statements over one struct or instance value, and their end.
+    VMOP_PUSHENV,        // pushenv
+    VMOP_POPENV,         // popenv
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

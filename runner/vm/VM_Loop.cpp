@@ -1077,7 +1077,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GENERIC, // (VMOP_EXPR_POPLOC: its handler runs the statements; see VM_DoExprStatements)
         &&L_POP_ELEM,
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
-        &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK,
+        &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1582,6 +1582,9 @@ next: __attribute__((unused));
     case VMOP_GLB_ARITH_K: goto L_GLB_ARITH_K;
     case VMOP_K9_PUSH_STK: goto L_K9_PUSH_STK;
     case VMOP_K9_POP_STK: goto L_K9_POP_STK;
+    case VMOP_ARGK_CMP_BR: goto L_ARGK_CMP_BR;
+    case VMOP_PUSHENV: goto L_PUSHENV;
+    case VMOP_POPENV: goto L_POPENV;
     default: goto L_GENERIC;
     }
 
@@ -2120,13 +2123,14 @@ L_CALL_SCRIPT: {
     VM_STEP(8);
     // A script this call site resolved before, prepared, no constructor, no tracing and room below
     // for its frame: the frame is pushed here and the callee's code taken straight from its
-    // buffer. Anything else goes through the handler.
+    // buffer. Anything else goes through the handler. (The checker made sure the n arguments lie
+    // above the frame record; the epoch matches only while the site table is there.)
     int32_t n = int32_t(word & 0xFFFF);
     const VMBuffer* cb = run->buffer;
     VMCodeDesc* t;
     VMBuffer* tb;
-    if (cb->callTargetsEpoch == g_VMCallTargetEpoch && cb->callTargets && (t = cb->callTargets[start >> 2]) &&
-        (tb = t->buffer) && tb->handlers && tb->flags >= 0 && !g_VMTrace && run->frame - sp >= 16 * n &&
+    if (cb->callTargetsEpoch == g_VMCallTargetEpoch && (t = cb->callTargets[start >> 2]) && (tb = t->buffer) &&
+        tb->handlers && tb->flags >= 0 && !g_VMTrace &&
         sp - run->stack >= 16 * (tb->argsCount > n ? tb->argsCount - n : 0) + tb->stackNeed) {
         if (__builtin_expect(tb->argsCount > n, 0)) {
             // Fewer arguments than the callee declares: they move down and undefined fills the
@@ -2158,7 +2162,7 @@ L_CALL_V: {
     KZObjectBase* fo = VM_Get<KZObjectBase*>(sp);
     KZObjectBase* to = VM_Get<KZObjectBase*>(sp + 16);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT && fo && fo->objectKind == OBJECT_KIND_METHOD &&
-        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && run->frame - sp >= 32 + 16 * n && !g_VMTrace) {
+        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && !g_VMTrace) {
         auto* m = static_cast<CScriptRef*>(fo);
         VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start) : nullptr;
         VMBuffer* tb = t ? t->buffer : nullptr;
@@ -2696,6 +2700,49 @@ L_LOCK_CMP_BR: {
             VM_NEXT_KEEP();                                                                                          \
         }                                                                                                            \
     } while (0)
+L_PUSHENV: {
+    // pushenv over a struct or instance value below the target -9 (with (s) { ... }): the single
+    // target's environment frame [0][other][self] takes the place of the two items and the body
+    // runs with self the object, as the handler does it. Every other target goes to the handler.
+    // (Preparation gives this step only to a pushenv whose value target the checker knew.)
+    VM_STEP(4);
+    if (!(word & 0x00800000u) && VM_Get<int32_t>(sp) == -9 && (VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_OBJECT) {
+        KZObjectBase* o = VM_Get<KZObjectBase*>(sp + 4);
+        if (o) {
+            KZObjectBase* oldSelf = run->self;
+            sp -= 4; // 20 bytes popped, the 24-byte frame pushed
+            VM_Put<uint64_t>(sp, 0);
+            VM_Put<KZObjectBase*>(sp + 8, run->other);
+            VM_Put<KZObjectBase*>(sp + 16, oldSelf);
+            run->other = oldSelf;
+            run->self = o;
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_POPENV: {
+    // popenv of a single target's frame (or of one whose second target is done): self and other
+    // come back and the frame goes, whichever form ends the statement. Frames with targets still to
+    // visit go to the handler.
+    VM_STEP(4);
+    if (VM_Get<int64_t>(sp) == 0) {
+        run->other = VM_Get<KZObjectBase*>(sp + 8);
+        run->self = VM_Get<KZObjectBase*>(sp + 16);
+        sp += 24;
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_ARGK_CMP_BR: {
+    // push.v argumentN; constant; set.T.v cmp; bt/bf over a real argument: decided in one step, as
+    // for a local. Otherwise (or on NaN) the instructions run one by one.
+    VM_STEP(8);
+    if (const RValue* x = RealArgument(run, operand, argBase)) VM_CONST_BRANCH(pc, x->val, 0);
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
+}
 L_LOCL_CMP_BR: {
     // pushloc.v x; pushloc.v y; set.v.v cmp; bt/bf over two real locals.
     VM_STEP(8);

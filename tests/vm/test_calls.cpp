@@ -40,6 +40,14 @@ protected:
         VMTest::SetUp();
         if (BuiltinIndex("test_pack") < 0) Code_Function_Add("test_pack", Bi_Pack, -1, false);
     }
+    // A struct whose member tag holds t, kept alive for the test.
+    static KZObjectBase* Tagged(const char* t)
+    {
+        KZObjectBase* o = NewStruct();
+        o->AddSlotString(Slot("tag"), t, 7);
+        GC_AddPermanentRoot(o);
+        return o;
+    }
 };
 
 const char* kFib =
@@ -71,6 +79,70 @@ TEST_F(VMCalls, RecursiveFibBothDispatches)
         EXPECT_EQ(r.val, 75025);
     }
     VM_SetDispatch(VMDispatch::Goto);
+}
+
+// An argument compared with a constant deciding a branch (push.v argumentN; constant; set.T.v;
+// bt/bf, the test a recursion's base case is), in every loop mode: reals decided in one step, every
+// other kind (and NaN) one instruction at a time, all as the handlers decide. The script gives 1
+// when the branch to `yes` is taken.
+TEST_F(VMCalls, ArgumentComparedWithAConstant)
+{
+    RValue text, big, truth, none;
+    RValue_InitString(&text, "abc");
+    big.v64 = 5;
+    big.flags = 0;
+    big.kind = VALUE_INT64;
+    RValue_InitReal(&truth, 1);
+    truth.kind = VALUE_BOOL;
+    const struct {
+        const char* constant; // the constant and the compare after it
+        const char* branch;
+        RValue arg;
+        bool hasArg;
+        int expected; // -1: whatever the debug loop (every instruction through its handler) gives
+    } cases[] = {
+        {"pushi.e 2\nset.i.v lt", "bt", VMTest_Real(1.5), true, 1},
+        {"pushi.e 2\nset.i.v lt", "bt", VMTest_Real(2), true, 0},
+        {"pushi.e 2\nset.i.v le", "bf", VMTest_Real(2), true, 0},
+        {"push.i 2\nset.i.v eq", "bt", VMTest_Real(2.000001), true, 1},
+        {"push.i 2\nset.i.v ne", "bt", VMTest_Real(2.001), true, 1},
+        {"push.d 2.5\nset.d.v gt", "bt", VMTest_Real(3), true, 1},
+        {"push.d 2.5\nset.d.v ge", "bf", VMTest_Real(-3), true, 1},
+        {"pushi.e 2\nset.i.v lt", "bt", VMTest_Real(std::nan("")), true, -1},
+        {"pushi.e 2\nset.i.v ne", "bt", VMTest_Real(std::nan("")), true, -1},
+        {"pushi.e 2\nset.i.v eq", "bt", text, true, 0},
+        {"pushi.e 2\nset.i.v ne", "bt", text, true, 1},
+        {"pushi.e 2\nset.i.v gt", "bt", big, true, 1},
+        {"pushi.e 1\nset.i.v eq", "bt", truth, true, 1},
+        {"pushi.e 2\nset.i.v ne", "bt", none, false, 1}, // the declared argument is undefined
+        {"pushi.e 2\nset.i.v lt", "bt", none, false, 0},
+    };
+    for (const auto& c : cases) {
+        std::string code = std::string(".args 1\npush.v arguments.argument0\n") + c.constant + "\n" + c.branch +
+                           " yes\npushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v\n";
+        std::vector<RValue> args;
+        if (c.hasArg) args.push_back(c.arg);
+        VMTest_SetLoopMode(VMLoopMode::Debug);
+        const double want = c.expected >= 0 ? c.expected : Run(Script("cmp", code.c_str()), nullptr, args).val;
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            RValue r = Run(Script("cmp", code.c_str()), nullptr, args);
+            EXPECT_EQ(r.val, want) << code << " (" << VMTest_LoopModeName(mode) << ")";
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&text);
+    // The same test as a recursion's base case, without the conversion a compiler may leave out.
+    const char* fib2 =
+        ".args 1\npush.v arguments.argument0\npushi.e 2\nset.i.v lt\nbf rec\npush.v arguments.argument0\nret.v\n"
+        "rec:\npush.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i fib2/1\n"
+        "push.v arguments.argument0\npushi.e 2\nsub.i.v\ncall.i fib2/1\nadd.v.v\nret.v\n";
+    Script("fib2", fib2);
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        EXPECT_EQ(Run(Script("fib2", fib2), nullptr, {VMTest_Real(20)}).val, 6765) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 TEST_F(VMCalls, PaddingResultSlotExitAndFallOff)
@@ -217,6 +289,118 @@ TEST_F(VMCalls, LocalsSurviveCallsAndCalleeLocalsAreFresh)
         EXPECT_NE(RunError(reads).find("not set before reading"), std::string::npos);
     }
     VM_SetDispatch(VMDispatch::Goto);
+}
+
+// A callee's locals let go of what they hold when it returns (the frame's slots are kept for the
+// next call of as many locals, emptied): an array passed in and kept in a local has the count it
+// had before, after calls in every loop mode, and a string kept in a local goes with the frame.
+TEST_F(VMCalls, CalleeLocalsLetGoOfTheirValuesOnReturn)
+{
+    Script("keep", ".args 1\npush.v arguments.argument0\npop.v.v local.a\npush.s \"kept\"\nconv.s.v\npop.v.v local.b\n"
+                   "pushi.e 1\nconv.i.v\nret.v\n");
+    const char* code = ".args 1\npush.v arguments.argument0\ncall.i keep/1\npopz.v\n"
+                       "push.v arguments.argument0\ncall.i keep/1\nret.v\n";
+    RValue arr;
+    ScriptArray* a = Array_MakeValue(&arr, nullptr);
+    const int32_t before = a->count;
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        RValue r = Run(Script("callkeep", code), nullptr, {arr});
+        EXPECT_EQ(r.val, 1) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(a->count, before) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&arr);
+    VM_ReleaseSpareLocals();
+}
+
+// A callee's locals object is kept for the next call of as many locals once it returns; nothing
+// that left the frame may change with it. Arrays the callee kept in its locals (one of them holding
+// the other) and handed back keep what they held through later calls of the same callee, in every
+// loop mode; a kept object is out of the collector's table, which
+// stays consistent through a collection between runs and a run after it.
+TEST_F(VMCalls, WhatLeavesACalleesLocalsOutlivesItsLaterCalls)
+{
+    Script("mk", ".args 1\npush.v arguments.argument0\npop.v.v local.x\n"
+                 "pushloc.v x\npushloc.v x\ncall.i test_pack/2\npop.v.v local.a\n"
+                 "pushloc.v a\npushi.e 1\nconv.i.v\npushloc.v x\ncall.i test_pack/3\npop.v.v local.b\n"
+                 "pushloc.v a\npushloc.v b\ncall.i test_pack/2\nret.v\n");
+    VMScript& caller = Script("mkcaller", "pushi.e 1\nconv.i.v\ncall.i mk/1\npop.v.v local.r1\n"
+                                          "pushi.e 2\nconv.i.v\ncall.i mk/1\npop.v.v local.r2\n"
+                                          "pushi.e 3\nconv.i.v\ncall.i mk/1\npopz.v\n"
+                                          "pushloc.v r1\npushloc.v r2\ncall.i test_pack/2\nret.v\n");
+    auto element = [](const RValue& v, int32_t i) -> const RValue& { return v.arr->items[i]; };
+    const int32_t before = g_GC.table.count;
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        RValue r = Run(caller);
+        ASSERT_EQ(r.Kind(), uint32_t(VALUE_ARRAY)) << VMTest_LoopModeName(mode);
+        for (int32_t call = 0; call < 2; ++call) {
+            const double x = call + 1;
+            // (A call's arguments are pushed last first: test_pack(r1, r2) is [r2, r1].)
+            const RValue& pair = element(r, 1 - call);
+            const RValue& a = element(pair, 1);
+            const RValue& b = element(pair, 0);
+            ASSERT_EQ(a.Kind(), uint32_t(VALUE_ARRAY)) << VMTest_LoopModeName(mode);
+            EXPECT_EQ(a.arr->length, 2);
+            EXPECT_EQ(element(a, 0).val, x);
+            EXPECT_EQ(element(a, 1).val, x);
+            ASSERT_EQ(b.Kind(), uint32_t(VALUE_ARRAY));
+            EXPECT_EQ(element(b, 0).val, x);
+            EXPECT_EQ(element(b, 1).val, 1);
+            EXPECT_EQ(element(element(b, 2), 0).val, x) << "the inner array is the one a holds";
+        }
+        RValue_Free(&r);
+        r.kind = VALUE_UNDEFINED; // released: its destructor has nothing left to let go of
+        EXPECT_EQ(GC_VerifyTable(), 0) << VMTest_LoopModeName(mode);
+        GC_Collect(0);
+        EXPECT_EQ(GC_VerifyTable(), 0) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    // The runs left nothing registered behind them: their arrays went with the result, the locals
+    // objects wait outside the table.
+    GC_Collect(0);
+    EXPECT_LE(g_GC.table.count, before);
+    VM_ReleaseSpareLocals();
+}
+
+namespace {
+CWeakRef* g_localsWatch = nullptr;
+// test_watch_locals(): a weak reference to the running frame's locals object.
+void Bi_WatchLocals(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    RValue_SetReal(&result, 0);
+    if (!g_pCurrentExec || !g_pCurrentExec->locals) return;
+    g_localsWatch = new CWeakRef();
+    g_localsWatch->SetTarget(g_pCurrentExec->locals);
+    g_pCurrentExec->locals->AddWeakRef(g_localsWatch);
+    GC_AddPermanentRoot(g_localsWatch);
+}
+} // namespace
+
+// A locals object that something else took hold of (here a weak reference) is not kept for later
+// calls: it goes as before, so the reference reads it as gone once the call has returned, and a
+// later call of the same callee does not bring it back under the reference.
+TEST_F(VMCalls, HeldLocalsAreNotKeptForLaterCalls)
+{
+    if (BuiltinIndex("test_watch_locals") < 0) Code_Function_Add("test_watch_locals", Bi_WatchLocals, 0, false);
+    Script("watched", ".args 1\npush.v arguments.argument0\npop.v.v local.w\ncall.i test_watch_locals/0\npopz.v\n"
+                      "pushloc.v w\nret.v\n");
+    Script("unwatched", ".args 1\npush.v arguments.argument0\npop.v.v local.w\npushloc.v w\nret.v\n");
+    VMScript& first = Script("watchfirst", "pushi.e 5\nconv.i.v\ncall.i watched/1\nret.v\n");
+    VMScript& later = Script("watchlater", "pushi.e 6\nconv.i.v\ncall.i unwatched/1\nret.v\n");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        g_localsWatch = nullptr;
+        EXPECT_EQ(Run(first).val, 5) << VMTest_LoopModeName(mode);
+        ASSERT_NE(g_localsWatch, nullptr);
+        EXPECT_EQ(g_localsWatch->target, nullptr) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(Run(later).val, 6);
+        EXPECT_EQ(g_localsWatch->target, nullptr) << VMTest_LoopModeName(mode);
+        GC_RemovePermanentRoot(g_localsWatch);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VM_ReleaseSpareLocals();
 }
 
 TEST_F(VMCalls, ArgumentsAreCopiedBack)
@@ -519,12 +703,6 @@ TEST_F(VMCalls, WithStatementTargets)
         "push.v self.tag\nret.v\n";
     KZObjectBase* me = NewStruct();
     int32_t tag = Slot("tag");
-    auto mk = [&](const char* t) {
-        KZObjectBase* o = NewStruct();
-        o->AddSlotString(tag, t, 7);
-        GC_AddPermanentRoot(o);
-        return o;
-    };
     me->AddSlotString(tag, "me", 7);
     struct W {
         int n;
@@ -533,7 +711,7 @@ TEST_F(VMCalls, WithStatementTargets)
     for (auto& w : cases) {
         scope.objects[7].clear();
         const char* names[] = {"a", "b", "c", "d", "e"};
-        for (int i = 0; i < w.n; ++i) scope.objects[7].push_back(mk(names[i]));
+        for (int i = 0; i < w.n; ++i) scope.objects[7].push_back(Tagged(names[i]));
         RValue empty;
         RValue_InitString(&empty, "");
         global->AddSlotValue(Slot("order"), &empty, 7);
@@ -566,7 +744,7 @@ TEST_F(VMCalls, WithStatementTargets)
                           "push.v arguments.argument0\npushi.e -9\npushenv done\n"
                           "body:\npush.v self.tag\npush.v other.tag\nadd.v.v\npop.v.v global.order\n"
                           "done:\npopenv body\npush.v self.tag\nret.v\n");
-    KZObjectBase* target = mk("s");
+    KZObjectBase* target = Tagged("s");
     RValue tv, nv;
     tv.obj = target;
     tv.flags = 0;
@@ -581,6 +759,47 @@ TEST_F(VMCalls, WithStatementTargets)
     RValue r2 = Run(sv, me, {nv});
     EXPECT_STREQ(RValue_StringOrEmpty(global->FindMapVar(Slot("order"))), "no");
     EXPECT_STREQ(RValue_StringOrEmpty(&r2), "me");
+}
+
+// with (value) over a struct, in every loop mode: the body runs once with the struct as self and
+// the old self as other, sees them in a script it calls, nests, and leaves self and other as they
+// were, whether it ends normally or leaves early (popenv exit, as a return from the body does).
+TEST_F(VMCalls, WithOverAStructValueInEveryLoopMode)
+{
+    KZObjectBase* me = Tagged("me");
+    KZObjectBase* a = Tagged("a");
+    KZObjectBase* b = Tagged("b");
+    Script("tags", "push.v self.tag\npush.v other.tag\nadd.v.v\nret.v\n");
+    const char* nested =
+        ".args 2\n"
+        "push.v arguments.argument0\npushi.e -9\npushenv d0\nb0:\n"
+        "push.v arguments.argument1\npushi.e -9\npushenv d1\nb1:\n"
+        "call.i tags/0\npush.v self.tag\nadd.v.v\npop.v.v global.inner\n" // "ba" + "b"
+        "d1:\npopenv b1\n"
+        "call.i tags/0\npop.v.v global.outer\n" // "a" + "me"
+        "d0:\npopenv b0\n"
+        "call.i tags/0\nret.v\n"; // "me" + "me"
+    const char* early =
+        ".args 1\n"
+        "push.v arguments.argument0\npushi.e -9\npushenv d\nb:\n"
+        "popenv exit\n"
+        "push.v self.tag\npush.v other.tag\nadd.v.v\nret.v\n"
+        "d:\npopenv b\npushi.e 0\nconv.i.v\nret.v\n";
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        global->AddSlotString(Slot("inner"), "", 7);
+        global->AddSlotString(Slot("outer"), "", 7);
+        RValue r = Run(Script("nested", nested), me, {VMTest_Object(a), VMTest_Object(b)});
+        EXPECT_STREQ(RValue_StringOrEmpty(global->FindMapVar(Slot("inner"))), "bab") << m;
+        EXPECT_STREQ(RValue_StringOrEmpty(global->FindMapVar(Slot("outer"))), "ame") << m;
+        EXPECT_STREQ(RValue_StringOrEmpty(&r), "meme") << m;
+        RValue_Free(&r);
+        RValue e = Run(Script("early", early), me, {VMTest_Object(a)});
+        EXPECT_STREQ(RValue_StringOrEmpty(&e), "meme") << m;
+        RValue_Free(&e);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 TEST_F(VMCalls, BreakFamily)
