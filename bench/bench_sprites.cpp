@@ -10,7 +10,7 @@
 //     room's edges (so sprites keep crossing the window's edge), each drawn by the default draw of
 //     a 26 x 37 sprite with a soft alpha edge; whole frames (update, draw, present), ms per frame as
 //     the best of 6 runs of 100 frames, and the CPU time of all the process's threads per frame. BM_Bunnymark draws on the null device (the CPU's share;
-//     `draw_ms`: the draw passes alone);
+//     `draw_ms`: the draw passes alone, `draw_cpu_ms` the same in the thread's CPU time);
 //     BM_BunnymarkWindow in a 1280 x 720 window on the GL device (skipped without a display; under
 //     Xvfb that is Mesa's llvmpipe), beside bench/love_bunnies in compare_love_sprites.sh.
 //   BM_PreciseWorstNonHit: two 64 x 64 precise masks, turned and scaled, on the same place, whose
@@ -237,6 +237,12 @@ void StartBunnymark(int n, std::vector<std::string> switches) {
   std::remove(win.c_str());
 }
 
+double ThreadCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // Whole frames, best mean of 6 runs of 100 (after 30 frames of warm-up), as the peer reports.
 void TimeBunnyFrames(benchmark::State& state, bool window) {
   auto frame = [&] {
@@ -260,18 +266,36 @@ void TimeBunnyFrames(benchmark::State& state, bool window) {
   state.counters["cpu_ms_per_frame"] = cpu;
   std::printf("ours: %d bunnies, %.2f ms per frame (best of 6), %.2f ms of CPU per frame\n", int(state.range(0)), best, cpu);
   if (!window) {
-    // The draw passes alone (the CPU's share of drawing: culling, the default draws, the batch).
-    double draw = 1e9;
+    // The draw passes alone (the CPU's share of drawing: culling, the default draws, the batch),
+    // elapsed and as this thread's CPU time (which a loaded machine changes less).
+    double draw = 1e9, drawCpu = 1e9;
     for (int run = 0; run < 6; ++run) {
       const auto t0 = std::chrono::steady_clock::now();
+      const double c0 = ThreadCpuMs();
       for (int f = 0; f < 50; ++f) {
         Run_DrawRoom();
         VertexBuilder_Flush();
         VertexBuilder_EndFrame();
       }
+      drawCpu = std::min(drawCpu, (ThreadCpuMs() - c0) / 50);
       draw = std::min(draw, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 50);
     }
     state.counters["draw_ms"] = draw;
+    state.counters["draw_cpu_ms"] = drawCpu;
+    // What one whole frame asks of the device: draws, buffer maps and state changes.
+    if (auto* dev = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device)) {
+      dev->ResetCalls();
+      frame();
+      std::printf("device calls in a frame: %llu draws (%llu of quads), %llu maps, %llu vertex-buffer binds, "
+                  "%llu texture binds, %llu blend states, %llu shader sets, %llu render-target sets\n",
+                  (unsigned long long)(dev->Calls(EGpuCall::Draw) + dev->Calls(EGpuCall::DrawQuads)),
+                  (unsigned long long)dev->Calls(EGpuCall::DrawQuads), (unsigned long long)dev->Calls(EGpuCall::Map),
+                  (unsigned long long)dev->Calls(EGpuCall::SetVertexBuffer),
+                  (unsigned long long)dev->Calls(EGpuCall::SetPSShaderView),
+                  (unsigned long long)dev->Calls(EGpuCall::SetBlendState),
+                  (unsigned long long)(dev->Calls(EGpuCall::SetVertexShader) + dev->Calls(EGpuCall::SetPixelShader)),
+                  (unsigned long long)dev->Calls(EGpuCall::SetRenderTargets));
+    }
   }
   Run_EndGame();
   Runner_Shutdown();

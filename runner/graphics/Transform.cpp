@@ -20,15 +20,36 @@ struct TransformBlock {
 TransformBlock g_block;
 uint32_t g_lastClearColour = 0;
 
-// What culling needs of the world matrix, worked out again only after a matrix changes: its
-// largest axis scale and whether it is the identity.
+// What culling needs of the matrices, worked out again only after a matrix changes: the world
+// matrix's largest axis scale and whether it is the identity, and the frustum's six planes by
+// coefficient (a, b, c, d), in two groups of four lanes so that all planes are tested at once. The
+// two spare lanes (0, 0, 0, +inf) never cull. The frustum follows the view and projection, which
+// change only through the setters here, and each of those marks this stale.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t LaneMask __attribute__((vector_size(16)));
 struct WorldCull {
   bool stale = true;
   bool identity = true;
   float scale = 1;
+  Lanes a[2], b[2], c[2], d[2];
 } g_worldCull;
 
+void UpdateFrustumLanes() {
+  const float* f = Graphics_GetFrustum();
+  float lanes[4][8];
+  for (int p = 0; p < 8; ++p)
+    for (int k = 0; k < 4; ++k) lanes[k][p] = p < 6 ? f[p * 4 + k] : (k == 3 ? INFINITY : 0.0f);
+  for (int g = 0; g < 2; ++g)
+    for (int l = 0; l < 4; ++l) {
+      g_worldCull.a[g][l] = lanes[0][g * 4 + l];
+      g_worldCull.b[g][l] = lanes[1][g * 4 + l];
+      g_worldCull.c[g][l] = lanes[2][g * 4 + l];
+      g_worldCull.d[g][l] = lanes[3][g * 4 + l];
+    }
+}
+
 void UpdateWorldCull() {
+  UpdateFrustumLanes();
   const float* m = g_block.m[MATRIX_WORLD].m;
   float s2 = 0;
   for (int c = 0; c < 3; ++c) {
@@ -94,10 +115,15 @@ bool Graphics_SphereInFrustum(float x, float y, float z, float radius) {
     py = x * m[1] + y * m[5] + z * m[9] + m[13];
     pz = x * m[2] + y * m[6] + z * m[10] + m[14];
   }
-  const float* f = Graphics_GetFrustum();
-  for (int p = 0; p < 6; ++p, f += 4)
-    if (f[0] * px + f[1] * py + f[2] * pz + f[3] < -r) return false;
-  return true;
+  // Each lane works out a * px + b * py + c * pz + d in the order one plane at a time would, so
+  // the answer is the same bit for bit; a NaN compares false in both.
+  const WorldCull& w = g_worldCull;
+  const Lanes vx = {px, px, px, px}, vy = {py, py, py, py}, vz = {pz, pz, pz, pz};
+  const float nr = -r;
+  const Lanes limit = {nr, nr, nr, nr};
+  const LaneMask behind = (w.a[0] * vx + w.b[0] * vy + w.c[0] * vz + w.d[0] < limit) |
+                          (w.a[1] * vx + w.b[1] * vy + w.c[1] * vz + w.d[1] < limit);
+  return (behind[0] | behind[1] | behind[2] | behind[3]) == 0;
 }
 
 uint32_t Graphics_GetLastClearColour() { return g_lastClearColour; }

@@ -121,7 +121,7 @@ bool BoxTouchesCull(float x1, float y1, float x2, float y2)
 void DrawInstance(CInstance* i)
 {
     if (!Drawable(i)) return;
-    if (i->object->HasEvent(8, 0)) {
+    if (i->object->HasDrawEvent()) {
         CInstance* before = Run_GetDrawingInstance();
         Run_SetDrawingInstance(i);
         Run_PerformEvent(i, 8, 0);

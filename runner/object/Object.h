@@ -82,6 +82,14 @@ public:
 
     CEvent* FindEvent(int32_t type, int32_t subtype) const;
     bool HasEvent(int32_t type, int32_t subtype) const { return FindEvent(type, subtype) != nullptr; }
+    // HasEvent(ev_draw, 0), which every draw pass asks of every instance, kept between calls. The
+    // map's changes made here drop the kept answer, and so does any change of the map's entry count;
+    // code that changes `events` in another way calls ForgetDrawEvent.
+    bool HasDrawEvent() const {
+        if (m_drawEventCount != events.count) NoteDrawEvent();
+        return m_hasDrawEvent;
+    }
+    void ForgetDrawEvent() { m_drawEventCount = -1; }
     void SetName(const char* text);
     void TakeName(char* text);
     void SetCollisionTracked();
@@ -119,6 +127,10 @@ public:
 
 private:
     void FreeEvents();
+    void NoteDrawEvent() const;
+
+    mutable int32_t m_drawEventCount = -1;  // the map's entry count when m_hasDrawEvent was taken
+    mutable bool m_hasDrawEvent = false;
 };
 
 // ---- The object table ----

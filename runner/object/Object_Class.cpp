@@ -62,6 +62,7 @@ void CObject::FreeEvents() {
     own.erase(std::unique(own.begin(), own.end()), own.end());
     for (CEvent* e : own) delete e;
     events.Clear();
+    ForgetDrawEvent();
 }
 
 void CObject::Clear() {
@@ -183,6 +184,11 @@ CEvent* CObject::FindEvent(int32_t type, int32_t subtype) const {
     return i < 0 ? nullptr : events.entries[i].value;
 }
 
+void CObject::NoteDrawEvent() const {
+    m_hasDrawEvent = HasEvent(ev_draw, 0);
+    m_drawEventCount = events.count;
+}
+
 void CObject::SetName(const char* text) {
     free(name);
     name = nullptr;
@@ -213,6 +219,7 @@ void CObject::SetCollisionTracked() {
 // Copies into this map every ancestor entry whose key it lacks, nearest ancestor first. The walk is
 // bounded by the object count: parent links never form a cycle (Object_LinkAll refuses them).
 void CObject::InheritEvents() {
+    ForgetDrawEvent();
     int32_t guard = Object_GetCount() + 1;
     for (CObject* a = Object_Find(parentIndex); a && guard-- > 0; a = Object_Find(a->parentIndex)) {
         a->events.ForEach([this](CEventMap::Entry& e) {

@@ -351,6 +351,9 @@ bool CSprite::LoadFromChunk(const SpriteRecordContext& ctx) {
 
 int32_t CSprite::FrameIndex(double frame) const {
   if (frameCount <= 0) return 0;
+  // Nearly every draw asks for a frame the sprite has: then floor, wrap and clamp change nothing
+  // (truncation is the floor of a number that is not negative).
+  if (frame >= 0 && frame < double(frameCount)) return int32_t(frame);
   const double f = std::floor(frame);
   if (!std::isfinite(f)) return 0;
   double r = std::fmod(f, double(frameCount));

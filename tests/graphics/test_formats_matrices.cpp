@@ -209,9 +209,9 @@ TEST_F(Frames, ViewAreaCullRectAndFrustum) {
 
 // Sphere culling answers as the full transform through the world matrix does, whether the world
 // matrix is the identity (kept between calls) or not, and after it changes; a point with an
-// infinite coordinate goes through the full transform too (its products with 0 are not 0).
+// infinite coordinate goes through the full transform too (its products with 0 are not 0), and
+// the planes follow a change of the view (a moved and a turned one).
 TEST_F(Frames, SphereCullingFollowsTheWorldMatrix) {
-  Graphics_SetViewArea(0, 0, 320, 240, 0);
   auto full = [](float x, float y, float z, float radius) {
     const float* m = Graphics_GetMatrixPointer(MATRIX_WORLD)->m;
     float s2 = 0;
@@ -228,20 +228,27 @@ TEST_F(Frames, SphereCullingFollowsTheWorldMatrix) {
   Matrix_Identity(&id);
   Matrix_Build(&moved, -200, 30, 0, 0, 0, 45, 2, 2, 1);
   const float inf = INFINITY;
+  const float nan = NAN;
   const float points[][3] = {{10, 10, 0}, {-30, 10, 0}, {-5, 100, 0}, {330, 250, 0}, {400, 120, 0},
-                             {160, -31, 0}, {inf, 10, 0}, {10, -inf, 0}, {160, 120, 2e6f}};
-  int seen = 0;
-  for (const Matrix4x4* w : {&id, &moved, &id}) {
-    Graphics_SetMatrix(MATRIX_WORLD, *w);
-    for (const auto& p : points)
-      for (float radius : {0.0f, 20.0f, 40.0f}) {
-        const bool expect = full(p[0], p[1], p[2], radius);
-        seen += expect;
-        EXPECT_EQ(Graphics_SphereInFrustum(p[0], p[1], p[2], radius), expect)
-            << p[0] << "," << p[1] << "," << p[2] << " r " << radius << (w == &id ? " identity" : " moved");
-      }
+                             {160, -31, 0}, {inf, 10, 0}, {10, -inf, 0}, {160, 120, 2e6f}, {nan, 10, 0}};
+  const float areas[][5] = {{0, 0, 320, 240, 0}, {-100, 50, 200, 100, 0}, {0, 0, 320, 240, 30}};
+  int seen = 0, unseen = 0;
+  for (const auto& a : areas) {
+    Graphics_SetViewArea(a[0], a[1], a[2], a[3], a[4]);
+    for (const Matrix4x4* w : {&id, &moved, &id}) {
+      Graphics_SetMatrix(MATRIX_WORLD, *w);
+      for (const auto& p : points)
+        for (float radius : {0.0f, 20.0f, 40.0f}) {
+          const bool expect = full(p[0], p[1], p[2], radius);
+          (expect ? seen : unseen) += 1;
+          EXPECT_EQ(Graphics_SphereInFrustum(p[0], p[1], p[2], radius), expect)
+              << p[0] << "," << p[1] << "," << p[2] << " r " << radius << (w == &id ? " identity" : " moved")
+              << " view " << a[0] << "," << a[1] << " angle " << a[4];
+        }
+    }
   }
   EXPECT_GT(seen, 0);
+  EXPECT_GT(unseen, 0);
   Graphics_SetMatrix(MATRIX_WORLD, id);
 }
 

@@ -143,6 +143,36 @@ TEST_F(ObjectTest, InheritanceKeepsOwnEventsAndSharesRecords) {
     EXPECT_EQ(Object_Find(2)->FindEvent(ev_step, 0)->code, 1);
 }
 
+// The draw passes ask HasDrawEvent of every instance; its kept answer follows inheritance, a change
+// of the map's entries and a reload of the same object without the event.
+TEST_F(ObjectTest, TheKeptDrawEventAnswerFollowsTheMap) {
+    CGame g = Game({Obj("obj_drawn", -1, {{8, 0, 0}}), Obj("obj_heir", 0), Obj("obj_plain", -1, {{8, 64, 1}})});
+    ASSERT_TRUE(Load(g));
+    CObject* drawn = Object_Find(0);
+    CObject* plain = Object_Find(2);
+    EXPECT_TRUE(drawn->HasDrawEvent());
+    EXPECT_TRUE(Object_Find(1)->HasDrawEvent());
+    EXPECT_FALSE(plain->HasDrawEvent());
+    CEvent* record = drawn->FindEvent(ev_draw, 0);
+    ASSERT_TRUE(drawn->events.Remove(Event_Key(ev_draw, 0)));
+    EXPECT_FALSE(drawn->HasDrawEvent());
+    drawn->events.Insert(Event_Key(ev_draw, 0), record);
+    EXPECT_TRUE(drawn->HasDrawEvent());
+    plain->events.Insert(Event_Key(ev_draw, 0), record);
+    EXPECT_TRUE(plain->HasDrawEvent());
+    // Swapping one entry for another keeps the count: such a change says so itself.
+    ASSERT_TRUE(plain->events.Remove(Event_Key(ev_draw, 0)));
+    plain->events.Insert(Event_Key(ev_step, 0), record);
+    plain->ForgetDrawEvent();
+    EXPECT_FALSE(plain->HasDrawEvent());
+    plain->events.Remove(Event_Key(ev_step, 0));
+    // A reload without the event answers anew.
+    CGame without = Game({Obj("obj_drawn"), Obj("obj_heir", 0), Obj("obj_plain")});
+    ASSERT_TRUE(Load(without));
+    EXPECT_FALSE(Object_Find(0)->HasDrawEvent());
+    EXPECT_FALSE(Object_Find(1)->HasDrawEvent());
+}
+
 TEST_F(ObjectTest, CollisionEventsSpreadToDescendants) {
     // 0 X, 1 X1 (child of X), 2 X2 (child of X1), 3 P: collision with X (code 3),
     // 4 Q (child of P): own collision with X1 (code 4).

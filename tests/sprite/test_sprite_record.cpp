@@ -53,9 +53,13 @@ TEST_F(SpriteRecord, PlainRecordsAndTheirFrameLists) {
   EXPECT_EQ(b[3], 16.0f);
   s->GetFrameBounds(3, b);
   EXPECT_EQ(b[0] + b[1] + b[2] + b[3], 0.0f);
-  // Frames wrap: -1 is the last, 5.7 the third.
-  EXPECT_EQ(s->FrameIndex(-1), 2);
-  EXPECT_EQ(s->FrameIndex(5.7), 2);
+  // Frames are floored and wrap: -1 is the last, 5.7 the third; a frame the sprite has (the draws'
+  // usual case) is its whole part, up to just below the count.
+  const struct {
+    double frame;
+    int32_t index;
+  } frames[] = {{-1, 2}, {5.7, 2}, {0, 0}, {-0.0, 0}, {1.9, 1}, {2.9999, 2}, {3, 0}, {-0.5, 2}, {NAN, 0}, {INFINITY, 0}};
+  for (const auto& c : frames) EXPECT_EQ(s->FrameIndex(c.frame), c.index) << c.frame;
   EXPECT_EQ(s->GetTexture(4), TPE_ToScriptValue(s->entries[1]));
 }
 
