@@ -57,7 +57,8 @@ void OrderAndNudge(float* x1, float* y1, float* x2, float* y2) {
   if (*y2 == std::floor(*y2)) *y2 += 0.01f;
 }
 
-uint8_t TruncAlpha(double alpha) { return uint8_t(std::trunc(std::clamp(alpha, 0.0, 1.0) * 255.0)); }
+uint8_t GR_Alpha_To_Byte(double alpha) { return uint8_t(std::trunc(std::clamp(alpha, 0.0, 1.0) * 255.0)); }
+uint32_t GR_Color_Set_Alpha(uint32_t colour, uint8_t alpha) { return uint32_t(alpha) << 24 | (colour & 0xFFFFFF); }
 
 void AddVertex(float x, float y, float u, float v, uint32_t colour) {
   if (g_prim.count > 1000) return;
@@ -361,13 +362,13 @@ bool GR_Draw_Primitive_Begin(int kind, int64_t value) {
 void GR_Draw_Vertex(float x, float y) { AddVertex(x, y, 0, 0, GR_Draw_Get_Color()); }
 
 void GR_Draw_Vertex_Color(float x, float y, uint32_t colour, double alpha) {
-  AddVertex(x, y, 0, 0, uint32_t(TruncAlpha(alpha)) << 24 | (colour & 0xFFFFFF));
+  AddVertex(x, y, 0, 0, GR_Color_Set_Alpha(colour, GR_Alpha_To_Byte(alpha)));
 }
 
 void GR_Draw_Vertex_Texture(float x, float y, float u, float v) { AddVertex(x, y, u, v, GR_Draw_Get_Color()); }
 
 void GR_Draw_Vertex_Texture_Color(float x, float y, float u, float v, uint32_t colour, double alpha) {
-  AddVertex(x, y, u, v, uint32_t(TruncAlpha(alpha)) << 24 | (colour & 0xFFFFFF));
+  AddVertex(x, y, u, v, GR_Color_Set_Alpha(colour, GR_Alpha_To_Byte(alpha)));
 }
 
 // List kinds draw whole primitives only: vertices left over after the last whole point pair or
