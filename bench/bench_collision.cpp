@@ -110,7 +110,7 @@ BENCHMARK(BM_HandleCollision)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark:
 size_t s_instanceEvents = 0;
 void CountEvent(CInstance*, CInstance*) { ++s_instanceEvents; }
 CompiledFunctionEntry s_units[] = {{"u0", (void*)&CountEvent, nullptr}};
-void FillLink(CompiledCodeLink* link) {
+void CompiledCodeLink_Fill(CompiledCodeLink* link) {
     static VariableRef* noVars[] = {nullptr};
     static FunctionRef* noFns[] = {nullptr};
     link->unitCount = 1;
@@ -160,7 +160,7 @@ struct InstanceScene {
         Code_Load(DataImage_Start(), DataImage_Size());
         LoadGameData();
         ObjectLists_BuildCollisionPairs();
-        CompiledCodeLink_Register(&FillLink);
+        CompiledCodeLink_Register(&CompiledCodeLink_Fill);
         CompiledCodeLink_Create();
         room = new CRoom();
         g_RunRoom = room;

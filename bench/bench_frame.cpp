@@ -19,7 +19,7 @@ namespace {
 
 void Empty(CInstance*, CInstance*) {}
 CompiledFunctionEntry g_units[] = {{"u0", (void*)&Empty, nullptr}};
-void FillLink(CompiledCodeLink* link)
+void CompiledCodeLink_Fill(CompiledCodeLink* link)
 {
     static VariableRef* noVars[] = {nullptr};
     static FunctionRef* noFns[] = {nullptr};
@@ -62,7 +62,7 @@ void StartGame(int instances, int objects, bool alarms, bool twoRooms, bool draw
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    CompiledCodeLink_Register(&FillLink);
+    CompiledCodeLink_Register(&CompiledCodeLink_Fill);
     // Headless: the null device, whatever display the machine has.
     std::vector<std::string> args = {"-game", path, "-headless"};
     Runner_ParseCommandLine(&args);

@@ -19,7 +19,7 @@ namespace {
 
 void Empty(CInstance*, CInstance*) {}
 CompiledFunctionEntry g_units[] = {{"u0", (void*)&Empty, nullptr}};
-void FillLink(CompiledCodeLink* link)
+void CompiledCodeLink_Fill(CompiledCodeLink* link)
 {
     static VariableRef* noVars[] = {nullptr};
     static FunctionRef* noFns[] = {nullptr};
@@ -58,7 +58,7 @@ void StartGame(int instances, int objects)
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    CompiledCodeLink_Register(&FillLink);
+    CompiledCodeLink_Register(&CompiledCodeLink_Fill);
     std::vector<std::string> args = {"-game", path, "-headless"};
     Runner_ParseCommandLine(&args);
     Run_SetPacing(false);

@@ -54,7 +54,7 @@ constexpr int kSettle = 180;
 size_t s_events = 0;
 void CountEvent(CInstance*, CInstance*) { ++s_events; }
 CompiledFunctionEntry s_units[] = {{"u0", (void*)&CountEvent, nullptr}};
-void FillLink(CompiledCodeLink* link)
+void CompiledCodeLink_Fill(CompiledCodeLink* link)
 {
     static VariableRef* noVars[] = {nullptr};
     static FunctionRef* noFns[] = {nullptr};
@@ -105,7 +105,7 @@ struct RoomScene {
         Code_Load(DataImage_Start(), DataImage_Size());
         LoadGameData();
         ObjectLists_Build();
-        CompiledCodeLink_Register(&FillLink);
+        CompiledCodeLink_Register(&CompiledCodeLink_Fill);
         CompiledCodeLink_Create();
         room = new CRoom();
         g_RunRoom = room;

@@ -111,7 +111,7 @@ CompiledFunctionEntry g_units[] = {{"vxl_Object_obj_ball_Create_0", reinterpret_
                                    {BallStep::kName, reinterpret_cast<void*>(Ball_Step), nullptr}};
 CompiledPassFn g_unitPasses[] = {nullptr, &Code_UnitPass<BallStep>};
 
-void FillLink(CompiledCodeLink* link)
+void CompiledCodeLink_Fill(CompiledCodeLink* link)
 {
     link->unitCount = 2;
     link->units = g_units;
@@ -176,7 +176,7 @@ void StartGame(int n, bool compiled)
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    CompiledCodeLink_Register(compiled ? &FillLink : nullptr);
+    CompiledCodeLink_Register(compiled ? &CompiledCodeLink_Fill : nullptr);
     std::vector<std::string> args = {"-game", path, "-headless", "-noaudio", "-frames", "1000000"};
     Runner_ParseCommandLine(&args);
     Run_SetPacing(false);

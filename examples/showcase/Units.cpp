@@ -616,7 +616,7 @@ CompiledPassFn g_unitPasses[] = {SHOWCASE_UNITS(SHOWCASE_UNIT_PASS)};
 
 ScriptTraceFrame* g_traceHead = nullptr;
 
-void FillLink(CompiledCodeLink* link)
+void CompiledCodeLink_Fill(CompiledCodeLink* link)
 {
     Contract_FillLink(link, g_units, int32_t(sizeof g_units / sizeof g_units[0]), g_unitPasses, &g_traceHead);
 }
@@ -644,6 +644,6 @@ void Showcase_Crowd(CInstance* game, int enemies, int particles)
               GetReal(game, v_spark), 50});
 }
 
-void Showcase_RegisterLink() { CompiledCodeLink_Register(&FillLink); }
+void Showcase_RegisterLink() { CompiledCodeLink_Register(&CompiledCodeLink_Fill); }
 
 }  // namespace showcase

@@ -48,11 +48,11 @@ constexpr int32_t kUnitCount = int32_t(sizeof g_units / sizeof g_units[0]);
 
 ScriptTraceFrame* g_traceHead = nullptr;
 
-void FillLink(CompiledCodeLink* link) { Contract_FillLink(link, g_units, kUnitCount, g_unitPasses, &g_traceHead); }
+void CompiledCodeLink_Fill(CompiledCodeLink* link) { Contract_FillLink(link, g_units, kUnitCount, g_unitPasses, &g_traceHead); }
 
 }  // namespace
 
-void Game_RegisterLink() { CompiledCodeLink_Register(&FillLink); }
+void Game_RegisterLink() { CompiledCodeLink_Register(&CompiledCodeLink_Fill); }
 
 int32_t Game_UnitCount() { return kUnitCount; }
 

@@ -126,8 +126,8 @@ class EffectsManager {
   static KZObjectBase* GetEffectHost(const RValue* value);
 
   // The temporary surfaces (FilterHost.h uses them).
-  int32_t AcquireTempSurface(int32_t width, int32_t height);
-  void ReleaseTempSurface(int32_t surface);
+  int32_t TempSurface_Acquire(int32_t width, int32_t height);
+  void TempSurface_Release(int32_t surface);
   const std::vector<TempSurfaceEntry>& TempSurfaces() const { return m_pool; }
   int32_t FrameCounter() const { return m_frame; }
   KZObjectBase* OwnInstance() const { return m_instance; }

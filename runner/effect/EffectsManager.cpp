@@ -382,7 +382,7 @@ void EffectsManager::Shutdown() {
   m_initialised = false;
 }
 
-int32_t EffectsManager::AcquireTempSurface(int32_t width, int32_t height) {
+int32_t EffectsManager::TempSurface_Acquire(int32_t width, int32_t height) {
   for (TempSurfaceEntry& e : m_pool)
     if (!e.inUse && e.width == width && e.height == height && Surface_Exists(e.surface)) {
       e.inUse = true;
@@ -395,7 +395,7 @@ int32_t EffectsManager::AcquireTempSurface(int32_t width, int32_t height) {
   return s;
 }
 
-void EffectsManager::ReleaseTempSurface(int32_t surface) {
+void EffectsManager::TempSurface_Release(int32_t surface) {
   bool any = false;
   for (TempSurfaceEntry& e : m_pool)
     if (e.surface == surface && e.inUse) {

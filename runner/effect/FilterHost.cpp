@@ -205,7 +205,7 @@ void FilterHost::LayerBegin() {
     Graphics_GetTargetSize(&w, &h);
   }
   if (w <= 0 || h <= 0) return;
-  layerSurface = g_EffectsManager.AcquireTempSurface(w, h);
+  layerSurface = g_EffectsManager.TempSurface_Acquire(w, h);
   if (layerSurface < 0) return;
   Graphics_GetMatrix(MATRIX_WORLD, &savedWorld);
   Graphics_GetMatrix(MATRIX_VIEW, &savedView);
@@ -216,7 +216,7 @@ void FilterHost::LayerBegin() {
     Matrix_MultiplyInto(&savedProjection, &savedProjection, &flip);
   }
   if (!Surface_SetTarget(0, layerSurface, -1)) {
-    g_EffectsManager.ReleaseTempSurface(layerSurface);
+    g_EffectsManager.TempSurface_Release(layerSurface);
     layerSurface = -1;
     return;
   }
@@ -246,7 +246,7 @@ void FilterHost::LayerEnd() {
     Graphics_SetMatrix(MATRIX_WORLD, savedWorld);
     ApplyView(true, savedView, savedProjection);
   } else {
-    temp = g_EffectsManager.AcquireTempSurface(w, h);
+    temp = g_EffectsManager.TempSurface_Acquire(w, h);
     if (temp < 0) return;
   }
   ShaderRecord* previousShader = Shader_GetCurrent();
@@ -349,7 +349,7 @@ void FilterHost::LayerEnd() {
     Surface_DrawExt(drawn, -1, sign, 2.0f / float(dw), sign * (-2.0f / float(dh)), 0, 0xFFFFFF, 1);
   VertexBuilder_Flush();
   if (single) {
-    g_EffectsManager.ReleaseTempSurface(layerSurface);
+    g_EffectsManager.TempSurface_Release(layerSurface);
     layerSurface = -1;
   } else {
     Surface_ResetTarget();
@@ -365,7 +365,7 @@ void FilterHost::LayerEnd() {
       Surface_DrawExt(temp, -1, sign, 2.0f / float(w), sign * (-2.0f / float(h)), 0, 0xFFFFFF, 1);
       VertexBuilder_Flush();
     }
-    g_EffectsManager.ReleaseTempSurface(temp);
+    g_EffectsManager.TempSurface_Release(temp);
   }
   rs.PopState(true);
   Shader_SetPending(previousShader);

@@ -8,7 +8,7 @@
 // bound surface, through a temporary surface. Both act only during the normal Draw event (8, 0)
 // and only with a surface bound at stage 0 when the layer ends.
 //
-// Temporary surfaces come from the effects manager's pool (EffectsManager::AcquireTempSurface).
+// Temporary surfaces come from the effects manager's pool (EffectsManager::TempSurface_Acquire).
 // Main thread only.
 #pragma once
 #include <cstdint>

@@ -665,7 +665,7 @@ const Entry kBufferFunctions[] = {
 
 }  // namespace
 
-void Function_Buffer_Register()
+void Buffer_RegisterBuiltins()
 {
     // The frame lock and the slot lock exist from registration on.
     Buffer_FrameMutex();

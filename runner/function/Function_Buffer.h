@@ -7,7 +7,7 @@
 
 // Registers the 45 buffer built-ins in their table order; makes the frame lock "g_pBufferMutex"
 // and the slot lock "Buffer_Alloc"; tells the zip module when a buffer group is open.
-void Function_Buffer_Register();
+void Buffer_RegisterBuiltins();
 
 // The asynchronous buffer files (Function_BufferAsync.cpp).
 KZ_BUILTIN(F_buffer_save_async);

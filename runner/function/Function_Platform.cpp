@@ -88,9 +88,7 @@ void F_code_is_compiled(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetR
 
 void F_vxl_release_mode(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    const bool checks = KZGR(a, 0) < 0.5;
-    DS_SetGridAccessChecks(checks);
-    VertexBuffer_SetReleaseMode(!checks);
+    Runner_SetReleaseMode(!(KZGR(a, 0) < 0.5));
     RValue_SetUndefined(&r);
 }
 
@@ -387,6 +385,12 @@ constexpr BuiltinRow kPlatformRows[] = {
 };
 
 }  // namespace
+
+void Runner_SetReleaseMode(bool release)
+{
+    DS_SetGridAccessChecks(!release);
+    VertexBuffer_SetReleaseMode(release);
+}
 
 std::string Platform_Md5Hex(const void* bytes, size_t count)
 {

@@ -13,6 +13,10 @@
 // (the "Tavro.." group, before the operating-system queries and the layer registrar).
 void Platform_RegisterBuiltins();
 
+// The runner's release mode (the built-in vxl_release_mode): on, the grid-access and
+// vertex-building built-ins run their variants without argument validation; off, with it.
+void Runner_SetReleaseMode(bool release);
+
 // The digests as the built-ins answer them: lower-case hexadecimal, MD5 32 digits, SHA-1 40.
 // The "unicode" forms digest the text as 16-bit little-endian units: a code point up to U+FFFF is
 // one unit, a higher one two units, its low 16 bits first and then the code point shifted right

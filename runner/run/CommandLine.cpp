@@ -219,22 +219,30 @@ void Runner_ParseCommandLine(const std::vector<std::string>* argv)
     Console_SetOutputDebugString(s.outputDebugString);
 }
 
+const char* Runner_NextArgument(const char* position, std::vector<std::string>* out)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(position);
+    while (*p && *p <= 0x20) ++p;
+    if (!*p) return position;
+    std::string token;
+    bool quoted = false;
+    while (*p && (quoted || *p > 0x20)) {
+        if (*p == '"') quoted = !quoted;
+        else if (token.size() < kMaxTokenLength) token.push_back(char(*p));
+        ++p;
+    }
+    out->push_back(std::move(token));
+    return reinterpret_cast<const char*>(p);
+}
+
 std::vector<std::string> Runner_SplitCommandLine(const char* text)
 {
     std::vector<std::string> out;
     if (!text) return out;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        while (*p && *p <= 0x20) ++p;
-        if (!*p) break;
-        std::string token;
-        bool quoted = false;
-        while (*p && (quoted || *p > 0x20)) {
-            if (*p == '"') quoted = !quoted;
-            else if (token.size() < kMaxTokenLength) token.push_back(char(*p));
-            ++p;
-        }
-        out.push_back(token);
+    for (const char* p = text;;) {
+        const char* next = Runner_NextArgument(p, &out);
+        if (next == p) break;
+        p = next;
     }
     return out;
 }

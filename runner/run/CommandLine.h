@@ -84,8 +84,13 @@ const std::vector<std::string>& Runner_Arguments();
 // with an argument takes the next token, or "" at the end). At most 100 tokens are read.
 void Runner_ParseCommandLine(const std::vector<std::string>* argv);
 
-// Splits a command-line text into tokens: bytes 0x20 and below separate outside quotes, a double
-// quote toggles quoting and is not copied. Tokens longer than 4095 bytes are cut.
+// Reads the token at or after position into out and returns the position after it; at the end of
+// the text (only separators left) it returns position unchanged and appends nothing. Bytes 0x20 and
+// below separate outside quotes, a double quote toggles quoting and is not copied, and a token longer
+// than 4095 bytes is cut.
+const char* Runner_NextArgument(const char* position, std::vector<std::string>* out);
+
+// Splits a command-line text into tokens with Runner_NextArgument.
 std::vector<std::string> Runner_SplitCommandLine(const char* text);
 
 // Reads options.ini (path given): the "DEFAULT" keys OrientLandscape, OrientLandscapeFlipped,

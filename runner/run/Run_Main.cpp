@@ -577,7 +577,7 @@ void InitVXLFunctions()
             Input_RegisterBuiltins();           // keyboard, mouse, virtual keyboard, then the gestures
         }
         else if (group == "Buffers..") {
-            Function_Buffer_Register();
+            Buffer_RegisterBuiltins();
             VertexBuffer_RegisterBuiltins();
         }
         else if (group == "3D..") Matrix3D_RegisterBuiltins();

@@ -57,16 +57,25 @@ void OrderAndNudge(float* x1, float* y1, float* x2, float* y2) {
   if (*y2 == std::floor(*y2)) *y2 += 0.01f;
 }
 
-uint8_t TruncAlpha(double alpha) { return uint8_t(std::trunc(std::clamp(alpha, 0.0, 1.0) * 255.0)); }
+uint8_t GR_Alpha_To_Byte(double alpha) { return uint8_t(std::trunc(std::clamp(alpha, 0.0, 1.0) * 255.0)); }
+uint32_t GR_Color_Set_Alpha(uint32_t colour, uint8_t alpha) { return uint32_t(alpha) << 24 | (colour & 0xFFFFFF); }
 
-void AddVertex(float x, float y, float u, float v, uint32_t colour) {
-  if (g_prim.count > 1000) return;
-  if (g_prim.entry) {
-    const TexturePageEntry* e = g_prim.entry;
+// A primitive's texture coordinates: relative to its texture-page entry when it has one (the entry's
+// part of the page), unchanged otherwise.
+void GR_Draw_Vertex_UV(V24* out, float u, float v) {
+  if (const TexturePageEntry* e = g_prim.entry) {
     u = (float(e->drawW) * u + float(e->srcX)) / g_prim.pageWidth;
     v = (float(e->drawH) * v + float(e->srcY)) / g_prim.pageHeight;
   }
-  g_prim.vertices[g_prim.count++] = V24{u, v, colour, x, y, Z()};
+  out->u = u;
+  out->v = v;
+}
+
+void AddVertex(float x, float y, float u, float v, uint32_t colour) {
+  if (g_prim.count > 1000) return;
+  V24& out = g_prim.vertices[g_prim.count++];
+  out = V24{0, 0, colour, x, y, Z()};
+  GR_Draw_Vertex_UV(&out, u, v);
 }
 
 }  // namespace
@@ -361,13 +370,13 @@ bool GR_Draw_Primitive_Begin(int kind, int64_t value) {
 void GR_Draw_Vertex(float x, float y) { AddVertex(x, y, 0, 0, GR_Draw_Get_Color()); }
 
 void GR_Draw_Vertex_Color(float x, float y, uint32_t colour, double alpha) {
-  AddVertex(x, y, 0, 0, uint32_t(TruncAlpha(alpha)) << 24 | (colour & 0xFFFFFF));
+  AddVertex(x, y, 0, 0, GR_Color_Set_Alpha(colour, GR_Alpha_To_Byte(alpha)));
 }
 
 void GR_Draw_Vertex_Texture(float x, float y, float u, float v) { AddVertex(x, y, u, v, GR_Draw_Get_Color()); }
 
 void GR_Draw_Vertex_Texture_Color(float x, float y, float u, float v, uint32_t colour, double alpha) {
-  AddVertex(x, y, u, v, uint32_t(TruncAlpha(alpha)) << 24 | (colour & 0xFFFFFF));
+  AddVertex(x, y, u, v, GR_Color_Set_Alpha(colour, GR_Alpha_To_Byte(alpha)));
 }
 
 // List kinds draw whole primitives only: vertices left over after the last whole point pair or

@@ -38,7 +38,7 @@ const char* SurfaceFormatName(uint32_t format) {
 }
 
 // An rgba8 texture of a bitmap's pixels (0xAARRGGBB words become R, G, B, A bytes).
-int32_t TextureFromBitmap(const CBitmap32* b, bool preload) {
+int32_t Texture_CreateFromBitmap(const CBitmap32* b, bool preload) {
   if (!b || !b->IsValid()) return -1;
   const int32_t w = b->GetWidth(), h = b->GetHeight();
   // Not zero-filled first: every byte is written below.
@@ -100,7 +100,7 @@ void CSprite::CreateTexturesFromBitmaps() {
   if (RefersToForeignEntries()) return;
   textures.assign(size_t(std::max(frameCount, 0)), -1);
   for (int32_t f = 0; f < frameCount; ++f)
-    textures[size_t(f)] = TextureFromBitmap(size_t(f) < bitmaps.size() ? bitmaps[size_t(f)] : nullptr, preload);
+    textures[size_t(f)] = Texture_CreateFromBitmap(size_t(f) < bitmaps.size() ? bitmaps[size_t(f)] : nullptr, preload);
 }
 
 void CSprite::CreateEntriesFromBitmaps() {
@@ -243,7 +243,7 @@ void CSprite::Assign(const CSprite* source) {
     if (!RefersToForeignEntries()) {
       textures.assign(size_t(std::max(frameCount, 0)), -1);
       for (int32_t f = 0; f < frameCount; ++f)
-        textures[size_t(f)] = TextureFromBitmap(size_t(f) < bitmaps.size() ? bitmaps[size_t(f)] : nullptr, preload);
+        textures[size_t(f)] = Texture_CreateFromBitmap(size_t(f) < bitmaps.size() ? bitmaps[size_t(f)] : nullptr, preload);
     }
     if (!source->RefersToForeignEntries()) CreateEntriesFromBitmaps();
   }
@@ -314,7 +314,7 @@ void CSprite::AddFromBitmap(const TBitmap* bitmap, bool removeBackground, bool s
   bitmaps.back() = b;
   b->Resize(width, height);
   textures.resize(size_t(frameCount), -1);
-  textures.back() = TextureFromBitmap(b, preload);
+  textures.back() = Texture_CreateFromBitmap(b, preload);
   CreateEntriesFromBitmaps();
   if (bboxMode != BBOX_AUTOMATIC) {
     UpdateBBox();

@@ -40,7 +40,7 @@ protected:
     {
         AsyncTest::SetUp();
         Code_Function_Free();
-        Function_Buffer_Register();
+        Buffer_RegisterBuiltins();
         Buffer_FreeTable();
         Buffer_AsyncReset();
         root = fs::path(KZ_TEST_BINARY_DIR) / "buffer_async" / ::testing::UnitTest::GetInstance()->current_test_info()->name();

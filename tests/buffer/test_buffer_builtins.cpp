@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         Code_Function_Free();
-        Function_Buffer_Register();
+        Buffer_RegisterBuiltins();
         Buffer_FreeTable();
         root = fs::path(KZ_TEST_BINARY_DIR) / "buffer_builtins" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root);

@@ -40,7 +40,7 @@ protected:
     {
         DSTest::SetUp();
         File_RegisterBuiltins();
-        Function_Buffer_Register();
+        Buffer_RegisterBuiltins();
         Buffer_FreeTable();
         root = fs::path(KZ_TEST_BINARY_DIR) / "ds_files" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root);

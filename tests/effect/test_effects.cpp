@@ -368,20 +368,20 @@ TEST_F(Effects, InitShutdownAndTheStep) {
 // taking it, the step of frame n + 3 frees it.
 TEST_F(Effects, TemporarySurfacePool) {
   g_EffectsManager.Step(nullptr);  // frame n's step
-  const int32_t s = g_EffectsManager.AcquireTempSurface(32, 16);
+  const int32_t s = g_EffectsManager.TempSurface_Acquire(32, 16);
   ASSERT_GE(s, 0);
-  EXPECT_NE(g_EffectsManager.AcquireTempSurface(32, 16), s);  // in use: a second one
-  g_EffectsManager.ReleaseTempSurface(s);                        // frame n's draw
+  EXPECT_NE(g_EffectsManager.TempSurface_Acquire(32, 16), s);  // in use: a second one
+  g_EffectsManager.TempSurface_Release(s);                        // frame n's draw
   g_EffectsManager.Step(nullptr);                                // n + 1
-  EXPECT_EQ(g_EffectsManager.AcquireTempSurface(32, 16), s);
-  g_EffectsManager.ReleaseTempSurface(s);
+  EXPECT_EQ(g_EffectsManager.TempSurface_Acquire(32, 16), s);
+  g_EffectsManager.TempSurface_Release(s);
   g_EffectsManager.Step(nullptr);  // n + 2 (the release in n + 1 counts from there)
   g_EffectsManager.Step(nullptr);  // n + 3
   EXPECT_TRUE(Surface_Exists(s));
   g_EffectsManager.Step(nullptr);  // n + 4: three steps after its last release
   EXPECT_FALSE(Surface_Exists(s));
   CapturedDebug().clear();
-  g_EffectsManager.ReleaseTempSurface(s);
+  g_EffectsManager.TempSurface_Release(s);
   EXPECT_TRUE(Logged("Releasing temporary surface " + std::to_string(s) + " that is not in use\n"));
 }
 

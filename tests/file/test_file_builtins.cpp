@@ -71,7 +71,7 @@ TEST_F(FileBuiltinTest, LinksInTheSaveAreaAreNeverFollowed)
     Write(outside / "sub" / "keep.txt", "keep");
     Write(save / "mine.txt", "mine");
     ASSERT_TRUE(WriteTestZip((save / "pack.zip").string(), {{"z.txt", "z"}, {"d/z.txt", "z"}}));
-    Function_Buffer_Register();
+    Buffer_RegisterBuiltins();
     const uint8_t pixel[4] = {1, 2, 3, 4};
     for (const bool openat2 : {true, false}) {
         SCOPED_TRACE(openat2 ? "openat2" : "walk");

@@ -258,7 +258,7 @@ protected:
         Options_Get().allowLeavingSandbox = false;
         DS_RegisterFunctions();
         File_RegisterBuiltins();
-        Function_Buffer_Register();
+        Buffer_RegisterBuiltins();
         AsyncCompletion_Clear();
         HttpTransport t = TestTransport();
         Http_SetTransport(&t);

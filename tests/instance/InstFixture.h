@@ -81,7 +81,7 @@ inline CompiledPassFn* MakePasses(std::integer_sequence<int, N...>)
     static CompiledPassFn passes[kUnits] = {&Code_EventPass<&Unit<N>>...};
     return passes;
 }
-inline void FillLink(CompiledCodeLink* link)
+inline void CompiledCodeLink_Fill(CompiledCodeLink* link)
 {
     static VariableRef* noVars[] = {nullptr};
     static FunctionRef* noFns[] = {nullptr};
@@ -173,7 +173,7 @@ protected:
         DataFile_SetImageCopy(bytes.data(), (uint32_t)bytes.size());
         ASSERT_TRUE(Code_Load(DataImage_Start(), DataImage_Size()));
         ASSERT_TRUE(LoadGameData());
-        CompiledCodeLink_Register(&FillLink);
+        CompiledCodeLink_Register(&CompiledCodeLink_Fill);
         CompiledCodeLink_Create();
     }
 

@@ -41,7 +41,7 @@ inline void OnDestroy(CInstance* self, CInstance*) { Events().push_back("destroy
 inline void OnCleanup(CInstance* self, CInstance*) { Events().push_back("cleanup " + std::to_string(self->id)); }
 inline void OnRollback(CInstance* self, CInstance*) { Events().push_back("rollback " + std::to_string(self->id)); }
 
-// A link of compiled units only (no variable or function references), for a fixture's FillLink.
+// A link of compiled units only (no variable or function references), for a fixture's CompiledCodeLink_Fill.
 template <int32_t N>
 void FillUnits(CompiledCodeLink* link, CompiledFunctionEntry (&units)[N])
 {
@@ -56,7 +56,7 @@ void FillUnits(CompiledCodeLink* link, CompiledFunctionEntry (&units)[N])
 inline CompiledFunctionEntry g_units[] = {{"on_destroy", (void*)&OnDestroy, nullptr},
                                           {"on_cleanup", (void*)&OnCleanup, nullptr},
                                           {"on_rollback", (void*)&OnRollback, nullptr}};
-inline void FillLink(CompiledCodeLink* link) { FillUnits(link, g_units); }
+inline void CompiledCodeLink_Fill(CompiledCodeLink* link) { FillUnits(link, g_units); }
 
 // ---- writing fixture games ----
 
@@ -163,7 +163,7 @@ protected:
     }
     // The game written and the code linked to it (a fixture of its own may replace both).
     virtual std::string MakeGame() { return WriteGame(); }
-    virtual CompiledCodeLinkFillFn LinkFill() { return &FillLink; }
+    virtual CompiledCodeLinkFillFn LinkFill() { return &CompiledCodeLink_Fill; }
     std::string path;
     std::optional<builtin_call::ErrorRecorder> errors;
 };

@@ -43,7 +43,7 @@ void OnStart(CInstance*, CInstance*)
 
 CompiledFunctionEntry g_units[] = {
     {"on_step", (void*)&OnStep, nullptr}, {"on_draw", (void*)&OnDraw, nullptr}, {"on_start", (void*)&OnStart, nullptr}};
-void FillLink(CompiledCodeLink* link) { FillUnits(link, g_units); }
+void CompiledCodeLink_Fill(CompiledCodeLink* link) { FillUnits(link, g_units); }
 
 constexpr int32_t kHook = 0, kPiece = 1;
 constexpr int32_t kRoomA = 0, kRoomB = 1;
@@ -79,7 +79,7 @@ protected:
         game.rooms = {a, b};
         return WriteGameFile(game, "rollback_frame");
     }
-    CompiledCodeLinkFillFn LinkFill() override { return &FillLink; }
+    CompiledCodeLinkFillFn LinkFill() override { return &CompiledCodeLink_Fill; }
     void TearDown() override
     {
         g_onStep = g_onDraw = nullptr;

@@ -27,7 +27,7 @@ void OnCount(CInstance* self, CInstance*)
 }
 
 CompiledFunctionEntry g_units[] = {{"on_count", (void*)&OnCount, nullptr}};
-void FillLink(CompiledCodeLink* link) { FillUnits(link, g_units); }
+void CompiledCodeLink_Fill(CompiledCodeLink* link) { FillUnits(link, g_units); }
 
 // Room rm_count: one managed obj_counter (100001 at (10, 20)).
 class RollbackMismatch : public RollbackGame {
@@ -50,7 +50,7 @@ protected:
         game.rooms = {room};
         return WriteGameFile(game, "rollback_mismatch");
     }
-    CompiledCodeLinkFillFn LinkFill() override { return &FillLink; }
+    CompiledCodeLinkFillFn LinkFill() override { return &CompiledCodeLink_Fill; }
     void TearDown() override
     {
         builtin_call::Call("rollback_leave_game", {});

@@ -55,7 +55,7 @@ void OnStep(CInstance* self, CInstance*)
 }
 
 CompiledFunctionEntry g_units[] = {{"on_step", (void*)&OnStep, nullptr}};
-void FillLink(CompiledCodeLink* link) { FillUnits(link, g_units); }
+void CompiledCodeLink_Fill(CompiledCodeLink* link) { FillUnits(link, g_units); }
 
 class RollbackPeerProcess : public RollbackGame {
 protected:
@@ -77,7 +77,7 @@ protected:
         game.rooms = {room};
         return WriteGameFile(game, "rollback_peer");
     }
-    CompiledCodeLinkFillFn LinkFill() override { return &FillLink; }
+    CompiledCodeLinkFillFn LinkFill() override { return &CompiledCodeLink_Fill; }
 };
 
 // One peer: plays until every frame up to kFrames is confirmed, goes on answering a while so that

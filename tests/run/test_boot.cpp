@@ -61,7 +61,7 @@ CompiledFunctionEntry g_units[] = {
     {"u3", (void*)&Unit<3>, nullptr}, {"u4", (void*)&Unit<4>, nullptr}, {"u5", (void*)&Unit<5>, nullptr},
     {"u6", (void*)&Unit<6>, nullptr}, {"u7", (void*)&Unit<7>, nullptr},
 };
-void FillLink(CompiledCodeLink* link)
+void CompiledCodeLink_Fill(CompiledCodeLink* link)
 {
     static VariableRef* noVars[] = {nullptr};
     static FunctionRef* noFns[] = {nullptr};
@@ -125,7 +125,7 @@ protected:
         g_trace.clear();
         g_actions.clear();
         g_frame = 0;
-        CompiledCodeLink_Register(&FillLink);
+        CompiledCodeLink_Register(&CompiledCodeLink_Fill);
         fixture = WriteFixture();
         std::vector<std::string> args = {"-game", fixture};
         Runner_ParseCommandLine(&args);

@@ -84,7 +84,7 @@ template <int... N> constexpr auto MakeUnits(std::integer_sequence<int, N...>)
 }
 std::array<CompiledFunctionEntry, kUnitCount> g_units = MakeUnits(std::make_integer_sequence<int, kUnitCount>{});
 
-void FillLink(CompiledCodeLink* link)
+void CompiledCodeLink_Fill(CompiledCodeLink* link)
 {
     static VariableRef* noVars[] = {nullptr};
     static FunctionRef* noFns[] = {nullptr};
@@ -176,7 +176,7 @@ protected:
         g_trace.clear();
         g_actions.clear();
         g_frame = 0;
-        CompiledCodeLink_Register(&FillLink);
+        CompiledCodeLink_Register(&CompiledCodeLink_Fill);
         fixture = WriteFixture();
         // Settings the command line does not reset (ours, like -frames) start from their defaults.
         // No audio: its pacing thread would sleep on the same fake clock as the frames measured here.

@@ -38,7 +38,7 @@ void StepUnit(CInstance*, CInstance*)
     if (g_onStep) g_onStep();
 }
 CompiledFunctionEntry g_unit[] = {{"step", (void*)&StepUnit, nullptr}};
-void FillLink(CompiledCodeLink* link)
+void CompiledCodeLink_Fill(CompiledCodeLink* link)
 {
     static VariableRef* noVars[] = {nullptr};
     static FunctionRef* noFns[] = {nullptr};
@@ -104,7 +104,7 @@ protected:
     void SetUp() override
     {
         g_onStep = nullptr;
-        CompiledCodeLink_Register(&FillLink);
+        CompiledCodeLink_Register(&CompiledCodeLink_Fill);
         fixture = WriteFixture();
         Runner_Settings() = CRunSettings();
         std::vector<std::string> args = {"-game", fixture, "-headless", "-noaudio"};

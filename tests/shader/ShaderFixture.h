@@ -118,7 +118,7 @@ class ShaderTest : public NullGraphicsTest {
       Shader_RegisterBuiltins();
       VertexFormat_RegisterBuiltins();
       VertexBuffer_RegisterBuiltins();
-      Function_Buffer_Register();  // the buffer built-ins that read vertex buffers
+      Buffer_RegisterBuiltins();  // the buffer built-ins that read vertex buffers
     }
     Light_Reset();
     VertexBuffer_SetReleaseMode(false);
