@@ -20,11 +20,18 @@ struct V16 {
   uint32_t c;
 };
 
+// The staging block grows to the longest batch seen, and a growth in the middle of a batch sends
+// what was staged so far: a test that counts the draws of a batch warms the block first, so that it
+// does not depend on the tests that ran before it in the same process.
+void WarmStaging() {
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 600);
+  VertexBuilder_Flush();
+}
+
 TEST_F(Batcher, SameTextureTypeAndFormatShareOneDraw) {
   GPUTexture* a = Graphics_CreateTexture(2, 2, 0, 0, 6);
   GPUTexture* b = Graphics_CreateTexture(2, 2, 0, 0, 6);
-  // The staging block grows to the longest batch seen; warm it past two allocations.
-  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 600);
+  WarmStaging();
   Mark();
   auto* p1 = static_cast<uint8_t*>(VertexBuilder_Alloc(PR_TRIANGLELIST, a, 24, 6));
   auto* p2 = static_cast<uint8_t*>(VertexBuilder_Alloc(PR_TRIANGLELIST, a, 24, 6));
@@ -72,6 +79,7 @@ TEST_F(Batcher, QuadListsGoAsFourVerticesAQuad) {
     uint32_t extra;     // vertices of a lone triangle after the quads
     uint32_t quadDraws;
   } cases[] = {{"three quads", -1, 0, 1}, {"the middle group is no quad", 1, 0, 0}, {"a triangle follows", -1, 3, 0}};
+  WarmStaging();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Mark();
@@ -134,6 +142,7 @@ TEST_F(Batcher, StagedQuadsShareTheirBatchWithPlainTriangleLists) {
     const char* order;  // q: a quad, t: a triangle
     uint32_t quadDraws;
   } cases[] = {{"qqq", 1}, {"qqt", 0}, {"tqq", 0}, {"qtq", 0}};
+  WarmStaging();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.order);
     Mark();
