@@ -57,7 +57,11 @@ void OrderAndNudge(float* x1, float* y1, float* x2, float* y2) {
   if (*y2 == std::floor(*y2)) *y2 += 0.01f;
 }
 
-uint8_t GR_Alpha_To_Byte(double alpha) { return uint8_t(std::trunc(std::clamp(alpha, 0.0, 1.0) * 255.0)); }
+// An alpha that is not a number draws transparent: converting NaN to a byte has no defined result.
+uint8_t GR_Alpha_To_Byte(double alpha) {
+  if (std::isnan(alpha)) return 0;
+  return uint8_t(std::trunc(std::clamp(alpha, 0.0, 1.0) * 255.0));
+}
 uint32_t GR_Color_Set_Alpha(uint32_t colour, uint8_t alpha) { return uint32_t(alpha) << 24 | (colour & 0xFFFFFF); }
 
 // A primitive's texture coordinates: relative to its texture-page entry when it has one (the entry's

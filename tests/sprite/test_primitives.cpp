@@ -203,6 +203,16 @@ TEST_F(Primitives, ScriptPrimitives) {
   EXPECT_FLOAT_EQ(v[0].x, 2);  // no primitive offset
   EXPECT_EQ(v[0].colour, 0xFF00FF00u);
   EXPECT_EQ(v[1].colour, 0xFF0000FFu);
+  // A vertex alpha outside 0..1 is clamped; one that is not a number draws transparent.
+  Mark();
+  GR_Draw_Primitive_Begin(3, -1);
+  GR_Draw_Vertex_Color(0, 0, 0x00FF00, std::nan(""));
+  GR_Draw_Vertex_Color(1, 1, 0x00FF00, -0.5);
+  GR_Draw_Primitive_End();
+  const auto w = DrawVertices<TV24>(Flushed()[0]);
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0].colour, 0x0000FF00u);
+  EXPECT_EQ(w[1].colour, 0x0000FF00u);
   // A triangle list of 7 vertices draws its 2 whole triangles, so later triangles stay aligned.
   Mark();
   GR_Draw_Primitive_Begin(4, -1);
