@@ -75,18 +75,20 @@ RValue ClassLabel(CInstance* self, CInstance* other, const RValue& classe)
     return CallFn(self, other, &txt, {Call(self, other, b_string, {k::classe, classe})});
 }
 
-// A badge of a label drawn w wide at (x, y).
-void BadgeSprite(CInstance* self, CInstance* other, double w, double x, double y)
+// A badge of a label drawn w wide at (x, y), the label written on it.
+void Badge(CInstance* self, CInstance* other, const RValue& label, double w, double x, double y)
 {
     CallFn(self, other, &draw_set_text, {kTextFont, 0, 1, kDark});
     Call(self, other, b_draw_sprite_stretched, {kClassBadge + SizeIndex(), 0, x, y, w + 40, 80});
+    Call(self, other, b_draw_text_transformed, {x + 20, y + 80 / 2, label, kTextScale, kTextScale, 0});
 }
 
 double DrawClass(CInstance* self, CInstance* other, const RValue& classe, double x, double y, bool measureOnly)
 {
     CallFn(self, other, &draw_set_text, {kTextFont, 0, 1, kDark});
-    const double w = CallReal(self, other, b_string_width, {ClassLabel(self, other, classe)}) * kTextScale;
-    if (!measureOnly) BadgeSprite(self, other, w, x, y);
+    const RValue label = ClassLabel(self, other, classe);
+    const double w = CallReal(self, other, b_string_width, {label}) * kTextScale;
+    if (!measureOnly) Badge(self, other, label, w, x, y);
     return w + 50;
 }
 
@@ -246,7 +248,7 @@ void DrawBody(CInstance* self, CInstance* other, const BodyLook& look)
     for (size_t i = 0; i < n; ++i) {
         const double w = look.widths[i];
         if (X + (w + 50) > kRowWidth) X = 0, Y += kRow;
-        BadgeSprite(self, other, w, 50 + X, kBadgeTop + delta + Y);
+        Badge(self, other, look.labels[i], w, 50 + X, kBadgeTop + delta + Y);
         X += w + 50;
     }
     CallFn(self, other, &draw_set_text, {kTextFont, 1, 1, look.textColour});
@@ -350,7 +352,7 @@ RValue& carta_draw(CInstance* self, CInstance* other, RValue& result, int argc, 
 RValue& carta_draw_class(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetReal(&result, DrawClass(self, other, Param(argc, args, 0), Real(Param(argc, args, 1)), Real(Param(argc, args, 2)),
-                                      Truthy(Param(argc, args, 3))));
+                                      Flag(argc, args, 3)));
     return result;
 }
 

@@ -224,7 +224,7 @@ kz_game_test(outlines 5)
 # the bad effect's blue jaws), each inside its gold frame with its rarity flag at its top left,
 # its type icon at its top right and its price badge under its top-left corner; the second (the
 # item), under the pointer, has risen and is selected: its price badge outlined in orange, its lower
-# half opened on small cyan boxes; the day form stands at the view's centre, the battle HUD
+# half opened on small cyan class badges, each with its class name written on it; the day form stands at the view's centre, the battle HUD
 # (stopwatch, strip, blessing counter, buttons) at the top.
 kz_game_test(cards 180 SCRIPT cards.txt)
 # The developers' interface room (rm_dev_ui) over its dark slate backdrop after the recording

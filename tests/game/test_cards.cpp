@@ -408,6 +408,33 @@ TEST_F(CardDrawing, BadgeRowsWrapAroundTheSingleRow)
     }
 }
 
+// A class badge drawn (not only measured, the flag left out) writes its label on it: glyphs inside the
+// badge, starting 20 in from its left edge; measuring draws nothing and gives the same advance.
+TEST_F(CardDrawing, AClassBadgeWritesItsLabelOnIt)
+{
+    double measured = 0, drawn = 0;
+    const std::vector<Quad> none = Drawn([&] { Guard([&] { measured = Real(&game::carta_draw_class, {"CCC", 100, 200, true}); }); });
+    const std::vector<Quad> quads = Drawn([&] { Guard([&] { drawn = Real(&game::carta_draw_class, {"CCC", 100, 200}); }); });
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(drawn, measured);
+    ASSERT_FALSE(quads.empty());
+    const Quad& badge = quads[0];
+    EXPECT_FLOAT_EQ(badge.x, 100);
+    EXPECT_FLOAT_EQ(badge.y, 200);
+    EXPECT_FLOAT_EQ(badge.h, 80);
+    EXPECT_NEAR(badge.w, measured - 10, 0.01);
+    size_t glyphs = 0;
+    for (size_t i = 1; i < quads.size(); ++i) {
+        const Quad& q = quads[i];
+        EXPECT_GE(q.x, 120 - 0.5f);
+        EXPECT_LE(q.x + q.w, badge.x + badge.w + 0.5f);
+        EXPECT_GE(q.y, badge.y);
+        EXPECT_LE(q.y + q.h, badge.y + badge.h);
+        ++glyphs;
+    }
+    EXPECT_GE(glyphs, 3u);
+}
+
 // The price badge is drawn only when asked for: selected without a price draws no more than the
 // card alone, while a price adds the badge (and a selected one its outline too). The first draw
 // leaves the body drawn in the card's surface, so every count compared is of the screen's draws.
