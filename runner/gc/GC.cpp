@@ -82,9 +82,11 @@ int32_t GCObjectTable::SearchOrGrow()
             auto* grownObjects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * uint64_t(newCap)));
             auto* grownGens = static_cast<uint8_t*>(KZ_CALLOC(uint64_t(newCap)));
             auto* grownAttention = static_cast<uint8_t*>(KZ_CALLOC(uint64_t(newCap)));
-            std::memcpy(static_cast<void*>(grownObjects), objects, sizeof(KZObjectBase*) * size_t(capacity));
-            std::memcpy(grownGens, gens, size_t(capacity));
-            std::memcpy(grownAttention, attention, size_t(capacity));
+            if (capacity > 0) {  // the first growth has no arrays to copy from (null)
+                std::memcpy(static_cast<void*>(grownObjects), objects, sizeof(KZObjectBase*) * size_t(capacity));
+                std::memcpy(grownGens, gens, size_t(capacity));
+                std::memcpy(grownAttention, attention, size_t(capacity));
+            }
             Destroy();
             objects = grownObjects;
             gens = grownGens;
