@@ -193,8 +193,9 @@ endfunction()
 # small sources share a large set of headers; list only headers that no source configures with a
 # macro of its own (the header is already in when the source starts). Name the project's headers
 # relative to the repository root ([["runner/gc/GC.h"]]): an absolute path would put the clone's
-# folder into every object's input and keep ccache from sharing them between clones. ccache needs
-# the two sloppiness items below, or it compiles those sources without the cache.
+# folder into every object's input and keep ccache from sharing them between clones. The launcher
+# (cmake/pch-launcher.sh) makes the header itself without the cache and from a fresh output, and
+# gives ccache the two sloppiness items it needs to cache the sources that use it.
 function(kz_precompile target)
   target_precompile_headers(${target} PRIVATE ${ARGN})
   kz_precompile_ccache(${target})
@@ -203,7 +204,7 @@ endfunction()
 function(kz_precompile_ccache target)
   if(KZ_CCACHE)
     set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
-                 env CCACHE_SLOPPINESS=pch_defines,time_macros ${KZ_CCACHE})
+                 sh ${KZ_ROOT}/cmake/pch-launcher.sh ${KZ_CCACHE})
   endif()
 endfunction()
 
