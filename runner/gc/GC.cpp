@@ -329,6 +329,17 @@ void Unqueue(KZObjectBase* object)
     object->flags &= ~kObjFlagQueued;
 }
 
+// Drops the marking work left of an abandoned or finished collection: the queued objects lose their
+// queued flag, and the queue and the deferred references of long arrays are emptied.
+void DropMarkWork(GCState& s)
+{
+    for (size_t i = s.markResume; i < s.markQueue.size(); ++i)
+        if (s.markQueue[i].object) s.markQueue[i].object->flags &= ~kObjFlagQueued;
+    s.markQueue.clear();
+    s.markDeferred.clear();
+    s.markResume = 0;
+}
+
 void ForgetRemembered(KZObjectBase* object, int32_t upTo)
 {
     for (int32_t i = 0; i <= upTo; ++i) g_GC.generations[i].RemoveRemembered(object);
@@ -670,11 +681,7 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
         else hi += 1;
         s.collectRangeLo = lo;
         s.collectRangeHi = hi;
-        for (size_t i = s.markResume; i < s.markQueue.size(); ++i)
-            if (s.markQueue[i].object) s.markQueue[i].object->flags &= ~kObjFlagQueued;
-        s.markQueue.clear();
-        s.markDeferred.clear();
-        s.markResume = 0;
+        DropMarkWork(s);
         s.phase = 1;
         s.markCount = 0;
         s.markLimitGeneration = g;
@@ -1079,11 +1086,7 @@ void GC_Collect(int32_t generation)
         if (s.phase == 3 || s.phase == 4) FinishPendingSweep();
         if (s.phase != 0) {
             // Abandon the running collection.
-            for (size_t i = s.markResume; i < s.markQueue.size(); ++i)
-                if (s.markQueue[i].object) s.markQueue[i].object->flags &= ~kObjFlagQueued;
-            s.markQueue.clear();
-            s.markDeferred.clear();
-            s.markResume = 0;
+            DropMarkWork(s);
             s.collectRangeLo = s.collectRangeHi = 0;
                     s.markLimitGeneration = 5;
         }

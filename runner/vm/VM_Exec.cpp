@@ -1216,6 +1216,13 @@ void ClearToUnset(RValue* slots, int32_t k)
     }
 }
 
+// Lets go of the values of k slots, as freeing their object would, and leaves them unset.
+void EmptySlots(RValue* slots, int32_t k)
+{
+    for (int32_t i = 0; i < k; ++i) RValue_Free(&slots[i]);
+    ClearToUnset(slots, k);
+}
+
 // Whole locals objects of returned frames, kept by their dense slot count (a few of each) for the
 // next frame with that many: the call then takes no struct from the pool nor hands one back, and
 // the object keeps its slot array. A kept object is out of the collector's books (unregistered, so
@@ -1321,9 +1328,7 @@ void VM_FreeLocals(KZObjectBase* locals, bool recycleMap)
     // Its values are let go of as freeing would; the object, out of the collector's books, waits
     // for the next frame with as many locals.
     if (LocalsKeepable(locals)) {
-        RValue* slots = locals->slots;
-        for (int32_t i = 0; i < k; ++i) RValue_Free(&slots[i]);
-        ClearToUnset(slots, k);
+        EmptySlots(locals->slots, k);
         GC_UnregisterObject(locals);
         g_spareLocals[k].objects[g_spareLocals[k].count++] = locals;
         return;
@@ -1333,8 +1338,7 @@ void VM_FreeLocals(KZObjectBase* locals, bool recycleMap)
     // length; the object then goes without it.
     if (RValue* slots = locals->slots; slots && k > 0 && k <= kSpareSlotLengths && locals->slotCapacity == k &&
                                        g_spareSlots[k].count < kSpareSlotsPerLength) {
-        for (int32_t i = 0; i < k; ++i) RValue_Free(&slots[i]);
-        ClearToUnset(slots, k);
+        EmptySlots(slots, k);
         locals->slots = nullptr;
         locals->numSlots = 0;
         locals->slotCapacity = 0;
