@@ -442,7 +442,7 @@ RValue* KZObjectBase::GetOrAddVarRef(int32_t slot)
     return MapBox(slot);
 }
 
-RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot)
+RValue* KZObjectBase_CallGetOwnVarRef(KZObjectBase* object, int32_t slot)
 {
     return object->GetOwnVarRef(slot);
 }

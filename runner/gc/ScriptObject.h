@@ -256,7 +256,9 @@ struct StructIdentity {
 // caller sets up the write container when a value is an array or a struct.
 KZObjectBase* KZObjectBase_AllocLiteral(int32_t numSlots, LiteralLayout& layout, const RValue* pairs, int32_t count,
                                         uint32_t memberFlags, const StructIdentity& identity);
-RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot);
+// The object's own GetOwnVarRef (its class's override): the member's box in its own storage, made
+// when missing.
+RValue* KZObjectBase_CallGetOwnVarRef(KZObjectBase* object, int32_t slot);
 RValue* KZObjectBase_GetVarRefByName(KZObjectBase* object, const char* name);
 RValue* KZObjectBase_FindVarByName(KZObjectBase* object, const char* name);
 bool KZObjectBase_HasVariable(KZObjectBase* object, const char* name);

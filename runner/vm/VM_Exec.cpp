@@ -1318,7 +1318,7 @@ RValue* VM_LocalById(VMExec* run, int32_t id, bool create)
         if (at != end && *at == id) return &dense[at - ids];
     }
     // Ids outside the layout (and every id of a locals object without one) live in the map.
-    return create ? KZObjectBase_GetOrAddMapVarRef(l, id) : l->FindMapVar(id);
+    return create ? KZObjectBase_CallGetOwnVarRef(l, id) : l->FindMapVar(id);
 }
 
 void VM_FreeLocals(KZObjectBase* locals, bool recycleMap)
