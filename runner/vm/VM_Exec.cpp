@@ -136,24 +136,6 @@ static bool IsVariableElementStore(uint32_t word, uint32_t imm)
     return op == 0x45 && t1 == 5 && t2 == 5 && (imm & 0xE0000000u) == 0x20000000u && (scope == -1 || scope == -2 || scope == -5);
 }
 
-// Whether an instruction reads or writes a whole variable of self, other, the global object or a
-// target taken from the stack: such a site keeps a cache of where it found its variable.
-static bool IsVariableSite(uint32_t word, const uint8_t* operand, bool hasOperand)
-{
-    if (!hasOperand) return false;
-    uint32_t op = word >> 24, t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
-    uint32_t imm;
-    memcpy(&imm, operand, 4);
-    if (op == 0xC2) return true;
-    bool value = (op == 0xC0 && t1 == 5) || (op == 0x45 && t1 == 5 && t2 == 5);
-    int16_t scope = int16_t(word & 0xFFFF);
-    // An element store into a self, other or global variable finds the variable as a whole store does.
-    if (IsVariableElementStore(word, imm)) return true;
-    if (!value || !(imm & 0x80000000u) || (imm & 0x40000000u)) return false;
-    if (!(imm & 0x20000000u)) return true; // the scope comes from the stack
-    return scope == -1 || scope == -2 || scope == -5;
-}
-
 static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const uint8_t* operand, bool hasOperand)
 {
     uint32_t op = word >> 24;
@@ -644,15 +626,6 @@ bool VMBuffer::Prepare()
         if (id >= 0) localIds.push_back(id);
         o += len;
     }
-    int32_t siteCount = 0;
-    for (int32_t o = 0; o < b->size;) {
-        uint32_t w;
-        memcpy(&w, b->code + o, 4);
-        int32_t len = VM_InstrLength(w);
-        if (IsVariableSite(w, b->code + o + 4, len >= 8)) ++siteCount;
-        o += len;
-    }
-    if (siteCount > int32_t(kVMNoAux)) siteCount = 0; // too many: every site reads without a cache
     // The records the block holds: constant compares deciding branches, expression statements.
     int32_t constBranchCount = 0, exprCount = 0;
     for (int32_t o = 0, after = -1; o < b->size;) {
@@ -679,7 +652,10 @@ bool VMBuffer::Prepare()
     size_t idBytes = size_t(words) + 1;
     size_t auxAt = (2 * idBytes + 1) & ~size_t(1);
     size_t idsAt = (auxAt + 2 * idBytes + 3) & ~size_t(3);
+    // One site hint per code word, so that a variable site finds its own at its word's index
+    // without a numbering of its own (the words that are no variable site leave theirs unused).
     size_t sitesAt = idsAt + 4 * localIds.size();
+    const int32_t siteCount = int32_t(idBytes);
     size_t branchesAt = (sitesAt + 4 * size_t(siteCount) + 7) & ~size_t(7);
     size_t exprAt = (branchesAt + sizeof(VMConstBranch) * size_t(constBranchCount) + 7) & ~size_t(7);
     size_t dispatchAt = exprAt + sizeof(VMExprStep) * size_t(exprCount);
@@ -702,7 +678,7 @@ bool VMBuffer::Prepare()
     b->handlers = handlers;
     b->offsetMap = map;
     b->fastOps = fast;
-    int32_t n = 0, nextSite = 0;
+    int32_t n = 0;
     for (int32_t o = 0; o < b->size; ++n) {
         uint32_t w;
         memcpy(&w, b->code + o, 4);
@@ -713,8 +689,6 @@ bool VMBuffer::Prepare()
         int32_t id = LocalIdOf(w, b->code + o + 4, hasOp && len >= 8);
         if (id >= 0 && !localIds.empty())
             aux[o >> 2] = uint16_t(std::lower_bound(localIds.begin(), localIds.end(), id) - localIds.begin());
-        else if (siteCount > 0 && IsVariableSite(w, b->code + o + 4, hasOp && len >= 8))
-            aux[o >> 2] = uint16_t(nextSite++);
         o += len;
     }
     // The constant compares deciding branches, numbered at their constant's word (a constant push

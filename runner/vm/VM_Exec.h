@@ -145,7 +145,8 @@ struct VMBuffer {
     int32_t* localIds = nullptr;
     int32_t localSlotCount = 0;
     // Variable access sites (self, other, global and stack-target variables) keep the map entry
-    // where they last found their variable, numbered by the aux array (inside the block too).
+    // where they last found their variable: one hint per code word, at the site's own word (inside
+    // the block too; siteCount is the number of words).
     uint32_t* sites = nullptr;
     int32_t siteCount = 0;
     // Constant compares deciding a branch, numbered by the aux array at the constant's word (inside

@@ -197,19 +197,15 @@ struct LocalView {
     RValue* slots;
     const uint16_t* aux;
     const VMExec* run;
+    uint32_t* sites; // the buffer's site hints, one per code word
 };
 inline LocalView ViewOf(VMExec* run, const VMBuffer* b)
 {
-    return LocalView{run->localSlots, b->aux, run};
+    return LocalView{run->localSlots, b->aux, run, b->sites};
 }
 
-// The cache of the variable site whose instruction starts at byte `at` (scratch when the buffer
-// has none for it).
-__attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, intptr_t at, uint32_t* scratch)
-{
-    uint16_t k = lv.aux[at >> 2];
-    return k != kVMNoAux ? lv.run->buffer->sites + k : scratch;
-}
+// The cache of the variable site whose instruction starts at byte `at`.
+__attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, intptr_t at) { return lv.sites + (at >> 2); }
 
 // A holder's stored variable, as PlainSlot gives it in a scope whose plain slots are the object's
 // own storage: null for a built-in variable of an instance, else the slot array entry or the map
@@ -219,7 +215,7 @@ __attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, intp
 // every holder it reads. The site's cache is only looked up on the way to the map (built-ins,
 // instance blocks and slot arrays need none).
 __attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_t var, const LocalView& lv, intptr_t at,
-                                                         uint32_t* scratch, int32_t builtinLimit)
+                                                         int32_t builtinLimit)
 {
     if (h->objectKind == OBJECT_KIND_INSTANCE) {
         if (var < builtinLimit) return nullptr;
@@ -229,7 +225,7 @@ __attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_
     if (h->slots && var < h->numSlots) return &h->slots[var];
     SlotMap* m = h->varMap;
     if (!m) return nullptr;
-    uint32_t* site = SiteOf(lv, at, scratch);
+    uint32_t* site = SiteOf(lv, at);
     uint32_t i = *site;
     if (i < uint32_t(m->capacity)) {
         const SlotMap::Entry& e = m->entries[i];
@@ -295,7 +291,7 @@ __attribute__((always_inline)) inline bool WriteRealField(CInstance* i, int32_t 
 // error). `at` is the reading instruction (its site's cache).
 __attribute__((always_inline)) inline bool SelfReal(KZObjectBase* h, int32_t var, RValue** box, double* out, bool objectStorage,
                                                      int32_t builtinLimit, const IVMScope::BuiltinAccess* builtins, IVMScope* scope,
-                                                     const LocalView& lv, intptr_t at, uint32_t* scratch)
+                                                     const LocalView& lv, intptr_t at)
 {
     RValue* s;
     if (objectStorage) {
@@ -303,7 +299,7 @@ __attribute__((always_inline)) inline bool SelfReal(KZObjectBase* h, int32_t var
             *box = nullptr;
             return builtins && ReadRealField(static_cast<const CInstance*>(h), var, out);
         }
-        s = ObjectSlot(h, var, lv, at, scratch, builtinLimit);
+        s = ObjectSlot(h, var, lv, at, builtinLimit);
     } else {
         s = scope->PlainSlot(h, var);
     }
@@ -1317,13 +1313,12 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             }                                                                                                        \
         }                                                                                                            \
     } while (0)
-    uint32_t scratchSite = 0;
 // The stored variable var of holder h for the variable site in progress (see ObjectSlot).
 #define VM_HOLDER_SLOT(h, var)                                                                                       \
-    (objectStorage ? ObjectSlot((h), (var), lv, start, &scratchSite, builtinLimit) : scope->PlainSlot((h), (var)))
+    (objectStorage ? ObjectSlot((h), (var), lv, start, builtinLimit) : scope->PlainSlot((h), (var)))
 // SelfReal for the variable site in progress.
 #define VM_SELF_REAL(h, var, box, out)                                                                               \
-    SelfReal((h), (var), (box), (out), objectStorage, builtinLimit, builtins, scope, lv, start, &scratchSite)
+    SelfReal((h), (var), (box), (out), objectStorage, builtinLimit, builtins, scope, lv, start)
 // The real z stored straight into the whole local the pop.v.v at pc names when the local holds a
 // number or nothing yet (what the store does with z pushed), the step after the store next;
 // otherwise nothing is done.
@@ -2920,7 +2915,7 @@ L_LOC_MEMBER_GET: {
     const RValue* o = LocalBox(lv, run, code, start);
     if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj) {
         const int32_t at = start + 12;
-        RValue* s = objectStorage ? ObjectSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF, lv, at, &scratchSite,
+        RValue* s = objectStorage ? ObjectSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF, lv, at,
                                                builtinLimit)
                                   : scope->PlainSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF);
         // o.x = o.x op k (pushi.e k; add/sub/mul.i.v; then the store of the same member of the
@@ -2959,7 +2954,7 @@ L_LOC_DUP_MEMBER: {
     if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj) {
         const int32_t at = start + 16;
         const int32_t var = VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF;
-        const RValue* s = objectStorage ? ObjectSlot(o->obj, var, lv, at, &scratchSite, builtinLimit)
+        const RValue* s = objectStorage ? ObjectSlot(o->obj, var, lv, at, builtinLimit)
                                         : scope->PlainSlot(o->obj, var);
         if (s && (IsPlainNumber(s->kind & kKindMask) || ReadAsIs(s))) {
             sp -= 32;
@@ -2980,7 +2975,7 @@ L_LOC_MEMBER_SET: {
     if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
         const int32_t at = start + 12;
         int32_t op = VM_Get<int32_t>(code + at + 4);
-        RValue* s = objectStorage ? ObjectSlot(o->obj, op & 0x07FFFFFF, lv, at, &scratchSite, builtinLimit)
+        RValue* s = objectStorage ? ObjectSlot(o->obj, op & 0x07FFFFFF, lv, at, builtinLimit)
                                   : scope->PlainSlot(o->obj, op & 0x07FFFFFF);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
         if (HoldsNoReference(sk)) {
@@ -3286,7 +3281,7 @@ L_POP_ELEM: {
         uint32_t op = VM_Get<uint32_t>(operand);
         RValue* slot;
         if (target == -5) VM_GLOBAL_SLOT(int32_t(op & 0x07FFFFFF), slot);
-        else slot = ObjectSlot(h, int32_t(op & 0x07FFFFFF), lv, start, &scratchSite, builtinLimit);
+        else slot = ObjectSlot(h, int32_t(op & 0x07FFFFFF), lv, start, builtinLimit);
         if (slot) {
             // (No report can come from it, which would read the position: a store off the main
             // thread, which the barrier reports, is left to the handler.)
