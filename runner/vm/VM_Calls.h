@@ -47,6 +47,14 @@ VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int3
 // scope's script table: made zeroed on first use, zeroed again once the generation has moved on.
 // Returns the table to keep; *epoch is the generation it now holds for.
 void* VM_CallSiteTable(const VMBuffer* b, void* table, uint32_t* epoch, size_t entryBytes);
+// A method's "length" member as a real (0 when it has none or it is no real): the argument count
+// its calls are padded to. A method with no members at all (the usual one) answers without a lookup.
+double VM_MethodLengthLookup(KZObjectBase* method);
+inline double VM_MethodLength(KZObjectBase* method)
+{
+    if (!method->slots && (!method->varMap || method->varMap->count == 0)) return 0.0;
+    return VM_MethodLengthLookup(method);
+}
 inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int32_t at)
 {
     const VMBuffer* b = run->buffer;

@@ -5,6 +5,7 @@
 #include "runner/vm/VM_Verify.h"
 #include "runner/code/Exceptions.h"
 #include "runner/gc/GC.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/value/RealCast.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/gc/ScriptArray.h"
@@ -1699,6 +1700,14 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
     run->pc = buf->entryOffset;
     run->instr = buf->offsetMap[run->pc >> 2];
     return frame;
+}
+
+double VM_MethodLengthLookup(KZObjectBase* method)
+{
+    static const int32_t lengthSlot = Variable_GetOrAddSlot("length");
+    const RValue* len = method->slots ? (lengthSlot < method->numSlots ? &method->slots[lengthSlot] : nullptr)
+                                      : method->FindMapVar(lengthSlot);
+    return len && len->Kind() == VALUE_REAL ? len->val : 0.0;
 }
 
 VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int32_t at)

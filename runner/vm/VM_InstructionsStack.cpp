@@ -1181,10 +1181,9 @@ VM_HANDLER(DoCall)
     if (method) {
         // The method's "length" member pads the arguments with undefined up to that count; the
         // arguments move down so that the uppermost slot (where the result goes) stays put.
-        static const int32_t lengthSlot = Variable_GetOrAddSlot("length");
-        RValue* len = method->slots ? (lengthSlot < method->numSlots ? &method->slots[lengthSlot] : nullptr) : method->FindMapVar(lengthSlot);
-        if (len && len->Kind() == VALUE_REAL && len->val > double(n) && len->val <= 4096.0) {
-            int32_t pad = int32_t(len->val) - n;
+        double len = VM_MethodLength(method);
+        if (len > double(n) && len <= 4096.0) {
+            int32_t pad = int32_t(len) - n;
             uint8_t* top = sp + 16 * n;
             sp = VM_EnsureStack(sp, run, 16 * pad + kVMStackMargin);
             top = sp + 16 * n;

@@ -950,15 +950,6 @@ inline bool ReadAsIs(const RValue* s)
     return k == VALUE_STRING || (k == VALUE_OBJECT && (!s->obj || s->obj->objectKind != OBJECT_KIND_PROPERTY));
 }
 
-// A method's "length" member as a real (0 when it has none): the argument count its calls are
-// padded to.
-inline double MethodLength(KZObjectBase* m)
-{
-    static const int32_t lengthSlot = Variable_GetOrAddSlot("length");
-    const RValue* len = m->slots ? (lengthSlot < m->numSlots ? &m->slots[lengthSlot] : nullptr) : m->FindMapVar(lengthSlot);
-    return len && len->Kind() == VALUE_REAL ? len->val : 0.0;
-}
-
 // The numeric constant pushed at pc (pushi.e and push.e k, push.i n, push.d d) as a double; *next
 // gets the offset of the instruction after it.
 __attribute__((always_inline)) inline double ConstantAt(const uint8_t* code, int32_t pc, int32_t* next)
@@ -2161,7 +2152,7 @@ L_CALL_V: {
         auto* m = static_cast<CScriptRef*>(fo);
         VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start) : nullptr;
         VMBuffer* tb = t ? t->buffer : nullptr;
-        if (tb && tb->handlers && tb->flags >= 0 && tb->argsCount <= n && MethodLength(m) <= double(n) &&
+        if (tb && tb->handlers && tb->flags >= 0 && tb->argsCount <= n && VM_MethodLength(m) <= double(n) &&
             sp + 32 - run->stack >= tb->stackNeed) {
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
