@@ -500,6 +500,53 @@ TEST_F(VMSites, MethodCallsThroughALocal)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// o.add(k) at one site while the method's "length" changes between runs: a "length" above the
+// argument count pads the call (the callee can store into its third argument), one at or below it,
+// or one that is no number, does not (the same store then fails), whether the method has no
+// members at all or others beside it.
+TEST_F(VMSites, MethodCallSiteReadsTheMethodsLengthAtEveryCall)
+{
+    Script("m_pad", ".args 1\npush.v self.n\npush.v arguments.argument0\nadd.v.v\npop.v.v self.n\n"
+                    "pushi.e 7\nconv.i.v\npop.v.v arguments.argument2\nexit.e\n");
+    VMScript& calls = Script("calls_pad", ".args 1\npush.v arguments.argument0\npop.v.v local.o\npushi.e 0\npop.v.i local.i\n"
+                                          "c:\npushloc.v i\npushi.e 3\nset.i.v lt\nbf d\n"
+                                          "pushloc.v i\npushloc.v o\ndup.v 0\npushi.e -9\npush.v stack.add\ncall.v 1\npopz.v\n"
+                                          "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\nd:\n");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        RValue method;
+        VM_MakeMethod(&method, nullptr, nullptr);
+        for (auto& s : codes)
+            if (s.name == "m_pad") static_cast<CScriptRef*>(method.obj)->script = reinterpret_cast<CScript*>(&s.desc);
+        KZObjectBase* o = Struct({{"n", 0}});
+        VMTest_SetMember(o, "add", method);
+        RValue text;
+        RValue_SetString(&text, "3");
+        struct Step {
+            const char* member;
+            RValue value;
+            bool pads;
+        } steps[] = {{nullptr, {}, false},
+                     {"length", VMTest_Real(3), true},
+                     {"length", VMTest_Real(1), false},
+                     {"length", VMTest_Real(4), true},
+                     {"length", text, false},
+                     {"name", VMTest_Real(0), false},
+                     {"length", VMTest_Real(3), true}};
+        for (const Step& st : steps) {
+            if (st.member) VMTest_SetMember(method.obj, st.member, st.value);
+            RValue_SetReal(KZObjectBase_FindVarByName(o, "n"), 0);
+            std::string err = ErrorOf(calls, VMTest_Object(o));
+            EXPECT_EQ(err.empty(), st.pads) << m << " " << (st.member ? st.member : "(none)") << ": " << err;
+            EXPECT_EQ(Member(o, "n"), st.pads ? 3 : 0) << m;
+        }
+        RValue_Free(&text);
+        RValue_Free(&method);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // self.n = self.n op argumentN (one step when fused, over reals) gives what the instructions one by
 // one give, the debug loop's handlers deciding: strings, a missing argument, a bool, division by
 // zero, a struct with a slot array and one with a map.
