@@ -94,6 +94,66 @@ TEST_F(VMSites, StructMembersThroughTheStackScope)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// One site pair reading and storing o.x (o.x = o.x + 1, o.x given back) over a struct that changes
+// between runs: members added until its map grows (x moves to another entry), x removed with a
+// prototype holding x in its place, and a second struct whose prototype is the first. Every loop
+// mode gives what the debug loop gives, and the sites never write into the wrong struct.
+TEST_F(VMSites, MemberSitesFollowTheStructAcrossChanges)
+{
+    VMScript& bump = Script("bump_x", ".args 1\npush.v arguments.argument0\npushi.e -9\npush.v stack.x\npushi.e 1\nadd.i.v\n"
+                                      "push.v arguments.argument0\npushi.e -9\npop.v.v stack.x\n"
+                                      "push.v arguments.argument0\npushi.e -9\npush.v stack.x\nret.v\n");
+    const int32_t xSlot = Variable_GetOrAddSlot("x");
+    auto removeX = [&](KZObjectBase* o) {
+        RValue* box = *o->varMap->Find(xSlot);
+        RValue_Free(box);
+        box->kind = VALUE_UNDEFINED;
+        o->ReleaseMapBox(box);
+        o->varMap->Remove(xSlot);
+    };
+    // The results of the runs and the x each struct holds after them (-1: none of its own).
+    auto scenario = [&]() {
+        std::vector<double> seen;
+        auto run = [&](KZObjectBase* o) {
+            try {
+                RValue r = Run(bump, nullptr, {VMTest_Object(o)});
+                seen.push_back(r.Kind() == VALUE_REAL ? r.val : -999);
+            } catch (const std::exception&) {
+                seen.push_back(-888); // an error (a member read that found nothing)
+            }
+        };
+        KZObjectBase* o = Struct({{"x", 1}});
+        run(o);
+        for (const char* n : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}) {
+            VMTest_SetMember(o, n, VMTest_Real(0));
+            run(o);
+        }
+        KZObjectBase* proto = Struct({{"q", 0}, {"x", 100}});
+        removeX(o);
+        o->prototype = proto;
+        run(o);
+        run(o);
+        KZObjectBase* child = Struct({{"y", 5}});
+        child->prototype = o;
+        run(child);
+        run(o);
+        for (KZObjectBase* s : {o, proto, child}) {
+            RValue** b = s->varMap->Find(xSlot);
+            seen.push_back(b ? RValue_ToReal(*b) : -1);
+        }
+        return seen;
+    };
+    VMTest_SetLoopMode(VMLoopMode::Debug);
+    const std::vector<double> want = scenario();
+    ASSERT_EQ(want.size(), 20u);
+    EXPECT_EQ(want[12], 14) << "x found again after the map grew";
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        EXPECT_EQ(scenario(), want) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // o.x = o.x + 1 with o a local (the member read and store run as one step each when fused), over
 // a struct and over an instance id in the local (the general path).
 TEST_F(VMSites, MembersOfAStructInALocal)
