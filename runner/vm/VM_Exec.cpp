@@ -1704,7 +1704,14 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
 
 double VM_MethodLengthLookup(KZObjectBase* method)
 {
-    static const int32_t lengthSlot = Variable_GetOrAddSlot("length");
+    // The slot is kept with the registry's epoch: a registry that started over (a new game, a
+    // restart) may give "length" another id, and the old one may name another variable by then.
+    static int32_t lengthSlot = -1;
+    static uint32_t lengthEpoch = 0;
+    if (lengthSlot < 0 || lengthEpoch != g_VariableNamesEpoch) {
+        lengthSlot = Variable_GetOrAddSlot("length");
+        lengthEpoch = g_VariableNamesEpoch;
+    }
     const RValue* len = method->slots ? (lengthSlot < method->numSlots ? &method->slots[lengthSlot] : nullptr)
                                       : method->FindMapVar(lengthSlot);
     return len && len->Kind() == VALUE_REAL ? len->val : 0.0;
