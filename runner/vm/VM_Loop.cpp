@@ -2930,6 +2930,7 @@ L_LOC_MEMBER_GET: {
             sp -= 16;
             StackCopy(sp, s);
             pc = at + 8;
+            if (fastOps[pc] == VMOP_K9_PUSH_STK && (s->kind & kKindMask) == VALUE_OBJECT) goto L_K9_PUSH_STK; // a chain
             VM_NEXT();
         }
     }
@@ -3346,6 +3347,9 @@ L_K9_PUSH_STK: {
             if (s && ReadAsIs(s)) {
                 StackCopy(sp, s);
                 pc = start + 8;
+                // A member chain (a.b.c): a struct read here is the target of the next member read,
+                // taken straight on without a dispatch.
+                if (fastOps[pc] == VMOP_K9_PUSH_STK && (s->kind & kKindMask) == VALUE_OBJECT) goto L_K9_PUSH_STK;
                 VM_NEXT_KEEP();
             }
         }
