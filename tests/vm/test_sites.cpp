@@ -33,6 +33,15 @@ protected:
         }
         return "";
     }
+    // An unbound method value running the test script of that name.
+    RValue Method(const char* script)
+    {
+        RValue method;
+        VM_MakeMethod(&method, nullptr, nullptr);
+        for (auto& s : codes)
+            if (s.name == script) static_cast<CScriptRef*>(method.obj)->script = reinterpret_cast<CScript*>(&s.desc);
+        return method;
+    }
     double Member(KZObjectBase* o, const char* name)
     {
         RValue* b = KZObjectBase_FindVarByName(o, name);
@@ -489,10 +498,7 @@ TEST_F(VMSites, MethodCallsOnStructs)
         KZObjectBase* bound = NewStruct();
         VMTest_SetMember(o, "n", VMTest_Real(0));
         VMTest_SetMember(bound, "n", VMTest_Real(0));
-        RValue unboundMethod, boundMethod;
-        VM_MakeMethod(&unboundMethod, nullptr, nullptr);
-        for (auto& s : codes)
-            if (s.name == "m_add") static_cast<CScriptRef*>(unboundMethod.obj)->script = reinterpret_cast<CScript*>(&s.desc);
+        RValue unboundMethod = Method("m_add"), boundMethod;
         VM_MakeMethod(&boundMethod, nullptr, bound);
         static_cast<CScriptRef*>(boundMethod.obj)->script = static_cast<CScriptRef*>(unboundMethod.obj)->script;
         VMTest_SetMember(o, "add", unboundMethod);
@@ -528,10 +534,7 @@ TEST_F(VMSites, MethodCallsThroughALocal)
     for (VMLoopMode mode : kVMLoopModes) {
         VMTest_SetLoopMode(mode);
         const char* m = VMTest_LoopModeName(mode);
-        RValue method;
-        VM_MakeMethod(&method, nullptr, nullptr);
-        for (auto& s : codes)
-            if (s.name == "m_add") static_cast<CScriptRef*>(method.obj)->script = reinterpret_cast<CScript*>(&s.desc);
+        RValue method = Method("m_add");
         KZObjectBase* a = Struct({{"n", 0}});
         VMTest_SetMember(a, "add", method);
         KZObjectBase* b = Struct({{"p", 0}, {"q", 0}, {"r", 0}, {"s", 0}, {"t", 0}, {"n", 100}});
@@ -575,10 +578,7 @@ TEST_F(VMSites, MethodCallSiteReadsTheMethodsLengthAtEveryCall)
     for (VMLoopMode mode : kVMLoopModes) {
         VMTest_SetLoopMode(mode);
         const char* m = VMTest_LoopModeName(mode);
-        RValue method;
-        VM_MakeMethod(&method, nullptr, nullptr);
-        for (auto& s : codes)
-            if (s.name == "m_pad") static_cast<CScriptRef*>(method.obj)->script = reinterpret_cast<CScript*>(&s.desc);
+        RValue method = Method("m_pad");
         KZObjectBase* o = Struct({{"n", 0}});
         VMTest_SetMember(o, "add", method);
         RValue text;
