@@ -314,6 +314,67 @@ TEST_F(VMRuntime, ReturnsAndUnwindingGiveBackTheCallersNameAndArguments)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// A recursion (frames of one code over each other, which leave the run's code fields as they are)
+// through frames of other code: at the bottom a leaf reads the trace and, when asked, throws. The
+// trace names the code in progress at every depth; on the way back each frame reads its own
+// arguments and local again, with a deep recursion that grows the stack under them; a throw from
+// the leaf unwinds every frame to the outer code's try record, which then reads its own argument
+// and name. In every loop.
+TEST_F(VMRuntime, RecursionThroughOtherCodeKeepsNamesArgumentsAndUnwinds)
+{
+    // leaf(t): the trace, then 100 (t = 0) or a throw.
+    Script("leaf", ".args 1\ncall.i see_trace/0\npopz.v\n"
+                   "push.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v eq\nbt ok\n"
+                   "push.s \"deep\"\nconv.s.v\ncall.i test_throw/1\npopz.v\n"
+                   "ok:\npushi.e 100\nconv.i.v\nret.v\n");
+    // rec(n, t): n <= 0 ? leaf(t) : rec(n - 1, t) + n + n (argument0 and a local, read after the call).
+    const char* rec = ".args 2\npush.v arguments.argument0\npop.v.v local.keep\n"
+                      "push.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v le\nbf more\n"
+                      "push.v arguments.argument1\ncall.i leaf/1\nret.v\n"
+                      "more:\npush.v arguments.argument1\npush.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i rec/2\n"
+                      "push.v arguments.argument0\nadd.v.v\npushloc.v keep\nadd.v.v\nret.v\n";
+    Script("rec", rec);
+    Script("rec", rec); // re-linked now that rec has a number
+    // outer(n, t): try { r = rec(n, t) } catch { r = -argument0 }; the trace; r.
+    VMScript& outer = Script("outer", ".args 2\n"
+                                      "push.i -1\nconv.i.v\npush.i &catch\nconv.i.v\ncall.i internal_try_hook/2\npopz.v\n"
+                                      "push.v arguments.argument1\npush.v arguments.argument0\ncall.i rec/2\npop.v.v local.r\n"
+                                      "call.i internal_try_unhook/0\npopz.v\nb done\n"
+                                      "catch:\npopz.v\ncall.i internal_finish_catch/0\npopz.v\n"
+                                      "push.v arguments.argument0\nneg.v\npop.v.v local.r\n"
+                                      "done:\ncall.i see_trace/0\npopz.v\npushloc.v r\nret.v\n");
+    const std::vector<std::string> atLeaf = {"see_trace", "leaf", "0.000000"};
+    const std::vector<std::string> atOuter = {"see_trace", "outer", "0.000000"};
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        for (double depth : {1.0, 5.0, 3000.0}) {
+            int32_t inUse0 = 0, free0 = 0;
+            VMStackPool_Trim();
+            MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
+            g_seenTrace.clear();
+            RValue r = Run(outer, nullptr, {VMTest_Real(depth), VMTest_Real(0)});
+            EXPECT_EQ(r.val, 100 + depth * (depth + 1)) << m << " depth " << depth;
+            EXPECT_EQ(g_seenTrace, atOuter) << m;
+            RValue thrown = Run(outer, nullptr, {VMTest_Real(depth), VMTest_Real(1)});
+            EXPECT_EQ(thrown.val, -depth) << m << " depth " << depth;
+            EXPECT_EQ(g_seenTrace, atOuter) << m;
+            EXPECT_FALSE(g_VM_ExceptionPending) << m;
+            EXPECT_EQ(ScriptTrace_Head(), nullptr) << m;
+            EXPECT_EQ(g_pCurrentExec, nullptr) << m;
+            int32_t inUse1 = 0, free1 = 0;
+            VMStackPool_Trim();
+            MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
+            EXPECT_EQ(inUse0, inUse1) << m;
+        }
+        // The trace at the leaf, many frames of rec below it.
+        VMScript& direct = Script("direct", "pushi.e 0\nconv.i.v\npushi.e 4\nconv.i.v\ncall.i rec/2\nret.v\n");
+        Run(direct);
+        EXPECT_EQ(g_seenTrace, atLeaf) << m;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 TEST_F(VMRuntime, BoundMethodPassesSelfAndArguments)
 {
     auto set = VMTest_SetMember;
