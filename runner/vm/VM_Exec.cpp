@@ -1716,7 +1716,7 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
 
 VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int32_t at)
 {
-    VMCodeDesc* d = scope->ScriptCode(script);
+    VMCodeDesc* d = scope->GetCode(script);
     if (!d) return nullptr;
     VMBuffer* b = run->buffer;
     if (!b || at < 0 || at >= b->size) return d;

@@ -230,7 +230,7 @@ public:
     virtual bool BuiltinSet(int32_t var, KZObjectBase* self, int32_t index, const RValue* value, bool* readOnly) = 0;
     virtual const char* BuiltinName(int32_t var) = 0;
     // The instance or object an int32 target names (the first live one), null when none.
-    virtual KZObjectBase* FindTarget(int32_t target, KZObjectBase* self, KZObjectBase* other) = 0;
+    virtual KZObjectBase* Instance_ResolveTarget(KZObjectBase* self, KZObjectBase* other, int32_t target) = 0;
     // The targets of a with-statement over t (object index, instance id, -3 all); in visiting
     // order of collection. Returns the count written (at most max); *total gets the full count.
     virtual int32_t CollectWithTargets(int32_t t, KZObjectBase** out, int32_t max, int32_t* total) = 0;
@@ -261,7 +261,7 @@ public:
     };
     virtual const BuiltinAccess* BuiltinAccessTable() { return nullptr; }
     // The code of a script object held by a method value (null: none).
-    virtual VMCodeDesc* ScriptCode(void* script) { (void)script; return nullptr; }
+    virtual VMCodeDesc* GetCode(void* script) { (void)script; return nullptr; }
     // Names for error texts.
     virtual const char* TargetName(int32_t scope) = 0;
     virtual const char* VariableName(int32_t var) = 0;
