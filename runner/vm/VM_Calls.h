@@ -183,12 +183,21 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     if (__builtin_expect(tries != nullptr, 0)) VM_FreeTryRecords(tries);
     // The callee's argument slots end up below the stack pointer: only their references go, out of
     // line when a slot's kind may hold one (its low six bits name a releasing kind; the release
-    // checks the whole kind). Most calls pass reals (kind 0), told apart by one OR per slot; only
-    // then are the kinds looked at one by one.
+    // checks the whole kind). Most calls pass reals (kind 0), told apart by one OR per slot, the
+    // few slots most calls have without a loop; only then are the kinds looked at one by one.
     static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
+    auto kindAt = [calleeArgs](int32_t i) { return VM_Get<uint32_t>(calleeArgs + 16 * i + 12); };
     uint32_t anyKind = 0;
-    for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
-        anyKind |= VM_Get<uint32_t>(a + 12);
+    switch (calleeArgc) {
+    case 0: break;
+    case 1: anyKind = kindAt(0); break;
+    case 2: anyKind = kindAt(0) | kindAt(1); break;
+    case 3: anyKind = kindAt(0) | kindAt(1) | kindAt(2); break;
+    case 4: anyKind = kindAt(0) | kindAt(1) | kindAt(2) | kindAt(3); break;
+    default:
+        for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
+            anyKind |= VM_Get<uint32_t>(a + 12);
+    }
     if (__builtin_expect((anyKind & kKindMask) != 0, 0)) {
         uint64_t kinds = 0;
         for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
