@@ -92,6 +92,23 @@ protected:
         VM_InstallTryHooks();
         g_VM_ExceptionPending = false;
     }
+    // Stack blocks in use, once the runs gave back the ones they keep.
+    static int32_t StackBlocksInUse()
+    {
+        int32_t inUse = 0, free = 0;
+        VMStackPool_Trim();
+        MemoryManager_GetPoolCounts(32768, &inUse, &free);
+        return inUse;
+    }
+    // What every ended run leaves: no pending exception, trace frame or current run, and as many
+    // stack blocks in use as before it.
+    static void ExpectNothingLeft(int32_t blocksBefore, const std::string& m)
+    {
+        EXPECT_FALSE(g_VM_ExceptionPending) << m;
+        EXPECT_EQ(ScriptTrace_Head(), nullptr) << m;
+        EXPECT_EQ(g_pCurrentExec, nullptr) << m;
+        EXPECT_EQ(StackBlocksInUse(), blocksBefore) << m;
+    }
     // Assembles text whose CATCH placeholder becomes the offset of the instruction after the
     // marker `pushi.e 30001` (minus back bytes).
     VMScript& WithHandler(const std::string& name, std::string text, int32_t back)
@@ -344,21 +361,13 @@ TEST_F(VMRuntime, ReturnsAndUnwindingGiveBackTheCallersNameAndArguments)
         };
         EXPECT_EQ(errorScript(after), "after") << m;
         EXPECT_EQ(errorScript(inside), "bad") << m;
-        int32_t inUse0 = 0, free0 = 0;
-        VMStackPool_Trim();
-        MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
+        const int32_t blocks = StackBlocksInUse();
         RValue seven;
         RValue_InitReal(&seven, 7);
         RValue u = Run(unwound, nullptr, {seven});
         EXPECT_EQ(u.Kind(), VALUE_REAL) << m;
         EXPECT_EQ(u.val, 7) << m;
-        EXPECT_FALSE(g_VM_ExceptionPending) << m;
-        EXPECT_EQ(ScriptTrace_Head(), nullptr) << m;
-        EXPECT_EQ(g_pCurrentExec, nullptr) << m;
-        int32_t inUse1 = 0, free1 = 0;
-        VMStackPool_Trim();
-        MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
-        EXPECT_EQ(inUse0, inUse1) << m;
+        ExpectNothingLeft(blocks, m);
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
@@ -398,9 +407,7 @@ TEST_F(VMRuntime, RecursionThroughOtherCodeKeepsNamesArgumentsAndUnwinds)
         VMTest_SetLoopMode(mode);
         const char* m = VMTest_LoopModeName(mode);
         for (double depth : {1.0, 5.0, 3000.0}) {
-            int32_t inUse0 = 0, free0 = 0;
-            VMStackPool_Trim();
-            MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
+            const int32_t blocks = StackBlocksInUse();
             g_seenTrace.clear();
             RValue r = Run(outer, nullptr, {VMTest_Real(depth), VMTest_Real(0)});
             EXPECT_EQ(r.val, 100 + depth * (depth + 1)) << m << " depth " << depth;
@@ -408,13 +415,7 @@ TEST_F(VMRuntime, RecursionThroughOtherCodeKeepsNamesArgumentsAndUnwinds)
             RValue thrown = Run(outer, nullptr, {VMTest_Real(depth), VMTest_Real(1)});
             EXPECT_EQ(thrown.val, -depth) << m << " depth " << depth;
             EXPECT_EQ(g_seenTrace, atOuter) << m;
-            EXPECT_FALSE(g_VM_ExceptionPending) << m;
-            EXPECT_EQ(ScriptTrace_Head(), nullptr) << m;
-            EXPECT_EQ(g_pCurrentExec, nullptr) << m;
-            int32_t inUse1 = 0, free1 = 0;
-            VMStackPool_Trim();
-            MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
-            EXPECT_EQ(inUse0, inUse1) << m;
+            ExpectNothingLeft(blocks, m);
         }
         // The trace at the leaf, many frames of rec below it.
         VMScript& direct = Script("direct", "pushi.e 0\nconv.i.v\npushi.e 4\nconv.i.v\ncall.i rec/2\nret.v\n");
