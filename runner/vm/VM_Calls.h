@@ -71,7 +71,8 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
 // the loop keeps them in locals, VM_CallScript sets them.
 //
 // A callee running the caller's own code (a recursion) leaves the run's code, buffer, dispatch ids
-// and trace name as they are: they already name it.
+// and trace name as they are: they already name it (a code record keeps its buffer for its life,
+// so the same record means the same buffer).
 template <bool RoomMade = false>
 __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf,
                                                              int32_t argc, uint8_t* sp, int32_t pc, KZObjectBase* locals)
