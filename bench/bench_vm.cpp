@@ -82,7 +82,7 @@ public:
     bool BuiltinGet(int32_t, KZObjectBase*, int32_t, RValue*) override { return false; }
     bool BuiltinSet(int32_t, KZObjectBase*, int32_t, const RValue*, bool* r) override { *r = true; return false; }
     const char* BuiltinName(int32_t) override { return ""; }
-    KZObjectBase* FindTarget(int32_t, KZObjectBase*, KZObjectBase*) override { return nullptr; }
+    KZObjectBase* Instance_ResolveTarget(KZObjectBase*, KZObjectBase*, int32_t) override { return nullptr; }
     int32_t CollectWithTargets(int32_t, KZObjectBase**, int32_t, int32_t* t) override { *t = 0; return 0; }
     VMCodeDesc* GetScript(int32_t n) override { return n >= 0 && n < int32_t(g_progs.size()) ? &g_progs[size_t(n)]->desc : nullptr; }
     bool CallExtension(int32_t, KZObjectBase*, KZObjectBase*, int32_t, RValue*, RValue*) override { return false; }

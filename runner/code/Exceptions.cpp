@@ -244,7 +244,7 @@ void JS_CreateError(const char* name, KZObjectBase* prototype, RValue* out, int 
 }
 
 
-int32_t VM_UnhandledExceptionCode(KZVXLException& exception)
+int32_t VM_UncaughtExceptionExitCode(KZVXLException& exception)
 {
     int32_t code = 1;
     if (JS_IsCallable(&g_VM_UnhandledHandler)) {
@@ -283,9 +283,9 @@ int32_t VM_UnhandledExceptionCode(KZVXLException& exception)
     return code;
 }
 
-void VM_UnhandledException(KZVXLException& exception)
+void VM_HandleUncaughtException(KZVXLException& exception)
 {
-    g_Runner_ExitCode = VM_UnhandledExceptionCode(exception);
+    g_Runner_ExitCode = VM_UncaughtExceptionExitCode(exception);
     std::fflush(nullptr);
     std::exit(g_Runner_ExitCode);
 }
@@ -295,7 +295,7 @@ void Exceptions_RunGuarded(void (*fn)(void*), void* ctx)
     try {
         fn(ctx);
     } catch (KZVXLException& e) {
-        VM_UnhandledException(e);
+        VM_HandleUncaughtException(e);
     }
 }
 

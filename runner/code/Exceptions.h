@@ -3,7 +3,7 @@
 // In a loaded game every script error raised through VM_Error becomes a native KZVXLException that
 // carries one value: an exception struct (class "KZVXLException") with "message", "longMessage",
 // "script", "line" and "stacktrace". Compiled code cannot catch it; it unwinds to the runner's outer
-// catchers (Exceptions_RunGuarded), which hand it to VM_UnhandledException: the game's handler set
+// catchers (Exceptions_RunGuarded), which hand it to VM_HandleUncaughtException: the game's handler set
 // with `exception_unhandled_handler` decides the exit code, or the error display shows the report
 // and the process exits with 1. Before the game is loaded a report is shown through the error
 // display instead.
@@ -86,11 +86,11 @@ extern RValue g_VM_UnhandledHandler;
 extern int32_t g_Runner_ExitCode;
 
 // Calls the game's handler or shows the report, then exits the process with the exit code.
-[[noreturn]] void VM_UnhandledException(KZVXLException& exception);
+[[noreturn]] void VM_HandleUncaughtException(KZVXLException& exception);
 // The exit code the unhandled path would use, without exiting (the handler runs).
-int32_t VM_UnhandledExceptionCode(KZVXLException& exception);
+int32_t VM_UncaughtExceptionExitCode(KZVXLException& exception);
 
-// An outer catcher: runs fn(ctx); a script exception that escapes goes to VM_UnhandledException.
+// An outer catcher: runs fn(ctx); a script exception that escapes goes to VM_HandleUncaughtException.
 void Exceptions_RunGuarded(void (*fn)(void*), void* ctx);
 
 // Built-ins of this module (registered with the internal built-ins).

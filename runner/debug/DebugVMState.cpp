@@ -227,9 +227,10 @@ int32_t WriteNestedRecords(DbgWriter& w, VMExec* run)
     while (written < kMaxNestedRecords && rec >= bottom && rec + kVMFrameSize <= top) {
         const VMCallFrame f = VM_ReadFrame(rec);
         if (f.magic != kVMFrameMagic || !f.buffer) break;
-        const uint8_t* args = top - f.callerArgsDistance;
-        const int32_t argc = f.reserved0;
-        const bool argsInside = f.callerArgsDistance > 0 && args >= bottom && argc >= 0 && argc <= (top - args) / 16;
+        // The caller's arguments lie right above its own frame record (the record keeps its count).
+        const uint8_t* args = f.callerFrameDistance > 0 ? VM_FrameCallerArgs(top, f) : nullptr;
+        const int32_t argc = f.argc;
+        const bool argsInside = args && args >= bottom && args <= top && argc >= 0 && argc <= (top - args) / 16;
         WriteFrameRecord(w, f.buffer, f.pc, f.self, f.other, argsInside ? reinterpret_cast<const RValue*>(args) : nullptr,
                          argsInside ? argc : 0);
         Debug_WriteLocals(w, f.locals, true);
@@ -409,7 +410,7 @@ void Debug_WriteCallStack(DbgWriter& w, VMExec* current, bool enabled)
         w.U32(0xFFFFFFFFu);
         return;
     }
-    WriteArguments(w, g_VMArgs, g_VMArgCount);
+    WriteArguments(w, current ? current->args : nullptr, current ? current->argc : 0);
     const size_t countAt = w.Placeholder();
     uint32_t count = 0;
     for (VMExec* run = current; run; run = run->prev) {

@@ -350,7 +350,7 @@ void PerformCollision(CInstance* self, CInstance* other)
     try {
         Event_PerformForObject(self, other, self->object_index, 4, other->object_index);
     } catch (KZVXLException& e) {
-        VM_UnhandledException(e);
+        VM_HandleUncaughtException(e);
     }
 }
 

@@ -136,7 +136,7 @@ bool Event_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subt
         return PerformEvent(self, other, self->object_index, type, subtype, false);
     } catch (KZVXLException& e) {
         if (s_uncaught) s_uncaught(e);
-        else VM_UnhandledException(e);
+        else VM_HandleUncaughtException(e);
         return false;
     }
 }
@@ -195,7 +195,7 @@ void Event_PerformResolved(CInstance* self, const EventPassTarget& t)
         Code_Execute(self, self, t.code, &result, 1);
     } catch (KZVXLException& e) {
         if (s_uncaught) s_uncaught(e);
-        else VM_UnhandledException(e);
+        else VM_HandleUncaughtException(e);
     }
 }
 
@@ -219,7 +219,7 @@ void WalkDirect(CInstance* inst, const EventPassTarget& t, CodePassRun& run, Pas
             // The handler runs in the walk's caller's context, as after a scope per instance.
             run.Leave();
             if (s_uncaught) s_uncaught(e);
-            else VM_UnhandledException(e);
+            else VM_HandleUncaughtException(e);
             run.Save();
         }
         inst = run.next;

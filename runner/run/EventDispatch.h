@@ -57,6 +57,6 @@ struct TimelineSource {
 };
 void Event_SetTimelineSource(const TimelineSource& source);
 
-// Where an uncaught script exception from Event_Perform goes (default: VM_UnhandledException).
+// Where an uncaught script exception from Event_Perform goes (default: VM_HandleUncaughtException).
 using EventUncaughtFn = void (*)(KZVXLException& exception);
 void Event_SetUncaughtHandler(EventUncaughtFn fn);

@@ -75,7 +75,7 @@ public:
     // The first thing the target names, as the instance iteration walks it (self, other, global,
     // the room for all, the instance of an id, the object's instances then its pending lists);
     // instances destroyed or about to be are passed over.
-    KZObjectBase* FindTarget(int32_t target, KZObjectBase* self, KZObjectBase* other) override
+    KZObjectBase* Instance_ResolveTarget(KZObjectBase* self, KZObjectBase* other, int32_t target) override
     {
         CWithIterator it;
         it.Init(target, self, other, false);
@@ -123,9 +123,9 @@ public:
     bool PlainSlotIsObjectStorage() override { return next->PlainSlotIsObjectStorage(); }
     const BuiltinAccess* BuiltinAccessTable() override { return next->BuiltinAccessTable(); }
     // A method value holds the script it calls.
-    VMCodeDesc* ScriptCode(void* script) override
+    VMCodeDesc* GetCode(void* script) override
     {
-        if (VMCodeDesc* d = next->ScriptCode(script)) return d;
+        if (VMCodeDesc* d = next->GetCode(script)) return d;
         return ScriptDesc(static_cast<CScript*>(script));
     }
     // Error texts: a target that named no instance is shown by its object's name; a found target

@@ -74,9 +74,9 @@ public:
         return true;
     }
     const char* BuiltinName(int32_t var) override { return Variable_BuiltIn_GetName(var); }
-    KZObjectBase* FindTarget(int32_t target, KZObjectBase* self, KZObjectBase* other) override
+    KZObjectBase* Instance_ResolveTarget(KZObjectBase* self, KZObjectBase* other, int32_t target) override
     {
-        return m_next->FindTarget(target, self, other);
+        return m_next->Instance_ResolveTarget(self, other, target);
     }
     int32_t CollectWithTargets(int32_t t, KZObjectBase** out, int32_t max, int32_t* total) override
     {
@@ -118,7 +118,7 @@ public:
         }
         return m_access.data();
     }
-    VMCodeDesc* ScriptCode(void* script) override { return m_next->ScriptCode(script); }
+    VMCodeDesc* GetCode(void* script) override { return m_next->GetCode(script); }
     const char* TargetName(int32_t scope) override { return m_next->TargetName(scope); }
     const char* VariableName(int32_t var) override { return m_next->VariableName(var); }
 

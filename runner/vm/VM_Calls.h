@@ -4,10 +4,14 @@
 //
 // Frame record fields are read and written one by one at their offsets: a record written by
 // narrow stores and read back as one block stalls on store forwarding, and a return needs only
-// some of the fields anyway. A call writes only what its return or an unwinding reads back:
-// frameField (no code sets it: it stays 0), selfPrototype (read by nothing) and the caller's name,
-// line table and source text (its code record has them, and the return takes the record back)
-// keep their place in the record's layout and are left as the stack had them.
+// some of the fields anyway. A call writes only what its return or an unwinding reads back; the
+// rest keep their place in the record's layout, are left as the stack had them, and whoever wants
+// them computes them from what the record does hold (see VMCallFrame):
+//  - callerArgsDistance: the caller's arguments lie right above the caller's own frame record (so
+//    they are the caller's record + kVMFrameSize, wherever the stack has moved);
+//  - reserved0: unused (the argument count a call saves is the run's, which is the caller's);
+//  - the caller's name, line table and source text: its code record has them;
+//  - frameField (no code sets it: it stays 0) and selfPrototype (read by nothing).
 #pragma once
 #include "runner/vm/VM_Internal.h"
 #include "runner/gc/ScriptArray.h"
@@ -67,11 +71,16 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
 }
 
 // Pushes the call frame of a script call and switches the run to the callee. The argc arguments
-// (already padded to the callee's declared count) lie at sp; the buffer is prepared; pc is the
-// caller's resume offset. Unless the caller already made sure of it (RoomMade), the stack grows
-// here when less than the callee's stackNeed lies below the arguments. Returns the new stack
+// (already padded to the callee's declared count) lie at sp and stay there: the callee reads them
+// in place (its arguments pointer is its frame record + kVMFrameSize). The buffer is prepared; pc
+// is the caller's resume offset. Unless the caller already made sure of it (RoomMade), the stack
+// grows here when less than the callee's stackNeed lies below the arguments. Returns the new stack
 // pointer (the frame record). The run's pc, start and instruction number are left to the caller:
 // the loop keeps them in locals, VM_CallScript sets them.
+//
+// A callee running the caller's own code (a recursion) leaves the run's code, buffer, dispatch ids
+// and trace name as they are: they already name it (a code record keeps its buffer for its life,
+// so the same record means the same buffer).
 template <bool RoomMade = false>
 __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf,
                                                              int32_t argc, uint8_t* sp, int32_t pc, KZObjectBase* locals)
@@ -81,34 +90,31 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     if (!RoomMade && __builtin_expect(sp - run->stack < buf->stackNeed, 0)) sp = VM_EnsureStack(sp, run, buf->stackNeed);
     uint8_t* frame = sp - kVMFrameSize;
     KZObjectBase* self = run->self;
-    const uint8_t* top = run->stack + run->stackSize;
+    VMCodeDesc* callerCode = run->code;
     VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, pc, pc);
-    VM_FRAME_PUT(frame, argc, g_VMArgCount);
-    // A run in progress always has a current frame record (its bottom one at least) and an
-    // argument area.
-    VM_FRAME_PUT(frame, callerFrameDistance, int32_t(top - run->frame));
+    VM_FRAME_PUT(frame, argc, run->argc);
+    // A run in progress always has a current frame record (its bottom one at least).
+    VM_FRAME_PUT(frame, callerFrameDistance, int32_t(run->stack + run->stackSize - run->frame));
     VM_FRAME_PUT(frame, localsShared, run->localsShared);
-    VM_FRAME_PUT(frame, callerArgsDistance, int32_t(top - reinterpret_cast<uint8_t*>(run->args)));
-    VM_FRAME_PUT(frame, reserved0, run->argc); // the run's own argument count
     VM_FRAME_PUT(frame, self, self);
     VM_FRAME_PUT(frame, other, run->other);
-    VM_FRAME_PUT(frame, code, run->code);
+    VM_FRAME_PUT(frame, code, callerCode);
     VM_FRAME_PUT(frame, buffer, run->buffer);
     VM_FRAME_PUT(frame, tryHead, static_cast<VMTryRecord*>(nullptr));
     VM_FRAME_PUT(frame, locals, run->locals);
     // The caller's dense locals (see VMExec::localSlots).
     VM_FRAME_PUT(frame, reserved1, uint64_t(reinterpret_cast<uintptr_t>(run->localSlots)));
 
-    run->code = script;
-    run->buffer = buf;
-    run->trace.name = script->name;
+    if (script != callerCode) {
+        run->code = script;
+        run->buffer = buf;
+        run->trace.name = script->name;
+        run->fastOps = VM_DispatchIds(buf);
+    }
     run->frame = frame;
     run->args = reinterpret_cast<RValue*>(sp);
     run->argc = argc;
-    run->fastOps = VM_DispatchIds(buf);
-    g_VMArgs = reinterpret_cast<RValue*>(sp);
-    g_VMArgCount = argc;
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
     if (buf->flags & 4) {
         run->locals = nullptr;
@@ -135,39 +141,50 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     return frame;
 }
 
+// What a frame pop gives back to whoever goes on with the caller's code.
+struct VMResume {
+    int32_t pc;    // the caller's resume offset (not written to the run: the loop keeps it in a local)
+    bool switched; // the caller's code is not the callee's: the run's code fields changed
+};
+
 // Pops the run's current call frame (a call frame, not a run's bottom record, with a good magic):
 // restores the caller's state, frees the callee's own locals and the frame's try records, and
 // releases the references the callee's arguments hold (leaving those slots undefined). Returns
-// the position just above the callee's arguments; the caller's buffer is the run's again.
+// the position just above the callee's arguments; the caller's buffer is the run's again, and
+// *resume says where the caller goes on (run->pc is left as it was).
 //
 // The local-box cache keeps its entries unless the callee's locals object is freed: the caller's
 // locals lived on through the call (its frame held them), so its entries are still good, and
 // entries of the callee's locals can no longer match once the caller's object is current.
-__attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_t* rec)
+__attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_t* rec, VMResume* resume)
 {
     int32_t calleeArgc = run->argc;
-    uint8_t* calleeArgs = reinterpret_cast<uint8_t*>(run->args);
+    uint8_t* calleeArgs = rec + kVMFrameSize;
     KZObjectBase* calleeLocals = run->locals;
     bool freeLocals = calleeLocals && !run->localsShared;
-    VMBuffer* buf = VM_FRAME_GET(rec, buffer);
     VMCodeDesc* code = VM_FRAME_GET(rec, code);
     KZObjectBase* self = VM_FRAME_GET(rec, self);
     int32_t callerFrame = VM_FRAME_GET(rec, callerFrameDistance);
     VMTryRecord* tries = VM_FRAME_GET(rec, tryHead);
-    uint8_t* top = run->stack + run->stackSize;
+    // A call frame always records its caller's, whose arguments lie right above it.
+    uint8_t* callerRec = run->stack + run->stackSize - callerFrame;
 
     run->callDepth--;
     run->self = self;
     run->other = VM_FRAME_GET(rec, other);
-    run->code = code;
-    run->pc = VM_FRAME_GET(rec, pc);
-    run->buffer = buf;
-    run->trace.name = code->name;
-    run->frame = top - callerFrame; // a call frame always records its caller's
+    resume->pc = VM_FRAME_GET(rec, pc);
+    resume->switched = code != run->code;
+    if (resume->switched) {
+        VMBuffer* buf = VM_FRAME_GET(rec, buffer);
+        run->code = code;
+        run->buffer = buf;
+        run->trace.name = code->name;
+        run->fastOps = VM_DispatchIds(buf);
+    }
+    run->frame = callerRec;
     run->locals = VM_FRAME_GET(rec, locals);
     run->localsShared = VM_FRAME_GET(rec, localsShared);
     run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
-    run->fastOps = VM_DispatchIds(buf);
     if (__builtin_expect(freeLocals, 0)) {
         VM_FreeLocals(calleeLocals, false);
         memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
@@ -175,23 +192,29 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     if (__builtin_expect(tries != nullptr, 0)) VM_FreeTryRecords(tries);
     // The callee's argument slots end up below the stack pointer: only their references go, out of
     // line when a slot's kind may hold one (its low six bits name a releasing kind; the release
-    // checks the whole kind). Most calls pass reals (kind 0), told apart by one OR per slot; only
-    // then are the kinds looked at one by one.
+    // checks the whole kind). Most calls pass reals (kind 0), told apart by one OR per slot, the
+    // few slots most calls have without a loop; only then are the kinds looked at one by one.
     static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
+    auto kindAt = [calleeArgs](int32_t i) { return VM_Get<uint32_t>(calleeArgs + 16 * i + 12); };
     uint32_t anyKind = 0;
-    for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
-        anyKind |= VM_Get<uint32_t>(a + 12);
+    switch (calleeArgc) {
+    case 0: break;
+    case 1: anyKind = kindAt(0); break;
+    case 2: anyKind = kindAt(0) | kindAt(1); break;
+    case 3: anyKind = kindAt(0) | kindAt(1) | kindAt(2); break;
+    case 4: anyKind = kindAt(0) | kindAt(1) | kindAt(2) | kindAt(3); break;
+    default:
+        for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
+            anyKind |= VM_Get<uint32_t>(a + 12);
+    }
     if (__builtin_expect((anyKind & kKindMask) != 0, 0)) {
         uint64_t kinds = 0;
         for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
             kinds |= uint64_t(1) << (VM_Get<uint32_t>(a + 12) & 63);
         if ((kinds & kReleaseMask) != 0) VM_ReleaseArgSlots(calleeArgs, calleeArgc);
     }
-    RValue* callerArgs = reinterpret_cast<RValue*>(VM_FromTop(run, VM_FRAME_GET(rec, callerArgsDistance)));
-    g_VMArgs = callerArgs;
-    run->args = callerArgs;
-    g_VMArgCount = VM_FRAME_GET(rec, argc);
-    run->argc = VM_FRAME_GET(rec, reserved0);
+    run->args = reinterpret_cast<RValue*>(callerRec + kVMFrameSize);
+    run->argc = VM_FRAME_GET(rec, argc);
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
-    return rec + kVMFrameSize + 16 * calleeArgc;
+    return calleeArgs + 16 * calleeArgc;
 }

@@ -28,8 +28,6 @@ const uint8_t g_VMItemSize[16] = {8, 4, 4, 8, 4, 16, 8, 8, 0, 0, 0, 0, 0, 0, 0, 
 
 bool g_VMMethodCallsSetOther = true;
 VMExec* g_pCurrentExec = nullptr;
-RValue* g_VMArgs = nullptr;
-int32_t g_VMArgCount = 0;
 uint32_t g_VMBranchCount = 0;
 bool g_VMTrace = false;
 bool g_VMDebuggerConnected = false;
@@ -1111,7 +1109,7 @@ void VMStackPool_Free(uint8_t* block)
 // Grows the stack until at least `need` bytes lie below sp: at once, to at least twice its size
 // (a deep recursion moves the stack a few times, not once per step), in kVMStackGrowStep units, at
 // most kVMStackMax bytes: beyond that the run raises the overflow error. Every pointer into the
-// stack moves by the same distance: sp, the frame record, the run's and the global arguments.
+// stack moves by the same distance: sp, the frame record and the run's arguments.
 static uint8_t* GrowBy(uint8_t* sp, VMExec* run, int32_t need)
 {
     if (sp - run->stack < need) {
@@ -1133,7 +1131,6 @@ static uint8_t* GrowBy(uint8_t* sp, VMExec* run, int32_t need)
             auto* q = static_cast<const uint8_t*>(p);
             return q >= oldStack && q <= oldStack + oldSize;
         };
-        if (g_VMArgs && inOld(g_VMArgs)) g_VMArgs = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(g_VMArgs) + delta);
         if (run->args && inOld(run->args)) run->args = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(run->args) + delta);
         if (run->fromPool) VMStackPool_Free(oldStack);
         else KZ_FREE(oldStack);
@@ -1345,8 +1342,6 @@ namespace {
 // Restores the interpreter globals and frees what a run owns, on the normal and exceptional path.
 struct RunGuard {
     VMExec* run;
-    RValue* savedArgs;
-    int32_t savedArgc;
     int64_t savedOwner;
     bool keepStack = false;  // a repeated call's stack lives on with its record
     bool done = false;
@@ -1360,8 +1355,6 @@ struct RunGuard {
             ScriptTraceFrame_Pop(&run->trace);
             run->tracePushed = false;
         }
-        g_VMArgs = savedArgs;
-        g_VMArgCount = savedArgc;
         Array_CurrentOwner = savedOwner;
         if (run->stack && !keepStack) {
             if (run->fromPool && !run->prev && !s_outerStack) s_outerStack = run->stack;
@@ -1540,9 +1533,7 @@ void RunPlainOuter(VMCodeDesc* code, VMBuffer* buf, KZObjectBase* self, KZObject
     AllocRunStack(run, kVMStackBlock); // the block the last outermost run kept
     uint8_t* area = run.stack + kVMStackBlock - 16;
     // The guard also ends the run when an exception leaves it.
-    RunGuard guard{&run, g_VMArgs, g_VMArgCount, Array_CurrentOwner};
-    g_VMArgCount = 0;
-    g_VMArgs = reinterpret_cast<RValue*>(area);
+    RunGuard guard{&run, Array_CurrentOwner};
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
     StartRun(run, code, buf, self, other, area, 0);
     VM_RunFast(&run, result);
@@ -1574,9 +1565,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     AllocRunStack(run, 16 + 16 * n + buf->stackNeed + kVMStackMargin);
     uint8_t* area = LendArguments(run, argc, n, args);
 
-    RunGuard guard{&run, g_VMArgs, g_VMArgCount, Array_CurrentOwner};
-    g_VMArgCount = n;
-    g_VMArgs = reinterpret_cast<RValue*>(area);
+    RunGuard guard{&run, Array_CurrentOwner};
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
 
     StartRun(run, code, buf, self, other, area, n);
@@ -1637,10 +1626,8 @@ void VM_RepeatedCall(VMRepeatedCall* c, RValue* result, RValue* args)
     const int32_t argc = c->argc, n = c->n;
     uint8_t* area = LendArguments(run, argc, n, args);
 
-    RunGuard guard{&run, g_VMArgs, g_VMArgCount, Array_CurrentOwner};
+    RunGuard guard{&run, Array_CurrentOwner};
     guard.keepStack = true;
-    g_VMArgCount = n;
-    g_VMArgs = reinterpret_cast<RValue*>(area);
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(c->self));
 
     run.next = nullptr;
@@ -1719,7 +1706,7 @@ double VM_MethodLengthLookup(KZObjectBase* method)
 
 VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int32_t at)
 {
-    VMCodeDesc* d = scope->ScriptCode(script);
+    VMCodeDesc* d = scope->GetCode(script);
     if (!d) return nullptr;
     VMBuffer* b = run->buffer;
     if (!b || at < 0 || at >= b->size) return d;
@@ -1809,8 +1796,10 @@ uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
         return sp;
     }
     if (!VM_FRAME_GET(rec, buffer)) return rec + kVMFrameSize;
-    uint8_t* top = VM_LeaveFrame(run, rec);
-    run->instr = VM_RunOffsetMap(run)[run->pc >> 2];
+    VMResume resume;
+    uint8_t* top = VM_LeaveFrame(run, rec, &resume);
+    run->pc = resume.pc;
+    run->instr = VM_RunOffsetMap(run)[resume.pc >> 2];
     return top;
 }
 
@@ -1835,8 +1824,8 @@ void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOf
     t->catchOffset = catchOffset;
     t->finallyOffset = finallyOffset;
     t->stackDistance = DistanceFromTop(run, sp);
-    t->argc = g_VMArgCount;
-    t->argsDistance = g_VMArgs ? DistanceFromTop(run, g_VMArgs) : 0;
+    t->argc = run->argc;
+    t->argsDistance = run->args ? DistanceFromTop(run, run->args) : 0;
     t->layoutInstr = run->instr;
     t->self = run->self;
     t->other = run->other;
@@ -1899,8 +1888,8 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             VMVal v;
             RValue_InitCopy(v.v(), &value);
             v.Store(sp);
-            g_VMArgCount = t->argc;
-            g_VMArgs = reinterpret_cast<RValue*>(FromTop(run, t->argsDistance));
+            run->argc = t->argc;
+            run->args = reinterpret_cast<RValue*>(FromTop(run, t->argsDistance));
             FreeTryRecord(t);
             // The catch's layouts were checked just now: the frame's room may not cover them.
             int32_t need = StackNeed(run->buffer->verify) - kVMFrameSize - int32_t(run->frame - sp);

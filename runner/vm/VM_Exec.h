@@ -231,7 +231,7 @@ public:
     virtual bool BuiltinSet(int32_t var, KZObjectBase* self, int32_t index, const RValue* value, bool* readOnly) = 0;
     virtual const char* BuiltinName(int32_t var) = 0;
     // The instance or object an int32 target names (the first live one), null when none.
-    virtual KZObjectBase* FindTarget(int32_t target, KZObjectBase* self, KZObjectBase* other) = 0;
+    virtual KZObjectBase* Instance_ResolveTarget(KZObjectBase* self, KZObjectBase* other, int32_t target) = 0;
     // The targets of a with-statement over t (object index, instance id, -3 all); in visiting
     // order of collection. Returns the count written (at most max); *total gets the full count.
     virtual int32_t CollectWithTargets(int32_t t, KZObjectBase** out, int32_t max, int32_t* total) = 0;
@@ -262,7 +262,7 @@ public:
     };
     virtual const BuiltinAccess* BuiltinAccessTable() { return nullptr; }
     // The code of a script object held by a method value (null: none).
-    virtual VMCodeDesc* ScriptCode(void* script) { (void)script; return nullptr; }
+    virtual VMCodeDesc* GetCode(void* script) { (void)script; return nullptr; }
     // Names for error texts.
     virtual const char* TargetName(int32_t scope) = 0;
     virtual const char* VariableName(int32_t var) = 0;
@@ -346,27 +346,30 @@ struct VMTryRecord {
 };
 static_assert(sizeof(VMTryRecord) == 48, "try record");
 
-// Call-frame record, 120 bytes on the VM stack directly below the arguments it describes.
+// Call-frame record, 120 bytes on the VM stack directly below the arguments it describes. A call
+// writes only the fields its return and the unwinding read (see VM_Calls.h); the others are
+// derived when wanted: the caller's arguments are its own record + kVMFrameSize
+// (VM_FrameCallerArgs), its name, line table and source text come from its code record.
 struct VMCallFrame {
     uint32_t magic;
     int32_t pc;
     int32_t frameField;
-    int32_t argc;
+    int32_t argc;                // the caller's argument count
     int32_t callerFrameDistance; // from the stack top, -1 none
     int32_t localsShared;
-    int32_t callerArgsDistance;  // from the stack top
+    int32_t callerArgsDistance;  // from the stack top: written in a run's bottom record only
     int32_t reserved0;
     KZObjectBase* self;
     KZObjectBase* other;
     VMCodeDesc* code;
     VMBuffer* buffer; // null marks the bottom record of a run
-    const int32_t* sourcePositions;
-    const char* sourceText;
-    const char* name;
+    const int32_t* sourcePositions; // (not written: the code record's)
+    const char* sourceText;         // (not written)
+    const char* name;               // (not written)
     VMTryRecord* tryHead;
     KZObjectBase* locals;
-    uint64_t reserved1;
-    KZObjectBase* selfPrototype;
+    uint64_t reserved1; // the caller's dense locals (VMExec::localSlots)
+    KZObjectBase* selfPrototype; // (not written: nothing reads it)
 };
 static_assert(sizeof(VMCallFrame) == kVMFrameSize, "frame record is 120 bytes");
 
@@ -378,11 +381,17 @@ inline VMCallFrame VM_ReadFrame(const uint8_t* p)
     return f;
 }
 inline void VM_WriteFrame(uint8_t* p, const VMCallFrame& f) { memcpy(p, &f, sizeof f); }
+// The arguments of the code that made the call a call frame f describes (f not a bottom record),
+// in a stack whose top is `top`: right above the caller's own frame record.
+inline uint8_t* VM_FrameCallerArgs(const uint8_t* top, const VMCallFrame& f)
+{
+    return const_cast<uint8_t*>(top) - f.callerFrameDistance + kVMFrameSize;
+}
 
 // ---- globals -----------------------------------------------------------------------------------
+// The current run. Its arguments pointer and count (args, argc) are the interpreter's current
+// arguments: no global copy of them is kept in step with every call and return.
 extern VMExec* g_pCurrentExec;
-extern RValue* g_VMArgs;
-extern int32_t g_VMArgCount;
 extern uint32_t g_VMBranchCount;
 extern bool g_VMTrace;            // script call tracing ("-trace")
 extern bool g_VMDebuggerConnected; // selects the debug loop

@@ -292,7 +292,7 @@ VM_HANDLER(DoPush)
         case VALUE_BOOL:
         case VALUE_REF: {
             int32_t id = RValue_ToInt32(t);
-            KZObjectBase* h = sc->FindTarget(id, run->self, run->other);
+            KZObjectBase* h = sc->Instance_ResolveTarget(run->self, run->other, id);
             RValue_Free(t);
             if (!h) {
                 VM_Error("Unable to find instance for object index %d", id);
@@ -319,7 +319,7 @@ VM_HANDLER(DoPush)
             VM_ThrowReferenceError("Variable %s.%s(%d, %d) cannot be resolved.", "unset", VarName(r.var), r.var, r.index);
         default: {
             int32_t id = RValue_ToInt32(t);
-            KZObjectBase* h = sc->FindTarget(id, run->self, run->other);
+            KZObjectBase* h = sc->Instance_ResolveTarget(run->self, run->other, id);
             RValue_Free(t);
             if (!h) {
                 VM_Error("Unable to get object for index %d\n", id);
@@ -373,7 +373,7 @@ VM_HANDLER(DoPush)
         default: {
             int32_t id = RValue_ToInt32(t);
             RValue_Free(t);
-            KZObjectBase* h = sc->FindTarget(id, run->self, run->other);
+            KZObjectBase* h = sc->Instance_ResolveTarget(run->self, run->other, id);
             if (!h) {
                 RValue_Free(k);
                 VM_Error("Unable to get object for index %d\n", id);
@@ -1022,7 +1022,7 @@ static bool CallTargetObject(const RValue* target, IVMScope* sc, VMExec* run, KZ
     case VALUE_PTR:
     case VALUE_OBJECT: *out = ObjectOf(target); return true;
     case VALUE_REF: {
-        KZObjectBase* h = sc->FindTarget(target->v32, run->self, run->other);
+        KZObjectBase* h = sc->Instance_ResolveTarget(run->self, run->other, target->v32);
         *out = h ? h : run->self;
         return true;
     }

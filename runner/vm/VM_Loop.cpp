@@ -2105,6 +2105,19 @@ L_CALL_BUILTIN: {
     VM_RELOAD_AFTER_BUILTIN();
     VM_NEXT();
 }
+// After an inline call: the callee's code arrays (unless it runs the caller's code) and its dense
+// locals, from its entry offset.
+#define VM_ENTER_CALLEE(t, tb, callerCode)                                                                           \
+    do {                                                                                                             \
+        if ((t) != (callerCode)) {                                                                                   \
+            code = (tb)->code;                                                                                       \
+            fastOps = run->fastOps;                                                                                  \
+            lv.aux = (tb)->aux;                                                                                      \
+        }                                                                                                            \
+        lv.slots = run->localSlots;                                                                                  \
+        pc = (tb)->entryOffset;                                                                                      \
+        start = pc;                                                                                                  \
+    } while (0)
 L_CALL_SCRIPT: {
     VM_STEP(8);
     // A script this call site resolved before, prepared, no constructor, no tracing and room below
@@ -2127,12 +2140,9 @@ L_CALL_SCRIPT: {
             for (int32_t i = n; i < n + pad; ++i) VM_PutUndefined(sp + 16 * i);
             n += pad;
         }
+        VMCodeDesc* callerCode = run->code;
         sp = VM_EnterFrame<true>(run, t, tb, n, sp, pc, nullptr);
-        code = tb->code;
-        fastOps = run->fastOps;
-        lv = ViewOf(run, tb);
-        pc = tb->entryOffset;
-        start = pc;
+        VM_ENTER_CALLEE(t, tb, callerCode);
         VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE_CODE(DoCallScriptFast(word, sp, operand, run));
@@ -2156,15 +2166,12 @@ L_CALL_V: {
             sp + 32 - run->stack >= tb->stackNeed) {
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
+            VMCodeDesc* callerCode = run->code;
             sp = VM_EnterFrame<true>(run, t, tb, n, sp, pc, nullptr);
             run->self = to;
             run->other = newOther;
             Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(to));
-            code = tb->code;
-            fastOps = run->fastOps;
-            lv = ViewOf(run, tb);
-            pc = tb->entryOffset;
-            start = pc;
+            VM_ENTER_CALLEE(t, tb, callerCode);
             VM_NEXT_KEEP();
         }
     }
@@ -3159,21 +3166,25 @@ set_branch: {
     VM_NEXT();
 }
 // Calls and returns.
-// After an inline return the caller goes on at its saved offset; its code comes from the run's
-// buffer, which the frame pop has switched back. The stack pointer ends above where it was, so
-// the room below it needs no new check.
-#define VM_RESUME_CALLER()                                                                                           \
+// After an inline return the caller goes on at its saved offset. Only what the pop changed is
+// taken again: the code arrays when the caller's code is not the callee's (a recursion keeps
+// them), the dense locals always (each frame has its own). The stack pointer ends above where it
+// was, so the room below it needs no new check.
+#define VM_RESUME_CALLER(rs)                                                                                         \
     do {                                                                                                             \
-        const VMBuffer* rb = run->buffer;                                                                            \
-        code = rb->code;                                                                                             \
-        fastOps = run->fastOps;                                                                                      \
-        lv = ViewOf(run, rb);                                                                                        \
-        pc = run->pc;                                                                                                \
+        if ((rs).switched) {                                                                                         \
+            const VMBuffer* rb = run->buffer;                                                                        \
+            code = rb->code;                                                                                         \
+            fastOps = run->fastOps;                                                                                  \
+            lv.aux = rb->aux;                                                                                        \
+        }                                                                                                            \
+        lv.slots = run->localSlots;                                                                                  \
+        pc = (rs).pc;                                                                                                \
         start = pc;                                                                                                  \
     } while (0)
-// A frame the inline return may pop: a called script's (not a run's bottom record), intact.
-#define VM_CALL_FRAME_OK(rec)                                                                                        \
-    (run->callDepth > 0 && VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, buffer))
+// A frame the inline return may pop: a called script's (at a positive depth the current record is
+// a call frame, never a run's bottom one), intact.
+#define VM_CALL_FRAME_OK(rec) (run->callDepth > 0 && VM_FRAME_GET(rec, magic) == kVMFrameMagic)
 L_RET: {
     // ret in a called script: the frame is popped here and the returned item ends where the
     // callee's uppermost argument slot ended. At a run's outermost level (the run ends) and on a
@@ -3189,11 +3200,12 @@ L_RET: {
             size = g_VMItemSize[type];
             r.Load(sp); // the frame record lies above the item: 16 bytes are readable
         }
-        sp = VM_LeaveFrame(run, rec) - size;
+        VMResume resume;
+        sp = VM_LeaveFrame(run, rec, &resume) - size;
         if (size == 16) r.Store(sp);
         else if (size == 8) memcpy(sp, r.b, 8);
         else if (size == 4) memcpy(sp, r.b, 4);
-        VM_RESUME_CALLER();
+        VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
     }
     goto L_GENERIC;
@@ -3203,9 +3215,10 @@ L_EXIT: {
     uint8_t* rec = run->frame;
     if (VM_CALL_FRAME_OK(rec)) {
         VM_STEP(4);
-        sp = VM_LeaveFrame(run, rec) - 16;
+        VMResume resume;
+        sp = VM_LeaveFrame(run, rec, &resume) - 16;
         VM_PutUndefined(sp);
-        VM_RESUME_CALLER();
+        VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
     }
     goto L_GENERIC;
@@ -3221,9 +3234,10 @@ L_ARG_RET: {
         ((ak = run->args[k].kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak)) && VM_CALL_FRAME_OK(rec)) {
         VMVal r;
         r.Load(reinterpret_cast<const uint8_t*>(&run->args[k]));
-        sp = VM_LeaveFrame(run, rec) - 16;
+        VMResume resume;
+        sp = VM_LeaveFrame(run, rec, &resume) - 16;
         r.Store(sp);
-        VM_RESUME_CALLER();
+        VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
     }
     VM_FALL_BACK(L_PUSH_ARG_BODY);
@@ -3238,9 +3252,10 @@ L_ARITH_RET: {
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
         uint32_t op = word >> 24;
         double z = ArithReals(op, x, y);
-        sp = VM_LeaveFrame(run, rec) - 16;
+        VMResume resume;
+        sp = VM_LeaveFrame(run, rec, &resume) - 16;
         VM_PutReal(sp, z);
-        VM_RESUME_CALLER();
+        VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
     }
     goto L_ARITH_VV;
@@ -3250,9 +3265,10 @@ L_CODE_END: {
     // level the run ends.
     uint8_t* rec = run->frame;
     if (VM_CALL_FRAME_OK(rec)) {
-        sp = VM_LeaveFrame(run, rec) - 16;
+        VMResume resume;
+        sp = VM_LeaveFrame(run, rec, &resume) - 16;
         VM_PutReal(sp, 0.0);
-        VM_RESUME_CALLER();
+        VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
     }
     goto L_END;
@@ -3407,6 +3423,7 @@ L_GLB_ARITH_K: {
 }
 #undef VM_RESUME_CALLER
 #undef VM_CALL_FRAME_OK
+#undef VM_ENTER_CALLEE
 #undef VM_NEXT
 #undef VM_NEXT_KEEP
 #undef VM_PUSH_CONSTANT_AT_PC
@@ -3455,9 +3472,8 @@ uint8_t* RunLoop(VMExec* run)
     }
 }
 
-void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
+void FinishRun(VMExec* run, uint8_t* sp, RValue* result)
 {
-    g_VMArgCount = savedArgc;
     uint8_t* bottom = run->frame;
     if (sp == bottom) return; // nothing left on the stack: no result, nothing to release
     // ret.v or ret.e with nothing else on the stack (the common end of a called function): the
@@ -3499,14 +3515,13 @@ void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
 
 void VM_RunFast(VMExec* run, RValue* result)
 {
-    int32_t savedArgc = g_VMArgCount;
     uint8_t* sp;
 #if KZ_VM_HAVE_GOTO
     if (g_dispatch == VMDispatch::Goto) sp = RunLoop<true>(run);
     else
 #endif
         sp = RunLoop<false>(run);
-    FinishRun(run, sp, result, savedArgc);
+    FinishRun(run, sp, result);
 }
 
 // The handler of an expression statement's first pushloc.v in the fused loops (see VMOP_EXPR_POPLOC):
@@ -3560,7 +3575,6 @@ bool ShouldStop(VMExec* run)
 // update, and turns a pending step or pause into a breakpoint before the instruction.
 void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals)
 {
-    int32_t savedArgc = g_VMArgCount;
     uint8_t* sp = run->frame;
     for (;;) {
         try {
@@ -3602,7 +3616,7 @@ void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals)
             sp = resumed;
         }
     }
-    FinishRun(run, sp, result, savedArgc);
+    FinishRun(run, sp, result);
     // Locals the run made itself (not shared) are freed here when asked; the entry frees them
     // otherwise.
     if (freeLocals && !run->localsShared && run->locals) {

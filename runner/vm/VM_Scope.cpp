@@ -108,7 +108,7 @@ public:
         return false;
     }
     const char* BuiltinName(int32_t) override { return "<unknown>"; }
-    KZObjectBase* FindTarget(int32_t, KZObjectBase*, KZObjectBase*) override { return nullptr; }
+    KZObjectBase* Instance_ResolveTarget(KZObjectBase*, KZObjectBase*, int32_t) override { return nullptr; }
     int32_t CollectWithTargets(int32_t, KZObjectBase**, int32_t, int32_t* total) override
     {
         *total = 0;

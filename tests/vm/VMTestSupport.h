@@ -41,12 +41,12 @@ public:
     }
     bool ResolveAndGet(int32_t scope, int32_t var, int32_t index, RValue* out, bool forWrite, bool grow) override
     {
-        KZObjectBase* h = FindTarget(scope, nullptr, nullptr);
+        KZObjectBase* h = Instance_ResolveTarget(nullptr, nullptr, scope);
         return h && GetDirect(h, var, index, out, forWrite, grow);
     }
     bool SetById(int32_t scope, int32_t var, int32_t index, const RValue* value) override
     {
-        KZObjectBase* h = FindTarget(scope, nullptr, nullptr);
+        KZObjectBase* h = Instance_ResolveTarget(nullptr, nullptr, scope);
         return h && SetDirect(h, var, index, value);
     }
     bool GetDirect(KZObjectBase* h, int32_t var, int32_t index, RValue* out, bool forWrite, bool grow) override
@@ -83,7 +83,7 @@ public:
         return false;
     }
     const char* BuiltinName(int32_t) override { return "room_speed"; }
-    KZObjectBase* FindTarget(int32_t t, KZObjectBase*, KZObjectBase*) override
+    KZObjectBase* Instance_ResolveTarget(KZObjectBase*, KZObjectBase*, int32_t t) override
     {
         auto it = instances.find(t);
         if (it != instances.end()) return it->second;
@@ -114,7 +114,7 @@ public:
     }
     bool CallExtension(int32_t, KZObjectBase*, KZObjectBase*, int32_t, RValue*, RValue*) override { return false; }
     // Test methods hold their code record directly as the script.
-    VMCodeDesc* ScriptCode(void* script) override { return static_cast<VMCodeDesc*>(script); }
+    VMCodeDesc* GetCode(void* script) override { return static_cast<VMCodeDesc*>(script); }
     const char* TargetName(int32_t scope) override { return scope == -1 ? "self" : scope == -5 ? "global" : scope == -7 ? "local" : "target"; }
     const char* VariableName(int32_t var) override
     {

@@ -7,6 +7,7 @@
 #include "runner/gc/ObjectTypes.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/debug/DebuggerInternal.h"
 #include "runner/platform/MemoryManager.h"
 #include <cmath>
 #include <string>
@@ -32,6 +33,53 @@ void Bi_SeeTrace(RValue& result, CInstance* self, CInstance* other, int32_t argc
     }
 }
 
+// The debugger's call-stack block of the current run, read back: the current arguments, then per
+// caller record (innermost first) its code bytes, resume offset and arguments (reals only here).
+struct SeenRecord {
+    uint64_t code;
+    uint32_t offset;
+    std::vector<double> args;
+};
+std::vector<double> g_seenArgs;
+std::vector<SeenRecord> g_seenRecords;
+bool ReadRealOrNothing(DbgReader& r, std::vector<double>* into)
+{
+    const uint32_t kind = r.U32() & 0xFFFFFF;
+    if (kind == VALUE_REAL) {
+        double d = r.F64();
+        if (into) into->push_back(d);
+        return true;
+    }
+    return kind == VALUE_UNSET || kind == VALUE_UNDEFINED;
+}
+void Bi_SeeFrames(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    RValue_InitReal(&result, 0);
+    std::vector<uint8_t> bytes;
+    DbgWriter w{bytes};
+    Debug_WriteCallStack(w, g_pCurrentExec, true);
+    DbgReader r(bytes.data(), bytes.size());
+    auto args = [&r](std::vector<double>* into) {
+        const uint32_t n = r.U32();
+        for (uint32_t i = 0; i < n && !r.isShort; ++i) ASSERT_TRUE(ReadRealOrNothing(r, into));
+    };
+    g_seenArgs.clear();
+    g_seenRecords.clear();
+    args(&g_seenArgs);
+    const uint32_t records = r.U32();
+    for (uint32_t i = 0; i < records && !r.isShort; ++i) {
+        SeenRecord rec{r.U64(), r.U32(), {}};
+        for (int k = 0; k < 2; ++k) { // self and other: no instance here, a value each
+            EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+            ASSERT_TRUE(ReadRealOrNothing(r, nullptr));
+        }
+        args(&rec.args);
+        EXPECT_EQ(r.U32(), 0u); // no locals
+        g_seenRecords.push_back(rec);
+    }
+    EXPECT_FALSE(r.isShort);
+}
+
 class VMRuntime : public VMTest {
 protected:
     void SetUp() override
@@ -39,9 +87,27 @@ protected:
         VMTest::SetUp();
         if (BuiltinIndex("@@try_hook@@") < 0) InternalBuiltins_Register();
         if (BuiltinIndex("see_trace") < 0) Code_Function_Add("see_trace", Bi_SeeTrace, -1, false);
+        if (BuiltinIndex("see_frames") < 0) Code_Function_Add("see_frames", Bi_SeeFrames, 0, false);
         if (BuiltinIndex("is_undefined") < 0) Code_Function_Add("is_undefined", Bi_IsUndefined, 1, false);
         VM_InstallTryHooks();
         g_VM_ExceptionPending = false;
+    }
+    // Stack blocks in use, once the runs gave back the ones they keep.
+    static int32_t StackBlocksInUse()
+    {
+        int32_t inUse = 0, free = 0;
+        VMStackPool_Trim();
+        MemoryManager_GetPoolCounts(32768, &inUse, &free);
+        return inUse;
+    }
+    // What every ended run leaves: no pending exception, trace frame or current run, and as many
+    // stack blocks in use as before it.
+    static void ExpectNothingLeft(int32_t blocksBefore, const std::string& m)
+    {
+        EXPECT_FALSE(g_VM_ExceptionPending) << m;
+        EXPECT_EQ(ScriptTrace_Head(), nullptr) << m;
+        EXPECT_EQ(g_pCurrentExec, nullptr) << m;
+        EXPECT_EQ(StackBlocksInUse(), blocksBefore) << m;
     }
     // Assembles text whose CATCH placeholder becomes the offset of the instruction after the
     // marker `pushi.e 30001` (minus back bytes).
@@ -295,21 +361,107 @@ TEST_F(VMRuntime, ReturnsAndUnwindingGiveBackTheCallersNameAndArguments)
         };
         EXPECT_EQ(errorScript(after), "after") << m;
         EXPECT_EQ(errorScript(inside), "bad") << m;
-        int32_t inUse0 = 0, free0 = 0;
-        VMStackPool_Trim();
-        MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
+        const int32_t blocks = StackBlocksInUse();
         RValue seven;
         RValue_InitReal(&seven, 7);
         RValue u = Run(unwound, nullptr, {seven});
         EXPECT_EQ(u.Kind(), VALUE_REAL) << m;
         EXPECT_EQ(u.val, 7) << m;
-        EXPECT_FALSE(g_VM_ExceptionPending) << m;
-        EXPECT_EQ(ScriptTrace_Head(), nullptr) << m;
-        EXPECT_EQ(g_pCurrentExec, nullptr) << m;
-        int32_t inUse1 = 0, free1 = 0;
-        VMStackPool_Trim();
-        MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
-        EXPECT_EQ(inUse0, inUse1) << m;
+        ExpectNothingLeft(blocks, m);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// A recursion (frames of one code over each other, which leave the run's code fields as they are)
+// through frames of other code: at the bottom a leaf reads the trace and, when asked, throws. The
+// trace names the code in progress at every depth; on the way back each frame reads its own
+// arguments and local again, with a deep recursion that grows the stack under them; a throw from
+// the leaf unwinds every frame to the outer code's try record, which then reads its own argument
+// and name. In every loop.
+TEST_F(VMRuntime, RecursionThroughOtherCodeKeepsNamesArgumentsAndUnwinds)
+{
+    // leaf(t): the trace, then 100 (t = 0) or a throw.
+    Script("leaf", ".args 1\ncall.i see_trace/0\npopz.v\n"
+                   "push.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v eq\nbt ok\n"
+                   "push.s \"deep\"\nconv.s.v\ncall.i test_throw/1\npopz.v\n"
+                   "ok:\npushi.e 100\nconv.i.v\nret.v\n");
+    // rec(n, t): n <= 0 ? leaf(t) : rec(n - 1, t) + n + n (argument0 and a local, read after the call).
+    const char* rec = ".args 2\npush.v arguments.argument0\npop.v.v local.keep\n"
+                      "push.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v le\nbf more\n"
+                      "push.v arguments.argument1\ncall.i leaf/1\nret.v\n"
+                      "more:\npush.v arguments.argument1\npush.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i rec/2\n"
+                      "push.v arguments.argument0\nadd.v.v\npushloc.v keep\nadd.v.v\nret.v\n";
+    Script("rec", rec);
+    Script("rec", rec); // re-linked now that rec has a number
+    // outer(n, t): try { r = rec(n, t) } catch { r = -argument0 }; the trace; r.
+    VMScript& outer = Script("outer", ".args 2\n"
+                                      "push.i -1\nconv.i.v\npush.i &catch\nconv.i.v\ncall.i internal_try_hook/2\npopz.v\n"
+                                      "push.v arguments.argument1\npush.v arguments.argument0\ncall.i rec/2\npop.v.v local.r\n"
+                                      "call.i internal_try_unhook/0\npopz.v\nb done\n"
+                                      "catch:\npopz.v\ncall.i internal_finish_catch/0\npopz.v\n"
+                                      "push.v arguments.argument0\nneg.v\npop.v.v local.r\n"
+                                      "done:\ncall.i see_trace/0\npopz.v\npushloc.v r\nret.v\n");
+    const std::vector<std::string> atLeaf = {"see_trace", "leaf", "0.000000"};
+    const std::vector<std::string> atOuter = {"see_trace", "outer", "0.000000"};
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        for (double depth : {1.0, 5.0, 3000.0}) {
+            const int32_t blocks = StackBlocksInUse();
+            g_seenTrace.clear();
+            RValue r = Run(outer, nullptr, {VMTest_Real(depth), VMTest_Real(0)});
+            EXPECT_EQ(r.val, 100 + depth * (depth + 1)) << m << " depth " << depth;
+            EXPECT_EQ(g_seenTrace, atOuter) << m;
+            RValue thrown = Run(outer, nullptr, {VMTest_Real(depth), VMTest_Real(1)});
+            EXPECT_EQ(thrown.val, -depth) << m << " depth " << depth;
+            EXPECT_EQ(g_seenTrace, atOuter) << m;
+            ExpectNothingLeft(blocks, m);
+        }
+        // The trace at the leaf, many frames of rec below it.
+        VMScript& direct = Script("direct", "pushi.e 0\nconv.i.v\npushi.e 4\nconv.i.v\ncall.i rec/2\nret.v\n");
+        Run(direct);
+        EXPECT_EQ(g_seenTrace, atLeaf) << m;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// The debugger's call stack reads each caller's frame record: the code and offset it goes on at and
+// its arguments (found above its own record), innermost first, also after a recursion grew the
+// stack under them; in every loop.
+TEST_F(VMRuntime, TheDebuggersCallStackReadsEachCallersRecord)
+{
+    VMScript& leaf = Script("leaf3", ".args 3\ncall.i see_frames/0\npopz.v\npushi.e 0\nconv.i.v\nret.v\n");
+    // rec(n, k): n <= 0 ? leaf3(5, 6, 7) : rec(n - 1, k)
+    const char* rec = ".args 2\npush.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v le\nbf more\n"
+                      "pushi.e 7\nconv.i.v\npushi.e 6\nconv.i.v\npushi.e 5\nconv.i.v\ncall.i leaf3/3\nret.v\n"
+                      "more:\npush.v arguments.argument1\npush.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i rec/2\nret.v\n";
+    Script("rec", rec);
+    VMScript& r = Script("rec", rec);
+    VMScript& outer = Script("outer", ".args 1\npushi.e 70\nconv.i.v\npush.v arguments.argument0\ncall.i rec/2\nret.v\n");
+    const uint64_t recCode = uint64_t(reinterpret_cast<uintptr_t>(r.desc.buffer->code));
+    const uint64_t outerCode = uint64_t(reinterpret_cast<uintptr_t>(outer.desc.buffer->code));
+    (void)leaf;
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        for (int depth : {2, 2000}) {
+            Run(outer, nullptr, {VMTest_Real(depth)});
+            EXPECT_EQ(g_seenArgs, (std::vector<double>{5, 6, 7})) << m;
+            ASSERT_EQ(g_seenRecords.size(), size_t(std::min(depth + 2, 100))) << m;
+            // rec(0, 70), rec(1, 70), ... and outer(depth) at the bottom (the block stops at 100).
+            for (size_t i = 0; i < g_seenRecords.size(); ++i) {
+                const SeenRecord& s = g_seenRecords[i];
+                if (i + 1 == size_t(depth + 2)) {
+                    EXPECT_EQ(s.code, outerCode) << m;
+                    EXPECT_EQ(s.args, (std::vector<double>{double(depth)})) << m;
+                } else {
+                    EXPECT_EQ(s.code, recCode) << m << " record " << i;
+                    EXPECT_EQ(s.args, (std::vector<double>{double(i), 70})) << m << " record " << i;
+                }
+                // The offset is the one after a call instruction of that code.
+                EXPECT_GT(s.offset, 0u) << m;
+            }
+        }
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
