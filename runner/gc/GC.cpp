@@ -960,14 +960,18 @@ void FinishCollection(int32_t g, int32_t frame, bool unlimited)
 }
 } // namespace
 
-// Sweeps [cursor, hi) in bitmap order; unforced steps stop at the deadline (checked every 256
+// Sweeps [cursor, hi) in bitmap order; unforced steps stop at their deadline (checked every 256
 // entries). Until the sweep has passed them, unmarked objects of the range count as condemned:
 // nothing can reach them except weak references, which read them as gone (GC_IsCondemned).
 static void SweepStep(int32_t g, int32_t frame, bool forced)
 {
     GCState& s = g_GC;
     int64_t start = Now();
-    int64_t deadline = start + s.gc_target_frame_time;
+    // Half the budget (past the floor paced by allocation, below): what the sweep has left is
+    // condemned already and costs only memory until it is freed, so the other half stays with the
+    // frame. A sweep that spent the whole budget was the cost of most frames under steady
+    // allocation; a smaller share let the heap grow enough to slow the frame's own work.
+    int64_t deadline = start + s.gc_target_frame_time / 2;
     bool unlimited = forced || s.sweepForced;
     int32_t hi = std::min(s.collectRangeHi, s.table.capacity);
     GCObjectTable& t = s.table;
