@@ -30,7 +30,7 @@ static void FinishPendingSweep();
 constexpr int32_t kSlideSurvivorLimit = 16384;
 
 GCServices g_GCServices = {DefaultMicroseconds, DefaultFps, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr, nullptr};
+                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 GCState g_GC;
 
 namespace {
@@ -198,17 +198,10 @@ int HookObjectKind(KZObjectBase* o) { return o ? o->objectKind : 0; }
 void HookObjectHint(KZObjectBase* o) { GC_HintGeneration(o); }
 } // namespace
 
-namespace {
-uint32_t g_lifetimeId = 0;
-} // namespace
-
-uint32_t GC_GetLifetimeId() { return g_lifetimeId; }
-
 void GC_Init()
 {
     GC_MarkMainThread();
     if (g_initialised) GC_Shutdown();
-    ++g_lifetimeId;
     GCState& s = g_GC;
     s.table.Create(128);
     s.table.count = 0;
@@ -300,6 +293,7 @@ void GC_Shutdown()
     g_globalObject = nullptr;
     Object_NoteBoxesMoved();
     g_pObjectContainer = nullptr;
+    g_GC.initCount++;
     g_initialised = false;
 }
 
@@ -340,20 +334,38 @@ void DropMarkWork(GCState& s)
     s.markResume = 0;
 }
 
-void ForgetRemembered(KZObjectBase* object, int32_t upTo)
-{
-    for (int32_t i = 0; i <= upTo; ++i) g_GC.generations[i].RemoveRemembered(object);
-    object->flags &= ~kObjFlagRemembered;
-}
 } // namespace
 
-// Frees one object now. Objects of kinds 0, 2 and 4 are emptied and parked on their kind's pool.
-// The object also leaves every remembered set and the mark queue, so neither keeps a dangling
-// pointer to it.
-void GC_UnregisterObject(KZObjectBase* object)
+void GC_RemoveFromRememberedSets(KZObjectBase* object)
+{
+    for (int32_t i = 0; i < kGCGenerations; ++i)
+        if (object->flags & (kObjFlagRememberedGen0 << i)) g_GC.generations[i].RemoveRemembered(object);
+    object->flags &= ~kObjFlagRemembered;
+}
+
+// A kept object (GC_KeepForReuse) must outlive the collection running now. While marking it is
+// queued (the roots of a later step would name it too); while sweeping, one the sweep has yet to
+// reach is marked, as a new object is.
+void GC_KeptDuringCollection(KZObjectBase* object)
+{
+    GCState& s = g_GC;
+    const int32_t slot = object->gcSlot;
+    if (s.phase == 1) {
+        GC_QueueForMark(object, true);
+    } else if (s.phase == 3 && slot >= s.sweepCursor && slot < s.collectRangeHi && !IsMarked(slot)) {
+        const size_t word = size_t(slot >> 5);
+        if (word < s.markBits.size()) s.markBits[word] |= 1u << (slot & 31);
+        object->markEpoch = s.epoch;
+    }
+}
+
+namespace {
+// Takes a live object out of the collector's books (mark queue, remembered sets, dispose set, object
+// table), so that none of them keeps a dangling pointer to it once it is freed.
+void Unregister(KZObjectBase* object)
 {
     if (object->flags & kObjFlagQueued) Unqueue(object);
-    if (object->flags & kObjFlagRemembered) ForgetRemembered(object, kGCGenerations - 1);
+    if (object->flags & kObjFlagRemembered) GC_RemoveFromRememberedSets(object);
     if (object->flags & kObjFlagDisposable) {
         g_GC.disposables[std::clamp(object->generation, 0, 4)]->Remove(object);
         object->flags &= ~kObjFlagDisposable;
@@ -364,11 +376,13 @@ void GC_UnregisterObject(KZObjectBase* object)
         object->generation = 0;
     }
 }
+} // namespace
 
+// Frees one object now. Objects of kinds 0, 2 and 4 are emptied and parked on their kind's pool.
 void GC_FreeObject(KZObjectBase* object, bool recycleMap)
 {
     if (!object) return;
-    GC_UnregisterObject(object);
+    Unregister(object);
     if (object->objectKind == OBJECT_KIND_METHOD) {
         object->PreFree();
         delete object;
@@ -701,6 +715,7 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     }
     for (KZObjectBase* r : s.pendingRoots) G.roots.push_back(r);
     for (KZObjectBase* r : G.roots) GC_QueueForMark(r, true);
+    if (g_GCServices.queueKeptObjects) g_GCServices.queueKeptObjects();
 
     int32_t minBatch = 0;
     if (s.lastLiveCount != -1) {
@@ -788,7 +803,7 @@ void SweepOne(KZObjectBase* o, int32_t i, int32_t g)
 {
     GCState& s = g_GC;
     if (o->gcSlot != i) KZ_ERROR_PRINTF("Entry in wrong slot - entry = %d, actual = %d\n", o->gcSlot, i);
-    if (o->flags & kObjFlagRemembered) ForgetRemembered(o, g);
+    if (o->flags & kObjFlagRemembered) GC_RemoveFromRememberedSets(o);
     if (o->flags & kObjFlagDisposable) {
         s.disposables[o->generation]->Remove(o);
         o->flags &= ~kObjFlagDisposable;
@@ -945,14 +960,18 @@ void FinishCollection(int32_t g, int32_t frame, bool unlimited)
 }
 } // namespace
 
-// Sweeps [cursor, hi) in bitmap order; unforced steps stop at the deadline (checked every 256
+// Sweeps [cursor, hi) in bitmap order; unforced steps stop at their deadline (checked every 256
 // entries). Until the sweep has passed them, unmarked objects of the range count as condemned:
 // nothing can reach them except weak references, which read them as gone (GC_IsCondemned).
 static void SweepStep(int32_t g, int32_t frame, bool forced)
 {
     GCState& s = g_GC;
     int64_t start = Now();
-    int64_t deadline = start + s.gc_target_frame_time;
+    // Half the budget (past the floor paced by allocation, below): what the sweep has left is
+    // condemned already and costs only memory until it is freed, so the other half stays with the
+    // frame. A sweep that spent the whole budget was the cost of most frames under steady
+    // allocation; a smaller share let the heap grow enough to slow the frame's own work.
+    int64_t deadline = start + s.gc_target_frame_time / 2;
     bool unlimited = forced || s.sweepForced;
     int32_t hi = std::min(s.collectRangeHi, s.table.capacity);
     GCObjectTable& t = s.table;

@@ -188,6 +188,9 @@ struct GCServices {
     void (*standardHooks)(KZObjectBase* object);       // the script runtime's property hooks
     KZObjectBase* (*rootPrototype)();                  // the root "Object" prototype
     void (*destroyPhysics)(KZObjectBase* instance);    // an instance's physics record
+    // Queues (forced) every object kept registered for reuse (GC_KeepForReuse): roots of every
+    // collection, asked for at each marking step.
+    void (*queueKeptObjects)();
 };
 extern GCServices g_GCServices;
 
@@ -265,8 +268,8 @@ struct GCState {
     int64_t lastCompactTime = 0;
     int64_t collection_time = 0;
 
-    // Counts GC_Init calls: caches of collected objects (shared prototypes) made under an earlier
-    // value belong to a collector that was shut down.
+    // Counts GC_Init and GC_Shutdown calls: caches of collected objects (shared prototypes, kept
+    // objects) made under an earlier value belong to a collector that was shut down.
     uint32_t initCount = 0;
 
     // Debug verification.
@@ -288,9 +291,9 @@ inline bool GC_BarrierPhase()
 void GC_Init();
 // Stops the thread, frees every object in the table and the collector's own storage.
 void GC_Shutdown();
-// A number that changes at every GC_Init: caches that hold objects across calls compare it to know
-// that the objects they hold were freed by a shutdown.
-uint32_t GC_GetLifetimeId();
+// A number that changes at every GC_Init and GC_Shutdown: caches that hold objects across calls
+// compare it to know that the objects they hold were freed by a shutdown.
+inline uint32_t GC_GetLifetimeId() { return g_GC.initCount; }
 
 void GC_Collect(int32_t generation);
 void GC_CollectAll();
@@ -318,10 +321,22 @@ inline __attribute__((always_inline)) void GC_QueueValueForMark(const RValue* va
     else if (k == VALUE_ARRAY) RValue_QueueForMark(value);
 }
 void GC_FreeObject(KZObjectBase* object, bool recycleMap);
-// Takes a live object out of the collector's books (mark queue, remembered sets, dispose set, object
-// table) without freeing it: the caller owns it alone until it registers it again
-// (GC_RegisterObjectInline), as a new object of generation 0. GC_FreeObject's first step.
-void GC_UnregisterObject(KZObjectBase* object);
+// Removes an object from the remembered set of every generation it is a member of (at most its own
+// generation and the younger ones): before it is freed, or set aside for reuse, while the
+// collector runs.
+void GC_RemoveFromRememberedSets(KZObjectBase* object);
+void GC_KeptDuringCollection(KZObjectBase* object);
+// An object its owner keeps registered, holding nothing, for its own later reuse (a returned
+// frame's locals object): nothing else reaches it, so the owner names it to every collection as a
+// root (GCServices::queueKeptObjects). Here it leaves the remembered sets, and a collection already
+// running keeps it as it keeps a new object. It keeps its generation: empty at every collector step,
+// it holds nothing an older object must not, and moving it to generation 0 would widen the young
+// slot range to wherever it sits.
+inline void GC_KeepForReuse(KZObjectBase* object)
+{
+    if (object->flags & kObjFlagRemembered) GC_RemoveFromRememberedSets(object);
+    if (g_GC.phase != 0) GC_KeptDuringCollection(object);
+}
 void GC_HintGeneration(KZObjectBase* object);
 // True for an unreachable object that a sweep in progress has not freed yet. Weak references read
 // such a target as gone; nothing else can reach it.

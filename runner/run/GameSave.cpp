@@ -348,7 +348,7 @@ struct In {
 void SetCaption(SharedString*& slot, const std::string& text)
 {
     if (slot) SharedString_Release(slot);
-    slot = text == kMissingText ? nullptr : SharedString_Create(text.c_str());
+    slot = text == kMissingText ? nullptr : SharedString_InitFromText(text.c_str());
 }
 
 void ApplyHeader(In& in, const Header& h)

@@ -71,7 +71,7 @@ static inline void TakeReference(const RValue* src)
     }
 }
 
-void RValue_CompleteCopy(RValue* dst, const RValue* src)
+void RValue_AddRefForCopy(RValue* dst, const RValue* src)
 {
     dst->v64 = src->v64;
     TakeReference(src);
@@ -81,7 +81,7 @@ void RValue_InitCopySlow(RValue* dst, const RValue* src)
 {
     dst->flags = src->flags;
     dst->kind = src->kind;
-    RValue_CompleteCopy(dst, src);
+    RValue_AddRefForCopy(dst, src);
 }
 
 // Storing undefined over an array or object tells the collector which generation lost a reference.
@@ -199,7 +199,7 @@ void RValue_InitRef(RValue* v, uint32_t assetConstant)
 // (setting a value from its own text) is copied while it still exists.
 void RValue_SetString(RValue* v, const char* text)
 {
-    SharedString* s = SharedString_Create(text);
+    SharedString* s = SharedString_InitFromText(text);
     RValue_Free(v);
     v->str = s;
     v->kind = VALUE_STRING;
@@ -208,7 +208,7 @@ void RValue_SetString(RValue* v, const char* text)
 void RValue_InitString(RValue* v, const char* text)
 {
     v->flags = 0;
-    v->str = SharedString_Create(text);
+    v->str = SharedString_InitFromText(text);
     v->kind = VALUE_STRING;
 }
 
@@ -221,7 +221,7 @@ void RValue_SetConstString(RValue* v, const char* text)
 void RValue_SetStringFromRecord(RValue* v, const SharedString* record)
 {
     SharedString* copy = (record && record->text) ? SharedString_CreateN(record->text, SharedString_Length(record))
-                                                   : SharedString_Create(nullptr);
+                                                   : SharedString_InitFromText(nullptr);
     RValue_Free(v);
     v->str = copy;
     v->kind = VALUE_STRING;
@@ -229,7 +229,7 @@ void RValue_SetStringFromRecord(RValue* v, const SharedString* record)
 
 void RValue_SetStringAdopt(RValue* v, char* text, uint32_t len)
 {
-    SharedString* s = text ? SharedString_Adopt(text, len) : SharedString_Create(nullptr);
+    SharedString* s = text ? SharedString_Adopt(text, len) : SharedString_InitFromText(nullptr);
     RValue_Free(v);
     v->str = s;
     v->kind = VALUE_STRING;

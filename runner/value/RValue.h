@@ -109,7 +109,7 @@ inline void RValue_Free(RValue* v)
 }
 // Second half of a copy whose flags and kind are already copied: copies the payload and takes the
 // reference of string, array and object kinds.
-void RValue_CompleteCopy(RValue* dst, const RValue* src);
+void RValue_AddRefForCopy(RValue* dst, const RValue* src);
 // Construction by copy (dst holds nothing yet).
 void RValue_InitCopySlow(RValue* dst, const RValue* src);
 inline void RValue_InitCopy(RValue* dst, const RValue* src)

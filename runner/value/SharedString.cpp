@@ -27,7 +27,7 @@ char* CopyText(const char* text, uint32_t len)
 
 } // namespace
 
-SharedString* SharedString_Create(const char* text)
+SharedString* SharedString_InitFromText(const char* text)
 {
     if (!text) return NewRecord(nullptr, 0);
     return SharedString_CreateN(text, uint32_t(std::strlen(text)));

@@ -23,7 +23,7 @@ static_assert(std::atomic<int32_t>::is_always_lock_free, "string counts must be 
 constexpr uint32_t kSharedStringConstBit = 0x80000000u;
 
 // A new record with count 1 over a copy of text (null text: null text, length 0).
-SharedString* SharedString_Create(const char* text);
+SharedString* SharedString_InitFromText(const char* text);
 // A new record with count 1 over len bytes of text (a copy, NUL added).
 SharedString* SharedString_CreateN(const char* text, uint32_t len);
 // A new record with count 1 that adopts a text block of the memory manager (freed with the record).

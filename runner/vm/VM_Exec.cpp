@@ -1197,14 +1197,33 @@ void EmptySlots(RValue* slots, int32_t k)
 
 // Whole locals objects of returned frames, kept by their dense slot count (a few of each) for the
 // next frame with that many: the call then takes no struct from the pool nor hands one back, and
-// the object keeps its slot array. A kept object is out of the collector's books (unregistered, so
-// no collection can meet it, neither as free nor as live) and holds only unset entries; a frame
-// that takes it registers it again, as a new object of the youngest generation.
+// the object keeps its slot array and its place in the collector's table. A kept object holds only
+// unset entries and nothing else reaches it, so the collector is told of it (GC_KeepForReuse) and
+// asks for the lists as roots of every collection (QueueSpareLocals). A collector shut down has
+// freed the objects with its table: lists made under another collector lifetime are dropped unread.
 struct SpareLocals {
     KZObjectBase* objects[kSpareSlotsPerLength];
     int32_t count;
 };
 SpareLocals g_spareLocals[kSpareSlotLengths + 1];
+uint32_t g_spareLocalsLifetime = 0;
+
+void QueueSpareLocals()
+{
+    if (g_spareLocalsLifetime != GC_GetLifetimeId()) return;
+    for (const SpareLocals& s : g_spareLocals)
+        for (int32_t i = 0; i < s.count; ++i) GC_QueueForMark(s.objects[i], true);
+}
+
+// The lists belong to the collector running now: emptied (without freeing: a shutdown did) when
+// they were made under another, and named to it as roots.
+inline void CheckSpareLocalsLifetime()
+{
+    if (__builtin_expect(g_spareLocalsLifetime == GC_GetLifetimeId(), 1)) return;
+    for (SpareLocals& s : g_spareLocals) s.count = 0;
+    g_spareLocalsLifetime = GC_GetLifetimeId();
+    g_GCServices.queueKeptObjects = QueueSpareLocals;
+}
 
 // Whether a returning frame's locals object may be kept for another frame: only while nothing but
 // the frame has it and it is still as VM_NewFrameLocals made it. No instruction hands a frame's
@@ -1217,18 +1236,21 @@ bool LocalsKeepable(const KZObjectBase* l)
     const int32_t k = l->numSlots;
     return k >= 0 && k <= kSpareSlotLengths && l->slotCapacity == k && (k == 0) == (l->slots == nullptr) &&
            g_spareLocals[k].count < kSpareSlotsPerLength && l->objectKind == OBJECT_KIND_STRUCT && l->weakRefCount == 0 &&
-           !l->prototype && (!l->varMap || l->varMap->count == 0) && !(l->flags & (kObjFlagDisposable | kObjFlagDisposed));
+           !l->prototype && (!l->varMap || l->varMap->count == 0) && !(l->flags & (kObjFlagDisposable | kObjFlagDisposed)) &&
+           l->gcSlot >= 0;
 }
 
-// A kept locals object for a frame of k dense slots, registered with the collector again; null
-// when none is kept.
+// A kept locals object for a frame of k dense slots; null when none is kept. It is still registered
+// (with whatever generation it reached); of its flags only the collector's queue mark stays (it
+// left the remembered sets when it was kept, and the marker's "no references" note would not
+// survive the frame's own stores, which pass no barrier).
 KZObjectBase* TakeSpareLocals(int32_t k)
 {
+    CheckSpareLocalsLifetime();
     if (k > kSpareSlotLengths || g_spareLocals[k].count == 0) return nullptr;
     KZObjectBase* l = g_spareLocals[k].objects[--g_spareLocals[k].count];
-    l->flags = kObjFlagExtensible;
+    l->flags = (l->flags & kObjFlagQueued) | kObjFlagExtensible;
     l->className = "Locals";
-    GC_RegisterObjectInline(l);
     return l;
 }
 } // namespace
@@ -1238,12 +1260,9 @@ void VM_ReleaseSpareLocals()
     for (SpareSlotArrays& s : g_spareSlots) {
         while (s.count > 0) KZ_FREE(s.arrays[--s.count]);
     }
+    CheckSpareLocalsLifetime();
     for (SpareLocals& s : g_spareLocals) {
-        while (s.count > 0) {
-            KZObjectBase* l = s.objects[--s.count];
-            l->Free(false);
-            delete l;
-        }
+        while (s.count > 0) GC_FreeObject(s.objects[--s.count], false);
     }
 }
 
@@ -1297,11 +1316,12 @@ void VM_FreeLocals(KZObjectBase* locals, bool recycleMap)
 {
     if (!locals) return;
     const int32_t k = locals->numSlots;
-    // Its values are let go of as freeing would; the object, out of the collector's books, waits
-    // for the next frame with as many locals.
+    // Its values are let go of as freeing would; the object, still registered, waits for the next
+    // frame with as many locals.
+    CheckSpareLocalsLifetime();
     if (LocalsKeepable(locals)) {
         EmptySlots(locals->slots, k);
-        GC_UnregisterObject(locals);
+        GC_KeepForReuse(locals);
         g_spareLocals[k].objects[g_spareLocals[k].count++] = locals;
         return;
     }

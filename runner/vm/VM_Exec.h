@@ -525,9 +525,12 @@ extern VMHandler g_VMHandlerTable[32];
 // ---- shared services ---------------------------------------------------------------------------
 uint8_t* VM_Branch(uint32_t word, uint8_t* sp, VMExec* run);
 void VM_BranchCountHit();
-// Frees a locals object (not shared) through the collector.
+// Lets go of a frame's own locals object (not shared): one that nothing else holds is emptied and
+// kept, still registered with the collector, for the next frame of as many locals; any other is
+// freed through the collector.
 void VM_FreeLocals(KZObjectBase* locals, bool recycleMap);
-// Frees the slot arrays VM_FreeLocals keeps for later frames (at game end; tests).
+// Frees the locals objects and slot arrays VM_FreeLocals keeps for later frames (at game end;
+// tests).
 void VM_ReleaseSpareLocals();
 KZObjectBase* VM_NewLocals(int32_t count);
 // A frame's own locals object for a prepared buffer: dense slots for the locals the code names.

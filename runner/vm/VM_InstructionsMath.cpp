@@ -586,7 +586,7 @@ VM_HANDLER(DoConv)
     char buf[64];
     auto pushString = [&](const char* text) {
         sp -= 8;
-        VM_Put<SharedString*>(sp, SharedString_Create(text));
+        VM_Put<SharedString*>(sp, SharedString_InitFromText(text));
     };
     auto releaseSource = [&]() {
         if (t == W_S && s) SharedString_Release(s);

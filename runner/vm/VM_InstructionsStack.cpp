@@ -60,14 +60,14 @@ SharedString* VM_StringConstant(int32_t idx)
 {
     if (g_VMConstantCount != g_VMStringCount || g_VMConstantsTable != g_VMStrings) {
         VM_ReleaseStringConstants();
-        if (g_VMStringCount <= 0) return SharedString_Create(g_VMStrings[idx]);
+        if (g_VMStringCount <= 0) return SharedString_InitFromText(g_VMStrings[idx]);
         g_VMConstantRecords = static_cast<SharedString**>(KZ_CALLOC(sizeof(SharedString*) * uint64_t(g_VMStringCount)));
         g_VMConstantCount = g_VMStringCount;
         g_VMConstantsTable = g_VMStrings;
     }
     SharedString*& record = g_VMConstantRecords[idx];
     if (!record) {
-        record = SharedString_Create(g_VMStrings[idx]);
+        record = SharedString_InitFromText(g_VMStrings[idx]);
         SharedString_Pin(record);
     }
     return record;
@@ -219,7 +219,7 @@ VM_HANDLER(DoPush)
         SharedString* s = nullptr;
         if (idx < 0 || idx >= count || !table) VM_Fatal(run, "Push :: Execution Error - string index %d out of range", idx);
         else if (t1 == 6 && table[idx]) s = VM_StringConstant(idx);
-        else if (table[idx]) s = SharedString_Create(table[idx]);
+        else if (table[idx]) s = SharedString_InitFromText(table[idx]);
         sp -= 8;
         VM_Put<SharedString*>(sp, s);
         return sp;
@@ -905,7 +905,7 @@ VM_HANDLER(DoDup)
     } else if (type == 6) {
         for (int32_t i = 0; i < n; ++i) {
             SharedString* s = VM_Get<SharedString*>(sp + 8 * i);
-            VM_Put<SharedString*>(dst + 8 * i, SharedString_Create(s && s->text ? s->text : ""));
+            VM_Put<SharedString*>(dst + 8 * i, SharedString_InitFromText(s && s->text ? s->text : ""));
         }
     } else {
         memcpy(dst, sp, size_t(bytes));

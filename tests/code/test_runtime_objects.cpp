@@ -131,7 +131,7 @@ TEST_F(RuntimeTest, RepeatedLiteralsWithConstantNames)
     // Pinned records are never freed: kept reachable here for the life of the process.
     static auto* records = new std::vector<SharedString*>();
     auto constant = [](const char* text) {
-        SharedString* record = SharedString_Create(text);
+        SharedString* record = SharedString_InitFromText(text);
         SharedString_Pin(record);
         records->push_back(record);
         RValue v;

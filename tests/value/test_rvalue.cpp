@@ -200,7 +200,7 @@ TEST_F(RValueTest, CountsStayRightAcrossThreads)
 // from any thread, and outlives every value made from it.
 TEST_F(RValueTest, PinnedRecordsKeepTheirCountAndText)
 {
-    SharedString* s = SharedString_Create("pinned");
+    SharedString* s = SharedString_InitFromText("pinned");
     SharedString_Pin(s);
     std::vector<RValue> copies(1000);
     for (RValue& v : copies) {

@@ -317,8 +317,8 @@ TEST_F(VMCalls, CalleeLocalsLetGoOfTheirValuesOnReturn)
 // A callee's locals object is kept for the next call of as many locals once it returns; nothing
 // that left the frame may change with it. Arrays the callee kept in its locals (one of them holding
 // the other) and handed back keep what they held through later calls of the same callee, in every
-// loop mode; a kept object is out of the collector's table, which
-// stays consistent through a collection between runs and a run after it.
+// loop mode; the collector's table stays consistent through a collection between runs and a run
+// after it.
 TEST_F(VMCalls, WhatLeavesACalleesLocalsOutlivesItsLaterCalls)
 {
     Script("mk", ".args 1\npush.v arguments.argument0\npop.v.v local.x\n"
@@ -357,10 +357,103 @@ TEST_F(VMCalls, WhatLeavesACalleesLocalsOutlivesItsLaterCalls)
         EXPECT_EQ(GC_VerifyTable(), 0) << VMTest_LoopModeName(mode);
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
-    // The runs left nothing registered behind them: their arrays went with the result, the locals
-    // objects wait outside the table.
+    // The runs left nothing registered behind them but the kept locals objects: their arrays went
+    // with the result.
+    VM_ReleaseSpareLocals();
     GC_Collect(0);
     EXPECT_LE(g_GC.table.count, before);
+}
+
+namespace {
+KZObjectBase* g_frameLocals = nullptr;
+// test_frame_locals(): notes the running frame's locals object (no reference taken).
+void Bi_FrameLocals(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    RValue_SetReal(&result, 0);
+    g_frameLocals = g_pCurrentExec ? g_pCurrentExec->locals : nullptr;
+}
+// test_hold(a, b): a struct whose members a and b hold copies of the two arguments.
+void Bi_Hold(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    KZObjectBase* o = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    if (argc > 0) o->AddSlotValue(Variable_GetOrAddSlot("a"), &args[0], 7);
+    if (argc > 1) o->AddSlotValue(Variable_GetOrAddSlot("b"), &args[1], 7);
+    RValue_Free(&result);
+    RValue_InitObject(&result, o);
+}
+} // namespace
+
+// A kept locals object stays registered while it waits, so the collector must keep it: the
+// interpreter names its kept objects as roots of every collection. Runs of a callee that hands back
+// a struct holding its frame's values (a number and an array of it) alternate with collections of
+// every kind: automatic steps with no time budget over a heap large enough to spread marking and
+// sweeping over several steps, young and middle-generation collections (which promote the kept
+// object) and full ones. Every run reuses the one kept object, which stays in the table, unset
+// between runs; every struct handed back keeps its values; the heap verifier finds nothing.
+TEST_F(VMCalls, KeptLocalsLiveThroughYoungAndFullCollections)
+{
+    if (BuiltinIndex("test_frame_locals") < 0) Code_Function_Add("test_frame_locals", Bi_FrameLocals, 0, false);
+    if (BuiltinIndex("test_hold") < 0) Code_Function_Add("test_hold", Bi_Hold, 2, false);
+    Script("holdit", ".args 1\npush.v arguments.argument0\npop.v.v local.x\ncall.i test_frame_locals/0\npopz.v\n"
+                     "pushloc.v x\npushloc.v x\ncall.i test_pack/2\npop.v.v local.arr\n"
+                     "pushloc.v arr\npushloc.v x\ncall.i test_hold/2\nret.v\n");
+    VMScript& caller = Script("holdcaller", ".args 1\npush.v arguments.argument0\ncall.i holdit/1\nret.v\n");
+    // Live structs enough that a step with no budget leaves marking and sweeping unfinished.
+    KZObjectBase* ballast = NewStruct();
+    GC_AddPermanentRoot(ballast);
+    for (int32_t i = 0; i < 6000; ++i) {
+        RValue v;
+        RValue_InitObject(&v, NewStruct());
+        ballast->AddSlotValue(Slot(("n" + std::to_string(i % 3000)).c_str()), &v, 7);
+    }
+    g_GC.gc_target_frame_time = 0;
+    GC_SetVerify(true);
+    std::vector<KZObjectBase*> held;
+    KZObjectBase* kept = nullptr;
+    bool sawSpreadStep = false;
+    const int32_t runs = 60;
+    for (int32_t i = 0; i < runs; ++i) {
+        VMTest_SetLoopMode(kVMLoopModes[size_t(i) % std::size(kVMLoopModes)]);
+        RValue arg;
+        RValue_InitReal(&arg, i);
+        g_frameLocals = nullptr;
+        RValue r = Run(caller, nullptr, {arg});
+        ASSERT_EQ(r.Kind(), uint32_t(VALUE_OBJECT)) << i;
+        held.push_back(r.obj);
+        GC_AddPermanentRoot(r.obj);
+        ASSERT_NE(g_frameLocals, nullptr);
+        if (!kept) kept = g_frameLocals;
+        EXPECT_EQ(g_frameLocals, kept) << "run " << i << " took a locals object other than the kept one";
+        // Between runs: mostly automatic steps, some forced collections of each depth.
+        if (i % 15 == 14) GC_Collect(4);
+        else if (i % 15 == 9) GC_Collect(2);
+        else if (i % 5 == 4) GC_Collect(0);
+        else GC_Collect(-1);
+        sawSpreadStep = sawSpreadStep || g_GC.phase != 0;
+        ASSERT_GE(kept->gcSlot, 0) << i;
+        ASSERT_EQ(g_GC.table.objects[kept->gcSlot], kept) << "run " << i << ": the kept object left the table";
+        ASSERT_EQ(kept->numSlots, 2);
+        for (int32_t k = 0; k < 2; ++k) EXPECT_EQ(kept->slots[k].Kind(), uint32_t(VALUE_UNSET)) << i;
+        for (int32_t j = 0; j <= i; ++j) {
+            const RValue* a = held[size_t(j)]->FindMapVar(Slot("a"));
+            const RValue* b = held[size_t(j)]->FindMapVar(Slot("b"));
+            ASSERT_TRUE(a && b) << j;
+            EXPECT_EQ(a->val, j);
+            ASSERT_EQ(b->Kind(), uint32_t(VALUE_ARRAY)) << j;
+            ASSERT_EQ(b->arr->length, 2);
+            EXPECT_EQ(b->arr->items[0].val, j);
+            EXPECT_EQ(b->arr->items[1].val, j);
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    EXPECT_TRUE(sawSpreadStep) << "no collection was spread over steps";
+    EXPECT_GT(kept->generation, 0) << "the kept object was never promoted";
+    GC_Collect(4);
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+    EXPECT_EQ(GC_VerifyTable(), 0);
+    GC_SetVerify(false);
+    for (KZObjectBase* o : held) GC_RemovePermanentRoot(o);
+    GC_RemovePermanentRoot(ballast);
     VM_ReleaseSpareLocals();
 }
 
