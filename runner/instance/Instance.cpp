@@ -639,6 +639,13 @@ void CInstance::SetImageXScale(float v)
     image_xscale = v;
     ShapeChanged(this);
 }
+void CInstance::SetMaskIndex(int32_t v)
+{
+    if (v == mask_index) return;
+    mask_index = v;
+    instFlags |= kInstBBoxStale;
+    CollisionMarkDirty();
+}
 void CInstance::SetImageYScale(float v)
 {
     if (v == image_yscale) return;
