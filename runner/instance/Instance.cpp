@@ -639,6 +639,13 @@ void CInstance::SetImageXScale(float v)
     image_xscale = v;
     ShapeChanged(this);
 }
+bool CInstance::CheckInstanceContext(const CInstance* self, const char* builtin)
+{
+    if (self && self->objectKind == OBJECT_KIND_INSTANCE) return true;
+    VM_Error("%s() must be called in an instance context", builtin);
+    return false;
+}
+
 void CInstance::SetMaskIndex(int32_t v)
 {
     if (v == mask_index) return;

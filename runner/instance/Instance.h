@@ -366,6 +366,9 @@ public:
     void SetAlarm(int32_t i, int32_t v);
 
     void SetSpriteIndex(int32_t index);
+    // Whether self is an instance; otherwise reports "<builtin>() must be called in an instance
+    // context" (the built-ins that work on the calling instance's state check this first).
+    static bool CheckInstanceContext(const CInstance* self, const char* builtin);
     float GetImageNumber() const;
     float GetImageIndex();
     CSkeletonInstance* GetSkeletonInstance();
