@@ -28,7 +28,7 @@ KZObjectBase* CollisionListAsObject(CInstance* p) { return reinterpret_cast<KZOb
 int SelfSpace(CInstance* self)
 {
     KZObjectBase* s = CollisionListAsObject(self);
-    return s && s->objectKind == OBJECT_KIND_INSTANCE ? Command_SpaceOf(self) : 0;
+    return s && s->objectKind == OBJECT_KIND_INSTANCE ? Collision_GetTreeIndex(self) : 0;
 }
 
 // The steps every list form shares: the script list first (a missing one is reported and nothing
