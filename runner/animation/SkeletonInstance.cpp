@@ -58,19 +58,18 @@ int32_t SkeletonInstance_GameSpeed() { return int32_t(g_FrameTimer.GetFPS()); }
 
 void SkeletonInstance_Init() { g_InstanceServices.spriteIsSkeleton = SpriteIsSkeleton; }
 
-CSkeletonInstance* SkeletonInstance_MaskState(CInstance* instance, const CSprite* mask) {
-    if (!instance) return nullptr;
+CSkeletonInstance* CInstance::GetMaskSkeleton(const CSprite* mask) {
     const bool byskeleton = mask && mask->type == SPRITE_SKELETON && mask->collisionKind == COLLISION_SKELETON &&
                             mask->skeletonData && mask->skeletonData->IsValid();
-    CSkeletonInstance*& state = instance->maskSkeleton;
+    CSkeletonInstance*& state = maskSkeleton;
     if (state && (!byskeleton || state->skeletonData != mask->skeletonData->data)) {
         delete state;
         state = nullptr;
-        instance->instFlags |= kInstBBoxStale;
+        instFlags |= kInstBBoxStale;
     }
     if (byskeleton && !state) {
         state = new CSkeletonInstance(mask->skeletonData, mask->index);
-        instance->instFlags |= kInstBBoxStale;
+        instFlags |= kInstBBoxStale;
     }
     return state;
 }

@@ -161,11 +161,6 @@ void SkeletonSkin_ToValue(CSkeletonSkin* skin, struct RValue* out);
 const kzskel::CSkin* SkeletonSkin_Skin(const CSkeletonSkin* skin);
 // Drops one wearer's hold (nothing for an object the collector already freed).
 void SkeletonSkin_Release(CSkeletonSkin* skin);
-// The state an instance collides by when its mask sprite (mask_index) collides by its skeleton:
-// instance->maskSkeleton kept in step with that sprite's skeleton data (a state of other data is
-// dropped, a missing one made; either change marks the instance's box stale). Null, dropping any
-// old state, for other masks.
-CSkeletonInstance* SkeletonInstance_MaskState(CInstance* instance, const CSprite* mask);
 // Installs the instance services (whether a sprite is a skeleton sprite).
 void SkeletonInstance_Init();
 // The game speed the frame queries use (frames per second, truncated to an integer).

@@ -740,30 +740,68 @@ void SkeletonSprite_Adopt(CSprite* s, CSkeletonSprite* sk) {
     s->skeletonData = sk;
     s->type = SPRITE_SKELETON;
     s->frameCount = 0x7FFFFFFF;
-    // The size is the box of the setup pose's attachments about the skeleton origin.
+    // The size is the setup pose's attachment box; the full-image box is that box about the
+    // skeleton origin (UpdateBBox).
     Bone_SetYDown(true);
     CSkeletonInstance tmp(sk, s->index);
-    tmp.Pose(0, 0, 0, 1, 1, 0, nullptr, nullptr);
+    int32_t w = 0, h = 0;
+    CSprite::ComputeSkeletonSize(tmp.skeleton, &w, &h);
+    s->width = std::max(1, w);
+    s->height = std::max(1, h);
+    s->bboxMode = BBOX_FULL;
+    s->collisionKind = COLLISION_BOX;
+    s->UpdateBBox();
+}
+
+bool Skeleton_ComputeAttachmentBounds(CSkeleton* skeleton, float out[4]) {
+    out[0] = out[1] = out[2] = out[3] = 0;
+    if (!skeleton) return false;
+    skeleton->SetToSetupPose();
+    skeleton->UpdateWorldTransform();
     float mnx = 0, mny = 0, mxx = 0, mxy = 0;
     bool any = false;
-    float v[8];
-    for (const CSlot* slot : tmp.skeleton->slots) {
+    std::vector<float> v;
+    for (const CSlot* slot : skeleton->slots) {
         const CAttachment* a = slot->attachment;
-        if (!a || a->type != AttachmentType::Region) continue;
-        static_cast<const CRegionAttachment*>(a)->ComputeWorldVertices(*slot->bone, v, 0, 2);
-        for (int i = 0; i < 8; i += 2) {
+        if (!a) continue;
+        if (a->type == AttachmentType::Region) {
+            v.resize(8);
+            static_cast<const CRegionAttachment*>(a)->ComputeWorldVertices(*slot->bone, v.data(), 0, 2);
+        } else if (a->type == AttachmentType::Mesh) {
+            const auto* mesh = static_cast<const CMeshAttachment*>(a);
+            v.resize(size_t(std::max(0, mesh->worldVerticesLength)));
+            if (v.empty()) continue;
+            mesh->ComputeWorldVertices(*slot, 0, mesh->worldVerticesLength, v.data(), 0, 2);
+        } else {
+            continue;
+        }
+        for (size_t i = 0; i + 1 < v.size(); i += 2) {
             if (!any) mnx = mxx = v[i], mny = mxy = v[i + 1], any = true;
             mnx = std::min(mnx, v[i]), mxx = std::max(mxx, v[i]);
             mny = std::min(mny, v[i + 1]), mxy = std::max(mxy, v[i + 1]);
         }
     }
-    s->width = std::max(1, int32_t(std::ceil(mxx - mnx)));
-    s->height = std::max(1, int32_t(std::ceil(mxy - mny)));
-    s->xOrigin = int32_t(-std::floor(mnx));
-    s->yOrigin = int32_t(-std::floor(mny));
-    s->bboxMode = BBOX_FULL;
-    s->collisionKind = COLLISION_BOX;
-    s->bboxLeft = s->bboxTop = 0;
-    s->bboxRight = float(s->width - 1);
-    s->bboxBottom = float(s->height - 1);
+    if (!any) return false;
+    // Truncating each running edge is the same as truncating the final one (truncation keeps order).
+    out[0] = std::trunc(mnx), out[1] = std::trunc(mny), out[2] = std::trunc(mxx), out[3] = std::trunc(mxy);
+    return true;
+}
+
+bool CSprite::ComputeSkeletonBBox(CSkeleton* skeleton, float out[4]) {
+    if (Skeleton_ComputeAttachmentBounds(skeleton, out)) return true;
+    if (!skeleton || !skeleton->data) return false;
+    // Nothing to measure with this skin (its attachments may all live in another): try each skin.
+    for (const CSkin* skin : skeleton->data->skins) {
+        skeleton->SetSkin(skin);
+        if (Skeleton_ComputeAttachmentBounds(skeleton, out)) return true;
+    }
+    return false;
+}
+
+bool CSprite::ComputeSkeletonSize(CSkeleton* skeleton, int32_t* width, int32_t* height) {
+    float b[4];
+    const bool found = ComputeSkeletonBBox(skeleton, b);
+    *width = int32_t(b[2] - b[0] + 0.5f);
+    *height = int32_t(b[3] - b[1] + 0.5f);
+    return found;
 }

@@ -125,3 +125,8 @@ bool SkeletonSprite_LoadFile(CSprite* sprite, const char* jsonPath);
 // Makes loaded skeleton data the sprite's (it takes `skeleton`): type, frame count, and the size,
 // origin and full box of the setup pose, as for a ".json" file.
 void SkeletonSprite_Adopt(CSprite* sprite, CSkeletonSprite* skeleton);
+// Puts the skeleton in its setup pose (bones, slots, world transform), then the axis-aligned box
+// (left, top, right, bottom) of the world vertices of every region (its four corners) and mesh
+// (every vertex) attachment, each edge truncated to an integer. False, with a zero box, when there
+// is no such attachment.
+bool Skeleton_ComputeAttachmentBounds(kzskel::CSkeleton* skeleton, float out[4]);

@@ -28,7 +28,7 @@ KZObjectBase* CollisionListAsObject(CInstance* p) { return reinterpret_cast<KZOb
 int SelfSpace(CInstance* self)
 {
     KZObjectBase* s = CollisionListAsObject(self);
-    return s && s->objectKind == OBJECT_KIND_INSTANCE ? Command_SpaceOf(self) : 0;
+    return s && s->objectKind == OBJECT_KIND_INSTANCE ? Collision_GetTreeIndex(self) : 0;
 }
 
 // The steps every list form shares: the script list first (a missing one is reported and nothing
@@ -150,19 +150,28 @@ void F_CollisionRectangleList(RValue& r, CInstance* self, CInstance*, int32_t ar
              [&](int32_t map) { return Tilemap_CollisionRect(x1, y1, x2, y2, map, precise); });
 }
 
+namespace {
+// The list form of the ellipse inscribed in (x1, y1)-(x2, y2), ordered from the box's centre; the
+// script list is argument `listArg` of args.
+void Collision_EllipseList(RValue& r, CInstance* self, float x1, float y1, float x2, float y2, const RValue* target,
+                           bool precise, bool notme, int32_t listArg, bool ordered, const RValue* args)
+{
+    ListForm(r, target, "Collision test", listArg, ordered, (x1 + x2) / 2, (y1 + y2) / 2, args,
+             [&](int32_t t, std::vector<CInstance*>& hits) {
+                 Command_CollisionEllipse(CollisionListAsObject(self), x1, y1, x2, y2, t, precise, notme, &hits);
+             },
+             [&](int32_t map) { return Tilemap_CollisionEllipse(x1, y1, x2, y2, map, precise); });
+}
+} // namespace
+
 // The circle is the ellipse inscribed in its box; its centre is taken from that box.
 void F_CollisionCircleList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<8> in(argc, args);
     RValue* a = in.args;
     const float x = KZGF(a, 0), y = KZGF(a, 1), rad = KZGF(a, 2);
-    const float x1 = x - rad, y1 = y - rad, x2 = x + rad, y2 = y + rad;
     const bool precise = KZGB(a, 4), notme = KZGB(a, 5);
-    ListForm(r, &a[3], "Collision test", 6, KZGB(a, 7), (x1 + x2) / 2, (y1 + y2) / 2, a,
-             [&](int32_t t, std::vector<CInstance*>& hits) {
-                 Command_CollisionEllipse(CollisionListAsObject(self), x1, y1, x2, y2, t, precise, notme, &hits);
-             },
-             [&](int32_t map) { return Tilemap_CollisionEllipse(x1, y1, x2, y2, map, precise); });
+    Collision_EllipseList(r, self, x - rad, y - rad, x + rad, y + rad, &a[3], precise, notme, 6, KZGB(a, 7), a);
 }
 
 void F_CollisionEllipseList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
@@ -171,11 +180,7 @@ void F_CollisionEllipseList(RValue& r, CInstance* self, CInstance*, int32_t argc
     RValue* a = in.args;
     const float x1 = KZGF(a, 0), y1 = KZGF(a, 1), x2 = KZGF(a, 2), y2 = KZGF(a, 3);
     const bool precise = KZGB(a, 5), notme = KZGB(a, 6);
-    ListForm(r, &a[4], "Collision test", 7, KZGB(a, 8), (x1 + x2) / 2, (y1 + y2) / 2, a,
-             [&](int32_t t, std::vector<CInstance*>& hits) {
-                 Command_CollisionEllipse(CollisionListAsObject(self), x1, y1, x2, y2, t, precise, notme, &hits);
-             },
-             [&](int32_t map) { return Tilemap_CollisionEllipse(x1, y1, x2, y2, map, precise); });
+    Collision_EllipseList(r, self, x1, y1, x2, y2, &a[4], precise, notme, 7, KZGB(a, 8), a);
 }
 
 void F_CollisionLineList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)

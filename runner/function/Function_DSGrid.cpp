@@ -199,12 +199,11 @@ DS_BUILTIN(F_ds_grid_sort, 3)
 }
 
 // Each cell of the motion-planning grid becomes blocked or free from the ds_grid cell at the same
-// place: by the function's answer for (value, x, y) when one is given, else by the value as a real
-// being non-zero or not a number.
-DS_BUILTIN(F_ds_grid_to_mp_grid, 2)
+// place: by the function's answer for (value, x, y) when one is given (called with the built-in's
+// self and other), else by the value as a real being non-zero or not a number.
+static void MPGrid_FromDSGrid(int32_t mp, int32_t dsGrid, RValue* function, CInstance* self, CInstance* other)
 {
-    CDS_Grid* g = g_DSGrids.Get(KZGRef(a, 0, kRefTagDsGrid, 0, nullptr, true));
-    const int32_t mp = KZGI32(a, 1);
+    CDS_Grid* g = g_DSGrids.Get(dsGrid);
     CGrid* target = MPGrid_Get(mp);
     if (!g || !target) {
         VM_Error("ds_grid_to_mp_grid :: Invalid source or destination grid");
@@ -214,7 +213,6 @@ DS_BUILTIN(F_ds_grid_to_mp_grid, 2)
         VM_Error("ds_grid_to_mp_grid :: Error, grid sizes do not match");
         return;
     }
-    RValue* function = argc > 2 ? KZGMethod(a, 2, self, other) : nullptr;
     for (int32_t x = 0; x < g->width; ++x)
         for (int32_t y = 0; y < g->height; ++y) {
             const RValue* cell = g->Cell(x, y);
@@ -235,6 +233,13 @@ DS_BUILTIN(F_ds_grid_to_mp_grid, 2)
             if (blocked) MPGrid_SetCell(mp, x, y);
             else MPGrid_ClearCell(mp, x, y);
         }
+}
+
+DS_BUILTIN(F_ds_grid_to_mp_grid, 2)
+{
+    const int32_t dsGrid = KZGRef(a, 0, kRefTagDsGrid, 0, nullptr, true);
+    const int32_t mp = KZGI32(a, 1);
+    MPGrid_FromDSGrid(mp, dsGrid, argc > 2 ? KZGMethod(a, 2, self, other) : nullptr, self, other);
 }
 
 const Row kGridRows[] = {

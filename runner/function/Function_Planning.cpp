@@ -294,10 +294,9 @@ void F_MPGridPath(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
 }
 
 // Every cell as a filled rectangle: red when forbidden, green when free; the draw colour is kept.
-void F_MPGridDraw(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+static void MPGrid_Draw(int32_t id)
 {
-    r.kind = VALUE_UNDEFINED;
-    CGrid* g = MPGrid_Get(KZGI32(a, 0));
+    CGrid* g = MPGrid_Get(id);
     if (!g) return;
     const uint32_t saved = GR_Draw_Get_Color();
     const uint32_t alpha = saved & 0xFF000000u;
@@ -310,11 +309,17 @@ void F_MPGridDraw(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
     GR_Draw_Set_Color(saved);
 }
 
-void F_MPGridToDSGrid(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+void F_MPGridDraw(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
 {
     r.kind = VALUE_UNDEFINED;
-    CGrid* g = MPGrid_Get(KZGI32(a, 0));
-    CDS_Grid* d = g_DSGrids.Get(KZGRef(a, 1, kRefTagDsGrid, 0, nullptr, true));
+    MPGrid_Draw(KZGI32(a, 0));
+}
+
+// Each ds_grid cell becomes the real number of the motion-planning cell at the same place.
+static void MPGrid_ToDSGrid(int32_t mpGrid, int32_t dsGrid)
+{
+    CGrid* g = MPGrid_Get(mpGrid);
+    CDS_Grid* d = g_DSGrids.Get(dsGrid);
     if (!g || !d) {
         VM_Error("Invalid source or destination grid");
         return;
@@ -329,4 +334,10 @@ void F_MPGridToDSGrid(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
             RValue_InitReal(&v, g->At(x, y));
             d->StoreCell(d->Cell(x, y), &v);
         }
+}
+
+void F_MPGridToDSGrid(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    MPGrid_ToDSGrid(KZGI32(a, 0), KZGRef(a, 1, kRefTagDsGrid, 0, nullptr, true));
 }

@@ -30,11 +30,8 @@ bool SkeletonIsInstance(const CInstance* self) { return self && self->objectKind
 // The calling instance's skeleton state; null (after the script error) outside an instance, and
 // null for an instance whose sprite is not a skeleton sprite.
 CSkeletonInstance* StateOf(CInstance* self, const char* name, bool* inContext) {
-    *inContext = SkeletonIsInstance(self);
-    if (!*inContext) {
-        VM_Error("%s() must be called in an instance context", name);
-        return nullptr;
-    }
+    *inContext = CInstance::CheckInstanceContext(self, name);
+    if (!*inContext) return nullptr;
     CSkeletonInstance* s = SkeletonInstance_Get(self);
     return s && s->skeleton ? s : nullptr;
 }

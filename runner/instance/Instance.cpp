@@ -639,6 +639,20 @@ void CInstance::SetImageXScale(float v)
     image_xscale = v;
     ShapeChanged(this);
 }
+bool CInstance::CheckInstanceContext(const CInstance* self, const char* builtin)
+{
+    if (self && self->objectKind == OBJECT_KIND_INSTANCE) return true;
+    VM_Error("%s() must be called in an instance context", builtin);
+    return false;
+}
+
+void CInstance::SetMaskIndex(int32_t v)
+{
+    if (v == mask_index) return;
+    mask_index = v;
+    instFlags |= kInstBBoxStale;
+    CollisionMarkDirty();
+}
 void CInstance::SetImageYScale(float v)
 {
     if (v == image_yscale) return;

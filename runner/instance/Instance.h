@@ -24,6 +24,7 @@ class CObject;
 class CCode;
 class CPhysicsObject;
 class CSkeletonInstance;
+class CSprite;
 class IBuffer;
 class CRoom;
 struct CCollider;
@@ -297,12 +298,26 @@ public:
     void SetImageXScale(float v);
     void SetImageYScale(float v);
     void SetImageAngle(float v);
+    // A different mask makes the box stale.
+    void SetMaskIndex(int32_t v);
     void SetImageBlend(uint32_t v);
     void SetImageAlpha(float v);
     void UpdatePlainDrawFlag();
     // The collision tests (defined by the collision module). PrepareForCollision brings the box up
     // to date, as the bbox getters and every test need it; each test starts with it.
     void PrepareForCollision();
+    // Recomputes the box from the mask (or sprite), publishes it to bbox_* and brings the
+    // collision-tree entry up to date.
+    void Compute_BoundingBox();
+    // The skeleton state the instance collides by: the mask's (GetMaskSkeleton) with a mask, else
+    // its own state when its sprite collides by its skeleton; null otherwise. `maskSprite` is the
+    // sprite of mask_index, or of sprite_index without a mask.
+    CSkeletonInstance* CollisionSkeleton(const CSprite* maskSprite);
+    // The state an instance collides by when its mask sprite (mask_index) collides by its skeleton:
+    // maskSkeleton kept in step with that sprite's skeleton data (a state of other data is dropped,
+    // a missing one made; either change marks the box stale). Null, dropping any old state, for
+    // other masks. Defined by the skeleton module.
+    CSkeletonInstance* GetMaskSkeleton(const CSprite* mask);
     bool Collision_Point(float px, float py, bool precise);
     bool Collision_Rectangle(float x1, float y1, float x2, float y2, bool precise);
     bool Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise);
@@ -351,6 +366,9 @@ public:
     void SetAlarm(int32_t i, int32_t v);
 
     void SetSpriteIndex(int32_t index);
+    // Whether self is an instance; otherwise reports "<builtin>() must be called in an instance
+    // context" (the built-ins that work on the calling instance's state check this first).
+    static bool CheckInstanceContext(const CInstance* self, const char* builtin);
     float GetImageNumber() const;
     float GetImageIndex();
     CSkeletonInstance* GetSkeletonInstance();

@@ -309,6 +309,9 @@ struct CLayer {
     // Screen-space set-up around the drawing of a view-space layer (nothing for other kinds).
     static void BeginViewSpace(CLayer* layer);
     static void EndViewSpace(CLayer* layer);
+    // Writes the layer in the saved-layer format (Room_ReadSavedLayer reads it back). False when the
+    // buffer refused a write.
+    static bool Serialise(const CLayer* layer, IBuffer* buffer);
 };
 
 // Stores a layer's effect value with the proxy rule of the script setters (no check).
@@ -484,8 +487,6 @@ void Room_FreeLayers(CRoom* room);
 // Reads one saved layer with its elements into the room. False on a truncated or malformed stream
 // (nothing of the layer is kept).
 bool Room_ReadSavedLayer(CRoom* room, IBuffer* buffer);
-// Writes one layer in the saved-layer format. False when the buffer refused a write.
-bool Room_WriteSavedLayer(const CLayer* layer, IBuffer* buffer);
 // Unpacks run-length packed cells: at most `available` bytes are read and never more than
 // `expected` words written; returns the number of words produced (a different count is reported on
 // the debug console).

@@ -674,7 +674,7 @@ void Room_CopyLayers(CRoom* d, CRoom* s)
 
 // ---- saved layers -----------------------------------------------------------------------------------
 
-bool Room_WriteSavedLayer(const CLayer* l, IBuffer* buffer)
+bool CLayer::Serialise(const CLayer* l, IBuffer* buffer)
 {
     if (!l || !buffer) return false;
     CSavedWriter w{buffer};

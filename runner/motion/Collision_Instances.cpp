@@ -53,16 +53,9 @@ public:
         b.angle = i->image_angle;
         b.imageIndex = i->image_index;
         b.mask = Sprite_GetByIndex(i->mask_index >= 0 ? i->mask_index : i->sprite_index);
-        // A skeleton sprite colliding by its skeleton is posed by the instance's own state; a
-        // skeleton mask by the instance's mask state, always at frame 0.
-        if (i->mask_index >= 0) {
-            b.skeleton = SkeletonInstance_MaskState(i, b.mask);
-            if (b.skeleton) b.imageIndex = 0;
-        } else {
-            b.skeleton = b.mask && b.mask->type == SPRITE_SKELETON && b.mask->collisionKind == COLLISION_SKELETON
-                             ? i->GetSkeletonInstance()
-                             : nullptr;
-        }
+        // A skeleton mask is posed always at frame 0.
+        b.skeleton = i->CollisionSkeleton(b.mask);
+        if (b.skeleton && i->mask_index >= 0) b.imageIndex = 0;
         b.flags = BodyFlagsFrom(i, b.flags);
         c->objectIndex = i->object ? i->object_index : -1;
         c->objectFlags = i->object ? i->object->flags : 0;
@@ -241,9 +234,6 @@ CCollisionWorld& Collision_World() {
 
 ICollisionScene& Collision_Scene() { return s_scene; }
 
-namespace {
-void ComputeBoundingBox(CInstance* instance) { Collision_World().ComputeBox(Collision_ColliderOf(instance)); }
-}  // namespace
 
 void Collision_InstallInstanceServices() {
     g_InstanceServices.collisionMarkDirty = HookMarkDirty;
@@ -256,7 +246,7 @@ void Collision_InstallInstanceServices() {
     g_InstanceServices.collisionRebuildTrees = HookRebuildTrees;
     // The variables that read an instance's box recompute it through the collision world.
     BuiltinVariableHooks& hooks = Variable_BuiltIn_Hooks();
-    if (!hooks.computeBoundingBox) hooks.computeBoundingBox = ComputeBoundingBox;
+    if (!hooks.computeBoundingBox) hooks.computeBoundingBox = [](CInstance* i) { i->Compute_BoundingBox(); };
     Collision_World();
 }
 
@@ -298,6 +288,17 @@ void Collision_Shutdown() {
 }
 
 void CInstance::PrepareForCollision() { Prepared(this); }
+
+void CInstance::Compute_BoundingBox() { Collision_World().ComputeBox(Collision_ColliderOf(this)); }
+
+CSkeletonInstance* CInstance::CollisionSkeleton(const CSprite* maskSprite) {
+    // A skeleton sprite colliding by its skeleton is posed by the instance's own state; a skeleton
+    // mask by the instance's mask state.
+    if (mask_index >= 0) return GetMaskSkeleton(maskSprite);
+    return maskSprite && maskSprite->type == SPRITE_SKELETON && maskSprite->collisionKind == COLLISION_SKELETON
+               ? GetSkeletonInstance()
+               : nullptr;
+}
 
 bool CInstance::Collision_Point(float px, float py, bool precise) {
     return ::Collision_Point(Prepared(this), px, py, precise, Collision_World().IntegerMode());

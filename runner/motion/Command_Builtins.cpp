@@ -85,7 +85,7 @@ bool IsHit(const RValue& r) { return int32_t(uint32_t(r.v64)) != kNoone || (uint
 // The collision space of self (0 when self is no instance).
 int SelfSpace(CInstance* self) {
     KZObjectBase* s = AsObject(self);
-    return s && s->objectKind == OBJECT_KIND_INSTANCE ? Command_SpaceOf(self) : 0;
+    return s && s->objectKind == OBJECT_KIND_INSTANCE ? Collision_GetTreeIndex(self) : 0;
 }
 
 }  // namespace

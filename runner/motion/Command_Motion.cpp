@@ -75,7 +75,7 @@ float BoxDistance(float l, float t, float r, float b, float x, float y) {
 
 }  // namespace
 
-int Command_SpaceOf(const CInstance* i) {
+int Collision_GetTreeIndex(const CInstance* i) {
     if (i->instFlags & 0x4000000) return 2;
     return (i->instFlags & kInstNonRoomLayer) ? 1 : 0;
 }
@@ -197,7 +197,7 @@ CInstance* Command_InstancePosition(float x, float y, int space, int32_t target,
     Collision_Scene().Collect(target, all);
     for (CCollider* c : all) {
         CInstance* i = Collision_InstanceOf(c);
-        if (!Live(i) || Command_SpaceOf(i) != space) continue;
+        if (!Live(i) || Collision_GetTreeIndex(i) != space) continue;
         if (target != kTargetAll && !Collision_Scene().Matches(c, target)) continue;
         if (!i->Collision_Point(x, y, true)) continue;
         if (!list) return i;

@@ -67,4 +67,4 @@ float Command_DistanceToPoint(KZObjectBase* self, float x, float y);
 float Command_DistanceToObject(KZObjectBase* self, int32_t target);
 
 // The collision space of an instance: 2, 1 or 0 by its layer flags.
-int Command_SpaceOf(const CInstance* instance);
+int Collision_GetTreeIndex(const CInstance* instance);

@@ -85,7 +85,7 @@ bool CRoom::WriteToSaveBuffer(CRoom* room, IBuffer* buffer) {
     for (const CLayer* l = room->layers.first; l; l = l->next) ++layers;
     w.S32(layers);
     for (const CLayer* l = room->layers.first; l && w.ok; l = l->next)
-        if (!Room_WriteSavedLayer(l, buffer)) w.ok = false;
+        if (!CLayer::Serialise(l, buffer)) w.ok = false;
     WriteInstances(w, room->active);
     WriteInstances(w, room->deactivated);
     return w.ok;

@@ -84,7 +84,9 @@ void WriteHeader(Out& o)
     o.S32(Run_GetDrawEnabled() ? 1 : 0);
 }
 
-void WriteVirtualKeys(Out& o)
+// The virtual-key section, with the buffer's typed writes (VirtualKey_Save writes the same block as
+// raw bytes for input recordings).
+void VirtualKey_Serialise(Out& o)
 {
     o.S32(kVirtualKeyMagic);
     o.S32(kVirtualKeySlots);
@@ -474,7 +476,7 @@ bool GameSave_Write(IBuffer* buffer)
         o.S32(room ? 1 : 0);
         if (room && !CRoom::WriteToSaveBuffer(room, buffer)) return false;
     }
-    WriteVirtualKeys(o);
+    VirtualKey_Serialise(o);
     return o.ok;
 }
 

@@ -36,6 +36,9 @@ class CNineSliceData;
 class CSequence;
 class CSkeletonSprite;
 class CSprite;
+namespace kzskel {
+class CSkeleton;
+}
 class TBitmap;
 struct TexturePageEntry;
 struct VectorBitmap;
@@ -183,6 +186,13 @@ class CSprite {
   // Masks of vector sprites from run-length streams (bit 7 the value, bits 0-6 the run length - 1).
   void BuildMasksFromRLE(const uint8_t* const* streams, const uint32_t* sizes, int32_t count);
   void UpdateBBox();
+  // A skeleton's box (left, top, right, bottom) about its origin in the setup pose: the attachment
+  // bounds with its current skin, else with the first of its data's skins that has any (the skin is
+  // left set). False, with a zero box, when no skin has a region or mesh attachment. Defined by the
+  // skeleton module (runner/animation/SkeletonSprite.cpp).
+  static bool ComputeSkeletonBBox(kzskel::CSkeleton* skeleton, float out[4]);
+  // The same box as a size: width int(right - left + 0.5), height int(bottom - top + 0.5).
+  static bool ComputeSkeletonSize(kzskel::CSkeleton* skeleton, int32_t* width, int32_t* height);
   void ComputeCullRadius();
   // The instance's box relative to its position (left, top, right, bottom) for its scales.
   void ComputeBBox(float xscale, float yscale, float out[4]) const;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/animation/SkeletonInstance.h"
+#include "runner/animation/SkeletonSprite.h"
 #include "runner/datafile/Options.h"
 #include "runner/graphics/Bitmap.h"
 #include "runner/graphics/TexturePageEntry.h"
@@ -274,11 +276,19 @@ void CSprite::UpdateBBox() {
   ComputeCullRadius();
   if (bboxMode == BBOX_MANUAL) return;
   if (!transparent || bboxMode == BBOX_FULL) {
-    // Skeleton bounds need the skeleton runtime, which this runner does not have: a skeleton sprite
-    // takes its frame rectangle like any other.
-    bboxLeft = bboxTop = 0;
-    bboxRight = float(width - 1);
-    bboxBottom = float(height - 1);
+    if (type == SPRITE_SKELETON && skeletonData && skeletonData->IsValid()) {
+      // The setup pose's attachment box of a temporary skeleton of the sprite's data, about the
+      // skeleton origin (the skeleton is measured with y pointing down, as it is drawn).
+      kzskel::Bone_SetYDown(true);
+      CSkeletonInstance measure(skeletonData, index);
+      float b[4];
+      ComputeSkeletonBBox(measure.skeleton, b);
+      bboxLeft = b[0], bboxTop = b[1], bboxRight = b[2], bboxBottom = b[3];
+    } else {
+      bboxLeft = bboxTop = 0;
+      bboxRight = float(width - 1);
+      bboxBottom = float(height - 1);
+    }
   }
   if (frameCount <= 0) {
     bboxLeft = bboxTop = bboxRight = bboxBottom = 0;

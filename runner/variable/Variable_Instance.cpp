@@ -372,12 +372,7 @@ bool Set_mask_index(CInstance* self, int32_t, const RValue* v)
 {
     CInstance* i = Need(self, "mask_index");
     if (!i) return false;
-    int32_t m = KZGRef(v, 0, kRefTagSprite, INT32_MAX, nullptr, true);
-    if (m != i->mask_index) {
-        i->mask_index = m;
-        i->instFlags |= kInstBBoxStale;
-        i->CollisionMarkDirty();
-    }
+    i->SetMaskIndex(KZGRef(v, 0, kRefTagSprite, INT32_MAX, nullptr, true));
     return true;
 }
 

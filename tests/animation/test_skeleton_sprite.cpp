@@ -291,3 +291,57 @@ TEST_F(SkeletonSpriteTest, SkeletonFilesLoadAtOnce) {
     }
     File_SetRoots("", "");
 }
+
+// A skeleton sprite's size and full-image box come from its setup pose: region corners and mesh
+// vertices (bounding boxes do not count), edges truncated; when the current skin attaches nothing
+// measurable, the first skin that does decides.
+TEST_F(SkeletonSpriteTest, SetupBoundsComeFromTheFirstSkinWithAttachments) {
+    const char* json = R"({
+"skeleton": {"hash": "h", "spine": "3.8.99"},
+"bones": [{"name": "root"}, {"name": "hip", "parent": "root", "x": 0.5}],
+"slots": [
+  {"name": "body", "bone": "hip", "attachment": "body"},
+  {"name": "tail", "bone": "root", "attachment": "tail"},
+  {"name": "hit", "bone": "root", "attachment": "box"}
+],
+"skins": [
+  {"name": "default", "attachments": {
+    "hit": {"box": {"type": "boundingbox", "vertexCount": 4,
+                    "vertices": [-100, -100, 100, -100, 100, 100, -100, 100]}}}},
+  {"name": "blue", "attachments": {
+    "body": {"body": {"width": 40, "height": 20}},
+    "tail": {"tail": {"type": "mesh", "path": "head", "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 2],
+                      "hull": 3, "vertices": [-30.7, 0, -25, 0, -25, 5]}}}}
+],
+"animations": {}
+})";
+    CSkeletonSprite* data = LoadFixture(json);
+    ASSERT_TRUE(ok_) << CSkeletonSprite::LastError();
+    CSprite spr;
+    SkeletonSprite_Adopt(&spr, data);  // the sprite owns the data from here
+    // Body (40 x 20 about x 0.5) and tail (x from -30.7) in the blue skin: (-30, -10) to (20, 10).
+    EXPECT_EQ(spr.width, 50);
+    EXPECT_EQ(spr.height, 20);
+    EXPECT_EQ(spr.bboxMode, BBOX_FULL);
+    EXPECT_EQ(std::vector<float>({spr.bboxLeft, spr.bboxTop, spr.bboxRight, spr.bboxBottom}),
+              std::vector<float>({-30, -10, 20, 10}));
+
+    // A skeleton with nothing measurable in any skin: no bounds, a zero box.
+    std::unique_ptr<CSkeletonSprite> none(LoadFixture(R"({
+"skeleton": {"hash": "h", "spine": "3.8.99"},
+"bones": [{"name": "root"}],
+"slots": [{"name": "hit", "bone": "root", "attachment": "box"}],
+"skins": [{"name": "default", "attachments": {
+  "hit": {"box": {"type": "boundingbox", "vertexCount": 3, "vertices": [0, 0, 9, 0, 9, 9]}}}}],
+"animations": {}
+})"));
+    ASSERT_TRUE(ok_) << CSkeletonSprite::LastError();
+    CSkeletonInstance measure(none.get(), 0);
+    float box[4] = {1, 1, 1, 1};
+    EXPECT_FALSE(CSprite::ComputeSkeletonBBox(measure.skeleton, box));
+    EXPECT_EQ(std::vector<float>(box, box + 4), std::vector<float>(4, 0.0f));
+    int32_t w = -1, h = -1;
+    EXPECT_FALSE(CSprite::ComputeSkeletonSize(measure.skeleton, &w, &h));
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+}

@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                         for (int64_t c = 0; t->tiles && c < (int64_t)t->width * t->height; ++c) sum += t->tiles[c];
                     }
                 }
-                Room_WriteSavedLayer(l, &saved);
+                CLayer::Serialise(l, &saved);
             }
             saved.Seek(0, 0);
             CRoom back;

@@ -55,22 +55,22 @@ TEST_F(InstanceSkeletonTest, MaskStateFollowsTheMaskSprite) {
     }
     CInstance* i = Make();
     i->instFlags &= ~kInstBBoxStale;
-    CSkeletonInstance* first = SkeletonInstance_MaskState(i, &mask1);
+    CSkeletonInstance* first = i->GetMaskSkeleton(&mask1);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(i->maskSkeleton, first);
     EXPECT_EQ(first->skeletonData, data1->data);
     EXPECT_TRUE(i->instFlags & kInstBBoxStale);
     i->instFlags &= ~kInstBBoxStale;
-    EXPECT_EQ(SkeletonInstance_MaskState(i, &mask1), first);  // in step: kept, box untouched
+    EXPECT_EQ(i->GetMaskSkeleton(&mask1), first);  // in step: kept, box untouched
     EXPECT_FALSE(i->instFlags & kInstBBoxStale);
-    CSkeletonInstance* second = SkeletonInstance_MaskState(i, &mask2);
+    CSkeletonInstance* second = i->GetMaskSkeleton(&mask2);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->skeletonData, data2->data);
     EXPECT_TRUE(i->instFlags & kInstBBoxStale);
     mask2.collisionKind = COLLISION_PRECISE;  // no longer collides by its skeleton
-    EXPECT_EQ(SkeletonInstance_MaskState(i, &mask2), nullptr);
+    EXPECT_EQ(i->GetMaskSkeleton(&mask2), nullptr);
     EXPECT_EQ(i->maskSkeleton, nullptr);
-    EXPECT_EQ(SkeletonInstance_MaskState(i, &bitmap), nullptr);
+    EXPECT_EQ(i->GetMaskSkeleton(&bitmap), nullptr);
     mask1.skeletonData = mask2.skeletonData = nullptr;  // owned by the test
 }
 

@@ -383,7 +383,7 @@ TEST_F(LayerDataTest, SavedLayersRoundTripThroughABuffer)
 
     // One layer alone, then cut short at every length: refused, the room left as it was.
     Buffer_Standard one(0, eBuffer_Grow, 1);
-    ASSERT_TRUE(Room_WriteSavedLayer(l, &one));
+    ASSERT_TRUE(CLayer::Serialise(l, &one));
     for (int32_t cut = 0; cut < one.UsedSize(); cut += 7) {
         auto part = BufferOver(one.Data(), size_t(cut));
         CRoom* target = NewRoom();
