@@ -221,6 +221,7 @@ int FillReport(const char* scenarioName, const char* recording)
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
     std::printf("mean per frame (Mpx):\n");
     for (const auto& [room, r] : order) {
+        if (r.frames == 0) continue;
         const char* name = Room_GetName(room);
         const double n = double(r.frames) * 1e6;
         std::printf("  room %3d %-28s %6lld frames  drawn %6.2f  cleared %5.2f  copied %5.2f\n", int(room), name ? name : "?",
