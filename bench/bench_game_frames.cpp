@@ -13,7 +13,12 @@
 //   BM_CampFrameNull (`bench_game_frames campnull`): the same frame on the null device, the
 //     runner's own cost; its counters say what the frame asks of the device: draws, render-target
 //     binds, clears, textures created and texture binds per frame.
-// They need different devices, and the game starts once per process: one program, three modes.
+//   Fill (`bench_game_frames fill [scenario [recording]]`, not timed): where the frame's pixels go.
+//     On the null device with its fill accounting, the play-through's recording (or the named
+//     scenario for 600 frames, with the recording when given) is played; for each room entered, its 60th frame's passes are printed (one
+//     line per run of work into one target: its size, draws, clears, copies, pixels drawn, cleared
+//     and copied, full-screen draws), then every room's mean pixels per frame.
+// They need different devices, and the game starts once per process: one program, four modes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -128,6 +133,103 @@ bool StartInTheCamp(benchmark::State& state, const std::vector<std::string>& ext
     return true;
 }
 
+// The fill report (see the top): the passes of one frame, then the rooms' means.
+struct RoomFill {
+    int order = 0;
+    long long frames = 0;
+    double drawn = 0, cleared = 0, copied = 0;
+};
+
+void PrintPasses(int32_t room, long long frame, const std::vector<GpuNullPass>& passes)
+{
+    const char* name = Room_GetName(room);
+    std::printf("room %d %s, frame %lld:\n", int(room), name ? name : "?", frame);
+    double total = 0;
+    for (const GpuNullPass& p : passes) {
+        std::printf("  %4u x %-4u %s draws %4u (full %u)  clears %u  copies %u  drawn %6.2f Mpx  cleared %5.2f  copied %5.2f\n",
+                    p.width, p.height, p.backBuffer ? "back buffer" : "surface    ", p.draws, p.fullDraws, p.clears, p.copies,
+                    p.drawnPixels / 1e6, p.clearedPixels / 1e6, p.copiedPixels / 1e6);
+        total += p.drawnPixels + p.clearedPixels + p.copiedPixels;
+    }
+    std::printf("  total %.2f Mpx\n", total / 1e6);
+}
+
+// The frame's draws covering 0.1 Mpx or more, in order: what fills the passes above.
+void PrintLargeDraws(const std::vector<GpuNullDrawRecord>& draws)
+{
+    for (size_t i = 0; i < draws.size(); ++i)
+        if (draws[i].pixels >= 1e5)
+            std::printf("    draw %3zu: %6.2f Mpx, %5u vertices, texture %u x %u\n", i, draws[i].pixels / 1e6, draws[i].vertexCount,
+                        draws[i].view0Width, draws[i].view0Height);
+}
+
+int FillReport(const char* scenarioName, const char* recording)
+{
+    game::Settings_Load();
+    std::vector<std::string> args = {"-fixedstep"};
+    if (scenarioName) {
+        const game::Scenario* scenario = game::Scenario_Find(scenarioName);
+        if (!scenario) {
+            std::fprintf(stderr, "no scenario %s\n", scenarioName);
+            return 1;
+        }
+        static const game::Scenario* s_scenario = scenario;
+        RunStartOptions start;
+        start.afterStartRoom = [] {
+            game::Scenario_StopBoot();
+            if (s_scenario->setUp) s_scenario->setUp();
+        };
+        if (scenario->room) {
+            start.startRoomThroughFirst = true;
+            start.keepStartRoom = true;
+            args.insert(args.end(), {"-startroom", scenario->room});
+        }
+        Run_SetStartOptions(start);
+        args.insert(args.end(), {"-frames", "600"});
+        if (recording) args.insert(args.end(), {"-playback", recording});
+    } else {
+        args.insert(args.end(), {"-playback", KZ_PLAYTHROUGH_REC, "-frames", std::to_string(RecordingFrames())});
+    }
+    if (!benchgame::Start(args)) return 1;
+    auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+    if (!device) return 1;
+    device->SetCountFill(true);
+    std::map<int32_t, RoomFill> rooms;
+    long long frame = 0;
+    while (Run_IsRunning()) {
+        device->TakePasses();
+        const bool keep = rooms[Run_GetCurrentRoomIndex()].frames == 59;
+        device->SetKeepDraws(keep);
+        device->ClearDraws();
+        Run_MainLoopIteration();
+        ++frame;
+        const int32_t room = Run_GetCurrentRoomIndex();
+        const std::vector<GpuNullPass> passes = device->TakePasses();
+        RoomFill& r = rooms[room];
+        if (r.frames == 0) r.order = int(rooms.size());
+        if (++r.frames == 60) {
+            PrintPasses(room, frame, passes);
+            if (keep) PrintLargeDraws(device->Draws());
+        }
+        for (const GpuNullPass& p : passes) {
+            r.drawn += p.drawnPixels;
+            r.cleared += p.clearedPixels;
+            r.copied += p.copiedPixels;
+        }
+    }
+    std::vector<std::pair<int32_t, RoomFill>> order(rooms.begin(), rooms.end());
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+    std::printf("mean per frame (Mpx):\n");
+    for (const auto& [room, r] : order) {
+        if (r.frames == 0) continue;
+        const char* name = Room_GetName(room);
+        const double n = double(r.frames) * 1e6;
+        std::printf("  room %3d %-28s %6lld frames  drawn %6.2f  cleared %5.2f  copied %5.2f\n", int(room), name ? name : "?",
+                    r.frames, r.drawn / n, r.cleared / n, r.copied / n);
+    }
+    return 0;
+}
+
 void BM_CampFrame(benchmark::State& state)
 {
     // A last frame to keep makes the headless run draw on the GL device instead of the null one.
@@ -163,6 +265,10 @@ void BM_CampFrameNull(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    if (benchgame::TakeMode(argc, argv, "fill")) {
+        benchgame::OwnHome home("bench_game_frames");
+        return FillReport(argc > 1 ? argv[1] : nullptr, argc > 2 ? argv[2] : nullptr);
+    }
     const bool camp = benchgame::TakeMode(argc, argv, "camp");
     const bool campNull = !camp && benchgame::TakeMode(argc, argv, "campnull");
     benchgame::OwnHome home("bench_game_frames");

@@ -5,6 +5,8 @@
 // in over 20 frames, sways once per 1000 frames and fades out over 50 once its effect ends. Its
 // phase is never reset, so a later drink sways on from where the last one stopped. Without both
 // filter layers in the room nothing changes, the strength included.
+// A filter whose parameters leave the picture as it is (a zero blur vector, a zero distortion radius)
+// is switched off for the frame: each would otherwise run a full-screen pass that changes nothing.
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +18,7 @@ namespace game {
 namespace aux_efeitos_de_tela {
 
 Builtin b_layer_get_fx("layer_get_fx"), b_fx_set_parameter("fx_set_parameter"), b_array_create("array_create");
+Builtin b_layer_enable_fx("layer_enable_fx");
 OwnVariable v_cachaca_ativo("cachaca_ativo"), v_cachaca_offset("cachaca_offset");
 OwnVariable v_cachaca_intensidade("cachaca_intensidade"), v_cachaca_desligando("cachaca_desligando");
 OwnVariable v_curupira_ativo("curupira_ativo");
@@ -50,6 +53,8 @@ void obj_aux_cachaca_draw(CInstance* self, CInstance* other)
     if (!Truthy(Get(self, v_cachaca_ativo))) {
         Call(self, other, b_fx_set_parameter, {blur, k::blur_vector, vector});
         for (const Const* p : {&k::angle, &k::radius, &k::offset}) Call(self, other, b_fx_set_parameter, {distorcao, *p, 0});
+        Call(self, other, b_layer_enable_fx, {k::blur, false});
+        Call(self, other, b_layer_enable_fx, {k::distorcao, false});
         return;
     }
     StoreElement(vector, 0, kBlur);
@@ -72,6 +77,8 @@ void obj_aux_cachaca_draw(CInstance* self, CInstance* other)
     Call(self, other, b_fx_set_parameter, {distorcao, k::angle, sway * intensidade});
     Call(self, other, b_fx_set_parameter, {distorcao, k::radius, kRadius * intensidade});
     Call(self, other, b_fx_set_parameter, {distorcao, k::offset, offset});
+    Call(self, other, b_layer_enable_fx, {k::blur, true});
+    Call(self, other, b_layer_enable_fx, {k::distorcao, intensidade != 0});
 }
 
 void obj_aux_pes_curupira_create(CInstance* self, CInstance*) { Set(self, v_curupira_ativo, false); }

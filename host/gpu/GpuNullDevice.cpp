@@ -1,6 +1,7 @@
 #include "host/gpu/GpuNullDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -31,6 +32,21 @@ class CNullTexture final : public CNullObject<IGpuTexture> {
 
  private:
   GpuTextureDesc m_desc;
+};
+
+// A render-target view remembers its texture's size and whether it is the back buffer's, for the
+// fill accounting.
+class CNullTargetView final : public CNullObject<IGpuRenderTargetView> {
+ public:
+  CNullTargetView(CGpuNullDevice* d, uint32_t w, uint32_t h, bool back) : CNullObject(d), width(w), height(h), backBuffer(back) {}
+  uint32_t width, height;
+  bool backBuffer;
+};
+
+class CNullShaderView final : public CNullObject<IGpuShaderView> {
+ public:
+  CNullShaderView(CGpuNullDevice* d, uint32_t w, uint32_t h) : CNullObject(d), width(w), height(h) {}
+  uint32_t width, height;
 };
 
 class CNullVertexShader final : public CNullObject<IGpuVertexShader> {
@@ -110,7 +126,9 @@ GpuResult CGpuNullDevice::CreateTexture(const GpuTextureDesc& desc, const GpuSub
 GpuResult CGpuNullDevice::CreateShaderView(IGpuTexture* t, IGpuShaderView** out) {
   *out = nullptr;
   if (Fail(EGpuCall::CreateShaderView) || !t) return GPU_E_FAIL;
-  *out = Make<IGpuShaderView>();
+  ++m_live;
+  ++g_totalLive;
+  *out = new CNullShaderView(this, t->GetDesc().width, t->GetDesc().height);
   return GPU_OK;
 }
 
@@ -118,7 +136,9 @@ GpuResult CGpuNullDevice::CreateRenderTargetView(IGpuTexture* t, IGpuRenderTarge
   *out = nullptr;
   if (Fail(EGpuCall::CreateRenderTargetView) || !t) return GPU_E_FAIL;
   if (!(t->GetDesc().bindFlags & GPU_BIND_RENDER_TARGET)) return GPU_E_INVALIDARG;
-  *out = Make<IGpuRenderTargetView>();
+  ++m_live;
+  ++g_totalLive;
+  *out = new CNullTargetView(this, t->GetDesc().width, t->GetDesc().height, t == m_backBuffer);
   return GPU_OK;
 }
 
@@ -153,6 +173,7 @@ GpuResult CGpuNullDevice::CreateRasterizerState(const GpuRasterizerDesc& d, IGpu
   if (Fail(EGpuCall::CreateRasterizerState)) return GPU_E_FAIL;
   m_lastRaster = d;
   *out = Make<IGpuRasterizerState>();
+  m_rasterScissor[*out] = d.scissor;
   return GPU_OK;
 }
 
@@ -199,6 +220,10 @@ GpuResult CGpuNullDevice::CreateInputLayout(const GpuInputElement* elements, uin
     if (!found) return GPU_E_INVALIDARG;
   }
   *out = Make<IGpuInputLayout>();
+  for (uint32_t i = 0; i < count; ++i)
+    if (elements[i].semantic && strcasecmp(elements[i].semantic, "POSITION") == 0 && elements[i].semanticIndex == 0 &&
+        (elements[i].format == EGpuFormat::RG32F || elements[i].format == EGpuFormat::RGB32F))
+      m_layoutPositions[*out] = {elements[i].offset, elements[i].format == EGpuFormat::RG32F ? 2u : 3u};
   return GPU_OK;
 }
 
@@ -309,11 +334,16 @@ void CGpuNullDevice::SetDepthStencilState(IGpuDepthStencilState* state, uint32_t
   m_cur.depthStencil = found != m_depthDescs.end() ? found->second : GpuDepthStencilDesc();
   m_cur.stencilRef = ref;
 }
-void CGpuNullDevice::SetRasterizerState(IGpuRasterizerState*) { ++m_calls[size_t(EGpuCall::SetRasterizerState)]; }
+void CGpuNullDevice::SetRasterizerState(IGpuRasterizerState* state) {
+  ++m_calls[size_t(EGpuCall::SetRasterizerState)];
+  auto found = m_rasterScissor.find(state);
+  m_scissorOn = found != m_rasterScissor.end() && found->second;
+}
 void CGpuNullDevice::SetRenderTargets(uint32_t count, IGpuRenderTargetView* const* views, IGpuDepthStencilView* depth) {
   ++m_calls[size_t(EGpuCall::SetRenderTargets)];
   for (uint32_t i = 0; i < 4; ++i) m_targets[i] = (i < count && views) ? views[i] : nullptr;
   m_depth = depth;
+  m_passOpen = false;
 }
 void CGpuNullDevice::SetViewport(const GpuViewport& v) {
   ++m_calls[size_t(EGpuCall::SetViewport)];
@@ -323,14 +353,27 @@ void CGpuNullDevice::SetScissor(const GpuRect& r) {
   ++m_calls[size_t(EGpuCall::SetScissor)];
   m_scissor = r;
 }
-void CGpuNullDevice::ClearRenderTarget(IGpuRenderTargetView*, const float*) {
+void CGpuNullDevice::ClearRenderTarget(IGpuRenderTargetView* view, const float*) {
   ++m_calls[size_t(EGpuCall::ClearRenderTarget)];
+  if (!m_countFill || !view) return;
+  const auto* v = static_cast<const CNullTargetView*>(view);
+  // A clear of a view other than the bound one is work on that target of its own.
+  if (view != m_targets[0]) m_passOpen = false;
+  GpuNullPass& p = CurrentPass(view, nullptr);
+  ++p.clears;
+  p.clearedPixels += double(v->width) * v->height;
+  if (view != m_targets[0]) m_passOpen = false;
 }
 void CGpuNullDevice::ClearDepthStencil(IGpuDepthStencilView*, bool, bool, float, uint8_t) {
   ++m_calls[size_t(EGpuCall::ClearDepthStencil)];
 }
 void CGpuNullDevice::Draw(uint32_t count, uint32_t start) {
   ++m_calls[size_t(EGpuCall::Draw)];
+  if (m_countFill) CountDraw(count, start, 0);
+  if (m_countFill && m_views[0]) {
+    m_cur.view0Width = static_cast<CNullShaderView*>(m_views[0])->width;
+    m_cur.view0Height = static_cast<CNullShaderView*>(m_views[0])->height;
+  }
   if (m_keepDraws) {
     m_cur.quads = 0;
     m_cur.quadBuffer = nullptr;
@@ -352,6 +395,7 @@ void CGpuNullDevice::DrawQuads(uint32_t quads, uint32_t start) {
   ++m_calls[size_t(EGpuCall::DrawQuads)];
   if (!m_keepDraws) {
     ++m_calls[size_t(EGpuCall::Draw)];
+    if (m_countFill) CountDraw(quads * 4, start, quads);
     return;
   }
   const GpuNullDrawRecord bound = m_cur;
@@ -385,7 +429,15 @@ bool CGpuNullDevice::CopyTexture(IGpuTexture* dst, IGpuTexture* src) {
   ++m_calls[size_t(EGpuCall::CopyTexture)];
   if (!dst || !src || dst == src) return false;
   const GpuTextureDesc &d = dst->GetDesc(), &s = src->GetDesc();
-  return d.width == s.width && d.height == s.height && d.format == s.format && d.sampleCount <= 1 && s.sampleCount <= 1;
+  const bool copied = d.width == s.width && d.height == s.height && d.format == s.format && d.sampleCount <= 1 && s.sampleCount <= 1;
+  if (copied && m_countFill) {
+    m_passOpen = false;
+    GpuNullPass& p = CurrentPass(dst, dst);
+    ++p.copies;
+    p.copiedPixels += double(d.width) * d.height;
+    m_passOpen = false;
+  }
+  return copied;
 }
 GpuResult CGpuNullDevice::ReadTexture(IGpuTexture* t, uint32_t, uint32_t, uint32_t w, uint32_t h, void* out) {
   ++m_calls[size_t(EGpuCall::ReadTexture)];
@@ -397,3 +449,156 @@ GpuResult CGpuNullDevice::ReadTexture(IGpuTexture* t, uint32_t, uint32_t, uint32
   return GPU_OK;
 }
 void CGpuNullDevice::Flush() { ++m_calls[size_t(EGpuCall::Flush)]; }
+
+// ---- Fill accounting ----
+
+std::vector<GpuNullPass> CGpuNullDevice::TakePasses() {
+  std::vector<GpuNullPass> out;
+  out.swap(m_passes);
+  m_passOpen = false;
+  return out;
+}
+
+// The pass work goes to: the open one, or a new one for `target` (a view, or with `texture` a
+// copy's destination texture).
+GpuNullPass& CGpuNullDevice::CurrentPass(const void* target, const IGpuTexture* texture) {
+  if (m_passOpen && !m_passes.empty()) return m_passes.back();
+  GpuNullPass p;
+  p.target = target;
+  if (texture) {
+    p.width = texture->GetDesc().width;
+    p.height = texture->GetDesc().height;
+    p.backBuffer = texture == m_backBuffer;
+  } else if (target) {
+    const auto* v = static_cast<const CNullTargetView*>(target);
+    p.width = v->width;
+    p.height = v->height;
+    p.backBuffer = v->backBuffer;
+  }
+  m_passes.push_back(p);
+  m_passOpen = true;
+  return m_passes.back();
+}
+
+namespace {
+
+struct Pt {
+  double x, y;
+};
+
+// Clips a convex polygon to x >= lo (axis 0) or y >= lo (axis 1), or <= hi with `upper`.
+void ClipEdge(std::vector<Pt>& poly, int axis, double bound, bool upper) {
+  std::vector<Pt> out;
+  const size_t n = poly.size();
+  auto inside = [&](const Pt& p) {
+    const double v = axis ? p.y : p.x;
+    return upper ? v <= bound : v >= bound;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const Pt& a = poly[i];
+    const Pt& b = poly[(i + 1) % n];
+    const bool ia = inside(a), ib = inside(b);
+    if (ia) out.push_back(a);
+    if (ia != ib) {
+      const double av = axis ? a.y : a.x, bv = axis ? b.y : b.x;
+      const double t = (bound - av) / (bv - av);
+      out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+    }
+  }
+  poly.swap(out);
+}
+
+// The area of a triangle (target pixels) inside the rectangle [x0, x1] x [y0, y1].
+double ClippedArea(const Pt tri[3], double x0, double y0, double x1, double y1) {
+  std::vector<Pt> poly(tri, tri + 3);
+  ClipEdge(poly, 0, x0, false);
+  ClipEdge(poly, 0, x1, true);
+  ClipEdge(poly, 1, y0, false);
+  ClipEdge(poly, 1, y1, true);
+  double a = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Pt& p = poly[i];
+    const Pt& q = poly[(i + 1) % poly.size()];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return std::fabs(a) / 2;
+}
+
+}  // namespace
+
+// Covered pixels of a draw of triangles (lists, strips, or quads of four vertices). Positions are
+// taken from the bound layout's POSITION and carried to clip space by the world-view-projection
+// matrix of vertex constant buffer 0: the built-in pipelines' 192-byte block holds it row major
+// after the world and world-view matrices; a shader's own block holding the five-matrix array
+// has it as the fifth, one column per register. Lines and points cover nothing here.
+double CGpuNullDevice::CoveredPixels(uint32_t count, uint32_t start, uint32_t quads) const {
+  const GpuNullDrawRecord& c = m_cur;
+  if (!quads && c.topology != EGpuTopology::TriangleList && c.topology != EGpuTopology::TriangleStrip) return 0;
+  auto pos = m_layoutPositions.find(c.layout);
+  auto* vb = static_cast<CGpuNullBuffer*>(c.vertexBuffer);
+  if (pos == m_layoutPositions.end() || !vb || !c.stride || !m_targets[0]) return 0;
+  const auto* target = static_cast<const CNullTargetView*>(m_targets[0]);
+  float m[16];
+  bool columns = false;
+  auto* cb = static_cast<CGpuNullBuffer*>(m_vsCB[0]);
+  if (cb && cb->Bytes().size() == 192) {
+    memcpy(m, cb->Bytes().data() + 128, sizeof m);
+  } else if (cb && cb->Bytes().size() >= 320) {
+    memcpy(m, cb->Bytes().data() + 256, sizeof m);
+    columns = true;
+  } else {
+    return 0;
+  }
+  double x0 = std::max<double>(0, m_viewport.x), y0 = std::max<double>(0, m_viewport.y);
+  double x1 = std::min<double>(target->width, m_viewport.x + m_viewport.width);
+  double y1 = std::min<double>(target->height, m_viewport.y + m_viewport.height);
+  if (m_scissorOn) {
+    x0 = std::max<double>(x0, m_scissor.left);
+    y0 = std::max<double>(y0, m_scissor.top);
+    x1 = std::min<double>(x1, m_scissor.right);
+    y1 = std::min<double>(y1, m_scissor.bottom);
+  }
+  if (x1 <= x0 || y1 <= y0) return 0;
+  const std::vector<uint8_t>& bytes = vb->Bytes();
+  auto vertex = [&](uint32_t i, Pt* out) {
+    const size_t at = c.offset + (size_t(start) + i) * c.stride + pos->second.first;
+    float p[3] = {0, 0, 0};
+    if (at + pos->second.second * 4 > bytes.size()) return false;
+    memcpy(p, bytes.data() + at, pos->second.second * 4);
+    double clip[4];
+    for (int j = 0; j < 4; ++j) {
+      const auto e = [&](int i2) { return double(columns ? m[j * 4 + i2] : m[i2 * 4 + j]); };
+      clip[j] = p[0] * e(0) + p[1] * e(1) + p[2] * e(2) + e(3);
+    }
+    if (!(clip[3] > 0)) return false;
+    out->x = m_viewport.x + (clip[0] / clip[3] + 1) / 2 * m_viewport.width;
+    out->y = m_viewport.y + (1 - clip[1] / clip[3]) / 2 * m_viewport.height;
+    return true;
+  };
+  double area = 0;
+  auto triangle = [&](uint32_t a, uint32_t b, uint32_t d) {
+    Pt t[3];
+    if (vertex(a, &t[0]) && vertex(b, &t[1]) && vertex(d, &t[2])) area += ClippedArea(t, x0, y0, x1, y1);
+  };
+  if (quads) {
+    for (uint32_t q = 0; q < quads; ++q) {
+      triangle(q * 4, q * 4 + 1, q * 4 + 2);
+      triangle(q * 4 + 2, q * 4 + 3, q * 4);
+    }
+  } else if (c.topology == EGpuTopology::TriangleList) {
+    for (uint32_t i = 0; i + 2 < count; i += 3) triangle(i, i + 1, i + 2);
+  } else {
+    for (uint32_t i = 0; i + 2 < count; ++i) triangle(i, i + 1, i + 2);
+  }
+  return area;
+}
+
+void CGpuNullDevice::CountDraw(uint32_t count, uint32_t start, uint32_t quads) {
+  if (!m_targets[0]) return;
+  const double pixels = CoveredPixels(count, start, quads);
+  m_cur.pixels = pixels;
+  GpuNullPass& p = CurrentPass(m_targets[0], nullptr);
+  ++p.draws;
+  p.drawnPixels += pixels;
+  if (pixels >= 0.9 * double(p.width) * p.height) ++p.fullDraws;
+}

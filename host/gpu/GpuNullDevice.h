@@ -60,6 +60,23 @@ struct GpuNullDrawRecord {
   // The first 16 floats of vertex constant buffer 0 at the draw (the runner's world matrix, row
   // major), zero when none is bound: where the draw's vertices land.
   float vsConstants0[16] = {};
+  // With fill accounting on: the pixels the draw covers and the size of the texture at stage 0.
+  double pixels = 0;
+  uint32_t view0Width = 0, view0Height = 0;
+};
+
+// Fill accounting (test tooling): one entry per run of work into one colour target, opened by the
+// first draw, clear or copy after the bound target changed. Pixels are the area the draws' triangles
+// cover after the viewport transform, clipped to the viewport, the target and (when the rasterizer
+// state enables it) the scissor: what a rasteriser would shade, overlaps counted each time.
+struct GpuNullPass {
+  const void* target = nullptr;  // the render-target view (or, for a copy, the destination texture)
+  uint32_t width = 0, height = 0;  // the target's size
+  bool backBuffer = false;         // the target is the device's back buffer
+  uint32_t draws = 0, clears = 0, copies = 0;
+  // Draws whose covered area is at least 90% of the target: full-screen passes.
+  uint32_t fullDraws = 0;
+  double drawnPixels = 0, clearedPixels = 0, copiedPixels = 0;
 };
 
 // What the last texture creation was given: its description and, per level, the initial data's
@@ -107,6 +124,10 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   IGpuBuffer* BoundPSConstantBuffer(uint32_t slot) const { return slot < 16 ? m_psCB[slot] : nullptr; }
   void SetMaxTextureSize(uint32_t s) { m_maxTexture = s; }
   void SetMultisampleLevels(uint32_t mask) { m_msaaMask = mask; }
+  // Fill accounting (off by default: it reads every draw's vertices). TakePasses hands over the
+  // passes recorded since the last call and starts a new list.
+  void SetCountFill(bool on) { m_countFill = on; }
+  std::vector<GpuNullPass> TakePasses();
   // Makes the back buffer stand for a window's own framebuffer (BackBufferIsWindow).
   void SetBackBufferIsWindow(bool on) { m_backBufferIsWindow = on; }
 
@@ -179,6 +200,9 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
 
  private:
   bool Fail(EGpuCall c);
+  GpuNullPass& CurrentPass(const void* target, const IGpuTexture* texture);
+  double CoveredPixels(uint32_t vertexCount, uint32_t startVertex, uint32_t quads) const;
+  void CountDraw(uint32_t vertexCount, uint32_t startVertex, uint32_t quads);
   template <typename T>
   T* Make();
 
@@ -199,6 +223,13 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   // Descriptions of the state objects made here, for the draw records.
   std::unordered_map<const void*, GpuDepthStencilDesc> m_depthDescs;
   std::unordered_map<const void*, uint8_t> m_blendMasks;
+  // For fill accounting: whether a rasterizer state scissors, and where an input layout keeps the
+  // position (byte offset, 2 or 3 floats).
+  std::unordered_map<const void*, bool> m_rasterScissor;
+  std::unordered_map<const void*, std::pair<uint32_t, uint32_t>> m_layoutPositions;
+  bool m_countFill = false, m_scissorOn = false;
+  std::vector<GpuNullPass> m_passes;
+  bool m_passOpen = false;
   EGpuMap m_lastMap = EGpuMap::WriteDiscard;
   GpuBufferDesc m_lastBufferDesc;
   GpuViewport m_viewport;

@@ -33,6 +33,7 @@ namespace objects = game::objects;
 game::Builtin bt_instance_find("instance_find"), bt_instance_destroy("instance_destroy"), bt_instance_exists("instance_exists");
 game::Builtin bt_instance_number("instance_number"), bt_layer_get_fx("layer_get_fx"), bt_fx_get_parameter("fx_get_parameter");
 game::Builtin bt_layer_clear_fx("layer_clear_fx"), bt_layer_set_fx("layer_set_fx"), bt_instance_create_depth("instance_create_depth");
+game::Builtin bt_layer_fx_is_enabled("layer_fx_is_enabled");
 game::Variable bt_x("x"), bt_y("y"), bt_mult_bencao("pontos_de_bencao_mult_bonus_personagem");
 game::Variable bt_room("room"), bt_player_instance("player_instance"), bt_arma_id("arma_id");
 game::Global bt_players("multiplayer_n_jogadores"), bt_pontos("pontos_de_bencao");
@@ -177,6 +178,13 @@ protected:
         for (int i = 0; i < frames; ++i) game::obj_aux_cachaca_draw(Instance_FindById(aux), Instance_FindById(aux));
     }
     static RValue Filter(const char* layer) { return Call(bt_layer_get_fx, {layer}); }
+    // Which of the two filters run ("blur distortion", 1 for on): one whose parameters leave the
+    // picture as it is is switched off.
+    static std::string Running()
+    {
+        return std::to_string(int(game::Real(Call(bt_layer_fx_is_enabled, {"Efeito_Blur"})))) + " " +
+               std::to_string(int(game::Real(Call(bt_layer_fx_is_enabled, {"Efeito_Distorcao"}))));
+    }
     static double Distort(const char* name) { return game::Real(Call(bt_fx_get_parameter, {Filter("Efeito_Distorcao"), name})); }
     static std::string Blur()
     {
@@ -197,6 +205,7 @@ TEST_F(ScreenEffects, DrinkFadesInSwaysAndFadesOut)
         Draw();
         EXPECT_EQ(Blur(), "0,0");
         EXPECT_EQ(Distort("g_DistortRadius"), 0);
+        EXPECT_EQ(Running(), "0 0");
 
         // On: full blur at once, the strength 0.05 more a frame up to 1 at frame 20, the phase 0.001 a
         // frame, the sway 50 sin(2 pi phase) times the strength (a quarter turn at frame 250).
@@ -214,6 +223,7 @@ TEST_F(ScreenEffects, DrinkFadesInSwaysAndFadesOut)
             EXPECT_NEAR(Distort("g_DistortRadius"), 15 * c.strength, 1e-9) << c.frame;
             EXPECT_NEAR(Distort("g_DistortOffset"), phase, 1e-9) << c.frame;
             EXPECT_NEAR(Distort("g_DistortAngle"), 50 * std::sin(2 * M_PI * phase) * c.strength, 1e-6) << c.frame;
+            EXPECT_EQ(Running(), "1 1") << c.frame;
         }
         EXPECT_EQ(Intensity(), 1);
 
@@ -227,11 +237,13 @@ TEST_F(ScreenEffects, DrinkFadesInSwaysAndFadesOut)
         EXPECT_EQ(Intensity(), 0);
         EXPECT_EQ(Blur(), "10,0");
         EXPECT_EQ(Distort("g_DistortRadius"), 0);
+        EXPECT_EQ(Running(), "1 0");  // the blur alone still changes the picture
         EXPECT_FALSE(Flag(aux, bt_cachaca_ativo));
         EXPECT_FALSE(Flag(aux, bt_cachaca_desligando));
         Draw();
         EXPECT_EQ(Blur(), "0,0");
         EXPECT_EQ(Distort("g_DistortOffset"), 0);
+        EXPECT_EQ(Running(), "0 0");
         EXPECT_NEAR(game::GetRealOn(aux, bt_cachaca_offset), 1.05, 1e-9);
     });
 }
