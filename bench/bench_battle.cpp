@@ -35,6 +35,10 @@
 //     steps instead. So are the pickups that broken scenery drops during the frames: they lie until
 //     collected, and how many fall follows the map's random layout (which also changes with the
 //     benchmarks run before this one). The device's draws and render-target switches per frame are printed.
+//     So are the slowest 1 % of the timed frames by update, each with what happened in it (collector
+//     phase and collections, objects registered, instances made and gone, projectile alarms, hit notes
+//     added and released, page faults, involuntary switches) beside the other frames' means, and the
+//     update by blocks of 100 frames; KZ_BENCH_FRAMES=<file> writes every frame's line to a file.
 //     `bench_battle egl` runs it alone on the GL device (headless EGL; llvmpipe without a GPU) with
 //     the battle room's 2560 x 1440 view: each frame is waited for by reading a pixel back, and
 //     `frame_ms` (wall clock, the whole frame with the wait) is printed beside the CPU times.
