@@ -35,10 +35,15 @@
 //     steps instead. So are the pickups that broken scenery drops during the frames: they lie until
 //     collected, and how many fall follows the map's random layout (which also changes with the
 //     benchmarks run before this one). The device's draws and render-target switches per frame are printed.
+//     So are the slowest 1 % of the timed frames by update, each with what happened in it (collector
+//     phase and collections, objects registered, instances made and gone, projectile alarms, hit notes
+//     added and released, page faults, involuntary switches) beside the other frames' means, and the
+//     update by blocks of 100 frames; KZ_BENCH_FRAMES=<file> writes every frame's line to a file.
 //     `bench_battle egl` runs it alone on the GL device (headless EGL; llvmpipe without a GPU) with
 //     the battle room's 2560 x 1440 view: each frame is waited for by reading a pixel back, and
 //     `frame_ms` (wall clock, the whole frame with the wait) is printed beside the CPU times.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +51,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -54,6 +60,7 @@
 #include "bench/BenchGame.h"
 #include "bench/BenchLua.h"
 #include "game/attributes/Equipment.h"
+#include "game/battle/Damage.h"
 #include "game/battle/Enemies.h"
 #include "game/battle/Players.h"
 #include "game/battle/Weapons.h"
@@ -70,6 +77,7 @@
 #include "game/scenarios/Scenarios.h"
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/graphics/Graphics_Device.h"
+#include "runner/gc/GC.h"
 #include "runner/graphics/Surface.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/InstanceIteration.h"
@@ -567,29 +575,6 @@ game::Variable v_visible("visible"), v_timer("timer");
 using WallClock = std::chrono::steady_clock;
 double WallSeconds() { return std::chrono::duration<double>(WallClock::now().time_since_epoch()).count(); }
 
-// One frame's phases as the runner's frame runs them, timed (the frame callback stands for the
-// runner's own step: the same calls in the same order).
-struct FrameTimes {
-    std::vector<double> update, draw;
-    bool recording = false;
-} g_frameTimes;
-
-void TimedStep()
-{
-    Run_StepGarbageTiming();
-    const double t0 = benchlua::ThreadCpuSeconds();
-    Run_StepInput();
-    Run_UpdateOnce();
-    const double t1 = benchlua::ThreadCpuSeconds();
-    Run_Draw();
-    const double t2 = benchlua::ThreadCpuSeconds();
-    Run_CollectGarbage();
-    const double t3 = benchlua::ThreadCpuSeconds();
-    if (!g_frameTimes.recording) return;
-    g_frameTimes.update.push_back((t1 - t0) + (t3 - t2));
-    g_frameTimes.draw.push_back(t2 - t1);
-}
-
 // The weapons' own shots: projectiles made after the battle was (the benchmark's 150 came first).
 // Each one lives until its kind ends it or, for every kind, until the clean-up check once a second
 // of steps finds it outside the camera's safety area (three views to each side): a sandal has no
@@ -602,6 +587,167 @@ const int kShotObjects[] = {game::objects::obj_arma_projetil_pai, game::objects:
                             game::objects::obj_arma_projetil_espingarda, game::objects::obj_arma_projetil_sanfona};
 int32_t g_lastMadeId = 0;
 game::Variable v_delay("delay");
+
+// What happened in one timed frame besides its times, to tell what makes the slowest frames: the
+// collector's phase before and after its step and the collections it finished, the objects
+// registered with it during the frame, instances made and gone, the projectiles' alarms that rang,
+// hit notes added and released, the thread's page faults and involuntary switches.
+struct FrameNote {
+    double input = 0, update = 0, collect = 0;
+    int32_t phaseBefore = 0, phaseAfter = 0, collections = 0, generation = 0, allocated = 0;
+    int32_t made = 0, gone = 0, alarms = 0, notesAdded = 0, notesReleased = 0;
+    long faults = 0, switches = 0;
+};
+
+// One frame's phases as the runner's frame runs them, timed (the frame callback stands for the
+// runner's own step: the same calls in the same order).
+struct FrameTimes {
+    std::vector<double> update, draw;
+    std::vector<FrameNote> notes;
+    bool recording = false;
+} g_frameTimes;
+
+game::Variable v_alarm("alarm");
+
+// The state the notes compare before and after a frame (read outside the timed calls).
+struct FrameCensus {
+    int32_t instances = 0, highestId = 0, alarms = 0, notes = 0;
+    long faults = 0, switches = 0;
+};
+FrameCensus TakeCensus()
+{
+    FrameCensus c;
+    for (CInstance* i = Self(); i; i = i->next) {
+        ++c.instances;
+        c.highestId = std::max(c.highestId, i->id);
+        if (std::find(std::begin(kShotObjects), std::end(kShotObjects), i->object_index) == std::end(kShotObjects)) continue;
+        if (game::Real(game::GetAt(i, v_alarm, 0)) == 1) ++c.alarms;
+        RValue id;
+        RValue_SetReal(&id, i->id);
+        if (const std::vector<int32_t>* notes = game::HitNotes_Of(id)) c.notes += int32_t(notes->size());
+    }
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    c.faults = u.ru_minflt + u.ru_majflt;
+    c.switches = u.ru_nivcsw;
+    return c;
+}
+
+void TimedStep()
+{
+    Run_StepGarbageTiming();
+    const FrameCensus before = g_frameTimes.recording ? TakeCensus() : FrameCensus{};
+    FrameNote note;
+    note.phaseBefore = g_GC.phase;
+    const int32_t gcFrame0 = g_GC.gc_frame;
+    const double t0 = benchlua::ThreadCpuSeconds();
+    Run_StepInput();
+    const double ti = benchlua::ThreadCpuSeconds();
+    Run_UpdateOnce();
+    const double t1 = benchlua::ThreadCpuSeconds();
+    Run_Draw();
+    const double t2 = benchlua::ThreadCpuSeconds();
+    note.allocated = g_GC.allocatedSinceStep;
+    Run_CollectGarbage();
+    const double t3 = benchlua::ThreadCpuSeconds();
+    if (!g_frameTimes.recording) return;
+    g_frameTimes.update.push_back((t1 - t0) + (t3 - t2));
+    g_frameTimes.draw.push_back(t2 - t1);
+    const FrameCensus after = TakeCensus();
+    note.input = ti - t0;
+    note.update = t1 - ti;
+    note.collect = t3 - t2;
+    note.phaseAfter = g_GC.phase;
+    note.collections = g_GC.gc_frame - gcFrame0;
+    note.generation = g_GC.nextGeneration;
+    note.made = after.highestId > before.highestId ? after.highestId - before.highestId : 0;
+    note.gone = before.instances + note.made - after.instances;
+    note.alarms = before.alarms;
+    note.notesAdded = std::max(0, after.notes - before.notes);
+    note.notesReleased = std::max(0, before.notes - after.notes);
+    note.faults = after.faults - before.faults;
+    note.switches = after.switches - before.switches;
+    g_frameTimes.notes.push_back(note);
+}
+
+double Mean(const std::vector<double>& v, size_t from = 0, size_t to = SIZE_MAX)
+{
+    to = std::min(to, v.size());
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += v[i];
+    return to > from ? sum / double(to - from) : 0;
+}
+
+double P99(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(std::ceil(0.99 * double(v.size()))) - 1)];
+}
+
+// The slowest 1 % of the timed frames by update time, each with what happened in it, beside the
+// mean of the rest.
+void PrintSlowestFrames(const FrameTimes& timed)
+{
+    const size_t n = timed.notes.size();
+    if (n == 0) return;
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return timed.update[a] > timed.update[b]; });
+    const size_t slow = std::max<size_t>(1, n / 100);
+    FrameNote rest;
+    double restTotal = 0;
+    for (size_t k = slow; k < n; ++k) {
+        const FrameNote& f = timed.notes[order[k]];
+        restTotal += timed.update[order[k]];
+        rest.input += f.input;
+        rest.update += f.update;
+        rest.collect += f.collect;
+        rest.allocated += f.allocated;
+        rest.alarms += f.alarms;
+        rest.notesReleased += f.notesReleased;
+        rest.faults += f.faults;
+        rest.switches += f.switches;
+        rest.notesAdded += f.notesAdded;
+    }
+    const double others = double(n - slow);
+    std::printf("slowest %zu of %zu frames by update (ms: total = input + update pass + collector):\n", slow, n);
+    std::printf("  frame  total  input update collect  gc phase  done gen  allocated made gone alarms notes+ notes-  faults switches\n");
+    for (size_t k = 0; k < slow; ++k) {
+        const size_t i = order[k];
+        const FrameNote& f = timed.notes[i];
+        std::printf("  %5zu %6.3f %6.3f %6.3f %7.3f  %d -> %d   %4d %3d  %9d %4d %4d %6d %6d %6d  %6ld %8ld\n", i, timed.update[i] * 1e3,
+                    f.input * 1e3, f.update * 1e3, f.collect * 1e3, f.phaseBefore, f.phaseAfter, f.collections, f.generation, f.allocated,
+                    f.made, f.gone, f.alarms, f.notesAdded, f.notesReleased, f.faults, f.switches);
+    }
+    std::printf("  the other frames' mean: total %.3f, input %.3f, update %.3f, collector %.3f; %.0f allocated, %.1f alarms, "
+                "%.1f notes added, %.1f released, %.2f faults, %.1f switches\n",
+                restTotal / others * 1e3, rest.input / others * 1e3, rest.update / others * 1e3, rest.collect / others * 1e3,
+                rest.allocated / others, rest.alarms / others, rest.notesAdded / others, rest.notesReleased / others,
+                double(rest.faults) / others, double(rest.switches) / others);
+    // Every frame's line to a file for a closer look, when KZ_BENCH_FRAMES names one.
+    if (const char* path = std::getenv("KZ_BENCH_FRAMES"); path && *path)
+        if (FILE* out = std::fopen(path, "w")) {
+            std::fprintf(out, "frame,total,input,update,collect,allocated,made,gone,alarms,added,released,faults,switches\n");
+            for (size_t i = 0; i < n; ++i) {
+                const FrameNote& f = timed.notes[i];
+                std::fprintf(out, "%zu,%.4f,%.4f,%.4f,%.4f,%d,%d,%d,%d,%d,%d,%ld,%ld\n", i, timed.update[i] * 1e3, f.input * 1e3,
+                             f.update * 1e3, f.collect * 1e3, f.allocated, f.made, f.gone, f.alarms, f.notesAdded, f.notesReleased,
+                             f.faults, f.switches);
+            }
+            std::fclose(out);
+        }
+    // The update's course over the run, in blocks of 100 frames: mean and slowest.
+    std::printf("  update by blocks of 100 frames (mean / slowest, ms):");
+    for (size_t b = 0; b < n; b += 100) {
+        const size_t e = std::min(n, b + 100);
+        double most = 0;
+        for (size_t i = b; i < e; ++i) most = std::max(most, timed.update[i]);
+        std::printf(" %.2f/%.2f", Mean(timed.update, b, e) * 1e3, most * 1e3);
+    }
+    std::printf("\n");
+}
+
 
 bool WeaponShot(const CInstance* i)
 {
@@ -648,21 +794,6 @@ void SetHudVisible(bool on)
 {
     for (int object : kHudObjects)
         game::With(Self(), nullptr, object, [on](CInstance* s, CInstance*) { game::Set(s, v_visible, on); });
-}
-
-double Mean(const std::vector<double>& v, size_t from = 0, size_t to = SIZE_MAX)
-{
-    to = std::min(to, v.size());
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += v[i];
-    return to > from ? sum / double(to - from) : 0;
-}
-
-double P99(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(std::ceil(0.99 * double(v.size()))) - 1)];
 }
 
 // The battle as a run enters it with two players, then the crowd, the projectiles and the effects.
@@ -793,6 +924,7 @@ void BM_BattleFrame(benchmark::State& state, bool gl)
                     GR_D3D_Device->Name(), most[0], surfaces0, Mean(timed.update) * 1e3, P99(timed.update) * 1e3, Mean(timed.draw) * 1e3,
                     P99(timed.draw) * 1e3, (hudOn - hudOff) * 1e3, Mean(timedWall) * 1e3, P99(timedWall) * 1e3);
         if (null) std::printf("per frame: %.1f draws, %.1f render-target switches\n", draws, targets);
+        PrintSlowestFrames(timed);
         std::printf("instances but the weapons' shots in the first and last 500 frames: %d to %d, %d to %d; surfaces %d -> %d; "
                     "a shot out of view for %d frames at the most\n",
                     fewest[0], most[0], fewest[1], most[1], surfaces0, surfaces1, shotOut);

@@ -34,7 +34,8 @@ Global ram_texture_size("ram_texture_size");
 Variable v_id("id"), v_alarm("alarm"), v_current_time("current_time"), v_image_xscale("image_xscale"), v_image_yscale("image_yscale");
 Variable v_image_angle("image_angle"), v_image_index("image_index"), v_object_index("object_index");
 Variable v_x_visual("x_visual"), v_y_visual("y_visual"), v_direcao_olhando("direcao_olhando"), v_vida("vida");
-Variable v_funcao_dano_projetil("funcao_dano_projetil"), v_deram_dano("array_instancias_que_deram_dano");
+Variable v_funcao_dano_projetil("funcao_dano_projetil");
+OwnVariable v_deram_dano("array_instancias_que_deram_dano");  // the enemy's own
 Variable v_afastar_start("afastar_start");
 BuiltinNumber<kRealFieldX> v_x("x");
 BuiltinNumber<kRealFieldY> v_y("y");
@@ -139,10 +140,13 @@ void ReleaseHits(CInstance* self, CInstance* other)
             if (object == kExcluido || (object != int(objects::obj_inimigo) &&
                                         CallReal(e, o, b_object_is_ancestor, {object, int(objects::obj_inimigo)}) < 0.5))
                 return;
-            const RValue hits = Get(e, v_deram_dano);
-            if (!HitListHolds(hits, projectile)) return;
+            // The list read in place: nothing below runs a script until it is handed on.
+            const RValue* in = OwnIn(e, v_deram_dano);
+            const RValue hits = in ? RValue() : Get(e, v_deram_dano);
+            const RValue& list = in ? *in : hits;
+            if (!HitListHolds(list, projectile)) return;
             holds = CallReal(e, o, b_place_meeting, {GetReal(e, v_x), GetReal(e, v_y), projectile}) > 0.5;
-            if (!holds) CallFn(e, o, &array_remove, {hits, projectile});
+            if (!holds) CallFn(e, o, &array_remove, {list, projectile});
         });
         if (holds || !visited) kept.push_back(enemy);
     }

@@ -24,7 +24,7 @@ namespace inimigo_objeto {
 
 Builtin b_event_inherited("event_inherited"), b_array_create("array_create");
 Builtin b_array_push("array_push"), b_array_length("array_length"), b_instance_destroy("instance_destroy");
-Builtin b_instance_exists("instance_exists"), b_irandom("irandom"), b_random("random");
+Builtin b_irandom("irandom"), b_random("random");
 Builtin b_lengthdir_x("lengthdir_x"), b_lengthdir_y("lengthdir_y"), b_point_direction("point_direction");
 Builtin b_merge_color("merge_color"), b_instance_nearest("instance_nearest"), b_draw_self("draw_self");
 Builtin b_show_debug_message("show_debug_message");
@@ -189,7 +189,7 @@ RValue& inimigo_vida_get_porcetagem(CInstance* self, CInstance*, RValue& result,
 RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetBool(&result, false);
-    if (Dead(self) || CallReal(self, other, b_instance_exists, {-1}) < 0.5) return result;
+    if (Dead(self) || !InstanceLive(self)) return result;
     RValue origem = Param(argc, args, 1);
     if (RValue_Kind(&origem) == VALUE_UNDEFINED) RValue_SetReal(&origem, kNoone);
     if (Real(origem) != kNoone) {
@@ -219,8 +219,9 @@ bool inimigo_dano_nao_conta(const RValue& method, const RValue& origem)
 {
     CInstance* enemy;
     if (MethodFunction(method, &enemy) != &inimigo_vida_sofrer_dano || !enemy) return false;
-    if (Dead(enemy) || CallReal(enemy, nullptr, b_instance_exists, {-1}) < 0.5) return true;
+    if (Dead(enemy) || !InstanceLive(enemy)) return true;
     if (RValue_Kind(&origem) == VALUE_UNDEFINED || Real(origem) == kNoone) return false;
+    if (const RValue* hits = OwnIn(enemy, v_deram_dano)) return HitListHolds(*hits, origem);
     return HitListHolds(Get(enemy, v_deram_dano), origem);
 }
 

@@ -195,6 +195,9 @@ bool Exists(CInstance* self, CInstance* other, const RValue& target)
 {
     const uint32_t kind = RValue_Kind(&target);
     if (kind != VALUE_REAL && kind != VALUE_REF && kind != VALUE_INT32 && kind != VALUE_INT64) return false;
+    // An instance id (what a hit passes: enemy, projectile, weapon) is answered in place: every
+    // contact of every projectile asks this three times.
+    if (const int32_t known = InstanceExistsById(target); known >= 0) return known == 1;
     return CallReal(self, other, arma_funcoes_script::b_instance_exists, {target}) > 0.5;
 }
 

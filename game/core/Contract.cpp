@@ -236,6 +236,13 @@ RValue GetBuiltinGlobal(const Variable& var)
 
 double GetReal(CInstance* self, const Variable& var) { return Code_GetReal(self, var.ref); }
 
+const RValue* OwnIn(CInstance* self, const OwnVariable& var)
+{
+    // Where the general read looks first for such a variable: the instance's block.
+    if (!self || self->objectKind != OBJECT_KIND_INSTANCE || self->slots || var.ref.realField != kRealFieldNone) return nullptr;
+    return self->InlineBox(var.ref.slot);
+}
+
 RValue GetAt(CInstance* self, const Variable& var, int32_t index)
 {
     RValue out;
@@ -280,6 +287,27 @@ bool Equal(const RValue& a, const RValue& b) { return RValue_Equal(&a, &b); }
 bool Less(const RValue& a, const RValue& b) { return RValue_Less(&a, &b); }
 
 bool InstanceKnown(int32_t id) { return Instance_FindById(id) != nullptr; }
+
+int32_t InstanceExistsById(const RValue& target)
+{
+    int64_t id;
+    switch (RValue_Kind(&target)) {
+    case VALUE_REF:
+        id = int32_t(uint32_t(uint64_t(target.v64)));  // the low word, as the built-in reads a reference
+        break;
+    case VALUE_REAL:
+        if (!(target.val >= kFirstInstanceId && target.val < 2147483648.0)) return -1;
+        id = int64_t(target.val);  // truncated, as the built-in converts a number
+        break;
+    default:
+        return -1;
+    }
+    if (id < kFirstInstanceId) return -1;
+    const CInstance* i = Instance_FindById(int32_t(id));
+    return i && InstanceLive(i) ? 1 : 0;
+}
+
+bool InstanceLive(const CInstance* self) { return self && !(self->instFlags & kInstInactive); }
 
 void WithRun(CInstance* self, CInstance* other, const RValue& target, WithBody body, void* context)
 {

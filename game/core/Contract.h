@@ -158,6 +158,10 @@ void Set(CInstance* self, const Variable& var, const Arg& value);
 void SetValue(CInstance* self, const Variable& var, const Arg& value);
 
 inline double GetReal(CInstance* self, const OwnVariable& var) { return Code_GetOwnReal(self, var.ref); }
+// self.name read in place, for a variable of the instance's own that is in its block: the value as
+// Get would copy it out, valid until the instance's variables next change. Null otherwise (then
+// Get answers).
+const RValue* OwnIn(CInstance* self, const OwnVariable& var);
 template <uint8_t Field>
 inline double GetReal(CInstance* self, const BuiltinNumber<Field>& var)
 {
@@ -200,6 +204,13 @@ bool Less(const RValue& a, const RValue& b);
 // Whether an instance of this id is in the game, active or deactivated (instance_exists answers
 // for active ones alone).
 bool InstanceKnown(int32_t id);
+// instance_exists's answer for a target naming one instance by its id (an instance reference, or a
+// whole number at or above the first instance id), found without a call of the built-in: 1 while
+// that instance is in the game and active (neither destroyed nor deactivated), else 0. -1 for any
+// other target (an object, a keyword, another kind), which the built-in answers.
+int32_t InstanceExistsById(const RValue& target);
+// instance_exists(self)'s answer: the instance is active.
+bool InstanceLive(const CInstance* self);
 
 // with (target) { body }: runs body once per instance the target denotes (an object's instances,
 // its children's included, or one instance id), with self set to that instance and other to the

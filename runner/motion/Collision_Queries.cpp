@@ -92,12 +92,17 @@ CCollider* PlaceQuery(CCollisionWorld& w, ICollisionScene& s, CCollider* self, f
     MovedBody moved(self, x, y, w.IntegerMode());
     PlaceSearch ps{&w, &s, self, target, solidOnly, w.IntegerMode(), list};
     if (target >= kFirstInstanceId) {
-        std::vector<CCollider*> one;
+        // The list of one is kept from test to test (place_meeting against one instance is the
+        // test a crowded room asks most); a nested test finds it taken and makes its own.
+        static std::vector<CCollider*> spare;
+        std::vector<CCollider*> one = std::move(spare);
+        one.clear();
         s.Collect(target, one);
         for (CCollider* c : one) {
             BoxUpToDate(w, c);
             if (c->space == self->space && !PlaceVisit(c, &ps)) break;
         }
+        spare = std::move(one);
         return ps.found;
     }
     CCollisionWorld::Tree& tree = w.GetTree(self->space);
