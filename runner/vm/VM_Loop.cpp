@@ -1137,8 +1137,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_RELOAD_AFTER_BUILTIN()                                                                                    \
     do {                                                                                                             \
         const VMBuffer* rb = run->buffer;                                                                            \
-        if (__builtin_expect(rb->code != code || rb->aux != lv.aux || run->fastOps != fastOps ||                   \
-                             factsEpoch != g_VMCallTargetEpoch,                                                      \
+        if (__builtin_expect(rb->code != code || rb->aux != lv.aux || rb->sites != lv.sites ||                       \
+                                 run->fastOps != fastOps || factsEpoch != g_VMCallTargetEpoch,                       \
                              0)) {                                                                                   \
             VM_RELOAD_ALL();                                                                                         \
             break;                                                                                                   \
@@ -2113,6 +2113,7 @@ L_CALL_BUILTIN: {
             code = (tb)->code;                                                                                       \
             fastOps = run->fastOps;                                                                                  \
             lv.aux = (tb)->aux;                                                                                      \
+            lv.sites = (tb)->sites;                                                                                  \
         }                                                                                                            \
         lv.slots = run->localSlots;                                                                                  \
         pc = (tb)->entryOffset;                                                                                      \
@@ -3177,6 +3178,7 @@ set_branch: {
             code = rb->code;                                                                                         \
             fastOps = run->fastOps;                                                                                  \
             lv.aux = rb->aux;                                                                                        \
+            lv.sites = rb->sites;                                                                                    \
         }                                                                                                            \
         lv.slots = run->localSlots;                                                                                  \
         pc = (rs).pc;                                                                                                \
