@@ -133,11 +133,21 @@ SpriteDef SpriteFiller(int32_t i) { return {"spr_vago_" + std::to_string(i), "",
 
 std::vector<SpriteDef> Sprites(const Content& content)
 {
-    std::vector<std::pair<int32_t, SpriteDef>> rows;
-#define KZ_GAME_SPRITE_ROW(index, name, group, w, h, frames) \
-    rows.push_back({index, SpriteDef{#name, PageGroup(#name, #group), w, h, frames}});
-    KZ_GAME_SPRITES(KZ_GAME_SPRITE_ROW)
+    // The long lists are constant tables of plain rows, made into strings by one loop: one call
+    // with its string temporaries per row made these functions so large that optimising them took
+    // most of this program's compile time.
+    struct Row {
+        int32_t index;
+        const char *name, *group;
+        int32_t w, h, frames;
+    };
+    static const Row table[] = {
+#define KZ_GAME_SPRITE_ROW(index, name, group, w, h, frames) {index, #name, #group, w, h, frames},
+        KZ_GAME_SPRITES(KZ_GAME_SPRITE_ROW)
 #undef KZ_GAME_SPRITE_ROW
+    };
+    std::vector<std::pair<int32_t, SpriteDef>> rows;
+    for (const Row& r : table) rows.push_back({r.index, SpriteDef{r.name, PageGroup(r.name, r.group), r.w, r.h, r.frames}});
     std::vector<SpriteDef> sprites = Numbered(rows, game::sprites::kNumberedSpriteCount, "sprite", &SpriteFiller);
     // The gunsmith's screen places its pictures by their top-left corners; the form switch's
     // picture is its button alone, which lies 80 right of and 300 below its place (at its scale of
@@ -271,10 +281,17 @@ struct UnitRow {
 };
 std::vector<UnitRow> Units()
 {
-    std::vector<UnitRow> units;
-#define KZ_GAME_UNIT_ROW(kind, owner, event, subtype, fn) units.push_back({#kind, #owner, #event, subtype});
-    KZ_GAME_UNITS(KZ_GAME_UNIT_ROW)
+    struct Row {
+        const char *kind, *owner, *event;
+        int32_t subtype;
+    };
+    static const Row table[] = {
+#define KZ_GAME_UNIT_ROW(kind, owner, event, subtype, fn) {#kind, #owner, #event, subtype},
+        KZ_GAME_UNITS(KZ_GAME_UNIT_ROW)
 #undef KZ_GAME_UNIT_ROW
+    };
+    std::vector<UnitRow> units;
+    for (const Row& r : table) units.push_back({r.kind, r.owner, r.event, r.subtype});
     return units;
 }
 
@@ -580,11 +597,21 @@ std::string GameJson(const Content& content, const fs::path& work)
 #undef KZ_GAME_ROOM_ROW
     const std::vector<RoomDef> rooms = Numbered(roomRows, -1, "room", &RoomFiller);
 
-    std::vector<std::pair<int32_t, ObjectDef>> objectRows;
+    struct ObjectRow {
+        int32_t index;
+        const char *name, *parent, *sprite;
+        bool persistent, visible;
+        int32_t depth;
+    };
+    static const ObjectRow objectTable[] = {
 #define KZ_GAME_OBJECT_ROW(index, name, parent, persistent, visible, sprite, depth) \
-    objectRows.push_back({index, ObjectDef{#name, #parent, #sprite, persistent, visible, depth}});
-    KZ_GAME_OBJECTS(KZ_GAME_OBJECT_ROW)
+    {index, #name, #parent, #sprite, persistent, visible, depth},
+        KZ_GAME_OBJECTS(KZ_GAME_OBJECT_ROW)
 #undef KZ_GAME_OBJECT_ROW
+    };
+    std::vector<std::pair<int32_t, ObjectDef>> objectRows;
+    for (const ObjectRow& r : objectTable)
+        objectRows.push_back({r.index, ObjectDef{r.name, r.parent, r.sprite, r.persistent, r.visible, r.depth}});
     const std::vector<ObjectDef> objects = Numbered(objectRows, -1, "object", &ObjectFiller);
     std::vector<std::string> objectNames;
     for (const ObjectDef& o : objects) objectNames.push_back(o.name);
