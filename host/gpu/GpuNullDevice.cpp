@@ -1,6 +1,7 @@
 #include "host/gpu/GpuNullDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -119,6 +120,7 @@ GpuResult CGpuNullDevice::CreateRenderTargetView(IGpuTexture* t, IGpuRenderTarge
   if (Fail(EGpuCall::CreateRenderTargetView) || !t) return GPU_E_FAIL;
   if (!(t->GetDesc().bindFlags & GPU_BIND_RENDER_TARGET)) return GPU_E_INVALIDARG;
   *out = Make<IGpuRenderTargetView>();
+  m_targetSizes[*out] = {t->GetDesc().width, t->GetDesc().height};
   return GPU_OK;
 }
 
@@ -199,6 +201,8 @@ GpuResult CGpuNullDevice::CreateInputLayout(const GpuInputElement* elements, uin
     if (!found) return GPU_E_INVALIDARG;
   }
   *out = Make<IGpuInputLayout>();
+  for (uint32_t i = 0; i < count; ++i)
+    if (elements[i].semantic && strcasecmp(elements[i].semantic, "POSITION") == 0) m_positionOffsets[*out] = elements[i].offset;
   return GPU_OK;
 }
 
@@ -323,13 +327,19 @@ void CGpuNullDevice::SetScissor(const GpuRect& r) {
   ++m_calls[size_t(EGpuCall::SetScissor)];
   m_scissor = r;
 }
-void CGpuNullDevice::ClearRenderTarget(IGpuRenderTargetView*, const float*) {
+void CGpuNullDevice::ClearRenderTarget(IGpuRenderTargetView* view, const float*) {
   ++m_calls[size_t(EGpuCall::ClearRenderTarget)];
+  auto size = m_targetSizes.find(view);
+  if (m_countFill && size != m_targetSizes.end()) m_filled += double(size->second.first) * double(size->second.second);
 }
 void CGpuNullDevice::ClearDepthStencil(IGpuDepthStencilView*, bool, bool, float, uint8_t) {
   ++m_calls[size_t(EGpuCall::ClearDepthStencil)];
 }
 void CGpuNullDevice::Draw(uint32_t count, uint32_t start) {
+  if (m_countFill) CountFill(count, start, false);
+  Record(count, start);
+}
+void CGpuNullDevice::Record(uint32_t count, uint32_t start) {
   ++m_calls[size_t(EGpuCall::Draw)];
   if (m_keepDraws) {
     m_cur.quads = 0;
@@ -350,6 +360,7 @@ void CGpuNullDevice::Draw(uint32_t count, uint32_t start) {
 // copied out of the bound buffer (as far as it holds them) into a list the device keeps.
 void CGpuNullDevice::DrawQuads(uint32_t quads, uint32_t start) {
   ++m_calls[size_t(EGpuCall::DrawQuads)];
+  if (m_countFill) CountFill(quads * 4, start, true);
   if (!m_keepDraws) {
     ++m_calls[size_t(EGpuCall::Draw)];
     return;
@@ -372,11 +383,78 @@ void CGpuNullDevice::DrawQuads(uint32_t quads, uint32_t start) {
   m_cur.topology = EGpuTopology::TriangleList;
   m_cur.vertexBuffer = m_quadLists.back().get();
   m_cur.offset = 0;
-  Draw(quads * 6, 0);
+  Record(quads * 6, 0);
   m_draws.back().quads = quads;
   m_draws.back().quadBuffer = bound.vertexBuffer;
   m_draws.back().quadOffset = uint32_t(bound.offset + size_t(start) * stride);
   m_cur = bound;
+}
+
+// The covered pixels of the bound triangles (a quad is the triangles 0 1 2 and 2 3 0): each one's
+// corners through the world-view-projection matrix (the third of constant buffer 0, row vectors
+// times a row-major matrix, as the shaders take it), cut to the clip square, measured in viewport
+// pixels. Lines and points, and draws without positions, count nothing.
+void CGpuNullDevice::CountFill(uint32_t count, uint32_t start, bool quads) {
+  auto* vb = static_cast<CGpuNullBuffer*>(m_cur.vertexBuffer);
+  auto* cb = static_cast<CGpuNullBuffer*>(m_vsCB[0]);
+  auto at = m_positionOffsets.find(m_cur.layout);
+  if (!vb || !cb || cb->Bytes().size() < 192 || at == m_positionOffsets.end() || m_cur.stride == 0) return;
+  if (!quads && m_cur.topology != EGpuTopology::TriangleList && m_cur.topology != EGpuTopology::TriangleStrip) return;
+  float m[16];
+  memcpy(m, cb->Bytes().data() + 128, sizeof m);
+  struct P {
+    double x, y;
+  };
+  auto corner = [&](uint32_t v, P& out) {
+    const size_t from = m_cur.offset + size_t(v) * m_cur.stride + at->second;
+    if (from + 12 > vb->Bytes().size()) return false;
+    float p[3];
+    memcpy(p, vb->Bytes().data() + from, sizeof p);
+    double c[4];
+    for (int j = 0; j < 4; ++j) c[j] = p[0] * m[j] + p[1] * m[4 + j] + p[2] * m[8 + j] + m[12 + j];
+    if (c[3] == 0) return false;
+    out = {c[0] / c[3], c[1] / c[3]};
+    return true;
+  };
+  // The triangle cut by the four edges of the clip square, then its area by the shoelace formula.
+  auto area = [&](const P (&t)[3]) {
+    std::vector<P> poly(t, t + 3), next;
+    for (int edge = 0; edge < 4; ++edge) {
+      const int axis = edge / 2;
+      const double sign = edge % 2 ? -1 : 1;
+      auto inside = [&](const P& p) { return sign * (axis ? p.y : p.x) >= -1; };
+      next.clear();
+      for (size_t i = 0; i < poly.size(); ++i) {
+        const P &a = poly[i], &b = poly[(i + 1) % poly.size()];
+        if (inside(a)) next.push_back(a);
+        if (inside(a) != inside(b)) {
+          const double da = sign * (axis ? a.y : a.x) + 1, db = sign * (axis ? b.y : b.x) + 1, k = da / (da - db);
+          next.push_back({a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k});
+        }
+      }
+      poly.swap(next);
+    }
+    double twice = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const P &a = poly[i], &b = poly[(i + 1) % poly.size()];
+      twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2 * (m_viewport.width / 2.0) * (m_viewport.height / 2.0);
+  };
+  auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+    P t[3];
+    if (corner(a, t[0]) && corner(b, t[1]) && corner(c, t[2])) m_filled += area(t);
+  };
+  if (quads) {
+    for (uint32_t q = 0; q + 4 <= count; q += 4) {
+      triangle(start + q, start + q + 1, start + q + 2);
+      triangle(start + q + 2, start + q + 3, start + q);
+    }
+  } else if (m_cur.topology == EGpuTopology::TriangleList) {
+    for (uint32_t i = 0; i + 3 <= count; i += 3) triangle(start + i, start + i + 1, start + i + 2);
+  } else {
+    for (uint32_t i = 0; i + 3 <= count; ++i) triangle(start + i, start + i + 1, start + i + 2);
+  }
 }
 
 void CGpuNullDevice::Resolve(IGpuTexture*, IGpuTexture*) { ++m_calls[size_t(EGpuCall::Resolve)]; }

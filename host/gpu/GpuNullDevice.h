@@ -85,6 +85,11 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   void FailNext(EGpuCall createCall) { m_failNext[size_t(createCall)] = true; }
   // When set, the draw log keeps every draw (off by default so benchmarks stay allocation-free).
   void SetKeepDraws(bool keep) { m_keepDraws = keep; }
+  // When set, every draw and clear adds the target pixels it covers to FilledPixels(): the draw's
+  // triangles (positions through the bound world-view-projection matrix, cut to the viewport) and a
+  // clear's whole target. What a software rasteriser spends its time on; off by default.
+  void SetCountFill(bool on) { m_countFill = on; }
+  double FilledPixels() const { return m_filled; }
   const std::vector<GpuNullDrawRecord>& Draws() const { return m_draws; }
   void ClearDraws() {
     m_draws.clear();
@@ -179,6 +184,9 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
 
  private:
   bool Fail(EGpuCall c);
+  void CountFill(uint32_t vertexCount, uint32_t startVertex, bool quads);
+  // A draw counted and, when draws are kept, recorded as the bound state describes it.
+  void Record(uint32_t vertexCount, uint32_t startVertex);
   template <typename T>
   T* Make();
 
@@ -186,6 +194,8 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   std::array<bool, size_t(EGpuCall::Count)> m_failNext{};
   int64_t m_live = 0;
   bool m_keepDraws = false;
+  bool m_countFill = false;
+  double m_filled = 0;
   std::vector<GpuNullDrawRecord> m_draws;
   // The triangle lists that kept quad draws stand for (not device objects: not counted as live).
   std::vector<std::unique_ptr<CGpuNullBuffer>> m_quadLists;
@@ -199,6 +209,9 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   // Descriptions of the state objects made here, for the draw records.
   std::unordered_map<const void*, GpuDepthStencilDesc> m_depthDescs;
   std::unordered_map<const void*, uint8_t> m_blendMasks;
+  // For fill counting: each input layout's position offset and each render target's size.
+  std::unordered_map<const void*, uint32_t> m_positionOffsets;
+  std::unordered_map<const void*, std::pair<uint32_t, uint32_t>> m_targetSizes;
   EGpuMap m_lastMap = EGpuMap::WriteDiscard;
   GpuBufferDesc m_lastBufferDesc;
   GpuViewport m_viewport;
