@@ -178,16 +178,24 @@ void BM_SceneFrame(benchmark::State& state, bool gl, bool (*scene)(bool))
                                 EGpuCall::CopyTexture};
     const char* const names[] = {"draws", "targets", "textures", "clears", "copies"};
     uint64_t before[5] = {};
-    if (null)
+    if (null) {
         for (int i = 0; i < 5; ++i) before[i] = null->Calls(counted[i]);
+        null->SetCountFill(true);
+        null->TakePasses(); // start the count here
+    }
     int64_t frames = 0;
     for (auto _ : state) {
         Run_MainLoopIteration();
         if (gl) benchmark::DoNotOptimize(game::CallReal(benchgame::Self(), nullptr, bp_draw_getpixel, {0, 0}));
         ++frames;
     }
-    if (null && frames)
+    if (null && frames) {
         for (int i = 0; i < 5; ++i) state.counters[names[i]] = double(null->Calls(counted[i]) - before[i]) / double(frames);
+        double filled = 0; // pixels drawn, cleared and copied, over every target
+        for (const GpuNullPass& p : null->TakePasses()) filled += p.drawnPixels + p.clearedPixels + p.copiedPixels;
+        state.counters["Mpx"] = filled / 1e6 / double(frames);
+    }
+    if (null) null->SetCountFill(false);
 }
 
 // The planning screen on the null device for the loadout view's benchmarks; a script error is printed.

@@ -69,10 +69,14 @@ KZ_GAME_CARTA_METHODS(KZ_GAME_DECLARE_METHOD)
 namespace cards {
 // A weapon id as two ids are compared: a text becomes the number its digits spell ("AR003" is 3).
 RValue WeaponNumber(CInstance* self, const RValue& id);
-// A card's body stays drawn in its surface while nothing that decides its pixels changes; a card
-// that goes forgets its kept body (ForgetBody, from its CleanUp). BodiesKept: how many are kept.
-void ForgetBody(int32_t card);
+// A card's body stays drawn in its surface while nothing that decides its pixels changes, and so
+// does its price badge's outline in a surface of its own; a card that goes forgets both and frees
+// the badge's surface (ForgetBody, from its CleanUp). BodiesKept and BadgesKept: how many are kept.
+void ForgetBody(CInstance* self, int32_t card);
 size_t BodiesKept();
+size_t BadgesKept();
+// The surface a card's kept price-badge outline is in, -1 when none is kept.
+double KeptBadgeSurface(int32_t card);
 }  // namespace cards
 
 }  // namespace game

@@ -291,7 +291,7 @@ void obj_carta_create(CInstance* self, CInstance*)
 void obj_carta_cleanup(CInstance* self, CInstance*)
 {
     Call(self, nullptr, b_surface_free, {Get(self, v_carta_surface)});
-    cards::ForgetBody(int32_t(Real(Get(self, v_id))));
+    cards::ForgetBody(self, int32_t(Real(Get(self, v_id))));
 }
 
 }  // namespace game

@@ -92,30 +92,6 @@ double DrawClass(CInstance* self, CInstance* other, const RValue& classe, double
     return w + 50;
 }
 
-void PriceBadge(CInstance* self, CInstance* other, double x, double y, double scale, double angle, double s, bool selected)
-{
-    Call(self, other, b_draw_set_font, {kTextFont});
-    const RValue p = CallFn(self, other, &numero_encurtado, {CallFn(self, other, &carta_requer_mana)});
-    const double e = 0.6 * scale, w = CallReal(self, other, b_string_width, {p}) * e, m = e * 30, u = e * 50;
-    auto dx = [&](double len, double dir) { return CallReal(self, other, b_lengthdir_x, {len, dir}); };
-    auto dy = [&](double len, double dir) { return CallReal(self, other, b_lengthdir_y, {len, dir}); };
-    const double bx = x + dx(m + w, angle), by = y + dy(m + w, angle);
-    const double tx = x + dx(m, angle) + dx(u, angle + 90), ty = y + dy(m, angle) + dy(u, angle + 90);
-    const double sprite = kPriceBadge + SizeIndex();
-    if (selected) {
-        const double phase = GetRealOn(int(objects::obj_efeitos_controle), v_contorno_step);
-        const RValue channel = Call(self, other, b_animcurve_get_channel, {kPulseCurve, 0});
-        const double v = CallReal(self, other, b_animcurve_channel_evaluate, {channel, phase});
-        const double g = Real(CallFn(self, other, &math_remap, {v, 0, 1, 8, 10}));
-        CallFn(self, other, &draw_sprite_ext_with_outline, {sprite, 0, bx, by, s, s, angle, kWhite, 1, kOrange, 8 + g, 40});
-        CallFn(self, other, &draw_set_text, {kTextFont, 0, 2, kBlue});
-        CallFn(self, other, &draw_text_ext_transformed_with_outline, {tx, ty, p, 100, 10000, e, e, angle, kOrange, 10 + g, 20});
-    }
-    CallFn(self, other, &draw_sprite_ext_with_outline, {sprite, 0, bx, by, s, s, angle, kWhite, 1, kDark, 8, 20});
-    CallFn(self, other, &draw_set_text, {kTextFont, 0, 2, kBlue});
-    CallFn(self, other, &draw_text_ext_transformed_with_outline, {tx, ty, p, 100, 10000, e, e, angle, kDark, 10});
-}
-
 // What decides the pixels of a card's body, read afresh on every call: the texts looked up and
 // filled in, the sprites of the texture size chosen, the jaw's place, and the caller's drawing state
 // that the body's drawing takes over (see CallerState). Drawing the body reads nothing else, so a
@@ -261,6 +237,21 @@ void DrawBody(CInstance* self, CInstance* other, const BodyLook& look)
     Call(self, other, b_surface_reset_target);
 }
 
+// The price badge's dark outline, kept drawn in a surface of the card's own while the badge's look
+// and the caller's drawing state stay the same (the pulsing outline of a selected card's badge is
+// drawn afresh). A lost surface is made again; with a shader set the outline is drawn every call.
+struct KeptRing {
+    double surface = -1, w = 0, h = 0;
+    std::vector<double> key;
+};
+std::unordered_map<int32_t, KeptRing> g_badges;
+
+void FreeRing(CInstance* self, KeptRing& kept)
+{
+    if (kept.surface >= 0 && CallReal(self, nullptr, b_surface_exists, {kept.surface}) > 0.5) Call(self, nullptr, b_surface_free, {kept.surface});
+    kept.surface = -1;
+}
+
 // The look last drawn into each card's surface, by card id. A card's entry goes with the card
 // (ForgetBody from its CleanUp) and with its surface; the entries of cards that left without one
 // are dropped whenever the table has doubled since it was last swept. The game's start empties it.
@@ -273,6 +264,14 @@ void Sweep()
     if (g_bodies.size() < std::max(kLeast, 2 * g_sweptAt)) return;
     for (auto it = g_bodies.begin(); it != g_bodies.end();) it = InstanceKnown(it->first) ? std::next(it) : g_bodies.erase(it);
     g_sweptAt = g_bodies.size();
+    for (auto it = g_badges.begin(); it != g_badges.end();) {
+        if (InstanceKnown(it->first)) {
+            ++it;
+            continue;
+        }
+        FreeRing(nullptr, it->second);
+        it = g_badges.erase(it);
+    }
 }
 
 // The body drawn into the card's surface unless the surface already holds this very look. Either
@@ -299,6 +298,73 @@ void Body(CInstance* self, CInstance* other)
     }
 }
 
+void KeptBadge(CInstance* self, CInstance* other, const outline::SpriteRing& ring, double x, double y)
+{
+    const int32_t id = int32_t(GetReal(self, v_id));
+    std::vector<double> key = {Real(ring.sprite), Real(ring.subimage), ring.xscale, ring.yscale, Real(ring.angle), Real(ring.blend),
+                               Real(ring.alpha),  Real(ring.colour),   ring.width,  ring.copies};
+    std::vector<double> state;
+    if (!CallerState(self, other, state)) {
+        if (auto kept = g_badges.find(id); kept != g_badges.end()) {
+            FreeRing(self, kept->second);
+            g_badges.erase(kept);
+        }
+        CallFn(self, other, &draw_sprite_ext_with_outline, {ring.sprite, ring.subimage, x, y, ring.xscale, ring.yscale, ring.angle,
+                                                            ring.blend, ring.alpha, ring.colour, ring.width, ring.copies});
+        return;
+    }
+    key.insert(key.end(), state.begin(), state.end());
+    KeptRing& kept = g_badges[id];
+    const bool there = kept.surface >= 0 && CallReal(self, other, b_surface_exists, {kept.surface}) > 0.5;
+    if (there && kept.key == key) {
+        outline::LeaveRingState(self, other, ring);
+    } else {
+        double w, h;
+        outline::RingSurfaceSize(self, other, ring, w, h);
+        if (!there || kept.w != w || kept.h != h) {
+            FreeRing(self, kept);
+            kept.surface = CallReal(self, other, b_surface_create, {w, h});
+            kept.w = w, kept.h = h;
+        }
+        outline::DrawRingInto(self, other, ring, kept.surface);
+        kept.key = std::move(key);
+    }
+    outline::PlaceRing(self, other, ring, kept.surface, x, y);
+}
+
+void PriceBadge(CInstance* self, CInstance* other, double x, double y, double scale, double angle, double s, bool selected)
+{
+    Call(self, other, b_draw_set_font, {kTextFont});
+    const RValue p = CallFn(self, other, &numero_encurtado, {CallFn(self, other, &carta_requer_mana)});
+    const double e = 0.6 * scale, w = CallReal(self, other, b_string_width, {p}) * e, m = e * 30, u = e * 50;
+    auto dx = [&](double len, double dir) { return CallReal(self, other, b_lengthdir_x, {len, dir}); };
+    auto dy = [&](double len, double dir) { return CallReal(self, other, b_lengthdir_y, {len, dir}); };
+    const double bx = x + dx(m + w, angle), by = y + dy(m + w, angle);
+    const double tx = x + dx(m, angle) + dx(u, angle + 90), ty = y + dy(m, angle) + dy(u, angle + 90);
+    const double sprite = kPriceBadge + SizeIndex();
+    if (selected) {
+        const double phase = GetRealOn(int(objects::obj_efeitos_controle), v_contorno_step);
+        const RValue channel = Call(self, other, b_animcurve_get_channel, {kPulseCurve, 0});
+        const double v = CallReal(self, other, b_animcurve_channel_evaluate, {channel, phase});
+        const double g = Real(CallFn(self, other, &math_remap, {v, 0, 1, 8, 10}));
+        CallFn(self, other, &draw_sprite_ext_with_outline, {sprite, 0, bx, by, s, s, angle, kWhite, 1, kOrange, 8 + g, 40});
+        CallFn(self, other, &draw_set_text, {kTextFont, 0, 2, kBlue});
+        CallFn(self, other, &draw_text_ext_transformed_with_outline, {tx, ty, p, 100, 10000, e, e, angle, kOrange, 10 + g, 20});
+    }
+    outline::SpriteRing ring;
+    auto number = [](double v) {
+        RValue r;
+        RValue_SetReal(&r, v);
+        return r;
+    };
+    ring.sprite = number(sprite), ring.subimage = number(0), ring.angle = number(angle), ring.blend = number(kWhite);
+    ring.alpha = number(1), ring.colour = number(kDark);
+    ring.xscale = ring.yscale = s, ring.width = 8, ring.copies = 20;
+    KeptBadge(self, other, ring, bx, by);
+    CallFn(self, other, &draw_set_text, {kTextFont, 0, 2, kBlue});
+    CallFn(self, other, &draw_text_ext_transformed_with_outline, {tx, ty, p, 100, 10000, e, e, angle, kDark, 10});
+}
+
 // An optional flag: absent or undefined takes its default, false.
 bool Flag(int argc, RValue** args, int i)
 {
@@ -318,7 +384,7 @@ void DrawCard(CInstance* self, CInstance* other, int argc, RValue** args)
     if (CallReal(self, other, b_surface_exists, {Get(self, v_carta_surface)}) <= 0.5) {
         Call(self, other, b_surface_free, {Get(self, v_carta_surface)});
         SetValue(self, v_carta_surface, Call(self, other, b_surface_create, {kSurfaceW, kSurfaceH}));
-        cards::ForgetBody(int32_t(GetReal(self, v_id)));
+        g_bodies.erase(int32_t(GetReal(self, v_id)));
     }
     Body(self, other);
     if (price) PriceBadge(self, other, x, y, scale, angle, s, selected);
@@ -336,8 +402,21 @@ void DrawCard(CInstance* self, CInstance* other, int argc, RValue** args)
 using namespace carta_draw_file;
 
 namespace cards {
-void ForgetBody(int32_t card) { g_bodies.erase(card); }
+void ForgetBody(CInstance* self, int32_t card)
+{
+    g_bodies.erase(card);
+    if (auto kept = g_badges.find(card); kept != g_badges.end()) {
+        FreeRing(self, kept->second);
+        g_badges.erase(kept);
+    }
+}
 size_t BodiesKept() { return g_bodies.size(); }
+size_t BadgesKept() { return g_badges.size(); }
+double KeptBadgeSurface(int32_t card)
+{
+    const auto kept = g_badges.find(card);
+    return kept == g_badges.end() ? -1 : kept->second.surface;
+}
 }  // namespace cards
 
 // (card, x, y, scale, angle, jaw raised, show price = false, selected = false)
@@ -359,6 +438,7 @@ RValue& carta_draw_class(CInstance* self, CInstance* other, RValue& result, int 
 RValue& global_scr_carta_draw(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     g_bodies.clear();
+    g_badges.clear();
     g_sweptAt = 0;
     BindGlobal(g_carta_draw, &carta_draw);
     BindGlobal(g_carta_draw_class, &carta_draw_class);

@@ -5,6 +5,9 @@
 // method values.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "game/core/Contract.h"
 
 // scr_efeito_outline: a sprite's ring drawn through a scratch surface, a text's from offset copies.
@@ -33,6 +36,44 @@ namespace outline {
 // The sprite outline of the caller's own sprite, drawn as it draws itself (sprite_index,
 // image_index, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha).
 void DrawSelf(CInstance* self, CInstance* other, const RValue& colour, const RValue& width, const RValue& copies);
+
+// A sprite outline as draw_sprite_ext_with_outline takes it, but for where it lands: everything
+// that decides the pixels of the surface it is drawn in (with the caller's drawing state).
+struct SpriteRing {
+    RValue sprite, subimage, angle, blend, alpha, colour;
+    double xscale = 1, yscale = 1, width = 0, copies = 6;
+};
+// The ring's surface: its size, the ring and sprite drawn into a surface of that size (the draw
+// state left as the outline leaves it), and that surface drawn with the sprite's origin on (x, y).
+void RingSurfaceSize(CInstance* self, CInstance* other, const SpriteRing& ring, double& w, double& h);
+void DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& ring, double surface);
+void PlaceRing(CInstance* self, CInstance* other, const SpriteRing& ring, double surface, double x, double y);
+// The draw state a drawn ring leaves behind (colour, alpha, normal blending, all channels), for a
+// caller that places a ring it kept instead of drawing it.
+void LeaveRingState(CInstance* self, CInstance* other, const SpriteRing& ring);
+
+// Where in its surface a ring can put anything. The copies of a sprite are drawn whole, but on a
+// software rasteriser a whole quad costs every pixel it covers, clear ones too; a frame's ring
+// touches a thin band of it. A sprite frame is seen as tiles of kTile x kTile texels, each marked
+// when it holds any texel other than transparent black.
+constexpr int32_t kTile = 16;
+struct TileLayout {
+    int32_t cols = 0, rows = 0;
+    std::vector<uint8_t> used;  // row-major, cols x rows
+};
+// The ring's placing in its W x H surface: the sprite's size and origin (texels), its scale (both
+// positive), rotation (degrees, as the sprite draws take it), its origin's place in the surface, and
+// the ring's radius.
+struct RingGeometry {
+    double sw = 0, sh = 0, xo = 0, yo = 0, ax = 1, ay = 1, angle = 0, ox = 0, oy = 0, width = 0, w = 0, h = 0;
+};
+struct Rect {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
+// Disjoint rectangles of the surface holding every pixel whose colour any copy or the sprite itself
+// can change (a pixel whose bilinear sample, from any copy, reaches a marked tile, or the edge of the
+// sprite's rectangle, where a sample may reach past it).
+std::vector<Rect> RingRects(const TileLayout& layout, const RingGeometry& g);
 }  // namespace outline
 
 }  // namespace game

@@ -7,6 +7,7 @@
 // drawn straight to the target around the text.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "game/core/Contract.h"
@@ -35,11 +36,17 @@ Builtin b_string_width("string_width"), b_string_height("string_height");
 Variable v_sprite_index("sprite_index"), v_image_index("image_index"), v_x("x"), v_y("y");
 Variable v_image_xscale("image_xscale"), v_image_yscale("image_yscale"), v_image_angle("image_angle");
 Variable v_image_blend("image_blend"), v_image_alpha("image_alpha");
+Builtin b_gpu_set_blendenable("gpu_set_blendenable"), b_gpu_set_scissor("gpu_set_scissor"), b_buffer_create("buffer_create");
+Builtin b_buffer_get_surface("buffer_get_surface"), b_buffer_get_address("buffer_get_address"), b_buffer_delete("buffer_delete");
+Builtin b_shader_current("shader_current"), b_gpu_get_blendenable("gpu_get_blendenable"), b_gpu_get_fog("gpu_get_fog");
+Builtin b_gpu_get_alphatestenable("gpu_get_alphatestenable"), b_gpu_get_colorwriteenable("gpu_get_colorwriteenable");
+Builtin b_matrix_get("matrix_get");
 
 constexpr double kWhite = 16777215;
 constexpr double kTurn = 6.283185307179586;
 // Room around the scaled sprite for the ring, besides the ring's own width.
 constexpr double kMarginAllowance = 40;
+constexpr int kWorldMatrix = 2;
 
 using variants::Optional;
 
@@ -104,7 +111,235 @@ void OutlinedText(CInstance* self, CInstance* other, double x, double y, const R
     draw(x, y);
 }
 
+// Tiles of each sprite frame (by sprite and sub-image) read back from the device once: the frame
+// drawn alone into a surface of its size, texel for texel, and its texels looked at. A device that
+// keeps no texels (the null device) reads back nothing but zeros: an empty layout is taken as
+// unknown, and the ring is drawn whole, as a frame with nothing in it draws nothing either way.
+std::map<std::pair<double, double>, outline::TileLayout> g_layouts;
+
+outline::TileLayout ReadLayout(CInstance* self, CInstance* other, const RValue& sprite, const RValue& subimage, double xo, double yo,
+                               int32_t sw, int32_t sh)
+{
+    outline::TileLayout layout;
+    if (sw <= 0 || sh <= 0) return layout;
+    const double surface = CallReal(self, other, b_surface_create, {sw, sh});
+    if (surface < 0) return layout;
+    Call(self, other, b_surface_set_target, {surface});
+    Call(self, other, b_draw_clear_alpha, {0, 0});
+    Call(self, other, b_gpu_set_blendenable, {false});
+    Call(self, other, b_draw_sprite_ext, {sprite, subimage, xo, yo, 1, 1, 0, kWhite, 1});
+    Call(self, other, b_gpu_set_blendenable, {true});
+    Call(self, other, b_surface_reset_target);
+    const size_t row = size_t(sw) * 4;
+    const double buffer = CallReal(self, other, b_buffer_create, {double(row) * sh, 0, 1});
+    Call(self, other, b_buffer_get_surface, {buffer, surface, 0});
+    const RValue address = Call(self, other, b_buffer_get_address, {buffer});
+    const auto* texels = RValue_Kind(&address) == VALUE_PTR ? static_cast<const uint8_t*>(address.ptr) : nullptr;
+    layout.cols = (sw + outline::kTile - 1) / outline::kTile;
+    layout.rows = (sh + outline::kTile - 1) / outline::kTile;
+    layout.used.assign(size_t(layout.cols) * size_t(layout.rows), 0);
+    bool any = false;
+    for (int32_t y = 0; texels && y < sh; ++y)
+        for (int32_t tx = 0; tx < layout.cols; ++tx) {
+            uint8_t& used = layout.used[size_t(y / outline::kTile) * size_t(layout.cols) + size_t(tx)];
+            if (used) continue;
+            const uint8_t* from = texels + size_t(y) * row + size_t(tx) * outline::kTile * 4;
+            const uint8_t* to = texels + size_t(y) * row + std::min(size_t(tx + 1) * outline::kTile, size_t(sw)) * 4;
+            used = std::any_of(from, to, [](uint8_t b) { return b != 0; });
+            any |= used != 0;
+        }
+    Call(self, other, b_buffer_delete, {buffer});
+    Call(self, other, b_surface_free, {surface});
+    if (!any) layout = outline::TileLayout();
+    return layout;
+}
+
+// The caller's drawing state is the plain one the tiles assume: no shader, no world transform,
+// blending on, alpha test and fog off, every channel written. Anything else draws the ring whole.
+bool PlainState(CInstance* self, CInstance* other)
+{
+    const RValue shader = Call(self, other, b_shader_current);
+    if (Real(shader) != -1 || CallReal(self, other, b_gpu_get_blendenable) < 0.5 || CallReal(self, other, b_gpu_get_alphatestenable) > 0.5)
+        return false;
+    const RValue fog = Call(self, other, b_gpu_get_fog);
+    if (LengthOf(fog) > 0 && Truthy(ElementOf(fog, 0))) return false;
+    const RValue mask = Call(self, other, b_gpu_get_colorwriteenable);
+    for (int32_t i = 0; i < LengthOf(mask); ++i)
+        if (!Truthy(ElementOf(mask, i))) return false;
+    const RValue world = Call(self, other, b_matrix_get, {kWorldMatrix});
+    if (LengthOf(world) != 16) return false;
+    for (int32_t i = 0; i < 16; ++i)
+        if (Real(ElementOf(world, i)) != (i % 5 == 0 ? 1 : 0)) return false;
+    return true;
+}
+
+// Everything about a ring's surface that follows from the sprite and the ring.
+struct Placing {
+    double sw, sh, xo, yo, margin, w, h, ox, oy, ax, ay;
+};
+Placing PlacingOf(CInstance* self, CInstance* other, const outline::SpriteRing& r)
+{
+    Placing p;
+    p.sw = CallReal(self, other, b_sprite_get_width, {r.sprite});
+    p.sh = CallReal(self, other, b_sprite_get_height, {r.sprite});
+    p.xo = CallReal(self, other, b_sprite_get_xoffset, {r.sprite});
+    p.yo = CallReal(self, other, b_sprite_get_yoffset, {r.sprite});
+    p.margin = std::ceil(r.width) + kMarginAllowance;
+    p.w = std::ceil(std::fabs(p.sw * r.xscale)) + 2 * p.margin;
+    p.h = std::ceil(std::fabs(p.sh * r.yscale)) + 2 * p.margin;
+    p.ox = p.margin + std::fabs(p.xo * r.xscale);
+    p.oy = p.margin + std::fabs(p.yo * r.yscale);
+    p.ax = std::fabs(r.xscale);
+    p.ay = std::fabs(r.yscale);
+    return p;
+}
+
+// The parts of the ring's surface worth drawing into, or none when the whole of it is (the state
+// is not plain, the frame's tiles are unknown, or the parts cover nearly all of it anyway).
+std::vector<outline::Rect> Restriction(CInstance* self, CInstance* other, const outline::SpriteRing& r, const Placing& p)
+{
+    if (!PlainState(self, other)) return {};
+    const auto key = std::make_pair(Real(r.sprite), Real(r.subimage));
+    auto found = g_layouts.find(key);
+    if (found == g_layouts.end())
+        found = g_layouts.emplace(key, ReadLayout(self, other, r.sprite, r.subimage, p.xo, p.yo, int32_t(p.sw), int32_t(p.sh))).first;
+    if (found->second.used.empty()) return {};
+    outline::RingGeometry g;
+    g.sw = p.sw, g.sh = p.sh, g.xo = p.xo, g.yo = p.yo, g.ax = p.ax, g.ay = p.ay, g.angle = Real(r.angle);
+    g.ox = p.ox, g.oy = p.oy, g.width = std::fabs(r.width), g.w = p.w, g.h = p.h;
+    std::vector<outline::Rect> rects = outline::RingRects(found->second, g);
+    double area = 0;
+    for (const outline::Rect& q : rects) area += double(q.w) * q.h;
+    return area < 0.85 * p.w * p.h ? rects : std::vector<outline::Rect>();
+}
+
 }  // namespace
+
+std::vector<outline::Rect> outline::RingRects(const TileLayout& layout, const RingGeometry& g)
+{
+    constexpr int32_t kCell = 8;
+    const int32_t gw = int32_t(std::ceil(g.w / kCell)), gh = int32_t(std::ceil(g.h / kCell));
+    if (gw <= 0 || gh <= 0 || layout.cols <= 0 || layout.rows <= 0) return {};
+    std::vector<uint8_t> cells(size_t(gw) * size_t(gh), 0);
+    const double a = g.angle * kTurn / 360, c = std::cos(a), s = std::sin(a);
+    const double pad = g.width + 1;
+    for (int32_t ty = 0; ty < layout.rows; ++ty)
+        for (int32_t tx = 0; tx < layout.cols; ++tx) {
+            const bool edge = tx == 0 || ty == 0 || tx == layout.cols - 1 || ty == layout.rows - 1;
+            if (!edge && !layout.used[size_t(ty) * size_t(layout.cols) + size_t(tx)]) continue;
+            // The tile with one texel around it (a bilinear sample reaches that far), from the origin.
+            const double u0 = tx * kTile - 1 - g.xo, u1 = std::min((tx + 1.0) * kTile, g.sw) + 1 - g.xo;
+            const double v0 = ty * kTile - 1 - g.yo, v1 = std::min((ty + 1.0) * kTile, g.sh) + 1 - g.yo;
+            double x0 = g.w, x1 = 0, y0 = g.h, y1 = 0;
+            for (const double u : {u0 * g.ax, u1 * g.ax})
+                for (const double v : {v0 * g.ay, v1 * g.ay}) {
+                    const double x = g.ox + u * c + v * s, y = g.oy - u * s + v * c;
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+            const int32_t cx0 = std::max(0, int32_t(std::floor((x0 - pad) / kCell)));
+            const int32_t cx1 = std::min(gw - 1, int32_t(std::floor((x1 + pad) / kCell)));
+            const int32_t cy0 = std::max(0, int32_t(std::floor((y0 - pad) / kCell)));
+            const int32_t cy1 = std::min(gh - 1, int32_t(std::floor((y1 + pad) / kCell)));
+            for (int32_t cy = cy0; cy <= cy1; ++cy)
+                for (int32_t cx = cx0; cx <= cx1; ++cx) cells[size_t(cy) * size_t(gw) + size_t(cx)] = 1;
+        }
+    // Runs of marked cells along each row; a run the row above had too grows downwards.
+    std::vector<Rect> done, open;
+    for (int32_t cy = 0; cy <= gh; ++cy) {
+        std::vector<Rect> runs;
+        for (int32_t cx = 0; cy < gh && cx < gw;) {
+            if (!cells[size_t(cy) * size_t(gw) + size_t(cx)]) {
+                ++cx;
+                continue;
+            }
+            const int32_t from = cx;
+            while (cx < gw && cells[size_t(cy) * size_t(gw) + size_t(cx)]) ++cx;
+            runs.push_back({from, cy, cx - from, 1});
+        }
+        std::vector<Rect> next;
+        for (const Rect& o : open) {
+            auto same = std::find_if(runs.begin(), runs.end(), [&](const Rect& r) { return r.x == o.x && r.w == o.w; });
+            if (same != runs.end()) {
+                next.push_back({o.x, o.y, o.w, o.h + 1});
+                runs.erase(same);
+            } else {
+                done.push_back(o);
+            }
+        }
+        next.insert(next.end(), runs.begin(), runs.end());
+        open.swap(next);
+    }
+    const int32_t W = int32_t(std::ceil(g.w)), H = int32_t(std::ceil(g.h));
+    for (Rect& r : done) {
+        r.x *= kCell, r.y *= kCell, r.w = std::min(r.w * kCell, W - r.x), r.h = std::min(r.h * kCell, H - r.y);
+    }
+    return done;
+}
+
+void outline::RingSurfaceSize(CInstance* self, CInstance* other, const SpriteRing& ring, double& w, double& h)
+{
+    const Placing p = PlacingOf(self, other, ring);
+    w = p.w, h = p.h;
+}
+
+// The copies, the recolouring and the sprite are each drawn only into the parts of the surface a
+// ring can reach when those are known (see RingRects); every other pixel keeps the clear, which is
+// what the whole draws leave there too but for the colour of fully clear pixels, which the surface's
+// normally blended drawing never shows.
+void outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& r, double surface)
+{
+    const Placing p = PlacingOf(self, other, r);
+    const std::vector<Rect> parts = Restriction(self, other, r, p);
+    auto each = [&](auto&& draw) {
+        if (parts.empty()) return draw();
+        for (const Rect& q : parts) {
+            Call(self, other, b_gpu_set_scissor, {q.x, q.y, q.w, q.h});
+            draw();
+        }
+    };
+    Call(self, other, b_surface_set_target, {surface});
+    Call(self, other, b_draw_clear_alpha, {0, 0});
+
+    // The copies add up, colour and alpha alike (factor one on both sides).
+    Call(self, other, b_draw_set_alpha, {r.alpha});
+    Call(self, other, b_draw_set_colour, {kWhite});
+    Call(self, other, b_gpu_set_blendmode_ext, {2, 2});
+    each([&] {
+        for (double i = 0; i < r.copies; ++i) {
+            double dx, dy;
+            RingOffset(self, other, i, r.copies, r.width, dx, dy);
+            Call(self, other, b_draw_sprite_ext, {r.sprite, r.subimage, p.ox + dx, p.oy + dy, p.ax, p.ay, r.angle, kWhite, r.alpha});
+        }
+    });
+    // Recolour every pixel, keeping the alpha the copies left.
+    Call(self, other, b_gpu_set_blendmode, {0});
+    Call(self, other, b_gpu_set_colorwriteenable, {true, true, true, false});
+    Call(self, other, b_draw_set_colour, {r.colour});
+    each([&] { Call(self, other, b_draw_rectangle, {0, 0, p.w, p.h, false}); });
+    Call(self, other, b_gpu_set_colorwriteenable, {true, true, true, true});
+    Call(self, other, b_draw_set_colour, {r.blend});
+    each([&] { Call(self, other, b_draw_sprite_ext, {r.sprite, r.subimage, p.ox, p.oy, p.ax, p.ay, r.angle, r.blend, r.alpha}); });
+    if (!parts.empty()) Call(self, other, b_gpu_set_scissor, {0, 0, p.w, p.h});
+    Call(self, other, b_surface_reset_target);
+}
+
+void outline::PlaceRing(CInstance* self, CInstance* other, const SpriteRing& r, double surface, double x, double y)
+{
+    const double xo = CallReal(self, other, b_sprite_get_xoffset, {r.sprite});
+    const double yo = CallReal(self, other, b_sprite_get_yoffset, {r.sprite});
+    const double margin = std::ceil(r.width) + kMarginAllowance;
+    const double sx = Sign(r.xscale), sy = Sign(r.yscale);
+    Call(self, other, b_draw_surface_ext,
+         {surface, x - margin * sx - xo * r.xscale, y - margin * sy - yo * r.yscale, sx, sy, 0, kWhite, 1});
+}
+
+void outline::LeaveRingState(CInstance* self, CInstance* other, const SpriteRing& r)
+{
+    Call(self, other, b_draw_set_alpha, {r.alpha});
+    Call(self, other, b_gpu_set_blendmode, {0});
+    Call(self, other, b_gpu_set_colorwriteenable, {true, true, true, true});
+    Call(self, other, b_draw_set_colour, {r.blend});
+}
 
 // The sprite, its ring and the margin live in a scratch surface sized for the unrotated sprite, so a
 // rotation that reaches past the margin is cut at the surface's edge; the surface is cleared first,
@@ -113,52 +348,22 @@ void OutlinedText(CInstance* self, CInstance* other, double x, double y, const R
 RValue& draw_sprite_ext_with_outline(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    const RValue& sprite = Param(argc, args, 0);
-    const RValue& subimage = Param(argc, args, 1);
-    const double x = Real(Param(argc, args, 2)), y = Real(Param(argc, args, 3));
-    const double xscale = Real(Param(argc, args, 4)), yscale = Real(Param(argc, args, 5));
-    const RValue& angle = Param(argc, args, 6);
-    const RValue& blend = Param(argc, args, 7);
-    const RValue& alpha = Param(argc, args, 8);
-    const RValue& colour = Param(argc, args, 9);
-    const double width = Real(Param(argc, args, 10));
-    const double copies = Real(Optional(argc, args, 11, 6));
-
-    const double sw = CallReal(self, other, b_sprite_get_width, {sprite});
-    const double sh = CallReal(self, other, b_sprite_get_height, {sprite});
-    const double xo = CallReal(self, other, b_sprite_get_xoffset, {sprite});
-    const double yo = CallReal(self, other, b_sprite_get_yoffset, {sprite});
-    const double margin = std::ceil(width) + kMarginAllowance;
-    const double w = std::ceil(std::fabs(sw * xscale)) + 2 * margin;
-    const double h = std::ceil(std::fabs(sh * yscale)) + 2 * margin;
+    outline::SpriteRing r;
+    r.sprite = Param(argc, args, 0);
+    r.subimage = Param(argc, args, 1);
+    r.xscale = Real(Param(argc, args, 4));
+    r.yscale = Real(Param(argc, args, 5));
+    r.angle = Param(argc, args, 6);
+    r.blend = Param(argc, args, 7);
+    r.alpha = Param(argc, args, 8);
+    r.colour = Param(argc, args, 9);
+    r.width = Real(Param(argc, args, 10));
+    r.copies = Real(Optional(argc, args, 11, 6));
+    double w, h;
+    outline::RingSurfaceSize(self, other, r, w, h);
     const double surface = Scratch(self, other, w, h);
-    Call(self, other, b_surface_set_target, {surface});
-    Call(self, other, b_draw_clear_alpha, {0, 0});
-    const double ox = margin + std::fabs(xo * xscale), oy = margin + std::fabs(yo * yscale);
-    const double ax = std::fabs(xscale), ay = std::fabs(yscale);
-
-    // The copies add up, colour and alpha alike (factor one on both sides).
-    Call(self, other, b_draw_set_alpha, {alpha});
-    Call(self, other, b_draw_set_colour, {kWhite});
-    Call(self, other, b_gpu_set_blendmode_ext, {2, 2});
-    for (double i = 0; i < copies; ++i) {
-        double dx, dy;
-        RingOffset(self, other, i, copies, width, dx, dy);
-        Call(self, other, b_draw_sprite_ext, {sprite, subimage, ox + dx, oy + dy, ax, ay, angle, kWhite, alpha});
-    }
-    // Recolour every pixel, keeping the alpha the copies left.
-    Call(self, other, b_gpu_set_blendmode, {0});
-    Call(self, other, b_gpu_set_colorwriteenable, {true, true, true, false});
-    Call(self, other, b_draw_set_colour, {colour});
-    Call(self, other, b_draw_rectangle, {0, 0, w, h, false});
-    Call(self, other, b_gpu_set_colorwriteenable, {true, true, true, true});
-    Call(self, other, b_draw_set_colour, {blend});
-    Call(self, other, b_draw_sprite_ext, {sprite, subimage, ox, oy, ax, ay, angle, blend, alpha});
-    Call(self, other, b_surface_reset_target);
-
-    const double sx = Sign(xscale), sy = Sign(yscale);
-    Call(self, other, b_draw_surface_ext,
-         {surface, x - margin * sx - xo * xscale, y - margin * sy - yo * yscale, sx, sy, 0, kWhite, 1});
+    outline::DrawRingInto(self, other, r, surface);
+    outline::PlaceRing(self, other, r, surface, Real(Param(argc, args, 2)), Real(Param(argc, args, 3)));
     return result;
 }
 

@@ -606,6 +606,109 @@ TEST_F(CardBody, CardsThatGoTakeTheirBodiesAndALostSurfaceIsDrawnAgain)
     Call(ct_instance_destroy, {card});
 }
 
+// ---- The price badge's outline kept in its surface ----
+
+class CardBadge : public CardBody {
+protected:
+    // Whether drawing the card with its price (after `before`, at the given place, scale and angle)
+    // drew the badge's outline: with the body kept, only that outline switches render targets.
+    template <class F>
+    static bool OutlineDrawn(int32_t card, F&& before, double x = 400, double scale = 0.5, double angle = 0)
+    {
+        auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+        if (!device) {
+            ADD_FAILURE() << "the suite runs on the null device";
+            return false;
+        }
+        const uint64_t targets = device->Calls(EGpuCall::SetRenderTargets);
+        Guard([&] {
+            before();
+            Fn(&game::carta_draw, {card, x, 300, scale, angle, false, true});
+        });
+        return device->Calls(EGpuCall::SetRenderTargets) > targets;
+    }
+    static bool OutlineDrawn(int32_t card) { return OutlineDrawn(card, [] {}); }
+};
+
+// The badge's outline is drawn again only when what decides its pixels changes: the card's scale
+// or angle (the badge's), the texture size (its sprite) or the caller's drawing state; moving the
+// card, or the caller's colour and alpha, keeps it. With a shader set it is drawn every call. Kept or
+// drawn, the screen gets the same quads.
+TEST_F(CardBadge, IsDrawnAgainOnlyWhenItsLookChanges)
+{
+    const int32_t card = CardWithBadges("Comum", 1);
+    const RValue size = game::GetGlobal(ct_texture_size);
+    struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+        double x, scale, angle;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, [] {}, 400, 0.5, 0, false},
+        {"the place", [] {}, [] {}, 900, 0.5, 0, false},
+        {"the caller's alpha and colour", [&] { Call(ct_draw_set_alpha, {0.25}), Call(ct_draw_set_colour, {255}); }, [] {}, 400, 0.5, 0, false},
+        {"the scale", [] {}, [] {}, 400, 0.6, 0, true},
+        {"the angle", [] {}, [] {}, 400, 0.5, 3, true},
+        {"the texture size", [&] { game::SetGlobal(ct_texture_size, 1 - game::Real(size)); }, [&] { game::SetGlobal(ct_texture_size, size); }, 400, 0.5, 0, true},
+        {"the caller's blend mode", [&] { Call(ct_gpu_set_blendmode, {1}); }, [] {}, 400, 0.5, 0, true},
+        {"the world matrix", [&] { Call(ct_matrix_set, {2, Call(ct_matrix_build, {10, 0, 0, 0, 0, 0, 1, 1, 1})}); },
+         [&] { Call(ct_matrix_set, {2, Call(ct_matrix_build_identity)}); }, 400, 0.5, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OutlineDrawn(card);
+        ASSERT_FALSE(OutlineDrawn(card)) << "kept unchanged";
+        EXPECT_EQ(OutlineDrawn(card, c.change, c.x, c.scale, c.angle), c.drawn);
+        c.undo();
+    }
+    OutlineDrawn(card);
+    const double shader = CallReal(ct_asset_get_index, {"shd_input_text_selection"});
+    Guard([&] { Call(ct_shader_set, {shader}); });
+    EXPECT_TRUE(OutlineDrawn(card));
+    EXPECT_TRUE(OutlineDrawn(card));
+    Guard([&] { Call(ct_shader_reset); });
+    // The screen's quads of a kept outline are those of a drawn one, less the 22 drawn into its
+    // surface (20 copies, the recolouring and the sprite), in the same order.
+    OutlineDrawn(card, [] {}, 400, 0.45);
+    const std::vector<Quad> drawn = DrawCard(card, true);
+    const std::vector<Quad> kept = DrawCard(card, true);
+    ASSERT_EQ(drawn.size(), kept.size() + 22);
+    size_t at = 0;
+    for (const Quad& q : kept) {
+        while (at < drawn.size() && !(drawn[at].x == q.x && drawn[at].y == q.y && drawn[at].w == q.w && drawn[at].h == q.h)) ++at;
+        ASSERT_LT(at++, drawn.size()) << "a kept quad the drawn outline lacks";
+    }
+    Call(ct_instance_destroy, {card});
+}
+
+// Each card drawn with its price keeps one outline surface; a destroyed card frees it, so rounds of
+// many cards leave neither entries nor surfaces behind. A lost surface is made again.
+TEST_F(CardBadge, CardsThatGoFreeTheirOutlinesAndALostOneIsMadeAgain)
+{
+    const size_t kept = game::cards::BadgesKept();
+    const int32_t surfaces = Surface_Count();
+    for (int round = 0; round < 3; ++round) {
+        std::vector<int32_t> cards;
+        for (int i = 0; i < 40; ++i) cards.push_back(CardWithBadges("Comum", 1));
+        for (int32_t card : cards) EXPECT_TRUE(OutlineDrawn(card));
+        EXPECT_EQ(game::cards::BadgesKept(), kept + cards.size());
+        for (int32_t card : cards) Call(ct_instance_destroy, {card});
+        EXPECT_EQ(game::cards::BadgesKept(), kept);
+        EXPECT_EQ(Surface_Count(), surfaces);
+    }
+    const int32_t card = CardWithBadges("Comum", 1);
+    OutlineDrawn(card);
+    ASSERT_FALSE(OutlineDrawn(card));
+    const double surface = game::cards::KeptBadgeSurface(card);
+    ASSERT_GE(surface, 0);
+    Surface_Free(int32_t(surface), false);
+    EXPECT_TRUE(OutlineDrawn(card));
+    EXPECT_EQ(CallReal(ct_surface_exists, {game::cards::KeptBadgeSurface(card)}), 1);
+    EXPECT_FALSE(OutlineDrawn(card));
+    Call(ct_instance_destroy, {card});
+}
+
 TEST_F(Cards, CreationCopiesTheRowAndTheWrappersPlaceTheCard)
 {
     Guard([] {

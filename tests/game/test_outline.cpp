@@ -310,3 +310,85 @@ TEST_F(Outline, PopupLauncherOpensOnePopupPerSlotInThePlanningRoom)
 }
 
 }  // namespace
+
+namespace {
+
+// True when some copy of the ring (or the sprite itself, offset 0) changes pixel (px, py) of the
+// ring's surface: the pixel's centre lies on that copy's quad and its bilinear sample's texels
+// (the four around it) hold a marked tile or lie past the sprite's edge. Worked out pixel by pixel
+// from the sprite draw's placing (a texel offset (u, v) from the origin lands at
+// (ox + u c + v s, oy - u s + v c) after scaling), independently of the rectangles.
+bool Reached(const game::outline::TileLayout& layout, const game::outline::RingGeometry& g, double copies, int px, int py)
+{
+    const double a = g.angle * 3.141592653589793 / 180, c = std::cos(a), s = std::sin(a);
+    for (double i = -1; i < copies; ++i) {
+        const double t = i < 0 ? 0 : i / copies * 6.283185307179586, r = i < 0 ? 0 : g.width;
+        const double x = px + 0.5 - (g.ox + r * std::cos(t)), y = py + 0.5 - (g.oy - r * std::sin(t));
+        const double u = (x * c - y * s) / g.ax + g.xo, v = (x * s + y * c) / g.ay + g.yo;
+        if (u < 0 || v < 0 || u > g.sw || v > g.sh) continue;
+        const int tx0 = int(std::floor(u - 0.5)), ty0 = int(std::floor(v - 0.5));
+        for (int ty = ty0; ty <= ty0 + 1; ++ty)
+            for (int tx = tx0; tx <= tx0 + 1; ++tx) {
+                if (tx < 0 || ty < 0 || tx >= int(g.sw) || ty >= int(g.sh)) return true;
+                if (layout.used[size_t(ty / game::outline::kTile) * size_t(layout.cols) + size_t(tx / game::outline::kTile)]) return true;
+            }
+    }
+    return false;
+}
+
+}  // namespace
+
+// The parts of a ring's surface worth drawing into: disjoint, inside the surface, holding every pixel
+// a copy (20 on the circle) or the sprite itself can change, and for a frame's thin rim far less
+// than the surface. Cases: the card frame's rim (the middle clear) and a full box, unrotated, at
+// the hand's tilt and at 45 degrees, scaled down and up, with and without a ring.
+TEST(OutlineParts, HoldEveryPixelARingCanReachAndNoMore)
+{
+    const int32_t sw = 160, sh = 224, rim = 8;
+    game::outline::TileLayout frame, box;
+    for (game::outline::TileLayout* l : {&frame, &box}) {
+        l->cols = (sw + game::outline::kTile - 1) / game::outline::kTile;
+        l->rows = (sh + game::outline::kTile - 1) / game::outline::kTile;
+        l->used.assign(size_t(l->cols) * size_t(l->rows), 0);
+    }
+    for (int32_t ty = 0; ty < frame.rows; ++ty)
+        for (int32_t tx = 0; tx < frame.cols; ++tx) {
+            const bool onRim = tx * game::outline::kTile < rim || ty * game::outline::kTile < rim ||
+                               (tx + 1) * game::outline::kTile > sw - rim || (ty + 1) * game::outline::kTile > sh - rim;
+            frame.used[size_t(ty) * size_t(frame.cols) + size_t(tx)] = onRim;
+            box.used[size_t(ty) * size_t(box.cols) + size_t(tx)] = 1;
+        }
+    struct Case {
+        const game::outline::TileLayout* layout;
+        double scale, angle, width, xo, yo;
+        bool thin;
+    };
+    const Case cases[] = {{&frame, 0.7, 3, 9.3, 0, 0, true},   {&frame, 1, 0, 10, 80, 112, true}, {&frame, 1.4, 3, 8, 0, 0, true},
+                          {&frame, 0.7, 45, 10, 0, 0, false},  {&frame, 0.55, 3, 0, 0, 0, true},  {&box, 0.55, 3, 8, 50, 50, false},
+                          {&box, 1, 0, 10, 0, 0, false}};
+    for (const Case& k : cases) {
+        game::outline::RingGeometry g;
+        g.sw = sw, g.sh = sh, g.xo = k.xo, g.yo = k.yo, g.ax = g.ay = k.scale, g.angle = k.angle, g.width = k.width;
+        const double m = std::ceil(k.width) + 40;
+        g.w = std::ceil(sw * k.scale) + 2 * m, g.h = std::ceil(sh * k.scale) + 2 * m;
+        g.ox = m + k.xo * k.scale, g.oy = m + k.yo * k.scale;
+        const std::vector<game::outline::Rect> parts = game::outline::RingRects(*k.layout, g);
+        const int W = int(g.w), H = int(g.h);
+        std::vector<int> hits(size_t(W) * size_t(H), 0);
+        for (const auto& r : parts) {
+            ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= W && r.y + r.h <= H) << k.angle << " " << k.scale;
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) ++hits[size_t(y) * size_t(W) + size_t(x)];
+        }
+        int covered = 0, missed = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int n = hits[size_t(y) * size_t(W) + size_t(x)];
+                ASSERT_LE(n, 1) << "rectangles overlap at " << x << "," << y;
+                covered += n;
+                if (!n && Reached(*k.layout, g, 20, x, y)) ++missed;
+            }
+        EXPECT_EQ(missed, 0) << k.angle << " " << k.scale << " " << k.width;
+        if (k.thin) EXPECT_LT(covered, W * H / 2) << k.angle << " " << k.scale << " " << k.width;
+    }
+}
