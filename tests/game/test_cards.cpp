@@ -481,6 +481,35 @@ protected:
         return device->Calls(EGpuCall::SetRenderTargets) > targets;
     }
     static bool BodyDrawn(int32_t card) { return BodyDrawn(card, [] {}); }
+
+    // Rounds of 40 cards, each drawn once and then destroyed, leave `kept` and the surface count
+    // where they were; a card's kept surface (`surfaceOf`) freed behind its back is made again at
+    // the next draw (`drawn` answers whether the draw drew into it) and kept after that.
+    template <typename Kept, typename Drawn, typename SurfaceOf>
+    static void ExpectRoundsLeaveNothingAndALostSurfaceIsRemade(Kept kept, Drawn drawn, SurfaceOf surfaceOf)
+    {
+        const size_t before = kept();
+        const int32_t surfaces = Surface_Count();
+        for (int round = 0; round < 3; ++round) {
+            std::vector<int32_t> cards;
+            for (int i = 0; i < 40; ++i) cards.push_back(CardWithBadges("Comum", 1));
+            for (int32_t card : cards) EXPECT_TRUE(drawn(card));
+            EXPECT_EQ(kept(), before + cards.size());
+            for (int32_t card : cards) Call(ct_instance_destroy, {card});
+            EXPECT_EQ(kept(), before);
+            EXPECT_EQ(Surface_Count(), surfaces);
+        }
+        const int32_t card = CardWithBadges("Comum", 1);
+        drawn(card);
+        ASSERT_FALSE(drawn(card));
+        const double surface = surfaceOf(card);
+        ASSERT_GE(surface, 0);
+        Surface_Free(int32_t(surface), false);
+        EXPECT_TRUE(drawn(card));
+        EXPECT_EQ(CallReal(ct_surface_exists, {surfaceOf(card)}), 1);
+        EXPECT_FALSE(drawn(card));
+        Call(ct_instance_destroy, {card});
+    }
 };
 
 // A card drawn again unchanged keeps the body its surface holds; any change to what the body shows
@@ -585,25 +614,9 @@ TEST_F(CardBody, TheTextStateAfterwardsIsTheSameWhetherTheBodyWasDrawnOrKept)
 // many cards in turn does not pile bodies up. A lost surface is made again and the body drawn into it.
 TEST_F(CardBody, CardsThatGoTakeTheirBodiesAndALostSurfaceIsDrawnAgain)
 {
-    const size_t kept = game::cards::BodiesKept();
-    const int32_t surfaces = Surface_Count();
-    for (int round = 0; round < 3; ++round) {
-        std::vector<int32_t> cards;
-        for (int i = 0; i < 40; ++i) cards.push_back(CardWithBadges("Comum", 1));
-        for (int32_t card : cards) EXPECT_TRUE(BodyDrawn(card));
-        EXPECT_EQ(game::cards::BodiesKept(), kept + cards.size());
-        for (int32_t card : cards) Call(ct_instance_destroy, {card});
-        EXPECT_EQ(game::cards::BodiesKept(), kept);
-        EXPECT_EQ(Surface_Count(), surfaces);
-    }
-    const int32_t card = CardWithBadges("Comum", 1);
-    BodyDrawn(card);
-    ASSERT_FALSE(BodyDrawn(card));
-    Surface_Free(int32_t(game::Real(game::GetOn(card, ct_carta_surface))), false);
-    EXPECT_TRUE(BodyDrawn(card));
-    EXPECT_EQ(CallReal(ct_surface_exists, {game::GetOn(card, ct_carta_surface)}), 1);
-    EXPECT_FALSE(BodyDrawn(card));
-    Call(ct_instance_destroy, {card});
+    ExpectRoundsLeaveNothingAndALostSurfaceIsRemade(
+        [] { return game::cards::BodiesKept(); }, [](int32_t card) { return BodyDrawn(card); },
+        [](int32_t card) { return game::Real(game::GetOn(card, ct_carta_surface)); });
 }
 
 // ---- The price badge's outline kept in its surface ----
@@ -686,27 +699,9 @@ TEST_F(CardBadge, IsDrawnAgainOnlyWhenItsLookChanges)
 // many cards leave neither entries nor surfaces behind. A lost surface is made again.
 TEST_F(CardBadge, CardsThatGoFreeTheirOutlinesAndALostOneIsMadeAgain)
 {
-    const size_t kept = game::cards::BadgesKept();
-    const int32_t surfaces = Surface_Count();
-    for (int round = 0; round < 3; ++round) {
-        std::vector<int32_t> cards;
-        for (int i = 0; i < 40; ++i) cards.push_back(CardWithBadges("Comum", 1));
-        for (int32_t card : cards) EXPECT_TRUE(OutlineDrawn(card));
-        EXPECT_EQ(game::cards::BadgesKept(), kept + cards.size());
-        for (int32_t card : cards) Call(ct_instance_destroy, {card});
-        EXPECT_EQ(game::cards::BadgesKept(), kept);
-        EXPECT_EQ(Surface_Count(), surfaces);
-    }
-    const int32_t card = CardWithBadges("Comum", 1);
-    OutlineDrawn(card);
-    ASSERT_FALSE(OutlineDrawn(card));
-    const double surface = game::cards::KeptBadgeSurface(card);
-    ASSERT_GE(surface, 0);
-    Surface_Free(int32_t(surface), false);
-    EXPECT_TRUE(OutlineDrawn(card));
-    EXPECT_EQ(CallReal(ct_surface_exists, {game::cards::KeptBadgeSurface(card)}), 1);
-    EXPECT_FALSE(OutlineDrawn(card));
-    Call(ct_instance_destroy, {card});
+    ExpectRoundsLeaveNothingAndALostSurfaceIsRemade(
+        [] { return game::cards::BadgesKept(); }, [](int32_t card) { return OutlineDrawn(card); },
+        [](int32_t card) { return game::cards::KeptBadgeSurface(card); });
 }
 
 TEST_F(Cards, CreationCopiesTheRowAndTheWrappersPlaceTheCard)
