@@ -166,7 +166,9 @@ TEST_F(Playthrough, TwoLoopsFromTheBootVideoToTheCamp)
     }
     // Each battle start asks for the battle's texture group (3) again; it is held once.
     for (const RoomStart& s : rooms) {
-        if (s.room == 3) EXPECT_EQ(std::count(s.groups.begin(), s.groups.end(), 3), 1) << "at frame " << s.frame;
+        if (s.room == 3) {
+            EXPECT_EQ(std::count(s.groups.begin(), s.groups.end(), 3), 1) << "at frame " << s.frame;
+        }
     }
     // The camp after the second defeat holds what it held after the first.
     EXPECT_EQ(rooms[13].instances, rooms[8].instances);
