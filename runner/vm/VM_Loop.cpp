@@ -190,18 +190,29 @@ __attribute__((noinline)) RValue* LocalBoxById(VMExec* run, const uint8_t* opera
 }
 
 // What the loop keeps of the current frame for local and variable access: the frame's dense locals
-// (null: by id) and the buffer's aux array. The site caches and decoded compares are reached through
-// the run record (already in a register) rather than kept: every value the loop keeps alive across
-// its dispatch competes for the few registers that pc, sp and the code arrays need.
+// (null: by id) and the running buffer's per-word arrays (aux and the variable sites' hints). The
+// decoded compares are reached through the run record (already in a register) rather than kept:
+// every value the loop keeps alive across its dispatch competes for the few registers that pc, sp
+// and the code arrays need.
 struct LocalView {
     RValue* slots;
     const uint16_t* aux;
     const VMExec* run;
     uint32_t* sites; // the buffer's site hints, one per code word
+    // The buffer's per-word arrays go together: whatever changes the loop's code (a call, a return,
+    // a reload) points the view at them through here, and asks here whether it still shows them.
+    void SetBuffer(const VMBuffer* b)
+    {
+        aux = b->aux;
+        sites = b->sites;
+    }
+    bool Shows(const VMBuffer* b) const { return aux == b->aux && sites == b->sites; }
 };
 inline LocalView ViewOf(VMExec* run, const VMBuffer* b)
 {
-    return LocalView{run->localSlots, b->aux, run, b->sites};
+    LocalView v{run->localSlots, nullptr, run, nullptr};
+    v.SetBuffer(b);
+    return v;
 }
 
 // The cache of the variable site whose instruction starts at byte `at`.
@@ -1137,8 +1148,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_RELOAD_AFTER_BUILTIN()                                                                                    \
     do {                                                                                                             \
         const VMBuffer* rb = run->buffer;                                                                            \
-        if (__builtin_expect(rb->code != code || rb->aux != lv.aux || rb->sites != lv.sites ||                       \
-                                 run->fastOps != fastOps || factsEpoch != g_VMCallTargetEpoch,                       \
+        if (__builtin_expect(rb->code != code || !lv.Shows(rb) || run->fastOps != fastOps ||                         \
+                                 factsEpoch != g_VMCallTargetEpoch,                                                  \
                              0)) {                                                                                   \
             VM_RELOAD_ALL();                                                                                         \
             break;                                                                                                   \
@@ -2112,8 +2123,7 @@ L_CALL_BUILTIN: {
         if ((t) != (callerCode)) {                                                                                   \
             code = (tb)->code;                                                                                       \
             fastOps = run->fastOps;                                                                                  \
-            lv.aux = (tb)->aux;                                                                                      \
-            lv.sites = (tb)->sites;                                                                                  \
+            lv.SetBuffer(tb);                                                                                        \
         }                                                                                                            \
         lv.slots = run->localSlots;                                                                                  \
         pc = (tb)->entryOffset;                                                                                      \
@@ -3177,8 +3187,7 @@ set_branch: {
             const VMBuffer* rb = run->buffer;                                                                        \
             code = rb->code;                                                                                         \
             fastOps = run->fastOps;                                                                                  \
-            lv.aux = rb->aux;                                                                                        \
-            lv.sites = rb->sites;                                                                                    \
+            lv.SetBuffer(rb);                                                                                        \
         }                                                                                                            \
         lv.slots = run->localSlots;                                                                                  \
         pc = (rs).pc;                                                                                                \
