@@ -252,6 +252,15 @@ void FreeRing(CInstance* self, KeptRing& kept)
     kept.surface = -1;
 }
 
+// A card's kept outline let go of, its surface freed.
+void DropBadge(CInstance* self, int32_t card)
+{
+    if (auto kept = g_badges.find(card); kept != g_badges.end()) {
+        FreeRing(self, kept->second);
+        g_badges.erase(kept);
+    }
+}
+
 // The look last drawn into each card's surface, by card id. A card's entry goes with the card
 // (ForgetBody from its CleanUp) and with its surface; the entries of cards that left without one
 // are dropped whenever the table has doubled since it was last swept. The game's start empties it.
@@ -305,10 +314,7 @@ void KeptBadge(CInstance* self, CInstance* other, const outline::SpriteRing& rin
                                Real(ring.alpha),  Real(ring.colour),   ring.width,  ring.copies};
     std::vector<double> state;
     if (!CallerState(self, other, state)) {
-        if (auto kept = g_badges.find(id); kept != g_badges.end()) {
-            FreeRing(self, kept->second);
-            g_badges.erase(kept);
-        }
+        DropBadge(self, id);
         CallFn(self, other, &draw_sprite_ext_with_outline, {ring.sprite, ring.subimage, x, y, ring.xscale, ring.yscale, ring.angle,
                                                             ring.blend, ring.alpha, ring.colour, ring.width, ring.copies});
         return;
@@ -316,20 +322,19 @@ void KeptBadge(CInstance* self, CInstance* other, const outline::SpriteRing& rin
     key.insert(key.end(), state.begin(), state.end());
     KeptRing& kept = g_badges[id];
     const bool there = kept.surface >= 0 && CallReal(self, other, b_surface_exists, {kept.surface}) > 0.5;
+    const outline::RingGeometry g = outline::PlacingOf(self, other, ring);
     if (there && kept.key == key) {
         outline::LeaveRingState(self, other, ring);
     } else {
-        double w, h;
-        outline::RingSurfaceSize(self, other, ring, w, h);
-        if (!there || kept.w != w || kept.h != h) {
+        if (!there || kept.w != g.w || kept.h != g.h) {
             FreeRing(self, kept);
-            kept.surface = CallReal(self, other, b_surface_create, {w, h});
-            kept.w = w, kept.h = h;
+            kept.surface = CallReal(self, other, b_surface_create, {g.w, g.h});
+            kept.w = g.w, kept.h = g.h;
         }
-        outline::DrawRingInto(self, other, ring, kept.surface);
+        outline::DrawRingInto(self, other, ring, g, kept.surface);
         kept.key = std::move(key);
     }
-    outline::PlaceRing(self, other, ring, kept.surface, x, y);
+    outline::PlaceRing(self, other, ring, g, kept.surface, x, y);
 }
 
 void PriceBadge(CInstance* self, CInstance* other, double x, double y, double scale, double angle, double s, bool selected)
@@ -405,10 +410,7 @@ namespace cards {
 void ForgetBody(CInstance* self, int32_t card)
 {
     g_bodies.erase(card);
-    if (auto kept = g_badges.find(card); kept != g_badges.end()) {
-        FreeRing(self, kept->second);
-        g_badges.erase(kept);
-    }
+    DropBadge(self, card);
 }
 size_t BodiesKept() { return g_bodies.size(); }
 size_t BadgesKept() { return g_badges.size(); }

@@ -43,11 +43,13 @@ struct SpriteRing {
     RValue sprite, subimage, angle, blend, alpha, colour;
     double xscale = 1, yscale = 1, width = 0, copies = 6;
 };
-// The ring's surface: its size, the ring and sprite drawn into a surface of that size (the draw
-// state left as the outline leaves it), and that surface drawn with the sprite's origin on (x, y).
-void RingSurfaceSize(CInstance* self, CInstance* other, const SpriteRing& ring, double& w, double& h);
-void DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& ring, double surface);
-void PlaceRing(CInstance* self, CInstance* other, const SpriteRing& ring, double surface, double x, double y);
+struct RingGeometry;
+// The ring's surface: its placing (size included; see RingGeometry), worked out once per ring, the
+// ring and sprite drawn into a surface of that size (the draw state left as the outline leaves it),
+// and that surface drawn with the sprite's origin on (x, y).
+RingGeometry PlacingOf(CInstance* self, CInstance* other, const SpriteRing& ring);
+void DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& ring, const RingGeometry& g, double surface);
+void PlaceRing(CInstance* self, CInstance* other, const SpriteRing& ring, const RingGeometry& g, double surface, double x, double y);
 // The draw state a drawn ring leaves behind (colour, alpha, normal blending, all channels), for a
 // caller that places a ring it kept instead of drawing it.
 void LeaveRingState(CInstance* self, CInstance* other, const SpriteRing& ring);
@@ -62,10 +64,10 @@ struct TileLayout {
     std::vector<uint8_t> used;  // row-major, cols x rows
 };
 // The ring's placing in its W x H surface: the sprite's size and origin (texels), its scale (both
-// positive), rotation (degrees, as the sprite draws take it), its origin's place in the surface, and
-// the ring's radius.
+// positive), rotation (degrees, as the sprite draws take it), its origin's place in the surface, the
+// ring's radius, and the room kept around the scaled sprite on every side (margin).
 struct RingGeometry {
-    double sw = 0, sh = 0, xo = 0, yo = 0, ax = 1, ay = 1, angle = 0, ox = 0, oy = 0, width = 0, w = 0, h = 0;
+    double sw = 0, sh = 0, xo = 0, yo = 0, ax = 1, ay = 1, angle = 0, ox = 0, oy = 0, width = 0, w = 0, h = 0, margin = 0;
 };
 struct Rect {
     int32_t x = 0, y = 0, w = 0, h = 0;

@@ -173,47 +173,42 @@ bool PlainState(CInstance* self, CInstance* other)
     return true;
 }
 
-// Everything about a ring's surface that follows from the sprite and the ring.
-struct Placing {
-    double sw, sh, xo, yo, margin, w, h, ox, oy, ax, ay;
-};
-Placing PlacingOf(CInstance* self, CInstance* other, const outline::SpriteRing& r)
-{
-    Placing p;
-    p.sw = CallReal(self, other, b_sprite_get_width, {r.sprite});
-    p.sh = CallReal(self, other, b_sprite_get_height, {r.sprite});
-    p.xo = CallReal(self, other, b_sprite_get_xoffset, {r.sprite});
-    p.yo = CallReal(self, other, b_sprite_get_yoffset, {r.sprite});
-    p.margin = std::ceil(r.width) + kMarginAllowance;
-    p.w = std::ceil(std::fabs(p.sw * r.xscale)) + 2 * p.margin;
-    p.h = std::ceil(std::fabs(p.sh * r.yscale)) + 2 * p.margin;
-    p.ox = p.margin + std::fabs(p.xo * r.xscale);
-    p.oy = p.margin + std::fabs(p.yo * r.yscale);
-    p.ax = std::fabs(r.xscale);
-    p.ay = std::fabs(r.yscale);
-    return p;
-}
-
 // The parts of the ring's surface worth drawing into, or none when the whole of it is (the state
 // is not plain, the frame's tiles are unknown, or the parts cover nearly all of it anyway).
-std::vector<outline::Rect> Restriction(CInstance* self, CInstance* other, const outline::SpriteRing& r, const Placing& p)
+std::vector<outline::Rect> Restriction(CInstance* self, CInstance* other, const outline::SpriteRing& r, const outline::RingGeometry& g)
 {
     if (!PlainState(self, other)) return {};
     const auto key = std::make_pair(Real(r.sprite), Real(r.subimage));
     auto found = g_layouts.find(key);
     if (found == g_layouts.end())
-        found = g_layouts.emplace(key, ReadLayout(self, other, r.sprite, r.subimage, p.xo, p.yo, int32_t(p.sw), int32_t(p.sh))).first;
+        found = g_layouts.emplace(key, ReadLayout(self, other, r.sprite, r.subimage, g.xo, g.yo, int32_t(g.sw), int32_t(g.sh))).first;
     if (found->second.used.empty()) return {};
-    outline::RingGeometry g;
-    g.sw = p.sw, g.sh = p.sh, g.xo = p.xo, g.yo = p.yo, g.ax = p.ax, g.ay = p.ay, g.angle = Real(r.angle);
-    g.ox = p.ox, g.oy = p.oy, g.width = std::fabs(r.width), g.w = p.w, g.h = p.h;
     std::vector<outline::Rect> rects = outline::RingRects(found->second, g);
     double area = 0;
     for (const outline::Rect& q : rects) area += double(q.w) * q.h;
-    return area < 0.85 * p.w * p.h ? rects : std::vector<outline::Rect>();
+    return area < 0.85 * g.w * g.h ? rects : std::vector<outline::Rect>();
 }
 
 }  // namespace
+
+outline::RingGeometry outline::PlacingOf(CInstance* self, CInstance* other, const SpriteRing& r)
+{
+    RingGeometry g;
+    g.sw = CallReal(self, other, b_sprite_get_width, {r.sprite});
+    g.sh = CallReal(self, other, b_sprite_get_height, {r.sprite});
+    g.xo = CallReal(self, other, b_sprite_get_xoffset, {r.sprite});
+    g.yo = CallReal(self, other, b_sprite_get_yoffset, {r.sprite});
+    g.ax = std::fabs(r.xscale);
+    g.ay = std::fabs(r.yscale);
+    g.angle = Real(r.angle);
+    g.margin = std::ceil(r.width) + kMarginAllowance;
+    g.ox = g.margin + std::fabs(g.xo * r.xscale);
+    g.oy = g.margin + std::fabs(g.yo * r.yscale);
+    g.width = std::fabs(r.width);
+    g.w = std::ceil(std::fabs(g.sw * r.xscale)) + 2 * g.margin;
+    g.h = std::ceil(std::fabs(g.sh * r.yscale)) + 2 * g.margin;
+    return g;
+}
 
 std::vector<outline::Rect> outline::RingRects(const TileLayout& layout, const RingGeometry& g)
 {
@@ -276,19 +271,12 @@ std::vector<outline::Rect> outline::RingRects(const TileLayout& layout, const Ri
     return done;
 }
 
-void outline::RingSurfaceSize(CInstance* self, CInstance* other, const SpriteRing& ring, double& w, double& h)
-{
-    const Placing p = PlacingOf(self, other, ring);
-    w = p.w, h = p.h;
-}
-
 // The copies, the recolouring and the sprite are each drawn only into the parts of the surface a
 // ring can reach when those are known (see RingRects); every other pixel keeps the clear, which is
 // what the whole draws leave there too but for the colour of fully clear pixels, which the surface's
 // normally blended drawing never shows.
-void outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& r, double surface)
+void outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& r, const RingGeometry& p, double surface)
 {
-    const Placing p = PlacingOf(self, other, r);
     const std::vector<Rect> parts = Restriction(self, other, r, p);
     auto each = [&](auto&& draw) {
         if (parts.empty()) return draw();
@@ -323,14 +311,12 @@ void outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& 
     Call(self, other, b_surface_reset_target);
 }
 
-void outline::PlaceRing(CInstance* self, CInstance* other, const SpriteRing& r, double surface, double x, double y)
+void outline::PlaceRing(CInstance* self, CInstance* other, const SpriteRing& r, const RingGeometry& p, double surface, double x,
+                        double y)
 {
-    const double xo = CallReal(self, other, b_sprite_get_xoffset, {r.sprite});
-    const double yo = CallReal(self, other, b_sprite_get_yoffset, {r.sprite});
-    const double margin = std::ceil(r.width) + kMarginAllowance;
     const double sx = Sign(r.xscale), sy = Sign(r.yscale);
     Call(self, other, b_draw_surface_ext,
-         {surface, x - margin * sx - xo * r.xscale, y - margin * sy - yo * r.yscale, sx, sy, 0, kWhite, 1});
+         {surface, x - p.margin * sx - p.xo * r.xscale, y - p.margin * sy - p.yo * r.yscale, sx, sy, 0, kWhite, 1});
 }
 
 void outline::LeaveRingState(CInstance* self, CInstance* other, const SpriteRing& r)
@@ -359,11 +345,10 @@ RValue& draw_sprite_ext_with_outline(CInstance* self, CInstance* other, RValue& 
     r.colour = Param(argc, args, 9);
     r.width = Real(Param(argc, args, 10));
     r.copies = Real(Optional(argc, args, 11, 6));
-    double w, h;
-    outline::RingSurfaceSize(self, other, r, w, h);
-    const double surface = Scratch(self, other, w, h);
-    outline::DrawRingInto(self, other, r, surface);
-    outline::PlaceRing(self, other, r, surface, Real(Param(argc, args, 2)), Real(Param(argc, args, 3)));
+    const outline::RingGeometry g = outline::PlacingOf(self, other, r);
+    const double surface = Scratch(self, other, g.w, g.h);
+    outline::DrawRingInto(self, other, r, g, surface);
+    outline::PlaceRing(self, other, r, g, surface, Real(Param(argc, args, 2)), Real(Param(argc, args, 3)));
     return result;
 }
 
