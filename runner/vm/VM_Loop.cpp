@@ -904,10 +904,12 @@ inline bool StringsEqual(const SharedString* a, const SharedString* b)
 
 // The value hook a copy of an object calls. The collector's own hook does nothing without a write
 // container, the usual case for a copy onto the stack: that call is skipped.
-__attribute__((always_inline)) inline void ObjectCopied(KZObjectBase* o)
+// (times: the number of copies made at once, the hook asked once for them all.)
+__attribute__((always_inline)) inline void ObjectCopied(KZObjectBase* o, int times = 1)
 {
     void (*hook)(KZObjectBase*) = g_ValueObjectHooks.copied;
-    if (o && hook && (hook != GC_ObjectCopied || g_GCWriteDepth != 0)) hook(o);
+    if (o && hook && (hook != GC_ObjectCopied || g_GCWriteDepth != 0))
+        for (int i = 0; i < times; ++i) hook(o);
 }
 
 // The array value hooks for a copy and a release, made inline where the collector's own hooks are
@@ -959,6 +961,33 @@ inline bool ReadAsIs(const RValue* s)
 {
     uint32_t k = s->kind & kKindMask;
     return k == VALUE_STRING || (k == VALUE_OBJECT && (!s->obj || s->obj->objectKind != OBJECT_KIND_PROPERTY));
+}
+
+// A member read's copy of the stored value s at p, as the whole-value read makes it, for the kinds
+// it copies as they are: numbers, strings, and objects other than property accessors (with their
+// reference). Returns the kind copied, or kMemberNotCopied (nothing written) for any other kind.
+// The kinds are told apart in the order member reads meet them: reals, then structs and methods
+// (one test each), then the rest.
+constexpr uint32_t kMemberNotCopied = ~0u;
+__attribute__((always_inline)) inline uint32_t MemberCopy(uint8_t* p, const RValue* s)
+{
+    const uint32_t k = s->kind & kKindMask;
+    if (__builtin_expect(k == VALUE_REAL, 1)) {
+        VM_Move16(p, s);
+    } else if (k == VALUE_OBJECT) {
+        KZObjectBase* o = s->obj;
+        if (o && o->objectKind == OBJECT_KIND_PROPERTY) return kMemberNotCopied;
+        VM_Move16(p, s);
+        ObjectCopied(o);
+    } else if (IsPlainNumber(k)) {
+        VM_Move16(p, s);
+    } else if (k == VALUE_STRING) {
+        VM_Move16(p, s);
+        if (s->str) SharedString_AddRef(s->str);
+    } else {
+        return kMemberNotCopied;
+    }
+    return k;
 }
 
 // The numeric constant pushed at pc (pushi.e and push.e k, push.i n, push.d d) as a double; *next
@@ -2938,18 +2967,14 @@ L_LOC_MEMBER_GET: {
             pc = setAt + 20;
             VM_NEXT_KEEP();
         }
-        if (s && IsPlainNumber(s->kind & kKindMask)) {
-            sp -= 16;
-            VM_Move16(sp, s);
-            pc = at + 8;
-            VM_NEXT();
-        }
-        if (s && ReadAsIs(s)) {
-            sp -= 16;
-            StackCopy(sp, s);
-            pc = at + 8;
-            if (fastOps[pc] == VMOP_K9_PUSH_STK && (s->kind & kKindMask) == VALUE_OBJECT) goto L_K9_PUSH_STK; // a chain
-            VM_NEXT();
+        if (s) {
+            const uint32_t copied = MemberCopy(sp - 16, s);
+            if (copied != kMemberNotCopied) {
+                sp -= 16;
+                pc = at + 8;
+                if (copied == VALUE_OBJECT && fastOps[pc] == VMOP_K9_PUSH_STK) goto L_K9_PUSH_STK; // a chain
+                VM_NEXT();
+            }
         }
     }
     VM_FALL_BACK(L_PUSHLOC_BODY);
@@ -2966,11 +2991,11 @@ L_LOC_DUP_MEMBER: {
         const int32_t var = VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF;
         const RValue* s = objectStorage ? ObjectSlot(o->obj, var, lv, at, builtinLimit)
                                         : scope->PlainSlot(o->obj, var);
-        if (s && (IsPlainNumber(s->kind & kKindMask) || ReadAsIs(s))) {
+        if (s && MemberCopy(sp - 32, s) != kMemberNotCopied) {
             sp -= 32;
-            StackCopy(sp + 16, o);
-            ObjectCopied(o->obj);
-            StackCopy(sp, s);
+            // o is an object: its two copies are its bytes and two references.
+            VM_Move16(sp + 16, o);
+            ObjectCopied(o->obj, 2);
             pc = at + 8;
             VM_NEXT();
         }
@@ -3088,17 +3113,10 @@ L_PUSH_STK: {
     if (VM_Get<int32_t>(sp) == -9 && (VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_OBJECT) {
         if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp + 4)) {
             const RValue* s = VM_HOLDER_SLOT(h, VM_Get<int32_t>(operand) & 0x07FFFFFF);
-            if (s && IsPlainNumber(s->kind & kKindMask)) {
+            // Copied as the whole-value read copies it, over the target (an object value, which
+            // holds no reference to drop).
+            if (s && MemberCopy(sp + 4, s) != kMemberNotCopied) {
                 sp += 4;
-                VM_Move16(sp, s);
-                VM_NEXT_KEEP();
-            }
-            if (s && ReadAsIs(s)) {
-                // A string or an object other than a property accessor: copied with its
-                // reference, as the whole-value read copies it (the target, an object value,
-                // holds no reference to drop).
-                sp += 4;
-                StackCopy(sp, s);
                 VM_NEXT_KEEP();
             }
         }
@@ -3366,18 +3384,15 @@ L_K9_PUSH_STK: {
         if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp)) {
             start = pc + 4; // the read's site
             const RValue* s = VM_HOLDER_SLOT(h, VM_Get<int32_t>(code + start + 4) & 0x07FFFFFF);
-            if (s && IsPlainNumber(s->kind & kKindMask)) {
-                VM_Move16(sp, s);
-                pc = start + 8;
-                VM_NEXT_KEEP();
-            }
-            if (s && ReadAsIs(s)) {
-                StackCopy(sp, s);
-                pc = start + 8;
-                // A member chain (a.b.c): a struct read here is the target of the next member read,
-                // taken straight on without a dispatch.
-                if (fastOps[pc] == VMOP_K9_PUSH_STK && (s->kind & kKindMask) == VALUE_OBJECT) goto L_K9_PUSH_STK;
-                VM_NEXT_KEEP();
+            if (s) {
+                const uint32_t copied = MemberCopy(sp, s);
+                if (copied != kMemberNotCopied) {
+                    pc = start + 8;
+                    // A member chain (a.b.c): a struct read here is the target of the next member
+                    // read, taken straight on without a dispatch.
+                    if (copied == VALUE_OBJECT && fastOps[pc] == VMOP_K9_PUSH_STK) goto L_K9_PUSH_STK;
+                    VM_NEXT_KEEP();
+                }
             }
         }
     }
