@@ -218,6 +218,17 @@ inline LocalView ViewOf(VMExec* run, const VMBuffer* b)
 // The cache of the variable site whose instruction starts at byte `at`.
 __attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, intptr_t at) { return lv.sites + (at >> 2); }
 
+// The map box of var where a site's cache missed: looked up by hash, the site then keeps its entry.
+// Out of the loop's line: a site mostly meets holders made alike, whose members lie at the entry
+// it keeps.
+[[gnu::noinline]] RValue* MapSlotMissed(SlotMap* m, int32_t var, uint32_t* site)
+{
+    const int32_t f = m->FindIndex(var);
+    if (f < 0) return nullptr;
+    *site = uint32_t(f);
+    return m->entries[f].value;
+}
+
 // A holder's stored variable, as PlainSlot gives it in a scope whose plain slots are the object's
 // own storage: null for a built-in variable of an instance, else the slot array entry or the map
 // box (null when absent). The map entry is looked for first where the variable site whose
@@ -236,16 +247,12 @@ __attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_
     if (h->slots && var < h->numSlots) return &h->slots[var];
     SlotMap* m = h->varMap;
     if (!m) return nullptr;
-    uint32_t* site = SiteOf(lv, at);
-    uint32_t i = *site;
-    if (i < uint32_t(m->capacity)) {
+    const uint32_t i = *SiteOf(lv, at);
+    if (__builtin_expect(i < uint32_t(m->capacity), 1)) {
         const SlotMap::Entry& e = m->entries[i];
-        if (e.key == var && e.hash != 0) return e.value;
+        if (__builtin_expect(e.key == var && e.hash != 0, 1)) return e.value;
     }
-    int32_t f = m->FindIndex(var);
-    if (f < 0) return nullptr;
-    *site = uint32_t(f);
-    return m->entries[f].value;
+    return MapSlotMissed(m, var, SiteOf(lv, at));
 }
 
 // The plain-number built-ins of an instance (g_BuiltinRealField), read and written through their
