@@ -911,12 +911,17 @@ inline bool StringsEqual(const SharedString* a, const SharedString* b)
 
 // The value hook a copy of an object calls. The collector's own hook does nothing without a write
 // container, the usual case for a copy onto the stack: that call is skipped.
-// (times: the number of copies made at once, the hook asked once for them all.)
-__attribute__((always_inline)) inline void ObjectCopied(KZObjectBase* o, int times = 1)
+// Whether a copy of an object calls no hook at all (asked once for copies made together).
+__attribute__((always_inline)) inline bool ObjectCopiesQuiet()
 {
     void (*hook)(KZObjectBase*) = g_ValueObjectHooks.copied;
-    if (o && hook && (hook != GC_ObjectCopied || g_GCWriteDepth != 0))
-        for (int i = 0; i < times; ++i) hook(o);
+    return !hook || (hook == GC_ObjectCopied && g_GCWriteDepth == 0);
+}
+// (times: the number of copies made at once.)
+__attribute__((always_inline)) inline void ObjectCopied(KZObjectBase* o, int times = 1)
+{
+    if (o && !ObjectCopiesQuiet())
+        for (int i = 0; i < times; ++i) g_ValueObjectHooks.copied(o);
 }
 
 // The array value hooks for a copy and a release, made inline where the collector's own hooks are
@@ -975,8 +980,9 @@ inline bool ReadAsIs(const RValue* s)
 // reference). Returns the kind copied, or kMemberNotCopied (nothing written) for any other kind.
 // The kinds are told apart in the order member reads meet them: reals, then structs and methods
 // (one test each), then the rest.
+// (quiet: ObjectCopiesQuiet already asked, by a step making other copies too.)
 constexpr uint32_t kMemberNotCopied = ~0u;
-__attribute__((always_inline)) inline uint32_t MemberCopy(uint8_t* p, const RValue* s)
+__attribute__((always_inline)) inline uint32_t MemberCopy(uint8_t* p, const RValue* s, bool quiet = false)
 {
     const uint32_t k = s->kind & kKindMask;
     if (__builtin_expect(k == VALUE_REAL, 1)) {
@@ -985,7 +991,7 @@ __attribute__((always_inline)) inline uint32_t MemberCopy(uint8_t* p, const RVal
         KZObjectBase* o = s->obj;
         if (o && o->objectKind == OBJECT_KIND_PROPERTY) return kMemberNotCopied;
         VM_Move16(p, s);
-        ObjectCopied(o);
+        if (!quiet) ObjectCopied(o);
     } else if (IsPlainNumber(k)) {
         VM_Move16(p, s);
     } else if (k == VALUE_STRING) {
@@ -2998,11 +3004,12 @@ L_LOC_DUP_MEMBER: {
         const int32_t var = VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF;
         const RValue* s = objectStorage ? ObjectSlot(o->obj, var, lv, at, builtinLimit)
                                         : scope->PlainSlot(o->obj, var);
-        if (s && MemberCopy(sp - 32, s) != kMemberNotCopied) {
+        const bool quiet = ObjectCopiesQuiet(); // for the member's copy and o's two
+        if (s && MemberCopy(sp - 32, s, quiet) != kMemberNotCopied) {
             sp -= 32;
             // o is an object: its two copies are its bytes and two references.
             VM_Move16(sp + 16, o);
-            ObjectCopied(o->obj, 2);
+            if (!quiet) ObjectCopied(o->obj, 2);
             pc = at + 8;
             VM_NEXT();
         }
