@@ -181,6 +181,30 @@ void BM_Program(benchmark::State& state, Program* p)
         // our side with fused steps switched off.
         static const bool oursOnly = std::getenv("KZ_BENCH_OURS_ONLY") != nullptr;
         static const bool noFusionOnly = std::getenv("KZ_BENCH_NOFUSION_ONLY") != nullptr;
+        // KZ_BENCH_TRACE=reps: each of our runs' time (where a spread comes from), with the
+        // thread's system time, page faults and context switches and the wall time over the run
+        // (the collection after it included); run 0 is the untimed first run.
+        static const bool traceReps = std::getenv("KZ_BENCH_TRACE") && std::string(std::getenv("KZ_BENCH_TRACE")) == "reps";
+        auto RunTraced = [&](int run, double* result) {
+            rusage before{}, after{};
+            timespec w0{}, w1{};
+            if (traceReps) {
+                getrusage(RUSAGE_THREAD, &before);
+                clock_gettime(CLOCK_MONOTONIC, &w0);
+            }
+            const double t = RunOurs(*p, result);
+            if (traceReps) {
+                clock_gettime(CLOCK_MONOTONIC, &w1);
+                getrusage(RUSAGE_THREAD, &after);
+                const double wall = double(w1.tv_sec - w0.tv_sec) * 1e3 + double(w1.tv_nsec - w0.tv_nsec) * 1e-6;
+                const double sys = double(after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1e3 +
+                                   double(after.ru_stime.tv_usec - before.ru_stime.tv_usec) * 1e-3;
+                std::printf("%s run %d: %.2f ms (system %.2f ms, wall %.2f ms, %ld minor faults, %ld + %ld context switches)\n",
+                            p->name.c_str(), run, t * 1e3, sys, wall, after.ru_minflt - before.ru_minflt,
+                            after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw);
+            }
+            return t;
+        };
         // One run of each side before the timed ones. The first run of a program is the first
         // time the process touches the memory it needs (the kernel faults and clears every fresh
         // page; later runs reuse the runtime's pools and the heap it keeps), and Lua, running after
@@ -188,7 +212,7 @@ void BM_Program(benchmark::State& state, Program* p)
         // run-to-run swing: ours' first run is shown on its own ("first ms"), and the spread is
         // taken over the runs after it.
         VM_SetFusion(!noFusionOnly);
-        p->first = RunOurs(*p, &got);
+        p->first = RunTraced(0, &got);
         if (!oursOnly && !noFusionOnly) {
             VM_SetFusion(false);
             RunOurs(*p, &gotPlain);
@@ -198,26 +222,7 @@ void BM_Program(benchmark::State& state, Program* p)
         }
         for (int rep = 0; rep < benchlua::Reps(); ++rep) {
             VM_SetFusion(!noFusionOnly);
-            // KZ_BENCH_TRACE=reps: each of our runs' time (where a spread comes from), with the
-            // thread's page faults and context switches and the wall time over the run.
-            static const bool traceReps = std::getenv("KZ_BENCH_TRACE") && std::string(std::getenv("KZ_BENCH_TRACE")) == "reps";
-            rusage before{}, after{};
-            timespec w0{}, w1{};
-            if (traceReps) {
-                getrusage(RUSAGE_THREAD, &before);
-                clock_gettime(CLOCK_MONOTONIC, &w0);
-            }
-            const double t = RunOurs(*p, &got);
-            if (traceReps) {
-                clock_gettime(CLOCK_MONOTONIC, &w1);
-                getrusage(RUSAGE_THREAD, &after);
-                const double wall = double(w1.tv_sec - w0.tv_sec) * 1e3 + double(w1.tv_nsec - w0.tv_nsec) * 1e-6;
-                const double sys = double(after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1e3 +
-                                   double(after.ru_stime.tv_usec - before.ru_stime.tv_usec) * 1e-3;
-                std::printf("%s run %d: %.2f ms (system %.2f ms, wall %.2f ms, %ld minor faults, %ld + %ld context switches)\n",
-                            p->name.c_str(), rep + 1, t * 1e3, sys, wall, after.ru_minflt - before.ru_minflt,
-                            after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw);
-            }
+            const double t = RunTraced(rep + 1, &got);
             ours = std::min(ours, t);
             oursSlowest = std::max(oursSlowest, t);
             if (oursOnly || noFusionOnly) {
