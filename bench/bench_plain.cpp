@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -182,12 +183,13 @@ void BM_Program(benchmark::State& state, Program* p)
         static const bool oursOnly = std::getenv("KZ_BENCH_OURS_ONLY") != nullptr;
         static const bool noFusionOnly = std::getenv("KZ_BENCH_NOFUSION_ONLY") != nullptr;
         // KZ_BENCH_TRACE=reps: each of our runs' time (where a spread comes from), with the
-        // thread's system time, page faults and context switches and the wall time over the run
+        // thread's system time, page faults, context switches and processor, and the wall time over the run
         // (the collection after it included); run 0 is the untimed first run.
         static const bool traceReps = std::getenv("KZ_BENCH_TRACE") && std::string(std::getenv("KZ_BENCH_TRACE")) == "reps";
         auto RunTraced = [&](int run, double* result) {
             rusage before{}, after{};
             timespec w0{}, w1{};
+            const int cpu0 = traceReps ? sched_getcpu() : -1;
             if (traceReps) {
                 getrusage(RUSAGE_THREAD, &before);
                 clock_gettime(CLOCK_MONOTONIC, &w0);
@@ -199,9 +201,9 @@ void BM_Program(benchmark::State& state, Program* p)
                 const double wall = double(w1.tv_sec - w0.tv_sec) * 1e3 + double(w1.tv_nsec - w0.tv_nsec) * 1e-6;
                 const double sys = double(after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1e3 +
                                    double(after.ru_stime.tv_usec - before.ru_stime.tv_usec) * 1e-3;
-                std::printf("%s run %d: %.2f ms (system %.2f ms, wall %.2f ms, %ld minor faults, %ld + %ld context switches)\n",
+                std::printf("%s run %d: %.2f ms (system %.2f ms, wall %.2f ms, %ld minor faults, %ld + %ld context switches, cpu %d -> %d)\n",
                             p->name.c_str(), run, t * 1e3, sys, wall, after.ru_minflt - before.ru_minflt,
-                            after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw);
+                            after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw, cpu0, sched_getcpu());
             }
             return t;
         };
