@@ -59,6 +59,17 @@ struct VMConstBranch {
     uint32_t takeMask; // bit s set: taken in state s of the difference (0 within the tolerance, 1 below, 2 above)
 };
 
+// A switch over numbers whose case tests (dup.v 0; constant; set.T.v; bt or bf, each taken only on
+// equality) name whole constants close together: the case a whole value takes is found by one
+// index instead of testing the cases in turn. Only while the comparison tolerance is below 1 (two
+// whole numbers are then equal only when they are the same number); other values test in turn.
+struct VMSwitchTable {
+    int32_t lo;      // the smallest case constant
+    uint32_t span;   // entries for lo .. lo + span - 1
+    int32_t after;   // byte offset after the last test the table stands for (no case taken)
+    int32_t casesAt; // its first entry in VMBuffer::switchCases: the byte offset of the case's branch, -1 for none
+};
+
 // A statement that stores an expression over locals and numeric constants into a local (pushloc.v
 // x ... pop.v.v local.y, the expression made of bit and arithmetic instructions whose left operand
 // is a value), decoded once by preparation so the step that runs it reads no instruction word.
@@ -155,6 +166,10 @@ struct VMBuffer {
     // Expression statements, numbered by the aux array at the operand word of their first pushloc.v
     // (inside the block too).
     VMExprStep* exprSteps = nullptr;
+    // Switch tables, numbered by the aux array at the word of their first case test's dup (inside
+    // the block too), and their entries.
+    VMSwitchTable* switches = nullptr;
+    int32_t* switchCases = nullptr;
     VMVerifyInfo* verify = nullptr; // the stack checker's facts (see VM_Verify.cpp)
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)

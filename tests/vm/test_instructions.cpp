@@ -1,6 +1,7 @@
 // Instruction semantics (arithmetic, logic, conversion, comparison) as case tables over assembled
 // code, run under both dispatch modes of the fast loop.
 #include "VMTestSupport.h"
+#include "runner/value/Compare.h"
 #include "runner/value/ValueConvert.h"
 #include <cmath>
 #include <functional>
@@ -1415,6 +1416,84 @@ TEST_F(VMInstr, SwitchCaseTests)
             }
         }
     }
+}
+
+// A switch whose case tests name whole constants close together (found by one index where the
+// value is whole and the tolerance below 1) must take the case the tests taken in turn take: the
+// first of two equal cases, a case written as ne/bf, constants of every push, a gap in the cases
+// and values outside them, tests after the indexed ones (a non-whole constant ends them, an order
+// test), a body falling through into the next, the default; values of every kind (whole, not whole,
+// within the tolerance of a case, a bool, int64, NaN, undefined, a string, beyond int32), pushed,
+// from a local and from arithmetic; a tolerance of 1 or more; a jump into the middle of the tests.
+TEST_F(VMInstr, SwitchOverWholeCases)
+{
+    const char* tests = "dup.v 0\npushi.e 3\nset.i.v eq\nbt c3\n"
+                        "dup.v 0\npush.i 1\nset.i.v eq\nbt c1\n"
+                        "dup.v 0\npush.d 2\nset.d.v eq\nbt c2\n"
+                        "mid:\ndup.v 0\npush.e 0\nset.i.v ne\nbf c0\n"
+                        "dup.v 0\npushi.e 1\nset.i.v eq\nbt c9\n"
+                        "dup.v 0\npushi.e -2\nset.i.v eq\nbt c12\n"
+                        "dup.v 0\npushi.e 7\nset.i.v eq\nbt c7\n"
+                        "dup.v 0\npush.d 2.5\nset.d.v eq\nbt c25\n"
+                        "dup.v 0\npushi.e 5\nset.i.v eq\nbt c5\n"
+                        "dup.v 0\npushi.e 0\nset.i.v lt\nbt c14\n"
+                        "b c99\n";
+    auto body = [](const char* label, int n) {
+        return std::string(label) + ":\npopz.v\npushi.e " + std::to_string(n) + "\nconv.i.v\nret.v\n";
+    };
+    // c7 sets f and falls through into c5, which returns f + 5.
+    const std::string bodies = body("c0", 10) + body("c1", 1) + body("c2", 2) + body("c3", 3) + body("c9", 9) +
+                               body("c12", 12) + body("c25", 25) + body("c14", 14) + body("c99", 99) +
+                               "c7:\npushi.e 700\npop.v.i local.f\nc5:\npopz.v\npushloc.v f\npushi.e 5\nadd.i.v\nret.v\n";
+    struct Value {
+        const char* code;
+        double taken;        // with the usual tolerance
+        double wideTolerance; // with a tolerance of 1.5 (-1: not run)
+        bool number;
+    };
+    const Value values[] = {
+        {"pushi.e 3\nconv.i.v", 3, 3, true},
+        {"pushi.e 1\nconv.i.v", 1, 1, true},
+        {"push.d 2\nconv.d.v", 2, 3, true},
+        {"pushi.e 0\nconv.i.v", 10, 1, true},
+        {"pushi.e -2\nconv.i.v", 12, 12, true},
+        {"pushi.e 7\nconv.i.v", 705, 705, true},
+        {"pushi.e 4\nconv.i.v", 99, 3, true},
+        {"pushi.e 5\nconv.i.v", 5, 5, true},
+        {"pushi.e -1\nconv.i.v", 14, 10, true},
+        {"pushi.e -100\nconv.i.v", 14, 14, true},
+        {"push.d 2.5\nconv.d.v", 25, 3, true},
+        {"push.d 2.000004\nconv.d.v", 2, 3, true},
+        {"push.d 1e10\nconv.d.v", 99, 99, true},
+        {"push.d -0.5\nconv.d.v", 14, 1, true},
+        {"push.b true\nconv.b.v", 1, 1, false},
+        {"push.l 3\nconv.l.v", 3, -1, false},
+        {"push.l 4294967299\nconv.l.v", 99, -1, false},
+        {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v", 10, 10, true},
+        {"push.v arguments.argument0", 99, -1, false},
+        {"push.s \"2\"\nconv.s.v", 2, -1, false},
+    };
+    const char* shapes[] = {"%s\n", "%s\npop.v.v local.x\npushloc.v x\n", "%s\npop.v.v local.x\npushloc.v x\npushi.e 0\nadd.i.v\n"};
+    const double saved = Math_Epsilon;
+    for (const Value& v : values) {
+        for (const char* shape : shapes) {
+            if (shape == shapes[2] && !v.number) continue;
+            char value[256];
+            snprintf(value, sizeof value, shape, v.code);
+            const std::string code = std::string("pushi.e 0\npop.v.i local.f\n") + value + tests + bodies;
+            SCOPED_TRACE(code);
+            Check({code.c_str(), VALUE_REAL, v.taken, nullptr});
+            if (v.wideTolerance >= 0) {
+                Math_Epsilon = 1.5;
+                Check({code.c_str(), VALUE_REAL, v.wideTolerance, nullptr});
+                Math_Epsilon = saved;
+            }
+        }
+    }
+    // Into the middle of the tests: only those from there on.
+    const std::string jump = std::string("pushi.e 0\npop.v.i local.f\npushi.e 1\nconv.i.v\nb mid\n") + tests + bodies;
+    SCOPED_TRACE(jump);
+    Check({jump.c_str(), VALUE_REAL, 9, nullptr});
 }
 
 // Chains of bit operations and arithmetic over a real local, each result going on into the next
