@@ -321,7 +321,7 @@ static bool ConstBranchAt(const uint8_t* code, int32_t size, int32_t at, VMConst
 // constant compare deciding a branch that is taken only on equality (eq/bt or ne/bf) against a whole
 // constant within int32. *cases gets each test's constant and the byte offset of its branch, in
 // order; the offset after the last test is returned (`at` itself when there is none).
-static int32_t SwitchRunAt(const uint8_t* code, int32_t size, int32_t at, std::vector<std::pair<int32_t, int32_t>>* cases)
+static int32_t SwitchRunAt(const uint8_t* code, int32_t size, int32_t at, std::vector<VMSwitchCase>* cases)
 {
     cases->clear();
     while (at + 4 <= size) {
@@ -331,27 +331,11 @@ static int32_t SwitchRunAt(const uint8_t* code, int32_t size, int32_t at, std::v
         VMConstBranch c;
         if (!ConstBranchAt(code, size, at + 4, &c) || c.takeMask != 1) break;
         if (!(std::fabs(c.k) < 2147483648.0) || c.k != std::trunc(c.k)) break;
-        cases->push_back({int32_t(c.k), c.branchAt});
+        cases->push_back(VMSwitchCase{int32_t(c.k), c.branchAt});
         at = c.branchAt + 4;
     }
     return at;
 }
-// Whether a run of case tests is worth a table: three or more, their constants close together.
-static bool SwitchTableFits(const std::vector<std::pair<int32_t, int32_t>>& cases, int32_t* lo, uint32_t* span)
-{
-    if (cases.size() < 3) return false;
-    int64_t mn = cases[0].first, mx = mn;
-    for (const auto& c : cases) {
-        mn = std::min<int64_t>(mn, c.first);
-        mx = std::max<int64_t>(mx, c.first);
-    }
-    int64_t n = mx - mn + 1;
-    if (n > 4 * int64_t(cases.size()) + 4 || n > 4096) return false;
-    *lo = int32_t(mn);
-    *span = uint32_t(n);
-    return true;
-}
-
 // The numeric constant a push of `len` bytes at `at` makes (see ConstPushLength), as a real.
 static double ConstPushValue(const uint8_t* code, int32_t at, int32_t len)
 {
@@ -475,9 +459,16 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
             // The store of a whole local: the statement ends here.
             if (depth != 1 || e->opCount == 0) return false;
             if (e->opCount < 2 || !bitOrRem) {
-                // Otherwise only a statement the loop's test follows (see VMExprStep::tailBranch):
-                // without it the loop's own steps run it in fewer instructions.
-                if (!follows || LoopTestAt(code, size, o + 8) < 0) return false;
+                // Otherwise only a statement the loop's test follows (see VMExprStep::tailBranch),
+                // there or after one more statement that can be chained: without the test the
+                // loop's own steps run it in fewer instructions. One of two operations or more
+                // starts a chain; a single one only goes on with one.
+                bool toTest = LoopTestAt(code, size, o + 8) >= 0;
+                if (!toTest && e->opCount >= 2 && !follows) {
+                    VMExprStep next;
+                    toTest = ExprStepAt(code, size, o + 8, &next, true) && LoopTestAt(code, size, next.storeAt + 8) >= 0;
+                }
+                if (!toTest || !(follows || e->opCount >= 2)) return false;
             }
             kept[e->opCount - 1] = 1; // the store takes the last result's real
             for (int32_t j = 0; j < e->opCount; ++j) e->ops[j][0] = uint8_t(6 * (form[j] + kept[j]) + e->ops[j][0]);
@@ -680,11 +671,11 @@ bool VMBuffer::Prepare()
         }
         o += VM_InstrLength(w);
     }
-    // Switch tables: each run of case tests that fits one, from its first test.
+    // Switch tables: each run of two case tests or more, from its first test.
     struct SwitchRun {
         int32_t at;
         VMSwitchTable table;
-        std::vector<std::pair<int32_t, int32_t>> cases;
+        std::vector<VMSwitchCase> cases;
     };
     std::vector<SwitchRun> switchRuns;
     int32_t switchEntries = 0;
@@ -697,11 +688,10 @@ bool VMBuffer::Prepare()
             o += VM_InstrLength(w);
             continue;
         }
-        r.at = o;
-        if (int32_t(switchRuns.size()) < int32_t(kVMNoAux) && SwitchTableFits(r.cases, &r.table.lo, &r.table.span)) {
-            r.table.after = after;
-            r.table.casesAt = switchEntries;
-            switchEntries += int32_t(r.table.span);
+        if (r.cases.size() >= 2 && int32_t(switchRuns.size()) < int32_t(kVMNoAux)) {
+            r.at = o;
+            r.table = {int32_t(r.cases.size()), after, switchEntries};
+            switchEntries += int32_t(r.cases.size());
             switchRuns.push_back(std::move(r));
         }
         o = after;
@@ -726,7 +716,7 @@ bool VMBuffer::Prepare()
     size_t exprAt = (branchesAt + sizeof(VMConstBranch) * size_t(constBranchCount) + 7) & ~size_t(7);
     size_t switchesAt = (exprAt + sizeof(VMExprStep) * size_t(exprCount) + 7) & ~size_t(7);
     size_t casesAt = switchesAt + sizeof(VMSwitchTable) * switchRuns.size();
-    size_t dispatchAt = casesAt + sizeof(int32_t) * size_t(switchEntries);
+    size_t dispatchAt = casesAt + sizeof(VMSwitchCase) * size_t(switchEntries);
     size_t dispatchBytes = size_t(b->size) + 4;
     auto* fast = static_cast<uint8_t*>(KZ_CALLOC(dispatchAt + 2 * dispatchBytes));
     fast[words] = VMOP_END;
@@ -742,7 +732,7 @@ bool VMBuffer::Prepare()
     b->constBranches = reinterpret_cast<VMConstBranch*>(fast + branchesAt);
     b->exprSteps = reinterpret_cast<VMExprStep*>(fast + exprAt);
     b->switches = reinterpret_cast<VMSwitchTable*>(fast + switchesAt);
-    b->switchCases = reinterpret_cast<int32_t*>(fast + casesAt);
+    b->switchCases = reinterpret_cast<VMSwitchCase*>(fast + casesAt);
     for (int32_t i = 0; i < words; ++i) map[i] = -1;
     map[words] = count;
     b->handlers = handlers;
@@ -770,13 +760,11 @@ bool VMBuffer::Prepare()
         o += VM_InstrLength(w);
     }
     // The switch tables, numbered at their first test's dup word (a dup names no local, site or
-    // constant, so its aux entry is free). The first test of a constant is the one taken.
+    // constant, so its aux entry is free).
     for (size_t k = 0; k < switchRuns.size(); ++k) {
         const SwitchRun& r = switchRuns[k];
         b->switches[k] = r.table;
-        int32_t* entries = b->switchCases + r.table.casesAt;
-        for (uint32_t i = 0; i < r.table.span; ++i) entries[i] = -1;
-        for (auto it = r.cases.rbegin(); it != r.cases.rend(); ++it) entries[it->first - r.table.lo] = it->second;
+        std::copy(r.cases.begin(), r.cases.end(), b->switchCases + r.table.casesAt);
         if (aux[r.at >> 2] == kVMNoAux) aux[r.at >> 2] = uint16_t(k);
     }
     uint8_t* plain = fast + words + 1;

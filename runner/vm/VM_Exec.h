@@ -60,14 +60,19 @@ struct VMConstBranch {
 };
 
 // A switch over numbers whose case tests (dup.v 0; constant; set.T.v; bt or bf, each taken only on
-// equality) name whole constants close together: the case a whole value takes is found by one
-// index instead of testing the cases in turn. Only while the comparison tolerance is below 1 (two
-// whole numbers are then equal only when they are the same number); other values test in turn.
+// equality) name whole constants: while the comparison tolerance is below 1 a whole value equals a
+// whole constant only when they are the same number, so its case is found by comparing integers
+// (each test a compare of two registers rather than a tolerance test of the difference). The
+// case's branch offset comes from the table as the compare that picked it, so what runs next waits
+// on the predicted compares rather than on the value. Other values test in turn.
 struct VMSwitchTable {
-    int32_t lo;      // the smallest case constant
-    uint32_t span;   // entries for lo .. lo + span - 1
+    int32_t count;   // its tests
     int32_t after;   // byte offset after the last test the table stands for (no case taken)
-    int32_t casesAt; // its first entry in VMBuffer::switchCases: the byte offset of the case's branch, -1 for none
+    int32_t casesAt; // its first test in VMBuffer::switchCases
+};
+struct VMSwitchCase {
+    int32_t k;        // the test's constant
+    int32_t branchAt; // byte offset of its branch
 };
 
 // A statement that stores an expression over locals and numeric constants into a local (pushloc.v
@@ -167,9 +172,9 @@ struct VMBuffer {
     // (inside the block too).
     VMExprStep* exprSteps = nullptr;
     // Switch tables, numbered by the aux array at the word of their first case test's dup (inside
-    // the block too), and their entries.
+    // the block too), and their tests in order.
     VMSwitchTable* switches = nullptr;
-    int32_t* switchCases = nullptr;
+    VMSwitchCase* switchCases = nullptr;
     VMVerifyInfo* verify = nullptr; // the stack checker's facts (see VM_Verify.cpp)
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)

@@ -2549,19 +2549,22 @@ L_DUP_K_CMP_BR: {
     uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
     if (vk == VALUE_REAL || vk == VALUE_BOOL) {
         const double x = VM_Get<double>(sp);
-        // A run of tests with a table: a whole value finds its case by one index (no case: the
-        // tests after the run's end, if any, go on in turn). Other values test in turn.
+        // A run of tests with a table: a whole value is compared as an integer with each test's
+        // constant (no case: the tests after the run's end, if any, go on in turn). Other values
+        // test in turn.
         uint16_t si = lv.aux[pc >> 2];
         if (si != kVMNoAux) {
             const int32_t xi = TruncToInt32(x);
             if (double(xi) == x && epsilon.e >= 0 && epsilon.e < 1) {
                 const VMSwitchTable& st = lv.run->buffer->switches[si];
-                uint32_t i = uint32_t(xi) - uint32_t(st.lo);
-                int32_t at = i < st.span ? lv.run->buffer->switchCases[st.casesAt + i] : -1;
-                if (at >= 0) {
-                    start = at;
-                    VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
-                    VM_NEXT_KEEP();
+                const VMSwitchCase* c = lv.run->buffer->switchCases + st.casesAt;
+                const VMSwitchCase* end = c + st.count;
+                for (; c != end; ++c) {
+                    if (c->k == xi) {
+                        start = c->branchAt;
+                        VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+                        VM_NEXT_KEEP();
+                    }
                 }
                 pc = st.after;
                 start = pc - 4;
