@@ -488,8 +488,8 @@ __attribute__((always_inline)) inline bool ModReals(double x, double y, double* 
     // exact either way) with a nonzero divisor: the integer remainder.
     int32_t a = TruncToInt32(x), b = TruncToInt32(y);
     if (double(a) == x && double(b) == y && b != 0) {
-        int32_t r = IntMod(a, b);
-        *z = r == 0 ? std::copysign(0.0, x) : double(r);
+        // A remainder has the sign of the left operand (zero too), which is x's: no test needed.
+        *z = std::copysign(double(IntMod(a, b)), x);
         return true;
     }
     if (!(std::fabs(y) >= 1e-10)) return false;
@@ -502,8 +502,7 @@ __attribute__((always_inline)) inline bool ModRealByInt(double x, int32_t k, dou
 {
     int32_t a = TruncToInt32(x);
     if (double(a) != x || k == 0) return false;
-    int32_t r = IntMod(a, k);
-    *z = r == 0 ? std::copysign(0.0, x) : double(r);
+    *z = std::copysign(double(IntMod(a, k)), x);
     return true;
 }
 
@@ -596,9 +595,10 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
         *z = x * y;
         return true;
     }
+    // mod (common in game code: cycles, parity, wrapping) before the table jump of the rest.
+    if (op == 0x0B) return ModReals(x, y, z);
     switch (op) {
     case 0x09: *z = x / y; return true;
-    case 0x0B: return ModReals(x, y, z);
     case 0x0A: return RemReals(x, y, z);
     // Bit operations: preparation gives the steps that come here no shr that clears the sign.
     // and/or/xor are RealBits' own few instructions, made here without the call; shifts go out.
@@ -2591,6 +2591,28 @@ L_DUP_K_CMP_BR: {
     uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
     if (vk == VALUE_REAL || vk == VALUE_BOOL) {
         const double x = VM_Get<double>(sp);
+        // A run of tests with a table: a whole value is compared as an integer with each test's
+        // constant (no case: the tests after the run's end, if any, go on in turn). Other values
+        // test in turn.
+        uint16_t si = lv.aux[pc >> 2];
+        if (si != kVMNoAux) {
+            const int32_t xi = TruncToInt32(x);
+            if (double(xi) == x && epsilon.e >= 0 && epsilon.e < 1) {
+                const VMSwitchTable& st = lv.run->buffer->switches[si];
+                const VMSwitchCase* c = lv.run->buffer->switchCases + st.casesAt;
+                const VMSwitchCase* end = c + st.count;
+                for (; c != end; ++c) {
+                    if (c->k == xi) {
+                        start = c->branchAt;
+                        VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+                        VM_NEXT_KEEP();
+                    }
+                }
+                pc = st.after;
+                start = pc - 4;
+                if (fastOps[pc] != VMOP_DUP_K_CMP_BR) VM_NEXT_KEEP();
+            }
+        }
         do {
             const VMConstBranch& cb = lv.run->buffer->constBranches[lv.aux[(pc + 4) >> 2]];
             double cd = x - cb.k;
