@@ -5,13 +5,16 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/core/Game.h"
+#include "host/gpu/GpuNullDevice.h"
 #include "runner/room/Room_Class.h"
+#include "runner/room/RoomTable.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
 
@@ -66,6 +69,31 @@ inline bool TakeMode(int& argc, char**& argv, const char* mode)
     ++argv;
     --argc;
     return true;
+}
+
+// The fill report of one frame on the null device with its fill count on: its passes (a run of work
+// into one target each), then its draws of 0.1 Mpx or more.
+inline void PrintPasses(int32_t room, long long frame, const std::vector<GpuNullPass>& passes)
+{
+    const char* name = Room_GetName(room);
+    std::printf("room %d %s, frame %lld:\n", int(room), name ? name : "?", frame);
+    double total = 0;
+    for (const GpuNullPass& p : passes) {
+        std::printf("  %4u x %-4u %s draws %4u (full %u)  clears %u  copies %u  drawn %6.2f Mpx  cleared %5.2f  copied %5.2f\n",
+                    p.width, p.height, p.backBuffer ? "back buffer" : "surface    ", p.draws, p.fullDraws, p.clears, p.copies,
+                    p.drawnPixels / 1e6, p.clearedPixels / 1e6, p.copiedPixels / 1e6);
+        total += p.drawnPixels + p.clearedPixels + p.copiedPixels;
+    }
+    std::printf("  total %.2f Mpx\n", total / 1e6);
+}
+
+// The frame's draws covering 0.1 Mpx or more, in order: what fills the passes above.
+inline void PrintLargeDraws(const std::vector<GpuNullDrawRecord>& draws)
+{
+    for (size_t i = 0; i < draws.size(); ++i)
+        if (draws[i].pixels >= 1e5)
+            std::printf("    draw %3zu: %6.2f Mpx, %5u vertices, texture %u x %u\n", i, draws[i].pixels / 1e6, draws[i].vertexCount,
+                        draws[i].view0Width, draws[i].view0Height);
 }
 
 }  // namespace benchgame

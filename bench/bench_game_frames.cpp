@@ -140,29 +140,6 @@ struct RoomFill {
     double drawn = 0, cleared = 0, copied = 0;
 };
 
-void PrintPasses(int32_t room, long long frame, const std::vector<GpuNullPass>& passes)
-{
-    const char* name = Room_GetName(room);
-    std::printf("room %d %s, frame %lld:\n", int(room), name ? name : "?", frame);
-    double total = 0;
-    for (const GpuNullPass& p : passes) {
-        std::printf("  %4u x %-4u %s draws %4u (full %u)  clears %u  copies %u  drawn %6.2f Mpx  cleared %5.2f  copied %5.2f\n",
-                    p.width, p.height, p.backBuffer ? "back buffer" : "surface    ", p.draws, p.fullDraws, p.clears, p.copies,
-                    p.drawnPixels / 1e6, p.clearedPixels / 1e6, p.copiedPixels / 1e6);
-        total += p.drawnPixels + p.clearedPixels + p.copiedPixels;
-    }
-    std::printf("  total %.2f Mpx\n", total / 1e6);
-}
-
-// The frame's draws covering 0.1 Mpx or more, in order: what fills the passes above.
-void PrintLargeDraws(const std::vector<GpuNullDrawRecord>& draws)
-{
-    for (size_t i = 0; i < draws.size(); ++i)
-        if (draws[i].pixels >= 1e5)
-            std::printf("    draw %3zu: %6.2f Mpx, %5u vertices, texture %u x %u\n", i, draws[i].pixels / 1e6, draws[i].vertexCount,
-                        draws[i].view0Width, draws[i].view0Height);
-}
-
 int FillReport(const char* scenarioName, const char* recording)
 {
     game::Settings_Load();
@@ -208,8 +185,8 @@ int FillReport(const char* scenarioName, const char* recording)
         RoomFill& r = rooms[room];
         if (r.frames == 0) r.order = int(rooms.size());
         if (++r.frames == 60) {
-            PrintPasses(room, frame, passes);
-            if (keep) PrintLargeDraws(device->Draws());
+            benchgame::PrintPasses(room, frame, passes);
+            if (keep) benchgame::PrintLargeDraws(device->Draws());
         }
         for (const GpuNullPass& p : passes) {
             r.drawn += p.drawnPixels;

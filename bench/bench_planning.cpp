@@ -11,6 +11,8 @@
 //     reroll left, so the offer waits). BM_HandFrame: the placing sub-stage with a hand of 8 cards,
 //     the first selected and raised, its jaw at rest. Both in either mode: 300 draws or fewer per
 //     frame on the null device, 8 ms or less on the GL device.
+//   KZ_PLANNING_FILL=1 (null device): before each scene's timing, one frame's fill report, pass by
+//     pass with its draws of 0.1 Mpx or more (as `bench_game_frames fill` prints them).
 //   BM_LoopPlanningFrames (`bench_planning loop`, null device): the loop scenario played from its
 //     recording (KZ_LOOP_REC) from room 0; each frame spent in the first planning room (tutorial,
 //     offer, hand, return) timed on its own, update and draw. Reported: the median and the slowest
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,6 +180,18 @@ void BM_SceneFrame(benchmark::State& state, bool gl, bool (*scene)(bool))
     const EGpuCall counted[] = {EGpuCall::Draw, EGpuCall::SetRenderTargets, EGpuCall::CreateTexture, EGpuCall::ClearRenderTarget,
                                 EGpuCall::CopyTexture};
     const char* const names[] = {"draws", "targets", "textures", "clears", "copies"};
+    // KZ_PLANNING_FILL=1: where the scene's pixels go, one frame pass by pass, before the timing.
+    if (null && std::getenv("KZ_PLANNING_FILL")) {
+        null->SetCountFill(true);
+        null->SetKeepDraws(true);
+        null->ClearDraws();
+        null->TakePasses();
+        Run_MainLoopIteration();
+        benchgame::PrintPasses(int32_t(game::Real(game::GetBuiltinGlobal(bp_room))), 0, null->TakePasses());
+        benchgame::PrintLargeDraws(null->Draws());
+        null->SetKeepDraws(false);
+        null->ClearDraws();
+    }
     uint64_t before[5] = {};
     if (null) {
         for (int i = 0; i < 5; ++i) before[i] = null->Calls(counted[i]);
