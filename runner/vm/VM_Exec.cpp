@@ -599,6 +599,7 @@ bool VMBuffer::Prepare()
             b->error = "entry offset is inside an instruction";
             return false;
         }
+        b->callInline = b->flags >= 0;
         return true;
     }
     // Count and check that every instruction lies inside the code.
@@ -990,6 +991,7 @@ bool VMBuffer::Prepare()
     b->dispatch = dispatch;
     b->dispatchPlain = dispatchPlain;
     if (it == cache.end()) cache.emplace(b->code, b);
+    b->callInline = b->flags >= 0;
     return true;
 }
 
@@ -1040,6 +1042,7 @@ void VMBuffer::FreePrepared()
     b->constBranches = nullptr;
     b->exprSteps = nullptr;
     b->verify = nullptr;
+    b->callInline = false;
 }
 
 // A buffer that borrowed arrays must not outlive their owner; buffers of one code block are freed

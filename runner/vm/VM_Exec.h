@@ -175,6 +175,9 @@ struct VMBuffer {
     // instruction pushes within itself. Entering a frame makes that room once, so the loops need
     // not check it per push.
     int32_t stackNeed = 0;
+    // Prepared and no constructor: what a call step must know of its callee before it enters it
+    // inline, in one test (set by preparation, cleared with the prepared arrays).
+    bool callInline = false;
 
     // Validates and prepares the buffer (idempotent). False when the code is malformed (an
     // instruction runs past the end, a branch lands outside the code or inside an operand, or the

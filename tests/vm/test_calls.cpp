@@ -7,6 +7,7 @@
 #include "runner/code/BuiltinRealForm.h"
 #include "runner/value/ArgGetters.h"
 #include <cmath>
+#include <stdexcept>
 #include "runner/value/ValueConvert.h"
 #include "runner/value/Compare.h"
 
@@ -537,13 +538,21 @@ TEST_F(VMCalls, ALocalsObjectMadeMidFrameSharesTheFramesSlots)
     VM_ReleaseSpareLocals();
 }
 
+namespace {
+// test_native_throw(): leaves by a native exception that is no script exception (as a failed
+// allocation in a built-in would).
+void Bi_NativeThrow(RValue&, CInstance*, CInstance*, int32_t, RValue*) { throw std::runtime_error("native"); }
+} // namespace
+
 // Frames holding their locals in their slots, 3000 deep (the VM stack grows under them), each with
 // a local read after its call returns and a local holding an array passed down: the sum comes back
 // and every reference the locals took is let go of. The same recursion ending in an error, caught
 // by a try record in the outermost code or leaving the run, lets go of every frame's locals too and
-// gives every slot back, in every loop mode.
+// gives every slot back, in every loop mode; so does a native exception leaving the frames, which
+// no script handler sees.
 TEST_F(VMCalls, FrameLocalsThroughDeepRecursionAndExceptions)
 {
+    if (BuiltinIndex("test_native_throw") < 0) Code_Function_Add("test_native_throw", Bi_NativeThrow, 0, false);
     auto rec = [](const char* name, const char* leaf) {
         return std::string(".args 2\npush.v arguments.argument0\npop.v.v local.n\npush.v arguments.argument1\npop.v.v local.keep\n"
                            "pushloc.v n\npushi.e 0\nconv.i.v\nset.v.v le\nbf more\n") +
@@ -553,10 +562,12 @@ TEST_F(VMCalls, FrameLocalsThroughDeepRecursionAndExceptions)
     };
     Script("sumrec", rec("sumrec", "pushi.e 0\nconv.i.v\nret.v\n"));
     Script("throwrec", rec("throwrec", "push.s \"deep\"\nconv.s.v\ncall.i test_throw/1\nret.v\n"));
+    Script("nativerec", rec("nativerec", "call.i test_native_throw/0\nret.v\n"));
     const char* down = ".args 1\npush.v arguments.argument0\npush.i 3000\nconv.i.v\ncall.i NAME/2\nret.v\n";
     auto named = [](std::string t, const char* name) { return t.replace(t.find("NAME"), 4, name); };
     VMScript& sum = Script("sumdown", named(down, "sumrec"));
     VMScript& bare = Script("throwdown", named(down, "throwrec"));
+    VMScript& native = Script("nativedown", named(down, "nativerec"));
     std::string caught = "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i try_hook/2\npopz.v\n"
                          "push.v arguments.argument0\ncall.i throwdown/1\npopz.v\n"
                          "call.i try_end/0\npopz.v\npushi.e 1\nconv.i.v\nret.v\n"
@@ -584,10 +595,31 @@ TEST_F(VMCalls, FrameLocalsThroughDeepRecursionAndExceptions)
         EXPECT_NE(RunError(bare).find("thrown from a built-in: deep"), std::string::npos) << m;
         EXPECT_EQ(VM_FrameSlotsInUse(), 0) << m;
         EXPECT_EQ(g_pCurrentExec, nullptr) << m;
+        EXPECT_THROW(Run(native, nullptr, {arr}), std::runtime_error) << m;
+        EXPECT_EQ(a->count, before) << m;
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << m;
+        EXPECT_EQ(g_pCurrentExec, nullptr) << m;
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
     RValue_Free(&arr);
     VM_ReleaseSpareLocals();
+}
+
+// A constructor called by index from byte code, with no construction pending, is an error at every
+// call: the first call (which resolves the call site) and the later ones, which a call step would
+// enter inline were its callee not a constructor.
+TEST_F(VMCalls, ACalledConstructorIsRefusedAtEveryCallOfItsSite)
+{
+    VMScript& ctor = Script("ctor", ".locals 1\npushi.e 1\nconv.i.v\npop.v.v local.c\npushloc.v c\nret.v\n");
+    ctor.buffer->flags = INT32_MIN;
+    VMScript& caller = Script("ctorcaller", "call.i ctor/0\nret.v\n");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_NE(RunError(caller).find("calling a constructor directly"), std::string::npos) << VMTest_LoopModeName(mode) << i;
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 TEST_F(VMCalls, ArgumentsAreCopiedBack)
