@@ -178,8 +178,9 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
             VM_EnterFrameLocalsSlow(run, buf);
         }
     } else {
+        // No locals: nothing of its own for the return to let go of.
         run->locals = nullptr;
-        run->localsShared = 0;
+        run->localsShared = kVMLocalsShared;
         run->localSlots = nullptr;
     }
     // The local-box cache answers only for the current locals object; a new one may sit at the
@@ -210,9 +211,9 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
 {
     int32_t calleeArgc = run->argc;
     uint8_t* calleeArgs = rec + kVMFrameSize;
+    const int32_t calleeShared = run->localsShared;
     KZObjectBase* calleeLocals = run->locals;
     RValue* calleeSlots = run->localSlots;
-    const int32_t calleeShared = run->localsShared;
     VMCodeDesc* code = VM_FRAME_GET(rec, code);
     KZObjectBase* self = VM_FRAME_GET(rec, self);
     int32_t callerFrame = VM_FRAME_GET(rec, callerFrameDistance);
@@ -236,11 +237,15 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     run->locals = VM_FRAME_GET(rec, locals);
     run->localsShared = VM_FRAME_GET(rec, localsShared);
     run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
-    if (calleeShared == kVMLocalsInFrame) {
-        if (VM_DropFrameSlots(calleeSlots, calleeLocals)) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
-    } else if (__builtin_expect(calleeLocals && calleeShared == kVMLocalsOwn, 0)) {
-        VM_FreeLocals(calleeLocals, false);
-        memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
+    // One test for a callee with no locals of its own (kVMLocalsShared: none, or a caller's; the
+    // usual callee in a recursion), then which kind it had.
+    if (__builtin_expect(calleeShared != kVMLocalsShared, 0)) {
+        if (calleeShared == kVMLocalsInFrame) {
+            if (VM_DropFrameSlots(calleeSlots, calleeLocals)) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
+        } else if (calleeLocals && calleeShared == kVMLocalsOwn) {
+            VM_FreeLocals(calleeLocals, false);
+            memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
+        }
     }
     if (__builtin_expect(tries != nullptr, 0)) VM_FreeTryRecords(tries);
     // The callee's argument slots end up below the stack pointer: only their references go, out of

@@ -288,7 +288,7 @@ struct VMExec {
     VMExec* next = nullptr;
     VMExec* prev = nullptr;
     uint8_t* stack = nullptr;
-    // Whose the current frame's locals are: kVMLocalsOwn, kVMLocalsShared or kVMLocalsInFrame.
+    // Whose the current frame's locals are: kVMLocalsOwn, kVMLocalsShared (or none) or kVMLocalsInFrame.
     int32_t localsShared = 0;
     // The frame's locals object: a caller's (shared), the frame's own, or (kVMLocalsInFrame) the one
     // made over the frame's slots when something needed it by identity; null until then.
@@ -320,9 +320,11 @@ struct VMExec {
     bool tracePushed = false;
     // Boxes of locals the fast loop found in the locals' variable map, by id (direct-mapped).
     // Boxes keep their address while their object lives. The cache is dropped whenever a locals
-    // object becomes current for the first time (a call that brings one) and whenever one is freed
-    // (the return of a call that made its own), so no entry can match a freed object or one that
-    // reuses a freed one's address; a caller's entries stay good across its calls.
+    // object becomes current for the first time (a call that brings one, or one made over a
+    // frame's slots) and whenever one is freed (the return of a call that made its own), so no
+    // entry can match a freed object or one that reuses a freed one's address; a caller's entries
+    // stay good across its calls. A frame that holds its locals in its slots clears nothing on
+    // entry: with no object, only cleared entries (giving null) can match.
     struct LocalCacheEntry {
         KZObjectBase* owner;
         int32_t id;
@@ -330,9 +332,10 @@ struct VMExec {
     } localCache[4]{};
 };
 
-// VMExec::localsShared: the frame made its locals object and frees it on return; a caller lent it
-// (not freed here); the frame holds its locals in its own slots on the locals stack (see
-// VM_FrameLocals), with an object made over them only when something needs one.
+// VMExec::localsShared: the frame made its locals object and frees it on return; a caller lent it,
+// or the frame has no locals (nothing of its own to let go of); the frame holds its locals in its
+// own slots on the locals stack (see VM_FrameLocals), with an object made over them only when
+// something needs one.
 constexpr int32_t kVMLocalsOwn = 0, kVMLocalsShared = 1, kVMLocalsInFrame = 2;
 
 // The running code's buffer and code record fields (a run without code has none).
