@@ -211,9 +211,18 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
 {
     int32_t calleeArgc = run->argc;
     uint8_t* calleeArgs = rec + kVMFrameSize;
+    // The callee's own locals go first (one test for a callee with none of its own, kVMLocalsShared:
+    // the usual callee in a recursion), before the caller's are restored over the run's fields.
     const int32_t calleeShared = run->localsShared;
-    KZObjectBase* calleeLocals = run->locals;
-    RValue* calleeSlots = run->localSlots;
+    if (__builtin_expect(calleeShared != kVMLocalsShared, 0)) {
+        KZObjectBase* calleeLocals = run->locals;
+        if (calleeShared == kVMLocalsInFrame) {
+            if (VM_DropFrameSlots(run->localSlots, calleeLocals)) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
+        } else if (calleeLocals && calleeShared == kVMLocalsOwn) {
+            VM_FreeLocals(calleeLocals, false);
+            memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
+        }
+    }
     VMCodeDesc* code = VM_FRAME_GET(rec, code);
     KZObjectBase* self = VM_FRAME_GET(rec, self);
     int32_t callerFrame = VM_FRAME_GET(rec, callerFrameDistance);
@@ -237,16 +246,6 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     run->locals = VM_FRAME_GET(rec, locals);
     run->localsShared = VM_FRAME_GET(rec, localsShared);
     run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
-    // One test for a callee with no locals of its own (kVMLocalsShared: none, or a caller's; the
-    // usual callee in a recursion), then which kind it had.
-    if (__builtin_expect(calleeShared != kVMLocalsShared, 0)) {
-        if (calleeShared == kVMLocalsInFrame) {
-            if (VM_DropFrameSlots(calleeSlots, calleeLocals)) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
-        } else if (calleeLocals && calleeShared == kVMLocalsOwn) {
-            VM_FreeLocals(calleeLocals, false);
-            memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
-        }
-    }
     if (__builtin_expect(tries != nullptr, 0)) VM_FreeTryRecords(tries);
     // The callee's argument slots end up below the stack pointer: only their references go, out of
     // line when a slot's kind may hold one (its low six bits name a releasing kind; the release
