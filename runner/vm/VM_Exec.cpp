@@ -1310,9 +1310,21 @@ RValue* VM_LocalById(VMExec* run, int32_t id, bool create)
         const int32_t* at = std::lower_bound(ids, end, id);
         if (at != end && *at == id) return &dense[at - ids];
     }
+    KZObjectBase* l = run->locals;
+    // A locals object lent to this run by another whose current frame has its dense slots (a
+    // debugger's evaluation in a paused frame): the locals that frame's code names are those slots.
+    if (l && l->slots && !run->localSlots) {
+        for (const VMExec* r = run->prev; r; r = r->prev) {
+            if (r->locals != l || r->localSlots != l->slots || !r->buffer) continue;
+            const int32_t* ids = r->buffer->localIds;
+            const int32_t* end = ids + r->buffer->localSlotCount;
+            const int32_t* at = std::lower_bound(ids, end, id);
+            if (at != end && *at == id) return &l->slots[at - ids];
+            break;
+        }
+    }
     // Ids outside the layout (and every id of a locals object without one) live in the map: a frame
     // holding its locals in its slots makes its object to hold one.
-    KZObjectBase* l = run->locals;
     if (!l) {
         if (!create || run->localsShared != kVMLocalsInFrame) return nullptr;
         l = VM_FrameLocals(run);

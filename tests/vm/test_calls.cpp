@@ -544,6 +544,42 @@ namespace {
 void Bi_NativeThrow(RValue&, CInstance*, CInstance*, int32_t, RValue*) { throw std::runtime_error("native"); }
 } // namespace
 
+namespace {
+VMCodeDesc* g_evalCode = nullptr;
+// test_eval_in_frame(): runs g_evalCode as a debugger's evaluation does, with the running frame's
+// locals object lent to it; its result is the built-in's.
+void Bi_EvalInFrame(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    VMExec* run = g_pCurrentExec;
+    RValue out;
+    VM_ExecuteCode(g_evalCode, run->self, run->other, &out, VM_FrameLocals(run), 0, nullptr);
+    g_pCurrentExec = run;
+    RValue_Free(&result);
+    result = out;
+    out.kind = VALUE_UNDEFINED;
+}
+} // namespace
+
+// Code run with a frame's locals object lent to it (a debugger's watch in the paused frame) reads
+// and writes that frame's locals, which the frame holds in its dense slots: the evaluation sees the
+// value the frame stored, and the frame then sees the evaluation's store, in every loop mode.
+TEST_F(VMCalls, AnEvaluationLentAFramesLocalsReadsAndWritesThem)
+{
+    if (BuiltinIndex("test_eval_in_frame") < 0) Code_Function_Add("test_eval_in_frame", Bi_EvalInFrame, 0, false);
+    g_evalCode = &Script("evalx", "pushloc.v x\npushi.e 1\nadd.i.v\npop.v.v local.x\npushloc.v x\nret.v\n").desc;
+    // framex(a): x = a; e = the evaluation (a + 1); result e * 100 + x (x now a + 1 too).
+    Script("framex", ".args 1\npush.v arguments.argument0\npop.v.v local.x\ncall.i test_eval_in_frame/0\n"
+                     "pushi.e 100\nconv.i.v\nmul.v.v\npushloc.v x\nadd.v.v\nret.v\n");
+    VMScript& caller = Script("framexcaller", "pushi.e 4\nconv.i.v\ncall.i framex/1\nret.v\n");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        EXPECT_EQ(Run(caller).val, 5 * 100 + 5) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VM_ReleaseSpareLocals();
+}
+
 // Frames holding their locals in their slots, 3000 deep (the VM stack grows under them), each with
 // a local read after its call returns and a local holding an array passed down: the sum comes back
 // and every reference the locals took is let go of. The same recursion ending in an error, caught
