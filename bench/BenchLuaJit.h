@@ -1,7 +1,8 @@
-// LuaJIT's interpreter (the JIT compiler switched off) in this process, beside Lua 5.4: the
-// installed shared library (Debian "libluajit-5.1-2") is opened at run time with its own symbols
-// bound first, so its C API of the same names never meets the Lua 5.4 linked into the benchmark.
-// Without the library the side reports itself missing and the benchmark goes on without it.
+// LuaJIT in this process, beside Lua 5.4: its interpreter (the JIT compiler switched off, as
+// `luajit -joff`) or, as a LuaJIT game runs by default, with the JIT compiler on. The installed
+// shared library (Debian "libluajit-5.1-2") is opened at run time with its own symbols bound first,
+// so its C API of the same names never meets the Lua 5.4 linked into the benchmark. Without the
+// library the side reports itself missing and the benchmark goes on without it.
 #pragma once
 #include <dlfcn.h>
 
@@ -62,12 +63,15 @@ private:
 constexpr int kRegistryIndex = -10000;  // LUA_REGISTRYINDEX of Lua 5.1
 constexpr int kGcCollect = 2;
 
-// A chunk compiled once and run as a function with the JIT compiler off (jit.off, as `luajit
-// -joff`). Valid() is false when the library is missing or the chunk does not compile (Lua 5.4
+// Whether a program runs with the JIT compiler off (the interpreter alone) or on.
+enum class Jit { kOff, kOn };
+
+// A chunk compiled once and run as a function, in a state of its own whose globals persist from
+// run to run. Valid() is false when the library is missing or the chunk does not compile (Lua 5.4
 // syntax such as integer division or bit operators).
 class Program {
 public:
-    explicit Program(const std::string& body)
+    explicit Program(const std::string& body, Jit jit = Jit::kOff)
     {
         Library& lj = Library::Get();
         if (!lj.Loaded()) {
@@ -76,7 +80,8 @@ public:
         }
         L = lj.newstate();
         lj.openlibs(L);
-        if (lj.loadstring(L, "jit.off() jit.flush()") != 0 || lj.pcall(L, 0, 0, 0) != 0 || lj.loadstring(L, body.c_str()) != 0) {
+        const char* mode = jit == Jit::kOn ? "jit.on()" : "jit.off() jit.flush()";
+        if (lj.loadstring(L, mode) != 0 || lj.pcall(L, 0, 0, 0) != 0 || lj.loadstring(L, body.c_str()) != 0) {
             error = lj.tolstring(L, -1, nullptr);
             return;
         }

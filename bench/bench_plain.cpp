@@ -10,14 +10,19 @@
 // Lua 5.1 (BenchLuaJit.h).
 //
 // Every program is bench/plain/pNN_<name>.asm (a script) with pNN_<name>.lua beside it; the other
-// .asm files there are the scripts they call. Each side runs best of five (KZ_BENCH_REPS), turn
-// about; ours also runs with fused steps switched off (VM_SetFusion), so no fused step is the only
-// fast path for a shape. Every side must give the same result. Counters: ours_s, nofusion_s,
-// lua54_s, luajit_s, ratio_vs_lua, ratio_nofusion, ratio_vs_luajit, spread (ours: slowest of the
-// runs over the fastest, less one); a table with the geometric means follows the run.
+// .asm files there are the scripts they call. Each side runs once untimed, then best of five
+// (KZ_BENCH_REPS), turn about; ours also runs with fused steps switched off (VM_SetFusion), so no
+// fused step is the only fast path for a shape. Every side must give the same result. Counters:
+// ours_s, nofusion_s, lua54_s, luajit_s, ratio_vs_lua, ratio_nofusion, ratio_vs_luajit, spread
+// (ours: slowest of the timed runs over the fastest, less one), lua_spread (the same for Lua: what
+// the machine alone swings on that program), first_s (ours' untimed first run); a table with the
+// geometric means follows the run.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,7 +61,8 @@ struct Program {
     int32_t script = -1;
     double ours = 0, nofusion = 0, luaTime = 0;
     double luajit = 0;  // 0: LuaJIT could not run it
-    double spread = 0;
+    double spread = 0, luaSpread = 0;
+    double first = 0; // ours' first run in the process (cold: see BM_Program)
     bool valid = false;
     bool ran = false;
 };
@@ -169,19 +175,56 @@ void BM_Program(benchmark::State& state, Program* p)
     benchlua::LuaProgram lua(p->lua);
     benchluajit::Program luajit(p->lua);
     for (auto _ : state) {
-        double ours = 1e30, oursSlowest = 0, nofusion = 1e30, l = 1e30, lj = 1e30;
+        double ours = 1e30, oursSlowest = 0, nofusion = 1e30, l = 1e30, lSlowest = 0, lj = 1e30;
         double want = 0, got = 0, gotPlain = 0, gotJit = 0;
         bool jitRuns = luajit.Valid();
         // KZ_BENCH_OURS_ONLY=1 runs only our fused side (profiling); KZ_BENCH_NOFUSION_ONLY=1 only
         // our side with fused steps switched off.
         static const bool oursOnly = std::getenv("KZ_BENCH_OURS_ONLY") != nullptr;
         static const bool noFusionOnly = std::getenv("KZ_BENCH_NOFUSION_ONLY") != nullptr;
+        // KZ_BENCH_TRACE=reps: each of our runs' time (where a spread comes from), with the
+        // thread's system time, page faults, context switches and processor, and the wall time over the run
+        // (the collection after it included); run 0 is the untimed first run.
+        static const bool traceReps = std::getenv("KZ_BENCH_TRACE") && std::string(std::getenv("KZ_BENCH_TRACE")) == "reps";
+        auto RunTraced = [&](int run, double* result) {
+            rusage before{}, after{};
+            timespec w0{}, w1{};
+            const int cpu0 = traceReps ? sched_getcpu() : -1;
+            if (traceReps) {
+                getrusage(RUSAGE_THREAD, &before);
+                clock_gettime(CLOCK_MONOTONIC, &w0);
+            }
+            const double t = RunOurs(*p, result);
+            if (traceReps) {
+                clock_gettime(CLOCK_MONOTONIC, &w1);
+                getrusage(RUSAGE_THREAD, &after);
+                const double wall = double(w1.tv_sec - w0.tv_sec) * 1e3 + double(w1.tv_nsec - w0.tv_nsec) * 1e-6;
+                const double sys = double(after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1e3 +
+                                   double(after.ru_stime.tv_usec - before.ru_stime.tv_usec) * 1e-3;
+                std::printf("%s run %d: %.2f ms (system %.2f ms, wall %.2f ms, %ld minor faults, %ld + %ld context switches, cpu %d -> %d)\n",
+                            p->name.c_str(), run, t * 1e3, sys, wall, after.ru_minflt - before.ru_minflt,
+                            after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw, cpu0, sched_getcpu());
+            }
+            return t;
+        };
+        // One run of each side before the timed ones. The first run of a program is the first
+        // time the process touches the memory it needs (the kernel faults and clears every fresh
+        // page; later runs reuse the runtime's pools and the heap it keeps), and Lua, running after
+        // ours, would find the C heap that ours made. That cost is a program's start, not a
+        // run-to-run swing: ours' first run is shown on its own ("first ms"), and the spread is
+        // taken over the runs after it.
+        VM_SetFusion(!noFusionOnly);
+        p->first = RunTraced(0, &got);
+        if (!oursOnly && !noFusionOnly) {
+            VM_SetFusion(false);
+            RunOurs(*p, &gotPlain);
+            VM_SetFusion(true);
+            lua.Run(&want);
+            if (jitRuns) jitRuns = luajit.Run(&gotJit) >= 0;
+        }
         for (int rep = 0; rep < benchlua::Reps(); ++rep) {
             VM_SetFusion(!noFusionOnly);
-            const double t = RunOurs(*p, &got);
-            // KZ_BENCH_TRACE=reps: each of our runs' time (where a spread comes from).
-            static const bool traceReps = std::getenv("KZ_BENCH_TRACE") && std::string(std::getenv("KZ_BENCH_TRACE")) == "reps";
-            if (traceReps) std::printf("%s run %d: %.2f ms\n", p->name.c_str(), rep + 1, t * 1e3);
+            const double t = RunTraced(rep + 1, &got);
             ours = std::min(ours, t);
             oursSlowest = std::max(oursSlowest, t);
             if (oursOnly || noFusionOnly) {
@@ -192,7 +235,9 @@ void BM_Program(benchmark::State& state, Program* p)
             VM_SetFusion(false);
             nofusion = std::min(nofusion, RunOurs(*p, &gotPlain));
             VM_SetFusion(true);
-            l = std::min(l, lua.Run(&want));
+            const double lt = lua.Run(&want);
+            l = std::min(l, lt);
+            lSlowest = std::max(lSlowest, lt);
             if (jitRuns) {
                 const double t = luajit.Run(&gotJit);
                 jitRuns = t >= 0 && gotJit == want;
@@ -204,6 +249,7 @@ void BM_Program(benchmark::State& state, Program* p)
                          luajit.Error().empty() ? ("gives " + std::to_string(gotJit)).c_str() : luajit.Error().c_str());
         p->luajit = jitRuns ? lj : 0;
         p->spread = oursSlowest / ours - 1;
+        p->luaSpread = lSlowest > 0 ? lSlowest / l - 1 : 0;
         p->ran = true;
         p->valid = got == want && gotPlain == want;
         if (!p->valid) {
@@ -220,6 +266,8 @@ void BM_Program(benchmark::State& state, Program* p)
         state.counters["ratio_vs_lua"] = ours / l;
         state.counters["ratio_nofusion"] = nofusion / l;
         state.counters["spread"] = p->spread;
+        state.counters["first_s"] = p->first;
+        if (lSlowest > 0) state.counters["lua_spread"] = p->luaSpread;
         if (p->luajit > 0) {
             state.counters["luajit_s"] = p->luajit;
             state.counters["ratio_vs_luajit"] = ours / p->luajit;
@@ -229,8 +277,8 @@ void BM_Program(benchmark::State& state, Program* p)
 
 void PrintTable()
 {
-    std::printf("\n%-22s %10s %10s %10s %10s %8s %8s %8s %7s\n", "program", "ours ms", "no-fus ms", "lua ms", "luajit ms",
-                "ratio", "no-fus", "vs LJ", "spread");
+    std::printf("\n%-22s %10s %10s %10s %10s %8s %8s %8s %7s %8s %10s\n", "program", "ours ms", "no-fus ms", "lua ms",
+                "luajit ms", "ratio", "no-fus", "vs LJ", "spread", "lua spr", "first ms");
     double logSum = 0, logSumPlain = 0, logSumJit = 0;
     int n = 0, nJit = 0;
     for (const Program& p : g_programs) {
@@ -247,8 +295,8 @@ void PrintTable()
             logSumJit += std::log(p.ours / p.luajit);
             ++nJit;
         }
-        std::printf("%-22s %10.2f %10.2f %10.2f %10s %8.2f %8.2f %8s %6.0f%%\n", p.name.c_str(), p.ours * 1e3, p.nofusion * 1e3,
-                    p.luaTime * 1e3, jit[0], r, rp, jit[1], p.spread * 100);
+        std::printf("%-22s %10.2f %10.2f %10.2f %10s %8.2f %8.2f %8s %6.0f%% %7.0f%% %10.2f\n", p.name.c_str(), p.ours * 1e3,
+                    p.nofusion * 1e3, p.luaTime * 1e3, jit[0], r, rp, jit[1], p.spread * 100, p.luaSpread * 100, p.first * 1e3);
         logSum += std::log(r);
         logSumPlain += std::log(rp);
         ++n;

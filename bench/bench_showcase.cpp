@@ -13,6 +13,12 @@
 // included); `units_ms` (compiled only), the step's per-instance entry alone run over every instance,
 // the work the unit itself does. Both end with the same bounce count.
 //
+// Beside the compiled step, in the same run: its peer, the same movement over N records as a LuaJIT
+// game writes it with the JIT compiler on (the update of love_bunnies/main.lua: one array per field,
+// one loop, called once a frame), started from the same places and speeds; `luajit_ms` per frame over
+// 300 frames after 300 frames of warm-up, so that both sides end after 600 frames of movement with
+// the same bounce count (checked). Without LuaJIT's library the peer is reported missing and skipped.
+//
 // BM_ShowcaseFrame: whole frames of the showcase in attract mode on the null device (headless),
 // with at least 500 chasers and 2,000 particles alive (topped up before each frame).
 #include <benchmark/benchmark.h>
@@ -24,6 +30,7 @@
 #include <vector>
 
 #include "BenchLua.h"
+#include "BenchLuaJit.h"
 #include "examples/showcase/Showcase.h"
 #include "host/window/Window.h"
 #include "runner/code/CodeAccess.h"
@@ -206,6 +213,58 @@ double BounceTotal()
 
 double g_bounceTotals[2][3];  // [compiled][n index]
 
+// The peer's chunk for n records: the first run sets the records up (the compiled step's create
+// event's speeds) and plays the warm-up frames; every run plays kFrames frames and returns the
+// bounces counted so far.
+std::string LuaJitStepChunk(int n)
+{
+    char head[160];
+    std::snprintf(head, sizeof head, "local W, H, N, FRAMES = %d, %d, %d, %d\n", kRoomW, kRoomH, n, kFrames);
+    return std::string(head) + R"(
+if not update then
+  local xs, ys, vxs, vys, bs = {}, {}, {}, {}, {}
+  for k = 1, N do
+    local x, y = ((k - 1) * 37) % W, ((k - 1) * 53) % H
+    xs[k], ys[k], vxs[k], vys[k], bs[k] = x, y, x % 7 - 3 + 0.5, y % 5 - 2 + 0.25, 0
+  end
+  function update()
+    for k = 1, N do
+      local x, y = xs[k] + vxs[k], ys[k] + vys[k]
+      xs[k], ys[k] = x, y
+      if x < 0 or x > W then vxs[k] = -vxs[k]; bs[k] = bs[k] + 1 end
+      if y < 0 or y > H then vys[k] = -vys[k]; bs[k] = bs[k] + 1 end
+    end
+  end
+  function bounces()
+    local total = 0
+    for k = 1, N do total = total + bs[k] end
+    return total
+  end
+end
+for f = 1, FRAMES do update() end
+return bounces()
+)";
+}
+
+// The peer's time per frame in ms after checking its bounce count against ours, or a negative value
+// with *why set when it cannot run.
+double LuaJitStep(benchmark::State& state, int n, double ourBounces, std::string* why)
+{
+    benchluajit::Program peer(LuaJitStepChunk(n), benchluajit::Jit::kOn);
+    double bounces = 0;
+    const double t = peer.Valid() && peer.Run(&bounces) >= 0 ? peer.Run(&bounces) : -1;
+    if (t < 0) {
+        *why = peer.Error();
+        return -1;
+    }
+    if (bounces != ourBounces) {
+        char msg[128];
+        std::snprintf(msg, sizeof msg, "bounce counts differ: compiled %g, LuaJIT %g", ourBounces, bounces);
+        state.SkipWithError(msg);
+    }
+    return t / kFrames * 1e3;
+}
+
 int SizeIndex(int n) { return n == 1000 ? 0 : n == 10000 ? 1 : 2; }
 
 void BM_StepCompiled(benchmark::State& state)
@@ -223,8 +282,17 @@ void BM_StepCompiled(benchmark::State& state)
         double units = (benchlua::ThreadCpuSeconds() - t0) / kFrames;
         state.counters["update_ms"] = update * 1e3;
         state.counters["units_ms"] = units * 1e3;
-        g_bounceTotals[1][SizeIndex(n)] = BounceTotal();
-        std::printf("compiled N=%d: update pass %.3f ms/frame, step units alone %.3f ms/frame\n", n, update * 1e3, units * 1e3);
+        const double bounces = BounceTotal();
+        g_bounceTotals[1][SizeIndex(n)] = bounces;
+        std::printf("compiled N=%d: update pass %.3f ms/frame, step units alone %.3f ms/frame", n, update * 1e3, units * 1e3);
+        std::string why;
+        if (const double peer = LuaJitStep(state, n, bounces, &why); peer >= 0) {
+            state.counters["luajit_ms"] = peer;
+            state.counters["update_per_luajit"] = update * 1e3 / peer;
+            std::printf(", LuaJIT (JIT on) %.3f ms/frame: ours %.2fx\n", peer, update * 1e3 / peer);
+        } else {
+            std::printf(", LuaJIT peer skipped (%s)\n", why.c_str());
+        }
     }
     StopGame();
 }

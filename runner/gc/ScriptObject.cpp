@@ -951,6 +951,19 @@ constexpr int32_t kPoolAhead = 8;
             __builtin_prefetch(reinterpret_cast<char*>(m->entries) + 64, 1);
         }
 }
+// An object made fresh (its kind's pool empty) means the heap is growing: its record, map, entries
+// and box all come from pool pages the memory manager has yet to fault in. The collector's thread
+// makes those pages ahead of need, but it wakes on its own only about once a frame, and a script
+// that makes objects in a long loop (a level being built, a first burst of allocation) would fault
+// every page in itself meanwhile. So it is woken every kFreshObjectsPerWake fresh objects (a few
+// pages' worth between all the pools), when a pool wants pages.
+constexpr uint32_t kFreshObjectsPerWake = 256;
+std::atomic<uint32_t> g_freshObjects{0};
+
+inline void NoteFreshObject()
+{
+    if ((g_freshObjects.fetch_add(1, std::memory_order_relaxed) + 1) % kFreshObjectsPerWake == 0) GC_WakeThreadForPages();
+}
 } // namespace
 
 KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray)
@@ -977,6 +990,7 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
     } else {
         o = new KZObjectBase(numSlots, defaultKind);
         o->objectKind = objectKind;
+        NoteFreshObject();
     }
     if (withSlotArray && !o->slots && numSlots > 0) {
         // Zeroed entries are the real 0; any other default kind is given to each entry.

@@ -89,10 +89,21 @@ void* VM_CallSiteTable(const VMBuffer* b, void* table, uint32_t* epoch, size_t e
 // A method's "length" member as a real (0 when it has none or it is no real): the argument count
 // its calls are padded to. A method with no members at all (the usual one) answers without a lookup.
 double VM_MethodLengthLookup(KZObjectBase* method);
+inline bool VM_MethodHasNoMembers(const KZObjectBase* method)
+{
+    return !method->slots && (!method->varMap || method->varMap->count == 0);
+}
 inline double VM_MethodLength(KZObjectBase* method)
 {
-    if (!method->slots && (!method->varMap || method->varMap->count == 0)) return 0.0;
+    if (VM_MethodHasNoMembers(method)) return 0.0;
     return VM_MethodLengthLookup(method);
+}
+// Whether a call with n arguments fits the method's "length" without padding (a length that is no
+// number, NaN included, does not). The usual method, with no members, answers on the straight path.
+inline bool VM_MethodFitsArgs(KZObjectBase* method, int32_t n)
+{
+    if (__builtin_expect(VM_MethodHasNoMembers(method), 1)) return true;
+    return VM_MethodLengthLookup(method) <= double(n);
 }
 inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int32_t at)
 {

@@ -15,11 +15,13 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstddef>
 #include <new>
 #include <unordered_map>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -315,6 +317,25 @@ static bool ConstBranchAt(const uint8_t* code, int32_t size, int32_t at, VMConst
     return true;
 }
 
+// A switch's run of case tests from `at` that a VMSwitchTable can stand for: each a dup.v 0, then a
+// constant compare deciding a branch that is taken only on equality (eq/bt or ne/bf) against a whole
+// constant within int32. *cases gets each test's constant and the byte offset of its branch, in
+// order; the offset after the last test is returned (`at` itself when there is none).
+static int32_t SwitchRunAt(const uint8_t* code, int32_t size, int32_t at, std::vector<VMSwitchCase>* cases)
+{
+    cases->clear();
+    while (at + 4 <= size) {
+        uint32_t w;
+        memcpy(&w, code + at, 4);
+        if ((w >> 24) != 0x86 || ((w >> 16) & 0xFF) != 5 || (w & 0xFFFF) != 0) break;
+        VMConstBranch c;
+        if (!ConstBranchAt(code, size, at + 4, &c) || c.takeMask != 1) break;
+        if (!(std::fabs(c.k) < 2147483648.0) || c.k != std::trunc(c.k)) break;
+        cases->push_back(VMSwitchCase{int32_t(c.k), c.branchAt});
+        at = c.branchAt + 4;
+    }
+    return at;
+}
 // The numeric constant a push of `len` bytes at `at` makes (see ConstPushLength), as a real.
 static double ConstPushValue(const uint8_t* code, int32_t at, int32_t len)
 {
@@ -438,9 +459,16 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
             // The store of a whole local: the statement ends here.
             if (depth != 1 || e->opCount == 0) return false;
             if (e->opCount < 2 || !bitOrRem) {
-                // Otherwise only a statement the loop's test follows (see VMExprStep::tailBranch):
-                // without it the loop's own steps run it in fewer instructions.
-                if (!follows || LoopTestAt(code, size, o + 8) < 0) return false;
+                // Otherwise only a statement the loop's test follows (see VMExprStep::tailBranch),
+                // there or after one more statement that can be chained: without the test the
+                // loop's own steps run it in fewer instructions. One of two operations or more
+                // starts a chain; a single one only goes on with one.
+                bool toTest = LoopTestAt(code, size, o + 8) >= 0;
+                if (!toTest && e->opCount >= 2 && !follows) {
+                    VMExprStep next;
+                    toTest = ExprStepAt(code, size, o + 8, &next, true) && LoopTestAt(code, size, next.storeAt + 8) >= 0;
+                }
+                if (!toTest || !(follows || e->opCount >= 2)) return false;
             }
             kept[e->opCount - 1] = 1; // the store takes the last result's real
             for (int32_t j = 0; j < e->opCount; ++j) e->ops[j][0] = uint8_t(6 * (form[j] + kept[j]) + e->ops[j][0]);
@@ -577,6 +605,8 @@ bool VMBuffer::Prepare()
         b->sites = o->sites;
         b->constBranches = o->constBranches;
         b->exprSteps = o->exprSteps;
+        b->switches = o->switches;
+        b->switchCases = o->switchCases;
         b->siteCount = o->siteCount;
         b->verify = o->verify;
         b->instructionCount = o->instructionCount;
@@ -595,6 +625,8 @@ bool VMBuffer::Prepare()
             b->siteCount = 0;
             b->constBranches = nullptr;
             b->exprSteps = nullptr;
+            b->switches = nullptr;
+            b->switchCases = nullptr;
             b->verify = nullptr;
             b->error = "entry offset is inside an instruction";
             return false;
@@ -640,6 +672,31 @@ bool VMBuffer::Prepare()
         }
         o += VM_InstrLength(w);
     }
+    // Switch tables: each run of two case tests or more, from its first test.
+    struct SwitchRun {
+        int32_t at;
+        VMSwitchTable table;
+        std::vector<VMSwitchCase> cases;
+    };
+    std::vector<SwitchRun> switchRuns;
+    int32_t switchEntries = 0;
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        SwitchRun r;
+        int32_t after = SwitchRunAt(b->code, b->size, o, &r.cases);
+        if (after == o) {
+            o += VM_InstrLength(w);
+            continue;
+        }
+        if (r.cases.size() >= 2 && int32_t(switchRuns.size()) < int32_t(kVMNoAux)) {
+            r.at = o;
+            r.table = {int32_t(r.cases.size()), after, switchEntries};
+            switchEntries += int32_t(r.cases.size());
+            switchRuns.push_back(std::move(r));
+        }
+        o = after;
+    }
     std::sort(localIds.begin(), localIds.end());
     localIds.erase(std::unique(localIds.begin(), localIds.end()), localIds.end());
     if (int32_t(localIds.size()) > kVMMaxDenseLocals) localIds.clear(); // reached by id instead
@@ -658,7 +715,9 @@ bool VMBuffer::Prepare()
     const int32_t siteCount = int32_t(idBytes);
     size_t branchesAt = (sitesAt + 4 * size_t(siteCount) + 7) & ~size_t(7);
     size_t exprAt = (branchesAt + sizeof(VMConstBranch) * size_t(constBranchCount) + 7) & ~size_t(7);
-    size_t dispatchAt = exprAt + sizeof(VMExprStep) * size_t(exprCount);
+    size_t switchesAt = (exprAt + sizeof(VMExprStep) * size_t(exprCount) + 7) & ~size_t(7);
+    size_t casesAt = switchesAt + sizeof(VMSwitchTable) * switchRuns.size();
+    size_t dispatchAt = casesAt + sizeof(VMSwitchCase) * size_t(switchEntries);
     size_t dispatchBytes = size_t(b->size) + 4;
     auto* fast = static_cast<uint8_t*>(KZ_CALLOC(dispatchAt + 2 * dispatchBytes));
     fast[words] = VMOP_END;
@@ -673,6 +732,8 @@ bool VMBuffer::Prepare()
     b->siteCount = siteCount;
     b->constBranches = reinterpret_cast<VMConstBranch*>(fast + branchesAt);
     b->exprSteps = reinterpret_cast<VMExprStep*>(fast + exprAt);
+    b->switches = reinterpret_cast<VMSwitchTable*>(fast + switchesAt);
+    b->switchCases = reinterpret_cast<VMSwitchCase*>(fast + casesAt);
     for (int32_t i = 0; i < words; ++i) map[i] = -1;
     map[words] = count;
     b->handlers = handlers;
@@ -698,6 +759,14 @@ bool VMBuffer::Prepare()
         memcpy(&w, b->code + o, 4);
         if (aux[o >> 2] == kVMNoAux && ConstBranchAt(b->code, b->size, o, &b->constBranches[k])) aux[o >> 2] = uint16_t(k++);
         o += VM_InstrLength(w);
+    }
+    // The switch tables, numbered at their first test's dup word (a dup names no local, site or
+    // constant, so its aux entry is free).
+    for (size_t k = 0; k < switchRuns.size(); ++k) {
+        const SwitchRun& r = switchRuns[k];
+        b->switches[k] = r.table;
+        std::copy(r.cases.begin(), r.cases.end(), b->switchCases + r.table.casesAt);
+        if (aux[r.at >> 2] == kVMNoAux) aux[r.at >> 2] = uint16_t(k);
     }
     uint8_t* plain = fast + words + 1;
     memcpy(plain, fast, size_t(words));
@@ -957,6 +1026,8 @@ bool VMBuffer::Prepare()
         b->siteCount = 0;
         b->constBranches = nullptr;
         b->exprSteps = nullptr;
+        b->switches = nullptr;
+        b->switchCases = nullptr;
         b->instructionCount = 0;
         b->error = error;
         return false;
@@ -1041,6 +1112,8 @@ void VMBuffer::FreePrepared()
     b->siteCount = 0;
     b->constBranches = nullptr;
     b->exprSteps = nullptr;
+    b->switches = nullptr;
+    b->switchCases = nullptr;
     b->verify = nullptr;
     b->callInline = false;
 }

@@ -59,6 +59,22 @@ struct VMConstBranch {
     uint32_t takeMask; // bit s set: taken in state s of the difference (0 within the tolerance, 1 below, 2 above)
 };
 
+// A switch over numbers whose case tests (dup.v 0; constant; set.T.v; bt or bf, each taken only on
+// equality) name whole constants: while the comparison tolerance is below 1 a whole value equals a
+// whole constant only when they are the same number, so its case is found by comparing integers
+// (each test a compare of two registers rather than a tolerance test of the difference). The
+// case's branch offset comes from the table as the compare that picked it, so what runs next waits
+// on the predicted compares rather than on the value. Other values test in turn.
+struct VMSwitchTable {
+    int32_t count;   // its tests
+    int32_t after;   // byte offset after the last test the table stands for (no case taken)
+    int32_t casesAt; // its first test in VMBuffer::switchCases
+};
+struct VMSwitchCase {
+    int32_t k;        // the test's constant
+    int32_t branchAt; // byte offset of its branch
+};
+
 // A statement that stores an expression over locals and numeric constants into a local (pushloc.v
 // x ... pop.v.v local.y, the expression made of bit and arithmetic instructions whose left operand
 // is a value), decoded once by preparation so the step that runs it reads no instruction word.
@@ -155,6 +171,10 @@ struct VMBuffer {
     // Expression statements, numbered by the aux array at the operand word of their first pushloc.v
     // (inside the block too).
     VMExprStep* exprSteps = nullptr;
+    // Switch tables, numbered by the aux array at the word of their first case test's dup (inside
+    // the block too), and their tests in order.
+    VMSwitchTable* switches = nullptr;
+    VMSwitchCase* switchCases = nullptr;
     VMVerifyInfo* verify = nullptr; // the stack checker's facts (see VM_Verify.cpp)
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)

@@ -218,6 +218,17 @@ inline LocalView ViewOf(VMExec* run, const VMBuffer* b)
 // The cache of the variable site whose instruction starts at byte `at`.
 __attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, intptr_t at) { return lv.sites + (at >> 2); }
 
+// The map box of var where a site's cache missed: looked up by hash, the site then keeps its entry.
+// Out of the loop's line: a site mostly meets holders made alike, whose members lie at the entry
+// it keeps.
+[[gnu::noinline]] RValue* MapSlotMissed(SlotMap* m, int32_t var, uint32_t* site)
+{
+    const int32_t f = m->FindIndex(var);
+    if (f < 0) return nullptr;
+    *site = uint32_t(f);
+    return m->entries[f].value;
+}
+
 // A holder's stored variable, as PlainSlot gives it in a scope whose plain slots are the object's
 // own storage: null for a built-in variable of an instance, else the slot array entry or the map
 // box (null when absent). The map entry is looked for first where the variable site whose
@@ -236,16 +247,12 @@ __attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_
     if (h->slots && var < h->numSlots) return &h->slots[var];
     SlotMap* m = h->varMap;
     if (!m) return nullptr;
-    uint32_t* site = SiteOf(lv, at);
-    uint32_t i = *site;
-    if (i < uint32_t(m->capacity)) {
+    const uint32_t i = *SiteOf(lv, at);
+    if (__builtin_expect(i < uint32_t(m->capacity), 1)) {
         const SlotMap::Entry& e = m->entries[i];
-        if (e.key == var && e.hash != 0) return e.value;
+        if (__builtin_expect(e.key == var && e.hash != 0, 1)) return e.value;
     }
-    int32_t f = m->FindIndex(var);
-    if (f < 0) return nullptr;
-    *site = uint32_t(f);
-    return m->entries[f].value;
+    return MapSlotMissed(m, var, SiteOf(lv, at));
 }
 
 // The plain-number built-ins of an instance (g_BuiltinRealField), read and written through their
@@ -481,8 +488,8 @@ __attribute__((always_inline)) inline bool ModReals(double x, double y, double* 
     // exact either way) with a nonzero divisor: the integer remainder.
     int32_t a = TruncToInt32(x), b = TruncToInt32(y);
     if (double(a) == x && double(b) == y && b != 0) {
-        int32_t r = IntMod(a, b);
-        *z = r == 0 ? std::copysign(0.0, x) : double(r);
+        // A remainder has the sign of the left operand (zero too), which is x's: no test needed.
+        *z = std::copysign(double(IntMod(a, b)), x);
         return true;
     }
     if (!(std::fabs(y) >= 1e-10)) return false;
@@ -495,8 +502,7 @@ __attribute__((always_inline)) inline bool ModRealByInt(double x, int32_t k, dou
 {
     int32_t a = TruncToInt32(x);
     if (double(a) != x || k == 0) return false;
-    int32_t r = IntMod(a, k);
-    *z = r == 0 ? std::copysign(0.0, x) : double(r);
+    *z = std::copysign(double(IntMod(a, k)), x);
     return true;
 }
 
@@ -589,9 +595,10 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
         *z = x * y;
         return true;
     }
+    // mod (common in game code: cycles, parity, wrapping) before the table jump of the rest.
+    if (op == 0x0B) return ModReals(x, y, z);
     switch (op) {
     case 0x09: *z = x / y; return true;
-    case 0x0B: return ModReals(x, y, z);
     case 0x0A: return RemReals(x, y, z);
     // Bit operations: preparation gives the steps that come here no shr that clears the sign.
     // and/or/xor are RealBits' own few instructions, made here without the call; shifts go out.
@@ -904,10 +911,17 @@ inline bool StringsEqual(const SharedString* a, const SharedString* b)
 
 // The value hook a copy of an object calls. The collector's own hook does nothing without a write
 // container, the usual case for a copy onto the stack: that call is skipped.
-__attribute__((always_inline)) inline void ObjectCopied(KZObjectBase* o)
+// Whether a copy of an object calls no hook at all (asked once for copies made together).
+__attribute__((always_inline)) inline bool ObjectCopiesQuiet()
 {
     void (*hook)(KZObjectBase*) = g_ValueObjectHooks.copied;
-    if (o && hook && (hook != GC_ObjectCopied || g_GCWriteDepth != 0)) hook(o);
+    return !hook || (hook == GC_ObjectCopied && g_GCWriteDepth == 0);
+}
+// (times: the number of copies made at once.)
+__attribute__((always_inline)) inline void ObjectCopied(KZObjectBase* o, int times = 1)
+{
+    if (o && !ObjectCopiesQuiet())
+        for (int i = 0; i < times; ++i) g_ValueObjectHooks.copied(o);
 }
 
 // The array value hooks for a copy and a release, made inline where the collector's own hooks are
@@ -959,6 +973,34 @@ inline bool ReadAsIs(const RValue* s)
 {
     uint32_t k = s->kind & kKindMask;
     return k == VALUE_STRING || (k == VALUE_OBJECT && (!s->obj || s->obj->objectKind != OBJECT_KIND_PROPERTY));
+}
+
+// A member read's copy of the stored value s at p, as the whole-value read makes it, for the kinds
+// it copies as they are: numbers, strings, and objects other than property accessors (with their
+// reference). Returns the kind copied, or kMemberNotCopied (nothing written) for any other kind.
+// The kinds are told apart in the order member reads meet them: reals, then structs and methods
+// (one test each), then the rest.
+// (quiet: ObjectCopiesQuiet already asked, by a step making other copies too.)
+constexpr uint32_t kMemberNotCopied = ~0u;
+__attribute__((always_inline)) inline uint32_t MemberCopy(uint8_t* p, const RValue* s, bool quiet = false)
+{
+    const uint32_t k = s->kind & kKindMask;
+    if (__builtin_expect(k == VALUE_REAL, 1)) {
+        VM_Move16(p, s);
+    } else if (k == VALUE_OBJECT) {
+        KZObjectBase* o = s->obj;
+        if (o && o->objectKind == OBJECT_KIND_PROPERTY) return kMemberNotCopied;
+        VM_Move16(p, s);
+        if (!quiet) ObjectCopied(o);
+    } else if (IsPlainNumber(k)) {
+        VM_Move16(p, s);
+    } else if (k == VALUE_STRING) {
+        VM_Move16(p, s);
+        if (s->str) SharedString_AddRef(s->str);
+    } else {
+        return kMemberNotCopied;
+    }
+    return k;
 }
 
 // The numeric constant pushed at pc (pushi.e and push.e k, push.i n, push.d d) as a double; *next
@@ -2173,7 +2215,7 @@ L_CALL_V: {
         auto* m = static_cast<CScriptRef*>(fo);
         VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start) : nullptr;
         VMBuffer* tb = t ? t->buffer : nullptr;
-        if (tb && tb->handlers && tb->flags >= 0 && tb->argsCount <= n && VM_MethodLength(m) <= double(n) &&
+        if (tb && tb->handlers && tb->flags >= 0 && tb->argsCount <= n && VM_MethodFitsArgs(m, n) &&
             sp + 32 - run->stack >= tb->stackNeed) {
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
@@ -2549,6 +2591,28 @@ L_DUP_K_CMP_BR: {
     uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
     if (vk == VALUE_REAL || vk == VALUE_BOOL) {
         const double x = VM_Get<double>(sp);
+        // A run of tests with a table: a whole value is compared as an integer with each test's
+        // constant (no case: the tests after the run's end, if any, go on in turn). Other values
+        // test in turn.
+        uint16_t si = lv.aux[pc >> 2];
+        if (si != kVMNoAux) {
+            const int32_t xi = TruncToInt32(x);
+            if (double(xi) == x && epsilon.e >= 0 && epsilon.e < 1) {
+                const VMSwitchTable& st = lv.run->buffer->switches[si];
+                const VMSwitchCase* c = lv.run->buffer->switchCases + st.casesAt;
+                const VMSwitchCase* end = c + st.count;
+                for (; c != end; ++c) {
+                    if (c->k == xi) {
+                        start = c->branchAt;
+                        VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+                        VM_NEXT_KEEP();
+                    }
+                }
+                pc = st.after;
+                start = pc - 4;
+                if (fastOps[pc] != VMOP_DUP_K_CMP_BR) VM_NEXT_KEEP();
+            }
+        }
         do {
             const VMConstBranch& cb = lv.run->buffer->constBranches[lv.aux[(pc + 4) >> 2]];
             double cd = x - cb.k;
@@ -2938,18 +3002,14 @@ L_LOC_MEMBER_GET: {
             pc = setAt + 20;
             VM_NEXT_KEEP();
         }
-        if (s && IsPlainNumber(s->kind & kKindMask)) {
-            sp -= 16;
-            VM_Move16(sp, s);
-            pc = at + 8;
-            VM_NEXT();
-        }
-        if (s && ReadAsIs(s)) {
-            sp -= 16;
-            StackCopy(sp, s);
-            pc = at + 8;
-            if (fastOps[pc] == VMOP_K9_PUSH_STK && (s->kind & kKindMask) == VALUE_OBJECT) goto L_K9_PUSH_STK; // a chain
-            VM_NEXT();
+        if (s) {
+            const uint32_t copied = MemberCopy(sp - 16, s);
+            if (copied != kMemberNotCopied) {
+                sp -= 16;
+                pc = at + 8;
+                if (copied == VALUE_OBJECT && fastOps[pc] == VMOP_K9_PUSH_STK) goto L_K9_PUSH_STK; // a chain
+                VM_NEXT();
+            }
         }
     }
     VM_FALL_BACK(L_PUSHLOC_BODY);
@@ -2966,11 +3026,12 @@ L_LOC_DUP_MEMBER: {
         const int32_t var = VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF;
         const RValue* s = objectStorage ? ObjectSlot(o->obj, var, lv, at, builtinLimit)
                                         : scope->PlainSlot(o->obj, var);
-        if (s && (IsPlainNumber(s->kind & kKindMask) || ReadAsIs(s))) {
+        const bool quiet = ObjectCopiesQuiet(); // for the member's copy and o's two
+        if (s && MemberCopy(sp - 32, s, quiet) != kMemberNotCopied) {
             sp -= 32;
-            StackCopy(sp + 16, o);
-            ObjectCopied(o->obj);
-            StackCopy(sp, s);
+            // o is an object: its two copies are its bytes and two references.
+            VM_Move16(sp + 16, o);
+            if (!quiet) ObjectCopied(o->obj, 2);
             pc = at + 8;
             VM_NEXT();
         }
@@ -3088,17 +3149,10 @@ L_PUSH_STK: {
     if (VM_Get<int32_t>(sp) == -9 && (VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_OBJECT) {
         if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp + 4)) {
             const RValue* s = VM_HOLDER_SLOT(h, VM_Get<int32_t>(operand) & 0x07FFFFFF);
-            if (s && IsPlainNumber(s->kind & kKindMask)) {
+            // Copied as the whole-value read copies it, over the target (an object value, which
+            // holds no reference to drop).
+            if (s && MemberCopy(sp + 4, s) != kMemberNotCopied) {
                 sp += 4;
-                VM_Move16(sp, s);
-                VM_NEXT_KEEP();
-            }
-            if (s && ReadAsIs(s)) {
-                // A string or an object other than a property accessor: copied with its
-                // reference, as the whole-value read copies it (the target, an object value,
-                // holds no reference to drop).
-                sp += 4;
-                StackCopy(sp, s);
                 VM_NEXT_KEEP();
             }
         }
@@ -3366,18 +3420,15 @@ L_K9_PUSH_STK: {
         if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp)) {
             start = pc + 4; // the read's site
             const RValue* s = VM_HOLDER_SLOT(h, VM_Get<int32_t>(code + start + 4) & 0x07FFFFFF);
-            if (s && IsPlainNumber(s->kind & kKindMask)) {
-                VM_Move16(sp, s);
-                pc = start + 8;
-                VM_NEXT_KEEP();
-            }
-            if (s && ReadAsIs(s)) {
-                StackCopy(sp, s);
-                pc = start + 8;
-                // A member chain (a.b.c): a struct read here is the target of the next member read,
-                // taken straight on without a dispatch.
-                if (fastOps[pc] == VMOP_K9_PUSH_STK && (s->kind & kKindMask) == VALUE_OBJECT) goto L_K9_PUSH_STK;
-                VM_NEXT_KEEP();
+            if (s) {
+                const uint32_t copied = MemberCopy(sp, s);
+                if (copied != kMemberNotCopied) {
+                    pc = start + 8;
+                    // A member chain (a.b.c): a struct read here is the target of the next member
+                    // read, taken straight on without a dispatch.
+                    if (copied == VALUE_OBJECT && fastOps[pc] == VMOP_K9_PUSH_STK) goto L_K9_PUSH_STK;
+                    VM_NEXT_KEEP();
+                }
             }
         }
     }

@@ -102,6 +102,31 @@ TEST_F(GCThreadTest, UnforcedCollectionWaitsWhileTheThreadIsBusy)
     EXPECT_FALSE(GC_ThreadRunning());
 }
 
+// A burst of fresh structs (their pool empty) wakes the thread to make pool pages ahead while the
+// main thread keeps allocating from the same pools: every struct keeps its member, and the pools'
+// free lists and the box pool stay whole.
+TEST_F(GCThreadTest, PagesMadeAheadDuringABurstOfFreshStructsLeaveThePoolsWhole)
+{
+    ASSERT_TRUE(GC_ThreadRunning());
+    const int32_t n = KZObjectBase_PoolCount(OBJECT_KIND_STRUCT) + 40000;
+    const int32_t slot = Slot("v");
+    std::vector<KZObjectBase*> made;
+    made.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) {
+        KZObjectBase* s = NewStruct();
+        s->AddSlotReal(slot, i, 7);
+        made.push_back(s);
+    }
+    EXPECT_EQ(KZObjectBase_PoolCount(OBJECT_KIND_STRUCT), 0);
+    for (int32_t i = 0; i < n; ++i) {
+        RValue* v = made[size_t(i)]->FindMapVar(slot);
+        ASSERT_TRUE(v && v->Kind() == VALUE_REAL && v->val == i) << "struct " << i;
+    }
+    EXPECT_GE(MemoryManager_CheckFreeLists(), 0);
+    EXPECT_TRUE(VarPool_CheckFreeList());
+    EXPECT_EQ(GC_VerifyTable(), 0);
+}
+
 // The thread is joined by an exit handler before static destruction: a process that exits with a
 // batch in flight ends cleanly.
 TEST(GCThreadExit, ExitWithABatchInFlightJoinsTheThread)

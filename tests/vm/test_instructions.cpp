@@ -1,6 +1,7 @@
 // Instruction semantics (arithmetic, logic, conversion, comparison) as case tables over assembled
 // code, run under both dispatch modes of the fast loop.
 #include "VMTestSupport.h"
+#include "runner/value/Compare.h"
 #include "runner/value/ValueConvert.h"
 #include <cmath>
 #include <functional>
@@ -1020,6 +1021,80 @@ TEST_F(VMInstr, LoopStepIntoItsTest)
     }
 }
 
+// A statement of two or more arithmetic operations over locals that the loop's test follows (at
+// once or after the counter's step): fused, the statements and the test run from one prepared
+// record, and must give what the handlers give one instruction at a time (the debug loop) with the
+// same taken-branch count, for a sum and a counter of every kind: real, int64 (near its top, where
+// the sum leaves int64), bool, NaN, and a counter that goes
+// beyond int32.
+TEST_F(VMInstr, ArithmeticStatementsChainedToTheLoopTest)
+{
+    // var s = <s>; for (var i = <i>; i < <bound>; i++) s = s * 3 - i % 4; return s (then again with
+    // mod and add swapped, and with the counter's step i = i * 2 + 3 a statement of two operations).
+    const char* loops[] = {
+        "pop.v.v local.s\n%s\npop.v.v local.i\n"
+        "c:\npushloc.v i\npush.i %d\nset.i.v lt\nbf d\n"
+        "pushloc.v s\npushi.e 3\nmul.i.v\npushloc.v i\npushi.e 4\nmod.i.v\nsub.v.v\npop.v.v local.s\n"
+        "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
+        "d:\npushloc.v s\nret.v",
+        "pop.v.v local.s\n%s\npop.v.v local.i\n"
+        "c:\npushloc.v s\npushloc.v i\npushi.e 7\nmod.i.v\nadd.v.v\npop.v.v local.s\n"
+        "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\n"
+        "pushloc.v i\npush.i %d\nset.i.v lt\nbt c\n"
+        "pushloc.v s\nret.v",
+        "pop.v.v local.s\n%s\npop.v.v local.i\n"
+        "c:\npushloc.v i\npush.i %d\nset.i.v lt\nbf d\n"
+        "pushloc.v s\npushloc.v i\nadd.v.v\npushi.e 2\nmul.i.v\npop.v.v local.s\n"
+        "pushloc.v i\npushi.e 2\nmul.i.v\npushi.e 3\nadd.i.v\npop.v.v local.i\nb c\n"
+        "d:\npushloc.v s\nret.v",
+    };
+    struct Start {
+        const char* s;
+        const char* i;
+        int32_t bound;
+    };
+    const Start starts[] = {
+        {"pushi.e 1\nconv.i.v", "pushi.e 0\nconv.i.v", 6},
+        {"push.d 0.5\nconv.d.v", "push.d -2.5\nconv.d.v", 4},
+        {"push.l 3074457345618258602\nconv.l.v", "pushi.e 0\nconv.i.v", 6},
+        {"push.l 5\nconv.l.v", "push.l 1\nconv.l.v", 7},
+        {"push.b true\nconv.b.v", "pushi.e 0\nconv.i.v", 6},
+        {"push.d 0\npush.d 0\ndiv.d.d\nconv.d.v", "pushi.e 0\nconv.i.v", 6},
+        {"pushi.e 2\nconv.i.v", "push.d 2147483645\nconv.d.v", 2147483647},
+    };
+    for (const char* loop : loops) {
+        for (const Start& st : starts) {
+            char body[1024];
+            snprintf(body, sizeof body, loop, st.i, st.bound);
+            const std::string code = std::string(st.s) + "\n" + body;
+            SCOPED_TRACE(code);
+            VMTest_SetLoopMode(VMLoopMode::Debug);
+            uint32_t before = g_VMBranchCount;
+            RValue want = Run(Script("case", code.c_str()));
+            const uint32_t wantBranches = g_VMBranchCount - before;
+            for (VMLoopMode mode : kVMLoopModes) {
+                VMTest_SetLoopMode(mode);
+                before = g_VMBranchCount;
+                RValue r = Run(Script("case", code.c_str()));
+                const char* m = VMTest_LoopModeName(mode);
+                EXPECT_EQ(g_VMBranchCount - before, wantBranches) << m;
+                ASSERT_EQ(r.Kind(), want.Kind()) << m;
+                if (want.Kind() == VALUE_INT64) EXPECT_EQ(r.v64, want.v64) << m;
+                else if (want.Kind() == VALUE_STRING) EXPECT_STREQ(RValue_StringOrEmpty(&r), RValue_StringOrEmpty(&want)) << m;
+                else if (std::isnan(want.val)) EXPECT_TRUE(std::isnan(r.val)) << m;
+                else EXPECT_EQ(r.val, want.val) << m;
+                RValue_Free(&r);
+            }
+            RValue_Free(&want);
+        }
+    }
+    // One worked by hand: s = 1; s = s * 3 - i % 4 for i = 0..5: 3, 8, 22, 63, 189, 566.
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    char body[1024];
+    snprintf(body, sizeof body, loops[0], starts[0].i, 6);
+    EXPECT_EQ(Run(Script("case", (std::string(starts[0].s) + "\n" + body).c_str())).val, 566);
+}
+
 // A value compared with a constant deciding a branch, for every constant form and the value kinds
 // the steps take (real, bool) or leave to the handler (a numeric string, undefined, NaN); the value
 // left on top, read from a local by the compare's own step, or just computed from a local; each as
@@ -1415,6 +1490,84 @@ TEST_F(VMInstr, SwitchCaseTests)
             }
         }
     }
+}
+
+// A switch whose case tests name whole constants (compared as integers where the value is whole and
+// the tolerance below 1) must take the case the tests taken in turn take: the
+// first of two equal cases, a case written as ne/bf, constants of every push, a gap in the cases
+// and values outside them, tests after the indexed ones (a non-whole constant ends them, an order
+// test), a body falling through into the next, the default; values of every kind (whole, not whole,
+// within the tolerance of a case, a bool, int64, NaN, undefined, a string, beyond int32), pushed,
+// from a local and from arithmetic; a tolerance of 1 or more; a jump into the middle of the tests.
+TEST_F(VMInstr, SwitchOverWholeCases)
+{
+    const char* tests = "dup.v 0\npushi.e 3\nset.i.v eq\nbt c3\n"
+                        "dup.v 0\npush.i 1\nset.i.v eq\nbt c1\n"
+                        "dup.v 0\npush.d 2\nset.d.v eq\nbt c2\n"
+                        "mid:\ndup.v 0\npush.e 0\nset.i.v ne\nbf c0\n"
+                        "dup.v 0\npushi.e 1\nset.i.v eq\nbt c9\n"
+                        "dup.v 0\npushi.e -2\nset.i.v eq\nbt c12\n"
+                        "dup.v 0\npushi.e 7\nset.i.v eq\nbt c7\n"
+                        "dup.v 0\npush.d 2.5\nset.d.v eq\nbt c25\n"
+                        "dup.v 0\npushi.e 5\nset.i.v eq\nbt c5\n"
+                        "dup.v 0\npushi.e 0\nset.i.v lt\nbt c14\n"
+                        "b c99\n";
+    auto body = [](const char* label, int n) {
+        return std::string(label) + ":\npopz.v\npushi.e " + std::to_string(n) + "\nconv.i.v\nret.v\n";
+    };
+    // c7 sets f and falls through into c5, which returns f + 5.
+    const std::string bodies = body("c0", 10) + body("c1", 1) + body("c2", 2) + body("c3", 3) + body("c9", 9) +
+                               body("c12", 12) + body("c25", 25) + body("c14", 14) + body("c99", 99) +
+                               "c7:\npushi.e 700\npop.v.i local.f\nc5:\npopz.v\npushloc.v f\npushi.e 5\nadd.i.v\nret.v\n";
+    struct Value {
+        const char* code;
+        double taken;        // with the usual tolerance
+        double wideTolerance; // with a tolerance of 1.5 (-1: not run)
+        bool number;
+    };
+    const Value values[] = {
+        {"pushi.e 3\nconv.i.v", 3, 3, true},
+        {"pushi.e 1\nconv.i.v", 1, 1, true},
+        {"push.d 2\nconv.d.v", 2, 3, true},
+        {"pushi.e 0\nconv.i.v", 10, 1, true},
+        {"pushi.e -2\nconv.i.v", 12, 12, true},
+        {"pushi.e 7\nconv.i.v", 705, 705, true},
+        {"pushi.e 4\nconv.i.v", 99, 3, true},
+        {"pushi.e 5\nconv.i.v", 5, 5, true},
+        {"pushi.e -1\nconv.i.v", 14, 10, true},
+        {"pushi.e -100\nconv.i.v", 14, 14, true},
+        {"push.d 2.5\nconv.d.v", 25, 3, true},
+        {"push.d 2.000004\nconv.d.v", 2, 3, true},
+        {"push.d 1e10\nconv.d.v", 99, 99, true},
+        {"push.d -0.5\nconv.d.v", 14, 1, true},
+        {"push.b true\nconv.b.v", 1, 1, false},
+        {"push.l 3\nconv.l.v", 3, -1, false},
+        {"push.l 4294967299\nconv.l.v", 99, -1, false},
+        {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v", 10, 10, true},
+        {"push.v arguments.argument0", 99, -1, false},
+        {"push.s \"2\"\nconv.s.v", 2, -1, false},
+    };
+    const char* shapes[] = {"%s\n", "%s\npop.v.v local.x\npushloc.v x\n", "%s\npop.v.v local.x\npushloc.v x\npushi.e 0\nadd.i.v\n"};
+    const double saved = Math_Epsilon;
+    for (const Value& v : values) {
+        for (const char* shape : shapes) {
+            if (shape == shapes[2] && !v.number) continue;
+            char value[256];
+            snprintf(value, sizeof value, shape, v.code);
+            const std::string code = std::string("pushi.e 0\npop.v.i local.f\n") + value + tests + bodies;
+            SCOPED_TRACE(code);
+            Check({code.c_str(), VALUE_REAL, v.taken, nullptr});
+            if (v.wideTolerance >= 0) {
+                Math_Epsilon = 1.5;
+                Check({code.c_str(), VALUE_REAL, v.wideTolerance, nullptr});
+                Math_Epsilon = saved;
+            }
+        }
+    }
+    // Into the middle of the tests: only those from there on.
+    const std::string jump = std::string("pushi.e 0\npop.v.i local.f\npushi.e 1\nconv.i.v\nb mid\n") + tests + bodies;
+    SCOPED_TRACE(jump);
+    Check({jump.c_str(), VALUE_REAL, 9, nullptr});
 }
 
 // Chains of bit operations and arithmetic over a real local, each result going on into the next

@@ -47,6 +47,53 @@ protected:
         RValue* b = KZObjectBase_FindVarByName(o, name);
         return b ? RValue_ToReal(b) : -1;
     }
+    // Values of each kind the tests store and read, and how a value reads back in a message.
+    enum Kind { Real, Text, Int64, Bool, Undefined, AStruct, AnArray, NaN, Accessor };
+    void MakeValue(Kind k, RValue* out)
+    {
+        switch (k) {
+        case Real: RValue_InitReal(out, 2.5); break;
+        case Text: RValue_InitString(out, "text"); break;
+        case Int64: RValue_InitInt64(out, int64_t(1) << 40); break;
+        case Bool: RValue_InitBool(out, 1); break;
+        case Undefined: RValue_InitUndefined(out); break;
+        case AStruct: {
+            KZObjectBase* o = NewStruct();
+            VMTest_SetMember(o, "m", VMTest_Real(7));
+            *out = VMTest_Object(o);
+            break;
+        }
+        case AnArray: {
+            RValue_InitUndefined(out);
+            RValue one = VMTest_Real(1);
+            Array_SetElement(out, &one, nullptr, 0);
+            break;
+        }
+        case NaN: RValue_InitReal(out, std::nan("")); break;
+        case Accessor: *out = VMTest_Object(NewAccessor()); break;
+        }
+    }
+    std::string Describe(const RValue* v)
+    {
+        char b[64];
+        switch (v->Kind()) {
+        case VALUE_REAL: snprintf(b, sizeof b, "%g", v->val); return b;
+        case VALUE_STRING: snprintf(b, sizeof b, "'%s'#%d", RValue_StringOrEmpty(v), int(v->str ? v->str->count.load() : 0)); return b;
+        case VALUE_INT64: return "i" + std::to_string(v->v64);
+        case VALUE_BOOL: return v->val ? "true" : "false";
+        case VALUE_UNDEFINED: return "undefined";
+        case VALUE_OBJECT:
+            if (v->obj && v->obj->objectKind == OBJECT_KIND_PROPERTY) return "accessor";
+            snprintf(b, sizeof b, "struct m=%g", Member(v->obj, "m"));
+            return b;
+        case VALUE_ARRAY: {
+            std::string s = "[";
+            for (int32_t i = 0; v->arr && i < v->arr->length; ++i) s += (i ? "," : "") + Describe(&v->arr->items[i]);
+            return s + "]";
+        }
+        default: return "kind " + std::to_string(v->Kind());
+        }
+    }
 };
 
 // s = 0; for each struct of the argument array: s += it.x; it.x = it.x + 1. The structs keep x
@@ -284,6 +331,58 @@ TEST_F(VMSites, StackScopeMembersOfOtherKinds)
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(n->Kind(), VALUE_STRING);
         RValue_Free(&text);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// A member of every kind read through each form of member read: from a local (o.x), from a value
+// (arguments, the stack scope), at the end of a chain (o.me.x, me being o itself) and as a call's
+// function (o.x()). Each read gives what the debug loop's gives, with the same references held
+// (a string's count) and the same error where there is one. (A number called names a built-in or a
+// script by index: the call form reads only members that are no number.)
+TEST_F(VMSites, MemberReadsOfEveryKindAsTheDebugLoopReadsThem)
+{
+    const char* prologue = ".args 1\npush.v arguments.argument0\npop.v.v local.o\n";
+    const std::pair<const char*, std::string> forms[] = {
+        {"local", std::string(prologue) + "pushloc.v o\npushi.e -9\npush.v stack.x\nret.v\n"},
+        {"value", ".args 1\npush.v arguments.argument0\npushi.e -9\npush.v stack.x\nret.v\n"},
+        {"chain from a local", std::string(prologue) + "pushloc.v o\npushi.e -9\npush.v stack.me\npushi.e -9\npush.v stack.x\nret.v\n"},
+        {"chain from a value",
+         ".args 1\npush.v arguments.argument0\npushi.e -9\npush.v stack.me\npushi.e -9\npush.v stack.x\nret.v\n"},
+        {"call", std::string(prologue) + "pushloc.v o\ndup.v 0\npushi.e -9\npush.v stack.x\ncall.v 0\nret.v\n"},
+    };
+    for (const auto& [form, code] : forms) {
+        for (Kind kind : {Real, Text, Int64, Bool, Undefined, AStruct, AnArray, NaN, Accessor}) {
+            if (std::string(form) == "call" && kind != Text && kind != Undefined && kind != AStruct && kind != AnArray) continue;
+            std::string want;
+            for (VMLoopMode mode : {VMLoopMode::Debug, VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::GotoUnfused,
+                                    VMLoopMode::SwitchUnfused}) {
+                VMTest_SetLoopMode(mode);
+                KZObjectBase* o = NewStruct();
+                RValue x;
+                MakeValue(kind, &x);
+                VMTest_SetMember(o, "x", x);
+                VMTest_SetMember(o, "me", VMTest_Object(o));
+                std::string got;
+                // Read twice: the second read meets the site's kept entry.
+                for (int round = 0; round < 2; ++round) {
+                    try {
+                        RValue r = Run(Script("read", code), nullptr, {VMTest_Object(o)});
+                        got += Describe(&r) + "; ";
+                        RValue_Free(&r);
+                    } catch (const std::exception& e) {
+                        got += std::string("error ") + e.what() + "; ";
+                    }
+                }
+                got += "held " + Describe(KZObjectBase_FindVarByName(o, "x"));
+                RValue_Free(&x);
+                if (mode == VMLoopMode::Debug)
+                    want = got;
+                else
+                    EXPECT_EQ(got, want) << form << " " << Describe(KZObjectBase_FindVarByName(o, "x")) << " "
+                                         << VMTest_LoopModeName(mode);
+            }
+        }
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
@@ -692,51 +791,6 @@ TEST_F(VMSites, StringConstantsAreSharedAndFollowTheTable)
 TEST_F(VMSites, ElementStoresIntoVariableArrays)
 {
     // The element stored and the one it replaces (index 1 of [0, old, 2]).
-    enum Kind { Real, Text, Int64, Bool, Undefined, Struct, Array, NaN, Accessor };
-    auto make = [&](Kind k, RValue* out) {
-        switch (k) {
-        case Real: RValue_InitReal(out, 2.5); break;
-        case Text: RValue_InitString(out, "text"); break;
-        case Int64: RValue_InitInt64(out, int64_t(1) << 40); break;
-        case Bool: RValue_InitBool(out, 1); break;
-        case Undefined: RValue_InitUndefined(out); break;
-        case Struct: {
-            KZObjectBase* o = NewStruct();
-            VMTest_SetMember(o, "m", VMTest_Real(7));
-            *out = VMTest_Object(o);
-            break;
-        }
-        case Array: {
-            RValue_InitUndefined(out);
-            RValue one = VMTest_Real(1);
-            Array_SetElement(out, &one, nullptr, 0);
-            break;
-        }
-        case NaN: RValue_InitReal(out, std::nan("")); break;
-        case Accessor: *out = VMTest_Object(NewAccessor()); break;
-        }
-    };
-    // The array's state after the store: its elements, then the other holder's (when shared).
-    std::function<std::string(const RValue*)> describe = [&](const RValue* v) -> std::string {
-        char b[64];
-        switch (v->Kind()) {
-        case VALUE_REAL: snprintf(b, sizeof b, "%g", v->val); return b;
-        case VALUE_STRING: snprintf(b, sizeof b, "'%s'#%d", RValue_StringOrEmpty(v), int(v->str ? v->str->count.load() : 0)); return b;
-        case VALUE_INT64: return "i" + std::to_string(v->v64);
-        case VALUE_BOOL: return v->val ? "true" : "false";
-        case VALUE_UNDEFINED: return "undefined";
-        case VALUE_OBJECT:
-            if (v->obj && v->obj->objectKind == OBJECT_KIND_PROPERTY) return "accessor";
-            snprintf(b, sizeof b, "struct m=%g", Member(v->obj, "m"));
-            return b;
-        case VALUE_ARRAY: {
-            std::string s = "[";
-            for (int32_t i = 0; v->arr && i < v->arr->length; ++i) s += (i ? "," : "") + describe(&v->arr->items[i]);
-            return s + "]";
-        }
-        default: return "kind " + std::to_string(v->Kind());
-        }
-    };
     struct Row {
         Kind value, old;
         int32_t index;
@@ -744,12 +798,12 @@ TEST_F(VMSites, ElementStoresIntoVariableArrays)
         bool copyOnWrite;
     };
     const Row rows[] = {
-        {Real, Real, 1, "", true},         {Text, Text, 1, "", true},          {Struct, Struct, 1, "", true},
-        {Int64, Undefined, 1, "", true},   {Bool, Array, 1, "", true},         {Undefined, Struct, 1, "", true},
-        {Array, Real, 1, "", true},        {NaN, Text, 1, "", true},           {Struct, Accessor, 1, "", true},
+        {Real, Real, 1, "", true},         {Text, Text, 1, "", true},          {AStruct, AStruct, 1, "", true},
+        {Int64, Undefined, 1, "", true},   {Bool, AnArray, 1, "", true},         {Undefined, AStruct, 1, "", true},
+        {AnArray, Real, 1, "", true},        {NaN, Text, 1, "", true},           {AStruct, Accessor, 1, "", true},
         {Real, Real, 3, "", true},         {Text, Real, 6, "", true},          {Real, Real, -1, "", true},
-        {Real, Real, 0x8000000, "", true}, {Struct, Real, 1, "shared", true},  {Text, Real, 1, "shared", false},
-        {Real, Real, 1, "immutable", true}, {Struct, Real, 2, "number", true}, {Text, Real, 0, "undefined", true},
+        {Real, Real, 0x8000000, "", true}, {AStruct, Real, 1, "shared", true},  {Text, Real, 1, "shared", false},
+        {Real, Real, 1, "immutable", true}, {AStruct, Real, 2, "number", true}, {Text, Real, 0, "undefined", true},
     };
     const char* targets[] = {"self", "other", "global"};
     for (const Row& row : rows) {
@@ -773,7 +827,7 @@ TEST_F(VMSites, ElementStoresIntoVariableArrays)
                     RValue_InitUndefined(box);
                     RValue elems[3], kept;
                     RValue_InitReal(&elems[0], 0);
-                    make(row.old, &elems[1]);
+                    MakeValue(row.old, &elems[1]);
                     RValue_InitReal(&elems[2], 2);
                     RValue_InitUndefined(&kept);
                     std::string layout = row.layout;
@@ -789,7 +843,7 @@ TEST_F(VMSites, ElementStoresIntoVariableArrays)
                         }
                     }
                     RValue args[2];
-                    make(row.value, &args[0]);
+                    MakeValue(row.value, &args[0]);
                     RValue_InitReal(&args[1], row.index);
                     std::string error;
                     try {
@@ -799,8 +853,8 @@ TEST_F(VMSites, ElementStoresIntoVariableArrays)
                         error = VMTest_ExceptionMessage(e.value);
                     }
                     // (The replaced element's string count: the store must release it.)
-                    std::string state = describe(box) + " kept " + describe(&kept) + " setter " + std::to_string(SetterCalls()) +
-                                        " error '" + error + "' old " + describe(&elems[1]);
+                    std::string state = Describe(box) + " kept " + Describe(&kept) + " setter " + std::to_string(SetterCalls()) +
+                                        " error '" + error + "' old " + Describe(&elems[1]);
                     // Every store leaves the write-container stack as it found it, a raised error too.
                     EXPECT_EQ(GC_WriteContainerDepth(), 0) << target << " " << row.layout << " " << VMTest_LoopModeName(mode);
                     for (RValue* v : {&args[0], &args[1], &elems[0], &elems[1], &elems[2], &kept}) RValue_Free(v);
