@@ -157,7 +157,9 @@ bool Evaluate(PreparedExpression& e, RValue* result)
     VMExec* const current = g_pCurrentExec;
     KZObjectBase* self = current && current->self ? current->self : SpareInstance();
     KZObjectBase* other = current && current->other ? current->other : self;
-    KZObjectBase* locals = current ? current->locals : nullptr;
+    // The evaluation runs with the frame's locals object (made now when the frame holds its locals
+    // in its slots).
+    KZObjectBase* locals = current ? VM_FrameLocals(current) : nullptr;
     const int32_t savedStep = g_VMDebug.stepMode;
     const bool savedWatch = g_VMWatchEvaluation;
     g_VMDebug.stepMode = -1;

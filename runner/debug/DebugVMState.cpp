@@ -233,7 +233,9 @@ int32_t WriteNestedRecords(DbgWriter& w, VMExec* run)
         const bool argsInside = args && args >= bottom && args <= top && argc >= 0 && argc <= (top - args) / 16;
         WriteFrameRecord(w, f.buffer, f.pc, f.self, f.other, argsInside ? reinterpret_cast<const RValue*>(args) : nullptr,
                          argsInside ? argc : 0);
-        Debug_WriteLocals(w, f.locals, true);
+        // The record keeps its caller's locals: the object and the dense slots (laid out by the
+        // caller's code, the record's buffer).
+        Debug_WriteLocals(w, f.locals, reinterpret_cast<const RValue*>(uintptr_t(f.reserved1)), f.buffer, true);
         ++written;
         if (f.callerFrameDistance <= 0) break;
         rec = top - f.callerFrameDistance;
@@ -321,11 +323,17 @@ void Debug_WriteInstanceVariables(DbgWriter& w, KZObjectBase* instance, bool ena
     w.Patch(countAt, count);
 }
 
-void Debug_WriteLocals(DbgWriter& w, KZObjectBase* locals, bool enabled)
+void Debug_WriteLocals(DbgWriter& w, KZObjectBase* locals, const RValue* slots, const VMBuffer* layout, bool enabled)
 {
     const size_t countAt = w.Placeholder();
     if (!enabled) return;
     uint32_t count = 0;
+    for (int32_t i = 0; slots && layout && i < layout->localSlotCount; ++i) {
+        if (slots[i].Kind() == VALUE_UNSET) continue;
+        w.S32(layout->localIds[i]);
+        Debug_WriteValue(w, &slots[i]);
+        ++count;
+    }
     ForEachMember(locals, [&](int32_t slot, RValue* v) {
         w.S32(slot);
         Debug_WriteValue(w, v);
@@ -416,7 +424,7 @@ void Debug_WriteCallStack(DbgWriter& w, VMExec* current, bool enabled)
     for (VMExec* run = current; run; run = run->prev) {
         if (run != current) {
             WriteFrameRecord(w, run->buffer, run->start, run->self, run->other, run->args, run->argc);
-            Debug_WriteLocals(w, run->locals, true);
+            Debug_WriteLocals(w, run->locals, run->localSlots, run->buffer, true);
             ++count;
         }
         count += uint32_t(WriteNestedRecords(w, run));
@@ -446,7 +454,7 @@ void Debug_WriteVMState(DbgWriter& w, int32_t flags)
         w.U32(uint32_t(run->start));
         WriteSelf(w, run->self);
         WriteSelf(w, run->other);
-        Debug_WriteLocals(w, run->locals, (flags & 0x10) != 0);
+        Debug_WriteLocals(w, run->locals, run->localSlots, run->buffer, (flags & 0x10) != 0);
         if ((flags & 0x20) && IsInstance(run->self)) {
             w.U32(1);
             Debug_WriteInstance(w, static_cast<CInstance*>(run->self));

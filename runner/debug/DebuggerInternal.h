@@ -11,6 +11,7 @@ class KZObjectBase;
 class CInstance;
 struct RValue;
 struct VMExec;
+struct VMBuffer;
 
 // ---- shared state (Debugger.cpp) ----
 bool Debug_GamePaused();
@@ -27,7 +28,9 @@ extern int32_t g_DebugFirstUnsentVariable;
 void Debug_WriteValue(DbgWriter& w, const RValue* value);
 void Debug_WriteGlobals(DbgWriter& w, bool enabled);
 void Debug_WriteInstanceVariables(DbgWriter& w, KZObjectBase* instance, bool enabled);
-void Debug_WriteLocals(DbgWriter& w, KZObjectBase* locals, bool enabled);
+// A frame's locals: its dense slots (laid out by `layout`, the frame's code; null: none) that hold
+// a value, then the variables of its locals object's map.
+void Debug_WriteLocals(DbgWriter& w, KZObjectBase* locals, const RValue* slots, const VMBuffer* layout, bool enabled);
 void Debug_WriteObjectMembers(DbgWriter& w, KZObjectBase* object, bool enabled);
 void Debug_WriteInstance(DbgWriter& w, CInstance* instance);
 void Debug_WriteCallStack(DbgWriter& w, VMExec* current, bool enabled);

@@ -41,6 +41,41 @@ void VM_FreeTryRecords(VMTryRecord* head);
 // Releases the references held by a popped frame's argc argument slots, leaving those undefined.
 void VM_ReleaseArgSlots(uint8_t* args, int32_t argc);
 
+// The locals stack: the slots of the frames that hold their locals themselves (kVMLocalsInFrame),
+// the innermost frame's on top. One block serves every run: all byte code runs on the main thread
+// and frames end in the reverse order of their start, by return, by unwinding or with their run
+// (VM_DropFrames). The block never moves, so a frame's slots (and an object made over them) keep
+// their address for the frame's life. Its slots below the top are values; above it, nothing.
+struct VMFrameSlotStack {
+    RValue* base;
+    RValue* top;
+    RValue* end;
+};
+extern VMFrameSlotStack g_VMFrameSlots;
+// A called frame's locals when the locals stack could not take them: it makes the block on first
+// use and takes them there, else (the block full, or no layout) the frame makes its own object.
+void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf);
+// The returning frame's object made over its slots (VM_FrameLocals): let go of it as the frame's own
+// object would be, without the slots, which stay on the locals stack.
+void VM_CloseFrameLocals(KZObjectBase* locals);
+// Ends a frame that holds its locals in its slots (the top ones, from `slots`): their values are let
+// go of, an object made over them is closed, and the slots leave the stack. True when an object was
+// closed (a local-box cache must then forget it).
+__attribute__((always_inline)) inline bool VM_DropFrameSlots(RValue* slots, KZObjectBase* object)
+{
+    for (RValue *v = slots, *top = g_VMFrameSlots.top; v < top; ++v)
+        if (__builtin_expect(RValue_HoldsReference(v), 0)) RValue_Free(v);
+    g_VMFrameSlots.top = slots;
+    if (__builtin_expect(object != nullptr, 0)) {
+        VM_CloseFrameLocals(object);
+        return true;
+    }
+    return false;
+}
+// Pops every call frame of a run that ends with frames still pushed (a native exception leaving
+// it): their locals, try records and argument references go as a return would let go of them.
+void VM_DropFrames(VMExec* run);
+
 // The script a call of a method value runs: what the scope makes of the script the method holds,
 // remembered by the call site (the instruction at byte `at` of the running buffer) for one
 // generation of the scope's script table, and given again only for the same script (its statics
@@ -136,17 +171,33 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
         run->localsShared = 1;
         run->localSlots = VM_AdoptLocals(locals, buf);
     } else if (buf->localsCount >= 1) {
-        run->locals = VM_NewFrameLocals(buf);
-        run->localsShared = 0;
-        run->localSlots = run->locals->slots;
+        // The frame's locals are slots on the locals stack, all unset; no object until one is
+        // needed (VM_FrameLocals).
+        RValue* slots = g_VMFrameSlots.top;
+        const int32_t k = buf->localSlotCount;
+        if (__builtin_expect(k > 0 && g_VMFrameSlots.end - slots >= k, 1)) {
+            g_VMFrameSlots.top = slots + k;
+            for (int32_t i = 0; i < k; ++i) {
+                slots[i].v64 = 0;
+                slots[i].flags = 0;
+                slots[i].kind = VALUE_UNSET;
+            }
+            run->locals = nullptr;
+            run->localsShared = kVMLocalsInFrame;
+            run->localSlots = slots;
+        } else {
+            VM_EnterFrameLocalsSlow(run, buf);
+        }
     } else {
+        // No locals: nothing of its own for the return to let go of.
         run->locals = nullptr;
-        run->localsShared = 0;
+        run->localsShared = kVMLocalsShared;
         run->localSlots = nullptr;
     }
     // The local-box cache answers only for the current locals object; a new one may sit at the
     // address of one freed earlier, so its entries go. With no locals object nothing need go: a
-    // filled entry always names its (live) owner, so only cleared entries, giving null, can match.
+    // filled entry always names its (live) owner, so only cleared entries, giving null, can match
+    // (an object made later over the frame's slots clears the cache then).
     if (run->locals) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     run->callDepth++;
     return frame;
@@ -171,8 +222,18 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
 {
     int32_t calleeArgc = run->argc;
     uint8_t* calleeArgs = rec + kVMFrameSize;
-    KZObjectBase* calleeLocals = run->locals;
-    bool freeLocals = calleeLocals && !run->localsShared;
+    // The callee's own locals go first (one test for a callee with none of its own, kVMLocalsShared:
+    // the usual callee in a recursion), before the caller's are restored over the run's fields.
+    const int32_t calleeShared = run->localsShared;
+    if (__builtin_expect(calleeShared != kVMLocalsShared, 0)) {
+        KZObjectBase* calleeLocals = run->locals;
+        if (calleeShared == kVMLocalsInFrame) {
+            if (VM_DropFrameSlots(run->localSlots, calleeLocals)) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
+        } else if (calleeLocals && calleeShared == kVMLocalsOwn) {
+            VM_FreeLocals(calleeLocals, false);
+            memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
+        }
+    }
     VMCodeDesc* code = VM_FRAME_GET(rec, code);
     KZObjectBase* self = VM_FRAME_GET(rec, self);
     int32_t callerFrame = VM_FRAME_GET(rec, callerFrameDistance);
@@ -196,10 +257,6 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     run->locals = VM_FRAME_GET(rec, locals);
     run->localsShared = VM_FRAME_GET(rec, localsShared);
     run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
-    if (__builtin_expect(freeLocals, 0)) {
-        VM_FreeLocals(calleeLocals, false);
-        memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
-    }
     if (__builtin_expect(tries != nullptr, 0)) VM_FreeTryRecords(tries);
     // The callee's argument slots end up below the stack pointer: only their references go, out of
     // line when a slot's kind may hold one (its low six bits name a releasing kind; the release

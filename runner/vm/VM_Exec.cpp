@@ -631,6 +631,7 @@ bool VMBuffer::Prepare()
             b->error = "entry offset is inside an instruction";
             return false;
         }
+        b->callInline = b->flags >= 0;
         return true;
     }
     // Count and check that every instruction lies inside the code.
@@ -1061,6 +1062,7 @@ bool VMBuffer::Prepare()
     b->dispatch = dispatch;
     b->dispatchPlain = dispatchPlain;
     if (it == cache.end()) cache.emplace(b->code, b);
+    b->callInline = b->flags >= 0;
     return true;
 }
 
@@ -1113,6 +1115,7 @@ void VMBuffer::FreePrepared()
     b->switches = nullptr;
     b->switchCases = nullptr;
     b->verify = nullptr;
+    b->callInline = false;
 }
 
 // A buffer that borrowed arrays must not outlive their owner; buffers of one code block are freed
@@ -1372,8 +1375,7 @@ RValue* VM_AdoptLocals(KZObjectBase* l, const VMBuffer* b)
 
 RValue* VM_LocalById(VMExec* run, int32_t id, bool create)
 {
-    KZObjectBase* l = run->locals;
-    if (!l || id < 0) return nullptr;
+    if (id < 0) return nullptr;
     if (RValue* dense = run->localSlots) {
         const VMBuffer* b = run->buffer;
         const int32_t* ids = b->localIds;
@@ -1381,8 +1383,98 @@ RValue* VM_LocalById(VMExec* run, int32_t id, bool create)
         const int32_t* at = std::lower_bound(ids, end, id);
         if (at != end && *at == id) return &dense[at - ids];
     }
-    // Ids outside the layout (and every id of a locals object without one) live in the map.
+    KZObjectBase* l = run->locals;
+    // A locals object lent to this run by another whose current frame has its dense slots (a
+    // debugger's evaluation in a paused frame): the locals that frame's code names are those slots.
+    if (l && l->slots && !run->localSlots) {
+        for (const VMExec* r = run->prev; r; r = r->prev) {
+            if (r->locals != l || r->localSlots != l->slots || !r->buffer) continue;
+            const int32_t* ids = r->buffer->localIds;
+            const int32_t* end = ids + r->buffer->localSlotCount;
+            const int32_t* at = std::lower_bound(ids, end, id);
+            if (at != end && *at == id) return &l->slots[at - ids];
+            break;
+        }
+    }
+    // Ids outside the layout (and every id of a locals object without one) live in the map: a frame
+    // holding its locals in its slots makes its object to hold one.
+    if (!l) {
+        if (!create || run->localsShared != kVMLocalsInFrame) return nullptr;
+        l = VM_FrameLocals(run);
+    }
     return create ? KZObjectBase_CallGetOwnVarRef(l, id) : l->FindMapVar(id);
+}
+
+// ---- the locals stack ----------------------------------------------------------------------------
+
+namespace {
+// Slots of the locals stack (16 bytes each): deep enough for any recursion the VM stacks allow at
+// a few locals a frame; a frame that finds it full makes a locals object instead. The block is
+// reserved once; its pages are touched only as deep as frames go.
+constexpr int32_t kFrameSlotCount = 1 << 18;
+RValue g_noFrameSlots[1];
+} // namespace
+
+VMFrameSlotStack g_VMFrameSlots{g_noFrameSlots, g_noFrameSlots, g_noFrameSlots};
+
+int32_t VM_FrameSlotsInUse() { return int32_t(g_VMFrameSlots.top - g_VMFrameSlots.base); }
+
+void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf)
+{
+    const int32_t k = buf->localSlotCount;
+    if (k > 0 && g_VMFrameSlots.base == g_noFrameSlots) {
+        auto* block = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(kFrameSlotCount)));
+        if (block) g_VMFrameSlots = {block, block, block + kFrameSlotCount};
+    }
+    RValue* slots = g_VMFrameSlots.top;
+    if (k > 0 && g_VMFrameSlots.end - slots >= k) {
+        g_VMFrameSlots.top = slots + k;
+        ClearToUnset(slots, k);
+        run->locals = nullptr;
+        run->localsShared = kVMLocalsInFrame;
+        run->localSlots = slots;
+        return;
+    }
+    run->locals = VM_NewFrameLocals(buf);
+    run->localsShared = kVMLocalsOwn;
+    run->localSlots = run->locals->slots;
+}
+
+KZObjectBase* VM_FrameLocals(VMExec* run)
+{
+    if (run->locals || run->localsShared != kVMLocalsInFrame) return run->locals;
+    // An object of the frame's own, its slot array the frame's slots (borrowed: the object gives
+    // them back when the frame returns, VM_CloseFrameLocals), so the object and the frame's steps
+    // read and write the same locals.
+    KZObjectBase* l = TakeSpareLocals(0);
+    if (!l) l = VM_NewLocals(0);
+    const int32_t k = run->buffer->localSlotCount;
+    l->slots = run->localSlots;
+    l->numSlots = k;
+    l->slotCapacity = k;
+    run->locals = l;
+    // The cache may hold entries of an object freed at this address.
+    memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
+    return l;
+}
+
+void VM_CloseFrameLocals(KZObjectBase* l)
+{
+    // The slots stay with the locals stack (their values were let go of there); the object goes
+    // as a frame's own object without slots does.
+    l->slots = nullptr;
+    l->numSlots = 0;
+    l->slotCapacity = 0;
+    VM_FreeLocals(l, false);
+}
+
+void VM_DropFrames(VMExec* run)
+{
+    while (run->callDepth > 0 && run->frame && VM_FRAME_GET(run->frame, magic) == kVMFrameMagic && VM_FRAME_GET(run->frame, buffer)) {
+        VMResume resume;
+        VM_LeaveFrame(run, run->frame, &resume);
+        run->pc = resume.pc;
+    }
 }
 
 void VM_FreeLocals(KZObjectBase* locals, bool recycleMap)
@@ -1442,6 +1534,8 @@ struct RunGuard {
     {
         if (done) return;
         done = true;
+        // Frames a native exception left pushed go first: they may hold slots of the locals stack.
+        if (run->callDepth > 0) VM_DropFrames(run);
         if (run->prev) run->prev->next = nullptr;
         g_pCurrentExec = run->prev;
         if (run->tracePushed) {
@@ -1569,6 +1663,9 @@ void RunToEnd(VMExec& run, RunGuard& guard, RValue* result, int32_t argc, int32_
         if (g_VMDebuggerConnected || g_VMArmedBreakpoints > 0) VM_RunDebug(&run, result, false);
         else VM_RunFast(&run, result);
     } catch (...) {
+        // The arguments handed back are the run's own (its bottom frame's), not those of a call
+        // the exception left pushed.
+        VM_DropFrames(&run);
         handBack();
         guard.Finish();
         throw;

@@ -195,6 +195,9 @@ struct VMBuffer {
     // instruction pushes within itself. Entering a frame makes that room once, so the loops need
     // not check it per push.
     int32_t stackNeed = 0;
+    // Prepared and no constructor: what a call step must know of its callee before it enters it
+    // inline, in one test (set by preparation, cleared with the prepared arrays).
+    bool callInline = false;
 
     // Validates and prepares the buffer (idempotent). False when the code is malformed (an
     // instruction runs past the end, a branch lands outside the code or inside an operand, or the
@@ -305,7 +308,10 @@ struct VMExec {
     VMExec* next = nullptr;
     VMExec* prev = nullptr;
     uint8_t* stack = nullptr;
+    // Whose the current frame's locals are: kVMLocalsOwn, kVMLocalsShared (or none) or kVMLocalsInFrame.
     int32_t localsShared = 0;
+    // The frame's locals object: a caller's (shared), the frame's own, or (kVMLocalsInFrame) the one
+    // made over the frame's slots when something needed it by identity; null until then.
     KZObjectBase* locals = nullptr;
     KZObjectBase* self = nullptr;
     KZObjectBase* other = nullptr;
@@ -321,9 +327,10 @@ struct VMExec {
     int32_t callDepth = 0;
     int32_t start = 0;
     uint8_t* fastOps = nullptr; // the buffer's dispatch ids by byte offset (VM_DispatchIds)
-    // The current frame's locals as dense slots (the locals object's slot array, laid out by the
-    // buffer's localIds), or null when the frame's locals are reached by id through the object's
-    // variable map (no locals, or a caller's locals object with another layout).
+    // The current frame's locals as dense slots laid out by the buffer's localIds (the frame's own
+    // slots on the locals stack, or the locals object's slot array), or null when the frame's locals
+    // are reached by id through the object's variable map (no locals, or a caller's locals object
+    // with another layout).
     RValue* localSlots = nullptr;
     bool fromPool = true;
     int8_t resultOnTop = -1; // how the run ended: -1 fell off the end, 1 ret (value on top), 0 exit
@@ -333,15 +340,23 @@ struct VMExec {
     bool tracePushed = false;
     // Boxes of locals the fast loop found in the locals' variable map, by id (direct-mapped).
     // Boxes keep their address while their object lives. The cache is dropped whenever a locals
-    // object becomes current for the first time (a call that brings one) and whenever one is freed
-    // (the return of a call that made its own), so no entry can match a freed object or one that
-    // reuses a freed one's address; a caller's entries stay good across its calls.
+    // object becomes current for the first time (a call that brings one, or one made over a
+    // frame's slots) and whenever one is freed (the return of a call that made its own), so no
+    // entry can match a freed object or one that reuses a freed one's address; a caller's entries
+    // stay good across its calls. A frame that holds its locals in its slots clears nothing on
+    // entry: with no object, only cleared entries (giving null) can match.
     struct LocalCacheEntry {
         KZObjectBase* owner;
         int32_t id;
         RValue* box;
     } localCache[4]{};
 };
+
+// VMExec::localsShared: the frame made its locals object and frees it on return; a caller lent it,
+// or the frame has no locals (nothing of its own to let go of); the frame holds its locals in its
+// own slots on the locals stack (see VM_FrameLocals), with an object made over them only when
+// something needs one.
+constexpr int32_t kVMLocalsOwn = 0, kVMLocalsShared = 1, kVMLocalsInFrame = 2;
 
 // The running code's buffer and code record fields (a run without code has none).
 inline const uint8_t* VM_RunCode(const VMExec* r) { return r->buffer ? r->buffer->code : nullptr; }
@@ -559,7 +574,17 @@ KZObjectBase* VM_NewFrameLocals(const VMBuffer* buffer);
 // array laid out for the buffer; any other keeps its variables by id (null).
 RValue* VM_AdoptLocals(KZObjectBase* locals, const VMBuffer* buffer);
 // A local of the current frame by variable id: its dense slot, or its box in the locals object's
-// map (created when asked). Null without a locals object.
+// map (created when asked; a frame holding its locals in its slots makes its object for it). Null
+// when the frame has no locals.
 RValue* VM_LocalById(VMExec* run, int32_t id, bool create);
+// The current frame's locals object, for whatever needs it by identity (a debugger's evaluation
+// lent the frame's locals, a variable outside the code's layout): a frame holding its locals in
+// its own slots gets an object now, over those same slots, which lives until the frame returns.
+// Null for a frame without locals.
+KZObjectBase* VM_FrameLocals(VMExec* run);
+// Slots the frames now running hold on the locals stack (tests: 0 once every run has ended).
+int32_t VM_FrameSlotsInUse();
+// Whether the current frame has locals (in its slots or in an object).
+inline bool VM_HasLocals(const VMExec* run) { return run->locals || run->localSlots; }
 // The code's static struct (made on first use).
 KZObjectBase* VM_GetStaticStruct(VMExec* run);

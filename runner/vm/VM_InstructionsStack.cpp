@@ -139,19 +139,27 @@ RValue* LocalSlot(KZObjectBase* l, int32_t var, bool create)
     return create ? l->GetOrAddVarRef(var) : l->FindMapVar(var);
 }
 
+// The owner token of arrays made through the frame's locals: its locals object, or for a frame
+// holding its locals in its slots (no object made) those slots, as particular to the frame.
+inline int64_t LocalsOwnerToken(const VMExec* run)
+{
+    return run->locals ? int64_t(reinterpret_cast<intptr_t>(run->locals)) : int64_t(reinterpret_cast<intptr_t>(run->localSlots));
+}
+
 bool ReadLocal(VMExec* run, const VarRef& r, RValue* out, bool forWrite, bool grow)
 {
-    KZObjectBase* l = run->locals;
-    if (!l) return false;
+    if (!VM_HasLocals(run)) return false;
     RValue* slot = VM_LocalById(run, r.var, true);
     if (!slot) return false;
+    // (Null for a frame's own slots: no object holds them, so no barrier is owed for them.)
+    KZObjectBase* l = run->locals;
     if (forWrite && slot->Kind() != VALUE_ARRAY) {
         RValue_Free(slot);
         slot->v64 = 0;
         Array_MakeValue(slot, l);
     }
     int64_t savedOwner = Array_CurrentOwner;
-    Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(l));
+    Array_CurrentOwner = LocalsOwnerToken(run);
     bool ok = Array_GetElement(out, slot, l, r.index, forWrite, grow);
     Array_CurrentOwner = savedOwner;
     return ok;
@@ -276,7 +284,7 @@ VM_HANDLER(DoPush)
         break;
     case -7: ok = ReadLocal(run, r, out, r.forWrite, r.grow); break;
     case -8:
-        if (r.var > 99999 && run->locals) ok = ReadLocal(run, r, out, false, false) && out->Kind() != VALUE_UNSET;
+        if (r.var > 99999 && VM_HasLocals(run)) ok = ReadLocal(run, r, out, false, false) && out->Kind() != VALUE_UNSET;
         if (!ok) {
             out->kind = VALUE_UNSET;
             ok = run->self && sc->GetDirect(run->self, r.var, r.index, out, r.forWrite, r.grow);
@@ -624,12 +632,12 @@ VM_HANDLER(DoPop)
         }
         break;
     case -7: {
-        KZObjectBase* l = run->locals;
-        if (!l) {
+        if (!VM_HasLocals(run)) {
             if (deleteForm) pushBool(false);
             break;
         }
         RValue* slot = VM_LocalById(run, r.var, true);
+        KZObjectBase* l = run->locals; // (null: the frame's own slots)
         if (deleteForm) {
             pushBool(slot && slot->Kind() == VALUE_UNDEFINED);
             break;
@@ -813,9 +821,9 @@ VM_HANDLER(DoPopLocalFast)
     val.Load(sp);
     sp += 16;
     if (op & 0x10000000u) val.v()->flags &= ~2u;
-    KZObjectBase* l = run->locals;
-    if (l) {
+    if (VM_HasLocals(run)) {
         RValue* slot = VM_LocalById(run, int32_t(op & 0x07FFFFFF), true);
+        KZObjectBase* l = run->locals; // (null: the frame's own slots)
         if (!slot) {
             RValue_Free(val.v());
             VM_Fatal(run, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(int32_t(op & 0x07FFFFFF)));

@@ -2182,7 +2182,7 @@ L_CALL_SCRIPT: {
     VMCodeDesc* t;
     VMBuffer* tb;
     if (cb->callTargetsEpoch == g_VMCallTargetEpoch && (t = cb->callTargets[start >> 2]) && (tb = t->buffer) &&
-        tb->handlers && tb->flags >= 0 && !g_VMTrace &&
+        tb->callInline && !g_VMTrace &&
         sp - run->stack >= 16 * (tb->argsCount > n ? tb->argsCount - n : 0) + tb->stackNeed) {
         if (__builtin_expect(tb->argsCount > n, 0)) {
             // Fewer arguments than the callee declares: they move down and undefined fills the

@@ -7,6 +7,7 @@
 #include "runner/code/BuiltinRealForm.h"
 #include "runner/value/ArgGetters.h"
 #include <cmath>
+#include <stdexcept>
 #include "runner/value/ValueConvert.h"
 #include "runner/value/Compare.h"
 
@@ -370,7 +371,7 @@ KZObjectBase* g_frameLocals = nullptr;
 void Bi_FrameLocals(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
     RValue_SetReal(&result, 0);
-    g_frameLocals = g_pCurrentExec ? g_pCurrentExec->locals : nullptr;
+    g_frameLocals = g_pCurrentExec ? VM_FrameLocals(g_pCurrentExec) : nullptr;
 }
 // test_hold(a, b): a struct whose members a and b hold copies of the two arguments.
 void Bi_Hold(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -388,8 +389,10 @@ void Bi_Hold(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 // a struct holding its frame's values (a number and an array of it) alternate with collections of
 // every kind: automatic steps with no time budget over a heap large enough to spread marking and
 // sweeping over several steps, young and middle-generation collections (which promote the kept
-// object) and full ones. Every run reuses the one kept object, which stays in the table, unset
-// between runs; every struct handed back keeps its values; the heap verifier finds nothing.
+// object) and full ones. The callee asks for its locals object (the frame holds its locals in its
+// slots and makes the object then, over those slots); every run reuses the one kept object, which
+// stays in the table and gives the slots back to the frame when it returns; every struct handed back
+// keeps its values; the heap verifier finds nothing.
 TEST_F(VMCalls, KeptLocalsLiveThroughYoungAndFullCollections)
 {
     if (BuiltinIndex("test_frame_locals") < 0) Code_Function_Add("test_frame_locals", Bi_FrameLocals, 0, false);
@@ -432,8 +435,9 @@ TEST_F(VMCalls, KeptLocalsLiveThroughYoungAndFullCollections)
         sawSpreadStep = sawSpreadStep || g_GC.phase != 0;
         ASSERT_GE(kept->gcSlot, 0) << i;
         ASSERT_EQ(g_GC.table.objects[kept->gcSlot], kept) << "run " << i << ": the kept object left the table";
-        ASSERT_EQ(kept->numSlots, 2);
-        for (int32_t k = 0; k < 2; ++k) EXPECT_EQ(kept->slots[k].Kind(), uint32_t(VALUE_UNSET)) << i;
+        EXPECT_EQ(kept->numSlots, 0) << i;
+        EXPECT_EQ(kept->slots, nullptr) << i;
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << i;
         for (int32_t j = 0; j <= i; ++j) {
             const RValue* a = held[size_t(j)]->FindMapVar(Slot("a"));
             const RValue* b = held[size_t(j)]->FindMapVar(Slot("b"));
@@ -463,10 +467,11 @@ CWeakRef* g_localsWatch = nullptr;
 void Bi_WatchLocals(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
     RValue_SetReal(&result, 0);
-    if (!g_pCurrentExec || !g_pCurrentExec->locals) return;
+    KZObjectBase* locals = g_pCurrentExec ? VM_FrameLocals(g_pCurrentExec) : nullptr;
+    if (!locals) return;
     g_localsWatch = new CWeakRef();
-    g_localsWatch->SetTarget(g_pCurrentExec->locals);
-    g_pCurrentExec->locals->AddWeakRef(g_localsWatch);
+    g_localsWatch->SetTarget(locals);
+    locals->AddWeakRef(g_localsWatch);
     GC_AddPermanentRoot(g_localsWatch);
 }
 } // namespace
@@ -494,6 +499,163 @@ TEST_F(VMCalls, HeldLocalsAreNotKeptForLaterCalls)
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
     VM_ReleaseSpareLocals();
+}
+
+namespace {
+// test_double_local(): asks for the running frame's locals object and doubles the frame's local x
+// through the object's slot array; gives 1 when the object's slots are the frame's (x among them).
+void Bi_DoubleLocal(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    VMExec* run = g_pCurrentExec;
+    KZObjectBase* l = run ? VM_FrameLocals(run) : nullptr;
+    RValue* x = run ? VM_LocalById(run, Variable_GetOrAddSlot("x"), false) : nullptr;
+    const bool over = l && x && l->slots && x >= l->slots && x < l->slots + l->numSlots;
+    if (over) l->slots[x - l->slots].val *= 2;
+    RValue_SetReal(&result, over ? 1 : 0);
+}
+} // namespace
+
+// A called frame holds its locals in its own slots and makes no locals object unless asked. Asked
+// in the middle of the frame (here by a built-in, above a caller that holds its own locals too), it
+// makes one over those same slots: a write through the object is what the frame's next read sees,
+// and the frame goes on with its other locals as they were. Each call gets fresh locals, the
+// object goes with its frame, and every slot is given back, in every loop mode.
+TEST_F(VMCalls, ALocalsObjectMadeMidFrameSharesTheFramesSlots)
+{
+    if (BuiltinIndex("test_double_local") < 0) Code_Function_Add("test_double_local", Bi_DoubleLocal, 0, false);
+    Script("dbl", ".args 1\npush.v arguments.argument0\npop.v.v local.x\npush.s \"held\"\nconv.s.v\npop.v.v local.s\n"
+                  "call.i test_double_local/0\npop.v.v local.ok\npushloc.v x\npushloc.v ok\nadd.v.v\nret.v\n");
+    // mid(m) = dbl(m) + m = 3m + 1, its local read after the call.
+    Script("mid", ".args 1\npush.v arguments.argument0\npop.v.v local.m\npushloc.v m\ncall.i dbl/1\n"
+                  "pushloc.v m\nadd.v.v\nret.v\n");
+    VMScript& caller = Script("midcaller", "pushi.e 5\nconv.i.v\ncall.i mid/1\npushi.e 7\nconv.i.v\ncall.i mid/1\nadd.v.v\nret.v\n");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        EXPECT_EQ(Run(caller).val, 16 + 22) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VM_ReleaseSpareLocals();
+}
+
+namespace {
+// test_native_throw(): leaves by a native exception that is no script exception (as a failed
+// allocation in a built-in would).
+void Bi_NativeThrow(RValue&, CInstance*, CInstance*, int32_t, RValue*) { throw std::runtime_error("native"); }
+} // namespace
+
+namespace {
+VMCodeDesc* g_evalCode = nullptr;
+// test_eval_in_frame(): runs g_evalCode as a debugger's evaluation does, with the running frame's
+// locals object lent to it; its result is the built-in's.
+void Bi_EvalInFrame(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    VMExec* run = g_pCurrentExec;
+    RValue out;
+    VM_ExecuteCode(g_evalCode, run->self, run->other, &out, VM_FrameLocals(run), 0, nullptr);
+    g_pCurrentExec = run;
+    RValue_Free(&result);
+    result = out;
+    out.kind = VALUE_UNDEFINED;
+}
+} // namespace
+
+// Code run with a frame's locals object lent to it (a debugger's watch in the paused frame) reads
+// and writes that frame's locals, which the frame holds in its dense slots: the evaluation sees the
+// value the frame stored, and the frame then sees the evaluation's store, in every loop mode.
+TEST_F(VMCalls, AnEvaluationLentAFramesLocalsReadsAndWritesThem)
+{
+    if (BuiltinIndex("test_eval_in_frame") < 0) Code_Function_Add("test_eval_in_frame", Bi_EvalInFrame, 0, false);
+    g_evalCode = &Script("evalx", "pushloc.v x\npushi.e 1\nadd.i.v\npop.v.v local.x\npushloc.v x\nret.v\n").desc;
+    // framex(a): x = a; e = the evaluation (a + 1); result e * 100 + x (x now a + 1 too).
+    Script("framex", ".args 1\npush.v arguments.argument0\npop.v.v local.x\ncall.i test_eval_in_frame/0\n"
+                     "pushi.e 100\nconv.i.v\nmul.v.v\npushloc.v x\nadd.v.v\nret.v\n");
+    VMScript& caller = Script("framexcaller", "pushi.e 4\nconv.i.v\ncall.i framex/1\nret.v\n");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        EXPECT_EQ(Run(caller).val, 5 * 100 + 5) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VM_ReleaseSpareLocals();
+}
+
+// Frames holding their locals in their slots, 3000 deep (the VM stack grows under them), each with
+// a local read after its call returns and a local holding an array passed down: the sum comes back
+// and every reference the locals took is let go of. The same recursion ending in an error, caught
+// by a try record in the outermost code or leaving the run, lets go of every frame's locals too and
+// gives every slot back, in every loop mode; so does a native exception leaving the frames, which
+// no script handler sees.
+TEST_F(VMCalls, FrameLocalsThroughDeepRecursionAndExceptions)
+{
+    if (BuiltinIndex("test_native_throw") < 0) Code_Function_Add("test_native_throw", Bi_NativeThrow, 0, false);
+    auto rec = [](const char* name, const char* leaf) {
+        return std::string(".args 2\npush.v arguments.argument0\npop.v.v local.n\npush.v arguments.argument1\npop.v.v local.keep\n"
+                           "pushloc.v n\npushi.e 0\nconv.i.v\nset.v.v le\nbf more\n") +
+               leaf +
+               "more:\npushloc.v keep\npushloc.v n\npushi.e 1\nsub.i.v\ncall.i " + name +
+               "/2\npushloc.v n\nadd.v.v\nret.v\n";
+    };
+    Script("sumrec", rec("sumrec", "pushi.e 0\nconv.i.v\nret.v\n"));
+    Script("throwrec", rec("throwrec", "push.s \"deep\"\nconv.s.v\ncall.i test_throw/1\nret.v\n"));
+    Script("nativerec", rec("nativerec", "call.i test_native_throw/0\nret.v\n"));
+    const char* down = ".args 1\npush.v arguments.argument0\npush.i 3000\nconv.i.v\ncall.i NAME/2\nret.v\n";
+    auto named = [](std::string t, const char* name) { return t.replace(t.find("NAME"), 4, name); };
+    VMScript& sum = Script("sumdown", named(down, "sumrec"));
+    VMScript& bare = Script("throwdown", named(down, "throwrec"));
+    VMScript& native = Script("nativedown", named(down, "nativerec"));
+    std::string caught = "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i try_hook/2\npopz.v\n"
+                         "push.v arguments.argument0\ncall.i throwdown/1\npopz.v\n"
+                         "call.i try_end/0\npopz.v\npushi.e 1\nconv.i.v\nret.v\n"
+                         "pushi.e 30001\npopz.i\n"
+                         "ret.v\n"; // the caught exception value
+    const std::string caughtArgs = ".args 1\n" + caught;
+    VMScript& probe = Script("catcher", std::string(caughtArgs).replace(caughtArgs.find("CATCH"), 5, "0"));
+    const int32_t off = MarkerOffset(probe, 30001) - 4;
+    VMScript& catcher = Script("catcher", std::string(caughtArgs).replace(caughtArgs.find("CATCH"), 5, std::to_string(off)));
+    RValue arr;
+    ScriptArray* a = Array_MakeValue(&arr, nullptr);
+    const int32_t before = a->count;
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        EXPECT_EQ(Run(sum, nullptr, {arr}).val, 3000.0 * 3001 / 2) << m;
+        EXPECT_EQ(a->count, before) << m;
+        RValue e = Run(catcher, nullptr, {arr});
+        EXPECT_NE(VMTest_ExceptionMessage(e).find("thrown from a built-in: deep"), std::string::npos) << m;
+        RValue_Free(&e);
+        e.kind = VALUE_UNDEFINED;
+        EXPECT_EQ(a->count, before) << m;
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << m;
+        // (The error's own text names the value it was raised with.)
+        EXPECT_NE(RunError(bare).find("thrown from a built-in: deep"), std::string::npos) << m;
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << m;
+        EXPECT_EQ(g_pCurrentExec, nullptr) << m;
+        EXPECT_THROW(Run(native, nullptr, {arr}), std::runtime_error) << m;
+        EXPECT_EQ(a->count, before) << m;
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << m;
+        EXPECT_EQ(g_pCurrentExec, nullptr) << m;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&arr);
+    VM_ReleaseSpareLocals();
+}
+
+// A constructor called by index from byte code, with no construction pending, is an error at every
+// call: the first call (which resolves the call site) and the later ones, which a call step would
+// enter inline were its callee not a constructor.
+TEST_F(VMCalls, ACalledConstructorIsRefusedAtEveryCallOfItsSite)
+{
+    VMScript& ctor = Script("ctor", ".locals 1\npushi.e 1\nconv.i.v\npop.v.v local.c\npushloc.v c\nret.v\n");
+    ctor.buffer->flags = INT32_MIN;
+    VMScript& caller = Script("ctorcaller", "call.i ctor/0\nret.v\n");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_NE(RunError(caller).find("calling a constructor directly"), std::string::npos) << VMTest_LoopModeName(mode) << i;
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 TEST_F(VMCalls, ArgumentsAreCopiedBack)
