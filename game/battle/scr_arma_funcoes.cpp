@@ -29,8 +29,10 @@ Builtin b_show_debug_message("show_debug_message"), b_string("string"), b_struct
 Builtin b_asset_get_index("asset_get_index");
 Variable v_id("id"), v_image_angle("image_angle"), v_sprite_index("sprite_index");
 Variable v_x_of("x"), v_y_of("y"), v_direcao_olhando("direcao_olhando"), v_x_visual("x_visual"), v_y_visual("y_visual");
-Variable v_vida_sofrer_dano("vida_sofrer_dano"), v_sangrar_start("sangrar_start"), v_afastar_start("afastar_start");
-Variable v_player_instance_of("player_instance"), v_spr_ataque_of("spr_ataque"), v_ja_ricocheteei_of("ja_ricocheteei");
+OwnVariable v_vida_sofrer_dano("vida_sofrer_dano");
+Variable v_sangrar_start("sangrar_start"), v_afastar_start("afastar_start");
+OwnVariable v_player_instance_of("player_instance");
+Variable v_spr_ataque_of("spr_ataque"), v_ja_ricocheteei_of("ja_ricocheteei");
 BuiltinNumber<kRealFieldDirection> v_direction("direction");
 BuiltinNumber<kRealFieldSpeed> v_speed("speed");
 OwnVariable v_player_instance("player_instance"), v_nome("nome"), v_spr_ataque("spr_ataque");
@@ -120,7 +122,7 @@ bool BeginHit(CInstance* self, CInstance* other, int argc, RValue** args, Hit& h
     hit.projectile = Param(argc, args, 2);
     for (const RValue* v : {&hit.enemy, &hit.projectile, &hit.weapon})
         if (!armas::Exists(self, other, *v)) return false;
-    hit.player = GetOn(int32_t(Real(hit.weapon)), v_player_instance_of);
+    hit.player = GetOnOwn(int32_t(Real(hit.weapon)), v_player_instance_of);
     hit.enemyStands = true;
     return true;
 }
@@ -138,7 +140,7 @@ double Dano(CInstance* self, CInstance* other, Hit& hit)
 // the resting contacts of the projectiles that hurt an enemy once are most of a crowded battle's.
 bool Damage(CInstance* self, CInstance* other, Hit& hit, double factor, bool withSource)
 {
-    const RValue method = GetOn(int32_t(Real(hit.enemy)), v_vida_sofrer_dano);
+    const RValue method = GetOnOwn(int32_t(Real(hit.enemy)), v_vida_sofrer_dano);
     if (withSource && inimigo_dano_nao_conta(method, hit.projectile)) return false;
     hit.enemyStands = false;
     if (!withSource) return Real(armas::CallMethodValue(self, other, method, {Dano(self, other, hit) * factor})) > 0.5;
