@@ -274,10 +274,11 @@ RValue GetOn(int32_t target, const Variable& var)
     return out;
 }
 
-RValue GetOnOwn(int32_t target, const OwnVariable& var)
+const RValue& GetOnOwn(int32_t target, const OwnVariable& var, RValue& held)
 {
     if (const RValue* in = OwnIn(InstanceById(target), var)) return *in;
-    return GetOn(target, var);
+    held = GetOn(target, var);
+    return held;
 }
 
 void SetOn(int32_t target, const Variable& var, const Arg& value) { SetOnAt(target, var, kWhole, value); }

@@ -188,8 +188,9 @@ double GetRealOn(int32_t target, const Variable& var);
 RValue GetOn(int32_t target, const Variable& var);
 void SetOn(int32_t target, const Variable& var, const Arg& value);
 // target.name for a variable of the instance's own: read in place when the target is an instance
-// whose block holds it (no search of the instance's variables), else as GetOn reads it.
-RValue GetOnOwn(int32_t target, const OwnVariable& var);
+// whose block holds it (no search of the instance's variables, no copy; valid until that instance's
+// variables next change), else read as GetOn reads it into `held`, which is returned.
+const RValue& GetOnOwn(int32_t target, const OwnVariable& var, RValue& held);
 // target.name[index] = value (alarm[0] of an instance, or of every instance of an object).
 void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& value);
 
