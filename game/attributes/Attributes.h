@@ -97,6 +97,11 @@ enum Accumulator : int { KZ_ATTRIBUTE_ACCUMULATORS(KZ_ATTRIBUTE_INSTANCE_ENUM) k
 // Each instance's two globals, by Accumulator (a writer appends its records through the lists).
 extern Global* const g_lists[kAccumulatorCount];
 extern Global* const g_finals[kAccumulatorCount];
+// An instance's get with the period already told apart (IsNight): the folded value as stored, with
+// the get's own script errors for a slot or identifier it has no place for. The final values read
+// three of these for every value they work out.
+bool IsNight(const RValue& period);
+double Accumulated(Accumulator instance, const RValue& slot, bool night, int32_t id);
 }  // namespace attributes
 
 #define KZ_ATTRIBUTE_DECLARE(fn) RValue& fn(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);

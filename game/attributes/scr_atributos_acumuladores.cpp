@@ -104,16 +104,25 @@ void Reset(CInstance* self, int instance)
     }
 }
 
+// The folded value as stored, read in place (every final value a hit works out asks three).
+const RValue& Stored(int instance, int32_t slot, int32_t half, int32_t id, RValue& finals)
+{
+    const RValue* stored = GlobalIn(*g_finals[instance]);
+    if (!stored) {
+        finals = GetGlobal(*g_finals[instance]);
+        stored = &finals;
+    }
+    return CheckedElement(CheckedElement(CheckedElement(*stored, slot), half), id);
+}
+
 // The folded value as stored: only the exact text "Noite" reads the night half.
 RValue Get(int instance, int argc, RValue** args)
 {
     const int32_t slot = RValue_ToInt32(&Param(argc, args, 0));
-    const int32_t half = Equal(Param(argc, args, 1), k::noite) ? 1 : 0;
+    const int32_t half = IsNight(Param(argc, args, 1)) ? 1 : 0;
     const int32_t id = RValue_ToInt32(&Param(argc, args, 2));
-    // Read in place: every final value a hit works out asks three of these.
-    const RValue* stored = GlobalIn(*g_finals[instance]);
-    const RValue finals = stored ? RValue() : GetGlobal(*g_finals[instance]);
-    return CheckedElement(CheckedElement(CheckedElement(stored ? *stored : finals, slot), half), id);
+    RValue finals;
+    return Stored(instance, slot, half, id, finals);
 }
 
 // The script file's body: every slot's final values -314 (nothing folded before the first reset),
@@ -127,6 +136,15 @@ void Start(CInstance* self, int instance)
 }
 
 }  // namespace
+
+bool IsNight(const RValue& period) { return Equal(period, k::noite); }
+
+double Accumulated(Accumulator instance, const RValue& slot, bool night, int32_t id)
+{
+    const int32_t s = RValue_ToInt32(&slot);
+    RValue finals;
+    return Real(Stored(instance, s, night ? 1 : 0, id, finals));
+}
 }  // namespace attributes
 
 #define KZ_ATTRIBUTE_DEFINE_INSTANCE(e, file, lists, finals, reset, update, get)                    \

@@ -26,20 +26,20 @@ namespace final_values {
 
 Builtin b_max("max"), b_clamp("clamp");
 Global g_multiplayer_n_jogadores("multiplayer_n_jogadores");
-Variable v_player_n("player_n"), v_periodo_do_dia("periodo_do_dia"), v_personagem_id("personagem_id");
-Variable v_atributos_benzedeira("atributos_benzedeira");
+OwnVariable v_player_n("player_n"), v_periodo_do_dia("periodo_do_dia"), v_personagem_id("personagem_id");
+OwnVariable v_atributos_benzedeira("atributos_benzedeira");
 // The player's base values and character factors.
-Variable v_cura_base("cura_base"), v_armadura_base("armadura_base"), v_velocidade_base("velocidade_base");
-Variable v_recarga("recarga_ataque_mult_bonus_personagem"), v_pontos("pontos_de_bencao_mult_bonus_personagem");
-Variable v_dano_mult("dano_mult_bonus_personagem"), v_projeteis_bonus("numero_projeteis_bonus_personagem");
-Variable v_velocidade_projeteis_mult("velocidade_projeteis_mult_bonus_personagem");
-Variable v_duracao_mult("duracao_armas_mult_bonus_personagem"), v_critico_bonus("chance_critico_bonus_personagem");
-Variable v_area_mult("area_ataques_mult_bonus_personagem"), v_coleta_mult("area_de_coleta_mult_bonus_personagem");
+OwnVariable v_cura_base("cura_base"), v_armadura_base("armadura_base"), v_velocidade_base("velocidade_base");
+OwnVariable v_recarga("recarga_ataque_mult_bonus_personagem"), v_pontos("pontos_de_bencao_mult_bonus_personagem");
+OwnVariable v_dano_mult("dano_mult_bonus_personagem"), v_projeteis_bonus("numero_projeteis_bonus_personagem");
+OwnVariable v_velocidade_projeteis_mult("velocidade_projeteis_mult_bonus_personagem");
+OwnVariable v_duracao_mult("duracao_armas_mult_bonus_personagem"), v_critico_bonus("chance_critico_bonus_personagem");
+OwnVariable v_area_mult("area_ataques_mult_bonus_personagem"), v_coleta_mult("area_de_coleta_mult_bonus_personagem");
 // The weapon's values at its level.
-Variable v_atributos_dano("atributos_dano"), v_atributos_especial_dano("atributos_especial_dano");
-Variable v_atributos_projeteis("atributos_projeteis"), v_atributos_velocidade_projeteis("atributos_velocidade_projeteis");
-Variable v_atributos_duracao("atributos_duracao"), v_atributos_especial_duracao("atributos_especial_duracao");
-Variable v_atributos_critico("atributos_critico"), v_atributos_area("atributos_area");
+OwnVariable v_atributos_dano("atributos_dano"), v_atributos_especial_dano("atributos_especial_dano");
+OwnVariable v_atributos_projeteis("atributos_projeteis"), v_atributos_velocidade_projeteis("atributos_velocidade_projeteis");
+OwnVariable v_atributos_duracao("atributos_duracao"), v_atributos_especial_duracao("atributos_especial_duracao");
+OwnVariable v_atributos_critico("atributos_critico"), v_atributos_area("atributos_area");
 
 #define KZ_FINAL_VALUE_GLOBAL(fn) Global g_##fn(#fn);
 KZ_ATTRIBUTE_FINAL_VALUES(KZ_FINAL_VALUE_GLOBAL)
@@ -61,9 +61,9 @@ struct Row {
     Takes takes;
     int32_t id;           // the attribute identifier; -1: none
     Base base;
-    const Variable* field;  // the base's field (Player, Weapon)
+    const OwnVariable* field;  // the base's field (Player, Weapon)
     double constant;      // the base (Constant)
-    const Variable* factor;  // C; null: none
+    const OwnVariable* factor;  // C; null: none
     int healer;           // kPersonal, kNoHealer or a general blessing's index
     const char* order;    // the combination, left to right, of the letters B C H I E M L
     Step step;
@@ -130,19 +130,36 @@ RValue Number(double d)
 }
 
 // An accumulator's get (items, temporary effects or modifiers) for a slot, a period and an identifier.
-double Accumulated(CInstance* self, CompiledScriptFn get, const RValue& slot, const RValue& period, int32_t id)
+double Accumulated(attributes::Accumulator instance, const RValue& slot, const RValue& period, int32_t id)
 {
-    RValue identifier = Number(id), result;
-    RValue* args[] = {const_cast<RValue*>(&slot), const_cast<RValue*>(&period), &identifier};
-    get(self, nullptr, result, 3, args);
-    return Real(result);
+    return attributes::Accumulated(instance, slot, attributes::IsNight(period), id);
 }
 
 // An accumulator for a player instance: its slot and period read again for the call.
-double AccumulatedFor(CInstance* self, CompiledScriptFn get, int32_t player, int32_t id)
+double AccumulatedFor(attributes::Accumulator instance, int32_t player, int32_t id)
 {
-    return Accumulated(self, get, GetOn(player, v_player_n), GetOn(player, v_periodo_do_dia), id);
+    return Accumulated(instance, GetOn(player, v_player_n), GetOn(player, v_periodo_do_dia), id);
 }
+
+// A variable of a player or weapon instance: read in place where the instance keeps it in its own
+// block (a hit works out two values, each reading up to five of these), else by the general read
+// of target.name, which also answers for an id that names no instance.
+class Source {
+public:
+    Source(CInstance* instance, int32_t id, const OwnVariable& var) : in_(OwnIn(instance, var))
+    {
+        if (!in_) {
+            copy_ = GetOn(id, var);
+            in_ = &copy_;
+        }
+    }
+    const RValue& operator*() const { return *in_; }
+    double Number() const { return Real(*in_); }
+
+private:
+    RValue copy_;
+    const RValue* in_;
+};
 
 double General(CInstance* self, int index) { return Real(CallFn(self, nullptr, &benzedeira_get_valor_atributo_geral, {index})); }
 
@@ -169,34 +186,42 @@ double Combine(Fold fold, const char* order, const double* terms)
 double OfPlayer(CInstance* self, const Row& row, int argc, RValue** args)
 {
     const int32_t player = int32_t(Real(Param(argc, args, 0)));
+    CInstance* const playerInstance = InstanceById(player);
     const Fold fold = Atributo_Fold(row.id);
     enum { B, C, H, I, E, M, L };
     double terms[7] = {};
-    // The player's slot and period, read once for every source of this call.
-    const RValue slot = GetOn(player, v_player_n), period = GetOn(player, v_periodo_do_dia);
+    // The player's slot and period, read once for every source of this call. Nothing this call
+    // runs writes a variable, so what is read in place stays where it was found.
+    const Source slot(playerInstance, player, v_player_n), period(playerInstance, player, v_periodo_do_dia);
     switch (row.base) {
     case Base::FormLife: {
-        const bool day = Equal(period, k::dia);
+        const bool day = Equal(*period, k::dia);
         terms[B] = Real(CallFn(self, nullptr, day ? &conteudo_personagens_jogaveis_get_atributo_dia_vida
                                                   : &conteudo_personagens_jogaveis_get_atributo_noite_vida,
-                               {GetOn(player, v_personagem_id)}));
+                               {*Source(playerInstance, player, v_personagem_id)}));
         break;
     }
-    case Base::Player: terms[B] = GetRealOn(player, *row.field); break;
-    case Base::Weapon: terms[B] = GetRealOn(int32_t(Real(Param(argc, args, 1))), *row.field); break;
+    case Base::Player: terms[B] = Source(playerInstance, player, *row.field).Number(); break;
+    case Base::Weapon: {
+        const int32_t weapon = int32_t(Real(Param(argc, args, 1)));
+        terms[B] = Source(InstanceById(weapon), weapon, *row.field).Number();
+        break;
+    }
     case Base::Constant: terms[B] = row.constant; break;
     case Base::None: break;
     }
-    if (row.factor) terms[C] = GetRealOn(player, *row.factor);
+    if (row.factor) terms[C] = Source(playerInstance, player, *row.factor).Number();
     if (row.healer == kPersonal) {
         terms[H] = Real(CallFn(self, nullptr, &benzedeira_get_valor_atributo_personagem,
-                               {GetOn(player, v_atributos_benzedeira), row.id, period, fold == Fold::Product ? 1.0 : 0.0}));
+                               {*Source(playerInstance, player, v_atributos_benzedeira), row.id, *period,
+                                fold == Fold::Product ? 1.0 : 0.0}));
     } else if (row.healer >= 0) {
         terms[H] = General(self, row.healer);
     }
-    terms[I] = Accumulated(self, &itens_atributos_get, slot, period, row.id);
-    terms[E] = Accumulated(self, &efeitos_temp_atributos_get, slot, period, row.id);
-    terms[M] = Accumulated(self, &modificadores_atributos_get, slot, period, row.id);
+    const bool night = attributes::IsNight(*period);
+    terms[I] = attributes::Accumulated(attributes::itens, *slot, night, row.id);
+    terms[E] = attributes::Accumulated(attributes::efeitos_temp, *slot, night, row.id);
+    terms[M] = attributes::Accumulated(attributes::modificadores, *slot, night, row.id);
     if (std::string_view(row.order).find('L') != std::string_view::npos)
         terms[L] = Real(CallFn(self, nullptr, &atributo_get_valor_final_de_sorte_geral));
 
@@ -221,8 +246,8 @@ double OfPlayer(CInstance* self, const Row& row, int argc, RValue** args)
 double OfSlot(CInstance* self, const Row& row, const RValue& slot)
 {
     double value = General(self, row.healer);
-    for (CompiledScriptFn get : {&itens_atributos_get, &efeitos_temp_atributos_get, &modificadores_atributos_get})
-        for (const Const* period : {&k::dia, &k::noite}) value += Accumulated(self, get, slot, *period, row.id);
+    for (attributes::Accumulator instance : {attributes::itens, attributes::efeitos_temp, attributes::modificadores})
+        for (const Const* period : {&k::dia, &k::noite}) value += Accumulated(instance, slot, *period, row.id);
     return value;
 }
 
@@ -235,21 +260,21 @@ double Reis(CInstance* self, const Row& row, int argc, RValue** args)
     const RValue& player = Param(argc, args, 0);
     if (RValue_Kind(&player) != VALUE_UNDEFINED && !Equal(player, Number(kAllPlayers))) {
         const int32_t p = int32_t(Real(player));
-        const double i = AccumulatedFor(self, &itens_atributos_get, p, row.id);
-        const double e = AccumulatedFor(self, &efeitos_temp_atributos_get, p, row.id);
-        const double m = AccumulatedFor(self, &modificadores_atributos_get, p, row.id);
+        const double i = AccumulatedFor(attributes::itens, p, row.id);
+        const double e = AccumulatedFor(attributes::efeitos_temp, p, row.id);
+        const double m = AccumulatedFor(attributes::modificadores, p, row.id);
         return h * i * m * e;
     }
     double players = GetGlobalReal(g_multiplayer_n_jogadores);
     if (!(players >= 1)) players = 1;
     const int32_t count = int32_t(std::trunc(players));
     double totals[6] = {};  // items, effects, modifiers; each by day then by night
-    const CompiledScriptFn gets[] = {&itens_atributos_get, &efeitos_temp_atributos_get, &modificadores_atributos_get};
+    const attributes::Accumulator gets[] = {attributes::itens, attributes::efeitos_temp, attributes::modificadores};
     for (int32_t s = 0; s < count; ++s) {
         const RValue slot = Number(s);
         for (int g = 0; g < 3; ++g) {
-            totals[2 * g] += Accumulated(self, gets[g], slot, k::dia, row.id);
-            totals[2 * g + 1] += Accumulated(self, gets[g], slot, k::noite, row.id);
+            totals[2 * g] += Accumulated(gets[g], slot, k::dia, row.id);
+            totals[2 * g + 1] += Accumulated(gets[g], slot, k::noite, row.id);
         }
     }
     double value = h;

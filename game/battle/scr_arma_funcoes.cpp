@@ -29,8 +29,10 @@ Builtin b_show_debug_message("show_debug_message"), b_string("string"), b_struct
 Builtin b_asset_get_index("asset_get_index");
 Variable v_id("id"), v_image_angle("image_angle"), v_sprite_index("sprite_index");
 Variable v_x_of("x"), v_y_of("y"), v_direcao_olhando("direcao_olhando"), v_x_visual("x_visual"), v_y_visual("y_visual");
-Variable v_vida_sofrer_dano("vida_sofrer_dano"), v_sangrar_start("sangrar_start"), v_afastar_start("afastar_start");
-Variable v_player_instance_of("player_instance"), v_spr_ataque_of("spr_ataque"), v_ja_ricocheteei_of("ja_ricocheteei");
+OwnVariable v_vida_sofrer_dano("vida_sofrer_dano");
+Variable v_sangrar_start("sangrar_start"), v_afastar_start("afastar_start");
+OwnVariable v_player_instance_of("player_instance");
+Variable v_spr_ataque_of("spr_ataque"), v_ja_ricocheteei_of("ja_ricocheteei");
 BuiltinNumber<kRealFieldDirection> v_direction("direction");
 BuiltinNumber<kRealFieldSpeed> v_speed("speed");
 OwnVariable v_player_instance("player_instance"), v_nome("nome"), v_spr_ataque("spr_ataque");
@@ -108,19 +110,21 @@ double Visual(CInstance* self, CInstance* other, const RValue& player, const Var
 // damage function every step, and such a hit counts no damage. `enemyStands` says that the enemy
 // found at the start is still there because nothing has run since that could remove it: a hit
 // that could not count calls no damage method (see Damage).
+// The three ids are the call's own arguments, which nothing the call runs changes: every contact
+// of every projectile makes one of these, so they are not copied.
 struct Hit {
-    RValue weapon, enemy, projectile, player;
+    Hit(int argc, RValue** args) : weapon(Param(argc, args, 0)), enemy(Param(argc, args, 1)), projectile(Param(argc, args, 2)) {}
+    const RValue &weapon, &enemy, &projectile;
+    RValue player;
     double dano = 0;
     bool danoKnown = false, enemyStands = false;
 };
-bool BeginHit(CInstance* self, CInstance* other, int argc, RValue** args, Hit& hit)
+bool BeginHit(CInstance* self, CInstance* other, Hit& hit)
 {
-    hit.weapon = Param(argc, args, 0);
-    hit.enemy = Param(argc, args, 1);
-    hit.projectile = Param(argc, args, 2);
     for (const RValue* v : {&hit.enemy, &hit.projectile, &hit.weapon})
         if (!armas::Exists(self, other, *v)) return false;
-    hit.player = GetOn(int32_t(Real(hit.weapon)), v_player_instance_of);
+    RValue held;
+    hit.player = GetOnOwn(int32_t(Real(hit.weapon)), v_player_instance_of, held);
     hit.enemyStands = true;
     return true;
 }
@@ -138,11 +142,14 @@ double Dano(CInstance* self, CInstance* other, Hit& hit)
 // the resting contacts of the projectiles that hurt an enemy once are most of a crowded battle's.
 bool Damage(CInstance* self, CInstance* other, Hit& hit, double factor, bool withSource)
 {
-    const RValue method = GetOn(int32_t(Real(hit.enemy)), v_vida_sofrer_dano);
+    // Read in place: nothing writes the enemy's variables before the call copies the method.
+    RValue held;
+    const RValue& method = GetOnOwn(int32_t(Real(hit.enemy)), v_vida_sofrer_dano, held);
     if (withSource && inimigo_dano_nao_conta(method, hit.projectile)) return false;
     hit.enemyStands = false;
-    if (!withSource) return Real(armas::CallMethodValue(self, other, method, {Dano(self, other, hit) * factor})) > 0.5;
-    return Real(armas::CallMethodValue(self, other, method, {Dano(self, other, hit) * factor, hit.projectile})) > 0.5;
+    const double dano = Dano(self, other, hit) * factor;
+    if (!withSource) return Real(armas::CallMethodValue(self, other, method, {dano})) > 0.5;
+    return Real(armas::CallMethodValue(self, other, method, {dano, hit.projectile})) > 0.5;
 }
 // The critical test on an enemy that survived: r = random(1) against the critical chance. The
 // number is drawn whether or not the chance matters (`needed` false: the answer is false), so the
@@ -243,8 +250,8 @@ RValue& arma_ataque_teste(CInstance* self, CInstance* other, RValue& result, int
 RValue& arma_dano_teste(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    Hit hit;
-    if (!BeginHit(self, other, argc, args, hit)) return result;
+    Hit hit(argc, args);
+    if (!BeginHit(self, other, hit)) return result;
     Damage(self, other, hit, 1, false);
     if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit)) Damage(self, other, hit, 1, false);
     return result;
@@ -283,8 +290,8 @@ RValue& arma_ataque_garras(CInstance* self, CInstance* other, RValue& result, in
 RValue& arma_dano_garras(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    Hit hit;
-    if (!BeginHit(self, other, argc, args, hit)) return result;
+    Hit hit(argc, args);
+    if (!BeginHit(self, other, hit)) return result;
     const double especial = Final(self, other, &atributo_get_valor_final_de_dano_especial_da_arma, hit.player, hit.weapon);
     const double duracao = Final(self, other, &atributo_get_valor_final_de_duracao_dano_especial_das_armas, hit.player, hit.weapon);
     if (!Damage(self, other, hit, 1, true) || !armas::Exists(self, other, hit.enemy)) return result;
@@ -335,8 +342,8 @@ RValue& arma_ataque_peixeira(CInstance* self, CInstance* other, RValue& result, 
 RValue& arma_dano_peixeira(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    Hit hit;
-    if (!BeginHit(self, other, argc, args, hit)) return result;
+    Hit hit(argc, args);
+    if (!BeginHit(self, other, hit)) return result;
     Damage(self, other, hit, 1, false);
     Push(self, other, hit, 1000, 0.1);
     if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit)) Damage(self, other, hit, 1, false);
@@ -380,8 +387,8 @@ RValue& arma_ataque_chinelo(CInstance* self, CInstance* other, RValue& result, i
 RValue& arma_dano_chinelo(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    Hit hit;
-    if (!BeginHit(self, other, argc, args, hit)) return result;
+    Hit hit(argc, args);
+    if (!BeginHit(self, other, hit)) return result;
     const bool counted = Damage(self, other, hit, 1, true);
     With(self, other, hit.projectile, [&](CInstance* p, CInstance* po) {
         if (Real(Get(p, v_ja_ricocheteei)) > 0.5) return;
@@ -431,8 +438,8 @@ RValue& arma_ataque_sanfona(CInstance* self, CInstance* other, RValue& result, i
 RValue& arma_dano_sanfona(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    Hit hit;
-    if (!BeginHit(self, other, argc, args, hit)) return result;
+    Hit hit(argc, args);
+    if (!BeginHit(self, other, hit)) return result;
     const bool counted = Damage(self, other, hit, 1, true);
     CriticalExtra(self, other, hit, counted, 1);
     return result;
@@ -492,8 +499,8 @@ RValue& arma_ataque_espingarda(CInstance* self, CInstance* other, RValue& result
 RValue& arma_dano_espingarda(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    Hit hit;
-    if (!BeginHit(self, other, argc, args, hit)) return result;
+    Hit hit(argc, args);
+    if (!BeginHit(self, other, hit)) return result;
     const bool counted = Damage(self, other, hit, 1, true);
     CriticalExtra(self, other, hit, counted, 2);
     return result;

@@ -274,6 +274,13 @@ RValue GetOn(int32_t target, const Variable& var)
     return out;
 }
 
+const RValue& GetOnOwn(int32_t target, const OwnVariable& var, RValue& held)
+{
+    if (const RValue* in = OwnIn(InstanceById(target), var)) return *in;
+    held = GetOn(target, var);
+    return held;
+}
+
 void SetOn(int32_t target, const Variable& var, const Arg& value) { SetOnAt(target, var, kWhole, value); }
 
 void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& value)
@@ -308,6 +315,13 @@ int32_t InstanceExistsById(const RValue& target)
 }
 
 bool InstanceLive(const CInstance* self) { return self && !(self->instFlags & kInstInactive); }
+
+CInstance* InstanceById(int32_t id)
+{
+    if (id < kFirstInstanceId) return nullptr;
+    CInstance* i = Instance_FindById(id);
+    return i && !(i->instFlags & kInstGone) ? i : nullptr;
+}
 
 void WithRun(CInstance* self, CInstance* other, const RValue& target, WithBody body, void* context)
 {

@@ -187,6 +187,10 @@ RValue GetAt(CInstance* self, const Variable& var, int32_t index);
 double GetRealOn(int32_t target, const Variable& var);
 RValue GetOn(int32_t target, const Variable& var);
 void SetOn(int32_t target, const Variable& var, const Arg& value);
+// target.name for a variable of the instance's own: read in place when the target is an instance
+// whose block holds it (no search of the instance's variables, no copy; valid until that instance's
+// variables next change), else read as GetOn reads it into `held`, which is returned.
+const RValue& GetOnOwn(int32_t target, const OwnVariable& var, RValue& held);
 // target.name[index] = value (alarm[0] of an instance, or of every instance of an object).
 void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& value);
 
@@ -211,6 +215,10 @@ bool InstanceKnown(int32_t id);
 int32_t InstanceExistsById(const RValue& target);
 // instance_exists(self)'s answer: the instance is active.
 bool InstanceLive(const CInstance* self);
+// The instance a read of target.name reads for an instance id (at or above the first instance id):
+// in the game, active or deactivated, and not destroyed. Null for any other id. With OwnIn it reads
+// another instance's variable in place, where GetOn would find the instance again for every read.
+CInstance* InstanceById(int32_t id);
 
 // with (target) { body }: runs body once per instance the target denotes (an object's instances,
 // its children's included, or one instance id), with self set to that instance and other to the

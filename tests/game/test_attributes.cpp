@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -481,6 +482,62 @@ TEST_F(FinalValues, SlotCountsTakeBothHalvesAndReisAveragesTheLocalPlayers)
     }
     // One player's own: its form's half only (day: x1.2).
     EXPECT_DOUBLE_EQ(Real(&game::atributo_get_valor_final_de_ganho_de_reis, {m_player}), h * 1.2);
+}
+
+// A hit works out the weapon's damage and critical chance, reading the player's and the weapon's
+// fields where the instances keep them: each kind of source changed in turn gives the new value, bit
+// for bit the plain left-to-right product and sum of the sources.
+TEST_F(FinalValues, AHitsTwoValuesFollowEveryChangeOfTheirSources)
+{
+    const int32_t p = m_player, w = m_weapon;
+    const auto blessingValue = [&](const char* form, int32_t id) {
+        // The level-0 pair [level, value] of the form's record for the identifier.
+        const RValue blessings = game::GetOn(p, *Fields()[3]);
+        return game::ElementOf(game::ElementOf(game::ElementOf(blessings, form[0] == 'D' ? 0 : 1), id), 5);
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        double damage, critical;
+    };
+    const Case cases[] = {
+        {"as set up", [] {}, 10 * 1.5 * 1.1 * 1.0 * 1.0 * 1.0, 0.1 + 0.05 + 0.05 + 0.0 + 0.0 + 0.0},
+        {"the weapon's base", [&] { SetField(w, "atributos_dano", 12.5); SetField(w, "atributos_critico", 0.3); },
+         12.5 * 1.5 * 1.1, 0.3 + 0.05 + 0.05},
+        {"the character's factors", [&] { SetField(p, "dano_mult_bonus_personagem", 2.25); SetField(p, "chance_critico_bonus_personagem", 0.125); },
+         12.5 * 2.25 * 1.1, 0.3 + 0.125 + 0.05},
+        {"an item", [&] { Push(ga::itens, 0, 0, game::ATRIBUTO_DANO, "IT000", 1.2); Fn(&game::itens_atributos_valor_final_update, {0}); },
+         12.5 * 2.25 * 1.1 * 1.2, 0.3 + 0.125 + 0.05},
+        {"a temporary effect", [&] { Push(ga::efeitos_temp, 0, 0, game::ATRIBUTO_CRITICOS, "ET000", 0.15); Fn(&game::efeitos_temp_atributos_valor_final_update, {0}); },
+         12.5 * 2.25 * 1.1 * 1.2, 0.3 + 0.125 + 0.05 + 0.0 + 0.0 + 0.15},
+        {"a modifier", [&] { Push(ga::modificadores, 0, 0, game::ATRIBUTO_DANO, "MO000", 0.7); Fn(&game::modificadores_atributos_valor_final_update, {0}); },
+         12.5 * 2.25 * 1.1 * 1.2 * 0.7, 0.3 + 0.125 + 0.05 + 0.0 + 0.0 + 0.15},
+        {"the blessing's value, changed in the player's own array", [&] { game::StoreElement(blessingValue("Dia", 5), 1, 1.35); },
+         12.5 * 2.25 * 1.35 * 1.2 * 0.7, 0.3 + 0.125 + 0.05 + 0.0 + 0.0 + 0.15},
+        {"the form: the night's blessing and halves", [&] { SetField(p, "periodo_do_dia", "Noite"); },
+         12.5 * 2.25 * 1.0 * 1.0 * 1.0 * 1.0, 0.3 + 0.125 + 0.0},
+        {"a night item", [&] { Push(ga::itens, 0, 1, game::ATRIBUTO_DANO, "IT001", 3); Fn(&game::itens_atributos_valor_final_update, {0}); },
+         12.5 * 2.25 * 1.0 * 3.0, 0.3 + 0.125 + 0.0},
+        {"the slot: slot 1 has nothing", [&] { SetField(p, "player_n", 1); }, 12.5 * 2.25 * 1.0, 0.3 + 0.125 + 0.0},
+        {"a reset of the accumulators", [&] {
+             SetField(p, "player_n", 0);
+             SetField(p, "periodo_do_dia", "Dia");
+             for (CompiledScriptFn reset : {&game::itens_atributos_reset, &game::efeitos_temp_atributos_reset, &game::modificadores_atributos_reset})
+                 Fn(reset);
+         }, 12.5 * 2.25 * 1.35, 0.3 + 0.125 + 0.05},
+        {"the critical chance over 1", [&] { SetField(w, "atributos_critico", 0.9); }, 12.5 * 2.25 * 1.35, 1},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_EQ(Real(&game::atributo_get_valor_final_de_dano_da_arma, {p, w}), c.damage) << c.change;
+        EXPECT_EQ(Real(&game::atributo_get_valor_final_de_frequencia_de_criticos, {p, w}), c.critical) << c.change;
+    }
+    // The player named by its object (its first instance) and an id that names no instance read as a
+    // unit's target.name reads them: the same value, and the weapon's base as undefined, which is no
+    // number.
+    EXPECT_EQ(Real(&game::atributo_get_valor_final_de_dano_da_arma, {int(game::objects::obj_player_peleja), w}),
+              12.5 * 2.25 * 1.35);
+    EXPECT_EQ(Error(&game::atributo_get_valor_final_de_dano_da_arma, {p, 99999999}), "REAL argument incorrect type undefined");
 }
 
 // ---- The characters table ----
