@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include "runner/value/ValueConvert.h"
 #include "runner/value/Compare.h"
+#include "runner/vm/VM_Calls.h"
+#include <utility>
+#include <vector>
 
 
 namespace {
@@ -49,6 +52,9 @@ protected:
         GC_AddPermanentRoot(o);
         return o;
     }
+    // Recursions 3000 deep through frames with locals: sums, errors caught and uncaught and a native
+    // exception, each giving back every reference and every locals-stack slot, in every loop mode.
+    void DeepRecursionThroughFrames();
 };
 
 const char* kFib =
@@ -586,7 +592,7 @@ TEST_F(VMCalls, AnEvaluationLentAFramesLocalsReadsAndWritesThem)
 // by a try record in the outermost code or leaving the run, lets go of every frame's locals too and
 // gives every slot back, in every loop mode; so does a native exception leaving the frames, which
 // no script handler sees.
-TEST_F(VMCalls, FrameLocalsThroughDeepRecursionAndExceptions)
+void VMCalls::DeepRecursionThroughFrames()
 {
     if (BuiltinIndex("test_native_throw") < 0) Code_Function_Add("test_native_throw", Bi_NativeThrow, 0, false);
     auto rec = [](const char* name, const char* leaf) {
@@ -638,6 +644,113 @@ TEST_F(VMCalls, FrameLocalsThroughDeepRecursionAndExceptions)
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
     RValue_Free(&arr);
+    VM_ReleaseSpareLocals();
+}
+TEST_F(VMCalls, FrameLocalsThroughDeepRecursionAndExceptions) { DeepRecursionThroughFrames(); }
+
+namespace {
+// test_frame_kind(tag): notes under tag whose locals the calling frame has (kVMLocals*); gives tag.
+std::vector<std::pair<int32_t, int32_t>> g_frameKinds;
+void Bi_FrameKind(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    const int32_t tag = argc > 0 ? int32_t(KZGR(args, 0)) : 0;
+    g_frameKinds.emplace_back(tag, g_pCurrentExec ? g_pCurrentExec->localsShared : -1);
+    RValue_SetReal(&result, tag);
+}
+
+// Leaves the locals stack room for only `room` more slots while it lives (the block must exist:
+// a frame that found none would make it, at its full size).
+struct FrameSlotRoom {
+    RValue* saved = g_VMFrameSlots.end;
+    explicit FrameSlotRoom(int32_t room) { g_VMFrameSlots.end = g_VMFrameSlots.top + room; }
+    ~FrameSlotRoom() { g_VMFrameSlots.end = saved; }
+};
+} // namespace
+
+// Frames that find the locals stack full make a locals object of their own and compute what frames
+// in slots do: a recursion whose first ten frames fill the stack goes on twenty-one frames past it,
+// each reading its locals, having one doubled through the frame's locals object found by id,
+// calling a method value and a callee that takes the slot still free (frames in slots above frames
+// with their own object). Errors caught and uncaught and a native exception through such frames
+// let go of everything, and the stack is whole again after: later calls take slots, under the
+// lowered limit and with the full block back, in every loop mode.
+TEST_F(VMCalls, FramesPastAFullLocalsStackHaveLocalsOfTheirOwn)
+{
+    if (BuiltinIndex("test_frame_kind") < 0) Code_Function_Add("test_frame_kind", Bi_FrameKind, 1, false);
+    if (BuiltinIndex("test_double_local") < 0) Code_Function_Add("test_double_local", Bi_DoubleLocal, 0, false);
+    Script("kindleaf", ".args 1\npush.v arguments.argument0\npop.v.v local.y\npushi.e -1\nconv.i.v\ncall.i test_frame_kind/1\npopz.v\n"
+                       "pushloc.v y\nret.v\n");
+    VMScript& twice = Script("kindtwice", ".args 1\npush.v arguments.argument0\npop.v.v local.w\npushloc.v w\npushloc.v w\nadd.v.v\nret.v\n");
+    // lim(n) = lim(n - 1) + 1 (x doubled) + n (the leaf) + 2n (the method) + 2n (x), 0 for n <= 0.
+    VMScript& lim = Script("lim", ".args 1\npush.v arguments.argument0\npop.v.v local.n\npushloc.v n\npop.v.v local.x\n"
+                                  "pushloc.v n\ncall.i test_frame_kind/1\npopz.v\n"
+                                  "pushloc.v n\npushi.e 0\nconv.i.v\nset.v.v le\nbf more\npushi.e 0\nconv.i.v\nret.v\n"
+                                  "more:\npushloc.v n\npushi.e 1\nsub.i.v\ncall.i lim/1\n"
+                                  "call.i test_double_local/0\nadd.v.v\n"
+                                  "pushloc.v n\ncall.i kindleaf/1\nadd.v.v\n"
+                                  "pushloc.v n\npush.v self.tgt\npush.v self.m\ncall.v 1\nadd.v.v\n"
+                                  "pushloc.v x\nadd.v.v\nret.v\n");
+    KZObjectBase* self = NewStruct();
+    GC_AddPermanentRoot(self);
+    auto* m = new CScriptRef(0, VALUE_UNSET);
+    m->script = reinterpret_cast<CScript*>(&twice.desc);
+    VMTest_SetMember(m, "length", VMTest_Real(1));
+    VMTest_SetMember(self, "m", VMTest_Object(m));
+    VMTest_SetMember(self, "tgt", VMTest_Object(self));
+    VMScript& down = Script("limdown", "push.v arguments.argument0\ncall.i lim/1\nret.v\n");
+    auto limOf = [&](int32_t n) {
+        RValue arg;
+        RValue_SetReal(&arg, n);
+        return Run(down, self, {arg}).val;
+    };
+    auto expected = [](int32_t n) { return 5.0 * n * (n + 1) / 2 + n; };
+    // Every frame of lim and of the leaf in slots, or (tag, kind) of the first that is not.
+    auto allInFrame = [] {
+        for (auto& [tag, kind] : g_frameKinds)
+            if (kind != kVMLocalsInFrame) return std::make_pair(tag, kind);
+        return std::make_pair(0, int32_t(kVMLocalsInFrame));
+    };
+    // The block is made by the first frame that takes slots.
+    ASSERT_EQ(limOf(2), expected(2));
+    ASSERT_EQ(g_VMFrameSlots.end - g_VMFrameSlots.base, 1 << 18);
+    ASSERT_EQ(VM_FrameSlotsInUse(), 0);
+    const int32_t k = lim.buffer->localSlotCount;
+    ASSERT_GT(k, 0);
+    {
+        FrameSlotRoom room(10 * k + 1);
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            const char* name = VMTest_LoopModeName(mode);
+            g_frameKinds.clear();
+            EXPECT_EQ(limOf(30), expected(30)) << name;
+            EXPECT_EQ(VM_FrameSlotsInUse(), 0) << name;
+            ASSERT_EQ(g_frameKinds.size(), 31u + 30u) << name;
+            int32_t own = 0;
+            for (auto& [tag, kind] : g_frameKinds) {
+                // lim's frames from 30 down to 21 fill the stack; the leaf always finds its slot.
+                const int32_t want = tag < 0 || tag > 20 ? kVMLocalsInFrame : kVMLocalsOwn;
+                EXPECT_EQ(kind, want) << name << " frame " << tag;
+                own += kind == kVMLocalsOwn;
+            }
+            EXPECT_EQ(own, 21) << name;
+            g_frameKinds.clear();
+            EXPECT_EQ(limOf(5), expected(5)) << name;
+            EXPECT_EQ(allInFrame(), std::make_pair(0, int32_t(kVMLocalsInFrame))) << name;
+        }
+        VMTest_SetLoopMode(VMLoopMode::Goto);
+    }
+    {
+        // 500 frames of the deep recursions in slots, the rest past the limit.
+        FrameSlotRoom room(1000);
+        DeepRecursionThroughFrames();
+        g_frameKinds.clear();
+        EXPECT_EQ(limOf(9), expected(9));
+        EXPECT_EQ(allInFrame(), std::make_pair(0, int32_t(kVMLocalsInFrame)));
+    }
+    g_frameKinds.clear();
+    EXPECT_EQ(limOf(30), expected(30));
+    EXPECT_EQ(allInFrame(), std::make_pair(0, int32_t(kVMLocalsInFrame)));
+    EXPECT_EQ(VM_FrameSlotsInUse(), 0);
     VM_ReleaseSpareLocals();
 }
 
