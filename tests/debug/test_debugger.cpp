@@ -6,6 +6,7 @@
 #include "debug/DebuggerFixture.h"
 
 #include <cstring>
+#include <map>
 
 #include "common/ConsoleCapture.h"
 #include "runner/buffer/BufferTable.h"
@@ -891,6 +892,99 @@ TEST_F(Debugger, TheConsoleEchoesACommandAndPassesTextTheGlobalStructAndNumbers)
     EXPECT_NE(text.find(">test_console_args \"a b\" global 3\n"), std::string::npos) << text;
     EXPECT_NE(text.find("42\n"), std::string::npos) << text;
     EXPECT_EQ(s_consoleArgs, (std::vector<std::string>{"text:a b", "global", "real:3"}));
+}
+
+// ---- the locals of paused frames ----
+
+// The VM state with locals and the call stack, as the pause loop writes it for the frame that runs
+// test_vm_state() (taken the first time only).
+std::vector<uint8_t> s_localsState;
+void TakeVMState(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    if (s_localsState.empty()) {
+        DbgWriter w{s_localsState};
+        Debug_WriteVMState(w, 0x50);
+    }
+    RValue_SetReal(&result, 0);
+}
+
+// A locals block: name = value for each local listed.
+std::map<std::string, std::string> ReadLocals(DbgReader& r)
+{
+    std::map<std::string, std::string> locals;
+    const uint32_t count = r.U32();
+    for (uint32_t k = 0; k < count && !r.isShort; ++k) {
+        const int32_t id = r.S32();
+        const char* name = Variable_GetName(id);
+        locals[name ? name : "?"] = ReadValue(r);
+    }
+    return locals;
+}
+void ReadSelf(DbgReader& r)
+{
+    if (r.U32() == 0xFFFFFFFFu) ReadValue(r);
+}
+
+// The locals listed for a paused frame are its own, names and values: the current frame's (an
+// event's bottom frame), another run's frame (a script called from a script, holding its locals in
+// its slots, that created the instance whose event is paused), and the frames below it in that run
+// (its caller, in slots too, and the event that called it), each in its record of the call stack.
+TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnLocals)
+{
+    const std::string inner = Asm({"pushi.e 22", "conv.i.v", "pop.v.v local.mi", "push.s \"obj_b\"", "conv.s.v",
+                                   "call.i asset_get_index/1", "pushi.e 0", "conv.i.v", "pushi.e 0", "conv.i.v",
+                                   "pushi.e 0", "conv.i.v", "call.i instance_create_depth/4", "popz.v", "pushloc.v mi",
+                                   "ret.v"});
+    const std::string path = WriteJsonGameFile("debuglocals.win", R"({
+      "name": "debuglocals", "debug": true,
+      "scripts": [{"name": "scr_outer", "asm": )" +
+                                                   Asm({"push.s \"out\"", "conv.s.v", "pop.v.v local.so", "pushi.e 11",
+                                                        "conv.i.v", "pop.v.v local.mo", "call.i scr_inner/0", "ret.v"}) +
+                                                   R"(},
+                  {"name": "scr_inner", "asm": )" +
+                                                   inner + R"(}],
+      "objects": [{"name": "obj_b", "events": [{"type": "create", "asm": )" +
+                                                   Asm({"pushi.e 7", "conv.i.v", "pop.v.v local.own",
+                                                        "call.i test_vm_state/0", "popz.v"}) +
+                                                   R"(}]},
+                  {"name": "obj_c", "events": [{"type": "create", "asm": )" +
+                                                   Asm({"pushi.e 3", "conv.i.v", "pop.v.v local.ev", "call.i scr_outer/0",
+                                                        "popz.v"}) +
+                                                   R"(}]}],
+      "rooms": [{"name": "rm_main", "instances": [{"object": "obj_c", "x": 0, "y": 0}]}]
+    })");
+    s_localsState.clear();
+    InternalBuiltins_Register();
+    std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    ASSERT_TRUE(Runner_PreInit());
+    Code_Function_Add("test_vm_state", TakeVMState, 0, false);
+    Runner_Init();
+    const std::vector<uint8_t> state = s_localsState;
+    StopGame();
+    ASSERT_FALSE(state.empty());
+    DbgReader r(state.data(), state.size());
+    r.U64();
+    r.U32();
+    ReadSelf(r);
+    ReadSelf(r);
+    using Locals = std::map<std::string, std::string>;
+    EXPECT_EQ(ReadLocals(r), (Locals{{"own", "7.000000"}}));
+    EXPECT_EQ(r.U32(), 0u); // no instance record asked for
+    for (uint32_t n = r.U32(), k = 0; k < n; ++k) ReadValue(r);
+    const uint32_t records = r.U32();
+    std::vector<Locals> listed;
+    for (uint32_t k = 0; k < records && !r.isShort; ++k) {
+        r.U64();
+        r.U32();
+        ReadSelf(r);
+        ReadSelf(r);
+        for (uint32_t n = r.U32(), a = 0; a < n; ++a) ReadValue(r);
+        listed.push_back(ReadLocals(r));
+    }
+    ASSERT_FALSE(r.isShort);
+    EXPECT_EQ(listed, (std::vector<Locals>{{{"mi", "22.000000"}}, {{"mo", "11.000000"}, {"so", "out"}}, {{"ev", "3.000000"}}}));
 }
 
 // "-profiledump FILE 1" on a game that leaves debugging enabled writes the profile report.
