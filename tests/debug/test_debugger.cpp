@@ -908,7 +908,7 @@ void TakeVMState(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
     RValue_SetReal(&result, 0);
 }
 
-// A locals block: name = value for each local listed.
+// A locals block: name = value for each local listed (each once).
 std::map<std::string, std::string> ReadLocals(DbgReader& r)
 {
     std::map<std::string, std::string> locals;
@@ -916,7 +916,8 @@ std::map<std::string, std::string> ReadLocals(DbgReader& r)
     for (uint32_t k = 0; k < count && !r.isShort; ++k) {
         const int32_t id = r.S32();
         const char* name = Variable_GetName(id);
-        locals[name ? name : "?"] = ReadValue(r);
+        const std::string value = ReadValue(r);
+        EXPECT_TRUE(locals.emplace(name ? name : "?", value).second) << "listed twice: " << (name ? name : "?");
     }
     return locals;
 }
