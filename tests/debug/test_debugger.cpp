@@ -899,9 +899,12 @@ TEST_F(Debugger, TheConsoleEchoesACommandAndPassesTextTheGlobalStructAndNumbers)
 // The VM state with locals and the call stack, as the pause loop writes it for the frame that runs
 // test_vm_state() (taken the first time only).
 std::vector<uint8_t> s_localsState;
+int32_t s_callerRunLocals = -1; // whose locals the run below the paused one has (kVMLocals*)
 void TakeVMState(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
     if (s_localsState.empty()) {
+        const VMExec* below = g_pCurrentExec ? g_pCurrentExec->prev : nullptr;
+        s_callerRunLocals = below ? below->localsShared : -1;
         DbgWriter w{s_localsState};
         Debug_WriteVMState(w, 0x50);
     }
@@ -955,6 +958,7 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnLocals)
       "rooms": [{"name": "rm_main", "instances": [{"object": "obj_c", "x": 0, "y": 0}]}]
     })");
     s_localsState.clear();
+    s_callerRunLocals = -1;
     InternalBuiltins_Register();
     std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
     Runner_ParseCommandLine(&args);
@@ -965,6 +969,7 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnLocals)
     const std::vector<uint8_t> state = s_localsState;
     StopGame();
     ASSERT_FALSE(state.empty());
+    EXPECT_EQ(s_callerRunLocals, kVMLocalsInFrame);
     DbgReader r(state.data(), state.size());
     r.U64();
     r.U32();
