@@ -226,16 +226,16 @@ int32_t WriteNestedRecords(DbgWriter& w, VMExec* run)
     int32_t written = 0;
     while (written < kMaxNestedRecords && rec >= bottom && rec + kVMFrameSize <= top) {
         const VMCallFrame f = VM_ReadFrame(rec);
-        if (f.magic != kVMFrameMagic || !f.buffer) break;
+        if (f.magic != kVMFrameMagic || !f.code) break;
         // The caller's arguments lie right above its own frame record (the record keeps its count).
         const uint8_t* args = f.callerFrameDistance > 0 ? VM_FrameCallerArgs(top, f) : nullptr;
         const int32_t argc = f.argc;
         const bool argsInside = args && args >= bottom && args <= top && argc >= 0 && argc <= (top - args) / 16;
-        WriteFrameRecord(w, f.buffer, f.pc, f.self, f.other, argsInside ? reinterpret_cast<const RValue*>(args) : nullptr,
+        WriteFrameRecord(w, f.code->buffer, f.pc, f.self, f.other, argsInside ? reinterpret_cast<const RValue*>(args) : nullptr,
                          argsInside ? argc : 0);
         // The record keeps its caller's locals: the object and the dense slots (laid out by the
-        // caller's code, the record's buffer).
-        Debug_WriteLocals(w, f.locals, reinterpret_cast<const RValue*>(uintptr_t(f.reserved1)), f.buffer, true);
+        // caller's code).
+        Debug_WriteLocals(w, f.locals, reinterpret_cast<const RValue*>(uintptr_t(f.reserved1)), f.code->buffer, true);
         ++written;
         if (f.callerFrameDistance <= 0) break;
         rec = top - f.callerFrameDistance;

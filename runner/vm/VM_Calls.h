@@ -10,6 +10,8 @@
 //  - callerArgsDistance: the caller's arguments lie right above the caller's own frame record (so
 //    they are the caller's record + kVMFrameSize, wherever the stack has moved);
 //  - reserved0: unused (the argument count a call saves is the run's, which is the caller's);
+//  - buffer: the caller's code record holds it (a record keeps its buffer for its life); a call
+//    frame always names its caller's code, so a null code is what marks a run's bottom record;
 //  - the caller's name, line table and source text: its code record has them;
 //  - frameField (no code sets it: it stays 0) and selfPrototype (read by nothing).
 #pragma once
@@ -146,7 +148,6 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     VM_FRAME_PUT(frame, self, self);
     VM_FRAME_PUT(frame, other, run->other);
     VM_FRAME_PUT(frame, code, callerCode);
-    VM_FRAME_PUT(frame, buffer, run->buffer);
     VM_FRAME_PUT(frame, tryHead, static_cast<VMTryRecord*>(nullptr));
     VM_FRAME_PUT(frame, locals, run->locals);
     // The caller's dense locals (see VMExec::localSlots).
@@ -247,7 +248,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     resume->pc = VM_FRAME_GET(rec, pc);
     resume->switched = code != run->code;
     if (resume->switched) {
-        VMBuffer* buf = VM_FRAME_GET(rec, buffer);
+        VMBuffer* buf = code->buffer;
         run->code = code;
         run->buffer = buf;
         run->trace.name = code->name;

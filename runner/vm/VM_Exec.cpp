@@ -1470,7 +1470,7 @@ void VM_CloseFrameLocals(KZObjectBase* l)
 
 void VM_DropFrames(VMExec* run)
 {
-    while (run->callDepth > 0 && run->frame && VM_FRAME_GET(run->frame, magic) == kVMFrameMagic && VM_FRAME_GET(run->frame, buffer)) {
+    while (run->callDepth > 0 && run->frame && VM_FRAME_GET(run->frame, magic) == kVMFrameMagic && VM_FRAME_GET(run->frame, code)) {
         VMResume resume;
         VM_LeaveFrame(run, run->frame, &resume);
         run->pc = resume.pc;
@@ -1985,7 +1985,7 @@ uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
         VM_Fatal(run, "VM stack corrupt in %s", VM_RunName(run));
         return sp;
     }
-    if (!VM_FRAME_GET(rec, buffer)) return rec + kVMFrameSize;
+    if (!VM_FRAME_GET(rec, code)) return rec + kVMFrameSize;
     VMResume resume;
     uint8_t* top = VM_LeaveFrame(run, rec, &resume);
     run->pc = resume.pc;
@@ -2043,7 +2043,7 @@ bool VM_HasScriptHandler()
             // The innermost frame holding a record decides: a record with neither a catch nor a
             // finally handles nothing.
             if (f.tryHead) return f.tryHead->catchOffset != -1 || f.tryHead->finallyOffset != -1;
-            if (!f.buffer || f.callerFrameDistance < 0) break;
+            if (!f.code || f.callerFrameDistance < 0) break;
             fr = FromTop(r, f.callerFrameDistance);
         }
     }
@@ -2091,7 +2091,7 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             return sp;
         }
         VM_ReleaseLive(run->buffer, instr, true, 0, 0, run->frame);
-        if (!f.buffer) break;
+        if (!f.code) break;
         sp = VM_ReturnFromFrame(sp, run);
         instr = VM_RunOffsetMap(run) && run->pc > 0 ? VM_RunOffsetMap(run)[run->pc >> 2] - 1 : -1;
     }
@@ -2188,10 +2188,10 @@ uint8_t* VM_ThrowStep(VMExec* run, uint8_t* sp)
     for (uint8_t* fr = run->frame;;) {
         if (VM_FRAME_GET(fr, magic) != kVMFrameMagic) return nullptr;
         if ((t = VM_FRAME_GET(fr, tryHead))) break;
-        VMBuffer* caller = VM_FRAME_GET(fr, buffer);
+        VMCodeDesc* caller = VM_FRAME_GET(fr, code);
         int32_t up = VM_FRAME_GET(fr, callerFrameDistance);
         if (!caller || up < 0) return nullptr;
-        code = caller;
+        code = caller->buffer;
         fr = FromTop(run, up);
     }
     int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;

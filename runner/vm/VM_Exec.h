@@ -396,8 +396,8 @@ struct VMCallFrame {
     int32_t reserved0;
     KZObjectBase* self;
     KZObjectBase* other;
-    VMCodeDesc* code;
-    VMBuffer* buffer; // null marks the bottom record of a run
+    VMCodeDesc* code; // the caller's; null marks the bottom record of a run
+    VMBuffer* buffer; // (not written: the code record's)
     const int32_t* sourcePositions; // (not written: the code record's)
     const char* sourceText;         // (not written)
     const char* name;               // (not written)
