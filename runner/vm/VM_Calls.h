@@ -13,6 +13,8 @@
 //  - buffer: the caller's code record holds it (a record keeps its buffer for its life); a call
 //    frame always names its caller's code, so a null code is what marks a run's bottom record;
 //  - the caller's name, line table and source text: its code record has them;
+//  - tryHead: the run keeps every frame's try records in one list (VMExec::tryHead), each
+//    record knowing its stack position, so a call with no try block writes nothing for them;
 //  - frameField (no code sets it: it stays 0) and selfPrototype (read by nothing).
 #pragma once
 #include "runner/vm/VM_Internal.h"
@@ -38,8 +40,9 @@ inline void VM_FramePut(uint8_t* rec, size_t offset, T v)
 
 inline uint8_t* VM_FromTop(const VMExec* run, int32_t d) { return run->stack + run->stackSize - d; }
 
-// Frees a frame's try records (a frame that ends with a try still open: ret inside a try block).
-void VM_FreeTryRecords(VMTryRecord* head);
+// Frees the try records of the frame whose record is at `rec` (a frame that ends with a try still
+// open: ret inside a try block), leaving those of the frames that called it.
+void VM_FreeFrameTries(VMExec* run, const uint8_t* rec);
 // Releases the references held by a popped frame's argc argument slots, leaving those undefined.
 void VM_ReleaseArgSlots(uint8_t* args, int32_t argc);
 
@@ -148,7 +151,6 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     VM_FRAME_PUT(frame, self, self);
     VM_FRAME_PUT(frame, other, run->other);
     VM_FRAME_PUT(frame, code, callerCode);
-    VM_FRAME_PUT(frame, tryHead, static_cast<VMTryRecord*>(nullptr));
     VM_FRAME_PUT(frame, locals, run->locals);
     // The caller's dense locals (see VMExec::localSlots).
     VM_FRAME_PUT(frame, reserved1, uint64_t(reinterpret_cast<uintptr_t>(run->localSlots)));
@@ -238,7 +240,6 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     VMCodeDesc* code = VM_FRAME_GET(rec, code);
     KZObjectBase* self = VM_FRAME_GET(rec, self);
     int32_t callerFrame = VM_FRAME_GET(rec, callerFrameDistance);
-    VMTryRecord* tries = VM_FRAME_GET(rec, tryHead);
     // A call frame always records its caller's, whose arguments lie right above it.
     uint8_t* callerRec = run->stack + run->stackSize - callerFrame;
 
@@ -258,7 +259,9 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     run->locals = VM_FRAME_GET(rec, locals);
     run->localsShared = VM_FRAME_GET(rec, localsShared);
     run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
-    if (__builtin_expect(tries != nullptr, 0)) VM_FreeTryRecords(tries);
+    // Try records the callee left open (ret inside a try block) go with its frame; the caller's
+    // lie above the callee's frame record.
+    if (__builtin_expect(run->tryHead != nullptr, 0)) VM_FreeFrameTries(run, rec);
     // The callee's argument slots end up below the stack pointer: only their references go, out of
     // line when a slot's kind may hold one (its low six bits name a releasing kind; the release
     // checks the whole kind). Most calls pass reals (kind 0), told apart by one OR per slot, the

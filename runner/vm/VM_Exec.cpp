@@ -1524,6 +1524,7 @@ KZObjectBase* VM_GetStaticStruct(VMExec* run)
 // ---- execution entry ---------------------------------------------------------------------------
 
 namespace {
+void FreeTryRecord(VMTryRecord* t);
 // Restores the interpreter globals and frees what a run owns, on the normal and exceptional path.
 struct RunGuard {
     VMExec* run;
@@ -1536,6 +1537,11 @@ struct RunGuard {
         done = true;
         // Frames a native exception left pushed go first: they may hold slots of the locals stack.
         if (run->callDepth > 0) VM_DropFrames(run);
+        // Records still open are the bottom frame's (or those of frames an error abandoned).
+        while (VMTryRecord* t = run->tryHead) {
+            run->tryHead = t->next;
+            FreeTryRecord(t);
+        }
         if (run->prev) run->prev->next = nullptr;
         g_pCurrentExec = run->prev;
         if (run->tracePushed) {
@@ -1698,6 +1704,7 @@ inline void StartRun(VMExec& run, VMCodeDesc* code, VMBuffer* buf, KZObjectBase*
     run.buffer = buf;
     run.pc = buf->entryOffset;
     run.callDepth = 0;
+    run.tryHead = nullptr;
     run.fastOps = VM_DispatchIds(buf);
     run.instr = buf->offsetMap[run.pc >> 2];
     run.prev = g_pCurrentExec;
@@ -1956,12 +1963,11 @@ void FreeTryRecord(VMTryRecord* t)
 }
 } // namespace
 
-void VM_FreeTryRecords(VMTryRecord* t)
+void VM_FreeFrameTries(VMExec* run, const uint8_t* rec)
 {
-    while (t) {
-        VMTryRecord* nx = t->next;
+    while (VMTryRecord* t = VM_FrameTries(run, rec)) {
+        run->tryHead = t->next;
         FreeTryRecord(t);
-        t = nx;
     }
 }
 
@@ -2010,7 +2016,7 @@ void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOf
         return;
     }
     // Only the record list of the frame changes: the rest of the frame is neither read nor written.
-    t->next = VM_FRAME_GET(run->frame, tryHead);
+    t->next = run->tryHead;
     t->catchOffset = catchOffset;
     t->finallyOffset = finallyOffset;
     t->stackDistance = DistanceFromTop(run, sp);
@@ -2019,15 +2025,15 @@ void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOf
     t->layoutInstr = run->instr;
     t->self = run->self;
     t->other = run->other;
-    VM_FRAME_PUT(run->frame, tryHead, t);
+    run->tryHead = t;
 }
 
 void VM_PopTry(VMExec* run)
 {
     if (!run || !run->frame) return;
-    VMTryRecord* t = VM_FRAME_GET(run->frame, tryHead);
+    VMTryRecord* t = VM_FrameTries(run, run->frame);
     if (!t) return;
-    VM_FRAME_PUT(run->frame, tryHead, t->next);
+    run->tryHead = t->next;
     run->self = t->self;
     run->other = t->other;
     FreeTryRecord(t);
@@ -2042,7 +2048,7 @@ bool VM_HasScriptHandler()
             if (f.magic != kVMFrameMagic) break;
             // The innermost frame holding a record decides: a record with neither a catch nor a
             // finally handles nothing.
-            if (f.tryHead) return f.tryHead->catchOffset != -1 || f.tryHead->finallyOffset != -1;
+            if (VMTryRecord* t = VM_FrameTries(r, fr)) return t->catchOffset != -1 || t->finallyOffset != -1;
             if (!f.code || f.callerFrameDistance < 0) break;
             fr = FromTop(r, f.callerFrameDistance);
         }
@@ -2061,10 +2067,8 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
     for (;;) {
         VMCallFrame f = VM_ReadFrame(run->frame);
         if (f.magic != kVMFrameMagic) break;
-        if (f.tryHead) {
-            VMTryRecord* t = f.tryHead;
-            f.tryHead = t->next;
-            VM_WriteFrame(run->frame, f);
+        if (VMTryRecord* t = VM_FrameTries(run, run->frame)) {
+            run->tryHead = t->next;
             int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
             // A catch is entered only where the stack checker accepts the try position's layout.
             if (off < 0 || !VM_VerifyCatch(run->buffer, t->layoutInstr, VM_RunOffsetMap(run)[off >> 2])) {
@@ -2187,7 +2191,7 @@ uint8_t* VM_ThrowStep(VMExec* run, uint8_t* sp)
     VMTryRecord* t = nullptr;
     for (uint8_t* fr = run->frame;;) {
         if (VM_FRAME_GET(fr, magic) != kVMFrameMagic) return nullptr;
-        if ((t = VM_FRAME_GET(fr, tryHead))) break;
+        if ((t = VM_FrameTries(run, fr))) break;
         VMCodeDesc* caller = VM_FRAME_GET(fr, code);
         int32_t up = VM_FRAME_GET(fr, callerFrameDistance);
         if (!caller || up < 0) return nullptr;

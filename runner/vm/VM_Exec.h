@@ -32,6 +32,7 @@ struct VMExec;
 struct VMBuffer;
 struct VMCodeDesc;
 struct VMVerifyInfo;
+struct VMTryRecord;
 
 constexpr uint32_t kVMFrameMagic = 0xAABBCCDDu;
 constexpr int32_t kVMFrameSize = 120;
@@ -326,6 +327,11 @@ struct VMExec {
     int32_t instr = 0;
     int32_t callDepth = 0;
     int32_t start = 0;
+    // The run's open try records, innermost first, of every frame (a call writes nothing for them):
+    // a record belongs to the frame whose record lies right above its stack position, so the
+    // records of a frame at distance d from the stack top are the leading ones whose stackDistance
+    // is at least d (VM_FrameTries).
+    VMTryRecord* tryHead = nullptr;
     uint8_t* fastOps = nullptr; // the buffer's dispatch ids by byte offset (VM_DispatchIds)
     // The current frame's locals as dense slots laid out by the buffer's localIds (the frame's own
     // slots on the locals stack, or the locals object's slot array), or null when the frame's locals
@@ -401,7 +407,7 @@ struct VMCallFrame {
     const int32_t* sourcePositions; // (not written: the code record's)
     const char* sourceText;         // (not written)
     const char* name;               // (not written)
-    VMTryRecord* tryHead;
+    VMTryRecord* tryHead;           // (not written: the run keeps its try records, VMExec::tryHead)
     KZObjectBase* locals;
     uint64_t reserved1; // the caller's dense locals (VMExec::localSlots)
     KZObjectBase* selfPrototype; // (not written: nothing reads it)
@@ -421,6 +427,15 @@ inline void VM_WriteFrame(uint8_t* p, const VMCallFrame& f) { memcpy(p, &f, size
 inline uint8_t* VM_FrameCallerArgs(const uint8_t* top, const VMCallFrame& f)
 {
     return const_cast<uint8_t*>(top) - f.callerFrameDistance + kVMFrameSize;
+}
+
+// The innermost open try record of the frame whose record is at `fr` in run `run`, when no frame
+// inside it holds one (a walk from the innermost frame outward, or the current frame): null when
+// the frame holds none.
+inline VMTryRecord* VM_FrameTries(const VMExec* run, const uint8_t* fr)
+{
+    VMTryRecord* t = run->tryHead;
+    return t && t->stackDistance >= int32_t(run->stack + run->stackSize - fr) ? t : nullptr;
 }
 
 // ---- globals -----------------------------------------------------------------------------------

@@ -240,8 +240,14 @@ TEST_F(VMRuntime, TryBlocksTable)
         // exit inside a try block (its record goes with the frame); an error after it leaves the run.
         {"call.i exits_in_try/0\npopz.v\npush.s \"after\"\nconv.s.v\ncall.i internal_throw/1\npopz.v\npushi.e 0\nconv.i.v\nret.v\n",
          NAN, "after"},
+        // ret inside the callee's try block (its record goes with its frame), inside the caller's
+        // own try block: a throw after the return reaches the caller's catch.
+        {tryEnter + "call.i returns_in_try/0\npopz.v\npushi.e 9\nconv.i.v\ncall.i internal_throw/1\npopz.v\n" + tryLeave +
+             "pushi.e 0\nconv.i.v\nret.v\n" + caught + "pushloc.v e\npushi.e 1\nadd.i.v\nret.v\n",
+         10, nullptr},
     };
     Script("exits_in_try", tryEnter + "exit.e\n" + caught + "exit.e\n");
+    Script("returns_in_try", tryEnter + "pushi.e 2\nconv.i.v\nret.v\n" + caught + "pushi.e 0\nconv.i.v\nret.v\n");
     // The script the nested run runs: may_fail with its argument, as script number.
     Script("nested", ".args 1\npush.v arguments.argument0\ncall.i may_fail/1\nret.v\n");
     const std::string nested = std::to_string(scope.scriptNumbers.at("nested"));
