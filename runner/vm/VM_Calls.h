@@ -57,6 +57,15 @@ struct VMFrameSlotStack {
     RValue* end;
 };
 extern VMFrameSlotStack g_VMFrameSlots;
+// Leaves k slots unset without letting go of what they held (fresh or already emptied slots).
+__attribute__((always_inline)) inline void VM_ClearToUnset(RValue* slots, int32_t k)
+{
+    for (int32_t i = 0; i < k; ++i) {
+        slots[i].v64 = 0;
+        slots[i].flags = 0;
+        slots[i].kind = VALUE_UNSET;
+    }
+}
 // A called frame's locals when the locals stack could not take them: it makes the block on first
 // use and takes them there, else (the block full, or no layout) the frame makes its own object.
 void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf);
@@ -180,11 +189,7 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
         const int32_t k = buf->localSlotCount;
         if (__builtin_expect(k > 0 && g_VMFrameSlots.end - slots >= k, 1)) {
             g_VMFrameSlots.top = slots + k;
-            for (int32_t i = 0; i < k; ++i) {
-                slots[i].v64 = 0;
-                slots[i].flags = 0;
-                slots[i].kind = VALUE_UNSET;
-            }
+            VM_ClearToUnset(slots, k);
             run->locals = nullptr;
             run->localsShared = kVMLocalsInFrame;
             run->localSlots = slots;

@@ -1255,20 +1255,11 @@ struct SpareSlotArrays {
 };
 SpareSlotArrays g_spareSlots[kSpareSlotLengths + 1];
 
-void ClearToUnset(RValue* slots, int32_t k)
-{
-    for (int32_t i = 0; i < k; ++i) {
-        slots[i].v64 = 0;
-        slots[i].flags = 0;
-        slots[i].kind = VALUE_UNSET;
-    }
-}
-
 // Lets go of the values of k slots, as freeing their object would, and leaves them unset.
 void EmptySlots(RValue* slots, int32_t k)
 {
     for (int32_t i = 0; i < k; ++i) RValue_Free(&slots[i]);
-    ClearToUnset(slots, k);
+    VM_ClearToUnset(slots, k);
 }
 
 // Whole locals objects of returned frames, kept by their dense slot count (a few of each) for the
@@ -1351,7 +1342,7 @@ static RValue* AttachDenseSlots(KZObjectBase* l, const VMBuffer* b)
         slots = g_spareSlots[k].arrays[--g_spareSlots[k].count];
     } else {
         slots = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(k)));
-        ClearToUnset(slots, k);
+        VM_ClearToUnset(slots, k);
     }
     l->slots = slots;
     l->numSlots = k;
@@ -1429,7 +1420,7 @@ void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf)
     RValue* slots = g_VMFrameSlots.top;
     if (k > 0 && g_VMFrameSlots.end - slots >= k) {
         g_VMFrameSlots.top = slots + k;
-        ClearToUnset(slots, k);
+        VM_ClearToUnset(slots, k);
         run->locals = nullptr;
         run->localsShared = kVMLocalsInFrame;
         run->localSlots = slots;
