@@ -778,7 +778,8 @@ void PrintSlowestFrames(const FrameTimes& timed)
 // arithmetic loop (the processor's speed) and a fixed random walk over 64 MB (the memory's).
 // A slow run whose controls are slow by as much is the host; one whose controls stay put is ours.
 struct ProcessCpu {
-    rusage thread{}, self{};
+    rusage thread{};
+    double processSeconds = 0, threadSeconds = 0;  // the precise CPU clocks (rusage's split is by ticks)
     long migrations = 0;
     int cpu = -1;
     long hugeKb = 0;
@@ -820,7 +821,10 @@ ProcessCpu TakeProcessCpu()
 {
     ProcessCpu c;
     getrusage(RUSAGE_THREAD, &c.thread);
-    getrusage(RUSAGE_SELF, &c.self);
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    c.processSeconds = double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    c.threadSeconds = benchlua::ThreadCpuSeconds();
     c.migrations = ProcValue("/proc/thread-self/sched", "se.nr_migrations");
     c.cpu = sched_getcpu();
     c.hugeKb = ProcValue("/proc/self/smaps_rollup", "AnonHugePages");
@@ -916,7 +920,7 @@ void PrintRunTrace(const ProcessCpu& a, const ProcessCpu& b, const FrameTimes& t
                    int32_t batches)
 {
     const double user = Ms(b.thread.ru_utime) - Ms(a.thread.ru_utime), sys = Ms(b.thread.ru_stime) - Ms(a.thread.ru_stime);
-    const double all = Ms(b.self.ru_utime) + Ms(b.self.ru_stime) - Ms(a.self.ru_utime) - Ms(a.self.ru_stime);
+    const double others = ((b.processSeconds - a.processSeconds) - (b.threadSeconds - a.threadSeconds)) * 1e3;
     double collector = 0;
     for (const FrameNote& f : timed.notes) collector += f.collect;
     std::printf("trace: seed %u; layout %016llx; the timed frames' main thread: user %.0f ms, system %.1f ms, faults %ld minor %ld major, switches %ld "
@@ -924,7 +928,7 @@ void PrintRunTrace(const ProcessCpu& a, const ProcessCpu& b, const FrameTimes& t
                 "batches %d, collector steps %.2f ms; huge pages %ld -> %ld kB; stolen from the machine's processors %.0f ms\n",
                 Random_GetSeed(), (unsigned long long)LayoutFingerprint(), user, sys, b.thread.ru_minflt - a.thread.ru_minflt, b.thread.ru_majflt - a.thread.ru_majflt,
                 b.thread.ru_nvcsw - a.thread.ru_nvcsw, b.thread.ru_nivcsw - a.thread.ru_nivcsw, b.migrations - a.migrations, a.cpu,
-                b.cpu, all - user - sys, collections, batches, collector * 1e3, a.hugeKb, b.hugeKb, b.stolenMs - a.stolenMs);
+                b.cpu, others, collections, batches, collector * 1e3, a.hugeKb, b.hugeKb, b.stolenMs - a.stolenMs);
     std::printf("trace: host controls by block: arithmetic %s ms, walk over 8 MB %s ns a step, over 64 MB %s; update %s ms\n",
                 Spread(host.alu, "%.2f").c_str(), Spread(host.walkNear, "%.1f").c_str(), Spread(host.walkFar, "%.1f").c_str(),
                 Spread(host.update, "%.2f").c_str());
