@@ -26,7 +26,8 @@
 //     The spawner goes and the day lasts an hour, so no enemy arrives or leaves; the work still
 //     grows over the timed frames as the crowd gathers at the players (hit notes added a frame rise
 //     about fourfold from the first block of 100 frames to the last), the same in every process: a
-//     run's mean is the mean of that course. 1,000 frames after 120 of warm-up, on the thread's CPU clock: `update_ms` (input, update pass, collector)
+//     run's mean is the mean of that course. 1,000 frames after 120 of warm-up, on the thread's CPU
+//     clock: `update_ms` (input, update pass, collector)
 //     and `draw_ms` (the drawing pass), mean and p99; then 500 frames in blocks of 50 alternately
 //     without and with the HUD's instances visible: `hud_ms`, the difference of the mean draw.
 //     Targets: update and draw 3 ms or less each (p99 5 ms or less), the HUD 0.5 ms or less, no more
@@ -773,10 +774,11 @@ void PrintSlowestFrames(const FrameTimes& timed)
 // The same frames take from 2.5 to 5 ms of update in one process and another. The trace gives
 // what differs between processes: the main thread's user and system time, faults, switches and
 // migrations over the timed frames, the other threads' CPU (the collector's), the collections and
-// the thread's batches, the process's huge pages, the random seed; and two host controls run
-// between blocks of 100 frames on the thread's CPU clock, outside the frames' times: a fixed
-// arithmetic loop (the processor's speed) and a fixed random walk over 64 MB (the memory's).
-// A slow run whose controls are slow by as much is the host; one whose controls stay put is ours.
+// the thread's batches, the process's huge pages, the random seed, the instances' layout; and host
+// controls run on the thread's CPU clock outside the frames' times: before each block of 100 frames
+// a fixed arithmetic loop (the processor's speed) and random walks over 8 and 64 MB (the caches'
+// and the memory's), before each frame a tenth of the loop. A slow run whose controls are slow with
+// it is the host; one whose controls stay put is ours.
 struct ProcessCpu {
     rusage thread{};
     double processSeconds = 0, threadSeconds = 0;  // the precise CPU clocks (rusage's split is by ticks)
@@ -870,7 +872,7 @@ double Walk(const std::vector<uint32_t>& ring, int steps)
 }
 
 struct HostControls {
-    // Walks over 8 MB (within the processor's last-level cache, as the battle's data) and 64 MB
+    // Walks over 8 MB (within the processor's last-level cache when it has it to itself) and 64 MB
     // (beyond it: main memory).
     std::vector<uint32_t> near, far;
     std::vector<double> alu, walkNear, walkFar, update;
