@@ -23,8 +23,11 @@
 //     sandals and waves releasing hit lists), four temporary effects of player 0's day form (two good,
 //     two bad, the drink's screen effect among them) and the whole HUD: the stopwatch, the time-line
 //     strip on its surface, the effects column's four pies, 502 life bars and the blessing counter.
-//     The spawner goes and the day lasts an hour, so every frame does the same work. 1,000 frames
-//     after 120 of warm-up, on the thread's CPU clock: `update_ms` (input, update pass, collector)
+//     The spawner goes and the day lasts an hour, so no enemy arrives or leaves; the work still
+//     grows over the timed frames as the crowd gathers at the players (hit notes added a frame rise
+//     about fourfold from the first block of 100 frames to the last), the same in every process: a
+//     run's mean is the mean of that course. 1,000 frames after 120 of warm-up, on the thread's CPU
+//     clock: `update_ms` (input, update pass, collector)
 //     and `draw_ms` (the drawing pass), mean and p99; then 500 frames in blocks of 50 alternately
 //     without and with the HUD's instances visible: `hud_ms`, the difference of the mean draw.
 //     Targets: update and draw 3 ms or less each (p99 5 ms or less), the HUD 0.5 ms or less, no more
@@ -39,11 +42,27 @@
 //     phase and collections, objects registered, instances made and gone, projectile alarms, hit notes
 //     added and released, page faults, involuntary switches) beside the other frames' means, and the
 //     update by blocks of 100 frames; KZ_BENCH_FRAMES=<file> writes every frame's line to a file.
+//     A host control runs before each block, outside the frames' times: a fixed arithmetic loop on
+//     the thread's CPU clock (`host_ms`, its mean; 3.1 to 3.4 ms on a quiet host). The same binary's
+//     update swings up to 2x from one process to the next while the work is the same (the instances'
+//     heap layout too, with address randomisation off): a run whose control is slow ran on a busy
+//     host. KZ_BENCH_TRACE=1 prints what else could differ between two runs (system time, faults,
+//     switches, migrations, the collector's work and thread, huge pages, the host's stolen time, the
+//     random seed and a hash of the instances' layout) and, by block, walks over 8 and 64 MB beside
+//     the update; KZ_BENCH_TRACE=split also samples the update's stack to split it by routine.
 //     `bench_battle egl` runs it alone on the GL device (headless EGL; llvmpipe without a GPU) with
 //     the battle room's 2560 x 1440 view: each frame is waited for by reading a pixel back, and
 //     `frame_ms` (wall clock, the whole frame with the wait) is printed beside the CPU times.
 #include <benchmark/benchmark.h>
+#include <cxxabi.h>
+#include <elf.h>
+#include <execinfo.h>
+#include <link.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,7 +100,9 @@
 #include "runner/graphics/Surface.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/InstanceIteration.h"
+#include "runner/platform/Random.h"
 #include "runner/platform/Timing.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
@@ -749,6 +770,354 @@ void PrintSlowestFrames(const FrameTimes& timed)
 }
 
 
+// ---- KZ_BENCH_TRACE=1: what one process's timed frames had, to compare two runs ----
+// The same frames take from 2.5 to 5 ms of update in one process and another. The trace gives
+// what differs between processes: the main thread's user and system time, faults, switches and
+// migrations over the timed frames, the other threads' CPU (the collector's), the collections and
+// the thread's batches, the process's huge pages, the random seed, the instances' layout; and host
+// controls run on the thread's CPU clock outside the frames' times: before each block of 100 frames
+// a fixed arithmetic loop (the processor's speed) and random walks over 8 and 64 MB (the caches'
+// and the memory's), before each frame a tenth of the loop. A slow run whose controls are slow with
+// it is the host; one whose controls stay put is ours.
+struct ProcessCpu {
+    rusage thread{};
+    double processSeconds = 0, threadSeconds = 0;  // the precise CPU clocks (rusage's split is by ticks)
+    long migrations = 0;
+    int cpu = -1;
+    long hugeKb = 0;
+    double stolenMs = 0;
+};
+
+// A number from a "name: value" line of a /proc file (-1 when absent).
+long ProcValue(const char* path, const char* name)
+{
+    FILE* f = std::fopen(path, "r");
+    if (!f) return -1;
+    char line[256];
+    long value = -1;
+    const size_t n = std::strlen(name);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, name, n) == 0) {
+            const char* v = line + n;
+            while (*v == ' ' || *v == ':' || *v == '\t') ++v;
+            value = std::atol(v);
+            break;
+        }
+    std::fclose(f);
+    return value;
+}
+
+// The guest's stolen time over all processors, in ms: what the host ran elsewhere instead of this
+// machine's processors (a sign of a busy host, beside the controls).
+double StolenMs()
+{
+    FILE* f = std::fopen("/proc/stat", "r");
+    if (!f) return -1;
+    unsigned long long v[8] = {};
+    const int n = std::fscanf(f, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]);
+    std::fclose(f);
+    return n == 8 ? double(v[7]) * 1e3 / double(sysconf(_SC_CLK_TCK)) : -1;
+}
+
+ProcessCpu TakeProcessCpu()
+{
+    ProcessCpu c;
+    getrusage(RUSAGE_THREAD, &c.thread);
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    c.processSeconds = double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    c.threadSeconds = benchlua::ThreadCpuSeconds();
+    c.migrations = ProcValue("/proc/thread-self/sched", "se.nr_migrations");
+    c.cpu = sched_getcpu();
+    c.hugeKb = ProcValue("/proc/self/smaps_rollup", "AnonHugePages");
+    c.stolenMs = StolenMs();
+    return c;
+}
+
+// A hash of where every instance's record and its variables' boxes lie, in the room's order: two
+// runs with address randomisation off (setarch -R) that print the same hash had the same heap layout
+// for the instances the update reads.
+uint64_t LayoutFingerprint()
+{
+    uint64_t h = 1469598103934665603ull;
+    for (CInstance* i = Self(); i; i = i->next)
+        for (uintptr_t a : {reinterpret_cast<uintptr_t>(i), reinterpret_cast<uintptr_t>(i->inlineBoxes)}) h = (h ^ a) * 1099511628211ull;
+    return h;
+}
+
+double Ms(const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) * 1e-3; }
+
+// A single cycle over `entries` slots in random order: a walk along it waits on memory at each step.
+std::vector<uint32_t> RandomCycle(uint32_t entries)
+{
+    std::vector<uint32_t> order(entries), ring(entries);
+    for (uint32_t i = 0; i < entries; ++i) order[i] = i;
+    uint64_t x = 88172645463325252ull;
+    for (uint32_t i = entries - 1; i > 0; --i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        std::swap(order[i], order[x % (i + 1)]);
+    }
+    for (uint32_t i = 0; i < entries; ++i) ring[order[i]] = order[(i + 1) % entries];
+    return ring;
+}
+
+// ns a step of a walk of `steps` along `ring`, on the thread's CPU clock.
+double Walk(const std::vector<uint32_t>& ring, int steps)
+{
+    const double t0 = benchlua::ThreadCpuSeconds();
+    uint32_t at = 0;
+    for (int i = 0; i < steps; ++i) at = ring[at];
+    benchmark::DoNotOptimize(at);
+    return (benchlua::ThreadCpuSeconds() - t0) * 1e9 / steps;
+}
+
+struct HostControls {
+    // Walks over 8 MB (within the processor's last-level cache when it has it to itself) and 64 MB
+    // (beyond it: main memory).
+    std::vector<uint32_t> near, far;
+    std::vector<double> alu, walkNear, walkFar, update;
+    // The walks' 72 MB only when tracing; the arithmetic loop always (about 35 ms a run).
+    explicit HostControls(bool walk)
+    {
+        if (!walk) return;
+        near = RandomCycle(2u << 20);
+        far = RandomCycle(16u << 20);
+    }
+    // ms of `n` turns of a fixed arithmetic loop.
+    static double Arithmetic(long n)
+    {
+        const double t0 = benchlua::ThreadCpuSeconds();
+        volatile long s = 0;
+        for (long i = 0; i < n; ++i) s = s + i % 7;
+        return (benchlua::ThreadCpuSeconds() - t0) * 1e3;
+    }
+    // When tracing, a tenth of the loop just before each frame: the host's speed frame by frame.
+    std::vector<double> perFrame;
+    void BeforeFrame()
+    {
+        if (!near.empty()) perFrame.push_back(Arithmetic(300000));
+    }
+    // One block's controls: ms of the arithmetic loop, ns per step of each walk.
+    void Measure()
+    {
+        alu.push_back(Arithmetic(3000000));
+        if (near.empty()) return;
+        Walk(near, 1 << 20);  // brought into the cache first
+        walkNear.push_back(Walk(near, 200000));
+        walkFar.push_back(Walk(far, 200000));
+    }
+};
+
+std::string Spread(const std::vector<double>& v, const char* format)
+{
+    if (v.empty()) return "-";
+    char text[96];
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    const std::string f = std::string(format) + " (" + format + " to " + format + ")";
+    std::snprintf(text, sizeof text, f.c_str(), Mean(v), *lo, *hi);
+    return text;
+}
+
+void PrintRunTrace(const ProcessCpu& a, const ProcessCpu& b, const FrameTimes& timed, const HostControls& host, int32_t collections,
+                   int32_t batches)
+{
+    const double user = Ms(b.thread.ru_utime) - Ms(a.thread.ru_utime), sys = Ms(b.thread.ru_stime) - Ms(a.thread.ru_stime);
+    const double others = ((b.processSeconds - a.processSeconds) - (b.threadSeconds - a.threadSeconds)) * 1e3;
+    double collector = 0;
+    for (const FrameNote& f : timed.notes) collector += f.collect;
+    std::printf("trace: seed %u; layout %016llx; the timed frames' main thread: user %.0f ms, system %.1f ms, faults %ld minor %ld major, switches %ld "
+                "voluntary %ld involuntary, migrations %ld, processor %d -> %d; other threads' CPU %.1f ms; collections %d, thread "
+                "batches %d, collector steps %.2f ms; huge pages %ld -> %ld kB; stolen from the machine's processors %.0f ms\n",
+                Random_GetSeed(), (unsigned long long)LayoutFingerprint(), user, sys, b.thread.ru_minflt - a.thread.ru_minflt, b.thread.ru_majflt - a.thread.ru_majflt,
+                b.thread.ru_nvcsw - a.thread.ru_nvcsw, b.thread.ru_nivcsw - a.thread.ru_nivcsw, b.migrations - a.migrations, a.cpu,
+                b.cpu, others, collections, batches, collector * 1e3, a.hugeKb, b.hugeKb, b.stolenMs - a.stolenMs);
+    std::printf("trace: host controls by block: arithmetic %s ms, walk over 8 MB %s ns a step, over 64 MB %s; update %s ms\n",
+                Spread(host.alu, "%.2f").c_str(), Spread(host.walkNear, "%.1f").c_str(), Spread(host.walkFar, "%.1f").c_str(),
+                Spread(host.update, "%.2f").c_str());
+    // Frame by frame: each frame's update over the median of the 201 frames around it (the crowd's
+    // course taken out), by the speed of the short loop just before it.
+    const std::vector<double>& u = timed.update;
+    if (host.perFrame.size() == u.size() && !u.empty()) {
+        const double fastest = *std::min_element(host.perFrame.begin(), host.perFrame.end());
+        double sum[2] = {0, 0};
+        int count[2] = {0, 0};
+        for (size_t f = 0; f < u.size(); ++f) {
+            std::vector<double> around(u.begin() + ptrdiff_t(f >= 100 ? f - 100 : 0), u.begin() + ptrdiff_t(std::min(u.size(), f + 101)));
+            std::nth_element(around.begin(), around.begin() + ptrdiff_t(around.size() / 2), around.end());
+            const int slow = host.perFrame[f] > 1.3 * fastest;
+            sum[slow] += u[f] / around[around.size() / 2];
+            ++count[slow];
+        }
+        std::printf("trace: the short loop before each frame: fastest %.3f ms; %d frames after it ran within 1.3x of that, their update %.2fx "
+                    "the local median; %d after a slower loop, %.2fx\n",
+                    fastest, count[0], count[0] ? sum[0] / count[0] : 0.0, count[1], count[1] ? sum[1] / count[1] : 0.0);
+    }
+    std::printf("trace: block  update  arithmetic  8 MB  64 MB\n");
+    for (size_t k = 0; k < host.update.size() && k < host.alu.size() && k < host.walkFar.size(); ++k)
+        std::printf("trace: %5zu  %6.3f  %10.3f  %4.1f  %5.1f\n", k, host.update[k], host.alu[k], host.walkNear[k], host.walkFar[k]);
+}
+
+// KZ_BENCH_TRACE=split adds the update's split: the main thread's stack sampled on a timer of its
+// CPU clock (asked for every millisecond; the kernel's tick makes it every 4 ms here), each sample
+// put under the routine the update pass called (the collision pass, HandleStep, ...) and under its
+// innermost function, both named from this program's own symbol table; samples in the draw and
+// collector passes are counted apart. What taking the samples cost is printed (about 0.1 ms a frame).
+class StackSampler {
+public:
+    static constexpr int kDepth = 48, kMaxSamples = 40000;
+
+    bool Start()
+    {
+        void* warm[4];
+        backtrace(warm, 4);  // the unwinder is loaded now, not in the first signal
+        s_samples.assign(size_t(kMaxSamples) * kDepth, nullptr);
+        s_depths.assign(kMaxSamples, 0);
+        s_count = 0;
+        s_cost = 0;
+        struct sigaction sa {};
+        sa.sa_handler = &OnSignal;
+        sa.sa_flags = SA_RESTART;
+        sigemptyset(&sa.sa_mask);
+        if (sigaction(SIGPROF, &sa, nullptr) != 0) return false;
+        sigevent ev{};
+        ev.sigev_notify = SIGEV_THREAD_ID;
+        ev.sigev_signo = SIGPROF;
+        ev._sigev_un._tid = pid_t(syscall(SYS_gettid));
+        if (timer_create(CLOCK_THREAD_CPUTIME_ID, &ev, &m_timer) != 0) return false;
+        itimerspec every{{0, 1000000}, {0, 1000000}};
+        m_running = timer_settime(m_timer, 0, &every, nullptr) == 0;
+        return m_running;
+    }
+    void Stop()
+    {
+        if (!m_running) return;
+        timer_delete(m_timer);
+        m_running = false;
+        signal(SIGPROF, SIG_IGN);
+    }
+    // The split of the samples under the update pass: by the routine it called and by the innermost
+    // function, each as a share and as ms a frame of `updateMs`.
+    void Print(double updateMs) const
+    {
+        Symbols symbols;
+        // The passes by name; a part split off a routine by the compiler ("[clone .part.0]") is
+        // the routine.
+        const char* const roots[] = {"Run_UpdateOnce()", "Run_Update()", "Run_Draw()", "Run_CollectGarbage()", "Run_StepInput()"};
+        std::map<int, int> rootOf;
+        auto root = [&](int sym) {
+            if (sym < 0) return -1;
+            const auto known = rootOf.find(sym);
+            if (known != rootOf.end()) return known->second;
+            int r = -1;
+            const std::string& name = symbols.entries[size_t(sym)].name;
+            for (int k = 0; k < 5 && r < 0; ++k)
+                if (name.rfind(roots[k], 0) == 0 && (name.size() == std::strlen(roots[k]) || name[std::strlen(roots[k])] == ' ')) r = k;
+            return rootOf[sym] = r;
+        };
+        std::map<std::string, int> byCallee, byLeaf;
+        int update = 0, draw = 0, collect = 0, other = 0;
+        for (int i = 0; i < s_count; ++i) {
+            void* const* pcs = &s_samples[size_t(i) * kDepth];
+            const int n = s_depths[size_t(i)];
+            // Frames 0 and 1 are the handler and the signal's return trampoline.
+            int pass = -1, at = -1;
+            for (int k = 2; k < n && pass < 0; ++k)
+                if ((pass = root(symbols.Find(uintptr_t(pcs[k]) - 1))) >= 0) at = k;
+            if (pass == 2) ++draw;
+            else if (pass == 3) ++collect;
+            if (pass != 1 && pass != 0) {
+                if (pass < 0 || pass == 4) ++other;
+                continue;
+            }
+            ++update;
+            // Run_UpdateOnce counts as the pass: the pass may be inlined into it.
+            ++byCallee[at == 2 ? "the pass itself" : symbols.Name(symbols.Find(uintptr_t(pcs[at - 1]) - 1))];
+            ++byLeaf[n > 2 ? symbols.Name(symbols.Find(uintptr_t(pcs[2]))) : "?"];
+        }
+        std::printf("trace: %d samples (taking them cost %.0f ms): update pass %d, draw %d, collector %d, other %d%s\n", s_count, s_cost, update,
+                    draw, collect, other, s_count >= kMaxSamples ? " (the buffer filled: later samples were dropped)" : "");
+        auto print = [&](const char* title, const std::map<std::string, int>& counts, size_t most) {
+            std::vector<std::pair<int, std::string>> order;
+            for (const auto& [name, n] : counts) order.push_back({n, name});
+            std::sort(order.rbegin(), order.rend());
+            std::printf("trace: the update by %s (share, ms a frame):\n", title);
+            for (size_t k = 0; k < order.size() && k < most; ++k)
+                std::printf("trace:   %5.1f %%  %6.3f  %.110s\n", 100.0 * order[k].first / std::max(update, 1),
+                            updateMs * order[k].first / std::max(update, 1), order[k].second.c_str());
+        };
+        print("the routine the pass called", byCallee, 14);
+        print("innermost function", byLeaf, 16);
+    }
+
+private:
+    static void OnSignal(int)
+    {
+        const int i = s_count;
+        if (i >= kMaxSamples) return;
+        timespec a{}, b{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        s_depths[size_t(i)] = backtrace(&s_samples[size_t(i) * kDepth], kDepth);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        s_cost = s_cost + double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) * 1e-6;
+        s_count = i + 1;
+    }
+
+    // The functions of this program's symbol table, by address as loaded.
+    struct Symbols {
+        struct Entry {
+            uintptr_t start, end;
+            std::string name;
+        };
+        std::vector<Entry> entries;
+        Symbols()
+        {
+            uintptr_t bias = 0;
+            dl_iterate_phdr([](dl_phdr_info* info, size_t, void* out) { return *static_cast<uintptr_t*>(out) = info->dlpi_addr, 1; }, &bias);
+            FILE* f = std::fopen("/proc/self/exe", "rb");
+            if (!f) return;
+            std::vector<char> image;
+            char chunk[1 << 16];
+            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) image.insert(image.end(), chunk, chunk + n);
+            std::fclose(f);
+            if (image.size() < sizeof(Elf64_Ehdr)) return;
+            const auto* eh = reinterpret_cast<const Elf64_Ehdr*>(image.data());
+            if (std::memcmp(eh->e_ident, ELFMAG, SELFMAG) != 0 || eh->e_ident[EI_CLASS] != ELFCLASS64) return;
+            if (eh->e_shoff + uint64_t(eh->e_shnum) * sizeof(Elf64_Shdr) > image.size()) return;
+            const auto* sh = reinterpret_cast<const Elf64_Shdr*>(image.data() + eh->e_shoff);
+            for (int k = 0; k < eh->e_shnum; ++k) {
+                if (sh[k].sh_type != SHT_SYMTAB || sh[k].sh_link >= eh->e_shnum) continue;
+                const Elf64_Shdr& names = sh[sh[k].sh_link];
+                if (sh[k].sh_offset + sh[k].sh_size > image.size() || names.sh_offset + names.sh_size > image.size()) continue;
+                const auto* sym = reinterpret_cast<const Elf64_Sym*>(image.data() + sh[k].sh_offset);
+                for (size_t j = 0; j < sh[k].sh_size / sizeof(Elf64_Sym); ++j) {
+                    if (ELF64_ST_TYPE(sym[j].st_info) != STT_FUNC || sym[j].st_size == 0 || sym[j].st_name >= names.sh_size) continue;
+                    const char* raw = image.data() + names.sh_offset + sym[j].st_name;
+                    int status = 0;
+                    char* demangled = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+                    entries.push_back({bias + sym[j].st_value, bias + sym[j].st_value + sym[j].st_size, demangled ? demangled : raw});
+                    std::free(demangled);
+                }
+            }
+            std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.start < b.start; });
+        }
+        int Find(uintptr_t pc) const
+        {
+            auto it = std::upper_bound(entries.begin(), entries.end(), pc, [](uintptr_t v, const Entry& e) { return v < e.start; });
+            if (it == entries.begin()) return -1;
+            --it;
+            return pc < it->end ? int(it - entries.begin()) : -1;
+        }
+        std::string Name(int k) const { return k >= 0 ? entries[size_t(k)].name : "(outside this program)"; }
+    };
+
+    timer_t m_timer{};
+    bool m_running = false;
+    static inline std::vector<void*> s_samples;
+    static inline std::vector<int> s_depths;
+    static inline volatile sig_atomic_t s_count = 0;
+    static inline volatile double s_cost = 0;  // ms of the thread's CPU spent taking the samples
+};
+
 bool WeaponShot(const CInstance* i)
 {
     return i->id > g_lastMadeId && std::find(std::begin(kShotObjects), std::end(kShotObjects), i->object_index) != std::end(kShotObjects);
@@ -894,12 +1263,28 @@ void BM_BattleFrame(benchmark::State& state, bool gl)
         int shotOut = 0;
         std::map<int32_t, int> outFor;
         const std::map<int32_t, int32_t> before = InstancesByObject();
+        const char* traceEnv = std::getenv("KZ_BENCH_TRACE");
+        const bool trace = traceEnv && *traceEnv;
+        HostControls host(trace);
+        StackSampler sampler;
+        const bool sampling = trace && std::string(traceEnv) == "split" && sampler.Start();
+        const ProcessCpu cpu0 = TakeProcessCpu();
+        const int32_t collections0 = g_GC.gc_frame, batches0 = GC_BatchesDone();
         for (int f = 0; f < kTimedFrames; ++f) {
+            if (f % 100 == 0) {
+                if (f > 0) host.update.push_back(Mean(g_frameTimes.update, size_t(f - 100)) * 1e3);
+                host.Measure();
+            }
+            host.BeforeFrame();
             frame();
             const int half = f * 2 / kTimedFrames, n = InstanceCount(outFor, &shotOut);
             fewest[half] = std::min(fewest[half], n);
             most[half] = std::max(most[half], n);
         }
+        sampler.Stop();
+        const ProcessCpu cpu1 = TakeProcessCpu();
+        const int32_t collections = g_GC.gc_frame - collections0, batches = GC_BatchesDone() - batches0;
+        host.update.push_back(Mean(g_frameTimes.update, size_t(kTimedFrames - 100)) * 1e3);
         const int32_t surfaces1 = Surface_Count();
         const double draws = null ? double(null->Calls(EGpuCall::Draw) - draws0) / kTimedFrames : 0;
         const double targets = null ? double(null->Calls(EGpuCall::SetRenderTargets) - targets0) / kTimedFrames : 0;
@@ -925,6 +1310,10 @@ void BM_BattleFrame(benchmark::State& state, bool gl)
                     P99(timed.draw) * 1e3, (hudOn - hudOff) * 1e3, Mean(timedWall) * 1e3, P99(timedWall) * 1e3);
         if (null) std::printf("per frame: %.1f draws, %.1f render-target switches\n", draws, targets);
         PrintSlowestFrames(timed);
+        std::printf("host control: a fixed arithmetic loop took %s ms a block of 100 frames (3.1 to 3.4 on a quiet host)\n",
+                    Spread(host.alu, "%.2f").c_str());
+        if (trace) PrintRunTrace(cpu0, cpu1, timed, host, collections, batches);
+        if (sampling) sampler.Print(Mean(timed.update) * 1e3);
         std::printf("instances but the weapons' shots in the first and last 500 frames: %d to %d, %d to %d; surfaces %d -> %d; "
                     "a shot out of view for %d frames at the most\n",
                     fewest[0], most[0], fewest[1], most[1], surfaces0, surfaces1, shotOut);
@@ -934,6 +1323,7 @@ void BM_BattleFrame(benchmark::State& state, bool gl)
         state.counters["draw_p99_ms"] = P99(timed.draw) * 1e3;
         state.counters["hud_ms"] = (hudOn - hudOff) * 1e3;
         state.counters["frame_ms"] = Mean(timedWall) * 1e3;
+        state.counters["host_ms"] = Mean(host.alu);
         if (null) {
             state.counters["draws"] = draws;
             state.counters["targets"] = targets;
