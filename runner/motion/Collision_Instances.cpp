@@ -104,6 +104,10 @@ class CRoomScene : public ICollisionScene {
 public:
     void Collect(int32_t target, std::vector<CCollider*>& out) override { CollectWith(target, out, &Add); }
     void CollectPlaces(int32_t target, std::vector<CCollider*>& out) override { CollectWith(target, out, &AddPlace); }
+    CCollider* FindId(int32_t id) override {
+        CInstance* i = Instance_FindById(id);
+        return i ? Collision_ColliderOf(i) : nullptr;
+    }
     bool Matches(const CCollider* c, int32_t target) override {
         const CInstance* i = Collision_InstanceOf(c);
         if (!i) return false;
