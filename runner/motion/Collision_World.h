@@ -54,6 +54,8 @@ struct CCollider {
     // leaf without a search of the tree (see RTree.h).
     void* treeLeaf = nullptr;
     uint32_t treeSerial = 0;
+    // The kind its tree entry was inserted with (Collision_KindOf of its object then).
+    uint64_t treeKinds = 0;
 
     bool Gone() const { return (body.flags & (kCollFlagDestroyed | kCollFlagDeactivated | kCollFlagDestroyPending)) != 0; }
 };
@@ -63,6 +65,10 @@ inline void RTree_NoteLeaf(CCollider* c, uint32_t tree, void* leaf) {
     c->treeLeaf = leaf;
 }
 inline void* RTree_NotedLeaf(CCollider* c, uint32_t tree) { return c->treeSerial == tree ? c->treeLeaf : nullptr; }
+// Objects are told apart in the trees by one of 64 kinds, so that the collision pass enters only
+// the branches that hold some object a candidate can meet (objects sharing a kind are entered together).
+inline uint64_t Collision_KindOf(int32_t object) { return uint64_t(1) << (uint32_t(object) & 63); }
+inline uint64_t RTree_Kinds(CCollider* c) { return c->treeKinds; }
 
 // What the pass needs from the event system and the instances.
 class ICollisionEvents {
@@ -175,10 +181,12 @@ private:
     static void LinkHead(CCollLink& sentinel, CCollLink& link);
     static void Unlink(CCollLink& link);
     static bool SearchVisit(CCollider* w, void* ctx);
-    // Whether a candidate of this object can find a pair in this pass: some collider in a tree or
-    // among the excluded ones belongs to an object that has a collision event with it, or with
-    // which it has one. The answers hold for the search phase, which runs no script.
-    bool MayPair(int32_t object);
+    // The kinds of the objects a candidate of this object can pair with in this pass: those of the
+    // colliders in a tree or among the excluded ones whose object has a collision event with it,
+    // or with which it has one; none when it can find no pair. Every kind when some tree entry's
+    // object changed since it was inserted (its branches then may not hold its present kind). The
+    // answers hold for the search phase, which runs no script.
+    uint64_t MayPair(int32_t object);
     // Whether colliders of objects a and b pair up: either has a collision event with the other.
     // The answers hold for the search phase, as MayPair's.
     bool Meet(int32_t a, int32_t b);
@@ -202,7 +210,8 @@ private:
     // at its first candidate), and its answers of MayPair by object.
     std::vector<int32_t> m_present;
     bool m_presentGathered = false;
-    std::vector<std::pair<int32_t, bool>> m_mayPair;
+    bool m_kindsStale = false;  // an entry's object differs from the one it was inserted with
+    std::vector<std::pair<int32_t, uint64_t>> m_mayPair;
     struct MeetAnswer {
         int32_t a = -1, b = -1;
         bool meet = false, known = false;
