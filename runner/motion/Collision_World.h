@@ -44,6 +44,9 @@ struct CCollider {
     CCollisionBody body;               // flags: destroyed, deactivated, stale box, solid, ...
     int32_t objectIndex = -1;          // -1: no object
     uint32_t objectFlags = 0;
+    // The kind its tree entry was inserted with (Collision_KindOf of its object then); beside the
+    // object, which the pass reads with it.
+    uint64_t treeKinds = 0;
     int space = 0;                     // 0 room layers, 1 other layers, 2 layers of kind 4
     float xprevious = 0, yprevious = 0;
     float hspeed = 0, vspeed = 0;
@@ -54,8 +57,6 @@ struct CCollider {
     // leaf without a search of the tree (see RTree.h).
     void* treeLeaf = nullptr;
     uint32_t treeSerial = 0;
-    // The kind its tree entry was inserted with (Collision_KindOf of its object then).
-    uint64_t treeKinds = 0;
 
     bool Gone() const { return (body.flags & (kCollFlagDestroyed | kCollFlagDeactivated | kCollFlagDestroyPending)) != 0; }
 };
