@@ -57,7 +57,9 @@ public:
         b.skeleton = i->CollisionSkeleton(b.mask);
         if (b.skeleton && i->mask_index >= 0) b.imageIndex = 0;
         b.flags = BodyFlagsFrom(i, b.flags);
-        c->objectIndex = i->object ? i->object_index : -1;
+        const int32_t object = i->object ? i->object_index : -1;
+        if (object != c->objectIndex && (b.flags & kCollFlagInTree)) Collision_World().NoteObjectChange();
+        c->objectIndex = object;
         c->objectFlags = i->object ? i->object->flags : 0;
         // The space only changes while the collider is out of its tree (the layer code places the
         // instance before it enters one).

@@ -80,6 +80,7 @@ void CCollisionWorld::Update(CCollider* c, const Tree::Rect& previous) {
         return;
     if (inTree) tree.RemoveAnywhere(previous, c);
     c->treeKinds = Collision_KindOf(c->objectIndex);
+    if (m_presentKnown) NotePresent(c->objectIndex);
     tree.InsertRect(RectOf(c), c);
     c->body.flags |= kCollFlagInTree;
 }
@@ -123,6 +124,7 @@ void CCollisionWorld::RefreshBoundingBoxes() {
 
 void CCollisionWorld::Reset() {
     m_allWalked = false;
+    m_presentKnown = false;
     for (Tree*& t : m_trees) {
         delete t;
         t = new Tree(1024);
@@ -133,6 +135,7 @@ void CCollisionWorld::Reset() {
 
 void CCollisionWorld::Rebuild(const std::vector<CCollider*>& active, const std::vector<CCollider*>& deactivated) {
     m_allWalked = false;
+    m_presentKnown = false;
     for (Tree*& t : m_trees) {
         delete t;
         t = new Tree(1024);
@@ -226,23 +229,28 @@ bool CCollisionWorld::Meet(int32_t a, int32_t b) {
     return found->meet;
 }
 
+void CCollisionWorld::NotePresent(int32_t object) {
+    if (std::find(m_present.begin(), m_present.end(), object) == m_present.end()) m_present.push_back(object);
+}
+
 uint64_t CCollisionWorld::MayPair(int32_t object) {
+    if (m_mayPair.empty()) {
+        // The first candidate of the pass.
+        if (!m_presentKnown) {
+            m_presentKnown = true;
+            m_presentAge = 0;
+            m_kindsStale = false;
+            m_present.clear();
+            for (Tree* t : m_trees)
+                if (t) t->ForEachEntry([this](CCollider* c) {
+                    NotePresent(c->objectIndex);
+                    if (c->treeKinds != Collision_KindOf(c->objectIndex)) m_kindsStale = true;
+                });
+        }
+        for (CCollider* c : m_excludedFound) NotePresent(c->objectIndex);
+    }
     for (const auto& [o, kinds] : m_mayPair)
         if (o == object) return kinds;
-    if (!m_presentGathered) {
-        m_presentGathered = true;
-        m_kindsStale = false;
-        m_present.clear();
-        auto note = [this](CCollider* c) {
-            if (std::find(m_present.begin(), m_present.end(), c->objectIndex) == m_present.end()) m_present.push_back(c->objectIndex);
-        };
-        for (Tree* t : m_trees)
-            if (t) t->ForEachEntry([&](CCollider* c) {
-                note(c);
-                if (c->treeKinds != Collision_KindOf(c->objectIndex)) m_kindsStale = true;
-            });
-        for (CCollider* c : m_excludedFound) note(c);
-    }
     uint64_t kinds = 0;
     for (int32_t other : m_present)
         if (m_events->HasEvent(object, other) || m_events->HasEvent(other, object)) kinds |= Collision_KindOf(other);
@@ -291,7 +299,7 @@ void CCollisionWorld::HandleCollision() {
     }
     m_searching = nullptr;
     m_excludedFound.clear();  // the events may destroy what it holds
-    m_presentGathered = false;
+    if (!m_mayPair.empty() && (m_kindsStale || ++m_presentAge >= 256)) m_presentKnown = false;
     m_mayPair.clear();
     ++m_passStamp;
     for (CCollider* k : m_kept) LinkHead(m_candidates, k->candidateLink);

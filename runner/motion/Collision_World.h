@@ -150,6 +150,9 @@ public:
     void Remove(CCollider* c);
     // Queues c after it moved or changed shape.
     void MarkDirty(CCollider* c);
+    // The object of a collider in a tree changed (its entry still carries the old object's kind):
+    // the next pass looks at every entry again before it skips any branch.
+    void NoteObjectChange() { m_presentKnown = false; }
     // Puts c at the head of the candidate list when its object has collision events.
     void QueueEvents(CCollider* c);
     // Creation or placement: recompute the box with tree update, then queue for events.
@@ -207,11 +210,15 @@ private:
     CCollider* m_searching = nullptr;
     uint32_t m_excluded = 0;
     std::vector<CCollider*> m_excludedFound;  // the pass's gathered excluded colliders
-    // The search phase's objects present in the trees and among the excluded colliders (gathered
-    // at its first candidate), and its answers of MayPair by object.
+    // The objects present in the trees and among the excluded colliders, kept from pass to pass
+    // while known: objects inserted since are added, those gone stay until every entry is looked
+    // at again (after an object change, while some entry's kind is stale, and every 256 passes).
+    // The search phase's answers of MayPair by object.
     std::vector<int32_t> m_present;
-    bool m_presentGathered = false;
+    bool m_presentKnown = false;
+    int m_presentAge = 0;
     bool m_kindsStale = false;  // an entry's object differs from the one it was inserted with
+    void NotePresent(int32_t object);
     std::vector<std::pair<int32_t, uint64_t>> m_mayPair;
     struct MeetAnswer {
         int32_t a = -1, b = -1;

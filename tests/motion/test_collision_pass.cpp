@@ -308,6 +308,7 @@ TEST(CollisionPass, SkippingBranchesOfOtherObjectsKeepsTheEventOrder) {
                 for (size_t i = 1; i < 40; i += 2) {
                     s.all[i].objectIndex = kMover;  // as an object change whose refresh has not come yet
                     s.all[i].hspeed = s.all[i].vspeed = 0;
+                    s.world.NoteObjectChange();
                 }
             s.Move();
             s.events.log.clear();
