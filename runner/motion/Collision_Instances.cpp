@@ -57,7 +57,9 @@ public:
         b.skeleton = i->CollisionSkeleton(b.mask);
         if (b.skeleton && i->mask_index >= 0) b.imageIndex = 0;
         b.flags = BodyFlagsFrom(i, b.flags);
-        c->objectIndex = i->object ? i->object_index : -1;
+        const int32_t object = i->object ? i->object_index : -1;
+        if (object != c->objectIndex && (b.flags & kCollFlagInTree)) Collision_World().NoteObjectChange();
+        c->objectIndex = object;
         c->objectFlags = i->object ? i->object->flags : 0;
         // The space only changes while the collider is out of its tree (the layer code places the
         // instance before it enters one).
@@ -104,6 +106,10 @@ class CRoomScene : public ICollisionScene {
 public:
     void Collect(int32_t target, std::vector<CCollider*>& out) override { CollectWith(target, out, &Add); }
     void CollectPlaces(int32_t target, std::vector<CCollider*>& out) override { CollectWith(target, out, &AddPlace); }
+    CCollider* FindId(int32_t id) override {
+        CInstance* i = Instance_FindById(id);
+        return i ? Collision_ColliderOf(i) : nullptr;
+    }
     bool Matches(const CCollider* c, int32_t target) override {
         const CInstance* i = Collision_InstanceOf(c);
         if (!i) return false;

@@ -54,10 +54,8 @@ struct PlaceSearch {
     CCollider* found = nullptr;
 };
 
-bool PlaceVisit(CCollider* c, void* ctx) {
-    auto* p = static_cast<PlaceSearch*>(ctx);
-    if (c == p->self) return true;
-    p->world->Sync(c);
+// The test of one found collider, already brought up to date from its owner.
+bool PlaceAccept(CCollider* c, PlaceSearch* p) {
     if (!Live(c)) return true;
     if (p->solidOnly && !(c->body.flags & kCollFlagSolid)) return true;
     if (p->target != kTargetAll && !p->scene->Matches(c, p->target)) return true;
@@ -68,6 +66,13 @@ bool PlaceVisit(CCollider* c, void* ctx) {
     }
     p->found = c;
     return false;
+}
+
+bool PlaceVisit(CCollider* c, void* ctx) {
+    auto* p = static_cast<PlaceSearch*>(ctx);
+    if (c == p->self) return true;
+    p->world->Sync(c);
+    return PlaceAccept(c, p);
 }
 
 // The place search shared by instance_place, place_empty and place_free.
@@ -92,17 +97,14 @@ CCollider* PlaceQuery(CCollisionWorld& w, ICollisionScene& s, CCollider* self, f
     MovedBody moved(self, x, y, w.IntegerMode());
     PlaceSearch ps{&w, &s, self, target, solidOnly, w.IntegerMode(), list};
     if (target >= kFirstInstanceId) {
-        // The list of one is kept from test to test (place_meeting against one instance is the
-        // test a crowded room asks most); a nested test finds it taken and makes its own.
-        static std::vector<CCollider*> spare;
-        std::vector<CCollider*> one = std::move(spare);
-        one.clear();
-        s.Collect(target, one);
-        for (CCollider* c : one) {
-            BoxUpToDate(w, c);
-            if (c->space == self->space && !PlaceVisit(c, &ps)) break;
-        }
-        spare = std::move(one);
+        // place_meeting against one instance is the test a crowded room asks most: the instance is
+        // synced once, its box recomputed only when a change marked it stale. Self never meets
+        // itself, and its box is left alone while it stands moved.
+        CCollider* c = s.FindId(target);
+        if (!c || c == self) return nullptr;
+        w.Sync(c);
+        if (Live(c) && (c->body.flags & kCollFlagBoxStale)) w.ComputeBox(c);
+        if (c->space == self->space) PlaceAccept(c, &ps);
         return ps.found;
     }
     CCollisionWorld::Tree& tree = w.GetTree(self->space);

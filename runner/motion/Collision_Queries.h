@@ -26,6 +26,13 @@ public:
     virtual void CollectPlaces(int32_t target, std::vector<CCollider*>& out) { Collect(target, out); }
     // -3: any; an id: equal ids; an object: the instance's object or one of its ancestors.
     virtual bool Matches(const CCollider* c, int32_t target) = 0;
+    // The collider of the instance with this id (made on first use) without bringing it up to
+    // date; null when there is none.
+    virtual CCollider* FindId(int32_t id) {
+        std::vector<CCollider*> one;
+        Collect(id, one);
+        return one.empty() ? nullptr : one.front();
+    }
     // Marks the object (and its descendants; every object for -3) as asked about by a collision
     // query, so that its instances stay in the trees. Colliders without objects of their own need
     // nothing: the query marks the colliders it collected.

@@ -79,6 +79,8 @@ void CCollisionWorld::Update(CCollider* c, const Tree::Rect& previous) {
         !(c->body.flags & kCollFlagSolid))
         return;
     if (inTree) tree.RemoveAnywhere(previous, c);
+    c->treeKinds = Collision_KindOf(c->objectIndex);
+    if (m_presentKnown) NotePresent(c->objectIndex);
     tree.InsertRect(RectOf(c), c);
     c->body.flags |= kCollFlagInTree;
 }
@@ -122,6 +124,7 @@ void CCollisionWorld::RefreshBoundingBoxes() {
 
 void CCollisionWorld::Reset() {
     m_allWalked = false;
+    m_presentKnown = false;
     for (Tree*& t : m_trees) {
         delete t;
         t = new Tree(1024);
@@ -132,6 +135,7 @@ void CCollisionWorld::Reset() {
 
 void CCollisionWorld::Rebuild(const std::vector<CCollider*>& active, const std::vector<CCollider*>& deactivated) {
     m_allWalked = false;
+    m_presentKnown = false;
     for (Tree*& t : m_trees) {
         delete t;
         t = new Tree(1024);
@@ -225,27 +229,34 @@ bool CCollisionWorld::Meet(int32_t a, int32_t b) {
     return found->meet;
 }
 
-bool CCollisionWorld::MayPair(int32_t object) {
-    for (const auto& [o, may] : m_mayPair)
-        if (o == object) return may;
-    if (!m_presentGathered) {
-        m_presentGathered = true;
-        m_present.clear();
-        auto note = [this](CCollider* c) {
-            if (std::find(m_present.begin(), m_present.end(), c->objectIndex) == m_present.end()) m_present.push_back(c->objectIndex);
-        };
-        for (Tree* t : m_trees)
-            if (t) t->ForEachEntry(note);
-        for (CCollider* c : m_excludedFound) note(c);
-    }
-    bool may = false;
-    for (int32_t other : m_present)
-        if (m_events->HasEvent(object, other) || m_events->HasEvent(other, object)) {
-            may = true;
-            break;
+void CCollisionWorld::NotePresent(int32_t object) {
+    if (std::find(m_present.begin(), m_present.end(), object) == m_present.end()) m_present.push_back(object);
+}
+
+uint64_t CCollisionWorld::MayPair(int32_t object) {
+    if (m_mayPair.empty()) {
+        // The first candidate of the pass.
+        if (!m_presentKnown) {
+            m_presentKnown = true;
+            m_presentAge = 0;
+            m_kindsStale = false;
+            m_present.clear();
+            for (Tree* t : m_trees)
+                if (t) t->ForEachEntry([this](CCollider* c) {
+                    NotePresent(c->objectIndex);
+                    if (c->treeKinds != Collision_KindOf(c->objectIndex)) m_kindsStale = true;
+                });
         }
-    m_mayPair.emplace_back(object, may);
-    return may;
+        for (CCollider* c : m_excludedFound) NotePresent(c->objectIndex);
+    }
+    for (const auto& [o, kinds] : m_mayPair)
+        if (o == object) return kinds;
+    uint64_t kinds = 0;
+    for (int32_t other : m_present)
+        if (m_events->HasEvent(object, other) || m_events->HasEvent(other, object)) kinds |= Collision_KindOf(other);
+    if (kinds && m_kindsStale) kinds = ~uint64_t(0);
+    m_mayPair.emplace_back(object, kinds);
+    return kinds;
 }
 
 // Search phase: each candidate looks up the overlapping leaves of its tree; a collider that has
@@ -269,14 +280,16 @@ void CCollisionWorld::HandleCollision() {
             Unlink(*link);
             continue;
         }
-        // A candidate whose object meets none of those present would find no pair.
-        if (MayPair(e->objectIndex)) {
+        // A candidate whose object meets none of those present would find no pair; the others
+        // skip the branches that hold no object they meet (a crowd that only meets the shots
+        // among it need not look at itself).
+        if (const uint64_t kinds = MayPair(e->objectIndex)) {
             Tree& tree = GetTree(e->space);
             tree.SetBusy(true);
             m_searching = e;
             Tree::Rect r = RectOf(e);
             int found = 0;
-            tree.SearchNode(tree.Root(), r, found, &CCollisionWorld::SearchVisit, this);
+            tree.SearchKinds(tree.Root(), r, kinds, found, &CCollisionWorld::SearchVisit, this);
             tree.SetBusy(false);
             VisitExcluded(m_excludedFound, e->space, r, &CCollisionWorld::SearchVisit, this);
         }
@@ -286,7 +299,7 @@ void CCollisionWorld::HandleCollision() {
     }
     m_searching = nullptr;
     m_excludedFound.clear();  // the events may destroy what it holds
-    m_presentGathered = false;
+    if (!m_mayPair.empty() && (m_kindsStale || ++m_presentAge >= 256)) m_presentKnown = false;
     m_mayPair.clear();
     ++m_passStamp;
     for (CCollider* k : m_kept) LinkHead(m_candidates, k->candidateLink);

@@ -44,6 +44,9 @@ struct CCollider {
     CCollisionBody body;               // flags: destroyed, deactivated, stale box, solid, ...
     int32_t objectIndex = -1;          // -1: no object
     uint32_t objectFlags = 0;
+    // The kind its tree entry was inserted with (Collision_KindOf of its object then); beside the
+    // object, which the pass reads with it.
+    uint64_t treeKinds = 0;
     int space = 0;                     // 0 room layers, 1 other layers, 2 layers of kind 4
     float xprevious = 0, yprevious = 0;
     float hspeed = 0, vspeed = 0;
@@ -63,6 +66,10 @@ inline void RTree_NoteLeaf(CCollider* c, uint32_t tree, void* leaf) {
     c->treeLeaf = leaf;
 }
 inline void* RTree_NotedLeaf(CCollider* c, uint32_t tree) { return c->treeSerial == tree ? c->treeLeaf : nullptr; }
+// Objects are told apart in the trees by one of 64 kinds, so that the collision pass enters only
+// the branches that hold some object a candidate can meet (objects sharing a kind are entered together).
+inline uint64_t Collision_KindOf(int32_t object) { return uint64_t(1) << (uint32_t(object) & 63); }
+inline uint64_t RTree_Kinds(CCollider* c) { return c->treeKinds; }
 
 // What the pass needs from the event system and the instances.
 class ICollisionEvents {
@@ -143,6 +150,9 @@ public:
     void Remove(CCollider* c);
     // Queues c after it moved or changed shape.
     void MarkDirty(CCollider* c);
+    // The object of a collider in a tree changed (its entry still carries the old object's kind):
+    // the next pass looks at every entry again before it skips any branch.
+    void NoteObjectChange() { m_presentKnown = false; }
     // Puts c at the head of the candidate list when its object has collision events.
     void QueueEvents(CCollider* c);
     // Creation or placement: recompute the box with tree update, then queue for events.
@@ -175,10 +185,12 @@ private:
     static void LinkHead(CCollLink& sentinel, CCollLink& link);
     static void Unlink(CCollLink& link);
     static bool SearchVisit(CCollider* w, void* ctx);
-    // Whether a candidate of this object can find a pair in this pass: some collider in a tree or
-    // among the excluded ones belongs to an object that has a collision event with it, or with
-    // which it has one. The answers hold for the search phase, which runs no script.
-    bool MayPair(int32_t object);
+    // The kinds of the objects a candidate of this object can pair with in this pass: those of the
+    // colliders in a tree or among the excluded ones whose object has a collision event with it,
+    // or with which it has one; none when it can find no pair. Every kind when some tree entry's
+    // object changed since it was inserted (its branches then may not hold its present kind). The
+    // answers hold for the search phase, which runs no script.
+    uint64_t MayPair(int32_t object);
     // Whether colliders of objects a and b pair up: either has a collision event with the other.
     // The answers hold for the search phase, as MayPair's.
     bool Meet(int32_t a, int32_t b);
@@ -198,11 +210,16 @@ private:
     CCollider* m_searching = nullptr;
     uint32_t m_excluded = 0;
     std::vector<CCollider*> m_excludedFound;  // the pass's gathered excluded colliders
-    // The search phase's objects present in the trees and among the excluded colliders (gathered
-    // at its first candidate), and its answers of MayPair by object.
+    // The objects present in the trees and among the excluded colliders, kept from pass to pass
+    // while known: objects inserted since are added, those gone stay until every entry is looked
+    // at again (after an object change, while some entry's kind is stale, and every 256 passes).
+    // The search phase's answers of MayPair by object.
     std::vector<int32_t> m_present;
-    bool m_presentGathered = false;
-    std::vector<std::pair<int32_t, bool>> m_mayPair;
+    bool m_presentKnown = false;
+    int m_presentAge = 0;
+    bool m_kindsStale = false;  // an entry's object differs from the one it was inserted with
+    void NotePresent(int32_t object);
+    std::vector<std::pair<int32_t, uint64_t>> m_mayPair;
     struct MeetAnswer {
         int32_t a = -1, b = -1;
         bool meet = false, known = false;

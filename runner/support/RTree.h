@@ -27,6 +27,12 @@
 // Both are found by argument-dependent lookup; the defaults below note nothing. The result of a
 // removal is the same either way: the entry sits in exactly one leaf, and the path above that leaf
 // gets the same updates in the same order as a search would have given it.
+//
+// Kinds: an entry may also carry a 64-bit set of kinds, read once when it is inserted,
+//     uint64_t RTree_Kinds(DATATYPE data);  // default: every kind
+// and every branch holds the union of the kinds below it, kept wherever its rectangle is. A search
+// for some kinds only (SearchKinds) skips the branches that hold none of them; it meets the entries
+// it does visit in the same order as a plain search. The kinds never change the tree's shape.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -38,6 +44,8 @@ template <class T>
 inline void RTree_NoteLeaf(const T&, uint32_t, void*) {}
 template <class T>
 inline void* RTree_NotedLeaf(const T&, uint32_t) { return nullptr; }
+template <class T>
+inline uint64_t RTree_Kinds(const T&) { return ~uint64_t(0); }
 
 template <typename DATATYPE, typename ELEMTYPE = float, typename ELEMTYPEREAL = float,
           int MAXNODES = 6, int MINNODES = 2>
@@ -54,6 +62,7 @@ public:
         Rect rect;
         Node* child;     // null in leaves
         DATATYPE data;   // the entry in leaves
+        uint64_t kinds;  // the entry's kinds, or the union of the child's
     };
     struct Node {
         int count;  // 0..MAXNODES
@@ -101,14 +110,8 @@ public:
         if (!InsertRec(branch, *root, &newNode, level)) return false;
         Node* newRoot = AllocNode();
         newRoot->level = (*root)->level + 1;
-        Branch b;
-        b.rect = NodeCover(*root);
-        b.child = *root;
-        b.data = DATATYPE();
-        AddBranch(b, newRoot, nullptr);
-        b.rect = NodeCover(newNode);
-        b.child = newNode;
-        AddBranch(b, newRoot, nullptr);
+        AddBranch(CoverBranch(*root), newRoot, nullptr);
+        AddBranch(CoverBranch(newNode), newRoot, nullptr);
         *root = newRoot;
         return true;
     }
@@ -121,6 +124,7 @@ public:
         b.rect.max[1] = mx[1];
         b.child = nullptr;
         b.data = data;
+        b.kinds = RTree_Kinds(data);
         Insert(b, &m_root, 0);
     }
     void InsertRect(const Rect& r, DATATYPE data) { InsertBox(r.min, r.max, data); }
@@ -182,6 +186,24 @@ public:
         return true;
     }
 
+    // SearchNode restricted to entries sharing a kind with `kinds`: the branches that hold none are
+    // not entered.
+    bool SearchKinds(Node* node, const Rect& r, uint64_t kinds, int& found, SearchCallback cb, void* context) {
+        if (node->IsLeaf()) {
+            for (int i = 0; i < node->count; ++i) {
+                if (!(node->branch[i].kinds & kinds) || !Overlap(r, node->branch[i].rect)) continue;
+                ++found;
+                if (cb && !cb(node->branch[i].data, context)) return false;
+            }
+            return true;
+        }
+        for (int i = 0; i < node->count; ++i)
+            if ((node->branch[i].kinds & kinds) && Overlap(r, node->branch[i].rect) &&
+                !SearchKinds(node->branch[i].child, r, kinds, found, cb, context))
+                return false;
+        return true;
+    }
+
     // Calls f(data) for every entry, whatever its rectangle.
     template <class F>
     void ForEachEntry(F&& f) const {
@@ -209,6 +231,11 @@ public:
         Rect r = node->branch[0].rect;
         for (int i = 1; i < node->count; ++i) r = Combine(r, node->branch[i].rect);
         return r;
+    }
+    uint64_t NodeKinds(const Node* node) const {
+        uint64_t k = 0;
+        for (int i = 0; i < node->count; ++i) k |= node->branch[i].kinds;
+        return k;
     }
     static Rect Combine(const Rect& a, const Rect& b) {
         Rect r;
@@ -282,14 +309,11 @@ private:
             Node* other = nullptr;
             if (!InsertRec(b, node->branch[i].child, &other, level)) {
                 node->branch[i].rect = Combine(b.rect, node->branch[i].rect);
+                node->branch[i].kinds |= b.kinds;
                 return false;
             }
-            node->branch[i].rect = NodeCover(node->branch[i].child);
-            Branch nb;
-            nb.rect = NodeCover(other);
-            nb.child = other;
-            nb.data = DATATYPE();
-            return AddBranch(nb, node, newNode);
+            Refit(node->branch[i]);
+            return AddBranch(CoverBranch(other), node, newNode);
         }
         return AddBranch(b, node, newNode);
     }
@@ -386,6 +410,21 @@ private:
         *newNode = other;
     }
 
+    // The branch of an inner node that holds `child`.
+    Branch CoverBranch(Node* child) const {
+        Branch b;
+        b.rect = NodeCover(child);
+        b.child = child;
+        b.data = DATATYPE();
+        b.kinds = NodeKinds(child);
+        return b;
+    }
+    // An inner branch brought back to its child's cover and kinds.
+    void Refit(Branch& b) const {
+        b.rect = NodeCover(b.child);
+        b.kinds = NodeKinds(b.child);
+    }
+
     // Branch i of node has just been placed there: its child's parent, or its entry's leaf.
     void Adopt(Node* node, int i) {
         if (node->level > 0) node->branch[i].child->parent = node;
@@ -419,7 +458,7 @@ private:
             int i = 0;
             while (parent->branch[i].child != node) ++i;
             if (node->count >= MINNODES) {
-                parent->branch[i].rect = NodeCover(node);
+                Refit(parent->branch[i]);
             } else {
                 reinsert.push_back(node);
                 parent->branch[i] = parent->branch[--parent->count];
@@ -449,7 +488,7 @@ private:
             Node* child = node->branch[i].child;
             if (!RemoveRec(r, data, child, reinsert)) continue;
             if (child->count >= MINNODES) {
-                node->branch[i].rect = NodeCover(child);
+                Refit(node->branch[i]);
             } else {
                 reinsert.push_back(child);
                 node->branch[i] = node->branch[--node->count];
@@ -493,6 +532,7 @@ private:
             if (c->parent != n) return *why = "child whose parent is another node", false;
             if (c->count > 0 && !Contains(n->branch[i].rect, NodeCover(c)))
                 return *why = "branch rectangle does not contain its child", false;
+            if ((NodeKinds(c) & ~n->branch[i].kinds) != 0) return *why = "branch kinds miss some of its child's", false;
             if (!CheckRec(c, false, why)) return false;
         }
         return true;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <random>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr int kMover = 0, kWall = 1, kSelfie = 2, kOther = 3;
+// Behaves as kSelfie, but the trees take it for the mover's kind (64 objects apart).
+constexpr int kSelfieLikeMover = 64;
 
 struct Event {
     CCollider* self;
@@ -30,7 +33,7 @@ public:
     CCollider* moveAwayOnFirstEvent = nullptr;
     bool HasEvent(int32_t object, int32_t other) override {
         if (object == kMover) return other == kMover || other == kWall;
-        if (object == kSelfie) return other == kSelfie;
+        if (object == kSelfie || object == kSelfieLikeMover) return other == kSelfie || other == kSelfieLikeMover;
         if (object == kOther) return false;
         return false;
     }
@@ -281,6 +284,46 @@ TEST_P(CollisionPassApart, CandidatesWithoutPartnersPresentFindNothingUntilOneCo
         EXPECT_EQ(e.self, m);
         EXPECT_EQ(e.other->objectIndex, kWall);
     }
+}
+
+// A crowd of movers among colliders they do not meet skips the branches holding only those, and
+// still meets its partners in the order of a full walk: the same scene with the others taken for
+// the movers' kind (nothing skipped) runs the same events in the same order, also in the frame
+// where some of the others became movers without their tree entries being renewed.
+TEST(CollisionPass, SkippingBranchesOfOtherObjectsKeepsTheEventOrder) {
+    auto run = [](int selfie) {
+        Scene s;
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> px(0, 300), py(0, 200), sp(-2, 2);
+        for (int i = 0; i < 160; ++i) {
+            CCollider* c = s.Add(i % 2 ? selfie : kMover, px(rng), py(rng), &s.small);
+            c->hspeed = sp(rng);
+            c->vspeed = sp(rng);
+        }
+        for (int i = 0; i < 6; ++i) s.Add(kWall, px(rng), py(rng), &s.big, false, false);
+        std::vector<std::tuple<int, size_t, size_t>> log;  // frame, self, other (by order of making)
+        auto at = [&](const CCollider* c) { return size_t(std::find_if(s.all.begin(), s.all.end(), [&](const CCollider& x) { return &x == c; }) - s.all.begin()); };
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame == 20)
+                for (size_t i = 1; i < 40; i += 2) {
+                    s.all[i].objectIndex = kMover;  // as an object change whose refresh has not come yet
+                    s.all[i].hspeed = s.all[i].vspeed = 0;
+                    s.world.NoteObjectChange();
+                }
+            s.Move();
+            s.events.log.clear();
+            s.world.HandleCollision();
+            for (const Event& e : s.events.log) log.emplace_back(frame, at(e.self), at(e.other));
+        }
+        return log;
+    };
+    const auto skipping = run(kSelfie), walking = run(kSelfieLikeMover);
+    EXPECT_EQ(skipping, walking);
+    EXPECT_GT(walking.size(), 100u);
+    EXPECT_TRUE(std::any_of(walking.begin(), walking.end(), [](const auto& e) {
+        const auto changed = [](size_t i) { return i < 40 && i % 2 == 1; };
+        return std::get<0>(e) >= 20 && (changed(std::get<1>(e)) || changed(std::get<2>(e)));
+    }));  // the changed ones met movers
 }
 
 TEST(CollisionPass, DeactivatedAndDestroyedAreDropped) {

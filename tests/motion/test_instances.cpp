@@ -806,6 +806,67 @@ TEST_F(InstDeferredBoxes, MaskSpriteAndScaleChangesReachTheQueries) {
     EXPECT_EQ(GetVar(g, "bbox_left"), 100);
 }
 
+// A test against one instance id brings only that instance up to date: every change that marks its
+// box stale, made in the same step as the test, is seen at once.
+TEST_F(InstDeferredBoxes, OneInstanceTestsSeeEveryChangeOfTheStep) {
+    struct Case {
+        const char* name;
+        std::function<CInstance*(CInstance*)> change;  // the instance to test next
+        float hitX, hitY, missX, missY;  // the mover's places that meet and miss it afterwards
+    } cases[] = {
+        {"x", [this](CInstance* g) { return SetVar(g, "x", 150), g; }, 150, 100, 100, 100},
+        {"y", [this](CInstance* g) { return SetVar(g, "y", 40), g; }, 100, 40, 100, 100},
+        {"image_xscale", [this](CInstance* g) { return SetVar(g, "image_xscale", 3), g; }, 112, 100, 118, 100},
+        {"sprite_index", [this](CInstance* g) { return SetVar(g, "sprite_index", 2), g; }, 118, 100, 122, 100},
+        {"mask_index", [this](CInstance* g) { return SetVar(g, "mask_index", 2), g; }, 100, 82, 100, 78},
+        // The wall's mask turned a quarter about its top-left origin: 100..116 across, 84..100 down.
+        {"image_angle",
+         [this](CInstance* g) {
+             SetVar(g, "mask_index", 0);
+             SetVar(g, "image_angle", 90);
+             return g;
+         },
+         110, 90, 110, 106},
+        {"created", [this](CInstance*) { return Make(kGhost, 300, 300); }, 300, 300, 100, 100},
+        {"destroyed",
+         [](CInstance* g) {
+             Command_DestroyInstance(g);
+             return g;
+         },
+         NAN, NAN, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInstance* m = Make(kMover, 0, 0);
+        CInstance* g = Make(kGhost, 100, 100);  // 96..104 both ways
+        ASSERT_TRUE(Command_PlaceMeeting(m, g->id, 100, 100));
+        if (!std::isnan(c.hitX)) {
+            ASSERT_FALSE(Command_PlaceMeeting(m, g->id, c.hitX, c.hitY));
+        }
+        CInstance* t = c.change(g);
+        if (!std::isnan(c.hitX)) {
+            EXPECT_TRUE(Command_PlaceMeeting(m, t->id, c.hitX, c.hitY));
+        }
+        EXPECT_FALSE(Command_PlaceMeeting(m, t->id, c.missX, c.missY));
+        EXPECT_FALSE(t->instFlags & kInstBBoxStale);
+        for (CInstance* i : {m, g, t}) Command_DestroyInstance(i);
+        CRoom::FlushDestroyed(room, false);
+    }
+}
+
+// Testing against its own id meets nothing and leaves the moved instance's box to be recomputed
+// where it stands: a later test against it sees it there.
+TEST_F(InstDeferredBoxes, TestingAgainstItsOwnIdKeepsItsBoxRight) {
+    CInstance* m = Make(kMover, 0, 0);
+    CInstance* g = Make(kGhost, 0, 0);  // nothing watches its moves
+    EXPECT_TRUE(Command_PlaceMeeting(m, g->id, 0, 0));
+    MoveTo(g, 200, 200);
+    EXPECT_FALSE(Command_PlaceMeeting(g, g->id, 50, 50));
+    EXPECT_TRUE(Command_PlaceMeeting(m, g->id, 200, 200));
+    EXPECT_FALSE(Command_PlaceMeeting(m, g->id, 0, 0));
+    EXPECT_EQ(GetVar(g, "bbox_left"), 196);
+}
+
 TEST_F(InstDeferredBoxes, CollisionEventsInTheFrameOfTheMove) {
     CInstance* w = Make(kWall, 200, 200);
     CInstance* a = Make(kMover, 20, 20);

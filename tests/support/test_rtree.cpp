@@ -15,7 +15,9 @@ struct Item {
     bool inTree = false;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // current box
     float tx1 = 0, ty1 = 0, tx2 = 0, ty2 = 0;  // box the tree knows
+    uint64_t kinds = ~uint64_t(0);
 };
+uint64_t RTree_Kinds(Item* it) { return it->kinds; }
 using Tree = RTree<Item*, float, float, 6, 2>;
 
 bool Collect(Item* it, void* ctx) {
@@ -29,6 +31,15 @@ std::vector<int> TreeSearch(Tree& t, float x1, float y1, float x2, float y2) {
     int n = t.Search(mn, mx, Collect, &out);
     EXPECT_EQ(n, (int)out.size());
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Unsorted: the order the walk met them in.
+std::vector<int> KindSearch(Tree& t, const Tree::Rect& r, uint64_t kinds) {
+    std::vector<int> out;
+    int n = 0;
+    t.SearchKinds(t.Root(), r, kinds, n, Collect, &out);
+    EXPECT_EQ(n, (int)out.size());
     return out;
 }
 
@@ -148,7 +159,10 @@ TEST(RTree, RandomOperationsMatchBruteForce) {
         std::uniform_int_distribution<int> op(0, 9);
         Tree t(64);  // small blocks so that several fill up
         std::vector<Item> items(600);
-        for (int i = 0; i < (int)items.size(); ++i) items[i].id = i;
+        for (int i = 0; i < (int)items.size(); ++i) {
+            items[i].id = i;
+            items[i].kinds = uint64_t(1) << (i % 3 * 20);  // three kinds
+        }
         auto randomBox = [&](Item& it) {
             it.x1 = pos(rng);
             it.y1 = pos(rng);
@@ -191,6 +205,15 @@ TEST(RTree, RandomOperationsMatchBruteForce) {
                 float qx = pos(rng), qy = pos(rng), qw = size(rng) * 4, qh = size(rng) * 4;
                 ASSERT_EQ(TreeSearch(t, qx, qy, qx + qw, qy + qh), Brute(items, qx, qy, qx + qw, qy + qh))
                     << "seed " << seed << " step " << step;
+                // A search for some kinds meets the entries of those kinds in the plain walk's order.
+                const Tree::Rect r = Tree::MakeRect(qx, qy, qx + qw, qy + qh);
+                const std::vector<int> all = KindSearch(t, r, ~uint64_t(0));
+                for (uint64_t kinds : {uint64_t(1), uint64_t(1) << 40, (uint64_t(1) << 20) | 1, uint64_t(2)}) {
+                    std::vector<int> expected;
+                    for (int id : all)
+                        if (items[id].kinds & kinds) expected.push_back(id);
+                    ASSERT_EQ(KindSearch(t, r, kinds), expected) << "seed " << seed << " step " << step;
+                }
             }
         }
         // Empty the tree completely: it must end as an empty leaf root.
