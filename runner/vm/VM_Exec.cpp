@@ -1069,6 +1069,9 @@ bool VMBuffer::Prepare()
 void VMBuffer::FreePrepared()
 {
     VMBuffer* b = this;
+    // Call sites may keep this buffer as one they enter inline, which holds only while it is
+    // prepared: every site table's generation ends.
+    if (b->handlers) VM_InvalidateCallTargets();
     if (b->callTargets) {
         KZ_FREE(b->callTargets);
         b->callTargets = nullptr;

@@ -180,8 +180,16 @@ struct VMBuffer {
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)
     // Scripts resolved by call sites of this buffer (by code word), valid for one generation of
-    // the scope's script table (g_VMCallTargetEpoch).
-    VMCodeDesc** callTargets = nullptr;
+    // the scope's script table (g_VMCallTargetEpoch). With each, the script's buffer once a call
+    // from the site has entered it and found that every later call may enter it inline: prepared,
+    // no constructor, and no more arguments declared than the site passes (null until then, and
+    // for any other script). A buffer that lets go of its prepared arrays ends the generation, so
+    // a kept buffer is still prepared: the call step asks nothing more of it than room.
+    struct CallSite {
+        VMCodeDesc* target;
+        VMBuffer* inlineBuffer;
+    };
+    CallSite* callTargets = nullptr;
     uint32_t callTargetsEpoch = 0;
     // The same for calls of method values (call.v): the script the method held and what the
     // scope made of it, by code word.
