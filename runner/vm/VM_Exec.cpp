@@ -268,8 +268,9 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     default:
         break;
     }
-    // Calls and returns.
-    if (op == 0x9C) fast = VMOP_RET;
+    // Calls and returns. A ret gives a value (ret.v) or undefined (ret.e, which ends a called script
+    // as exit does); any other item (refused by the checker) is left to the handler.
+    if (op == 0x9C) fast = t1 == 5 ? VMOP_RET : t1 == 15 ? VMOP_EXIT : VMOP_GENERIC;
     else if (op == 0x9D) fast = VMOP_EXIT;
     b->handlers[n] = h;
     b->fastOps[at >> 2] = fast;

@@ -3244,38 +3244,27 @@ set_branch: {
 // a call frame, never a run's bottom one), intact.
 #define VM_CALL_FRAME_OK(rec) (run->callDepth > 0 && VM_FRAME_GET(rec, magic) == kVMFrameMagic)
 L_RET: {
-    // ret in a called script: the frame is popped here and the returned item ends where the
+    // ret.v in a called script: the frame is popped here and the returned value ends where the
     // callee's uppermost argument slot ended. At a run's outermost level (the run ends) and on a
     // damaged frame record the handler decides.
     uint8_t* rec = run->frame;
     if (VM_CALL_FRAME_OK(rec)) {
         VM_STEP(4);
-        // The item stays where it is until the frame is gone: it lies below the frame record, which
-        // nothing the pop does writes to (it lets go of locals, try records and argument
+        // The value stays where it is until the frame is gone: it lies below the frame record,
+        // which nothing the pop does writes to (it lets go of locals, try records and argument
         // references, and runs no byte code). So it is copied across afterwards and holds no
-        // register through the pop. (A value is the usual result; the other sizes take a table.)
+        // register through the pop.
         const uint8_t* item = sp;
-        const uint32_t type = (word >> 16) & 15;
         VMResume resume;
-        sp = VM_LeaveFrame(run, rec, &resume);
-        if (__builtin_expect(type == 5, 1)) {
-            sp -= 16;
-            VM_Move16(sp, item);
-        } else if (type == 15) {
-            sp -= 16;
-            VM_PutUndefined(sp);
-        } else {
-            const int32_t size = g_VMItemSize[type];
-            sp -= size;
-            memcpy(sp, item, size_t(size));
-        }
+        sp = VM_LeaveFrame(run, rec, &resume) - 16;
+        VM_Move16(sp, item);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
     }
     goto L_GENERIC;
 }
 L_EXIT: {
-    // exit in a called script: the frame is popped and undefined is the call's result.
+    // exit or ret.e in a called script: the frame is popped and undefined is the call's result.
     uint8_t* rec = run->frame;
     if (VM_CALL_FRAME_OK(rec)) {
         VM_STEP(4);
