@@ -154,8 +154,9 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, pc, pc);
     VM_FRAME_PUT(frame, argc, run->argc);
-    // A run in progress always has a current frame record (its bottom one at least).
-    VM_FRAME_PUT(frame, callerFrameDistance, int32_t(run->stack + run->stackSize - run->frame));
+    // A run in progress always has a current frame record (its bottom one at least), above the
+    // new one in the same stack: the distance between the two holds wherever the stack moves.
+    VM_FRAME_PUT(frame, callerFrameDistance, int32_t(run->frame - frame));
     VM_FRAME_PUT(frame, localsShared, run->localsShared);
     VM_FRAME_PUT(frame, self, self);
     VM_FRAME_PUT(frame, other, run->other);
@@ -246,7 +247,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     KZObjectBase* self = VM_FRAME_GET(rec, self);
     int32_t callerFrame = VM_FRAME_GET(rec, callerFrameDistance);
     // A call frame always records its caller's, whose arguments lie right above it.
-    uint8_t* callerRec = run->stack + run->stackSize - callerFrame;
+    uint8_t* callerRec = rec + callerFrame;
 
     run->callDepth--;
     run->self = self;

@@ -2045,7 +2045,7 @@ bool VM_HasScriptHandler()
             // finally handles nothing.
             if (VMTryRecord* t = VM_FrameTries(r, fr)) return t->catchOffset != -1 || t->finallyOffset != -1;
             if (!f.code || f.callerFrameDistance < 0) break;
-            fr = FromTop(r, f.callerFrameDistance);
+            fr += f.callerFrameDistance;
         }
     }
     return false;
@@ -2191,7 +2191,7 @@ uint8_t* VM_ThrowStep(VMExec* run, uint8_t* sp)
         int32_t up = VM_FRAME_GET(fr, callerFrameDistance);
         if (!caller || up < 0) return nullptr;
         code = caller->buffer;
-        fr = FromTop(run, up);
+        fr += up;
     }
     int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
     if (off < 0 || !code || !code->offsetMap || off >= code->size || !VM_VerifyCatch(code, t->layoutInstr, code->offsetMap[off >> 2]))

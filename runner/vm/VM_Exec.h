@@ -404,7 +404,7 @@ struct VMCallFrame {
     int32_t pc;
     int32_t frameField;
     int32_t argc;                // the caller's argument count
-    int32_t callerFrameDistance; // from the stack top, -1 none
+    int32_t callerFrameDistance; // bytes from this record up to its caller's record, -1 none
     int32_t localsShared;
     int32_t callerArgsDistance;  // from the stack top: written in a run's bottom record only
     int32_t reserved0;
@@ -430,11 +430,11 @@ inline VMCallFrame VM_ReadFrame(const uint8_t* p)
     return f;
 }
 inline void VM_WriteFrame(uint8_t* p, const VMCallFrame& f) { memcpy(p, &f, sizeof f); }
-// The arguments of the code that made the call a call frame f describes (f not a bottom record),
-// in a stack whose top is `top`: right above the caller's own frame record.
-inline uint8_t* VM_FrameCallerArgs(const uint8_t* top, const VMCallFrame& f)
+// The arguments of the code that made the call the call frame f at `rec` describes (f not a
+// bottom record): right above the caller's own frame record.
+inline uint8_t* VM_FrameCallerArgs(const uint8_t* rec, const VMCallFrame& f)
 {
-    return const_cast<uint8_t*>(top) - f.callerFrameDistance + kVMFrameSize;
+    return const_cast<uint8_t*>(rec) + f.callerFrameDistance + kVMFrameSize;
 }
 
 // The innermost open try record of the frame whose record is at `fr` in run `run`, when no frame

@@ -2208,7 +2208,7 @@ L_CALL_V: {
         auto* m = static_cast<CScriptRef*>(fo);
         VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start) : nullptr;
         VMBuffer* tb = t ? t->buffer : nullptr;
-        if (tb && tb->handlers && tb->flags >= 0 && tb->argsCount <= n && VM_MethodFitsArgs(m, n) &&
+        if (tb && tb->callInline && tb->argsCount <= n && VM_MethodFitsArgs(m, n) &&
             sp + 32 - run->stack >= tb->stackNeed) {
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
