@@ -228,7 +228,7 @@ int32_t WriteNestedRecords(DbgWriter& w, VMExec* run)
         const VMCallFrame f = VM_ReadFrame(rec);
         if (f.magic != kVMFrameMagic || !f.code) break;
         // The caller's arguments lie right above its own frame record (the record keeps its count).
-        const uint8_t* args = f.callerFrameDistance > 0 ? VM_FrameCallerArgs(top, f) : nullptr;
+        const uint8_t* args = f.callerFrameDistance > 0 ? VM_FrameCallerArgs(rec, f) : nullptr;
         const int32_t argc = f.argc;
         const bool argsInside = args && args >= bottom && args <= top && argc >= 0 && argc <= (top - args) / 16;
         WriteFrameRecord(w, f.code->buffer, f.pc, f.self, f.other, argsInside ? reinterpret_cast<const RValue*>(args) : nullptr,
@@ -238,7 +238,7 @@ int32_t WriteNestedRecords(DbgWriter& w, VMExec* run)
         Debug_WriteLocals(w, f.locals, reinterpret_cast<const RValue*>(uintptr_t(f.reserved1)), f.code->buffer, true);
         ++written;
         if (f.callerFrameDistance <= 0) break;
-        rec = top - f.callerFrameDistance;
+        rec += f.callerFrameDistance;
     }
     return written;
 }

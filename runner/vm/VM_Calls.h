@@ -154,8 +154,9 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, pc, pc);
     VM_FRAME_PUT(frame, argc, run->argc);
-    // A run in progress always has a current frame record (its bottom one at least).
-    VM_FRAME_PUT(frame, callerFrameDistance, int32_t(run->stack + run->stackSize - run->frame));
+    // A run in progress always has a current frame record (its bottom one at least), above the
+    // new one in the same stack: the distance between the two holds wherever the stack moves.
+    VM_FRAME_PUT(frame, callerFrameDistance, int32_t(run->frame - frame));
     VM_FRAME_PUT(frame, localsShared, run->localsShared);
     VM_FRAME_PUT(frame, self, self);
     VM_FRAME_PUT(frame, other, run->other);
@@ -230,8 +231,10 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
 {
     int32_t calleeArgc = run->argc;
     uint8_t* calleeArgs = rec + kVMFrameSize;
-    // The callee's own locals go first (one test for a callee with none of its own, kVMLocalsShared:
-    // the usual callee in a recursion), before the caller's are restored over the run's fields.
+    // What may call out goes first (the callee's locals, its open try records, its arguments'
+    // references), so the caller's fields are restored after it with nothing held across a call.
+    // The callee's own locals: one test for a callee with none of its own (kVMLocalsShared, the
+    // usual callee in a recursion).
     const int32_t calleeShared = run->localsShared;
     if (__builtin_expect(calleeShared != kVMLocalsShared, 0)) {
         KZObjectBase* calleeLocals = run->locals;
@@ -242,28 +245,6 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
             memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
         }
     }
-    VMCodeDesc* code = VM_FRAME_GET(rec, code);
-    KZObjectBase* self = VM_FRAME_GET(rec, self);
-    int32_t callerFrame = VM_FRAME_GET(rec, callerFrameDistance);
-    // A call frame always records its caller's, whose arguments lie right above it.
-    uint8_t* callerRec = run->stack + run->stackSize - callerFrame;
-
-    run->callDepth--;
-    run->self = self;
-    run->other = VM_FRAME_GET(rec, other);
-    resume->pc = VM_FRAME_GET(rec, pc);
-    resume->switched = code != run->code;
-    if (resume->switched) {
-        VMBuffer* buf = code->buffer;
-        run->code = code;
-        run->buffer = buf;
-        run->trace.name = code->name;
-        run->fastOps = VM_DispatchIds(buf);
-    }
-    run->frame = callerRec;
-    run->locals = VM_FRAME_GET(rec, locals);
-    run->localsShared = VM_FRAME_GET(rec, localsShared);
-    run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
     // Try records the callee left open (ret inside a try block) go with its frame; the caller's
     // lie above the callee's frame record.
     if (__builtin_expect(run->tryHead != nullptr, 0)) VM_FreeFrameTries(run, rec);
@@ -290,6 +271,28 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
             kinds |= uint64_t(1) << (VM_Get<uint32_t>(a + 12) & 63);
         if ((kinds & kReleaseMask) != 0) VM_ReleaseArgSlots(calleeArgs, calleeArgc);
     }
+    VMCodeDesc* code = VM_FRAME_GET(rec, code);
+    KZObjectBase* self = VM_FRAME_GET(rec, self);
+    int32_t callerFrame = VM_FRAME_GET(rec, callerFrameDistance);
+    // A call frame always records its caller's, whose arguments lie right above it.
+    uint8_t* callerRec = rec + callerFrame;
+
+    run->callDepth--;
+    run->self = self;
+    run->other = VM_FRAME_GET(rec, other);
+    resume->pc = VM_FRAME_GET(rec, pc);
+    resume->switched = code != run->code;
+    if (resume->switched) {
+        VMBuffer* buf = code->buffer;
+        run->code = code;
+        run->buffer = buf;
+        run->trace.name = code->name;
+        run->fastOps = VM_DispatchIds(buf);
+    }
+    run->frame = callerRec;
+    run->locals = VM_FRAME_GET(rec, locals);
+    run->localsShared = VM_FRAME_GET(rec, localsShared);
+    run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
     run->args = reinterpret_cast<RValue*>(callerRec + kVMFrameSize);
     run->argc = VM_FRAME_GET(rec, argc);
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));

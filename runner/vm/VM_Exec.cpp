@@ -268,8 +268,9 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     default:
         break;
     }
-    // Calls and returns.
-    if (op == 0x9C) fast = VMOP_RET;
+    // Calls and returns. A ret gives a value (ret.v) or undefined (ret.e, which ends a called script
+    // as exit does); any other item (refused by the checker) is left to the handler.
+    if (op == 0x9C) fast = t1 == 5 ? VMOP_RET : t1 == 15 ? VMOP_EXIT : VMOP_GENERIC;
     else if (op == 0x9D) fast = VMOP_EXIT;
     b->handlers[n] = h;
     b->fastOps[at >> 2] = fast;
@@ -1069,6 +1070,9 @@ bool VMBuffer::Prepare()
 void VMBuffer::FreePrepared()
 {
     VMBuffer* b = this;
+    // Call sites may keep this buffer as one they enter inline, which holds only while it is
+    // prepared: every site table's generation ends.
+    if (b->handlers) VM_InvalidateCallTargets();
     if (b->callTargets) {
         KZ_FREE(b->callTargets);
         b->callTargets = nullptr;
@@ -2041,7 +2045,7 @@ bool VM_HasScriptHandler()
             // finally handles nothing.
             if (VMTryRecord* t = VM_FrameTries(r, fr)) return t->catchOffset != -1 || t->finallyOffset != -1;
             if (!f.code || f.callerFrameDistance < 0) break;
-            fr = FromTop(r, f.callerFrameDistance);
+            fr += f.callerFrameDistance;
         }
     }
     return false;
@@ -2187,7 +2191,7 @@ uint8_t* VM_ThrowStep(VMExec* run, uint8_t* sp)
         int32_t up = VM_FRAME_GET(fr, callerFrameDistance);
         if (!caller || up < 0) return nullptr;
         code = caller->buffer;
-        fr = FromTop(run, up);
+        fr += up;
     }
     int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
     if (off < 0 || !code || !code->offsetMap || off >= code->size || !VM_VerifyCatch(code, t->layoutInstr, code->offsetMap[off >> 2]))

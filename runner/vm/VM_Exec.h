@@ -180,8 +180,16 @@ struct VMBuffer {
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)
     // Scripts resolved by call sites of this buffer (by code word), valid for one generation of
-    // the scope's script table (g_VMCallTargetEpoch).
-    VMCodeDesc** callTargets = nullptr;
+    // the scope's script table (g_VMCallTargetEpoch). With each, the script's buffer once a call
+    // from the site has entered it and found that every later call may enter it inline: prepared,
+    // no constructor, and no more arguments declared than the site passes (null until then, and
+    // for any other script). A buffer that lets go of its prepared arrays ends the generation, so
+    // a kept buffer is still prepared: the call step asks nothing more of it than room.
+    struct CallSite {
+        VMCodeDesc* target;
+        VMBuffer* inlineBuffer;
+    };
+    CallSite* callTargets = nullptr;
     uint32_t callTargetsEpoch = 0;
     // The same for calls of method values (call.v): the script the method held and what the
     // scope made of it, by code word.
@@ -396,7 +404,7 @@ struct VMCallFrame {
     int32_t pc;
     int32_t frameField;
     int32_t argc;                // the caller's argument count
-    int32_t callerFrameDistance; // from the stack top, -1 none
+    int32_t callerFrameDistance; // bytes from this record up to its caller's record, -1 none
     int32_t localsShared;
     int32_t callerArgsDistance;  // from the stack top: written in a run's bottom record only
     int32_t reserved0;
@@ -422,11 +430,11 @@ inline VMCallFrame VM_ReadFrame(const uint8_t* p)
     return f;
 }
 inline void VM_WriteFrame(uint8_t* p, const VMCallFrame& f) { memcpy(p, &f, sizeof f); }
-// The arguments of the code that made the call a call frame f describes (f not a bottom record),
-// in a stack whose top is `top`: right above the caller's own frame record.
-inline uint8_t* VM_FrameCallerArgs(const uint8_t* top, const VMCallFrame& f)
+// The arguments of the code that made the call the call frame f at `rec` describes (f not a
+// bottom record): right above the caller's own frame record.
+inline uint8_t* VM_FrameCallerArgs(const uint8_t* rec, const VMCallFrame& f)
 {
-    return const_cast<uint8_t*>(top) - f.callerFrameDistance + kVMFrameSize;
+    return const_cast<uint8_t*>(rec) + f.callerFrameDistance + kVMFrameSize;
 }
 
 // The innermost open try record of the frame whose record is at `fr` in run `run`, when no frame

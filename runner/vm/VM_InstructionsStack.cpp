@@ -1012,10 +1012,17 @@ VM_HANDLER(DoCallScriptFast)
     // calling buffer, by the call's code word.
     VMBuffer* b = run->buffer;
     if (b->callTargetsEpoch != g_VMCallTargetEpoch || !b->callTargets)
-        b->callTargets = static_cast<VMCodeDesc**>(VM_CallSiteTable(b, b->callTargets, &b->callTargetsEpoch, sizeof(VMCodeDesc*)));
-    VMCodeDesc*& target = b->callTargets[run->start >> 2];
-    if (!target) target = VM_GetScope()->GetScript(m - kFunctionIndexScript);
-    return VM_CallScript(target, n, sp, run, nullptr);
+        b->callTargets = static_cast<VMBuffer::CallSite*>(
+            VM_CallSiteTable(b, b->callTargets, &b->callTargetsEpoch, sizeof(VMBuffer::CallSite)));
+    VMBuffer::CallSite* site = &b->callTargets[run->start >> 2];
+    if (!site->target) site->target = VM_GetScope()->GetScript(m - kFunctionIndexScript);
+    VMCodeDesc* target = site->target;
+    sp = VM_CallScript(target, n, sp, run, nullptr);
+    // The call prepared the callee (or raised): later calls from here enter it inline when it fits.
+    // (Entering a frame makes no site table, so the site is where it was.)
+    if (VMBuffer* tb = target ? target->buffer : nullptr; tb && tb->callInline && tb->argsCount <= n)
+        site->inlineBuffer = tb;
+    return sp;
 }
 
 // A callable-value call that cannot go ahead (when the error is not raised, as in a debugger

@@ -52,8 +52,8 @@ enum VMFastOp : uint8_t {
     VMOP_ACC_LOC_ELEM,  // pushloc.v x; a LOC_ELEM run; an ARITH_POPLOC run into x: x = x op a[i]
     VMOP_COUNT_UP_LT,   // an INC_CMP_BR run with add and `lt` deciding a bt: the commonest loop step
     // Calls and returns.
-    VMOP_RET,  // ret: inline from a called script, the handler at a run's outermost level
-    VMOP_EXIT, // exit: the same
+    VMOP_RET,  // ret.v: inline from a called script, the handler at a run's outermost level
+    VMOP_EXIT, // exit and ret.e (undefined the result): the same
     VMOP_ARG_RET,   // push.v argumentN; ret.v
     VMOP_ARITH_RET, // add/sub/mul/div.v.v; ret.v
     VMOP_CODE_END,  // the word after the last instruction, where a called script returns the real 0

@@ -2173,30 +2173,23 @@ L_CALL_BUILTIN: {
     } while (0)
 L_CALL_SCRIPT: {
     VM_STEP(8);
-    // A script this call site resolved before, prepared, no constructor, no tracing and room below
-    // for its frame: the frame is pushed here and the callee's code taken straight from its
-    // buffer. Anything else goes through the handler. (The checker made sure the n arguments lie
-    // above the frame record; the epoch matches only while the site table is there.)
-    int32_t n = int32_t(word & 0xFFFF);
+    // A script this call site entered before and may enter inline (VMBuffer::CallSite: prepared, no
+    // constructor, the arguments fit its declared count), no tracing and room below for its
+    // frame: the frame is pushed here and the callee's code taken straight from its buffer.
+    // Anything else (padding to a declared count included) goes through the handler. (The checker
+    // made sure the n arguments lie above the frame record; the epoch matches only while the site
+    // table is there.)
     const VMBuffer* cb = run->buffer;
-    VMCodeDesc* t;
-    VMBuffer* tb;
-    if (cb->callTargetsEpoch == g_VMCallTargetEpoch && (t = cb->callTargets[start >> 2]) && (tb = t->buffer) &&
-        tb->callInline && !g_VMTrace &&
-        sp - run->stack >= 16 * (tb->argsCount > n ? tb->argsCount - n : 0) + tb->stackNeed) {
-        if (__builtin_expect(tb->argsCount > n, 0)) {
-            // Fewer arguments than the callee declares: they move down and undefined fills the
-            // rest, so the uppermost slot (where the result goes) stays where it was.
-            int32_t pad = tb->argsCount - n;
-            memmove(sp - 16 * pad, sp, size_t(16) * size_t(n));
-            sp -= 16 * pad;
-            for (int32_t i = n; i < n + pad; ++i) VM_PutUndefined(sp + 16 * i);
-            n += pad;
+    if (cb->callTargetsEpoch == g_VMCallTargetEpoch) {
+        const VMBuffer::CallSite& site = cb->callTargets[start >> 2];
+        VMBuffer* tb = site.inlineBuffer;
+        if (tb && !g_VMTrace && sp - run->stack >= tb->stackNeed) {
+            VMCodeDesc* t = site.target;
+            VMCodeDesc* callerCode = run->code;
+            sp = VM_EnterFrame<true>(run, t, tb, int32_t(word & 0xFFFF), sp, pc, nullptr);
+            VM_ENTER_CALLEE(t, tb, callerCode);
+            VM_NEXT_KEEP();
         }
-        VMCodeDesc* callerCode = run->code;
-        sp = VM_EnterFrame<true>(run, t, tb, n, sp, pc, nullptr);
-        VM_ENTER_CALLEE(t, tb, callerCode);
-        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE_CODE(DoCallScriptFast(word, sp, operand, run));
     VM_NEXT();
@@ -2215,7 +2208,7 @@ L_CALL_V: {
         auto* m = static_cast<CScriptRef*>(fo);
         VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start) : nullptr;
         VMBuffer* tb = t ? t->buffer : nullptr;
-        if (tb && tb->handlers && tb->flags >= 0 && tb->argsCount <= n && VM_MethodFitsArgs(m, n) &&
+        if (tb && tb->callInline && tb->argsCount <= n && VM_MethodFitsArgs(m, n) &&
             sp + 32 - run->stack >= tb->stackNeed) {
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
@@ -3251,32 +3244,27 @@ set_branch: {
 // a call frame, never a run's bottom one), intact.
 #define VM_CALL_FRAME_OK(rec) (run->callDepth > 0 && VM_FRAME_GET(rec, magic) == kVMFrameMagic)
 L_RET: {
-    // ret in a called script: the frame is popped here and the returned item ends where the
+    // ret.v in a called script: the frame is popped here and the returned value ends where the
     // callee's uppermost argument slot ended. At a run's outermost level (the run ends) and on a
     // damaged frame record the handler decides.
     uint8_t* rec = run->frame;
     if (VM_CALL_FRAME_OK(rec)) {
         VM_STEP(4);
-        VMVal r;
-        int32_t size = 16;
-        uint32_t type = (word >> 16) & 15;
-        if (type == 15) VM_PutUndefined(r.b);
-        else {
-            size = g_VMItemSize[type];
-            r.Load(sp); // the frame record lies above the item: 16 bytes are readable
-        }
+        // The value stays where it is until the frame is gone: it lies below the frame record,
+        // which nothing the pop does writes to (it lets go of locals, try records and argument
+        // references, and runs no byte code). So it is copied across afterwards and holds no
+        // register through the pop.
+        const uint8_t* item = sp;
         VMResume resume;
-        sp = VM_LeaveFrame(run, rec, &resume) - size;
-        if (size == 16) r.Store(sp);
-        else if (size == 8) memcpy(sp, r.b, 8);
-        else if (size == 4) memcpy(sp, r.b, 4);
+        sp = VM_LeaveFrame(run, rec, &resume) - 16;
+        VM_Move16(sp, item);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
     }
     goto L_GENERIC;
 }
 L_EXIT: {
-    // exit in a called script: the frame is popped and undefined is the call's result.
+    // exit or ret.e in a called script: the frame is popped and undefined is the call's result.
     uint8_t* rec = run->frame;
     if (VM_CALL_FRAME_OK(rec)) {
         VM_STEP(4);
@@ -3297,11 +3285,12 @@ L_ARG_RET: {
     uint32_t ak;
     if (uint32_t(k) < uint32_t(run->argc) &&
         ((ak = run->args[k].kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak)) && VM_CALL_FRAME_OK(rec)) {
-        VMVal r;
-        r.Load(reinterpret_cast<const uint8_t*>(&run->args[k]));
+        // The argument keeps its slot through the pop (a number: the pop's release passes it by),
+        // so it is copied across afterwards, as ret's item is.
+        const uint8_t* item = reinterpret_cast<const uint8_t*>(&run->args[k]);
         VMResume resume;
         sp = VM_LeaveFrame(run, rec, &resume) - 16;
-        r.Store(sp);
+        VM_Move16(sp, item);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
     }

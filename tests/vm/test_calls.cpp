@@ -771,6 +771,35 @@ TEST_F(VMCalls, ACalledConstructorIsRefusedAtEveryCallOfItsSite)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// A call site that entered its callee once enters it inline from then on; the callee letting go of
+// its prepared arrays in between (its next call prepares it again) sends the site through the
+// handler again rather than into arrays that are gone. A site passing fewer arguments than the
+// callee declares pads them at every call, beside a site of the same callee that passes them all.
+TEST_F(VMCalls, ACallSiteKeepsItsCalleeOnlyWhileTheCalleeIsPrepared)
+{
+    VMScript& callee = Script("pick", ".args 2\npush.v arguments.argument1\nret.v\n");
+    // s = s + pick(7, i) for i < 4, and u = pick(i) (padded: undefined), then [s, u].
+    VMScript& caller = Script("pickcaller", "pushi.e 0\nconv.i.v\npop.v.v local.s\npushi.e 0\nconv.i.v\npop.v.v local.i\n"
+                                            "top:\npushloc.v i\npushi.e 7\nconv.i.v\ncall.i pick/2\n"
+                                            "pushloc.v s\nadd.v.v\npop.v.v local.s\n"
+                                            "pushloc.v i\ncall.i pick/1\npop.v.v local.u\n"
+                                            "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
+                                            "pushloc.v i\npushi.e 4\nconv.i.v\nset.v.v lt\nbt top\n"
+                                            "pushloc.v u\npushloc.v s\ncall.i test_pack/2\nret.v\n");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        for (int round = 0; round < 3; ++round) {
+            RValue r = Run(caller);
+            ASSERT_EQ(r.Kind(), VALUE_ARRAY) << VMTest_LoopModeName(mode) << round;
+            EXPECT_EQ(RValue_ArrayElement(&r, 0)->val, 6.0) << VMTest_LoopModeName(mode) << round;
+            EXPECT_EQ(RValue_ArrayElement(&r, 1)->Kind(), VALUE_UNDEFINED) << VMTest_LoopModeName(mode) << round;
+            RValue_Free(&r);
+            callee.buffer->FreePrepared();
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 TEST_F(VMCalls, ArgumentsAreCopiedBack)
 {
     VMScript& s = Script("setarg", ".args 1\npushi.e 77\npop.v.i arguments.argument0\n");
