@@ -26,7 +26,7 @@ Builtin b_event_inherited("event_inherited"), b_array_create("array_create");
 Builtin b_array_push("array_push"), b_array_length("array_length"), b_instance_destroy("instance_destroy");
 Builtin b_irandom("irandom"), b_random("random");
 Builtin b_lengthdir_x("lengthdir_x"), b_lengthdir_y("lengthdir_y"), b_point_direction("point_direction");
-Builtin b_merge_color("merge_color"), b_instance_nearest("instance_nearest"), b_draw_self("draw_self");
+Builtin b_merge_color("merge_color"), b_draw_self("draw_self");
 Builtin b_show_debug_message("show_debug_message");
 Global ram_texture_size("ram_texture_size");
 Variable v_id("id"), v_image_blend("image_blend"), v_sprite_index("sprite_index"), v_image_xscale("image_xscale");
@@ -73,12 +73,20 @@ constexpr double kTolerancia = 1e-05;           // the runtime's comparison tole
 bool Paused() { return GetGlobalReal(in_pause_any) > 0.5; }
 
 // 0 on a "Dia" turn, 1 on any other. Every enemy asks it every step: a text period (what the time
-// line holds) is compared by its bytes, which is how the runtime compares two texts.
+// line holds) is compared by its bytes, which is how the runtime compares two texts. The text
+// compared last is kept, with a reference of its own: a text record's bytes never change and a held
+// record is never freed and reused, so the same record has the same answer, and a turn's period,
+// one record for the whole turn, is compared once.
 int32_t PeriodIndex()
 {
+    static RValue seen;
+    static int32_t seenIndex = 0;
     const RValue& period = LinhaDoTempo_PeriodoAgora();
-    if (RValue_Kind(&period) == VALUE_STRING) return std::strcmp(Text(period), k::dia.Text()) == 0 ? 0 : 1;
-    return Equal(period, k::dia) ? 0 : 1;
+    if (RValue_Kind(&period) != VALUE_STRING) return Equal(period, k::dia) ? 0 : 1;
+    if (RValue_Kind(&seen) == VALUE_STRING && seen.str == period.str) return seenIndex;
+    seenIndex = std::strcmp(Text(period), k::dia.Text()) == 0 ? 0 : 1;
+    seen = period;
+    return seenIndex;
 }
 
 // Calls a method the enemy holds (one of its own, bound to it) with number arguments.
@@ -350,7 +358,7 @@ void obj_inimigo_draw(CInstance* self, CInstance* other)
     }
     if (GetReal(self, v_sprite_index) != kNoone) CallFn(self, other, &sprite_peleja_update);
     const double x = GetReal(self, v_x), y = GetReal(self, v_y);
-    const int32_t alvo = int32_t(CallReal(self, other, b_instance_nearest, {x, y, int(objects::obj_player_peleja)}));
+    const int32_t alvo = int32_t(Real(InstanceNearest(x, y, int(objects::obj_player_peleja))));
     Call(self, other, b_draw_self);
     // Facing, seen from the next frame; with no player to face the scale stays as it is.
     if (alvo != kNoone) {
