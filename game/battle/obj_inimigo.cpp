@@ -89,10 +89,13 @@ int32_t PeriodIndex()
     return seenIndex;
 }
 
-// Calls a method the enemy holds (one of its own, bound to it) with number arguments.
-RValue CallOwn(CInstance* self, CInstance* other, const Variable& method, std::initializer_list<Arg> args)
+// Calls a method the enemy holds (one of its own, bound to it) with number arguments. The method is
+// copied from where the enemy holds it when that is its block (every enemy calls its behaviour
+// every step), else read as any variable.
+RValue CallOwn(CInstance* self, CInstance* other, const OwnVariable& method, std::initializer_list<Arg> args)
 {
-    RValue fn = Get(self, method), result;
+    const RValue* in = OwnIn(self, method);
+    RValue fn = in ? *in : Get(self, method), result;
     RValue* ptrs[4];
     int n = 0;
     for (const Arg& a : args) ptrs[n++] = const_cast<RValue*>(&a.v);
@@ -101,6 +104,15 @@ RValue CallOwn(CInstance* self, CInstance* other, const Variable& method, std::i
 }
 
 bool Dead(CInstance* self) { return GetReal(self, v_vida) <= 0; }
+
+// The freeze time left of the period (efeito_congelar[i]) read in place from the enemy's block, as
+// Step and Draw ask it of every enemy; null for a list that is not there or too short, which the
+// caller reads as it always did, with its errors.
+const RValue* FrozenCell(CInstance* self, int32_t i)
+{
+    const RValue* in = OwnIn(self, v_efeito_congelar);
+    return in ? ElementAt(*in, i) : nullptr;
+}
 
 // The hit notes by source id. A source is the id an enemy's hit list compares by value: any number
 // within the runtime's tolerance of a whole id is that id.
@@ -336,9 +348,10 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
         Set(self, v_sangrar_blend, std::clamp(blend - kSangrarTaxa * dt, 0.0, kSangrarBlendMax));
     }
     const int32_t i = PeriodIndex();
-    RValue congelar = Get(self, v_efeito_congelar);
-    const double restante = Real(CheckedElement(congelar, i));
+    const RValue* cell = FrozenCell(self, i);
+    const double restante = cell ? Real(*cell) : Real(CheckedElement(Get(self, v_efeito_congelar), i));
     if (restante > 0) {
+        RValue congelar = Get(self, v_efeito_congelar);
         SetElement(congelar, i, restante - dt);
         Set(self, v_speed, 0);
         return;
@@ -349,7 +362,8 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
 void obj_inimigo_draw(CInstance* self, CInstance* other)
 {
     const int32_t i = PeriodIndex();
-    if (Real(GetAt(self, v_efeito_congelar, i)) > 0.5) {
+    const RValue* cell = FrozenCell(self, i);
+    if ((cell ? Real(*cell) : Real(GetAt(self, v_efeito_congelar, i))) > 0.5) {
         Set(self, v_image_blend, kAzul);
         Set(self, v_image_speed, 0);
     } else {

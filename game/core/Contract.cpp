@@ -360,8 +360,39 @@ double PointDistance(double x1, double y1, double x2, double y2)
     return double(std::sqrt(dx * dx + dy * dy));
 }
 
+// For a target naming one instance by its id, the with's answer without its set-up: true, with the
+// instance it visits in *visit (null: none, the instance being gone, deactivated or not yet made).
+// False for any other target (an object, a keyword, a struct), which the with's start answers. The
+// kinds, the conversion and the test of a visit are the with's own.
+static bool WithInstance(const RValue& target, CInstance** visit)
+{
+    *visit = nullptr;
+    switch (RValue_Kind(&target)) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+    case VALUE_REF:
+        break;
+    default:
+        return false;
+    }
+    const int32_t id = RValue_ToInt32(&target);
+    if (id < kFirstInstanceId) return false;
+    CInstance* i = Instance_FindById(id);
+    if (i && (i->instFlags & kInstCreated) && !(i->instFlags & kInstInactive)) *visit = i;
+    return true;
+}
+
 void WithRun(CInstance* self, CInstance* other, const RValue& target, WithBody body, void* context)
 {
+    // A with over one instance id, the most frequent (a projectile's weapon, a hit's enemy), keeps
+    // no iterator: the body runs on that instance with the caller as other, as the with runs it.
+    CInstance* one;
+    if (WithInstance(target, &one)) {
+        if (one) body(one, self, context);
+        return;
+    }
     KZObjectBase* s = self;
     KZObjectBase* o = other;
     WithIterator it;
