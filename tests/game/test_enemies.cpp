@@ -39,6 +39,7 @@ game::Builtin e_random_set_seed("random_set_seed"), e_json_parse("json_parse"), 
 game::Builtin e_audio_is_playing("audio_is_playing"), e_audio_stop_sound("audio_stop_sound"), e_audio_play_sound("audio_play_sound");
 game::Builtin e_instance_nearest("instance_nearest"), e_point_distance("point_distance"), e_move_towards_point("move_towards_point");
 game::Builtin e_random("random");
+game::Builtin e_instance_deactivate_object("instance_deactivate_object"), e_instance_activate_object("instance_activate_object");
 game::Builtin e_asset_get_index("asset_get_index"), e_merge_color("merge_color"), e_camera_get_view_x("camera_get_view_x"), e_camera_get_view_y("camera_get_view_y");
 game::Global e_players("multiplayer_n_jogadores"), e_ram_texture_size("ram_texture_size");
 game::Variable e_view_camera("view_camera"), e_id("id"), e_x("x"), e_y("y"), e_speed("speed"), e_direction("direction"), e_vida("vida");
@@ -678,6 +679,38 @@ TEST_F(Enemies, CrowdQueriesAnswerAsTheirBuiltinsDo)
         Call(e_random_set_seed, {777});
         for (double n : {1.0, 1.0, 0.5, 100.0, 1.0}) ours.push_back(game::RandomReal(n));
         EXPECT_EQ(ours, theirs);
+    });
+}
+
+// A with over one instance's id (a number or a reference) visits that instance once, with the
+// caller as other, while it is active; a deactivated or destroyed one and noone are visited by
+// none, and an object's number still visits each of its instances.
+TEST_F(Enemies, WithOverAnIdVisitsThatInstanceWhileItIsActive)
+{
+    Guard([&] {
+        const int32_t a = Enemy(1000, 1000), b = Enemy(1200, 1000), gone = Enemy(1400, 1000);
+        Call(e_instance_destroy, {gone});
+        Call(e_instance_deactivate_object, {b});
+        const RValue ref = game::Get(Inst(a), e_id);
+        const struct {
+            const char* what;
+            RValue target;
+            std::vector<int32_t> visited;
+        } cases[] = {{"number", Arg(a).v, {a}},           {"reference", ref, {a}},   {"deactivated", Arg(b).v, {}},
+                     {"destroyed", Arg(gone).v, {}},      {"noone", Arg(-4).v, {}},  {"object", Arg(int(objects::obj_inimigo)).v, {a}}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::vector<int32_t> visited;
+            game::With(Self(), nullptr, c.target, [&](CInstance* s, CInstance* o) {
+                visited.push_back(s->id);
+                EXPECT_EQ(o, Self());
+            });
+            EXPECT_EQ(visited, c.visited);
+        }
+        Call(e_instance_activate_object, {b});
+        std::vector<int32_t> visited;
+        game::With(Self(), nullptr, b, [&](CInstance* s, CInstance*) { visited.push_back(s->id); });
+        EXPECT_EQ(visited, std::vector<int32_t>{b});
     });
 }
 
