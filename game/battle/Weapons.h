@@ -55,6 +55,9 @@ RValue CallMethodValue(CInstance* self, CInstance* other, const RValue& method, 
 RValue CallMember(CInstance* self, CInstance* other, const RValue& target, const Variable& field, std::initializer_list<Arg> args = {});
 // Whether an instance id (or object) names a live instance.
 bool Exists(CInstance* self, CInstance* other, const RValue& target);
+// The same, with the instance a read through the id reaches in *reached (null when the target is
+// no instance id or names none), valid until a script next runs.
+bool Exists(CInstance* self, CInstance* other, const RValue& target, CInstance** reached);
 
 }  // namespace armas
 

@@ -26,7 +26,7 @@ Builtin b_event_inherited("event_inherited"), b_array_create("array_create");
 Builtin b_array_push("array_push"), b_array_length("array_length"), b_instance_destroy("instance_destroy");
 Builtin b_irandom("irandom"), b_random("random");
 Builtin b_lengthdir_x("lengthdir_x"), b_lengthdir_y("lengthdir_y"), b_point_direction("point_direction");
-Builtin b_merge_color("merge_color"), b_instance_nearest("instance_nearest"), b_draw_self("draw_self");
+Builtin b_merge_color("merge_color"), b_draw_self("draw_self");
 Builtin b_show_debug_message("show_debug_message");
 Global ram_texture_size("ram_texture_size");
 Variable v_id("id"), v_image_blend("image_blend"), v_sprite_index("sprite_index"), v_image_xscale("image_xscale");
@@ -73,18 +73,29 @@ constexpr double kTolerancia = 1e-05;           // the runtime's comparison tole
 bool Paused() { return GetGlobalReal(in_pause_any) > 0.5; }
 
 // 0 on a "Dia" turn, 1 on any other. Every enemy asks it every step: a text period (what the time
-// line holds) is compared by its bytes, which is how the runtime compares two texts.
+// line holds) is compared by its bytes, which is how the runtime compares two texts. The text
+// compared last is kept, with a reference of its own: a text record's bytes never change and a held
+// record is never freed and reused, so the same record has the same answer, and a turn's period,
+// one record for the whole turn, is compared once.
 int32_t PeriodIndex()
 {
+    static RValue seen;
+    static int32_t seenIndex = 0;
     const RValue& period = LinhaDoTempo_PeriodoAgora();
-    if (RValue_Kind(&period) == VALUE_STRING) return std::strcmp(Text(period), k::dia.Text()) == 0 ? 0 : 1;
-    return Equal(period, k::dia) ? 0 : 1;
+    if (RValue_Kind(&period) != VALUE_STRING) return Equal(period, k::dia) ? 0 : 1;
+    if (RValue_Kind(&seen) == VALUE_STRING && seen.str == period.str) return seenIndex;
+    seenIndex = std::strcmp(Text(period), k::dia.Text()) == 0 ? 0 : 1;
+    seen = period;
+    return seenIndex;
 }
 
-// Calls a method the enemy holds (one of its own, bound to it) with number arguments.
-RValue CallOwn(CInstance* self, CInstance* other, const Variable& method, std::initializer_list<Arg> args)
+// Calls a method the enemy holds (one of its own, bound to it) with number arguments. The method is
+// copied from where the enemy holds it when that is its block (every enemy calls its behaviour
+// every step), else read as any variable.
+RValue CallOwn(CInstance* self, CInstance* other, const OwnVariable& method, std::initializer_list<Arg> args)
 {
-    RValue fn = Get(self, method), result;
+    const RValue* in = OwnIn(self, method);
+    RValue fn = in ? *in : Get(self, method), result;
     RValue* ptrs[4];
     int n = 0;
     for (const Arg& a : args) ptrs[n++] = const_cast<RValue*>(&a.v);
@@ -93,6 +104,15 @@ RValue CallOwn(CInstance* self, CInstance* other, const Variable& method, std::i
 }
 
 bool Dead(CInstance* self) { return GetReal(self, v_vida) <= 0; }
+
+// The freeze time left of the period (efeito_congelar[i]) read in place from the enemy's block, as
+// Step and Draw ask it of every enemy; null for a list that is not there or too short, which the
+// caller reads as it always did, with its errors.
+const RValue* FrozenCell(CInstance* self, int32_t i)
+{
+    const RValue* in = OwnIn(self, v_efeito_congelar);
+    return in ? ElementAt(*in, i) : nullptr;
+}
 
 // The hit notes by source id. A source is the id an enemy's hit list compares by value: any number
 // within the runtime's tolerance of a whole id is that id.
@@ -328,9 +348,10 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
         Set(self, v_sangrar_blend, std::clamp(blend - kSangrarTaxa * dt, 0.0, kSangrarBlendMax));
     }
     const int32_t i = PeriodIndex();
-    RValue congelar = Get(self, v_efeito_congelar);
-    const double restante = Real(CheckedElement(congelar, i));
+    const RValue* cell = FrozenCell(self, i);
+    const double restante = cell ? Real(*cell) : Real(CheckedElement(Get(self, v_efeito_congelar), i));
     if (restante > 0) {
+        RValue congelar = Get(self, v_efeito_congelar);
         SetElement(congelar, i, restante - dt);
         Set(self, v_speed, 0);
         return;
@@ -341,7 +362,8 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
 void obj_inimigo_draw(CInstance* self, CInstance* other)
 {
     const int32_t i = PeriodIndex();
-    if (Real(GetAt(self, v_efeito_congelar, i)) > 0.5) {
+    const RValue* cell = FrozenCell(self, i);
+    if ((cell ? Real(*cell) : Real(GetAt(self, v_efeito_congelar, i))) > 0.5) {
         Set(self, v_image_blend, kAzul);
         Set(self, v_image_speed, 0);
     } else {
@@ -350,7 +372,7 @@ void obj_inimigo_draw(CInstance* self, CInstance* other)
     }
     if (GetReal(self, v_sprite_index) != kNoone) CallFn(self, other, &sprite_peleja_update);
     const double x = GetReal(self, v_x), y = GetReal(self, v_y);
-    const int32_t alvo = int32_t(CallReal(self, other, b_instance_nearest, {x, y, int(objects::obj_player_peleja)}));
+    const int32_t alvo = int32_t(Real(InstanceNearest(x, y, int(objects::obj_player_peleja))));
     Call(self, other, b_draw_self);
     // Facing, seen from the next frame; with no player to face the scale stays as it is.
     if (alvo != kNoone) {

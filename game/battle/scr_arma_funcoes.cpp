@@ -24,7 +24,7 @@ namespace arma_funcoes_script {
 Global g_arma_get_funcao("arma_get_funcao");
 Builtin b_ds_map_create("ds_map_create"), b_ds_map_set("ds_map_set"), b_ds_map_find_value("ds_map_find_value");
 Builtin b_instance_create_layer("instance_create_layer"), b_instance_exists("instance_exists"), b_irandom("irandom");
-Builtin b_random("random"), b_collision_circle("collision_circle"), b_lengthdir_x("lengthdir_x"), b_lengthdir_y("lengthdir_y");
+Builtin b_collision_circle("collision_circle"), b_lengthdir_x("lengthdir_x"), b_lengthdir_y("lengthdir_y");
 Builtin b_show_debug_message("show_debug_message"), b_string("string"), b_struct_set("struct_set");
 Builtin b_asset_get_index("asset_get_index");
 Variable v_id("id"), v_image_angle("image_angle"), v_sprite_index("sprite_index");
@@ -111,20 +111,33 @@ double Visual(CInstance* self, CInstance* other, const RValue& player, const Var
 // found at the start is still there because nothing has run since that could remove it: a hit
 // that could not count calls no damage method (see Damage).
 // The three ids are the call's own arguments, which nothing the call runs changes: every contact
-// of every projectile makes one of these, so they are not copied.
+// of every projectile makes one of these, so they are not copied. Each is looked up once, by its
+// existence test, which also gives the instance its reads reach (`enemyAt`, `weaponAt`): the
+// weapon's is read at once, the enemy's only while enemyStands.
 struct Hit {
     Hit(int argc, RValue** args) : weapon(Param(argc, args, 0)), enemy(Param(argc, args, 1)), projectile(Param(argc, args, 2)) {}
     const RValue &weapon, &enemy, &projectile;
     RValue player;
+    CInstance *enemyAt = nullptr, *weaponAt = nullptr;
     double dano = 0;
     bool danoKnown = false, enemyStands = false;
 };
+// target.name for a variable of the instance's own, with the instance the target's id reaches
+// already found (null: none, or not looked up): GetOnOwn without the second lookup.
+const RValue& OwnOf(CInstance* reached, const RValue& target, const OwnVariable& var, RValue& held)
+{
+    if (const RValue* in = OwnIn(reached, var)) return *in;
+    held = GetOn(int32_t(Real(target)), var);
+    return held;
+}
 bool BeginHit(CInstance* self, CInstance* other, Hit& hit)
 {
-    for (const RValue* v : {&hit.enemy, &hit.projectile, &hit.weapon})
-        if (!armas::Exists(self, other, *v)) return false;
+    CInstance* projectileAt;
+    if (!armas::Exists(self, other, hit.enemy, &hit.enemyAt) || !armas::Exists(self, other, hit.projectile, &projectileAt) ||
+        !armas::Exists(self, other, hit.weapon, &hit.weaponAt))
+        return false;
     RValue held;
-    hit.player = GetOnOwn(int32_t(Real(hit.weapon)), v_player_instance_of, held);
+    hit.player = OwnOf(hit.weaponAt, hit.weapon, v_player_instance_of, held);
     hit.enemyStands = true;
     return true;
 }
@@ -144,20 +157,22 @@ bool Damage(CInstance* self, CInstance* other, Hit& hit, double factor, bool wit
 {
     // Read in place: nothing writes the enemy's variables before the call copies the method.
     RValue held;
-    const RValue& method = GetOnOwn(int32_t(Real(hit.enemy)), v_vida_sofrer_dano, held);
+    const RValue& method = hit.enemyStands ? OwnOf(hit.enemyAt, hit.enemy, v_vida_sofrer_dano, held)
+                                           : GetOnOwn(int32_t(Real(hit.enemy)), v_vida_sofrer_dano, held);
     if (withSource && inimigo_dano_nao_conta(method, hit.projectile)) return false;
     hit.enemyStands = false;
     const double dano = Dano(self, other, hit) * factor;
     if (!withSource) return Real(armas::CallMethodValue(self, other, method, {dano})) > 0.5;
     return Real(armas::CallMethodValue(self, other, method, {dano, hit.projectile})) > 0.5;
 }
-// The critical test on an enemy that survived: r = random(1) against the critical chance. The
+// The critical test on an enemy that survived: r = random(1) against the critical chance (drawn
+// from the runtime's generator directly: every resting contact draws one). The
 // number is drawn whether or not the chance matters (`needed` false: the answer is false), so the
 // random sequence is the same either way; the chance, a pure reading of the attributes, is worked
 // out only when it matters.
 bool Critical(CInstance* self, CInstance* other, const Hit& hit, bool needed = true)
 {
-    const double r = CallReal(self, other, b_random, {1});
+    const double r = RandomReal(1);
     return needed && AtMost(r, Final(self, other, &atributo_get_valor_final_de_frequencia_de_criticos, hit.player, hit.weapon));
 }
 // The shared ending of the sandal, wave and blast: on a survivor, a counted critical hit deals
@@ -200,11 +215,18 @@ RValue CallMember(CInstance* self, CInstance* other, const RValue& target, const
 
 bool Exists(CInstance* self, CInstance* other, const RValue& target)
 {
+    CInstance* reached;
+    return Exists(self, other, target, &reached);
+}
+
+bool Exists(CInstance* self, CInstance* other, const RValue& target, CInstance** reached)
+{
+    *reached = nullptr;
     const uint32_t kind = RValue_Kind(&target);
     if (kind != VALUE_REAL && kind != VALUE_REF && kind != VALUE_INT32 && kind != VALUE_INT64) return false;
     // An instance id (what a hit passes: enemy, projectile, weapon) is answered in place: every
     // contact of every projectile asks this three times.
-    if (const int32_t known = InstanceExistsById(target); known >= 0) return known == 1;
+    if (const int32_t known = InstanceExistsById(target, reached); known >= 0) return known == 1;
     return CallReal(self, other, arma_funcoes_script::b_instance_exists, {target}) > 0.5;
 }
 
@@ -294,6 +316,7 @@ RValue& arma_dano_garras(CInstance* self, CInstance* other, RValue& result, int 
     if (!BeginHit(self, other, hit)) return result;
     const double especial = Final(self, other, &atributo_get_valor_final_de_dano_especial_da_arma, hit.player, hit.weapon);
     const double duracao = Final(self, other, &atributo_get_valor_final_de_duracao_dano_especial_das_armas, hit.player, hit.weapon);
+    hit.enemyStands = false;  // scripts ran since the enemy was found: its damage method is looked up again
     if (!Damage(self, other, hit, 1, true) || !armas::Exists(self, other, hit.enemy)) return result;
     if (!Critical(self, other, hit)) {
         armas::CallMember(self, other, hit.enemy, v_sangrar_start, {especial, duracao});

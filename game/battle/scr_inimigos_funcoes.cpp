@@ -18,9 +18,8 @@ namespace inimigos_funcoes {
 
 Global g_inimigo_get_funcao_comportamento("inimigo_get_funcao_comportamento");
 Builtin b_ds_map_create("ds_map_create"), b_ds_map_set("ds_map_set"), b_ds_map_find_value("ds_map_find_value");
-Builtin b_instance_nearest("instance_nearest"), b_audio_is_playing("audio_is_playing");
+Builtin b_audio_is_playing("audio_is_playing");
 Builtin b_show_debug_message("show_debug_message"), b_irandom_range("irandom_range");
-Builtin b_point_distance("point_distance"), b_move_towards_point("move_towards_point");
 Variable v_id("id"), v_vida_sofrer_dano("vida_sofrer_dano");
 BuiltinNumber<kRealFieldX> v_x("x");
 BuiltinNumber<kRealFieldY> v_y("y");
@@ -93,22 +92,27 @@ RValue& inimigo_get_funcao_comportamento(CInstance* self, CInstance* other, RVal
 // stands still. The moving sound starts once its countdown has run out and the last one is over:
 // a countdown that passed 0 while a sound still played starts it on a later step. `som` holds the
 // sound's entry in the sound manager's registry, not a voice or a sound: whether it plays is its
-// entry's voice's, and a new sound first releases the finished one's entry and emitter.
+// entry's voice's, and a new sound first releases the finished one's entry and emitter. Every
+// enemy runs this every step: the nearest player, the distance and the move are the built-ins'
+// answers taken without their calls.
 RValue& inimigo_melee(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
     const double ex = GetReal(self, v_x), ey = GetReal(self, v_y);
-    const RValue alvo = Call(self, other, b_instance_nearest, {ex, ey, int(objects::obj_player_peleja)});
+    const RValue alvo = InstanceNearest(ex, ey, int(objects::obj_player_peleja));
     const int32_t target = int32_t(Real(alvo));
     if (target == kNoone) {
         Set(self, v_speed, 0);
         return result;
     }
-    const double px = GetRealOn(target, v_x), py = GetRealOn(target, v_y);
+    // The player read where it is, found once (the general read would find it for each).
+    CInstance* const player = InstanceById(target);
+    const double px = player ? GetReal(player, v_x) : GetRealOn(target, v_x);
+    const double py = player ? GetReal(player, v_y) : GetRealOn(target, v_y);
     if (GetReal(self, v_delay_som_atual) <= 0) PlaySoundWhenQuiet(self, other);
     Set(self, v_delay_som_atual, GetReal(self, v_delay_som_atual) - 1);
     const double dt = GetGlobalReal(delta_time_corrigido);
-    if (CallReal(self, other, b_point_distance, {ex, ey, px, py}) <= kAlcance) {
+    if (PointDistance(ex, ey, px, py) <= kAlcance) {
         Set(self, v_speed, 0);
         RValue dano;
         RValue_SetReal(&dano, GetReal(self, v_dano_melee) / kMicro * dt);
@@ -125,7 +129,7 @@ RValue& inimigo_melee(CInstance* self, CInstance* other, RValue& result, int, RV
     }
     const double bonus = GetGlobalReal(linha_do_tempo_turno_atual) * kBonusPorTurno;
     const double passo = (GetReal(self, v_velocidade) + bonus) / kMicro * dt;
-    Call(self, other, b_move_towards_point, {px, py, passo});
+    MoveTowardsPoint(self, px, py, passo);
     return result;
 }
 

@@ -2,20 +2,24 @@
 // helpers the units use.
 #include "game/core/Contract.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "runner/code/CodeAccess.h"
+#include "runner/function/Function_Random.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
 #include "runner/instance/With.h"
+#include "runner/motion/Command_Motion.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/value/Compare.h"
 #include "runner/vm/VM_Errors.h"
+#include "runner/value/RealCast.h"
 #include "runner/value/ValueConvert.h"
 
 namespace game {
@@ -23,6 +27,7 @@ namespace {
 
 constexpr int32_t kWhole = INT32_MIN;  // no array index: the whole value
 constexpr int kMaxArgs = 16;           // the most arguments a unit passes a built-in
+constexpr int32_t kNoone = -4;          // the id of no instance
 
 // Function-local so that references declared in any unit file find them constructed.
 std::vector<FunctionRef*>& Functions()
@@ -297,6 +302,13 @@ bool InstanceKnown(int32_t id) { return Instance_FindById(id) != nullptr; }
 
 int32_t InstanceExistsById(const RValue& target)
 {
+    CInstance* reached;
+    return InstanceExistsById(target, &reached);
+}
+
+int32_t InstanceExistsById(const RValue& target, CInstance** reached)
+{
+    *reached = nullptr;
     int64_t id;
     switch (RValue_Kind(&target)) {
     case VALUE_REF:
@@ -310,7 +322,8 @@ int32_t InstanceExistsById(const RValue& target)
         return -1;
     }
     if (id < kFirstInstanceId) return -1;
-    const CInstance* i = Instance_FindById(int32_t(id));
+    CInstance* i = Instance_FindById(int32_t(id));
+    if (i && !(i->instFlags & kInstGone)) *reached = i;
     return i && InstanceLive(i) ? 1 : 0;
 }
 
@@ -323,8 +336,63 @@ CInstance* InstanceById(int32_t id)
     return i && !(i->instFlags & kInstGone) ? i : nullptr;
 }
 
+double RandomReal(double n) { return Builtin_Random(n); }
+
+RValue InstanceNearest(double x, double y, int32_t object)
+{
+    const CInstance* nearest = Command_InstanceNearest(Real_ToFloat(x), Real_ToFloat(y), object);
+    RValue out;
+    out.flags = 0;
+    out.kind = VALUE_REF;
+    out.v64 = int64_t((uint64_t(kRefTagInstance) << 32) | uint64_t(uint32_t(nearest ? nearest->id : kNoone)));
+    return out;
+}
+
+void MoveTowardsPoint(CInstance* self, double x, double y, double speed)
+{
+    Command_MoveTowardsPoint(self, Real_ToFloat(x), Real_ToFloat(y), Real_ToFloat(speed));
+}
+
+double PointDistance(double x1, double y1, double x2, double y2)
+{
+    const float dx = Real_ToFloat(x2) - Real_ToFloat(x1);
+    const float dy = Real_ToFloat(y2) - Real_ToFloat(y1);
+    return double(std::sqrt(dx * dx + dy * dy));
+}
+
+// For a target naming one instance by its id, the with's answer without its set-up: true, with the
+// instance it visits in *visit (null: none, the instance being gone, deactivated or not yet made).
+// False for any other target (an object, a keyword, a struct), which the with's start answers. The
+// kinds, the conversion and the test of a visit are the with's own.
+static bool WithInstance(const RValue& target, CInstance** visit)
+{
+    *visit = nullptr;
+    switch (RValue_Kind(&target)) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+    case VALUE_REF:
+        break;
+    default:
+        return false;
+    }
+    const int32_t id = RValue_ToInt32(&target);
+    if (id < kFirstInstanceId) return false;
+    CInstance* i = Instance_FindById(id);
+    if (i && (i->instFlags & kInstCreated) && !(i->instFlags & kInstInactive)) *visit = i;
+    return true;
+}
+
 void WithRun(CInstance* self, CInstance* other, const RValue& target, WithBody body, void* context)
 {
+    // A with over one instance id, the most frequent (a projectile's weapon, a hit's enemy), keeps
+    // no iterator: the body runs on that instance with the caller as other, as the with runs it.
+    CInstance* one;
+    if (WithInstance(target, &one)) {
+        if (one) body(one, self, context);
+        return;
+    }
     KZObjectBase* s = self;
     KZObjectBase* o = other;
     WithIterator it;

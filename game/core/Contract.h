@@ -215,10 +215,26 @@ bool InstanceKnown(int32_t id);
 int32_t InstanceExistsById(const RValue& target);
 // instance_exists(self)'s answer: the instance is active.
 bool InstanceLive(const CInstance* self);
+// The same answer, with the instance a read of target.name reaches through that id in *reached
+// (as InstanceById finds it; null when there is none or the answer is -1): a caller that tests a
+// target and then reads it finds the instance once.
+int32_t InstanceExistsById(const RValue& target, CInstance** reached);
 // The instance a read of target.name reads for an instance id (at or above the first instance id):
 // in the game, active or deactivated, and not destroyed. Null for any other id. With OwnIn it reads
 // another instance's variable in place, where GetOn would find the instance again for every read.
 CInstance* InstanceById(int32_t id);
+
+// Built-ins the battle's crowd calls per enemy and per contact, answered without the built-in
+// call (no argument array, no dispatch), with the built-in's own conversions: positions and speeds
+// narrowed to single precision, the object number truncated.
+// random(n): drawn from the runtime's generator as the built-in draws it, so the sequence is one.
+double RandomReal(double n);
+// instance_nearest(x, y, object): the nearest live instance's reference, noone's when there is none.
+RValue InstanceNearest(double x, double y, int32_t object);
+// move_towards_point(x, y, speed) with self moving.
+void MoveTowardsPoint(CInstance* self, double x, double y, double speed);
+// point_distance(x1, y1, x2, y2).
+double PointDistance(double x1, double y1, double x2, double y2);
 
 // with (target) { body }: runs body once per instance the target denotes (an object's instances,
 // its children's included, or one instance id), with self set to that instance and other to the

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ game::Builtin e_instance_create_layer("instance_create_layer"), e_instance_destr
 game::Builtin e_instance_number("instance_number"), e_instance_find("instance_find"), e_instance_exists("instance_exists");
 game::Builtin e_random_set_seed("random_set_seed"), e_json_parse("json_parse"), e_array_create("array_create");
 game::Builtin e_audio_is_playing("audio_is_playing"), e_audio_stop_sound("audio_stop_sound"), e_audio_play_sound("audio_play_sound");
+game::Builtin e_instance_nearest("instance_nearest"), e_point_distance("point_distance"), e_move_towards_point("move_towards_point");
+game::Builtin e_random("random");
+game::Builtin e_instance_deactivate_object("instance_deactivate_object"), e_instance_activate_object("instance_activate_object");
 game::Builtin e_asset_get_index("asset_get_index"), e_merge_color("merge_color"), e_camera_get_view_x("camera_get_view_x"), e_camera_get_view_y("camera_get_view_y");
 game::Global e_players("multiplayer_n_jogadores"), e_ram_texture_size("ram_texture_size");
 game::Variable e_view_camera("view_camera"), e_id("id"), e_x("x"), e_y("y"), e_speed("speed"), e_direction("direction"), e_vida("vida");
@@ -632,6 +636,81 @@ TEST_F(Enemies, ChaserStopsWithinReachAndHurtsTheNearerPlayer)
         game::SetOn(e, e_speed, 3);
         Step(e);
         EXPECT_EQ(Get(e, e_speed), 0);
+    });
+}
+
+// The chasers' nearest player, distance, move and the hits' random draw are taken without the
+// built-ins' calls: each answers bit for bit as its built-in does, with the built-in's narrowing to
+// single precision (a coordinate past the float range is an infinity), noone's reference with no
+// player, and the same random sequence from the same seed.
+TEST_F(Enemies, CrowdQueriesAnswerAsTheirBuiltinsDo)
+{
+    auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0; };
+    Guard([&] {
+        const struct {
+            double x, y;
+        } points[] = {{0, 0}, {1000.3, 999.7}, {5000, -20}, {1e39, 0}, {-1e39, 1e39}, {1e8 + 1, 3}};
+        for (int players = 0; players <= 2; ++players) {
+            SetUp();
+            if (players >= 1) Player(900, 1100);
+            if (players >= 2) Player(4000, 0.25);
+            for (const auto& p : points) {
+                SCOPED_TRACE(std::to_string(players) + " players at " + std::to_string(p.x) + "," + std::to_string(p.y));
+                const RValue ours = game::InstanceNearest(p.x, p.y, int(objects::obj_player_peleja));
+                const RValue theirs = Call(e_instance_nearest, {p.x, p.y, int(objects::obj_player_peleja)});
+                EXPECT_EQ(RValue_Kind(&ours), RValue_Kind(&theirs));
+                EXPECT_EQ(ours.v64, theirs.v64);
+                for (const auto& q : points) {
+                    const double d = game::PointDistance(p.x, p.y, q.x, q.y);
+                    EXPECT_TRUE(same(d, CallReal(e_point_distance, {p.x, p.y, q.x, q.y}))) << q.x << "," << q.y << ": " << d;
+                }
+            }
+        }
+        for (const auto& p : points) {
+            SCOPED_TRACE("towards " + std::to_string(p.x) + "," + std::to_string(p.y));
+            const int32_t a = Enemy(1000, 1000), b = Enemy(1000, 1000);
+            game::MoveTowardsPoint(Inst(a), p.x, p.y, 4.3);
+            game::Call(Inst(b), nullptr, e_move_towards_point, {p.x, p.y, 4.3});
+            for (const game::Variable* v : {&e_speed, &e_direction, &e_x, &e_y}) EXPECT_TRUE(same(Get(a, *v), Get(b, *v)));
+        }
+        std::vector<double> theirs, ours;
+        Call(e_random_set_seed, {777});
+        for (double n : {1.0, 1.0, 0.5, 100.0, 1.0}) theirs.push_back(CallReal(e_random, {n}));
+        Call(e_random_set_seed, {777});
+        for (double n : {1.0, 1.0, 0.5, 100.0, 1.0}) ours.push_back(game::RandomReal(n));
+        EXPECT_EQ(ours, theirs);
+    });
+}
+
+// A with over one instance's id (a number or a reference) visits that instance once, with the
+// caller as other, while it is active; a deactivated or destroyed one and noone are visited by
+// none, and an object's number still visits each of its instances.
+TEST_F(Enemies, WithOverAnIdVisitsThatInstanceWhileItIsActive)
+{
+    Guard([&] {
+        const int32_t a = Enemy(1000, 1000), b = Enemy(1200, 1000), gone = Enemy(1400, 1000);
+        Call(e_instance_destroy, {gone});
+        Call(e_instance_deactivate_object, {b});
+        const RValue ref = game::Get(Inst(a), e_id);
+        const struct {
+            const char* what;
+            RValue target;
+            std::vector<int32_t> visited;
+        } cases[] = {{"number", Arg(a).v, {a}},           {"reference", ref, {a}},   {"deactivated", Arg(b).v, {}},
+                     {"destroyed", Arg(gone).v, {}},      {"noone", Arg(-4).v, {}},  {"object", Arg(int(objects::obj_inimigo)).v, {a}}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::vector<int32_t> visited;
+            game::With(Self(), nullptr, c.target, [&](CInstance* s, CInstance* o) {
+                visited.push_back(s->id);
+                EXPECT_EQ(o, Self());
+            });
+            EXPECT_EQ(visited, c.visited);
+        }
+        Call(e_instance_activate_object, {b});
+        std::vector<int32_t> visited;
+        game::With(Self(), nullptr, b, [&](CInstance* s, CInstance*) { visited.push_back(s->id); });
+        EXPECT_EQ(visited, std::vector<int32_t>{b});
     });
 }
 
