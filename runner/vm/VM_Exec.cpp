@@ -955,6 +955,9 @@ bool VMBuffer::Prepare()
             f = VMOP_ARGL_CMP_BR;
         } else if (f == VMOP_PUSH_ARG && len == 8 && o + 8 < b->size && branchRecord(o + 8)) {
             f = VMOP_ARGK_CMP_BR;
+        } else if (f == VMOP_PUSH_S && len == 8 && o + 8 < b->size && plain[(o + 8) >> 2] == VMOP_POPLOC_ITEM &&
+                   ((wordAt(o + 8) >> 20) & 15) == 6) {
+            f = VMOP_STR_POPLOC; // a string constant stored into a local
         } else if (f == VMOP_PUSH_GLB && len == 8 && o + 8 < b->size) {
             // A global made an index, or a global op a constant (g = (g + 1) mod n, say).
             if (plain[(o + 8) >> 2] == VMOP_CONV_VI) f = VMOP_GLB_INT;

@@ -133,6 +133,7 @@ enum VMFastOp : uint8_t {
     // With-statements over one struct or instance value, and their end.
     VMOP_PUSHENV,        // pushenv
     VMOP_POPENV,         // popenv
+    VMOP_STR_POPLOC,     // push.s k; pop.v.s local.x (a whole local)
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one
@@ -349,6 +350,14 @@ extern int32_t g_VMConstantCount;
 extern const char* const* g_VMConstantsTable;
 // VM_StringConstant for an index of the current table (0 <= idx < g_VMStringCount) whose record
 // exists already, without the call; the call makes the rest.
+// The record of entry idx of the current table when it was made already, else null (an index out
+// of range or without a text included: no record is made for those).
+inline SharedString* VM_StringConstantIfMade(uint32_t idx)
+{
+    if (g_VMConstantsTable == g_VMStrings && g_VMConstantCount == g_VMStringCount && idx < uint32_t(g_VMConstantCount))
+        return g_VMConstantRecords[idx];
+    return nullptr;
+}
 inline SharedString* VM_StringConstantMade(int32_t idx)
 {
     if (__builtin_expect(g_VMConstantsTable == g_VMStrings && g_VMConstantCount == g_VMStringCount, 1))

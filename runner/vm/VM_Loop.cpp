@@ -1118,6 +1118,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_POP_ELEM,
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
+        &&L_STR_POPLOC,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1624,6 +1625,7 @@ next: __attribute__((unused));
     case VMOP_ARGK_CMP_BR: goto L_ARGK_CMP_BR;
     case VMOP_PUSHENV: goto L_PUSHENV;
     case VMOP_POPENV: goto L_POPENV;
+    case VMOP_STR_POPLOC: goto L_STR_POPLOC;
     default: goto L_GENERIC;
     }
 
@@ -2834,12 +2836,12 @@ L_LOCS_CMP_BR: {
     // where it lies (no reference taken or dropped). Otherwise one by one.
     VM_STEP(8);
     const RValue* x = LocalBox(lv, run, code, start);
-    int32_t idx = VM_Get<int32_t>(code + start + 12);
-    if (x && (x->kind & kKindMask) == VALUE_STRING && idx >= 0 && idx < g_VMStringCount && g_VMStrings && g_VMStrings[idx]) {
+    const SharedString* k;
+    if (x && (x->kind & kKindMask) == VALUE_STRING && (k = VM_StringConstantIfMade(VM_Get<uint32_t>(code + start + 12)))) {
         uint32_t ws, wb;
         memcpy(&ws, code + start + 16, 4);
         memcpy(&wb, code + start + 20, 4);
-        bool eq = StringsEqual(x->str, VM_StringConstantMade(idx));
+        bool eq = StringsEqual(x->str, k);
         bool res = eq == (((ws >> 8) & 15) == 3);
         int32_t bstart = start + 20;
         start = bstart;
@@ -2952,6 +2954,26 @@ L_CONST_POPLOC: {
         }
     }
     VM_PUSH_CONSTANT_AT_PC();
+}
+L_STR_POPLOC: {
+    // push.s k; pop.v.s local.x: the constant's record stored into a local holding a number, nothing
+    // yet or a string, as the two would leave it. Constant records are pinned (their references
+    // count nothing), so a local that holds the same record already has nothing to let go of.
+    // Otherwise the push runs on its own (and makes the record the first time).
+    if (SharedString* str = VM_StringConstantIfMade(VM_Get<uint32_t>(code + pc + 4))) {
+        const int32_t at = pc + 8;
+        if (RValue* s = LocalBox(lv, run, code, at)) {
+            const uint32_t sk = s->kind & kKindMask;
+            if (HoldsNoReference(sk) || sk == VALUE_STRING) {
+                if (sk == VALUE_STRING && s->str != str) RValue_Free(s);
+                VM_PutValue(reinterpret_cast<uint8_t*>(s), VALUE_STRING, uint64_t(reinterpret_cast<uintptr_t>(str)));
+                start = at;
+                pc = at + 8;
+                VM_NEXT_KEEP();
+            }
+        }
+    }
+    goto L_PUSH_S;
 }
 L_PUSH_BLTN: {
     // pushbltn.v x: the getter of a built-in variable with no instance, as the handler calls it (a

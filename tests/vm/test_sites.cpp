@@ -387,6 +387,55 @@ TEST_F(VMSites, MemberReadsOfEveryKindAsTheDebugLoopReadsThem)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// A string constant stored into a local that holds a value of each kind (the argument), then the
+// same constant again (the local holds its record already) or after another one, and the local
+// compared with it: every mode as the debug loop, the argument's text keeping its count.
+TEST_F(VMSites, StringConstantsStoredIntoLocalsOfEveryKind)
+{
+    // (y makes both constants' records first, so that the stores into x find them made)
+    const char* head = ".args 1\npush.s \"apple\"\npop.v.s local.y\npush.s \"banana\"\npop.v.s local.y\n"
+                       "push.v arguments.argument0\npop.v.v local.x\n";
+    const char* tail = "pushloc.v x\npush.s \"apple\"\nset.s.v eq\nbf no\npushloc.v x\nret.v\nno:\npushi.e 0\nconv.i.v\nret.v\n";
+    const std::pair<const char*, bool> stores[] = { // (whether x ends as "apple")
+        {"push.s \"apple\"\npop.v.s local.x\npush.s \"apple\"\npop.v.s local.x\n", true},
+        {"push.s \"banana\"\npop.v.s local.x\npush.s \"apple\"\npop.v.s local.x\n", true},
+        {"push.s \"banana\"\npop.v.s local.x\n", false},
+        // in a loop: the store meets its own record from the second turn on
+        {"pushi.e 0\npop.v.i local.i\nc:\npushloc.v i\npushi.e 3\nset.i.v lt\nbf d\npush.s \"apple\"\npop.v.s local.x\n"
+         "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\nd:\n",
+         true},
+    };
+    for (const auto& [store, apple] : stores) {
+        const std::string code = std::string(head) + store + tail;
+        for (Kind kind : {Real, Text, Int64, Bool, Undefined, AStruct, AnArray, NaN}) {
+            std::string want;
+            for (VMLoopMode mode : {VMLoopMode::Debug, VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::GotoUnfused,
+                                    VMLoopMode::SwitchUnfused}) {
+                VMTest_SetLoopMode(mode);
+                RValue x;
+                MakeValue(kind, &x);
+                std::string got;
+                try {
+                    RValue r = Run(Script("store", code), nullptr, {x});
+                    got = Describe(&r);
+                    RValue_Free(&r);
+                } catch (const std::exception& e) {
+                    got = std::string("error ") + e.what();
+                }
+                got += "; argument " + Describe(&x);
+                RValue_Free(&x);
+                if (mode == VMLoopMode::Debug) {
+                    want = got;
+                    EXPECT_EQ(got.rfind(apple ? "'apple'#" : "0; ", 0), 0u) << got;
+                } else {
+                    EXPECT_EQ(got, want) << store << " " << VMTest_LoopModeName(mode);
+                }
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // self and other (a struct with a slot array, one with a map), and globals holding numbers and
 // strings; r = r + other.b over reals and r > 100 deciding a branch.
 TEST_F(VMSites, SelfOtherAndGlobals)
