@@ -34,7 +34,7 @@ Global ram_texture_size("ram_texture_size");
 Variable v_id("id"), v_alarm("alarm"), v_current_time("current_time"), v_image_xscale("image_xscale"), v_image_yscale("image_yscale");
 Variable v_image_angle("image_angle"), v_image_index("image_index"), v_object_index("object_index");
 Variable v_x_visual("x_visual"), v_y_visual("y_visual"), v_direcao_olhando("direcao_olhando"), v_vida("vida");
-Variable v_funcao_dano_projetil("funcao_dano_projetil");
+OwnVariable v_funcao_dano_projetil("funcao_dano_projetil");  // the weapon's own
 OwnVariable v_deram_dano("array_instancias_que_deram_dano");  // the enemy's own
 Variable v_afastar_start("afastar_start");
 BuiltinNumber<kRealFieldX> v_x("x");
@@ -145,7 +145,10 @@ void ReleaseHits(CInstance* self, CInstance* other)
             const RValue hits = in ? RValue() : Get(e, v_deram_dano);
             const RValue& list = in ? *in : hits;
             if (!HitListHolds(list, projectile)) return;
-            holds = CallReal(e, o, b_place_meeting, {GetReal(e, v_x), GetReal(e, v_y), projectile}) > 0.5;
+            // The place test against the projectile's id is answered without the built-in's call.
+            const double ex = GetReal(e, v_x), ey = GetReal(e, v_y);
+            const int32_t meets = PlaceMeetingId(e, ex, ey, projectile);
+            holds = meets >= 0 ? meets == 1 : CallReal(e, o, b_place_meeting, {ex, ey, projectile}) > 0.5;
             if (!holds) CallFn(e, o, &array_remove, {list, projectile});
         });
         if (holds || !visited) kept.push_back(enemy);
@@ -170,9 +173,14 @@ void HitSounds(CInstance* self, CInstance* other, bool drawFirst)
 // The weapon's damage function, with the weapon as self, on (weapon, enemy, projectile).
 void DamageCall(CInstance* self, CInstance* other, const RValue& enemy)
 {
-    const RValue weapon = Get(self, v_instancia_arma), projectile = SelfId(self);
+    // Every contact step of every projectile makes this call: the projectile's weapon and the
+    // weapon's method are read in place (the call copies the method before it runs).
+    const RValue* armaIn = OwnIn(self, v_instancia_arma);
+    const RValue weapon = armaIn ? *armaIn : Get(self, v_instancia_arma), projectile = SelfId(self);
     With(self, other, weapon, [&](CInstance* w, CInstance* o) {
-        armas::CallMethodValue(w, o, Get(w, v_funcao_dano_projetil), {weapon, enemy, projectile});
+        const RValue* in = OwnIn(w, v_funcao_dano_projetil);
+        RValue held;
+        armas::CallMethodValue(w, o, in ? *in : (held = Get(w, v_funcao_dano_projetil)), {weapon, enemy, projectile});
     });
 }
 

@@ -360,6 +360,29 @@ double PointDistance(double x1, double y1, double x2, double y2)
     return double(std::sqrt(dx * dx + dy * dy));
 }
 
+int32_t PlaceMeetingId(CInstance* self, double x, double y, const RValue& target)
+{
+    if (!self || self->objectKind != OBJECT_KIND_INSTANCE) return -1;
+    int32_t id;
+    switch (RValue_Kind(&target)) {
+    case VALUE_REF:
+        // Only an instance reference names an instance id (an object's or a tilemap's is walked
+        // by the built-in).
+        if (int64_t(uint64_t(target.v64) >> 32) != kRefTagInstance) return -1;
+        id = int32_t(uint32_t(uint64_t(target.v64)));
+        break;
+    case VALUE_REAL:
+        // A number is the built-in's 32-bit target (truncated); -1 and -2 (self, other) are below.
+        if (!(target.val >= kFirstInstanceId && target.val < 2147483648.0)) return -1;
+        id = int32_t(target.val);
+        break;
+    default:
+        return -1;
+    }
+    if (id < kFirstInstanceId) return -1;
+    return Command_InstancePlace(self, Real_ToFloat(x), Real_ToFloat(y), id) ? 1 : 0;
+}
+
 // For a target naming one instance by its id, the with's answer without its set-up: true, with the
 // instance it visits in *visit (null: none, the instance being gone, deactivated or not yet made).
 // False for any other target (an object, a keyword, a struct), which the with's start answers. The

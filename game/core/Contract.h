@@ -235,6 +235,11 @@ RValue InstanceNearest(double x, double y, int32_t object);
 void MoveTowardsPoint(CInstance* self, double x, double y, double speed);
 // point_distance(x1, y1, x2, y2).
 double PointDistance(double x1, double y1, double x2, double y2);
+// place_meeting(x, y, target) with self an instance and target naming one instance by its id (an
+// instance reference, or a whole number at or above the first instance id): 1 when self moved to
+// (x, y) meets it, else 0. -1 for any other target (an object, a keyword, an array, a tilemap) or
+// self, which the built-in answers.
+int32_t PlaceMeetingId(CInstance* self, double x, double y, const RValue& target);
 
 // with (target) { body }: runs body once per instance the target denotes (an object's instances,
 // its children's included, or one instance id), with self set to that instance and other to the

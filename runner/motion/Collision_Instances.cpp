@@ -34,6 +34,10 @@ public:
         CInstance* o = Collision_InstanceOf(other);
         if (s && o) Event_Perform(s, o, 4, o->object_index);
     }
+    int32_t PresentObject(CCollider* c) override {
+        const CInstance* i = Collision_InstanceOf(c);
+        return i ? i->object_index : -1;
+    }
     void RestorePathPosition(CCollider* c) override {
         CInstance* i = Collision_InstanceOf(c);
         if (i && i->pathTimeline && i->pathTimeline->path_index >= 0)

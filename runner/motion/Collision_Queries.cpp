@@ -31,16 +31,24 @@ void EnsureTracked(CCollisionWorld& w, ICollisionScene& s, int32_t target) {
 }
 
 // Self moved to (x, y) for the duration of a test; the body (position, box, flags) comes back
-// exactly as it was.
+// exactly as it was. A test where self stands already, with a box no change has marked stale (a
+// crowd asking whether it still touches something), would recompute the box it has: it is left
+// as it is.
 struct MovedBody {
     CCollider* c;
     CCollisionBody saved;
-    MovedBody(CCollider* self, float x, float y, bool integerMode) : c(self), saved(self->body) {
+    bool moved;
+    MovedBody(CCollider* self, float x, float y, bool integerMode)
+        : c(self), moved(!(x == self->body.x && y == self->body.y && !(self->body.flags & kCollFlagBoxStale))) {
+        if (!moved) return;
+        saved = c->body;
         c->body.x = x;
         c->body.y = y;
         Collision_ComputeBoundingBox(c->body, integerMode);
     }
-    ~MovedBody() { c->body = saved; }
+    ~MovedBody() {
+        if (moved) c->body = saved;
+    }
 };
 
 struct PlaceSearch {

@@ -229,6 +229,24 @@ bool CCollisionWorld::Meet(int32_t a, int32_t b) {
     return found->meet;
 }
 
+bool CCollisionWorld::Fires(CCollider* self, CCollider* other) {
+    const int32_t a = m_events->PresentObject(self), b = m_events->PresentObject(other);
+    if (m_lastFireKnown && m_lastFire.a == a && m_lastFire.b == b) return m_lastFire.fires;
+    const FireAnswer* found = nullptr;
+    for (const FireAnswer& f : m_fires)
+        if (f.a == a && f.b == b) {
+            found = &f;
+            break;
+        }
+    if (!found) {
+        m_fires.push_back({a, b, m_events->HasEvent(a, b)});
+        found = &m_fires.back();
+    }
+    m_lastFire = *found;
+    m_lastFireKnown = true;
+    return found->fires;
+}
+
 void CCollisionWorld::NotePresent(int32_t object) {
     if (std::find(m_present.begin(), m_present.end(), object) == m_present.end()) m_present.push_back(object);
 }
@@ -267,6 +285,8 @@ void CCollisionWorld::HandleCollision() {
     m_kept.clear();
     m_meets.clear();  // the events since the last pass may have changed the objects' events
     m_lastMeet = MeetAnswer{};
+    m_fires.clear();
+    m_lastFireKnown = false;
     RefreshBoundingBoxes();
     if (!m_events) return;
     // The search phase runs no script, so the excluded colliders are gathered once for it.
@@ -322,8 +342,9 @@ void CCollisionWorld::HandleCollision() {
             m_events->RestorePathPosition(q);
             m_events->RestorePathPosition(p);
         }
-        m_events->Perform(q, p);
-        m_events->Perform(p, q);
+        // A side whose object has no event with the other's runs nothing: it is not called.
+        if (Fires(q, p)) m_events->Perform(q, p);
+        if (Fires(p, q)) m_events->Perform(p, q);
         if (m_compat && solid) {
             Sync(q);  // the events may have changed the speeds
             Sync(p);

@@ -79,6 +79,9 @@ public:
     virtual bool HasEvent(int32_t object, int32_t other) = 0;
     // Runs self's collision event with `other` (nothing when it has none).
     virtual void Perform(CCollider* self, CCollider* other) = 0;
+    // The object whose event Perform runs for this collider now (an earlier event may have changed
+    // its owner's object since the collider was synced); -1 for none.
+    virtual int32_t PresentObject(CCollider* c) { return c->objectIndex; }
     // Puts the path position back to its previous value / advances along the path (collision
     // compatibility); both default to nothing for colliders without paths.
     virtual void RestorePathPosition(CCollider*) {}
@@ -226,4 +229,15 @@ private:
     };
     std::vector<MeetAnswer> m_meets;  // the search phase's answers of Meet
     MeetAnswer m_lastMeet;
+    // Whether Perform(self, other) would run an event: the objects' answers of HasEvent, asked once
+    // per pass for each ordered pair of objects (a crowd's pairs are the same few, and half of
+    // them have no event on one side).
+    bool Fires(CCollider* self, CCollider* other);
+    struct FireAnswer {
+        int32_t a = -1, b = -1;
+        bool fires = false;
+    };
+    std::vector<FireAnswer> m_fires;
+    FireAnswer m_lastFire{-1, -1, false};
+    bool m_lastFireKnown = false;
 };

@@ -38,7 +38,8 @@ game::Builtin e_instance_number("instance_number"), e_instance_find("instance_fi
 game::Builtin e_random_set_seed("random_set_seed"), e_json_parse("json_parse"), e_array_create("array_create");
 game::Builtin e_audio_is_playing("audio_is_playing"), e_audio_stop_sound("audio_stop_sound"), e_audio_play_sound("audio_play_sound");
 game::Builtin e_instance_nearest("instance_nearest"), e_point_distance("point_distance"), e_move_towards_point("move_towards_point");
-game::Builtin e_random("random");
+game::Builtin e_random("random"), e_place_meeting("place_meeting");
+game::Variable e_bbox_left("bbox_left");
 game::Builtin e_instance_deactivate_object("instance_deactivate_object"), e_instance_activate_object("instance_activate_object");
 game::Builtin e_asset_get_index("asset_get_index"), e_merge_color("merge_color"), e_camera_get_view_x("camera_get_view_x"), e_camera_get_view_y("camera_get_view_y");
 game::Global e_players("multiplayer_n_jogadores"), e_ram_texture_size("ram_texture_size");
@@ -679,6 +680,58 @@ TEST_F(Enemies, CrowdQueriesAnswerAsTheirBuiltinsDo)
         Call(e_random_set_seed, {777});
         for (double n : {1.0, 1.0, 0.5, 100.0, 1.0}) ours.push_back(game::RandomReal(n));
         EXPECT_EQ(ours, theirs);
+    });
+}
+
+// A place test against one instance's id (a number or a reference) is answered without the
+// built-in's call, as the built-in answers it: at self's own place or elsewhere, moved onto the
+// target or away, against itself, a destroyed or a deactivated instance. Every other target (noone,
+// self and other by -1 and -2, an object, an array) is left to the built-in (-1). Self comes back
+// as it was: the place and box it had, whether the box was up to date or marked stale by a move.
+TEST_F(Enemies, PlaceTestAgainstAnIdAnswersAsTheBuiltinDoes)
+{
+    Guard([&] {
+        const int32_t a = Enemy(1000, 1000), near = Enemy(1010, 1000), far = Enemy(3000, 1000);
+        const int32_t gone = Enemy(1000, 1005), off = Enemy(1005, 1000);
+        const int32_t at[2] = {Enemy(4000, 4000), Enemy(4001, 4000)};  // a's box at 1000 and 1001, 3000 px off
+        Call(e_instance_destroy, {gone});
+        Call(e_instance_deactivate_object, {off});
+        const RValue nearRef = game::Get(Inst(near), e_id), farRef = game::Get(Inst(far), e_id);
+        const RValue list = Call(e_array_create, {1, far});
+        const struct {
+            const char* what;
+            RValue target;
+            bool byId;
+        } targets[] = {{"near by number", Arg(near).v, true}, {"near by reference", nearRef, true},
+                       {"far by number", Arg(far).v, true},   {"far by reference", farRef, true},
+                       {"itself", Arg(a).v, true},            {"destroyed", Arg(gone).v, true},
+                       {"deactivated", Arg(off).v, true},     {"noone", Arg(-4).v, false},
+                       {"self", Arg(-1).v, false},            {"other", Arg(-2).v, false},
+                       {"object", Arg(int(objects::obj_inimigo)).v, false}, {"array", list, false}};
+        int met = 0, missed = 0;
+        for (const bool stale : {false, true}) {
+            // A move marks the box stale until something brings it up to date.
+            game::SetOn(a, e_x, stale ? 1001 : 1000);
+            if (!stale) game::GetReal(Inst(a), e_bbox_left);
+            for (const auto& t : targets)
+                for (const double x : {stale ? 1001.0 : 1000.0, 2990.0, 1200.0}) {
+                    SCOPED_TRACE(std::string(t.what) + (stale ? " stale" : " fresh") + " at " + std::to_string(x));
+                    const double x0 = game::GetReal(Inst(a), e_x);
+                    const int32_t ours = game::PlaceMeetingId(Inst(a), x, 1000, t.target);
+                    const bool theirs = game::CallReal(Inst(a), nullptr, e_place_meeting, {x, 1000, t.target}) > 0.5;
+                    EXPECT_EQ(game::GetReal(Inst(a), e_x), x0);
+                    if (!t.byId) {
+                        EXPECT_EQ(ours, -1);
+                        continue;
+                    }
+                    ASSERT_GE(ours, 0);
+                    EXPECT_EQ(ours == 1, theirs);
+                    (ours == 1 ? met : missed) += 1;
+                }
+            EXPECT_EQ(game::GetReal(Inst(a), e_bbox_left), game::GetReal(Inst(at[stale]), e_bbox_left) - 3000);
+        }
+        EXPECT_GT(met, 0);
+        EXPECT_GT(missed, 0);
     });
 }
 

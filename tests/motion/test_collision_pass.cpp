@@ -31,6 +31,8 @@ public:
     std::vector<Event> log;
     bool bounceOffWalls = true;
     CCollider* moveAwayOnFirstEvent = nullptr;
+    std::pair<CCollider*, int> changeObject{nullptr, 0};
+    int calls = 0;  // Perform's calls, with an event or not
     bool HasEvent(int32_t object, int32_t other) override {
         if (object == kMover) return other == kMover || other == kWall;
         if (object == kSelfie || object == kSelfieLikeMover) return other == kSelfie || other == kSelfieLikeMover;
@@ -38,8 +40,14 @@ public:
         return false;
     }
     void Perform(CCollider* self, CCollider* other) override {
+        ++calls;
         if (!HasEvent(self->objectIndex, other->objectIndex)) return;
         log.push_back({self, other, self->body.x, self->body.y});
+        // An event that changes an instance's object (the other side's, or its own).
+        if (changeObject.first) {
+            changeObject.first->objectIndex = changeObject.second;
+            changeObject.first = nullptr;
+        }
         if (bounceOffWalls && self->objectIndex == kMover && other->objectIndex == kWall) {
             self->hspeed = -self->hspeed;
             self->vspeed = -self->vspeed;
@@ -255,6 +263,36 @@ TEST(CollisionPass, OnlyTheObjectWithTheEventRuns) {
     ASSERT_EQ(s.events.log.size(), 1u);  // the wall's own lookup finds nothing
     EXPECT_EQ(s.events.log[0].self, m);
     EXPECT_EQ(s.events.log[0].other, w);
+}
+
+// Each side of a pair is called only when its object has an event with the other's, as their
+// objects are when it is called: an event that changes the other side's object to one with an
+// event makes that side run, one that changes it to one without keeps it from running, and one
+// that changes its own object leaves the other side's answer to the objects it has then.
+TEST(CollisionPass, EachSideRunsByTheObjectsItHasWhenItsTurnComes) {
+    const struct {
+        const char* what;
+        int changeWall;  // -1: the mover's event changes nothing
+        bool changeSelf;
+        size_t events;
+    } cases[] = {{"no change", -1, false, 1},
+                 {"the wall becomes a mover", kMover, false, 2},
+                 {"the wall becomes another wall", kWall, false, 1},
+                 {"the mover becomes a selfie", kSelfie, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        CCollider* m = s.Add(kMover, 100, 100, &s.small);
+        CCollider* w = s.Add(kWall, 110, 100, &s.big, false, false);
+        s.events.bounceOffWalls = false;
+        if (c.changeWall >= 0) s.events.changeObject = {c.changeSelf ? m : w, c.changeWall};
+        s.world.HandleCollision();
+        EXPECT_EQ(s.world.LastPairCount(), 1u);
+        ASSERT_EQ(s.events.log.size(), c.events);
+        EXPECT_EQ(s.events.log[0].self, m);
+        if (c.events == 2) EXPECT_EQ(s.events.log[1].self, w);
+        EXPECT_EQ(s.events.calls, int(c.events));  // a side without an event is not called
+    }
 }
 
 // Candidates whose object has an event with none of the objects present look for nothing; a

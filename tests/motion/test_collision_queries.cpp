@@ -79,6 +79,43 @@ TEST(CollisionQueries, PlaceMeetingByObjectParentAndId) {
     EXPECT_EQ(list.size(), 2u);  // the boss and the new coin
 }
 
+// A place test where self stands already takes its box as it is while no change marked it stale,
+// and recomputes it (for the test alone) once a change has: each answer is the one a box computed
+// at that place gives, by id or by object, and self's body comes back as it was in either case.
+TEST(CollisionQueries, PlaceTestAtSelfsOwnPlaceUsesItsBoxOnlyWhileUpToDate) {
+    QueryScene s;
+    CCollider* p = s.Add(kPlayer, 0, 0);
+    CCollider* boss = s.Add(kBoss, 20, 0);
+    const struct {
+        const char* what;
+        float x;
+        bool stale, meets;
+    } cases[] = {{"own place, box up to date", 0, false, false},
+                 {"moved onto the boss, box stale", 10, true, true},
+                 {"moved away, box stale", -10, true, false},
+                 {"elsewhere, box up to date", 10, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Where the body stands: the case's place with a stale box, else its own place and box.
+        s.world.ComputeBox(p);
+        const float x = c.stale ? c.x : 0;
+        if (c.stale) {
+            p->body.x = x;
+            p->body.flags |= kCollFlagBoxStale;
+        }
+        const CCollisionBody before = p->body;
+        for (const int32_t target : {s.ids[boss], int32_t(kEnemy)}) {
+            EXPECT_EQ(Command_PlaceMeeting(s.world, s, p, target, c.x, 0), c.meets) << target;
+            EXPECT_EQ(p->body.x, before.x);
+            EXPECT_EQ(p->body.left, before.left);
+            EXPECT_EQ(p->body.right, before.right);
+            EXPECT_EQ(p->body.flags, before.flags);
+        }
+        p->body.x = 0;
+        p->body.flags |= kCollFlagBoxStale;
+    }
+}
+
 TEST(CollisionQueries, PlaceFreeCountsOnlySolids) {
     QueryScene s;
     CCollider* p = s.Add(kPlayer, 0, 0);
