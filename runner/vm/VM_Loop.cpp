@@ -2197,22 +2197,26 @@ L_CALL_SCRIPT: {
     VM_NEXT();
 }
 L_CALL_V: {
-    // call.v n with an unbound method of a byte-code script on top and a struct or instance as the
-    // target below it: the callee runs with the target as self, its frame pushed here as for a
-    // script called by index. Bound methods, built-ins, padding to a declared count and every
-    // other case go through the handler.
+    // call.v n with an unbound method on top and a struct or instance as the target below it, the
+    // method's script the one this site entered before and may enter inline (VMBuffer::MethodSite:
+    // prepared, no constructor, the arguments fit its declared count), the method asking for no
+    // padding, no tracing and room below: the callee runs with the target as self, its frame
+    // pushed here as for a script called by index. Bound methods, built-ins, padding, a site not
+    // kept yet and every other case go through the handler.
     VM_STEP(4);
-    int32_t n = int32_t(word & 0xFFFF);
     KZObjectBase* fo = VM_Get<KZObjectBase*>(sp);
     KZObjectBase* to = VM_Get<KZObjectBase*>(sp + 16);
+    const VMBuffer* cb = run->buffer;
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT && fo && fo->objectKind == OBJECT_KIND_METHOD &&
-        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && !g_VMTrace) {
+        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && cb->methodSitesEpoch == g_VMCallTargetEpoch) {
         auto* m = static_cast<CScriptRef*>(fo);
-        VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start) : nullptr;
-        VMBuffer* tb = t ? t->buffer : nullptr;
-        if (tb && tb->callInline && tb->argsCount <= n && VM_MethodFitsArgs(m, n) &&
-            sp + 32 - run->stack >= tb->stackNeed) {
+        const VMBuffer::MethodSite& site = cb->methodSites[start >> 2];
+        VMBuffer* tb = site.inlineBuffer;
+        const int32_t n = int32_t(word & 0xFFFF);
+        if (tb && site.script == m->script && m->boundSelf.Kind() != VALUE_OBJECT && VM_MethodFitsArgs(m, n) &&
+            !g_VMTrace && sp + 32 - run->stack >= tb->stackNeed) {
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
+            VMCodeDesc* t = site.desc;
             sp += 32; // the function and the target, objects: nothing to release
             VMCodeDesc* callerCode = run->code;
             sp = VM_EnterFrame<true>(run, t, tb, n, sp, pc, nullptr);
