@@ -1077,36 +1077,6 @@ __attribute__((noinline)) bool MoveIntoElement(RValue* slot, const uint8_t* sp, 
     return Array_MoveIntoElement(slot, sp + 4, VM_Get<int32_t>(sp), (op & 0x10000000u) ? 2u : 0u);
 }
 
-// call.v n with an unbound method on top and a struct or instance as the target below it, the
-// method's script the one this call site entered before and may enter inline (VMBuffer::MethodSite:
-// prepared, no constructor, the arguments fit its declared count), the method asking for no padding,
-// no tracing and room below: the callee's frame is pushed as for a script called by index, with the
-// target as self. Returns the new stack pointer (the frame record), or null with nothing changed
-// for the handler to take the call.
-__attribute__((noinline)) uint8_t* EnterKeptMethod(VMExec* run, uint8_t* sp, uint32_t word, intptr_t start, intptr_t pc)
-{
-    KZObjectBase* fo = VM_Get<KZObjectBase*>(sp);
-    KZObjectBase* to = VM_Get<KZObjectBase*>(sp + 16);
-    const VMBuffer* cb = run->buffer;
-    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) != VALUE_OBJECT || !fo || fo->objectKind != OBJECT_KIND_METHOD ||
-        (VM_Get<uint32_t>(sp + 28) & kKindMask) != VALUE_OBJECT || !to || cb->methodSitesEpoch != g_VMCallTargetEpoch)
-        return nullptr;
-    auto* m = static_cast<CScriptRef*>(fo);
-    const VMBuffer::MethodSite& site = cb->methodSites[start >> 2];
-    VMBuffer* tb = site.inlineBuffer;
-    const int32_t n = int32_t(word & 0xFFFF);
-    if (!tb || site.script != m->script || m->boundSelf.Kind() == VALUE_OBJECT || !VM_MethodFitsArgs(m, n) || g_VMTrace ||
-        sp + 32 - run->stack < tb->stackNeed)
-        return nullptr;
-    KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
-    sp += 32; // the function and the target, objects: nothing to release
-    sp = VM_EnterFrame<true>(run, site.desc, tb, n, sp, int32_t(pc), nullptr);
-    run->self = to;
-    run->other = newOther;
-    Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(to));
-    return sp;
-}
-
 // One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
 // unwinding must leave this run). Goto selects computed-goto dispatch.
 //
@@ -2227,21 +2197,33 @@ L_CALL_SCRIPT: {
     VM_NEXT();
 }
 L_CALL_V: {
-    // call.v n with an unbound method on top and a struct or instance as the target below it, the
-    // method's script the one this site entered before and may enter inline: the frame is pushed by
-    // EnterKeptMethod (out of the loop's line: its values would cost the other steps registers),
-    // and the callee's code taken from the run. Every other case goes through the handler.
+    // call.v n with an unbound method of a byte-code script on top and a struct or instance as the
+    // target below it, the script the one this site entered before and may enter inline
+    // (VMBuffer::MethodSite: prepared, no constructor, the arguments fit its declared count), the
+    // method asking for no padding: the callee runs with the target as self, its frame pushed here
+    // as for a script called by index. Bound methods, built-ins, padding, a site not kept yet and
+    // every other case go through the handler.
     VM_STEP(4);
-    if (uint8_t* entered = EnterKeptMethod(run, sp, word, start, pc)) {
-        sp = entered;
-        const VMBuffer* tb = run->buffer;
-        code = tb->code;
-        fastOps = run->fastOps;
-        lv.SetBuffer(tb);
-        lv.slots = run->localSlots;
-        pc = tb->entryOffset;
-        start = pc;
-        VM_NEXT_KEEP();
+    int32_t n = int32_t(word & 0xFFFF);
+    KZObjectBase* fo = VM_Get<KZObjectBase*>(sp);
+    KZObjectBase* to = VM_Get<KZObjectBase*>(sp + 16);
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT && fo && fo->objectKind == OBJECT_KIND_METHOD &&
+        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && !g_VMTrace) {
+        auto* m = static_cast<CScriptRef*>(fo);
+        VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start) : nullptr;
+        const VMBuffer* cb = run->buffer;
+        VMBuffer* tb = t && cb->methodSitesEpoch == g_VMCallTargetEpoch ? cb->methodSites[start >> 2].inlineBuffer : nullptr;
+        if (tb && VM_MethodFitsArgs(m, n) && sp + 32 - run->stack >= tb->stackNeed) {
+            KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
+            sp += 32; // the function and the target, objects: nothing to release
+            VMCodeDesc* callerCode = run->code;
+            sp = VM_EnterFrame<true>(run, t, tb, n, sp, pc, nullptr);
+            run->self = to;
+            run->other = newOther;
+            Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(to));
+            VM_ENTER_CALLEE(t, tb, callerCode);
+            VM_NEXT_KEEP();
+        }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
