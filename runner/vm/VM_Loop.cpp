@@ -2183,7 +2183,11 @@ L_CALL_SCRIPT: {
     // table is there.)
     const VMBuffer* cb = run->buffer;
     if (cb->callTargetsEpoch == g_VMCallTargetEpoch) {
-        const VMBuffer::CallSite& site = cb->callTargets[start >> 2];
+        // (A site per code word, 16 bytes, at the word's byte offset times four: instruction starts
+        // are whole words, so no shift down and back up.)
+        static_assert(sizeof(VMBuffer::CallSite) == 16, "a call site is four times its word's size");
+        const VMBuffer::CallSite& site =
+            *reinterpret_cast<const VMBuffer::CallSite*>(reinterpret_cast<const uint8_t*>(cb->callTargets) + 4 * start);
         VMBuffer* tb = site.inlineBuffer;
         if (tb && !g_VMTrace && sp - run->stack >= tb->stackNeed) {
             VMCodeDesc* t = site.target;
