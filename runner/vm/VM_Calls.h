@@ -66,6 +66,22 @@ __attribute__((always_inline)) inline void VM_ClearToUnset(RValue* slots, int32_
         slots[i].kind = VALUE_UNSET;
     }
 }
+// Takes k slots (k > 0) on the locals stack as the run's frame locals, all unset, with no locals
+// object until one is needed (VM_FrameLocals). False, nothing taken, when k is 0 or the stack has
+// no room for them.
+__attribute__((always_inline)) inline bool VM_TakeFrameSlots(VMExec* run, int32_t k)
+{
+    RValue* slots = g_VMFrameSlots.top;
+    if (__builtin_expect(k > 0 && g_VMFrameSlots.end - slots >= k, 1)) {
+        g_VMFrameSlots.top = slots + k;
+        VM_ClearToUnset(slots, k);
+        run->locals = nullptr;
+        run->localsShared = kVMLocalsInFrame;
+        run->localSlots = slots;
+        return true;
+    }
+    return false;
+}
 // A called frame's locals when the locals stack could not take them: it makes the block on first
 // use and takes them there, else (the block full, or no layout) the frame makes its own object.
 void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf);
@@ -184,19 +200,8 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
         run->localsShared = 1;
         run->localSlots = VM_AdoptLocals(locals, buf);
     } else if (buf->localsCount >= 1) {
-        // The frame's locals are slots on the locals stack, all unset; no object until one is
-        // needed (VM_FrameLocals).
-        RValue* slots = g_VMFrameSlots.top;
-        const int32_t k = buf->localSlotCount;
-        if (__builtin_expect(k > 0 && g_VMFrameSlots.end - slots >= k, 1)) {
-            g_VMFrameSlots.top = slots + k;
-            VM_ClearToUnset(slots, k);
-            run->locals = nullptr;
-            run->localsShared = kVMLocalsInFrame;
-            run->localSlots = slots;
-        } else {
-            VM_EnterFrameLocalsSlow(run, buf);
-        }
+        // The frame's locals are slots on the locals stack.
+        if (!VM_TakeFrameSlots(run, buf->localSlotCount)) VM_EnterFrameLocalsSlow(run, buf);
     } else {
         // No locals: nothing of its own for the return to let go of.
         run->locals = nullptr;

@@ -577,6 +577,32 @@ static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, i
     }
 }
 
+// A buffer without prepared arrays (never prepared, refused, or let go of them): every field that
+// points into them or was derived with them back to its unprepared value, so nothing can read
+// arrays it no longer has. Freeing the arrays is the caller's business.
+static void ForgetPrepared(VMBuffer* b)
+{
+    b->handlers = nullptr;
+    b->offsetMap = nullptr;
+    b->fastOps = nullptr;
+    b->fastOpsPlain = nullptr;
+    b->dispatch = nullptr;
+    b->dispatchPlain = nullptr;
+    b->aux = nullptr;
+    b->localIds = nullptr;
+    b->localSlotCount = 0;
+    b->sites = nullptr;
+    b->siteCount = 0;
+    b->constBranches = nullptr;
+    b->exprSteps = nullptr;
+    b->switches = nullptr;
+    b->switchCases = nullptr;
+    b->verify = nullptr;
+    b->instructionCount = 0;
+    b->stackNeed = 0;
+    b->callInline = false;
+}
+
 // The room a frame of checked code needs below its arguments (see VMBuffer::stackNeed).
 static int32_t StackNeed(const VMVerifyInfo* v) { return kVMFrameSize + VM_MaxLayoutBytes(v) + kVMStackMargin; }
 
@@ -613,22 +639,7 @@ bool VMBuffer::Prepare()
         b->instructionCount = o->instructionCount;
         b->stackNeed = o->stackNeed;
         if (b->entryOffset < b->size && b->offsetMap[b->entryOffset >> 2] < 0) {
-            b->handlers = nullptr;
-            b->offsetMap = nullptr;
-            b->fastOps = nullptr;
-            b->fastOpsPlain = nullptr;
-            b->dispatch = nullptr;
-            b->dispatchPlain = nullptr;
-            b->aux = nullptr;
-            b->localIds = nullptr;
-            b->localSlotCount = 0;
-            b->sites = nullptr;
-            b->siteCount = 0;
-            b->constBranches = nullptr;
-            b->exprSteps = nullptr;
-            b->switches = nullptr;
-            b->switchCases = nullptr;
-            b->verify = nullptr;
+            ForgetPrepared(b);
             b->error = "entry offset is inside an instruction";
             return false;
         }
@@ -1017,22 +1028,7 @@ bool VMBuffer::Prepare()
         KZ_FREE(handlers);
         KZ_FREE(map);
         KZ_FREE(fast);
-        b->handlers = nullptr;
-        b->offsetMap = nullptr;
-        b->fastOps = nullptr;
-        b->fastOpsPlain = nullptr;
-        b->dispatch = nullptr;
-        b->dispatchPlain = nullptr;
-        b->aux = nullptr;
-        b->localIds = nullptr;
-        b->localSlotCount = 0;
-        b->sites = nullptr;
-        b->siteCount = 0;
-        b->constBranches = nullptr;
-        b->exprSteps = nullptr;
-        b->switches = nullptr;
-        b->switchCases = nullptr;
-        b->instructionCount = 0;
+        ForgetPrepared(b);
         b->error = error;
         return false;
     }
@@ -1106,23 +1102,7 @@ void VMBuffer::FreePrepared()
             VM_FreeVerify(b->verify);
         }
     }
-    b->handlers = nullptr;
-    b->offsetMap = nullptr;
-    b->fastOps = nullptr;
-    b->fastOpsPlain = nullptr;
-    b->dispatch = nullptr;
-    b->dispatchPlain = nullptr;
-    b->aux = nullptr;
-    b->localIds = nullptr;
-    b->localSlotCount = 0;
-    b->sites = nullptr;
-    b->siteCount = 0;
-    b->constBranches = nullptr;
-    b->exprSteps = nullptr;
-    b->switches = nullptr;
-    b->switchCases = nullptr;
-    b->verify = nullptr;
-    b->callInline = false;
+    ForgetPrepared(b);
 }
 
 // A buffer that borrowed arrays must not outlive their owner; buffers of one code block are freed
@@ -1424,15 +1404,7 @@ void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf)
         auto* block = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(kFrameSlotCount)));
         if (block) g_VMFrameSlots = {block, block, block + kFrameSlotCount};
     }
-    RValue* slots = g_VMFrameSlots.top;
-    if (k > 0 && g_VMFrameSlots.end - slots >= k) {
-        g_VMFrameSlots.top = slots + k;
-        VM_ClearToUnset(slots, k);
-        run->locals = nullptr;
-        run->localsShared = kVMLocalsInFrame;
-        run->localSlots = slots;
-        return;
-    }
+    if (VM_TakeFrameSlots(run, k)) return;
     run->locals = VM_NewFrameLocals(buf);
     run->localsShared = kVMLocalsOwn;
     run->localSlots = run->locals->slots;
@@ -1907,7 +1879,7 @@ VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int3
     if (!b || at < 0 || at >= b->size) return d;
     b->methodSites = static_cast<VMBuffer::MethodSite*>(
         VM_CallSiteTable(b, b->methodSites, &b->methodSitesEpoch, sizeof(VMBuffer::MethodSite)));
-    b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d};
+    b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d, nullptr};
     return d;
 }
 

@@ -192,10 +192,15 @@ struct VMBuffer {
     CallSite* callTargets = nullptr;
     uint32_t callTargetsEpoch = 0;
     // The same for calls of method values (call.v): the script the method held and what the
-    // scope made of it, by code word.
+    // scope made of it, by code word; with them, as for a script call, that code's buffer once a
+    // call from the site entered it and found every later call of the same script may enter it
+    // inline (prepared, no constructor, no more arguments declared than the site passes; null
+    // until then). The method itself is asked at each call: unbound, and no "length" beyond the
+    // site's arguments.
     struct MethodSite {
         void* script;
         VMCodeDesc* desc;
+        VMBuffer* inlineBuffer;
     };
     MethodSite* methodSites = nullptr;
     uint32_t methodSitesEpoch = 0;

@@ -1187,17 +1187,21 @@ VM_HANDLER(DoCall)
         return VM_PlaceResult(sp, n, result.v());
     }
     VMCodeDesc* code = nullptr;
-    if (method) code = VM_MethodCode(run, sc, method->script, run->start);
+    VMBuffer* caller = run->buffer;
+    const int32_t at = run->start;
+    if (method) code = VM_MethodCode(run, sc, method->script, at);
     else code = sc->GetScript(index - kFunctionIndexScript);
     if (!code) {
         VM_Error("Invalid callv target #1");
         return CallvFailed(sp, n);
     }
+    bool padded = false;
     if (method) {
         // The method's "length" member pads the arguments with undefined up to that count; the
         // arguments move down so that the uppermost slot (where the result goes) stays put.
         double len = VM_MethodLength(method);
         if (len > double(n) && len <= 4096.0) {
+            padded = true;
             int32_t pad = int32_t(len) - n;
             uint8_t* top = sp + 16 * n;
             sp = VM_EnsureStack(sp, run, 16 * pad + kVMStackMargin);
@@ -1212,6 +1216,16 @@ VM_HANDLER(DoCall)
     run->self = newSelf;
     run->other = newOther;
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(newSelf));
+    // The call prepared the callee (or raised): later calls of the same script from this site enter
+    // it inline when it fits, as a script call's site does. Only an unbound method's call with
+    // nothing padded is kept, and only while the site still names this code.
+    if (method && !boundSelf && !padded && caller && caller->methodSitesEpoch == g_VMCallTargetEpoch &&
+        at >= 0 && at < caller->size) {
+        VMBuffer::MethodSite& site = caller->methodSites[at >> 2];
+        VMBuffer* tb = code->buffer;
+        if (site.script == method->script && site.desc == code && tb && tb->callInline && tb->argsCount <= n)
+            site.inlineBuffer = tb;
+    }
     return r;
 }
 

@@ -2183,7 +2183,11 @@ L_CALL_SCRIPT: {
     // table is there.)
     const VMBuffer* cb = run->buffer;
     if (cb->callTargetsEpoch == g_VMCallTargetEpoch) {
-        const VMBuffer::CallSite& site = cb->callTargets[start >> 2];
+        // (A site per code word, 16 bytes, at the word's byte offset times four: instruction starts
+        // are whole words, so no shift down and back up.)
+        static_assert(sizeof(VMBuffer::CallSite) == 16, "a call site is four times its word's size");
+        const VMBuffer::CallSite& site =
+            *reinterpret_cast<const VMBuffer::CallSite*>(reinterpret_cast<const uint8_t*>(cb->callTargets) + 4 * start);
         VMBuffer* tb = site.inlineBuffer;
         if (tb && !g_VMTrace && sp - run->stack >= tb->stackNeed) {
             VMCodeDesc* t = site.target;
@@ -2198,9 +2202,11 @@ L_CALL_SCRIPT: {
 }
 L_CALL_V: {
     // call.v n with an unbound method of a byte-code script on top and a struct or instance as the
-    // target below it: the callee runs with the target as self, its frame pushed here as for a
-    // script called by index. Bound methods, built-ins, padding to a declared count and every
-    // other case go through the handler.
+    // target below it, the script the one this site entered before and may enter inline
+    // (VMBuffer::MethodSite: prepared, no constructor, the arguments fit its declared count), the
+    // method asking for no padding: the callee runs with the target as self, its frame pushed here
+    // as for a script called by index. Bound methods, built-ins, padding, a site not kept yet and
+    // every other case go through the handler.
     VM_STEP(4);
     int32_t n = int32_t(word & 0xFFFF);
     KZObjectBase* fo = VM_Get<KZObjectBase*>(sp);
@@ -2209,9 +2215,9 @@ L_CALL_V: {
         (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && !g_VMTrace) {
         auto* m = static_cast<CScriptRef*>(fo);
         VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start) : nullptr;
-        VMBuffer* tb = t ? t->buffer : nullptr;
-        if (tb && tb->callInline && tb->argsCount <= n && VM_MethodFitsArgs(m, n) &&
-            sp + 32 - run->stack >= tb->stackNeed) {
+        const VMBuffer* cb = run->buffer;
+        VMBuffer* tb = t && cb->methodSitesEpoch == g_VMCallTargetEpoch ? cb->methodSites[start >> 2].inlineBuffer : nullptr;
+        if (tb && VM_MethodFitsArgs(m, n) && sp + 32 - run->stack >= tb->stackNeed) {
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
             VMCodeDesc* callerCode = run->code;

@@ -800,6 +800,108 @@ TEST_F(VMCalls, ACallSiteKeepsItsCalleeOnlyWhileTheCalleeIsPrepared)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// The same for a site calling method values (call.v): a site keeps the callee it entered only for
+// the script it entered, and asks the method at every call. Another method's script, the same
+// script through a method whose "length" asks for padding (the callee then stores into the padded
+// argument), a bound method (self is the bound struct), and the callee letting go of its prepared
+// arrays, each between calls of a kept site, take the general path; a site passing fewer
+// arguments than the callee declares pads them at every call. In every loop mode.
+TEST_F(VMCalls, AMethodCallSiteKeepsItsCalleeOnlyForTheSameScriptWhilePrepared)
+{
+    // Counts its calls on self; with self.pad set, stores into argument2 (there only when padded)
+    // and returns it, else returns argument1.
+    VMScript& pick = Script("mpick", ".args 2\n"
+                                     "push.v self.n\npushi.e 1\nadd.i.v\npop.v.v self.n\n"
+                                     "push.v self.pad\npushi.e 0\nconv.i.v\nset.v.v gt\nbf plain\n"
+                                     "pushi.e 9\nconv.i.v\npop.v.v arguments.argument2\npush.v arguments.argument2\nret.v\n"
+                                     "plain:\npush.v arguments.argument1\nret.v\n");
+    VMScript& first = Script("mfirst", ".args 2\npush.v self.n\npushi.e 1\nadd.i.v\npop.v.v self.n\n"
+                                       "push.v arguments.argument0\nret.v\n");
+    // s = s + tgt.m(7, i) and u = tgt.m(i) (padded to the declared 2) for i < 4, then [s, u].
+    VMScript& caller = Script("mcaller", "pushi.e 0\nconv.i.v\npop.v.v local.s\npushi.e 0\nconv.i.v\npop.v.v local.i\n"
+                                         "top:\npushloc.v i\npushi.e 7\nconv.i.v\npush.v self.tgt\npush.v self.m\ncall.v 2\n"
+                                         "pushloc.v s\nadd.v.v\npop.v.v local.s\n"
+                                         "pushloc.v i\npush.v self.tgt\npush.v self.m\ncall.v 1\npop.v.v local.u\n"
+                                         "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
+                                         "pushloc.v i\npushi.e 4\nconv.i.v\nset.v.v lt\nbt top\n"
+                                         "pushloc.v u\npushloc.v s\ncall.i test_pack/2\nret.v\n");
+    auto method = [](VMScript& s) {
+        auto* m = new CScriptRef(0, VALUE_UNSET);
+        m->script = reinterpret_cast<CScript*>(&s.desc);
+        return m;
+    };
+    auto target = [](double pad) {
+        KZObjectBase* t = NewStruct();
+        VMTest_SetMember(t, "n", VMTest_Real(0));
+        VMTest_SetMember(t, "pad", VMTest_Real(pad));
+        return t;
+    };
+    KZObjectBase* self = NewStruct();
+    GC_AddPermanentRoot(self);
+    KZObjectBase* plainTarget = target(0);
+    KZObjectBase* padTarget = target(1);
+    KZObjectBase* boundTo = target(0);
+    CScriptRef* mPick = method(pick);
+    CScriptRef* mFirst = method(first);
+    CScriptRef* mPadded = method(pick);
+    VMTest_SetMember(mPadded, "length", VMTest_Real(3));
+    CScriptRef* mBound = method(pick);
+    RValue_InitCopy(&mBound->boundSelf, &static_cast<const RValue&>(VMTest_Object(boundTo)));
+    // Keep the methods alive as members of self.
+    VMTest_SetMember(self, "keep1", VMTest_Object(mFirst));
+    VMTest_SetMember(self, "keep2", VMTest_Object(mPadded));
+    VMTest_SetMember(self, "keep3", VMTest_Object(mBound));
+    VMTest_SetMember(self, "keep4", VMTest_Object(mPick));
+    VMTest_SetMember(self, "keep5", VMTest_Object(plainTarget));
+    VMTest_SetMember(self, "keep6", VMTest_Object(padTarget));
+    VMTest_SetMember(self, "keep7", VMTest_Object(boundTo));
+    const struct {
+        CScriptRef* m;
+        KZObjectBase* target;
+        bool freeCallee;      // the callee lets go of its prepared arrays before the run
+        double s;             // the sum over the two-argument site
+        double u;             // the one-argument site's last result (NaN: undefined)
+        KZObjectBase* counted; // the struct the callee ran with as self
+    } rows[] = {
+        {mPick, plainTarget, false, 6, NAN, plainTarget},
+        {mPick, plainTarget, false, 6, NAN, plainTarget},
+        {mPick, plainTarget, true, 6, NAN, plainTarget},
+        {mFirst, plainTarget, false, 28, 3, plainTarget},
+        {mPick, plainTarget, false, 6, NAN, plainTarget},
+        {mPadded, padTarget, false, 36, 9, padTarget},
+        {mPick, plainTarget, false, 6, NAN, plainTarget},
+        {mBound, plainTarget, false, 6, NAN, boundTo},
+        {mPick, plainTarget, false, 6, NAN, plainTarget},
+    };
+    auto count = [](KZObjectBase* o) { return KZObjectBase_FindVarByName(o, "n")->val; };
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* name = VMTest_LoopModeName(mode);
+        int row = 0;
+        for (const auto& c : rows) {
+            if (c.freeCallee) pick.buffer->FreePrepared();
+            VMTest_SetMember(self, "m", VMTest_Object(c.m));
+            VMTest_SetMember(self, "tgt", VMTest_Object(c.target));
+            const double before = count(c.counted);
+            RValue r = Run(caller, self);
+            ASSERT_EQ(r.Kind(), VALUE_ARRAY) << name << " row " << row;
+            EXPECT_EQ(RValue_ArrayElement(&r, 0)->val, c.s) << name << " row " << row;
+            const RValue* u = RValue_ArrayElement(&r, 1);
+            if (std::isnan(c.u)) {
+                EXPECT_EQ(u->Kind(), VALUE_UNDEFINED) << name << " row " << row;
+            } else {
+                EXPECT_EQ(u->Kind(), VALUE_REAL) << name << " row " << row;
+                EXPECT_EQ(u->val, c.u) << name << " row " << row;
+            }
+            EXPECT_EQ(count(c.counted), before + 8) << name << " row " << row;
+            RValue_Free(&r);
+            ++row;
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    GC_RemovePermanentRoot(self);
+}
+
 TEST_F(VMCalls, ArgumentsAreCopiedBack)
 {
     VMScript& s = Script("setarg", ".args 1\npushi.e 77\npop.v.i arguments.argument0\n");
