@@ -292,12 +292,16 @@ void outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& 
     Call(self, other, b_draw_set_alpha, {r.alpha});
     Call(self, other, b_draw_set_colour, {kWhite});
     Call(self, other, b_gpu_set_blendmode_ext, {2, 2});
+    // The copies' offsets, worked out once for all the parts.
+    std::vector<std::pair<double, double>> offsets;
+    for (double i = 0; i < r.copies; ++i) {
+        double dx, dy;
+        RingOffset(self, other, i, r.copies, r.width, dx, dy);
+        offsets.emplace_back(dx, dy);
+    }
     each([&] {
-        for (double i = 0; i < r.copies; ++i) {
-            double dx, dy;
-            RingOffset(self, other, i, r.copies, r.width, dx, dy);
+        for (const auto& [dx, dy] : offsets)
             Call(self, other, b_draw_sprite_ext, {r.sprite, r.subimage, p.ox + dx, p.oy + dy, p.ax, p.ay, r.angle, kWhite, r.alpha});
-        }
     });
     // Recolour every pixel, keeping the alpha the copies left.
     Call(self, other, b_gpu_set_blendmode, {0});
