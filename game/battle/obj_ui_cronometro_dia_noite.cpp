@@ -30,6 +30,19 @@ namespace k {
 const Const dia{"Dia"}, relogio{"spr_hud_relogio_001"}, corpo{"spr_hud_relogio_002"};
 }
 
+// The turn counter's text ("3/30"), made again only when the turn it shows changes: the same text
+// record is drawn every frame of a turn.
+const RValue& TurnCounter(int64_t turn)
+{
+    static RValue text;
+    static int64_t shown = 0;
+    if (RValue_Kind(&text) != VALUE_STRING || shown != turn) {
+        RValue_SetString(&text, (std::to_string(turn) + "/30").c_str());
+        shown = turn;
+    }
+    return text;
+}
+
 }  // namespace cronometro
 
 using namespace cronometro;
@@ -67,8 +80,8 @@ void obj_ui_cronometro_dia_noite_draw(CInstance* self, CInstance* other)
     CallFn(self, other, &draw_sprite_peleja, {Get(self, v_sprite_relogio), 0, x, y, Cronometro_Rotacao(day, elapsed, length)});
     CallFn(self, other, &draw_sprite_peleja, {Get(self, v_sprite_corpo), 0, x, y});
     CallFn(self, other, &draw_set_text, {int(fonts::fnt_titulo), 1, 1, kTextColour});
-    const std::string counter = std::to_string(int64_t(GetGlobalReal(linha_do_tempo_turno_atual)) + 1) + "/30";
-    CallFn(self, other, &draw_text_stretched, {x - 10, y + 85, counter.c_str(), 350, 100});
+    const RValue& counter = TurnCounter(int64_t(GetGlobalReal(linha_do_tempo_turno_atual)) + 1);
+    CallFn(self, other, &draw_text_stretched, {x - 10, y + 85, counter, 350, 100});
 }
 
 }  // namespace game

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "runner/code/CodeAccess.h"
+#include "runner/function/Function_Math.h"
 #include "runner/function/Function_Random.h"
+#include "runner/graphics/Colour.h"
+#include "runner/graphics/DrawState.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/gc/ScriptObject.h"
@@ -15,6 +18,7 @@
 #include "runner/instance/VariableAccess.h"
 #include "runner/instance/With.h"
 #include "runner/motion/Command_Motion.h"
+#include "runner/sprite/Primitives.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/value/Compare.h"
@@ -382,6 +386,30 @@ int32_t PlaceMeetingId(CInstance* self, double x, double y, const RValue& target
     if (id < kFirstInstanceId) return -1;
     return Command_InstancePlace(self, Real_ToFloat(x), Real_ToFloat(y), id) ? 1 : 0;
 }
+
+namespace {
+// A colour or kind argument as the drawing built-ins read a number: truncated to 64 bits, its low
+// 32 kept.
+uint32_t Low32Of(double v) { return uint32_t(uint64_t(Real_TruncToInt64(v))); }
+}  // namespace
+
+void DrawRectangleColour(double x1, double y1, double x2, double y2, double colour, bool outline)
+{
+    const uint32_t c = Low32Of(colour);
+    GR_Draw_Rectangle_Color(Real_ToFloat(x1), Real_ToFloat(y1), Real_ToFloat(x2), Real_ToFloat(y2), c, c, c, c, outline);
+}
+
+double MergeColour(double a, double b, double amount) { return double(Colour_Merge(Low32Of(a), Low32Of(b), Real_ToFloat(amount))); }
+
+void DrawSetColour(double colour) { GR_Draw_Set_Color(Low32Of(colour)); }
+void DrawSetAlpha(double alpha) { GR_Draw_Set_Alpha(Real_ToFloat(alpha)); }
+
+double LengthdirX(double length, double direction) { return double(Builtin_LengthdirX(Real_ToFloat(length), Real_ToFloat(direction))); }
+double LengthdirY(double length, double direction) { return double(Builtin_LengthdirY(Real_ToFloat(length), Real_ToFloat(direction))); }
+
+void DrawPrimitiveBegin(double kind) { GR_Draw_Primitive_Begin(int32_t(Low32Of(kind)), -1); }
+void DrawVertex(double x, double y) { GR_Draw_Vertex(Real_ToFloat(x), Real_ToFloat(y)); }
+void DrawPrimitiveEnd() { GR_Draw_Primitive_End(); }
 
 // For a target naming one instance by its id, the with's answer without its set-up: true, with the
 // instance it visits in *visit (null: none, the instance being gone, deactivated or not yet made).

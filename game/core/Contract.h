@@ -241,6 +241,25 @@ double PointDistance(double x1, double y1, double x2, double y2);
 // self, which the built-in answers.
 int32_t PlaceMeetingId(CInstance* self, double x, double y, const RValue& target);
 
+// Drawing built-ins the battle HUD calls per life bar and per pie section, answered without the
+// built-in call, with the built-ins' own conversions: positions, lengths, angles and amounts narrowed
+// to single precision, colours and kinds truncated to whole numbers.
+// draw_rectangle_colour(x1, y1, x2, y2, colour, colour, colour, colour, outline): one colour at
+// every corner, the draw alpha.
+void DrawRectangleColour(double x1, double y1, double x2, double y2, double colour, bool outline);
+// merge_colour(a, b, amount).
+double MergeColour(double a, double b, double amount);
+// draw_set_colour(colour), draw_set_alpha(alpha).
+void DrawSetColour(double colour);
+void DrawSetAlpha(double alpha);
+// lengthdir_x(length, direction), lengthdir_y(length, direction).
+double LengthdirX(double length, double direction);
+double LengthdirY(double length, double direction);
+// draw_primitive_begin(kind), draw_vertex(x, y), draw_primitive_end().
+void DrawPrimitiveBegin(double kind);
+void DrawVertex(double x, double y);
+void DrawPrimitiveEnd();
+
 // with (target) { body }: runs body once per instance the target denotes (an object's instances,
 // its children's included, or one instance id), with self set to that instance and other to the
 // caller, as a unit's with-statement does. A target that denotes nothing (noone, a gone id, an

@@ -51,6 +51,13 @@ bool IsMissingAsset(const RValue& r) { return RValue_Kind(&r) == VALUE_REAL && r
 
 
 bool IsUndefined(const RValue& v) { return RValue_Kind(&v) == VALUE_UNDEFINED; }
+// A number or a boolean: what the drawing built-ins read as the number it holds, with no conversion
+// to report.
+bool IsNumber(const RValue& v)
+{
+    const uint32_t kind = RValue_Kind(&v);
+    return kind == VALUE_REAL || kind == VALUE_BOOL;
+}
 double RealOr(int argc, RValue** args, int i, double fallback)
 {
     const RValue& v = Param(argc, args, i);
@@ -473,29 +480,44 @@ RValue& array_choose(CInstance* self, CInstance*, RValue& result, int argc, RVal
 
 // A cooldown pie: a fan of 6-degree sections from the top, counter-clockwise on screen, covering
 // value / max of a turn (more than one turn above max). A pie of one section or less draws nothing;
-// any positive value leaves the alpha at 1.
+// any positive value leaves the alpha at 1. Numbers (the HUD passes nothing else) go to the drawing
+// directly; any other colour, radius or alpha through the built-ins, which convert or report it.
 RValue& draw_pie(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     const double x = Real(Param(argc, args, 0)), y = Real(Param(argc, args, 1));
     const double value = Real(Param(argc, args, 2)), max = Real(Param(argc, args, 3));
+    const RValue& colour = Param(argc, args, 4);
     const RValue& radius = Param(argc, args, 5);
+    const RValue& alpha = Param(argc, args, 6);
     RValue_SetUndefined(&result);
     if (!(value > 0)) return result;
     constexpr double kSections = 60, kSectionAngle = 360 / kSections;
     const double filled = (value / max) * kSections;
     if (filled > 1) {
-        Call(self, nullptr, b_draw_set_colour, {Param(argc, args, 4)});
-        Call(self, nullptr, b_draw_set_alpha, {Param(argc, args, 6)});
-        Call(self, nullptr, b_draw_primitive_begin, {6});
-        Call(self, nullptr, b_draw_vertex, {x, y});
-        for (double k = 0; k <= filled; ++k) {
-            const double angle = k * kSectionAngle + 90;
-            Call(self, nullptr, b_draw_vertex,
-                 {x + CallReal(self, nullptr, b_lengthdir_x, {radius, angle}), y + CallReal(self, nullptr, b_lengthdir_y, {radius, angle})});
+        if (IsNumber(colour) && IsNumber(radius) && IsNumber(alpha)) {
+            DrawSetColour(colour.val);
+            DrawSetAlpha(alpha.val);
+            DrawPrimitiveBegin(6);
+            DrawVertex(x, y);
+            for (double k = 0; k <= filled; ++k) {
+                const double angle = k * kSectionAngle + 90;
+                DrawVertex(x + LengthdirX(radius.val, angle), y + LengthdirY(radius.val, angle));
+            }
+            DrawPrimitiveEnd();
+        } else {
+            Call(self, nullptr, b_draw_set_colour, {colour});
+            Call(self, nullptr, b_draw_set_alpha, {alpha});
+            Call(self, nullptr, b_draw_primitive_begin, {6});
+            Call(self, nullptr, b_draw_vertex, {x, y});
+            for (double k = 0; k <= filled; ++k) {
+                const double angle = k * kSectionAngle + 90;
+                Call(self, nullptr, b_draw_vertex,
+                     {x + CallReal(self, nullptr, b_lengthdir_x, {radius, angle}), y + CallReal(self, nullptr, b_lengthdir_y, {radius, angle})});
+            }
+            Call(self, nullptr, b_draw_primitive_end);
         }
-        Call(self, nullptr, b_draw_primitive_end);
     }
-    Call(self, nullptr, b_draw_set_alpha, {1});
+    DrawSetAlpha(1);
     return result;
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "game/attributes/Equipment.h"
 #include "game/battle/Enemies.h"
@@ -15,7 +17,11 @@
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
+#include "game/core/Utilities.h"
 #include "game/presentation/Camera.h"
+#include "host/gpu/GpuNullDevice.h"
+#include "runner/graphics/Graphics_Device.h"
+#include "runner/graphics/VertexBuilder.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/instance/Instance.h"
 #include "runner/vm/VM_Errors.h"
@@ -31,6 +37,9 @@ game::Variable h_room_persistent("room_persistent"), h_faixa_surface("faixa_surf
 game::Variable h_mouse_x("mouse_x"), h_mouse_y("mouse_y"), h_vida("vida"), h_vida_get_porcetagem("vida_get_porcetagem");
 game::Variable h_y_draw_offset("y_draw_offset"), h_x("x"), h_y("y");
 game::Global h_players("multiplayer_n_jogadores"), h_inimigos_por_turno("inimigos_por_turno_array");
+game::Builtin h_draw_rectangle_colour("draw_rectangle_colour"), h_draw_set_alpha("draw_set_alpha"), h_draw_get_alpha("draw_get_alpha");
+game::Builtin h_lengthdir_x("lengthdir_x"), h_lengthdir_y("lengthdir_y"), h_draw_primitive_begin("draw_primitive_begin");
+game::Builtin h_draw_vertex("draw_vertex"), h_draw_primitive_end("draw_primitive_end");
 
 constexpr double kSentinel = 0x123456;
 
@@ -74,6 +83,31 @@ protected:
         } catch (KZVXLException& e) {
             ADD_FAILURE() << RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage"));
         }
+    }
+    // The draws `draw` sends the device: each one's topology followed by its vertices' bytes. The
+    // batch is flushed before and after, so they all come from one flush of the batcher's buffer.
+    template <class F>
+    static std::vector<uint8_t> Drawn(F draw)
+    {
+        auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+        if (!device) {
+            ADD_FAILURE() << "the suite runs on the null device";
+            return {};
+        }
+        device->SetKeepDraws(true);
+        VertexBuilder_Flush();
+        device->ClearDraws();
+        draw();
+        VertexBuilder_Flush();
+        std::vector<uint8_t> bytes;
+        for (const GpuNullDrawRecord& d : device->Draws()) {
+            bytes.push_back(uint8_t(d.topology));
+            const uint8_t* at = static_cast<CGpuNullBuffer*>(d.vertexBuffer)->Bytes().data() + d.offset + size_t(d.startVertex) * d.stride;
+            bytes.insert(bytes.end(), at, at + size_t(d.vertexCount) * d.stride);
+        }
+        device->ClearDraws();
+        device->SetKeepDraws(false);
+        return bytes;
     }
     static RValue Method(int32_t id, const game::Variable& var)
     {
@@ -236,6 +270,100 @@ TEST_F(Hud, LifeBarsStopAtAMissingForm)
     }
     game::SetGlobal(h_players, 1);
     game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+}
+
+// The drawing the bars and the pies make without the built-ins' calls sends the device the same
+// bytes, and answers the same numbers, as the built-ins: coordinates and amounts narrowed to single
+// precision (past the float range an infinity), colours truncated to their low 32 bits (a colour past
+// the 64-bit range or NaN is the indefinite integer's, black), the draw alpha on every vertex.
+TEST_F(Hud, DrawingWithoutTheBuiltinsMatchesThem)
+{
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const double nan = std::nan("");
+    const double colours[] = {987415, 13626879, -1, 4294967296.0 + 255, 1e20, nan, 16777216 + 0.75};
+    const double alphas[] = {1, 0.5};
+    const struct {
+        double x1, y1, x2, y2;
+    } boxes[] = {{10.25, 20.5, 110.75, 26.5}, {-98, 54, 102, 60}, {300, 300, 200, 250}, {1e39, 0, -1e39, 5}, {15000.1, 15060.7, nan, 15080}};
+    for (const double alpha : alphas) {
+        Call(h_draw_set_alpha, {alpha});
+        for (const auto& b : boxes)
+            for (const double c : colours)
+                for (const bool outline : {false, true}) {
+                    SCOPED_TRACE(std::to_string(b.x1) + "," + std::to_string(b.y1) + " colour " + std::to_string(c) + " alpha " +
+                                 std::to_string(alpha) + (outline ? " outline" : ""));
+                    const auto ours = Drawn([&] { game::DrawRectangleColour(b.x1, b.y1, b.x2, b.y2, c, outline); });
+                    const auto theirs = Drawn([&] { Call(h_draw_rectangle_colour, {b.x1, b.y1, b.x2, b.y2, c, c, c, c, outline}); });
+                    EXPECT_FALSE(ours.empty());
+                    EXPECT_EQ(ours, theirs);
+                }
+        for (const double c : colours) {
+            game::DrawSetColour(c);
+            const double ours = CallReal(h_draw_get_colour, {});
+            Call(h_draw_set_colour, {c});
+            EXPECT_TRUE(same(ours, CallReal(h_draw_get_colour, {}))) << c;
+        }
+    }
+    for (const double alpha : {0.5, 0.3333333333, -1.0, 2.0, 1e39, nan}) {
+        game::DrawSetAlpha(alpha);
+        const double ours = CallReal(h_draw_get_alpha, {});
+        Call(h_draw_set_alpha, {alpha});
+        EXPECT_TRUE(same(ours, CallReal(h_draw_get_alpha, {}))) << alpha;
+    }
+    for (const double a : colours)
+        for (const double b : {3774599.0, -5.0, 1e20})
+            for (const double amount : {0.0, 0.5, 1.0, 1.0 / 3, 0.123456789012, -0.5, 2.0, 1e39, nan}) {
+                const double ours = game::MergeColour(a, b, amount), theirs = CallReal(h_merge_colour, {a, b, amount});
+                EXPECT_TRUE(same(ours, theirs)) << a << " " << b << " " << amount << ": " << ours << " vs " << theirs;
+            }
+    for (const double length : {60.0, -60.0, 0.1, 1e39})
+        for (const double direction : {90.0, 96.0, 450.0, -30.0, 1e10, 123.456789}) {
+            EXPECT_TRUE(same(game::LengthdirX(length, direction), CallReal(h_lengthdir_x, {length, direction}))) << length << " " << direction;
+            EXPECT_TRUE(same(game::LengthdirY(length, direction), CallReal(h_lengthdir_y, {length, direction}))) << length << " " << direction;
+        }
+    const auto ours = Drawn([&] {
+        game::DrawPrimitiveBegin(6.7);
+        for (const auto& b : boxes) game::DrawVertex(b.x1, b.y1);
+        game::DrawPrimitiveEnd();
+    });
+    const auto theirs = Drawn([&] {
+        Call(h_draw_primitive_begin, {6.7});
+        for (const auto& b : boxes) Call(h_draw_vertex, {b.x1, b.y1});
+        Call(h_draw_primitive_end);
+    });
+    EXPECT_FALSE(ours.empty());
+    EXPECT_EQ(ours, theirs);
+    Call(h_draw_set_alpha, {1});
+}
+
+// A cooldown pie of numbers is drawn without the built-ins' calls; the same pie with its colour,
+// radius and alpha given as texts goes through the built-ins, which read the numbers the texts
+// spell: both send the same vertices and leave the same colour and alpha (1). A pie of one section
+// or less, and one of no time left, draws nothing.
+TEST_F(Hud, PieOfNumbersDrawsAsThroughTheBuiltins)
+{
+    const struct {
+        double value, max;
+        bool draws;
+    } cases[] = {{15, 30, true}, {30, 30, true}, {45, 30, true}, {29.7, 30, true}, {0.4, 30, false}, {-1, 30, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " of " + std::to_string(c.max));
+        Call(h_draw_set_colour, {kSentinel});
+        Call(h_draw_set_alpha, {0.25});
+        const double quarter = CallReal(h_draw_get_alpha, {});  // 63 / 255
+        const auto ours = Drawn([&] { Fn(&game::draw_pie, {1514.5, 692.25, c.value, c.max, 3774599, 60, 0.75}); });
+        const double colour = CallReal(h_draw_get_colour, {}), alpha = CallReal(h_draw_get_alpha, {});
+        Call(h_draw_set_colour, {kSentinel});
+        Call(h_draw_set_alpha, {0.25});
+        const auto theirs = Drawn([&] { Fn(&game::draw_pie, {1514.5, 692.25, c.value, c.max, "3774599", "60", "0.75"}); });
+        EXPECT_EQ(ours.empty(), !c.draws);
+        EXPECT_EQ(ours, theirs);
+        EXPECT_EQ(colour, CallReal(h_draw_get_colour, {}));
+        EXPECT_EQ(alpha, CallReal(h_draw_get_alpha, {}));
+        EXPECT_EQ(colour, c.draws ? 3774599 : kSentinel);
+        EXPECT_EQ(alpha, c.value > 0 ? 1 : quarter);
+    }
+    Call(h_draw_set_alpha, {1});
 }
 
 }  // namespace
