@@ -11,6 +11,8 @@
 //     reroll left, so the offer waits). BM_HandFrame: the placing sub-stage with a hand of 8 cards,
 //     the first selected and raised, its jaw at rest. Both in either mode: 300 draws or fewer per
 //     frame on the null device, 8 ms or less on the GL device.
+//   KZ_PLANNING_BACKDROP=draw: the backdrop drawn every frame instead of copied back from the copy it
+//     keeps while it stays the same (PlanningBackdrop_SetKept), to weigh the two in one binary.
 //   KZ_PLANNING_FILL=1 (null device): before each scene's timing, one frame's fill report, pass by
 //     pass with its draws of 0.1 Mpx or more (as `bench_game_frames fill` prints them).
 //   BM_LoopPlanningFrames (`bench_planning loop`, null device): the loop scenario played from its
@@ -308,6 +310,7 @@ int main(int argc, char** argv)
     const bool loop = benchgame::TakeMode(argc, argv, "loop");
     const bool gl = !loop && benchgame::TakeMode(argc, argv, "gl");
     benchgame::OwnHome home("bench_planning");
+    if (const char* backdrop = std::getenv("KZ_PLANNING_BACKDROP")) PlanningBackdrop_SetKept(std::string(backdrop) != "draw");
     if (loop) {
         benchmark::RegisterBenchmark("BM_LoopPlanningFrames", BM_LoopPlanningFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
     } else {

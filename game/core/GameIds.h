@@ -1144,6 +1144,7 @@
     U(Object, obj_planejamento_ativar_carta, Draw, 0, obj_planejamento_ativar_carta_draw) \
     U(Object, obj_planejamento_background, Create, 0, obj_planejamento_background_create) \
     U(Object, obj_planejamento_background, Draw, 0, obj_planejamento_background_draw) \
+    U(Object, obj_planejamento_background, CleanUp, 0, obj_planejamento_background_cleanup) \
     U(Object, obj_planejamento_banner_icons_armas, PreCreate, 0, obj_planejamento_banner_icons_armas_pre_create) \
     U(Object, obj_planejamento_banner_icons_armas, Create, 0, obj_planejamento_banner_icons_armas_create) \
     U(Object, obj_planejamento_banner_icons_armas, Step, 0, obj_planejamento_banner_icons_armas_step) \

@@ -142,6 +142,12 @@ void PlanningButton_NavigateRightColumn(CInstance* self, CInstance* other);
 double PlanningButton_RightY();
 double PlanningButton_ShownX();
 
+// ---- The backdrop ----
+// Whether the backdrop, once it has stayed the same for two frames, keeps a copy of the target as it
+// left it and copies that back instead of drawing (on by default). Off, it draws every frame: for
+// comparing the two ways and for measuring.
+void PlanningBackdrop_SetKept(bool on);
+
 }  // namespace planning
 
 }  // namespace game

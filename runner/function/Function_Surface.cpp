@@ -75,6 +75,11 @@ void Copy(int32_t dst, int32_t x, int32_t y, int32_t src, int32_t xs, int32_t ys
   if (!from || !to || ws <= 0 || hs <= 0) return;
   const uint32_t format = Surface_GetFormat(src);
   if (format != Surface_GetFormat(dst)) return;  // a texel copy needs one format on both sides
+  // The whole of a surface onto the whole of one of its size: the device copies the texels, where
+  // the way through memory would read every texel back and upload it again.
+  if (x == 0 && y == 0 && xs == 0 && ys == 0 && ws == from->width && hs == from->height && to->width == from->width &&
+      to->height == from->height && Surface_CopyTexels(dst, src))
+    return;
   uint8_t* block = Graphics_ReadTextureRegion(from, xs, ys, ws, hs);
   if (!block) return;
   const size_t bytes = size_t(ws) * size_t(hs) * Graphics_BytesPerTexel(format);

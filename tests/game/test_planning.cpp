@@ -17,6 +17,8 @@
 #include "game/input/Comandos.h"
 #include "game/planning/Planning.h"
 #include "game/presentation/Camera.h"
+#include "host/gpu/GpuNullDevice.h"
+#include "runner/graphics/Graphics_Device.h"
 #include "runner/instance/Instance.h"
 #include "runner/io/IO_State.h"
 #include "tests/game/GameFixture.h"
@@ -36,6 +38,8 @@ game::Variable pl_meu_slot_real("meu_slot_real"), pl_x_meio("x_meio"), pl_y_meio
 game::Variable pl_x_encaixe("x_encaixe"), pl_y_encaixe("y_encaixe"), pl_borda("borda"), pl_onde("onde_esta_essa_carta");
 game::Variable pl_bbox_left("bbox_left"), pl_bbox_top("bbox_top"), pl_bbox_right("bbox_right"), pl_bbox_bottom("bbox_bottom");
 game::Variable pl_room_persistent("room_persistent");
+game::OwnVariable pl_fundo_guardado("fundo_guardado");
+game::Builtin pl_surface_exists("surface_exists"), pl_surface_free("surface_free");
 game::Global pl_rerolls_count("rerolls_count"), pl_banidas_count("cartas_banidas_count");
 game::Variable pl_acao_aceitar("acao_do_botao_planejamento_aceitar_cartas"), pl_acao_voltar("acao_do_botao_planejamento_voltar_a_peleja");
 
@@ -744,6 +748,46 @@ TEST_F(Planning, ReturnEndsThePhaseOrAsksFirst)
             Button(false);
         }
         Call(pl_instance_destroy, {int(kPopup)});
+    });
+}
+
+// The backdrop still for two frames is kept: from then on a frame copies the kept surface back (one
+// device copy more than drawing it). A kept surface freed behind its back is made again in the same
+// frame (drawn, then copied into the new one); a scroll that moves draws again and keeps nothing
+// until it stands still.
+TEST_F(Planning, BackdropKeptWhileStillRemadeWhenLostDrawnWhenMoving)
+{
+    Guard([&] {
+        auto* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+        ASSERT_NE(null, nullptr);
+        // The device copies of one frame.
+        const auto copies = [&] {
+            const uint64_t before = null->Calls(EGpuCall::CopyTexture);
+            RunFrames(1);
+            return null->Calls(EGpuCall::CopyTexture) - before;
+        };
+        const auto kept = [] { return game::Truthy(Call(pl_surface_exists, {game::GetOn(kBackground, pl_fundo_guardado)})); };
+        // The scroll eased to a stop (to the last bit): drawn twice alike, then kept.
+        RunFrames(300);
+        const RValue surface = game::GetOn(kBackground, pl_fundo_guardado);
+        ASSERT_TRUE(kept());
+        const uint64_t still = copies();
+        PlanningBackdrop_SetKept(false);
+        const uint64_t drawn = copies();
+        PlanningBackdrop_SetKept(true);
+        EXPECT_EQ(still, drawn + 1);
+        EXPECT_EQ(copies(), still);
+
+        Call(pl_surface_free, {surface});
+        EXPECT_FALSE(kept());
+        EXPECT_EQ(copies(), drawn + 1);
+        EXPECT_TRUE(kept());
+        EXPECT_EQ(copies(), still);
+
+        game::SetOn(kBackground, v_y_telas, -1000);
+        EXPECT_EQ(copies(), drawn);
+        EXPECT_NE(game::GetRealOn(kBackground, v_y_telas), -1000);
+        EXPECT_EQ(copies(), drawn);
     });
 }
 }  // namespace planning_test

@@ -231,6 +231,25 @@ TEST_F(SurfaceBuiltinsGL, CopyPlacesTheSourceTexels) {
   EXPECT_EQ(Errors().back(), "Trying to use non-existing surface.");
 }
 
+// The whole source onto a destination of its size (the device's texel copy): every texel lands as
+// it was, the half-transparent ones too.
+TEST_F(SurfaceBuiltinsGL, CopyOfAWholeSurfaceOntoOneOfItsSize) {
+  RValue src = Cleared(4, 3, 6, 0x0000FF, 0.5);
+  ASSERT_EQ(Num(CallBuiltin("surface_set_target", {src})), 1);
+  CallBuiltin("draw_rectangle_colour", {Real(3), Real(2), Real(3), Real(2), Real(0xFF0000), Real(0xFF0000),
+                                        Real(0xFF0000), Real(0xFF0000), Real(0)});
+  CallBuiltin("surface_reset_target", {});
+  RValue dst = Cleared(4, 3, 6, 0x00FF00, 1.0);
+  CallBuiltin("surface_copy", {dst, Real(0), Real(0), src});
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(uint32_t(Num(CallBuiltin("surface_getpixel_ext", {dst, Real(x), Real(y)}))),
+                uint32_t(Num(CallBuiltin("surface_getpixel_ext", {src, Real(x), Real(y)}))))
+          << x << "," << y;
+  EXPECT_EQ(uint32_t(Num(CallBuiltin("surface_getpixel_ext", {dst, Real(3), Real(2)}))) & 0xFFFFFFu, 0xFF0000u);
+  EXPECT_NEAR(double(uint32_t(Num(CallBuiltin("surface_getpixel_ext", {dst, Real(0), Real(0)}))) >> 24), 128, 1);
+}
+
 }  // namespace
 
 // draw_getpixel_ext reads the texel of the target being drawn to in its own format; draw_getpixel
