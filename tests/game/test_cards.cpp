@@ -32,6 +32,7 @@
 #include "runner/gc/ScriptObject.h"
 #include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/NullDraws.h"
 
 namespace cards_test {
 
@@ -300,31 +301,19 @@ protected:
     template <class F>
     static std::vector<Quad> Drawn(F&& draw)
     {
-        auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
-        if (!device) {
-            ADD_FAILURE() << "the suite runs on the null device";
-            return {};
-        }
-        device->SetKeepDraws(true);
-        VertexBuilder_Flush();
-        device->ClearDraws();
-        draw();
-        VertexBuilder_Flush();
         std::vector<Quad> quads;
-        for (const GpuNullDrawRecord& d : device->Draws()) {
-            auto* buffer = static_cast<CGpuNullBuffer*>(d.vertexBuffer);
-            if (!buffer || d.topology != EGpuTopology::TriangleList || d.stride != sizeof(VertexPosColourTex)) continue;
+        const bool onNull = ForEachNullDraw(draw, [&](const GpuNullDrawRecord& d, const uint8_t* at) {
+            if (!at || d.topology != EGpuTopology::TriangleList || d.stride != sizeof(VertexPosColourTex)) return;
             std::vector<VertexPosColourTex> v(d.vertexCount);
-            std::memcpy(v.data(), buffer->Bytes().data() + d.offset + size_t(d.startVertex) * d.stride, v.size() * d.stride);
+            std::memcpy(v.data(), at, v.size() * d.stride);
             for (size_t i = 0; i + 6 <= v.size(); i += 6) {
                 float x0 = v[i].x, x1 = v[i].x, y0 = v[i].y, y1 = v[i].y;
                 for (size_t j = i; j < i + 6; ++j)
                     x0 = std::min(x0, v[j].x), x1 = std::max(x1, v[j].x), y0 = std::min(y0, v[j].y), y1 = std::max(y1, v[j].y);
                 quads.push_back({x0, y0, x1 - x0, y1 - y0});
             }
-        }
-        device->ClearDraws();
-        device->SetKeepDraws(false);
+        });
+        if (!onNull) ADD_FAILURE() << "the suite runs on the null device";
         return quads;
     }
     // Draws a card as its holder's Draw event does (jaw at rest, so each call lays it out alike).

@@ -26,6 +26,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/NullDraws.h"
 
 namespace {
 
@@ -89,24 +90,12 @@ protected:
     template <class F>
     static std::vector<uint8_t> Drawn(F draw)
     {
-        auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
-        if (!device) {
-            ADD_FAILURE() << "the suite runs on the null device";
-            return {};
-        }
-        device->SetKeepDraws(true);
-        VertexBuilder_Flush();
-        device->ClearDraws();
-        draw();
-        VertexBuilder_Flush();
         std::vector<uint8_t> bytes;
-        for (const GpuNullDrawRecord& d : device->Draws()) {
+        const bool onNull = ForEachNullDraw(draw, [&](const GpuNullDrawRecord& d, const uint8_t* at) {
             bytes.push_back(uint8_t(d.topology));
-            const uint8_t* at = static_cast<CGpuNullBuffer*>(d.vertexBuffer)->Bytes().data() + d.offset + size_t(d.startVertex) * d.stride;
-            bytes.insert(bytes.end(), at, at + size_t(d.vertexCount) * d.stride);
-        }
-        device->ClearDraws();
-        device->SetKeepDraws(false);
+            if (at) bytes.insert(bytes.end(), at, at + size_t(d.vertexCount) * d.stride);
+        });
+        if (!onNull) ADD_FAILURE() << "the suite runs on the null device";
         return bytes;
     }
     static RValue Method(int32_t id, const game::Variable& var)

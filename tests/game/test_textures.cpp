@@ -24,6 +24,7 @@
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/NullDraws.h"
 
 namespace {
 
@@ -130,22 +131,10 @@ protected:
     template <class F>
     static std::vector<uint8_t> Drawn(F&& draw)
     {
-        auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
-        if (!device) return {};
-        device->SetKeepDraws(true);
-        VertexBuilder_Flush();
-        device->ClearDraws();
-        draw();
-        VertexBuilder_Flush();
         std::vector<uint8_t> bytes;
-        for (const GpuNullDrawRecord& d : device->Draws()) {
-            auto* buffer = static_cast<CGpuNullBuffer*>(d.vertexBuffer);
-            if (!buffer) continue;
-            const uint8_t* first = buffer->Bytes().data() + d.offset + size_t(d.startVertex) * d.stride;
-            bytes.insert(bytes.end(), first, first + size_t(d.vertexCount) * d.stride);
-        }
-        device->ClearDraws();
-        device->SetKeepDraws(false);
+        ForEachNullDraw(draw, [&](const GpuNullDrawRecord& d, const uint8_t* at) {
+            if (at) bytes.insert(bytes.end(), at, at + size_t(d.vertexCount) * d.stride);
+        });
         return bytes;
     }
 
