@@ -290,7 +290,9 @@ TEST(CollisionPass, EachSideRunsByTheObjectsItHasWhenItsTurnComes) {
         EXPECT_EQ(s.world.LastPairCount(), 1u);
         ASSERT_EQ(s.events.log.size(), c.events);
         EXPECT_EQ(s.events.log[0].self, m);
-        if (c.events == 2) EXPECT_EQ(s.events.log[1].self, w);
+        if (c.events == 2) {
+            EXPECT_EQ(s.events.log[1].self, w);
+        }
         EXPECT_EQ(s.events.calls, int(c.events));  // a side without an event is not called
     }
 }
