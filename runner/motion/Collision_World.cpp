@@ -211,40 +211,36 @@ bool CCollisionWorld::SearchVisit(CCollider* w, void* ctx) {
     return true;
 }
 
-// A crowd meets the same few pairs of objects over and over: each pair is asked of the events once
-// per pass, the last one kept at hand.
-bool CCollisionWorld::Meet(int32_t a, int32_t b) {
-    if (m_lastMeet.a == a && m_lastMeet.b == b && m_lastMeet.known) return m_lastMeet.meet;
-    MeetAnswer* found = nullptr;
-    for (MeetAnswer& m : m_meets)
-        if (m.a == a && m.b == b) {
-            found = &m;
+template <class Ask>
+bool CCollisionWorld::PairAnswers::Get(int32_t a, int32_t b, Ask&& ask) {
+    if (lastKnown && last.a == a && last.b == b) return last.yes;
+    const Answer* found = nullptr;
+    for (const Answer& x : all)
+        if (x.a == a && x.b == b) {
+            found = &x;
             break;
         }
     if (!found) {
-        m_meets.push_back({a, b, m_events->HasEvent(a, b) || m_events->HasEvent(b, a), true});
-        found = &m_meets.back();
+        all.push_back({a, b, ask()});
+        found = &all.back();
     }
-    m_lastMeet = *found;
-    return found->meet;
+    last = *found;
+    lastKnown = true;
+    return found->yes;
+}
+
+void CCollisionWorld::PairAnswers::Clear() {
+    all.clear();
+    lastKnown = false;
+}
+
+bool CCollisionWorld::Meet(int32_t a, int32_t b) {
+    return m_meets.Get(a, b, [&] { return m_events->HasEvent(a, b) || m_events->HasEvent(b, a); });
 }
 
 bool CCollisionWorld::Fires(CCollider* self, CCollider* other) {
     const int32_t a = m_events->PresentObject(self), b = m_events->PresentObject(other);
-    if (m_lastFireKnown && m_lastFire.a == a && m_lastFire.b == b) return m_lastFire.fires;
-    const FireAnswer* found = nullptr;
-    for (const FireAnswer& f : m_fires)
-        if (f.a == a && f.b == b) {
-            found = &f;
-            break;
-        }
-    if (!found) {
-        m_fires.push_back({a, b, m_events->HasEvent(a, b)});
-        found = &m_fires.back();
-    }
-    m_lastFire = *found;
-    m_lastFireKnown = true;
-    return found->fires;
+    return m_fires.Get(a, b, [&] { return m_events->HasEvent(a, b); });
 }
 
 void CCollisionWorld::NotePresent(int32_t object) {
@@ -283,10 +279,9 @@ uint64_t CCollisionWorld::MayPair(int32_t object) {
 void CCollisionWorld::HandleCollision() {
     m_pairs.clear();
     m_kept.clear();
-    m_meets.clear();  // the events since the last pass may have changed the objects' events
-    m_lastMeet = MeetAnswer{};
-    m_fires.clear();
-    m_lastFireKnown = false;
+    // The events since the last pass may have changed the objects' events.
+    m_meets.Clear();
+    m_fires.Clear();
     RefreshBoundingBoxes();
     if (!m_events) return;
     // The search phase runs no script, so the excluded colliders are gathered once for it.

@@ -223,21 +223,23 @@ private:
     bool m_kindsStale = false;  // an entry's object differs from the one it was inserted with
     void NotePresent(int32_t object);
     std::vector<std::pair<int32_t, uint64_t>> m_mayPair;
-    struct MeetAnswer {
-        int32_t a = -1, b = -1;
-        bool meet = false, known = false;
+    // Answers by ordered pair of objects, each asked of the events once per pass (a crowd meets the
+    // same few pairs over and over), the last one kept at hand.
+    struct PairAnswers {
+        struct Answer {
+            int32_t a = -1, b = -1;
+            bool yes = false;
+        };
+        std::vector<Answer> all;
+        Answer last;
+        bool lastKnown = false;
+        template <class Ask>
+        bool Get(int32_t a, int32_t b, Ask&& ask);
+        void Clear();
     };
-    std::vector<MeetAnswer> m_meets;  // the search phase's answers of Meet
-    MeetAnswer m_lastMeet;
-    // Whether Perform(self, other) would run an event: the objects' answers of HasEvent, asked once
-    // per pass for each ordered pair of objects (a crowd's pairs are the same few, and half of
-    // them have no event on one side).
+    PairAnswers m_meets;  // the search phase's answers of Meet
+    // Whether Perform(self, other) would run an event: the objects' answers of HasEvent (half of a
+    // crowd's pairs have no event on one side).
     bool Fires(CCollider* self, CCollider* other);
-    struct FireAnswer {
-        int32_t a = -1, b = -1;
-        bool fires = false;
-    };
-    std::vector<FireAnswer> m_fires;
-    FireAnswer m_lastFire{-1, -1, false};
-    bool m_lastFireKnown = false;
+    PairAnswers m_fires;
 };

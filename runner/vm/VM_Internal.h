@@ -348,8 +348,6 @@ extern int32_t g_VMStringCount;
 extern SharedString** g_VMConstantRecords;
 extern int32_t g_VMConstantCount;
 extern const char* const* g_VMConstantsTable;
-// VM_StringConstant for an index of the current table (0 <= idx < g_VMStringCount) whose record
-// exists already, without the call; the call makes the rest.
 // The record of entry idx of the current table when it was made already, else null (an index out
 // of range or without a text included: no record is made for those).
 inline SharedString* VM_StringConstantIfMade(uint32_t idx)
@@ -358,6 +356,8 @@ inline SharedString* VM_StringConstantIfMade(uint32_t idx)
         return g_VMConstantRecords[idx];
     return nullptr;
 }
+// VM_StringConstant for an index of the current table (0 <= idx < g_VMStringCount) whose record
+// exists already, without the call; the call makes the rest.
 inline SharedString* VM_StringConstantMade(int32_t idx)
 {
     if (__builtin_expect(g_VMConstantsTable == g_VMStrings && g_VMConstantCount == g_VMStringCount, 1))
