@@ -10,8 +10,9 @@
 // code as bench_gameloop). The compiled step is written as a body over its self, which gives the link
 // its pass form: the walk enters it once per run of instances (CodePass.h). Reported per frame (mean
 // CPU time over 300 frames): `update_ms`, the whole update pass of the runner (event dispatch
-// included); `units_ms` (compiled only), the step's per-instance entry alone run over every instance,
-// the work the unit itself does. Both end with the same bounce count.
+// included); `step_pass_ms` (compiled only), the update's step pass alone (the walk over the object's
+// instances running the unit's pass form), and `units_ms`, the step's per-instance entry alone run
+// over every instance, the work the unit itself does. Both end with the same bounce count.
 //
 // Beside the compiled step, in the same run: its peer, the same movement over N records as a LuaJIT
 // game writes it with the JIT compiler on (the update of love_bunnies/main.lua: one array per field,
@@ -42,6 +43,7 @@
 #include "runner/instance/VariableAccess.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/EventPasses.h"
 #include "runner/run/Run.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/variable/BuiltinVariables.h"
@@ -275,16 +277,24 @@ void BM_StepCompiled(benchmark::State& state)
         double t0 = benchlua::ThreadCpuSeconds();
         for (int f = 0; f < kFrames; ++f) Run_Update();
         double update = (benchlua::ThreadCpuSeconds() - t0) / kFrames;
-        // The units alone over the same instances (another 300 frames of movement).
+        // Another 300 frames of movement, half of them timed as the units alone over the same
+        // instances, half as the update's step pass alone (HandleStep(0): the walk over the object's
+        // instances with the unit's pass form), so that the update less the step pass is the rest of
+        // the runner's per-instance work (the walk that saves the previous positions, the empty passes).
         t0 = benchlua::ThreadCpuSeconds();
-        for (int f = 0; f < kFrames; ++f)
+        for (int f = 0; f < kFrames / 2; ++f)
             for (CInstance* i = g_RunRoom->active.head; i; i = i->next) Ball_Step(i, i);
-        double units = (benchlua::ThreadCpuSeconds() - t0) / kFrames;
+        double units = (benchlua::ThreadCpuSeconds() - t0) / (kFrames / 2);
+        t0 = benchlua::ThreadCpuSeconds();
+        for (int f = kFrames / 2; f < kFrames; ++f) HandleStep(0);
+        double stepPass = (benchlua::ThreadCpuSeconds() - t0) / (kFrames - kFrames / 2);
         state.counters["update_ms"] = update * 1e3;
         state.counters["units_ms"] = units * 1e3;
+        state.counters["step_pass_ms"] = stepPass * 1e3;
         const double bounces = BounceTotal();
         g_bounceTotals[1][SizeIndex(n)] = bounces;
-        std::printf("compiled N=%d: update pass %.3f ms/frame, step units alone %.3f ms/frame", n, update * 1e3, units * 1e3);
+        std::printf("compiled N=%d: update pass %.3f ms/frame (step pass %.3f), step units alone %.3f ms/frame", n,
+                    update * 1e3, stepPass * 1e3, units * 1e3);
         std::string why;
         if (const double peer = LuaJitStep(state, n, bounces, &why); peer >= 0) {
             state.counters["luajit_ms"] = peer;
