@@ -22,6 +22,7 @@
 #include "BenchLua.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
@@ -227,7 +228,8 @@ void RunGameFrames(benchmark::State& state, const char* step, const char* luaPro
                     MemoryManager_GetPoolCounts(size, &inUse, &free);
                     std::printf(" %d:%d+%d", size, inUse, free);
                 }
-                std::printf(" queue %zu/%zu\n", g_GC.markQueue.size(), g_GC.markQueue.capacity());
+                std::printf(" queue %zu/%zu, thread batches %d%s\n", g_GC.markQueue.size(), g_GC.markQueue.capacity(),
+                            GC_BatchesDone(), GC_ThreadBusy() ? " busy" : "");
             }
             // Lua: the same step, its collector working inside it.
             lua_pushvalue(L, -1);
