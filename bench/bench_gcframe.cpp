@@ -9,6 +9,7 @@
 // array [k, head] that is garbage by the next iteration.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "BenchLua.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
@@ -150,6 +152,25 @@ void PrintPages(int frame)
                 double(rssPages) * double(sysconf(_SC_PAGESIZE)) / 1048576.0);
 }
 
+// A fixed loop of integer work: its time beside a frame tells a slow host from a slow frame.
+double HostLoopMs()
+{
+    double t0 = benchlua::ThreadCpuSeconds();
+    volatile uint32_t sink = 0;
+    uint32_t x = 1;
+    for (int i = 0; i < 20000; ++i) x = x * 1664525u + 1013904223u;
+    sink = x;
+    (void)sink;
+    return (benchlua::ThreadCpuSeconds() - t0) * 1e3;
+}
+
+long MinorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt;
+}
+
 double Percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
@@ -182,11 +203,34 @@ void RunGameFrames(benchmark::State& state, const char* step, const char* luaPro
             // Ours: the update pass, then the collector's step, as the frame runs them.
             timespec m0{};
             clock_gettime(CLOCK_MONOTONIC, &m0);
+            // KZ_BENCH_TRACE=frames: every frame, untimed extras: minor faults of the events and of the
+            // collector step (this thread), a fixed loop's time (the host), the phase before and after.
+            const bool traceFrames = traceEnv && std::string(traceEnv) == "frames";
+            const int phaseBefore = g_GC.phase;
+            const int genBefore = g_GC.collectedGeneration;
+            long f0 = traceFrames ? MinorFaults() : 0;
             double t0 = benchlua::ThreadCpuSeconds();
             Run_Update();
             double t1 = benchlua::ThreadCpuSeconds();
+            long f1 = traceFrames ? MinorFaults() : 0;
+            double t1b = benchlua::ThreadCpuSeconds();
             GC_Collect(-1);
             double t2 = benchlua::ThreadCpuSeconds();
+            if (traceFrames) {
+                long f2 = MinorFaults();
+                std::printf("F %d ev %.3f gc %.3f flt %ld+%ld host %.3f ph %d>%d g %d>%d tab %d/%d marked %d swept %d/%d\n", f,
+                            (t1 - t0) * 1e3, (t2 - t1b) * 1e3, f1 - f0, f2 - f1, HostLoopMs(), phaseBefore, g_GC.phase, genBefore,
+                            g_GC.collectedGeneration, g_GC.table.count, g_GC.table.capacity, g_GC.markCount, g_GC.sweepSeen,
+                            g_GC.sweepStartCount);
+                std::printf("  pool structs %d boxpages %d", KZObjectBase_PoolCount(OBJECT_KIND_STRUCT), VarPool_GetPageCount());
+                for (int size : {16, 32, 64, 128, 256}) {
+                    int32_t inUse = 0, free = 0;
+                    MemoryManager_GetPoolCounts(size, &inUse, &free);
+                    std::printf(" %d:%d+%d", size, inUse, free);
+                }
+                std::printf(" queue %zu/%zu, thread batches %d%s\n", g_GC.markQueue.size(), g_GC.markQueue.capacity(),
+                            GC_BatchesDone(), GC_ThreadBusy() ? " busy" : "");
+            }
             // Lua: the same step, its collector working inside it.
             lua_pushvalue(L, -1);
             double t3 = benchlua::ThreadCpuSeconds();
@@ -211,8 +255,8 @@ void RunGameFrames(benchmark::State& state, const char* step, const char* luaPro
                             g_GC.sweepSeen, g_GC.sweepStartCount, g_GC.compactCursor, g_GC.compactEnd, g_GC.table.count,
                             g_GC.table.capacity, (long long)g_GC.lastSweepTime, (long long)g_GC.lastCompactTime);
             if (f < kWarmup) continue;
-            work.push_back((t2 - t0) * 1e3);
-            collector.push_back((t2 - t1) * 1e3);
+            work.push_back((t2 - t0 - (t1b - t1)) * 1e3);
+            collector.push_back((t2 - t1b) * 1e3);
             update.push_back((t1 - t0) * 1e3);
             lua.push_back((t4 - t3) * 1e3);
         }

@@ -733,7 +733,11 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     }
 
     if (s.threadInUse && GC_ThreadRunning()) {
-        if (!forced && GC_ThreadBusy()) {
+        // The last sweep's batches must all be freed before this one starts (its array holders are
+        // deleted by the first batch after their own): unforced, a step that finds the thread busy
+        // or a batch still waiting hands it over and marks on at the next step.
+        if (!forced && (GC_ThreadBusy() || GC_HandOverWaiting())) {
+            GC_PublishBatch(false);
             G.traversal_time += Now() - start;
             return;
         }
@@ -910,7 +914,7 @@ void FinishCollection(int32_t g, int32_t frame, bool unlimited)
     g_garbageHolders.clear();
 
     if (s.sweepHandOver) {
-        if (!GC_PublishBatch()) s.collection_time = 0;
+        if (!GC_PublishBatch(true)) s.collection_time = 0;
     }
 
     for (int32_t j = g - 2; j >= 0; --j) {
@@ -1042,6 +1046,8 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
     s.sweepCursor = i;
     s.lastSweepTime += Now() - start;
     if (i < hi && s.sweepSeen < s.sweepStartCount) {
+        // The structs this step freed go to the thread now, if it is free (else at the next step).
+        if (handOver) GC_PublishBatch(false);
         s.generations[g].traversal_time += Now() - start;
         return;
     }
@@ -1094,8 +1100,11 @@ void GC_Collect(int32_t generation)
     s.statsValid = false;
     s.lastSweepTime = s.lastCompactTime = 0;
     // Take back what the thread has finished as soon as it is done, so freed structs return to
-    // their pools for the next frame (not while a sweep is filling the next hand-over).
-    if (s.phase != 3 && GC_ThreadRunning() && !GC_ThreadBusy()) GC_MergeFreed();
+    // their pools for the next frame, and hand over what a sweep step left waiting.
+    if (GC_ThreadRunning() && !GC_ThreadBusy()) {
+        GC_MergeFreed();
+        if (GC_HandOverWaiting()) GC_PublishBatch(false);
+    }
     GC_WakeThreadForPages();
     if (!s.gc_enable && !s.collectRequested) return;
     bool forced = false;

@@ -18,8 +18,10 @@
 //  6. Phases: 0 idle, 1 marking, 3 sweeping (spread over steps like marking; unmarked objects
 //     of the range are condemned until swept). A forced collection finishes a pending sweep and
 //     abandons a running marking.
-//  7. The main thread never touches the hand-over list or the deferred-free list while the
+//  7. The main thread never touches the thread's batch list or the deferred-free list while the
 //     collector's thread has a batch (done < requested); the counters are acquire/release atomics.
+//     A sweep fills lists of its own and hands plain structs over step by step; the objects of
+//     other classes go in its last batch, so the array holders outlive every value of the sweep.
 #pragma once
 #include "runner/gc/ObjectTypes.h"
 #include "runner/platform/MemoryManager.h"

@@ -168,8 +168,19 @@ struct GCThreadState {
     // acquire on the reader's side order every hand-over and deferred-list access between threads.
     std::atomic<int32_t> requested{0};
     std::atomic<int32_t> done{0};
+    // The thread's batch: the main thread touches it only while the thread has none (done ==
+    // requested), to merge what it freed and to hand the next batch over.
     GCWorkList<KZObjectBase*> handOver;
     int32_t handedCount = 0;
+    // Main thread only. Plain structs a running sweep has freed, waiting for the next batch: each
+    // sweep step hands its own over when the thread is free, so the structs come back to their pool
+    // a few frames after they died instead of all at once after the whole sweep (while the sweep
+    // runs over many frames, the pool would run dry and the frame make fresh structs meanwhile).
+    GCWorkList<KZObjectBase*> filling;
+    // Main thread only. The other objects the sweep freed: they go in the sweep's last batch, behind
+    // every struct of the sweep, because array holders must outlive the values released with them
+    // (see DeleteParkedHolders).
+    GCWorkList<KZObjectBase*> held;
     GCDeferredFreeList list;
     ReturnedPool returned[OBJECT_KIND_COUNT];
     std::atomic<int64_t> collectionTime{0};
@@ -299,6 +310,15 @@ void GC_StopThread()
         t.done.store(t.requested.load());
     }
     GC_MergeFreed();
+    // What a sweep handed over that no batch took yet (a sweep still running keeps its other
+    // objects held until it ends).
+    if (!t.filling.empty()) {
+        t.handOver.swap(t.filling);
+        t.handedCount = int32_t(t.handOver.size());
+        t.requested.fetch_add(1);
+        RunBatch(t);
+        GC_MergeFreed();
+    }
     DeleteParkedHolders(t.list);
 }
 
@@ -311,31 +331,58 @@ void GC_WakeThreadForPages()
 
 bool GC_ThreadRunning() { return Thread().running.load(std::memory_order_acquire); }
 
-void GC_HandOver(KZObjectBase* object) { Thread().handOver.push_back(object); }
+void GC_HandOver(KZObjectBase* object) { Thread().held.push_back(object); }
 void GC_ReserveHandOver(int32_t n)
 {
-    GCWorkList<KZObjectBase*>& list = Thread().handOver;
-    // A quarter more, so a heap that grows a little between sweeps does not move the list at each.
-    if (list.empty() && size_t(n) > list.capacity()) list.reserve(size_t(n) + size_t(n) / 4);
+    GCThreadState& t = Thread();
+    // A quarter more, so a heap that grows a little between sweeps does not move the lists at each.
+    // The thread's list and the filling one swap storage at every batch: both get the room (the
+    // thread has no batch when a sweep starts).
+    auto reserve = [n](GCWorkList<KZObjectBase*>& list) {
+        if (list.empty() && size_t(n) > list.capacity()) list.reserve(size_t(n) + size_t(n) / 4);
+    };
+    reserve(t.filling);
+    reserve(t.held);
+    if (!GC_ThreadBusy()) reserve(t.handOver);
 }
 void GC_HandOverMany(KZObjectBase* const* objects, int32_t n)
 {
-    if (n > 0) Thread().handOver.insert(Thread().handOver.end(), objects, objects + n);
+    if (n > 0) Thread().filling.insert(Thread().filling.end(), objects, objects + n);
+}
+bool GC_HandOverWaiting()
+{
+    const GCThreadState& t = Thread();
+    return !t.filling.empty();
 }
 
-bool GC_PublishBatch()
+bool GC_PublishBatch(bool sweepDone)
 {
     GCThreadState& t = Thread();
-    if (t.handOver.empty() && t.list.holderCount == 0) return false;
+    if (sweepDone && !t.held.empty()) {
+        t.filling.insert(t.filling.end(), t.held.begin(), t.held.end());
+        t.held.clear();
+    }
+    if (GC_ThreadBusy()) return false;
+    // The finished batch is merged first: the lists it used are the next batch's.
+    if (t.handedCount > 0 || !t.handOver.empty()) GC_MergeFreed();
+    if (t.filling.empty() && t.list.holderCount == 0) return false;
+    t.handOver.swap(t.filling);
     t.handedCount = int32_t(t.handOver.size());
     // What the thread hands back is pushed above room for what the pools hold now (and a margin
     // for what the main thread frees meanwhile): the merge then copies the pools' items under the
     // thread's and takes its storage over, instead of copying the thread's items onto the pools.
+    // That pays when the batch brings back more than the pool holds; a small batch (a sweep step's)
+    // beside a large pool is copied onto it instead (no room below): the merge then costs what the
+    // batch holds, not what the pool does.
     constexpr int32_t kRoomMargin = 1024;
+    auto makeRoom = [](auto& stack, int32_t held, int32_t coming) {
+        if (stack.count != 0) return;
+        stack.KeepRoomBelow(coming >= held ? held + kRoomMargin : 0, coming);
+    };
     for (int32_t kind : {OBJECT_KIND_STRUCT, OBJECT_KIND_ACCESSOR, OBJECT_KIND_PROPERTY})
-        if (t.returned[kind].count == 0 && (kind == OBJECT_KIND_STRUCT || KZObjectBase_PoolCount(kind) > 0))
-            t.returned[kind].KeepRoomBelow(KZObjectBase_PoolCount(kind) + kRoomMargin, kind == OBJECT_KIND_STRUCT ? t.handedCount : 0);
-    if (t.list.boxes.count == 0) t.list.boxes.KeepRoomBelow(VarPool_FastFreeCount() + kRoomMargin, 2 * t.handedCount);
+        if (kind == OBJECT_KIND_STRUCT || KZObjectBase_PoolCount(kind) > 0)
+            makeRoom(t.returned[kind], KZObjectBase_PoolCount(kind), kind == OBJECT_KIND_STRUCT ? t.handedCount : 0);
+    makeRoom(t.list.boxes, VarPool_FastFreeCount(), 2 * t.handedCount);
     {
         std::lock_guard<std::mutex> lock(t.termMutex);
         t.requested.fetch_add(1, std::memory_order_release);
@@ -353,15 +400,19 @@ bool GC_ThreadBusy()
 void GC_WaitAndMerge()
 {
     GCThreadState& t = Thread();
-    while (GC_ThreadBusy()) {
-        if (!t.running.load()) {
-            RunBatch(t);
-            continue;
+    for (;;) {
+        while (GC_ThreadBusy()) {
+            if (!t.running.load()) {
+                RunBatch(t);
+                continue;
+            }
+            t.wake.notify_one();
+            std::this_thread::yield();
         }
-        t.wake.notify_one();
-        std::this_thread::yield();
+        GC_MergeFreed();
+        // Structs a sweep freed while the thread was busy go now, as one more batch.
+        if (t.filling.empty() || !GC_PublishBatch(false)) break;
     }
-    GC_MergeFreed();
     g_GC.collection_time = t.collectionTime.load(std::memory_order_relaxed);
 }
 
@@ -400,7 +451,7 @@ void GC_MergeFreed()
 int32_t GC_PendingHandOver()
 {
     GCThreadState& t = Thread();
-    return GC_ThreadBusy() ? t.handedCount : int32_t(t.handOver.size());
+    return (GC_ThreadBusy() ? t.handedCount : int32_t(t.handOver.size())) + int32_t(t.filling.size() + t.held.size());
 }
 int32_t GC_BatchesDone() { return Thread().done.load(std::memory_order_acquire); }
 int32_t GC_ReturnedPoolCount(int32_t kind)

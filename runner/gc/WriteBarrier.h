@@ -77,16 +77,22 @@ bool GC_ThreadRunning();
 // Wakes the thread when a pool took a page since it last made pages ahead (once per step).
 void GC_WakeThreadForPages();
 
-// Main-thread side of the hand-over (used by the collector).
+// Main-thread side of the hand-over (used by the collector). An object of any class: held until
+// its sweep ends, then freed by the sweep's last batch.
 void GC_HandOver(KZObjectBase* object);
-// objects[0..n) appended in order, as n calls of GC_HandOver.
+// Plain structs (no weak references, set memberships or class of their own), appended in order:
+// freed by the next batch, which may run while their sweep goes on.
 void GC_HandOverMany(KZObjectBase* const* objects, int32_t n);
 // Before a sweep that hands over, with the list empty: room for n objects, so the list never
 // grows (a copy of the whole list) in the middle of a sweep step.
 void GC_ReserveHandOver(int32_t n);
-// Publishes the hand-over list as a batch when it (or the holder list) is not empty; returns
-// whether a batch was published.
-bool GC_PublishBatch();
+// Hands what is waiting over to the thread as a batch when the thread has none (merging the
+// finished one first) and there is something to hand over (objects, or array holders parked by the
+// last batch); returns whether a batch was published. sweepDone: the sweep is over, so the objects
+// other than plain structs it handed over (GC_HandOver) join the batch; until then they are held.
+bool GC_PublishBatch(bool sweepDone);
+// Whether freed structs wait for a batch (the thread was busy when their sweep step ended).
+bool GC_HandOverWaiting();
 bool GC_ThreadBusy();
 // Waits until the thread has finished every batch, then merges. Without a thread, frees the
 // handed-over objects here.

@@ -58,6 +58,51 @@ TEST_F(GCThreadTest, ThreadFreesHandedOverObjectsAndStructsReturnToTheirPool)
     EXPECT_EQ(GC_PendingHandOver(), 0);
 }
 
+// A sweep spread over many steps hands the structs it frees to the thread as it goes: they are back
+// in their pool while the sweep still runs. Their array values are released by the merges while the
+// arrays' holders, freed by the same sweep, still exist (the holders go in the sweep's last batch),
+// and every count comes out right at the end.
+TEST_F(GCThreadTest, StructsFreedBySweepStepsReturnToTheirPoolBeforeTheSweepEnds)
+{
+    RValue text;
+    RValue_SetString(&text, "shared text");
+    const int n = 4000;
+    for (int i = 0; i < n; ++i) {
+        KZObjectBase* s = NewStruct();
+        RValue arr;
+        RValue item;
+        RValue_SetReal(&item, i);
+        Array_SetElement(&arr, &item, s, 2);
+        Array_SetElement(&arr, &text, s, 0);
+        s->AddSlotValue(Slot("list"), &arr, 7);
+        s->AddSlotValue(Slot("name"), &text, 7);
+    }
+    EXPECT_EQ(text.str->count.load(), 1 + 2 * n);
+    const int32_t poolBefore = KZObjectBase_PoolCount(OBJECT_KIND_STRUCT);
+    g_GC.gc_target_frame_time = 0; // every step stops as soon as it may
+    int steps = 0;
+    while (g_GC.phase != 3 && steps++ < 100000) {
+        g_GC.allocatedSinceStep = 0;
+        GC_Collect(-1);
+    }
+    ASSERT_EQ(g_GC.phase, 3);
+    bool backDuringSweep = false;
+    while (g_GC.phase == 3 && steps++ < 100000) {
+        for (int k = 0; k < 5000 && GC_ThreadBusy(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        g_GC.allocatedSinceStep = 0;
+        GC_Collect(-1); // merges the step's batch, sweeps on
+        if (g_GC.phase == 3 && KZObjectBase_PoolCount(OBJECT_KIND_STRUCT) > poolBefore) backDuringSweep = true;
+    }
+    EXPECT_TRUE(backDuringSweep);
+    GC_WaitAndMerge();
+    EXPECT_EQ(GC_PendingHandOver(), 0);
+    EXPECT_EQ(KZObjectBase_PoolCount(OBJECT_KIND_STRUCT), poolBefore + n);
+    EXPECT_EQ(text.str->count.load(), 1);
+    EXPECT_TRUE(VarPool_CheckFreeList());
+    EXPECT_EQ(GC_VerifyTable(), 0);
+    RValue_Free(&text);
+}
+
 // What the thread freed goes back above the structs already pooled: the next allocations take
 // each of the thread's structs once before one freed earlier on the main thread.
 TEST_F(GCThreadTest, StructsTheThreadFreedAreTakenBeforeOlderPooledOnes)
