@@ -122,13 +122,24 @@ void CCollisionWorld::RefreshBoundingBoxes() {
     }
 }
 
-void CCollisionWorld::Reset() {
-    m_allWalked = false;
-    m_presentKnown = false;
+// A tree is emptied in place, keeping its node blocks: a room change or a load empties the trees a
+// few times over, and a new tree would take (and clear) a fresh block each time. A tree in use by a
+// walk is replaced instead.
+void CCollisionWorld::EmptyTrees() {
     for (Tree*& t : m_trees) {
+        if (t && !t->IsBusy()) {
+            t->RemoveAll();
+            continue;
+        }
         delete t;
         t = new Tree(1024);
     }
+}
+
+void CCollisionWorld::Reset() {
+    m_allWalked = false;
+    m_presentKnown = false;
+    EmptyTrees();
     while (m_refresh.next != &m_refresh) Unlink(*m_refresh.next);
     while (m_candidates.next != &m_candidates) Unlink(*m_candidates.next);
 }
@@ -136,10 +147,7 @@ void CCollisionWorld::Reset() {
 void CCollisionWorld::Rebuild(const std::vector<CCollider*>& active, const std::vector<CCollider*>& deactivated) {
     m_allWalked = false;
     m_presentKnown = false;
-    for (Tree*& t : m_trees) {
-        delete t;
-        t = new Tree(1024);
-    }
+    EmptyTrees();
     for (CCollider* c : active) {
         Sync(c);
         c->body.flags &= ~kCollFlagInTree;
@@ -148,10 +156,12 @@ void CCollisionWorld::Rebuild(const std::vector<CCollider*>& active, const std::
             LinkHead(m_refresh, c->refreshLink);
             QueueEvents(c);
         }
+        // ComputeBox publishes the box and flags to the owner; any other collider is published
+        // here. Nothing later in the walk changes an earlier collider's body, so each is
+        // published while its owner is at hand rather than in a second walk.
         if (!(c->body.flags & (kSearchGone | kCollFlagInTree)) && (c->objectFlags & kCollObjTracked)) ComputeBox(c);
+        else if (m_events) m_events->Publish(c);
     }
-    for (CCollider* c : active)
-        if (m_events) m_events->Publish(c);
     for (CCollider* c : deactivated) {
         Sync(c);
         c->body.flags &= ~kCollFlagInTree;

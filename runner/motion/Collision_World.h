@@ -185,6 +185,7 @@ public:
     }
 
 private:
+    void EmptyTrees();
     static void LinkHead(CCollLink& sentinel, CCollLink& link);
     static void Unlink(CCollLink& link);
     static bool SearchVisit(CCollider* w, void* ctx);
