@@ -145,28 +145,36 @@ void CCollisionWorld::Reset() {
 }
 
 void CCollisionWorld::Rebuild(const std::vector<CCollider*>& active, const std::vector<CCollider*>& deactivated) {
+    BeginRebuild();
+    for (CCollider* c : active) RebuildActive(c);
+    for (CCollider* c : deactivated) RebuildDeactivated(c);
+}
+
+void CCollisionWorld::BeginRebuild() {
     m_allWalked = false;
     m_presentKnown = false;
     EmptyTrees();
-    for (CCollider* c : active) {
-        Sync(c);
-        c->body.flags &= ~kCollFlagInTree;
-        c->body.flags |= kCollFlagBoxStale;
-        if ((c->objectFlags & (kCollObjHasCollisionEvents | kCollObjQueried)) || (c->body.flags & kCollFlagSolid)) {
-            LinkHead(m_refresh, c->refreshLink);
-            QueueEvents(c);
-        }
-        // ComputeBox publishes the box and flags to the owner; any other collider is published
-        // here. Nothing later in the walk changes an earlier collider's body, so each is
-        // published while its owner is at hand rather than in a second walk.
-        if (!(c->body.flags & (kSearchGone | kCollFlagInTree)) && (c->objectFlags & kCollObjTracked)) ComputeBox(c);
-        else if (m_events) m_events->Publish(c);
+}
+
+void CCollisionWorld::RebuildActive(CCollider* c) {
+    Sync(c);
+    c->body.flags &= ~kCollFlagInTree;
+    c->body.flags |= kCollFlagBoxStale;
+    if ((c->objectFlags & (kCollObjHasCollisionEvents | kCollObjQueried)) || (c->body.flags & kCollFlagSolid)) {
+        LinkHead(m_refresh, c->refreshLink);
+        QueueEvents(c);
     }
-    for (CCollider* c : deactivated) {
-        Sync(c);
-        c->body.flags &= ~kCollFlagInTree;
-        if (m_events) m_events->Publish(c);
-    }
+    // ComputeBox publishes the box and flags to the owner; any other collider is published here.
+    // Nothing later in a rebuild changes an earlier collider's body, so each is published while
+    // its owner is at hand.
+    if (!(c->body.flags & (kSearchGone | kCollFlagInTree)) && (c->objectFlags & kCollObjTracked)) ComputeBox(c);
+    else if (m_events) m_events->Publish(c);
+}
+
+void CCollisionWorld::RebuildDeactivated(CCollider* c) {
+    Sync(c);
+    c->body.flags &= ~kCollFlagInTree;
+    if (m_events) m_events->Publish(c);
 }
 
 void CCollisionWorld::GatherExcluded(std::vector<CCollider*>& out) {

@@ -307,6 +307,21 @@ struct Walk {
 
     void Instance()
     {
+        // In place, the fixed run from the id to the path flag (45 words) is looked at once.
+        constexpr int64_t kFixedWords = 3 + 10 + 31 + 1;
+        if (inPlace && ok && pos + 4 * kFixedWords <= size) {
+            int32_t object, path;
+            std::memcpy(&object, data + pos + 8, 4);
+            std::memcpy(&path, data + pos + 4 * (kFixedWords - 1), 4);
+            if (!Object_Exists(object)) {
+                Fail("an instance of a missing object " + std::to_string(object));
+                return;
+            }
+            pos += 4 * kFixedWords;
+            if (path == 1) Words(13);
+            Variables();
+            return;
+        }
         S32();                            // id
         Words(1);                         // flags
         const int32_t object = S32();
@@ -314,7 +329,12 @@ struct Walk {
         Words(1 + 6 + 1 + 1 + 1);         // sprite, image fields, blend, mask, depth
         Words(13 + 4 + 2 + 12);           // motion, bounding box, persistent, visible, alarms
         if (S32() == 1) Words(13);        // path and timeline
-        Words(1);                         // layer
+        Variables();
+    }
+    // The layer and the variables of an instance record.
+    void Variables()
+    {
+        Words(1);
         const int32_t vars = Count("instance variable", 8);
         for (int32_t k = 0; k < vars && ok; ++k) {
             if (S32() < 0 && ok) Fail("bad variable slot");
