@@ -1,6 +1,7 @@
 // Game save and load (see GameSave.h).
 #include "runner/run/GameSave.h"
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -342,6 +343,19 @@ struct Walk {
         }
     }
 
+    // A view record: visible, the view's box, the port's place and size, the angle (f32), borders,
+    // speeds, follow, surface and camera. A port must end inside the int range (the render size is
+    // the union of the ports).
+    void View()
+    {
+        int32_t n[kViewRecordWords] = {};
+        for (int32_t k = 0; k < kViewRecordWords && ok; ++k) n[k] = k == 9 ? (Words(1), 0) : S32();
+        if (!ok) return;
+        const int64_t right = int64_t(n[5]) + n[7], bottom = int64_t(n[6]) + n[8];
+        if (right > INT32_MAX || right < INT32_MIN || bottom > INT32_MAX || bottom < INT32_MIN)
+            Fail("a view port ends outside the int range");
+    }
+
     // The room record; *active and *deactivated get the instance counts.
     void Room()
     {
@@ -349,7 +363,7 @@ struct Walk {
         Words(4);
         SkipStr();
         Words(1);
-        Words(8 * kViewRecordWords);
+        for (int v = 0; v < 8 && ok; ++v) View();
         const int32_t layers = Count("layer", 16);
         for (int32_t k = 0; k < layers && ok; ++k) Layer();
         for (int pass = 0; pass < 2 && ok; ++pass) {

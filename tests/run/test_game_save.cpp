@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/BuiltinCall.h"
@@ -324,6 +326,29 @@ TEST_F(GameSaveTest, PackedAndPaddedSavesLoadAlikeAndRefuseAlike)
         }
         Buffer_Delete(index);
     }
+}
+
+// A view port whose end leaves the int range (the render size adds place and size) is refused.
+TEST_F(GameSaveTest, AViewPortEndingOutsideTheIntRangeIsRefused)
+{
+    RoomView* v = g_RunRoom->views[2];
+    ASSERT_NE(v, nullptr);
+    for (auto [x, w] : {std::pair<int32_t, int32_t>{INT32_MAX - 10, 100}, {INT32_MIN + 5, -100}}) {
+        v->portX = x;
+        v->portW = w;
+        const int32_t buffer = SaveToNewBuffer();
+        IBuffer* b = Buffer_Get(buffer);
+        b->Seek(0, 0);
+        std::string why;
+        EXPECT_FALSE(GameSave_Check(b, &why));
+        EXPECT_EQ(why, "a view port ends outside the int range");
+        Instance_FindById(100001)->x = 55;
+        EXPECT_FALSE(GameSave_Apply(b));
+        EXPECT_FLOAT_EQ(Instance_FindById(100001)->x, 55);
+        Buffer_Delete(buffer);
+    }
+    v->portX = 0;
+    v->portW = 0;
 }
 
 // Instances saved with equal texts come back sharing one text record, held only by their values.
