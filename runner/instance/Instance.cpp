@@ -15,6 +15,7 @@
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
 #include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 #include "runner/value/ValueSave.h"
 
 InstanceServices g_InstanceServices = {};
@@ -116,7 +117,144 @@ bool ReadFields(IBuffer* b, const uint8_t* types, int n, uint32_t* out)
     }
     return ok;
 }
+
+// ---- the texts of a saved game's load ----
+// Between Instance_BeginSavedRead and Instance_EndSavedRead equal texts of the instances' variables
+// share one record (texts are immutable and counted, so a shared record reads as a copy would): a
+// room of instances saved with the same few texts then makes a few records, not one per instance.
+// The table holds one count of each record until the end; past kSavedTextsMax texts the rest get
+// records of their own.
+constexpr int32_t kSavedTextSlots = 1024;  // a power of two
+constexpr int32_t kSavedTextsMax = kSavedTextSlots / 2;
+struct SavedTexts {
+    struct Entry {
+        uint32_t hash = 0;
+        uint32_t length = 0;
+        SharedString* record = nullptr;
+    };
+    Entry slots[kSavedTextSlots];
+    int32_t count = 0;
+};
+SavedTexts* s_savedTexts = nullptr;
+int32_t s_savedReadDepth = 0;
+
+// A counted record of the text (len bytes, no zero among them), shared with the load's earlier
+// equal texts; null when none could be made.
+SharedString* SavedTextRecord(const uint8_t* text, uint32_t len)
+{
+    SavedTexts* t = s_savedTexts;
+    if (!t) return SharedString_CreateN(reinterpret_cast<const char*>(text), len);
+    uint32_t h = 2166136261u;
+    for (uint32_t k = 0; k < len; ++k) h = (h ^ text[k]) * 16777619u;
+    for (uint32_t at = h & (kSavedTextSlots - 1);; at = (at + 1) & (kSavedTextSlots - 1)) {
+        SavedTexts::Entry& e = t->slots[at];
+        if (!e.record) {
+            SharedString* s = SharedString_CreateN(reinterpret_cast<const char*>(text), len);
+            if (!s || t->count >= kSavedTextsMax) return s;
+            e.hash = h;
+            e.length = len;
+            e.record = s;
+            ++t->count;
+            SharedString_AddRef(s);
+            return s;
+        }
+        if (e.hash == h && e.length == len && (len == 0 || std::memcmp(e.record->text, text, len) == 0)) {
+            SharedString_AddRef(e.record);
+            return e.record;
+        }
+    }
+}
+
+// The reader of one saved-instance record. In a buffer read in place (IBuffer::ReadsInPlace) the
+// record's bytes are taken at a position of its own, handed back to the buffer when the reader goes
+// (and around the value reader); any other buffer is read with typed reads.
+struct RecordReader {
+    IBuffer* b;
+    bool inPlace;
+    const uint8_t* data = nullptr;
+    int64_t size = 0, pos = 0;
+
+    explicit RecordReader(IBuffer* buffer) : b(buffer), inPlace(buffer->ReadsInPlace() && buffer->Tell() >= 0)
+    {
+        if (inPlace) {
+            data = b->Data();
+            size = b->Size();
+            pos = b->Tell();
+        }
+    }
+    ~RecordReader()
+    {
+        if (inPlace) b->Seek(0, pos);
+    }
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    // n consecutive 4-byte fields (ReadFields).
+    bool Fields(const uint8_t* types, int n, uint32_t* out)
+    {
+        if (!inPlace) return ReadFields(b, types, n, out);
+        if (pos + 4 * int64_t(n) > size) return false;
+        std::memcpy(out, data + pos, 4 * size_t(n));
+        pos += 4 * int64_t(n);
+        return true;
+    }
+
+    // One saved value into box (ValueSave.h's format). Numbers and texts, what instances mostly
+    // hold, are taken in place; every other kind, and a record that does not fit in the buffer,
+    // goes through the value reader with its checks.
+    bool Value(RValue* box)
+    {
+        if (inPlace && pos + 4 <= size) {
+            const uint8_t* p = data + pos;
+            uint32_t kind;
+            std::memcpy(&kind, p, 4);
+            kind &= kKindMask;
+            if ((kind == VALUE_REAL || kind == VALUE_BOOL) && pos + 12 <= size) {
+                double d;
+                std::memcpy(&d, p + 4, 8);
+                RValue_Free(box);
+                box->val = d;
+                box->kind = kind;
+                pos += 12;
+                return true;
+            }
+            if (kind == VALUE_STRING && pos + 4 < size) {
+                const void* zero = std::memchr(p + 4, 0, size_t(size - pos - 4));
+                const uint32_t len = zero ? uint32_t(static_cast<const uint8_t*>(zero) - (p + 4)) : 0;
+                SharedString* s = zero ? SavedTextRecord(p + 4, len) : nullptr;
+                if (s) {
+                    RValue_Free(box);
+                    box->str = s;
+                    box->kind = VALUE_STRING;
+                    pos += 4 + int64_t(len) + 1;
+                    return true;
+                }
+            }
+        }
+        if (!inPlace) return RValue_DeSerialise(box, b);
+        b->Seek(0, pos);
+        const bool ok = RValue_DeSerialise(box, b);
+        pos = b->Tell();
+        return ok;
+    }
+};
 }  // namespace
+
+void Instance_BeginSavedRead()
+{
+    if (s_savedReadDepth++ == 0 && !s_savedTexts) s_savedTexts = new SavedTexts();
+}
+
+void Instance_EndSavedRead()
+{
+    if (s_savedReadDepth <= 0 || --s_savedReadDepth > 0) return;
+    if (SavedTexts* t = s_savedTexts) {
+        s_savedTexts = nullptr;
+        for (SavedTexts::Entry& e : t->slots)
+            if (e.record) SharedString_Release(e.record);
+        delete t;
+    }
+}
 
 // ---- pending lists ----
 
@@ -1122,21 +1260,25 @@ void CInstance::WriteToBuffer(IBuffer* b)
 bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
 {
     Instance_NoteMotion();  // the motion fields are read in place
-    bool ok = true;
-    id = GetS32(b, &ok);
+    RecordReader in(b);
+    constexpr uint8_t S = eBuffer_S32, U = eBuffer_U32, F = eBuffer_F32;
+    static constexpr uint8_t kHead[] = {S, U, S};  // id, flags, object
+    uint32_t head[3];
+    if (!in.Fields(kHead, 3, head)) return false;
+    id = int32_t(head[0]);
     // Whether this instance stands on a layer and on the pending depth-change list is its own
     // state, not the saved one's (a queued flag lost here would leave a stale pointer on the list).
     constexpr uint32_t kOwn = kInstOnLayer | kInstQueuedDepthChange;
-    uint32_t f = GetU32(b, &ok);
+    uint32_t f = head[1];
     instFlags = (f & ~kOwn) | (instFlags & kOwn);
-    int32_t objIndex = GetS32(b, &ok);
-    if (!ok) return false;
+    int32_t objIndex = int32_t(head[2]);
     SetObjectIndex(objIndex, addToObjectList && !(f & kInstDeactivated));
-    instFlags = (f & ~kOwn) | (instFlags & kOwn);
+    // The saved box is kept but marked stale: it is recomputed from this run's sprites and masks
+    // when something next asks for it (the trees' rebuild after a load does so at once).
+    instFlags = (f & ~kOwn) | (instFlags & kOwn) | kInstBBoxStale;
     lastFrameCount = -1.0f;
     UpdateDrawCount();  // the flags were set directly
     // The fixed run of 4-byte fields from the sprite to the path flag, read together.
-    constexpr uint8_t S = eBuffer_S32, U = eBuffer_U32, F = eBuffer_F32;
     static constexpr uint8_t kRun[] = {S, F, F, F, F, F, F, U, S, F,                          // sprite .. depth
                                        F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F,    // motion, bounding box
                                        S, S,                                                  // persistent, visible
@@ -1144,48 +1286,58 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
                                        S};                                                    // path flag
     constexpr int kRunLength = int(sizeof(kRun));
     uint32_t w[kRunLength];
-    if (!ReadFields(b, kRun, kRunLength, w)) return false;
-    auto f32 = [&](int k) {
+    if (!in.Fields(kRun, kRunLength, w)) return false;
+    auto f32 = [](uint32_t bits) {
         float v;
-        std::memcpy(&v, &w[k], 4);
+        std::memcpy(&v, &bits, 4);
         return v;
     };
     sprite_index = int32_t(w[0]);
     float* imageFields[] = {&image_index, &image_speed, &image_xscale, &image_yscale, &image_angle, &image_alpha};
-    for (int k = 0; k < 6; ++k) *imageFields[k] = f32(1 + k);
+    for (int k = 0; k < 6; ++k) *imageFields[k] = f32(w[1 + k]);
     image_blend = w[7];
     mask_index = int32_t(w[8]);
-    depth = f32(9);
+    depth = f32(w[9]);
     float* motion[] = {&x, &y, &xstart, &ystart, &xprevious, &yprevious, &direction, &speed, &friction,
                        &gravity_direction, &gravity, &hspeed, &vspeed, &bbox_left, &bbox_right, &bbox_top, &bbox_bottom};
-    for (int k = 0; k < 17; ++k) *motion[k] = f32(10 + k);
+    for (int k = 0; k < 17; ++k) *motion[k] = f32(w[10 + k]);
     // (27 and 28, persistent and visible, are part of the flags word already.)
     for (int k = 0; k < 12; ++k) alarm[k] = int32_t(w[29 + k]);
     int32_t hasPath = int32_t(w[41]);
     if (hasPath == 1) {
-        SetPathIndex(GetS32(b, &ok));
-        SetPathPosition(GetF32(b, &ok));
-        SetPathPositionPrevious(GetF32(b, &ok));
-        SetPathSpeed(GetF32(b, &ok));
-        SetPathScale(GetF32(b, &ok));
-        SetPathOrientation(GetF32(b, &ok));
-        SetPathEndAction(GetS32(b, &ok));
-        SetPathStartX(GetF32(b, &ok));
-        SetPathStartY(GetF32(b, &ok));
-        SetTimelineIndex(GetS32(b, &ok));
-        SetTimelineStepPosition(GetF32(b, &ok));
-        SetTimelinePosition(GetF32(b, &ok));
-        SetTimelineSpeed(GetF32(b, &ok));
+        static constexpr uint8_t kPath[] = {S, F, F, F, F, F, S, F, F,  // path
+                                            S, F, F, F};                // timeline
+        uint32_t p[13];
+        if (!in.Fields(kPath, 13, p)) return false;
+        SetPathIndex(int32_t(p[0]));
+        SetPathPosition(f32(p[1]));
+        SetPathPositionPrevious(f32(p[2]));
+        SetPathSpeed(f32(p[3]));
+        SetPathScale(f32(p[4]));
+        SetPathOrientation(f32(p[5]));
+        SetPathEndAction(int32_t(p[6]));
+        SetPathStartX(f32(p[7]));
+        SetPathStartY(f32(p[8]));
+        SetTimelineIndex(int32_t(p[9]));
+        SetTimelineStepPosition(f32(p[10]));
+        SetTimelinePosition(f32(p[11]));
+        SetTimelineSpeed(f32(p[12]));
     }
-    layer = GetS32(b, &ok);
-    int32_t count = GetS32(b, &ok);
-    if (!ok || count < 0) return false;
+    static constexpr uint8_t kTail[] = {S, S};  // layer, variable count
+    uint32_t tail[2];
+    if (!in.Fields(kTail, 2, tail)) return false;
+    layer = int32_t(tail[0]);
+    const int32_t count = int32_t(tail[1]);
+    if (count < 0) return false;
+    static constexpr uint8_t kSlot[] = {S};
     for (int32_t k = 0; k < count; ++k) {
-        int32_t slot = GetS32(b, &ok);
+        uint32_t word;
+        if (!in.Fields(kSlot, 1, &word)) return false;
+        const int32_t slot = int32_t(word);
         // A slot outside the instance's own slot array would write outside it.
-        if (!ok || slot < 0 || (slots && slot >= numSlots)) return false;
+        if (slot < 0 || (slots && slot >= numSlots)) return false;
         RValue* box = GetOrAddVarRef(slot);
-        if (!RValue_DeSerialise(box, b)) return false;
+        if (!in.Value(box)) return false;
     }
     return true;
 }

@@ -436,6 +436,11 @@ constexpr std::size_t kInstanceChunkOffset = 16;
 constexpr std::size_t kInstanceChunkBytes =
     (sizeof(CInstance) + kInstanceChunkOffset + kInstanceChunkAlign - 1) & ~(kInstanceChunkAlign - 1);
 
+// A saved game's load reads its instances (CInstance::ReadFromBuffer) between these two, which
+// nest: equal texts of the instances' variables then share one record instead of one each.
+void Instance_BeginSavedRead();
+void Instance_EndSavedRead();
+
 // The depth of any script object: an instance's own, else the runner's default depth.
 float Instance_GetDepth(KZObjectBase* object);
 // The image index of any script object (0 for non-instances).

@@ -217,11 +217,13 @@ void HookRebuildTrees(bool resetTracking) {
         return;
     }
     if (resetTracking) Object_ForEach([](CObject* o) { o->flags &= ~kObjectCollisionTracked; });
-    std::vector<CCollider*> active, deactivated;
-    for (CInstance* i = g_RunRoom->active.head; i; i = i->next) active.push_back(Collision_ColliderOf(i));
-    for (CInstance* i = g_RunRoom->deactivated.head; i; i = i->next) deactivated.push_back(Collision_ColliderOf(i));
-    Collision_World().Rebuild(active, deactivated);
-    if (resetTracking) Collision_World().SetAllTracked(false);
+    // One walk over each list: an instance's collider is made and rebuilt while the instance is
+    // at hand (a room of tens of thousands does not fit in the caches twice).
+    CCollisionWorld& world = Collision_World();
+    world.BeginRebuild();
+    for (CInstance* i = g_RunRoom->active.head; i; i = i->next) world.RebuildActive(Collision_ColliderOf(i));
+    for (CInstance* i = g_RunRoom->deactivated.head; i; i = i->next) world.RebuildDeactivated(Collision_ColliderOf(i));
+    if (resetTracking) world.SetAllTracked(false);
 }
 
 CCollisionBody& Prepared(CInstance* i) {

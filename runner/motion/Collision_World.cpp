@@ -122,41 +122,59 @@ void CCollisionWorld::RefreshBoundingBoxes() {
     }
 }
 
-void CCollisionWorld::Reset() {
-    m_allWalked = false;
-    m_presentKnown = false;
+// A tree is emptied in place, keeping its node blocks: a room change or a load empties the trees a
+// few times over, and a new tree would take (and clear) a fresh block each time. A tree in use by a
+// walk is replaced instead.
+void CCollisionWorld::EmptyTrees() {
     for (Tree*& t : m_trees) {
+        if (t && !t->IsBusy()) {
+            t->RemoveAll();
+            continue;
+        }
         delete t;
         t = new Tree(1024);
     }
+}
+
+void CCollisionWorld::Reset() {
+    m_allWalked = false;
+    m_presentKnown = false;
+    EmptyTrees();
     while (m_refresh.next != &m_refresh) Unlink(*m_refresh.next);
     while (m_candidates.next != &m_candidates) Unlink(*m_candidates.next);
 }
 
 void CCollisionWorld::Rebuild(const std::vector<CCollider*>& active, const std::vector<CCollider*>& deactivated) {
+    BeginRebuild();
+    for (CCollider* c : active) RebuildActive(c);
+    for (CCollider* c : deactivated) RebuildDeactivated(c);
+}
+
+void CCollisionWorld::BeginRebuild() {
     m_allWalked = false;
     m_presentKnown = false;
-    for (Tree*& t : m_trees) {
-        delete t;
-        t = new Tree(1024);
+    EmptyTrees();
+}
+
+void CCollisionWorld::RebuildActive(CCollider* c) {
+    Sync(c);
+    c->body.flags &= ~kCollFlagInTree;
+    c->body.flags |= kCollFlagBoxStale;
+    if ((c->objectFlags & (kCollObjHasCollisionEvents | kCollObjQueried)) || (c->body.flags & kCollFlagSolid)) {
+        LinkHead(m_refresh, c->refreshLink);
+        QueueEvents(c);
     }
-    for (CCollider* c : active) {
-        Sync(c);
-        c->body.flags &= ~kCollFlagInTree;
-        c->body.flags |= kCollFlagBoxStale;
-        if ((c->objectFlags & (kCollObjHasCollisionEvents | kCollObjQueried)) || (c->body.flags & kCollFlagSolid)) {
-            LinkHead(m_refresh, c->refreshLink);
-            QueueEvents(c);
-        }
-        if (!(c->body.flags & (kSearchGone | kCollFlagInTree)) && (c->objectFlags & kCollObjTracked)) ComputeBox(c);
-    }
-    for (CCollider* c : active)
-        if (m_events) m_events->Publish(c);
-    for (CCollider* c : deactivated) {
-        Sync(c);
-        c->body.flags &= ~kCollFlagInTree;
-        if (m_events) m_events->Publish(c);
-    }
+    // ComputeBox publishes the box and flags to the owner; any other collider is published here.
+    // Nothing later in a rebuild changes an earlier collider's body, so each is published while
+    // its owner is at hand.
+    if (!(c->body.flags & (kSearchGone | kCollFlagInTree)) && (c->objectFlags & kCollObjTracked)) ComputeBox(c);
+    else if (m_events) m_events->Publish(c);
+}
+
+void CCollisionWorld::RebuildDeactivated(CCollider* c) {
+    Sync(c);
+    c->body.flags &= ~kCollFlagInTree;
+    if (m_events) m_events->Publish(c);
 }
 
 void CCollisionWorld::GatherExcluded(std::vector<CCollider*>& out) {

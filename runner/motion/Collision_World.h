@@ -166,6 +166,11 @@ public:
     void Reset();
     // Rebuilds the trees from `active` (the room's active colliders); `deactivated` lose their entry.
     void Rebuild(const std::vector<CCollider*>& active, const std::vector<CCollider*>& deactivated);
+    // The same in steps, for a caller that makes the colliders as it goes (each while its owner is
+    // at hand): BeginRebuild, then every active collider in order, then every deactivated one.
+    void BeginRebuild();
+    void RebuildActive(CCollider* c);
+    void RebuildDeactivated(CCollider* c);
 
     // Moves a collider (the instance's position setter): the box follows at once, the tree at the
     // next refresh.
@@ -185,6 +190,7 @@ public:
     }
 
 private:
+    void EmptyTrees();
     static void LinkHead(CCollLink& sentinel, CCollLink& link);
     static void Unlink(CCollLink& link);
     static bool SearchVisit(CCollider* w, void* ctx);

@@ -1,6 +1,7 @@
 // Game save and load (see GameSave.h).
 #include "runner/run/GameSave.h"
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -107,6 +108,21 @@ struct Walk {
     IBuffer* b;
     bool ok = true;
     std::string why;
+    // A buffer read in place (IBuffer::ReadsInPlace) is walked over its bytes with a position of
+    // the walk's own, with the outcomes of the typed reads; any other buffer through its reads.
+    bool inPlace = false;
+    const uint8_t* data = nullptr;
+    int64_t size = 0, pos = 0;
+
+    explicit Walk(IBuffer* buffer) : b(buffer)
+    {
+        inPlace = b->ReadsInPlace() && b->Tell() >= 0;
+        if (inPlace) {
+            data = b->Data();
+            size = b->Size();
+            pos = b->Tell();
+        }
+    }
 
     bool Fail(const std::string& reason)
     {
@@ -114,38 +130,117 @@ struct Walk {
         ok = false;
         return false;
     }
+    int64_t Tell() const { return inPlace ? pos : int64_t(b->Tell()); }
     // Bytes that may still follow (the buffer's used part, as the layer reader counts them): a count
     // of things of at least one byte each must not pass it.
-    int64_t Left() const { return b->Type() == eBuffer_Wrap ? b->UsedSize() : int64_t(b->UsedSize()) - b->Tell(); }
+    int64_t Left() const { return b->Type() == eBuffer_Wrap ? b->UsedSize() : int64_t(b->UsedSize()) - Tell(); }
     bool Read(int type, RValue* v)
     {
         if (!ok) return false;
         if (b->Read(type, v) != 0) return Fail("the save ends early");
         return true;
     }
+    // The next `width` bytes in place; null (and the walk failed) when they are not all there.
+    const uint8_t* Take(int64_t width)
+    {
+        if (pos + width > size) {
+            Fail("the save ends early");
+            return nullptr;
+        }
+        const uint8_t* p = data + pos;
+        pos += width;
+        return p;
+    }
     double Num(int type)
     {
+        if (!ok) return 0;
+        if (inPlace) {
+            switch (type) {
+            case eBuffer_S16:
+                if (const uint8_t* p = Take(2)) return double(int16_t(uint16_t(p[0] | p[1] << 8)));
+                return 0;
+            case eBuffer_S32: return double(S32());
+            case eBuffer_F64:
+                if (const uint8_t* p = Take(8)) {
+                    double d;
+                    std::memcpy(&d, p, 8);
+                    return d;
+                }
+                return 0;
+            case eBuffer_U64:
+                if (const uint8_t* p = Take(8)) {
+                    int64_t v;
+                    std::memcpy(&v, p, 8);
+                    return double(v);
+                }
+                return 0;
+            default: break;
+            }
+        }
         double d = 0;
-        if (ok && !b->ReadNumber(type, &d)) Fail("the save ends early");
+        if (!b->ReadNumber(type, &d)) Fail("the save ends early");
         return ok ? d : 0;
     }
-    int32_t S32() { return int32_t(Num(eBuffer_S32)); }
+    int32_t S32()
+    {
+        if (ok && inPlace) {
+            int32_t v = 0;
+            if (const uint8_t* p = Take(4)) std::memcpy(&v, p, 4);
+            return ok ? v : 0;
+        }
+        return int32_t(Num(eBuffer_S32));
+    }
     void Skip(int type, int32_t n)
     {
         for (int32_t k = 0; k < n && ok; ++k) Num(type);
     }
     // s32, u32 and f32 all take four bytes: in a buffer that reads them unpadded and without
-    // wrapping, n of them that fit are passed over in one move.
+    // wrapping, n of them are passed over in one move.
     void Words(int32_t n)
     {
-        if (ok && n > 0 && b->ReadsInPlace() && int64_t(b->Tell()) + 4 * int64_t(n) <= b->Size()) {
-            b->Seek(1, 4 * int64_t(n));
+        if (!ok || n <= 0) return;
+        if (inPlace) {
+            Take(4 * int64_t(n));
             return;
         }
         Skip(eBuffer_S32, n);
     }
+    // A text passed over. In place the walk only looks for its terminator, with the typed read's
+    // outcomes: "ends early" at or past the end, "runs past" without a zero.
+    void SkipStr()
+    {
+        if (inPlace) {
+            TextInPlace();
+            return;
+        }
+        Str();
+    }
+    // The text at the position in place (its length in *length), moved past; null when it fails.
+    const char* TextInPlace(size_t* length = nullptr)
+    {
+        if (!ok) return nullptr;
+        if (pos >= size) {
+            Fail("the save ends early");
+            return nullptr;
+        }
+        const uint8_t* from = data + pos;
+        const void* zero = std::memchr(from, 0, size_t(size - pos));
+        if (!zero) {
+            Fail("a text runs past the end of the save");
+            return nullptr;
+        }
+        const size_t n = size_t(static_cast<const uint8_t*>(zero) - from);
+        pos += int64_t(n) + 1;
+        if (length) *length = n;
+        return reinterpret_cast<const char*>(from);
+    }
     std::string Str()
     {
+        if (inPlace) {
+            size_t n = 0;
+            const char* text = TextInPlace(&n);
+            return text ? std::string(text, n) : std::string();
+        }
         RValue v;
         if (!Read(eBuffer_String, &v)) return {};
         std::string s = RValue_StringOrEmpty(&v);
@@ -167,7 +262,7 @@ struct Walk {
         switch (kind) {
         case VALUE_REAL:
         case VALUE_BOOL: Num(eBuffer_F64); return;
-        case VALUE_STRING: Str(); return;
+        case VALUE_STRING: SkipStr(); return;
         case VALUE_ARRAY: {
             if (depth >= kMaxValueDepth) {
                 Fail("arrays nested too deeply");
@@ -190,14 +285,14 @@ struct Walk {
     void Layer()
     {
         S32();             // id
-        Str();             // name
+        SkipStr();         // name
         Words(1 + 4 + 6);  // depth, offsets and speeds, visible, dynamic, scripts, effect, shader
         const int32_t backgrounds = Count("background", 13 * 4);
         Words(backgrounds * 13);
         const int32_t tilemaps = Count("tile map", 8 * 4);
         for (int32_t k = 0; k < tilemaps && ok; ++k) {
             S32();
-            Str();
+            SkipStr();
             Words(2);
             const int32_t w = S32(), h = S32();
             Words(1);
@@ -213,6 +308,21 @@ struct Walk {
 
     void Instance()
     {
+        // In place, the fixed run from the id to the path flag (45 words) is looked at once.
+        constexpr int64_t kFixedWords = 3 + 10 + 31 + 1;
+        if (inPlace && ok && pos + 4 * kFixedWords <= size) {
+            int32_t object, path;
+            std::memcpy(&object, data + pos + 8, 4);
+            std::memcpy(&path, data + pos + 4 * (kFixedWords - 1), 4);
+            if (!Object_Exists(object)) {
+                Fail("an instance of a missing object " + std::to_string(object));
+                return;
+            }
+            pos += 4 * kFixedWords;
+            if (path == 1) Words(13);
+            Variables();
+            return;
+        }
         S32();                            // id
         Words(1);                         // flags
         const int32_t object = S32();
@@ -220,7 +330,12 @@ struct Walk {
         Words(1 + 6 + 1 + 1 + 1);         // sprite, image fields, blend, mask, depth
         Words(13 + 4 + 2 + 12);           // motion, bounding box, persistent, visible, alarms
         if (S32() == 1) Words(13);        // path and timeline
-        Words(1);                         // layer
+        Variables();
+    }
+    // The layer and the variables of an instance record.
+    void Variables()
+    {
+        Words(1);
         const int32_t vars = Count("instance variable", 8);
         for (int32_t k = 0; k < vars && ok; ++k) {
             if (S32() < 0 && ok) Fail("bad variable slot");
@@ -228,14 +343,27 @@ struct Walk {
         }
     }
 
+    // A view record: visible, the view's box, the port's place and size, the angle (f32), borders,
+    // speeds, follow, surface and camera. A port must end inside the int range (the render size is
+    // the union of the ports).
+    void View()
+    {
+        int32_t n[kViewRecordWords] = {};
+        for (int32_t k = 0; k < kViewRecordWords && ok; ++k) n[k] = k == 9 ? (Words(1), 0) : S32();
+        if (!ok) return;
+        const int64_t right = int64_t(n[5]) + n[7], bottom = int64_t(n[6]) + n[8];
+        if (right > INT32_MAX || right < INT32_MIN || bottom > INT32_MAX || bottom < INT32_MIN)
+            Fail("a view port ends outside the int range");
+    }
+
     // The room record; *active and *deactivated get the instance counts.
     void Room()
     {
-        Str();
+        SkipStr();
         Words(4);
-        Str();
+        SkipStr();
         Words(1);
-        Words(8 * kViewRecordWords);
+        for (int v = 0; v < 8 && ok; ++v) View();
         const int32_t layers = Count("layer", 16);
         for (int32_t k = 0; k < layers && ok; ++k) Layer();
         for (int pass = 0; pass < 2 && ok; ++pass) {
@@ -255,7 +383,7 @@ struct Header {
 
 bool WalkStream(IBuffer* buffer, Header* h, std::string* why)
 {
-    Walk w{buffer, true, {}};
+    Walk w(buffer);
     const int32_t version = w.S32();
     if (w.ok && version != kGameSaveVersion) w.Fail("not a saved game of this format (first value " + std::to_string(version) + ")");
     w.S32();  // game id
@@ -413,6 +541,11 @@ bool ApplyRooms(In& in, int32_t current)
     DropLiveRooms();
     std::vector<CRoom*>& live = Run_LiveRooms();
     if (live.size() < size_t(Room_GetCount())) live.resize(size_t(Room_GetCount()), nullptr);
+    // The instances' equal texts share their records while the rooms are read.
+    struct SavedRead {
+        SavedRead() { Instance_BeginSavedRead(); }
+        ~SavedRead() { Instance_EndSavedRead(); }
+    } savedRead;
     for (int32_t k = 0; k < rooms; ++k) {
         if (in.S32() != 1) continue;
         auto* room = new CRoom();
@@ -436,10 +569,9 @@ bool ApplyRooms(In& in, int32_t current)
     g_RunRoom = room;
     Run_SetCurrentRoomIndex(current);
     Room_UpdateRenderSize();
-    for (CInstance* i = room->active.head; i; i = i->next) {
-        i->instFlags |= kInstBBoxStale;
-        i->CollisionRefresh();
-    }
+    // Every instance read has its box marked stale (CInstance::ReadFromBuffer); the rebuild queues
+    // each collider of the current room that takes part for its refresh and events, so there is
+    // no walk of its own over the instances for that here.
     Collision_RebuildTrees(false);
     return true;
 }

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/BuiltinCall.h"
@@ -278,6 +280,98 @@ TEST_F(GameSaveTest, DamagedSavesChangeNothing)
     b->Seek(0, 0);
     EXPECT_TRUE(GameSave_Check(b, &why)) << why;
     Buffer_Delete(index);
+}
+
+// A save in a buffer with alignment padding between its values is walked and read with typed
+// reads, one in a packed buffer over its bytes in place: both load the same game, and both refuse
+// the same damage.
+TEST_F(GameSaveTest, PackedAndPaddedSavesLoadAlikeAndRefuseAlike)
+{
+    RValue_SetString(Var(Instance_FindById(100001), "name"), "caf\xC3\xA9");
+    RValue_SetReal(Var(Instance_FindById(100002), "hp"), 7.25);
+    for (int alignment : {1, 8}) {
+        SCOPED_TRACE(alignment);
+        Instance_FindById(100001)->x = 10;
+        const int32_t index = Buffer_Create(1024, eBuffer_Grow, alignment);
+        ASSERT_TRUE(GameSave_SaveToBuffer(index));
+        IBuffer* b = Buffer_Get(index);
+        const int32_t end = b->Tell();
+        Instance_FindById(100001)->x = 250;
+        RValue_SetString(Var(Instance_FindById(100001), "name"), "changed");
+
+        b->Seek(0, 0);
+        ASSERT_TRUE(GameSave_Apply(b));
+        CInstance* a = Instance_FindById(100001);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FLOAT_EQ(a->x, 10);
+        EXPECT_STREQ(RValue_StringOrNull(Var(a, "name")), "caf\xC3\xA9");
+        EXPECT_EQ(Var(Instance_FindById(100002), "hp")->val, 7.25);
+
+        // Cut anywhere: refused whole, the buffer's position kept.
+        a->x = 77;
+        for (int32_t size : {end / 3, end / 2, end - end / 3, end - 1}) {
+            SCOPED_TRACE(size);
+            const int32_t cut = Buffer_Create(size, eBuffer_Fixed, alignment);
+            IBuffer* c = Buffer_Get(cut);
+            std::memcpy(c->Data(), b->Data(), size_t(size));
+            c->SetUsedSize(size);
+            std::string why;
+            EXPECT_FALSE(GameSave_Check(c, &why));
+            EXPECT_FALSE(why.empty());
+            EXPECT_EQ(c->Tell(), 0);
+            EXPECT_FALSE(GameSave_Apply(c));
+            EXPECT_EQ(Instance_FindById(100001), a);
+            EXPECT_FLOAT_EQ(a->x, 77);
+            Buffer_Delete(cut);
+        }
+        Buffer_Delete(index);
+    }
+}
+
+// A view port whose end leaves the int range (the render size adds place and size) is refused.
+TEST_F(GameSaveTest, AViewPortEndingOutsideTheIntRangeIsRefused)
+{
+    RoomView* v = g_RunRoom->views[2];
+    ASSERT_NE(v, nullptr);
+    for (auto [x, w] : {std::pair<int32_t, int32_t>{INT32_MAX - 10, 100}, {INT32_MIN + 5, -100}}) {
+        v->portX = x;
+        v->portW = w;
+        const int32_t buffer = SaveToNewBuffer();
+        IBuffer* b = Buffer_Get(buffer);
+        b->Seek(0, 0);
+        std::string why;
+        EXPECT_FALSE(GameSave_Check(b, &why));
+        EXPECT_EQ(why, "a view port ends outside the int range");
+        Instance_FindById(100001)->x = 55;
+        EXPECT_FALSE(GameSave_Apply(b));
+        EXPECT_FLOAT_EQ(Instance_FindById(100001)->x, 55);
+        Buffer_Delete(buffer);
+    }
+    v->portX = 0;
+    v->portW = 0;
+}
+
+// Instances saved with equal texts come back sharing one text record, held only by their values.
+TEST_F(GameSaveTest, EqualTextsOfALoadShareOneRecord)
+{
+    for (int32_t id : {100001, 100002}) RValue_SetString(Var(Instance_FindById(id), "tag"), "enemy");
+    RValue_SetString(Var(Instance_FindById(100001), "other"), "friend");
+    const int32_t buffer = SaveToNewBuffer();
+    IBuffer* b = Buffer_Get(buffer);
+    b->Seek(0, 0);
+    ASSERT_TRUE(GameSave_Apply(b));
+    const RValue* t1 = Var(Instance_FindById(100001), "tag");
+    const RValue* t2 = Var(Instance_FindById(100002), "tag");
+    ASSERT_EQ(RValue_Kind(t1), uint32_t(VALUE_STRING));
+    ASSERT_EQ(t1->str, t2->str);
+    EXPECT_EQ(t1->str->count.load(), 2);
+    EXPECT_STREQ(RValue_StringOrNull(t1), "enemy");
+    EXPECT_STREQ(RValue_StringOrNull(Var(Instance_FindById(100001), "other")), "friend");
+    // A change of one is its own.
+    RValue_SetString(Var(Instance_FindById(100002), "tag"), "boss");
+    EXPECT_STREQ(RValue_StringOrNull(Var(Instance_FindById(100001), "tag")), "enemy");
+    EXPECT_EQ(Var(Instance_FindById(100001), "tag")->str->count.load(), 1);
+    Buffer_Delete(buffer);
 }
 
 TEST_F(GameSaveTest, APhysicsRoomCannotBeSaved)
