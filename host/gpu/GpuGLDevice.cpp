@@ -330,6 +330,8 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   void SettleDepthClearsBeforeDraw();
   GLuint FramebufferFor(const FboKey& key);
   bool TargetsBound();
+  bool DrawNeedsDepth() const;
+  void BindTargetsForDraw();
   void BindFramebuffer(GLuint fbo);
   bool OnWindow() const { return m_windowBackBuffer && m_boundFbo == 0; }
   int WindowHeight();
@@ -376,6 +378,12 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   GpuRasterizerDesc m_rasterDesc;
   GpuBlendDesc m_blendDesc;
   FboKey m_targets;
+  // The bound targets' framebuffers: [0] without the depth-stencil view, [1] with it (the same when
+  // there is no depth-stencil view or no colour target). A draw that neither tests nor writes depth
+  // or stencil goes to [0], so the planes it cannot touch are not bound: the driver then neither
+  // tracks nor loads them for it, and a software renderer's fast path for plain 8-bit colour
+  // targets (which needs a target without depth-stencil planes) is not ruled out by them.
+  GLuint m_targetFbos[2] = {0, 0};
   GLuint m_boundFbo = 0;
   GLuint m_readFbo = 0;
   CGLTexture* m_backBuffer = nullptr;
@@ -493,6 +501,7 @@ void CGLDevice::OnRelease(void* object) {
     for (auto* c : k.colour) uses |= c == object;
     if (uses) {
       if (m_boundFbo == it->second) BindFramebuffer(0);
+      if (m_targetFbos[0] == it->second || m_targetFbos[1] == it->second) m_targetFbos[0] = m_targetFbos[1] = 0;
       glDeleteFramebuffers(1, &it->second);
       it = m_fbos.erase(it);
     } else {
@@ -1074,10 +1083,29 @@ void CGLDevice::SetRenderTargets(uint32_t count, IGpuRenderTargetView* const* vi
   for (uint32_t i = 0; i < 4 && i < count; ++i) key.colour[i] = views ? views[i] : nullptr;
   key.depth = depth;
   m_targets = key;
-  bool any = depth != nullptr;
-  for (auto* c : key.colour) any |= c != nullptr;
-  BindFramebuffer(any ? FramebufferFor(key) : 0);
+  bool colour = false;
+  for (auto* c : key.colour) colour |= c != nullptr;
+  m_targetFbos[1] = (colour || depth) ? FramebufferFor(key) : 0;
+  if (colour && depth) {
+    key.depth = nullptr;
+    m_targetFbos[0] = FramebufferFor(key);
+  } else {
+    m_targetFbos[0] = m_targetFbos[1];
+  }
+  BindFramebuffer(m_targetFbos[0]);
   if (OnWindow()) ApplyDepthStencil();
+}
+
+// Depth that is tested always and never written, or not tested at all (GL writes no depth then),
+// leaves the depth planes as they are and every fragment through.
+bool CGLDevice::DrawNeedsDepth() const {
+  const GpuDepthStencilDesc& d = m_depthDesc;
+  return d.stencilEnable || (d.depthEnable && (d.depthWrite || d.depthFunc != EGpuCompare::Always));
+}
+
+void CGLDevice::BindTargetsForDraw() {
+  const GLuint fbo = m_targetFbos[m_targets.depth && DrawNeedsDepth() ? 1 : 0];
+  if (fbo != m_boundFbo) BindFramebuffer(fbo);
 }
 
 void CGLDevice::SetViewport(const GpuViewport& v) {
@@ -1108,7 +1136,7 @@ void CGLDevice::ApplyViewportScissor() {
 bool CGLDevice::TargetsBound() {
   bool any = m_targets.depth != nullptr;
   for (auto* c : m_targets.colour) any |= c != nullptr;
-  return any && m_boundFbo == FramebufferFor(m_targets);
+  return any && (m_boundFbo == m_targetFbos[0] || m_boundFbo == m_targetFbos[1]);
 }
 
 void CGLDevice::ClearRenderTarget(IGpuRenderTargetView* view, const float rgba[4]) {
@@ -1181,7 +1209,7 @@ void CGLDevice::SettleDepthClearsBeforeDraw() {
 
 void CGLDevice::ClearDepthStencilNow(IGpuDepthStencilView* view, bool depth, bool stencil, float depthValue,
                                      uint8_t stencilValue) {
-  const bool inPlace = m_targets.depth == view && TargetsBound();
+  const bool inPlace = m_targets.depth == view && TargetsBound() && m_boundFbo == m_targetFbos[1];
   if (!inPlace) {
     FboKey key;
     key.depth = view;
@@ -1258,7 +1286,11 @@ bool CGLDevice::PrepareDraw() {
   if (!m_vb || !m_layout) return false;
   GLuint p = GetProgram();
   if (!p) return false;
+  // Bound before the owed clears are done, so a clear of the draw's own depth planes is done in
+  // place; a clear done elsewhere puts the targets back without them, so they are bound again.
+  BindTargetsForDraw();
   SettleDepthClearsBeforeDraw();
+  BindTargetsForDraw();
   if (p != m_usedProgram) {
     glUseProgram(p);
     m_usedProgram = p;

@@ -432,6 +432,58 @@ TEST_P(GLDeviceTest, DepthStencilClearsLandBeforeTheirFirstUse) {
   EXPECT_EQ(words[50] >> 24, 3u);
 }
 
+// Draws that neither test nor write depth or stencil go to the target without its depth-stencil
+// planes; the planes stay as the last depth draw or clear left them for the next draw that uses
+// them, whatever ran in between: plain draws, colour clears, a depth clear made meanwhile, a depth
+// test that always passes without writing, or a stencil-only test.
+TEST_P(GLDeviceTest, DepthPlanesKeptAcrossDrawsThatDoNotUseThem) {
+  GpuDepthStencilDesc write;
+  write.depthEnable = true;
+  write.depthWrite = true;
+  write.depthFunc = EGpuCompare::Less;
+  GpuDepthStencilDesc test = write;
+  test.depthWrite = false;
+  GpuDepthStencilDesc always = test;
+  always.depthFunc = EGpuCompare::Always;
+  GpuDepthStencilDesc stencilOnly = NoDepth();
+  stencilOnly.stencilEnable = true;
+  stencilOnly.front.func = stencilOnly.back.func = EGpuCompare::Equal;
+
+  SetStates(GpuBlendDesc{}, write, NoCull());
+  Rect(0, 0, 32, H, Rgba(255, 0, 0, 255), 0.25f);  // left half at depth 0.25
+  SetStates(GpuBlendDesc{}, NoDepth(), NoCull());
+  Rect(0, 0, W, H, Rgba(0, 0, 255, 255), 0.9f);    // everywhere, no test
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  m_ctx->ClearRenderTarget(m_rtv, grey);
+  SetStates(GpuBlendDesc{}, always, NoCull());
+  Rect(0, 0, W, 8, Rgba(255, 255, 255, 255), 0.9f);  // top band: always passes, writes nothing
+  SetStates(GpuBlendDesc{}, test, NoCull());
+  Rect(0, 0, W, H, Rgba(0, 255, 0, 255), 0.5f);  // passes only where nothing was written
+  auto px = Read();
+  EXPECT_PIXEL(px, 10, 4, 255, 255, 255, 255);
+  EXPECT_PIXEL(px, 10, 40, 128, 128, 128, 255);
+  EXPECT_PIXEL(px, 50, 4, 0, 255, 0, 255);
+  EXPECT_PIXEL(px, 50, 40, 0, 255, 0, 255);
+
+  // A depth and stencil clear made while plain draws run lands before the next test of either.
+  SetStates(GpuBlendDesc{}, NoDepth(), NoCull());
+  m_ctx->ClearDepthStencil(m_dsv, true, true, 0.75f, 7);
+  Rect(0, 0, W, H, Rgba(0, 0, 0, 255), 0.1f);
+  SetStates(GpuBlendDesc{}, stencilOnly, NoCull(), 7);
+  Rect(0, 0, 16, H, Rgba(255, 255, 0, 255), 0.1f);  // stencil 7 everywhere: drawn
+  SetStates(GpuBlendDesc{}, test, NoCull());
+  Rect(16, 0, W, H, Rgba(255, 0, 255, 255), 0.8f);  // behind 0.75: hidden
+  Rect(40, 0, W, H, Rgba(0, 255, 255, 255), 0.7f);  // in front: drawn
+  px = Read();
+  EXPECT_PIXEL(px, 8, 20, 255, 255, 0, 255);
+  EXPECT_PIXEL(px, 24, 20, 0, 0, 0, 255);
+  EXPECT_PIXEL(px, 50, 20, 0, 255, 255, 255);
+  std::vector<uint32_t> words(W);
+  ASSERT_EQ(m_ctx->ReadTexture(m_depthTex, 0, 5, W, 1, words.data()), GPU_OK);
+  EXPECT_NEAR(double(words[50] & 0xFFFFFF), 0.75 * 16777215.0, 1.0);
+  EXPECT_EQ(words[50] >> 24, 7u);
+}
+
 // Every colour format a render target can have reads back in its own texel layout.
 TEST_P(GLDeviceTest, ColourFormatsReadBackInTheirOwnLayout) {
   struct Case {
@@ -452,6 +504,7 @@ TEST_P(GLDeviceTest, ColourFormatsReadBackInTheirOwnLayout) {
       {EGpuFormat::RGBA16F, {0x00, 0x38, 0x00, 0x3C, 0x00, 0x00, 0x00, 0xBC}},  // 0.5, 1, 0, -1
       {EGpuFormat::RGBA32F, f32({0.25f, -2.0f, 100.0f, 1.0f})},
       {EGpuFormat::BGRA8, {1, 2, 3, 4}},
+      {EGpuFormat::RGBA8, {1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.format));
