@@ -166,8 +166,10 @@ struct VMBuffer {
     // the block too; siteCount is the number of words).
     uint32_t* sites = nullptr;
     int32_t siteCount = 0;
-    // Constant compares deciding a branch, numbered by the aux array at the constant's word (inside
-    // the block too; kVMNoAux there: none).
+    // Constant compares deciding a branch (inside the block too, right below the aux array). The aux
+    // entry at the constant's word counts records back from the aux array's start to its record
+    // (VM_ConstBranchOf; kVMNoAux there: none), so the loop reaches a record from the aux array it
+    // holds already; record k is constBranches[k].
     VMConstBranch* constBranches = nullptr;
     // Expression statements, numbered by the aux array at the operand word of their first pushloc.v
     // (inside the block too).
@@ -227,6 +229,12 @@ struct VMBuffer {
 };
 
 constexpr uint16_t kVMNoAux = 0xFFFF;
+// The constant compare decoded at the constant's word at byte `at` of a prepared buffer whose aux
+// array is `aux` (see VMBuffer::constBranches).
+inline const VMConstBranch& VM_ConstBranchOf(const uint16_t* aux, intptr_t at)
+{
+    return reinterpret_cast<const VMConstBranch*>(aux)[-intptr_t(aux[at >> 2])];
+}
 constexpr int32_t kVMMaxDenseLocals = 0xFFF0;
 
 // Number of entries in the prepared cache (tests).

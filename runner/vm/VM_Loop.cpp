@@ -1225,7 +1225,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // jumps): taken from the record, each step's next offset would wait for two loads in a row.
 #define VM_CONST_BRANCH(at, x, pop)                                                                                  \
     do {                                                                                                             \
-        const VMConstBranch& cb = lv.run->buffer->constBranches[lv.aux[(at) >> 2]];                                                    \
+        const VMConstBranch& cb = VM_ConstBranchOf(lv.aux, (at));                                                    \
         double cd = (x) - cb.k;                                                                                      \
         if (__builtin_expect(!std::isnan(cd), 1)) {                                                                  \
             uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);                        \
@@ -2615,7 +2615,7 @@ L_DUP_K_CMP_BR: {
             }
         }
         do {
-            const VMConstBranch& cb = lv.run->buffer->constBranches[lv.aux[(pc + 4) >> 2]];
+            const VMConstBranch& cb = VM_ConstBranchOf(lv.aux, pc + 4);
             double cd = x - cb.k;
             if (__builtin_expect(std::isnan(cd), 0)) goto L_DUP_V;
             uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);
