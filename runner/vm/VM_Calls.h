@@ -211,15 +211,13 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
         self = newSelf;
     }
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
-    if (buf->flags & 4) {
-        run->locals = nullptr;
-        run->localsShared = 1;
-        run->localSlots = nullptr;
-    } else if (locals) {
+    // (Code flagged 4 has no locals, lent or its own. The count is asked first: a callee with no
+    // locals, the usual one in a recursion, is told apart by it alone when no locals are lent.)
+    if (locals && !(buf->flags & 4)) {
         run->locals = locals;
         run->localsShared = 1;
         run->localSlots = VM_AdoptLocals(locals, buf);
-    } else if (buf->localsCount >= 1) {
+    } else if (buf->localsCount >= 1 && !(buf->flags & 4)) {
         // The frame's locals are slots on the locals stack.
         if (!VM_TakeFrameSlots(run, buf->localSlotCount)) VM_EnterFrameLocalsSlow(run, buf);
     } else {
