@@ -224,14 +224,19 @@ int32_t WriteNestedRecords(DbgWriter& w, VMExec* run)
     uint8_t* const top = run->stack + run->stackSize;
     uint8_t* rec = run->frame;
     int32_t written = 0;
+    // Each caller's self and other: kept by the record when the call changed them, else those of
+    // the frame inside it (the run's for the innermost).
+    KZObjectBase* self = run->self;
+    KZObjectBase* other = run->other;
     while (written < kMaxNestedRecords && rec >= bottom && rec + kVMFrameSize <= top) {
         const VMCallFrame f = VM_ReadFrame(rec);
         if (f.magic != kVMFrameMagic || !f.code) break;
+        VM_FrameCallerSelf(f, &self, &other);
         // The caller's arguments lie right above its own frame record (the record keeps its count).
         const uint8_t* args = f.callerFrameDistance > 0 ? VM_FrameCallerArgs(rec, f) : nullptr;
         const int32_t argc = f.argc;
         const bool argsInside = args && args >= bottom && args <= top && argc >= 0 && argc <= (top - args) / 16;
-        WriteFrameRecord(w, f.code->buffer, f.pc, f.self, f.other, argsInside ? reinterpret_cast<const RValue*>(args) : nullptr,
+        WriteFrameRecord(w, f.code->buffer, f.pc, self, other, argsInside ? reinterpret_cast<const RValue*>(args) : nullptr,
                          argsInside ? argc : 0);
         // The record keeps its caller's locals: the object and the dense slots (laid out by the
         // caller's code).

@@ -135,13 +135,19 @@ inline bool VM_MethodFitsArgs(KZObjectBase* method, int32_t n)
     if (__builtin_expect(VM_MethodHasNoMembers(method), 1)) return true;
     return VM_MethodLengthLookup(method) <= double(n);
 }
-inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int32_t at)
+// (*kept, when given, gets the site's entry where the site already named the script, else null:
+// its inlineBuffer says whether the call may enter the code inline.)
+inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int32_t at,
+                                 const VMBuffer::MethodSite** kept = nullptr)
 {
     const VMBuffer* b = run->buffer;
     // The epoch matches only once the array is there (the first generation is 1).
     if (__builtin_expect(b->methodSitesEpoch == g_VMCallTargetEpoch, 1)) {
         const VMBuffer::MethodSite& site = b->methodSites[at >> 2];
-        if (__builtin_expect(site.script == script, 1)) return site.desc;
+        if (__builtin_expect(site.script == script, 1)) {
+            if (kept) *kept = &site;
+            return site.desc;
+        }
     }
     return VM_MethodCodeLookup(run, scope, script, at);
 }
@@ -157,9 +163,14 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
 // A callee running the caller's own code (a recursion) leaves the run's code, buffer, dispatch ids
 // and trace name as they are: they already name it (a code record keeps its buffer for its life,
 // so the same record means the same buffer).
-template <bool RoomMade = false>
+//
+// The caller's self and other stay in the run, not in the record (see VMCallFrame), unless
+// KeepSelf: a call that runs the callee with another self and other (a method's target, newSelf
+// and newOther) has the record keep the caller's, and the callee's set here.
+template <bool RoomMade = false, bool KeepSelf = false>
 __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf,
-                                                             int32_t argc, uint8_t* sp, int32_t pc, KZObjectBase* locals)
+                                                             int32_t argc, uint8_t* sp, int32_t pc, KZObjectBase* locals,
+                                                             KZObjectBase* newSelf = nullptr, KZObjectBase* newOther = nullptr)
 {
     // The one room check of the frame: the deepest layout its code reaches, plus the margin (a
     // recursion too deep for the stack's limit raises the overflow error there).
@@ -173,9 +184,13 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     // A run in progress always has a current frame record (its bottom one at least), above the
     // new one in the same stack: the distance between the two holds wherever the stack moves.
     VM_FRAME_PUT(frame, callerFrameDistance, int32_t(run->frame - frame));
-    VM_FRAME_PUT(frame, localsShared, run->localsShared);
-    VM_FRAME_PUT(frame, self, self);
-    VM_FRAME_PUT(frame, other, run->other);
+    if (KeepSelf) {
+        VM_FRAME_PUT(frame, localsShared, run->localsShared | kVMFrameKeepsSelf);
+        VM_FRAME_PUT(frame, self, self);
+        VM_FRAME_PUT(frame, other, run->other);
+    } else {
+        VM_FRAME_PUT(frame, localsShared, run->localsShared);
+    }
     VM_FRAME_PUT(frame, code, callerCode);
     VM_FRAME_PUT(frame, locals, run->locals);
     // The caller's dense locals (see VMExec::localSlots).
@@ -190,16 +205,19 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     run->frame = frame;
     run->args = reinterpret_cast<RValue*>(sp);
     run->argc = argc;
+    if (KeepSelf) {
+        run->self = newSelf;
+        run->other = newOther;
+        self = newSelf;
+    }
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
-    if (buf->flags & 4) {
-        run->locals = nullptr;
-        run->localsShared = 1;
-        run->localSlots = nullptr;
-    } else if (locals) {
+    // (Code flagged 4 has no locals, lent or its own. The count is asked first: a callee with no
+    // locals, the usual one in a recursion, is told apart by it alone when no locals are lent.)
+    if (locals && !(buf->flags & 4)) {
         run->locals = locals;
         run->localsShared = 1;
         run->localSlots = VM_AdoptLocals(locals, buf);
-    } else if (buf->localsCount >= 1) {
+    } else if (buf->localsCount >= 1 && !(buf->flags & 4)) {
         // The frame's locals are slots on the locals stack.
         if (!VM_TakeFrameSlots(run, buf->localSlotCount)) VM_EnterFrameLocalsSlow(run, buf);
     } else {
@@ -215,6 +233,20 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     if (run->locals) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     run->callDepth++;
     return frame;
+}
+
+// Makes the current call frame's record keep the self and other its caller had (the frame's own
+// until now), before something changes the frame's (a with-statement): its return then puts them
+// back. Nothing for a run's bottom record (no return reads it) or a record that keeps them already.
+inline void VM_FrameKeepSelf(VMExec* run)
+{
+    if (run->callDepth <= 0) return;
+    uint8_t* rec = run->frame;
+    const int32_t ls = VM_FRAME_GET(rec, localsShared);
+    if (ls & kVMFrameKeepsSelf) return;
+    VM_FRAME_PUT(rec, self, run->self);
+    VM_FRAME_PUT(rec, other, run->other);
+    VM_FRAME_PUT(rec, localsShared, ls | kVMFrameKeepsSelf);
 }
 
 // What a frame pop gives back to whoever goes on with the caller's code.
@@ -277,14 +309,21 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
         if ((kinds & kReleaseMask) != 0) VM_ReleaseArgSlots(calleeArgs, calleeArgc);
     }
     VMCodeDesc* code = VM_FRAME_GET(rec, code);
-    KZObjectBase* self = VM_FRAME_GET(rec, self);
     int32_t callerFrame = VM_FRAME_GET(rec, callerFrameDistance);
+    const int32_t callerShared = VM_FRAME_GET(rec, localsShared);
     // A call frame always records its caller's, whose arguments lie right above it.
     uint8_t* callerRec = rec + callerFrame;
 
     run->callDepth--;
-    run->self = self;
-    run->other = VM_FRAME_GET(rec, other);
+    // A frame whose record does not keep self and other left them as its caller had them.
+    KZObjectBase* self;
+    if (callerShared & kVMFrameKeepsSelf) {
+        self = VM_FRAME_GET(rec, self);
+        run->self = self;
+        run->other = VM_FRAME_GET(rec, other);
+    } else {
+        self = run->self;
+    }
     resume->pc = VM_FRAME_GET(rec, pc);
     resume->switched = code != run->code;
     if (resume->switched) {
@@ -296,7 +335,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     }
     run->frame = callerRec;
     run->locals = VM_FRAME_GET(rec, locals);
-    run->localsShared = VM_FRAME_GET(rec, localsShared);
+    run->localsShared = callerShared & ~kVMFrameKeepsSelf;
     run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
     run->args = reinterpret_cast<RValue*>(callerRec + kVMFrameSize);
     run->argc = VM_FRAME_GET(rec, argc);

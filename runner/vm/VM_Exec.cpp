@@ -718,15 +718,16 @@ bool VMBuffer::Prepare()
     // at the end of the code ends the run. One block holds the fused ids the loop normally runs,
     // the ids of single instructions only (the debug switch that turns fusion off; see
     // VM_SetFusion), the aux array and the local ids.
+    // The constant compares' records end where the aux array starts (see VM_ConstBranchOf).
     size_t idBytes = size_t(words) + 1;
-    size_t auxAt = (2 * idBytes + 1) & ~size_t(1);
+    size_t branchesAt = (2 * idBytes + 7) & ~size_t(7);
+    size_t auxAt = branchesAt + sizeof(VMConstBranch) * size_t(constBranchCount);
     size_t idsAt = (auxAt + 2 * idBytes + 3) & ~size_t(3);
     // One site hint per code word, so that a variable site finds its own at its word's index
     // without a numbering of its own (the words that are no variable site leave theirs unused).
     size_t sitesAt = idsAt + 4 * localIds.size();
     const int32_t siteCount = int32_t(idBytes);
-    size_t branchesAt = (sitesAt + 4 * size_t(siteCount) + 7) & ~size_t(7);
-    size_t exprAt = (branchesAt + sizeof(VMConstBranch) * size_t(constBranchCount) + 7) & ~size_t(7);
+    size_t exprAt = (sitesAt + 4 * size_t(siteCount) + 7) & ~size_t(7);
     size_t switchesAt = (exprAt + sizeof(VMExprStep) * size_t(exprCount) + 7) & ~size_t(7);
     size_t casesAt = switchesAt + sizeof(VMSwitchTable) * switchRuns.size();
     size_t dispatchAt = casesAt + sizeof(VMSwitchCase) * size_t(switchEntries);
@@ -769,7 +770,8 @@ bool VMBuffer::Prepare()
     for (int32_t o = 0, k = 0; o < b->size && k < constBranchCount;) {
         uint32_t w;
         memcpy(&w, b->code + o, 4);
-        if (aux[o >> 2] == kVMNoAux && ConstBranchAt(b->code, b->size, o, &b->constBranches[k])) aux[o >> 2] = uint16_t(k++);
+        if (aux[o >> 2] == kVMNoAux && ConstBranchAt(b->code, b->size, o, &b->constBranches[k]))
+            aux[o >> 2] = uint16_t(constBranchCount - k++);
         o += VM_InstrLength(w);
     }
     // The switch tables, numbered at their first test's dup word (a dup names no local, site or
@@ -1001,7 +1003,7 @@ bool VMBuffer::Prepare()
         e.next = chained ? aux[(after + 4) >> 2] : kVMNoAux;
         int32_t test = chained ? -1 : LoopTestAt(b->code, b->size, after);
         bool tail = test >= 0 && fast[test >> 2] == VMOP_LOCK_CMP_BR && aux[test >> 2] != kVMNoAux;
-        e.tailBranch = tail ? aux[(test + 8) >> 2] : kVMNoAux;
+        e.tailBranch = tail ? uint16_t(constBranchCount - aux[(test + 8) >> 2]) : kVMNoAux;
         e.tailSlot = tail ? aux[test >> 2] : kVMNoAux;
         e.tailJump = tail && test != after ? test : -1;
     }

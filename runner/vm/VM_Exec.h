@@ -166,8 +166,10 @@ struct VMBuffer {
     // the block too; siteCount is the number of words).
     uint32_t* sites = nullptr;
     int32_t siteCount = 0;
-    // Constant compares deciding a branch, numbered by the aux array at the constant's word (inside
-    // the block too; kVMNoAux there: none).
+    // Constant compares deciding a branch (inside the block too, right below the aux array). The aux
+    // entry at the constant's word counts records back from the aux array's start to its record
+    // (VM_ConstBranchOf; kVMNoAux there: none), so the loop reaches a record from the aux array it
+    // holds already; record k is constBranches[k].
     VMConstBranch* constBranches = nullptr;
     // Expression statements, numbered by the aux array at the operand word of their first pushloc.v
     // (inside the block too).
@@ -227,6 +229,12 @@ struct VMBuffer {
 };
 
 constexpr uint16_t kVMNoAux = 0xFFFF;
+// The constant compare decoded at the constant's word at byte `at` of a prepared buffer whose aux
+// array is `aux` (see VMBuffer::constBranches).
+inline const VMConstBranch& VM_ConstBranchOf(const uint16_t* aux, intptr_t at)
+{
+    return reinterpret_cast<const VMConstBranch*>(aux)[-intptr_t(aux[at >> 2])];
+}
 constexpr int32_t kVMMaxDenseLocals = 0xFFF0;
 
 // Number of entries in the prepared cache (tests).
@@ -404,17 +412,23 @@ static_assert(sizeof(VMTryRecord) == 48, "try record");
 // writes only the fields its return and the unwinding read (see VM_Calls.h); the others are
 // derived when wanted: the caller's arguments are its own record + kVMFrameSize
 // (VM_FrameCallerArgs), its name, line table and source text come from its code record.
+//
+// The caller's self and other are kept only by a frame that changes them (a method's frame, which
+// runs with its target as self, or a with-statement inside the frame; kVMFrameKeepsSelf in
+// localsShared): any other frame runs with the self and other its caller had at the call and
+// leaves them so, so its return has nothing to put back. A reader walking the records outward
+// (VM_FrameCallerSelf) takes the caller's from the record when it keeps them, else the callee's.
 struct VMCallFrame {
     uint32_t magic;
     int32_t pc;
     int32_t frameField;
     int32_t argc;                // the caller's argument count
     int32_t callerFrameDistance; // bytes from this record up to its caller's record, -1 none
-    int32_t localsShared;
+    int32_t localsShared;        // the caller's (kVMLocals*), with kVMFrameKeepsSelf when self and other are kept
     int32_t callerArgsDistance;  // from the stack top: written in a run's bottom record only
     int32_t reserved0;
-    KZObjectBase* self;
-    KZObjectBase* other;
+    KZObjectBase* self;  // the caller's, with kVMFrameKeepsSelf only
+    KZObjectBase* other; // (the same)
     VMCodeDesc* code; // the caller's; null marks the bottom record of a run
     VMBuffer* buffer; // (not written: the code record's)
     const int32_t* sourcePositions; // (not written: the code record's)
@@ -426,6 +440,18 @@ struct VMCallFrame {
     KZObjectBase* selfPrototype; // (not written: nothing reads it)
 };
 static_assert(sizeof(VMCallFrame) == kVMFrameSize, "frame record is 120 bytes");
+
+// Set in a call frame's localsShared when the record keeps its caller's self and other.
+constexpr int32_t kVMFrameKeepsSelf = 4;
+// The self and other of the code that made the call the record f describes, given those of the
+// frame that f's record starts (the callee): the record's when it keeps them, else the callee's.
+inline void VM_FrameCallerSelf(const VMCallFrame& f, KZObjectBase** self, KZObjectBase** other)
+{
+    if (f.localsShared & kVMFrameKeepsSelf) {
+        *self = f.self;
+        *other = f.other;
+    }
+}
 
 // Frame records are read and written by copy: the VM stack is only 4-byte aligned.
 inline VMCallFrame VM_ReadFrame(const uint8_t* p)

@@ -8,6 +8,7 @@
 //   three or more:        [-1][cursor][block][saved other][saved self]
 // The block holds null and then the targets still to visit; the cursor points past the next one.
 #include "runner/vm/VM_Internal.h"
+#include "runner/vm/VM_Calls.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/gc/WriteBarrier.h"
@@ -36,6 +37,8 @@ uint8_t* PushFrame1(uint8_t* sp, KZObjectBase* savedSelf, KZObjectBase* savedOth
 VM_HANDLER(DoPushEnv)
 {
     (void)operand;
+    // The frame's return puts back its caller's self and other (whichever way the body ends).
+    VM_FrameKeepSelf(run);
     KZObjectBase* oldSelf = run->self;
     KZObjectBase* oldOther = run->other;
     if (word & 0x00800000u) {

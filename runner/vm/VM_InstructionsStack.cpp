@@ -1213,9 +1213,14 @@ VM_HANDLER(DoCall)
         }
     }
     uint8_t* r = VM_CallScript(code, n, sp, run, nullptr);
-    run->self = newSelf;
-    run->other = newOther;
-    Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(newSelf));
+    // The callee runs with the call's self and other; its record keeps the caller's for the return.
+    // (A call that entered no frame, with no byte code to run, leaves the caller's as they are.)
+    if (r == run->frame && run->callDepth > 0) {
+        VM_FrameKeepSelf(run);
+        run->self = newSelf;
+        run->other = newOther;
+        Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(newSelf));
+    }
     // The call prepared the callee (or raised): later calls of the same script from this site enter
     // it inline when it fits, as a script call's site does. Only an unbound method's call with
     // nothing padded is kept, and only while the site still names this code.

@@ -1225,7 +1225,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // jumps): taken from the record, each step's next offset would wait for two loads in a row.
 #define VM_CONST_BRANCH(at, x, pop)                                                                                  \
     do {                                                                                                             \
-        const VMConstBranch& cb = lv.run->buffer->constBranches[lv.aux[(at) >> 2]];                                                    \
+        const VMConstBranch& cb = VM_ConstBranchOf(lv.aux, (at));                                                    \
         double cd = (x) - cb.k;                                                                                      \
         if (__builtin_expect(!std::isnan(cd), 1)) {                                                                  \
             uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);                        \
@@ -2214,17 +2214,15 @@ L_CALL_V: {
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT && fo && fo->objectKind == OBJECT_KIND_METHOD &&
         (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && !g_VMTrace) {
         auto* m = static_cast<CScriptRef*>(fo);
-        VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start) : nullptr;
-        const VMBuffer* cb = run->buffer;
-        VMBuffer* tb = t && cb->methodSitesEpoch == g_VMCallTargetEpoch ? cb->methodSites[start >> 2].inlineBuffer : nullptr;
+        // (A site that did not name the script yet is entered through the handler.)
+        const VMBuffer::MethodSite* kept = nullptr;
+        VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start, &kept) : nullptr;
+        VMBuffer* tb = t && kept ? kept->inlineBuffer : nullptr;
         if (tb && VM_MethodFitsArgs(m, n) && sp + 32 - run->stack >= tb->stackNeed) {
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
             VMCodeDesc* callerCode = run->code;
-            sp = VM_EnterFrame<true>(run, t, tb, n, sp, pc, nullptr);
-            run->self = to;
-            run->other = newOther;
-            Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(to));
+            sp = VM_EnterFrame<true, true>(run, t, tb, n, sp, pc, nullptr, to, newOther);
             VM_ENTER_CALLEE(t, tb, callerCode);
             VM_NEXT_KEEP();
         }
@@ -2615,7 +2613,7 @@ L_DUP_K_CMP_BR: {
             }
         }
         do {
-            const VMConstBranch& cb = lv.run->buffer->constBranches[lv.aux[(pc + 4) >> 2]];
+            const VMConstBranch& cb = VM_ConstBranchOf(lv.aux, pc + 4);
             double cd = x - cb.k;
             if (__builtin_expect(std::isnan(cd), 0)) goto L_DUP_V;
             uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);
@@ -2778,6 +2776,7 @@ L_PUSHENV: {
     if (!(word & 0x00800000u) && VM_Get<int32_t>(sp) == -9 && (VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_OBJECT) {
         KZObjectBase* o = VM_Get<KZObjectBase*>(sp + 4);
         if (o) {
+            VM_FrameKeepSelf(run);
             KZObjectBase* oldSelf = run->self;
             sp -= 4; // 20 bytes popped, the 24-byte frame pushed
             VM_Put<uint64_t>(sp, 0);

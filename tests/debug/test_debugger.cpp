@@ -924,9 +924,12 @@ std::map<std::string, std::string> ReadLocals(DbgReader& r)
     }
     return locals;
 }
-void ReadSelf(DbgReader& r)
+// The instance id a self or other field names (0xFFFFFFFF: a value follows, read and passed over).
+uint32_t ReadSelf(DbgReader& r)
 {
-    if (r.U32() == 0xFFFFFFFFu) ReadValue(r);
+    const uint32_t id = r.U32();
+    if (id == 0xFFFFFFFFu) ReadValue(r);
+    return id;
 }
 
 // The locals listed for a paused frame are its own, names and values: the current frame's (an
@@ -973,7 +976,7 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnLocals)
     DbgReader r(state.data(), state.size());
     r.U64();
     r.U32();
-    ReadSelf(r);
+    const uint32_t pausedSelf = ReadSelf(r);
     ReadSelf(r);
     using Locals = std::map<std::string, std::string>;
     EXPECT_EQ(ReadLocals(r), (Locals{{"own", "7.000000"}}));
@@ -981,15 +984,22 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnLocals)
     for (uint32_t n = r.U32(), k = 0; k < n; ++k) ReadValue(r);
     const uint32_t records = r.U32();
     std::vector<Locals> listed;
+    // Each record names the instance its code ran for: obj_c's, whose event called both scripts
+    // (no call there changed self), not the paused obj_b's.
+    std::vector<uint32_t> selves;
     for (uint32_t k = 0; k < records && !r.isShort; ++k) {
         r.U64();
         r.U32();
-        ReadSelf(r);
+        selves.push_back(ReadSelf(r));
         ReadSelf(r);
         for (uint32_t n = r.U32(), a = 0; a < n; ++a) ReadValue(r);
         listed.push_back(ReadLocals(r));
     }
     ASSERT_FALSE(r.isShort);
+    ASSERT_EQ(selves.size(), 3u);
+    EXPECT_NE(selves[0], pausedSelf);
+    EXPECT_NE(selves[0], 0xFFFFFFFFu);
+    EXPECT_EQ(selves, std::vector<uint32_t>(3, selves[0]));
     EXPECT_EQ(listed, (std::vector<Locals>{{{"mi", "22.000000"}}, {{"mo", "11.000000"}, {"so", "out"}}, {{"ev", "3.000000"}}}));
 }
 

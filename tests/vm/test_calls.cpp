@@ -1301,6 +1301,62 @@ TEST_F(VMCalls, WithOverAStructValueInEveryLoopMode)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// Calls that change self and other hand the caller's back on return, however the callee ends: a
+// script that returns from inside a with-statement (its environment frame still pushed), a method
+// value running with its target as self that calls such a script in turn, and a script that throws
+// from inside a with-statement to its caller's catch; in every loop mode, the caller then reads its
+// own self again. (A frame that changes neither leaves them as they are.)
+TEST_F(VMCalls, SelfAndOtherComeBackFromCallsThatChangeThem)
+{
+    KZObjectBase* me = Tagged("me");
+    KZObjectBase* a = Tagged("a");
+    KZObjectBase* t = Tagged("t");
+    Script("withret", ".args 1\n"
+                      "push.v arguments.argument0\npushi.e -9\npushenv d\nb:\n"
+                      "push.v self.tag\npush.v other.tag\nadd.v.v\nret.v\n" // returns from inside the with
+                      "d:\npopenv b\npushi.e 0\nconv.i.v\nret.v\n");
+    VMScript& body = Script("mbody", ".args 1\n"
+                                     "push.v arguments.argument0\ncall.i withret/1\n" // "at"
+                                     "push.v self.tag\nadd.v.v\nret.v\n");          // + "t"
+    auto* m = new CScriptRef(0, VALUE_UNSET);
+    m->script = reinterpret_cast<CScript*>(&body.desc);
+    VMTest_SetMember(me, "m", VMTest_Object(m));
+    VMTest_SetMember(me, "tgt", VMTest_Object(t));
+    Script("throwin", ".args 1\n"
+                      "push.v arguments.argument0\npushi.e -9\npushenv d\nb:\n"
+                      "push.s \"inside\"\nconv.s.v\ncall.i test_throw/1\npopz.v\n"
+                      "d:\npopenv b\npushi.e 0\nconv.i.v\nret.v\n");
+    VMScript& caller = Script("selfcaller", ".args 1\n"
+                                            "push.v arguments.argument0\ncall.i withret/1\n" // "ame"
+                                            "push.v self.tag\nadd.v.v\n"                     // + "me"
+                                            "push.v arguments.argument0\npush.v self.tgt\npush.v self.m\ncall.v 1\n"
+                                            "add.v.v\n" // + "att"
+                                            "push.v self.tag\nadd.v.v\nret.v\n"); // + "me"
+    const std::string caught = ".args 1\n"
+                               "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i try_hook/2\npopz.v\n"
+                               "push.v arguments.argument0\ncall.i throwin/1\npopz.v\n"
+                               "call.i try_end/0\npopz.v\npushi.e 1\nconv.i.v\nret.v\n"
+                               "pushi.e 30001\npopz.i\n"
+                               "popz.v\npush.v self.tag\nret.v\n"; // the caught value dropped: self's tag
+    VMScript& probe = Script("selfcatcher", std::string(caught).replace(caught.find("CATCH"), 5, "0"));
+    const int32_t off = MarkerOffset(probe, 30001) - 4;
+    VMScript& catcher = Script("selfcatcher", std::string(caught).replace(caught.find("CATCH"), 5, std::to_string(off)));
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* mn = VMTest_LoopModeName(mode);
+        for (int rep = 0; rep < 3; ++rep) { // (the call sites keep their callees after the first)
+            RValue r = Run(caller, me, {VMTest_Object(a)});
+            EXPECT_STREQ(RValue_StringOrEmpty(&r), "amemeattme") << mn << " " << rep;
+            RValue_Free(&r);
+            RValue c = Run(catcher, me, {VMTest_Object(a)});
+            EXPECT_STREQ(RValue_StringOrEmpty(&c), "me") << mn << " " << rep;
+            RValue_Free(&c);
+        }
+        EXPECT_EQ(g_pCurrentExec, nullptr) << mn;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 TEST_F(VMCalls, BreakFamily)
 {
     // isnullish: undefined true, real 0 false.
