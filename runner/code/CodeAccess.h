@@ -299,8 +299,12 @@ public:
         const uint32_t objectFlags = object->flags;
         const InstanceServices& services = g_InstanceServices;
         if (objectFlags & (kObjectManaged | services.collisionWatchObjectFlags)) return;
-        room_ = g_RunRoom;
-        if (!room_) return;
+        const CRoom* const room = g_RunRoom;
+        if (!room) return;
+        // The room's size as its getters give it, made numbers once here: it changes only while
+        // something else runs.
+        roomWidth_ = room->width;
+        roomHeight_ = room->height;
         object_ = object;
         watchedInstanceFlags_ = services.collisionWatchInstanceFlags;
         // Every place is the one of self's layout and self has each variable. The places are the
@@ -333,8 +337,8 @@ public:
     double Get(VariableRef& ref)
     {
         if (fast_ && (Builtins::Named(ref, Field) || ref.realField == Field)) {
-            if constexpr (Field == kRealFieldRoomWidth) return room_->width;
-            else if constexpr (Field == kRealFieldRoomHeight) return room_->height;
+            if constexpr (Field == kRealFieldRoomWidth) return roomWidth_;
+            else if constexpr (Field == kRealFieldRoomHeight) return roomHeight_;
             else return code_access::RealField<Field>(fast_);
         }
         fast_ = nullptr;
@@ -422,7 +426,7 @@ private:
     CInstance* fast_ = nullptr;
     char* block_ = nullptr;
     // As of the last Bind that got past the object's and the room's tests.
-    const CRoom* room_ = nullptr;
+    double roomWidth_ = 0, roomHeight_ = 0;
     const CObject* object_ = nullptr;
     uint32_t watchedInstanceFlags_ = 0;
 };

@@ -119,18 +119,27 @@ template <class Body>
 inline CInstance* CodePass_Loop(CInstance* inst, CodePassRun& run, Body&& body)
 {
     const CodePassRun::Key key = run.GetKey();
-    for (CInstance* next; inst; inst = next) {
-        // Kept in a register as well: the event's stores may alias the run's.
-        next = run.next = inst->ownNext;
-        code_pass::Prefetch(inst);
-        if (key.Skips(inst)) continue;
-        if (!key.SameObject(inst) || !run.Open()) return inst;
-        run.Enter();
-        if (!Code_IsGameRunning()) continue;
-        VM_SetErrorSeen(false);
-        body(inst);
+    // The instance after the current one stays in a register: run.next, which only the walk reads
+    // (after the loop hands an instance back, or after an exception), is stored on those ways out
+    // alone rather than for every instance.
+    CInstance* next = nullptr;
+    try {
+        for (; inst; inst = next) {
+            next = inst->ownNext;
+            code_pass::Prefetch(inst);
+            if (key.Skips(inst)) continue;
+            if (!key.SameObject(inst) || !run.Open()) break;
+            run.Enter();
+            if (!Code_IsGameRunning()) continue;
+            VM_SetErrorSeen(false);
+            body(inst);
+        }
+    } catch (...) {
+        run.next = next;
+        throw;
     }
-    return nullptr;
+    run.next = next;
+    return inst;
 }
 
 // The pass form of a plain event unit (self and other the instance).
@@ -169,24 +178,31 @@ template <class U>
     // Whether the last event run tested nothing out: then nothing else has run since it entered.
     bool settled = false;
     const CodePassRun::Key key = run.GetKey();
-    for (CInstance* next; inst; inst = next) {
-        // Kept in a register as well: the body's stores may alias the run's.
-        next = run.next = inst->ownNext;
-        code_pass::Prefetch(inst);
-        if (key.Skips(inst)) continue;
-        if (!key.SameObject(inst)) return inst;
-        if (settled) {
-            self.BindNext(inst);
-        } else {
-            if (!run.Open()) return inst;
-            run.Enter();
-            if (!Code_IsGameRunning()) continue;
-            VM_SetErrorSeen(false);
-            self.Bind(inst);
+    // run.next as in CodePass_Loop: stored on the ways out only.
+    CInstance* next = nullptr;
+    try {
+        for (; inst; inst = next) {
+            next = inst->ownNext;
+            code_pass::Prefetch(inst);
+            if (key.Skips(inst)) continue;
+            if (!key.SameObject(inst)) break;
+            if (settled) {
+                self.BindNext(inst);
+            } else {
+                if (!run.Open()) break;
+                run.Enter();
+                if (!Code_IsGameRunning()) continue;
+                VM_SetErrorSeen(false);
+                self.Bind(inst);
+            }
+            trace.frame.line = 1;
+            U::Body(self, inst, trace.frame);
+            settled = self.Tested();
         }
-        trace.frame.line = 1;
-        U::Body(self, inst, trace.frame);
-        settled = self.Tested();
+    } catch (...) {
+        run.next = next;
+        throw;
     }
-    return nullptr;
+    run.next = next;
+    return inst;
 }

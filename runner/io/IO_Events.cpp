@@ -86,7 +86,10 @@ void HandleKeyboard()
     if (IO_OverlayKeyboardUsed()) return;
     bool anyDown = IO_AnyKeyDown() || IO_AnyKeyPressed(), anyPressed = IO_AnyKeyPressed(),
          anyReleased = IO_AnyKeyReleased();
-    for (int32_t k = 8; k < kIOKeyCount; ++k) {
+    // A key with no state raises nothing, so the loop goes from one key with state to the next. The
+    // next is looked for after the events of this one ran (they may change any key's state), as the
+    // key-by-key loop would read each key at its turn.
+    for (int32_t k = IO_NextKeyWithState(8); k < kIOKeyCount; k = IO_NextKeyWithState(k + 1)) {
         const bool pressed = IO_KeyPressed(k);
         if (IO_KeyDown(k) || pressed) {
             Input_PerformKeyEvent(5, k);

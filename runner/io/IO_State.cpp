@@ -54,6 +54,36 @@ struct PendingState {
 
 FrameState s_f;
 PendingState s_p;
+
+// Which keys have state, one bit a key, kept beside the tables as they are written, so that the
+// keyboard pass finds the keys to look at without reading every key's entries: `down` the keys with
+// their down entry set, `edge` those with a press or release entry set. Each holds at least the keys
+// whose entries are set (a bit may stay set over entries cleared, never the other way round).
+struct KeyBits {
+    uint64_t down[kIOKeyCount / 64], edge[kIOKeyCount / 64];
+    static uint64_t Bit(int32_t k) { return uint64_t(1) << (k & 63); }
+    void Put(int32_t k, bool isDown, bool isEdge)
+    {
+        uint64_t& d = down[k >> 6];
+        uint64_t& e = edge[k >> 6];
+        d = isDown ? d | Bit(k) : d & ~Bit(k);
+        e = isEdge ? e | Bit(k) : e & ~Bit(k);
+    }
+    void Clear()
+    {
+        for (uint64_t& w : down) w = 0;
+        for (uint64_t& w : edge) w = 0;
+    }
+    void ClearEdges()
+    {
+        for (uint64_t& w : edge) w = 0;
+    }
+    void Rescan(const uint8_t* isDown, const uint8_t* pressed, const uint8_t* released)
+    {
+        for (int32_t k = 0; k < kIOKeyCount; ++k) Put(k, isDown[k], pressed[k] || released[k]);
+    }
+};
+KeyBits s_fBits, s_pBits;
 // One length serves the frame and the pending string.
 int32_t s_strLen = 0;
 bool s_firstFrame = true;
@@ -103,6 +133,8 @@ void ClearKeyState()
     s_f.lastChar = s_p.lastChar = 0;
     s_f.anyPressed = s_f.anyDown = s_f.anyReleased = false;
     s_modifiers = 0;
+    s_fBits.Clear();
+    s_pBits.Clear();
 }
 
 // The first update keeps what scripts or the loader put into the frame state before it. Events
@@ -118,6 +150,10 @@ void CopyFrameToPending()
         s_p.keyDown[k] |= s_f.keyDown[k];
         s_p.keyPressed[k] |= s_f.keyPressed[k];
         s_p.keyReleased[k] |= s_f.keyReleased[k];
+    }
+    for (int32_t w = 0; w < kIOKeyCount / 64; ++w) {
+        s_pBits.down[w] |= s_fBits.down[w];
+        s_pBits.edge[w] |= s_fBits.edge[w];
     }
     for (int32_t b = 0; b < kIOButtons; ++b) {
         s_p.buttonDown[b] |= s_f.buttonDown[0][b];
@@ -146,6 +182,7 @@ void UpdateSideShift(int32_t vk)
         if (system != (s_f.keyDown[vk] != 0)) s_p.keyReleased[vk] = 1;
         s_p.keyDown[vk] = 0;
     }
+    s_pBits.Put(vk, s_p.keyDown[vk], s_p.keyPressed[vk] || s_p.keyReleased[vk]);
 }
 
 void IO_CopyPendingState()
@@ -165,6 +202,11 @@ void IO_CopyPendingState()
         s_f.keyPressed[k] |= s_p.keyPressed[k];
         s_f.keyReleased[k] |= s_p.keyReleased[k];
     }
+    for (int32_t w = 0; w < kIOKeyCount / 64; ++w) {
+        s_fBits.down[w] = s_pBits.down[w];
+        s_fBits.edge[w] |= s_pBits.edge[w];
+    }
+    s_pBits.ClearEdges();
     s_f.lastButton[0] = s_p.lastButton;
     s_f.button[0] = s_p.button;
     std::memcpy(s_f.buttonDown[0], s_p.buttonDown, kIOButtons);
@@ -289,6 +331,7 @@ void IO_OnKeyDown(int32_t key, int32_t modifiers, bool repeat)
     s_p.lastKey = k;
     if (s_p.keyDown[k] != 1 && !repeat) s_p.keyPressed[k] = 1;
     s_p.keyDown[k] = 1;
+    s_pBits.Put(k, true, s_p.keyPressed[k] || s_p.keyReleased[k]);
 }
 
 void IO_OnKeyUp(int32_t key, int32_t modifiers)
@@ -303,6 +346,7 @@ void IO_OnKeyUp(int32_t key, int32_t modifiers)
     if (s_p.keyDown[k]) {
         s_p.keyDown[k] = 0;
         s_p.keyReleased[k] = 1;
+        s_pBits.Put(k, false, true);
     }
 }
 
@@ -461,6 +505,7 @@ void IO_Update()
 {
     std::memset(s_f.keyPressed, 0, sizeof s_f.keyPressed);
     std::memset(s_f.keyReleased, 0, sizeof s_f.keyReleased);
+    s_fBits.ClearEdges();
     std::memset(s_f.buttonPressed, 0, sizeof s_f.buttonPressed);
     std::memset(s_f.buttonReleased, 0, sizeof s_f.buttonReleased);
     std::memset(s_f.wheelUp, 0, sizeof s_f.wheelUp);
@@ -511,6 +556,8 @@ void IO_ClearKey(int32_t k)
     if (!ValidKey(k)) return;
     s_f.keyDown[k] = s_f.keyPressed[k] = s_f.keyReleased[k] = 0;
     s_p.keyDown[k] = s_p.keyPressed[k] = s_p.keyReleased[k] = 0;
+    s_fBits.Put(k, false, false);
+    s_pBits.Put(k, false, false);
 }
 
 void IO_ClearButton(int32_t b, int32_t d)
@@ -543,6 +590,16 @@ void IO_ClearDevice(int32_t d)
 bool IO_KeyDown(int32_t k) { return ValidKey(k) && s_f.keyDown[k]; }
 bool IO_KeyPressed(int32_t k) { return ValidKey(k) && s_f.keyPressed[k]; }
 bool IO_KeyReleased(int32_t k) { return ValidKey(k) && s_f.keyReleased[k]; }
+int32_t IO_NextKeyWithState(int32_t k)
+{
+    if (k < 0) k = 0;
+    for (int32_t w = k >> 6; w < kIOKeyCount / 64; ++w) {
+        uint64_t bits = s_fBits.down[w] | s_fBits.edge[w];
+        if (w == k >> 6) bits &= ~uint64_t(0) << (k & 63);
+        if (bits) return w * 64 + __builtin_ctzll(bits);
+    }
+    return kIOKeyCount;
+}
 bool IO_ButtonDown(int32_t b, int32_t d) { return ValidButton(b) && ValidDevice(d) && s_f.buttonDown[d][b - 1]; }
 bool IO_ButtonPressed(int32_t b, int32_t d)
 {
@@ -718,6 +775,7 @@ void IO_ReadFrameBlock(const uint8_t* p)
         for (int32_t k = 0; k < kIOKeyCount; ++k) t[k] = p[k] ? 1 : 0;
         p += kIOKeyCount;
     }
+    s_fBits.Rescan(s_f.keyDown, s_f.keyPressed, s_f.keyReleased);
     for (int32_t d = 0; d < kIODevices; ++d) s_f.lastButton[d] = GetI32(p);
     for (int32_t d = 0; d < kIODevices; ++d) s_f.button[d] = GetI32(p);
     for (auto* t : {s_f.buttonDown, s_f.buttonReleased, s_f.buttonPressed}) {
@@ -786,6 +844,7 @@ void IO_SetKeyTables(int32_t k, bool down, bool released, bool pressed)
     s_f.keyDown[k] = down;
     s_f.keyReleased[k] = released;
     s_f.keyPressed[k] = pressed;
+    s_fBits.Put(k, down, pressed || released);
 }
 void IO_SetFrameKeyVariables(int32_t lastKey, int32_t key, uint32_t lastChar)
 {

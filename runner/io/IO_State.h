@@ -74,6 +74,9 @@ void IO_ClearDevice(int32_t device);
 bool IO_KeyDown(int32_t key);
 bool IO_KeyPressed(int32_t key);
 bool IO_KeyReleased(int32_t key);
+// The first key from `key` on that is down, pressed or released this frame (kIOKeyCount when none):
+// the keyboard pass visits these alone. Kept as the tables change, so it costs a few word tests.
+int32_t IO_NextKeyWithState(int32_t key);
 bool IO_ButtonDown(int32_t button, int32_t device = 0);
 bool IO_ButtonPressed(int32_t button, int32_t device = 0);
 bool IO_ButtonReleased(int32_t button, int32_t device = 0);

@@ -18,9 +18,11 @@
 namespace {
 
 std::vector<std::string> g_seen;
+void (*g_onEvent)(int32_t type, int32_t subtype) = nullptr;
 void Hook(CInstance* i, int32_t type, int32_t subtype)
 {
-    if (type == 5 || type == 6) g_seen.push_back(std::to_string(type) + "," + std::to_string(subtype) + "@" + std::to_string(i->id));
+    if (g_onEvent) g_onEvent(type, subtype);
+    if (type == 5 || type == 6 || type == 9 || type == 10) g_seen.push_back(std::to_string(type) + "," + std::to_string(subtype) + "@" + std::to_string(i->id));
 }
 
 std::string Join()
@@ -32,9 +34,9 @@ std::string Join()
 
 struct PassesTest : ::testing::Test {
     std::string path;
-    void SetUp() override
+    virtual const char* Game() const
     {
-        const char* json = R"({
+        return R"({
           "name": "passes",
           "objects": [{"name": "obj_p", "events": [
             {"type": "keyboard", "subtype": 65, "asm": ""},
@@ -42,6 +44,10 @@ struct PassesTest : ::testing::Test {
           "rooms": [{"name": "rm", "instances": [{"object": "obj_p", "x": 0, "y": 0, "id": 100001},
                                                  {"object": "obj_p", "x": 0, "y": 0, "id": 100002}]}]
         })";
+    }
+    void SetUp() override
+    {
+        const char* json = Game();
         std::vector<uint8_t> bytes;
         std::string error;
         ASSERT_TRUE(kztools::GameJson_BuildDataWin(json, KZ_TEST_BINARY_DIR, bytes, error)) << error;
@@ -71,6 +77,7 @@ struct PassesTest : ::testing::Test {
     }
     void TearDown() override
     {
+        g_onEvent = nullptr;
         Run_SetEventHook(nullptr);
         IO_SetPointerSource(nullptr);
         IO_SetInstanceSpace(nullptr);
@@ -138,3 +145,54 @@ TEST_F(PassesTest, ATouchOnContactZeroIsTheLeftButton)
 }
 
 }  // namespace
+
+// The keyboard pass raises, key by key in key order, keyboard, key press and key release events of
+// the keys with state, then "no key" or "any key" of each kind; a key whose state an earlier key's
+// event clears raises nothing.
+struct KeyPassTest : PassesTest {
+    const char* Game() const override
+    {
+        return R"({
+          "name": "keys",
+          "objects": [{"name": "obj_k", "events": [
+            {"type": "keyboard", "subtype": 66, "asm": ""}, {"type": "keyboard", "subtype": 0, "asm": ""},
+            {"type": "keyboard", "subtype": 1, "asm": ""}, {"type": "keypress", "subtype": 66, "asm": ""},
+            {"type": "keypress", "subtype": 90, "asm": ""}, {"type": "keypress", "subtype": 0, "asm": ""},
+            {"type": "keypress", "subtype": 1, "asm": ""}, {"type": "keyrelease", "subtype": 65, "asm": ""},
+            {"type": "keyrelease", "subtype": 0, "asm": ""}, {"type": "keyrelease", "subtype": 1, "asm": ""}]},
+            {"name": "obj_p"}],
+          "rooms": [{"name": "rm", "instances": [{"object": "obj_k", "x": 0, "y": 0, "id": 100001},
+                                                 {"object": "obj_p", "x": 0, "y": 0, "id": 100002}]}]
+        })";
+    }
+};
+
+TEST_F(KeyPassTest, KeyEventsInKeyOrderThenTheAnyKeyEvents)
+{
+    struct Step {
+        void (*input)();
+        const char* events;
+    } steps[] = {
+        {[] { IO_OnKeyDown('A'); IO_OnKeyDown('B'); }, "5,66@100001 9,66@100001 5,1@100001 9,1@100001 10,0@100001"},
+        {[] { IO_OnKeyUp('A'); }, "10,65@100001 5,66@100001 5,1@100001 9,0@100001 10,1@100001"},
+        {[] { IO_OnKeyUp('B'); }, "5,0@100001 9,0@100001 10,1@100001"},
+        {[] {}, "5,0@100001 9,0@100001 10,0@100001"},
+        {[] { IO_OnKeyDown('Z'); }, "9,90@100001 5,1@100001 9,1@100001 10,0@100001"},
+        // Z released and pressed again within a frame, then the same with B: B's keyboard event
+        // clears Z before its turn.
+        {[] { IO_OnKeyUp('Z'); IO_OnKeyDown('Z'); }, "9,90@100001 5,1@100001 9,1@100001 10,1@100001"},
+        {[] {
+             IO_OnKeyUp('Z');
+             IO_OnKeyDown('Z');
+             IO_OnKeyDown('B');
+             g_onEvent = [](int32_t type, int32_t subtype) {
+                 if (type == 5 && subtype == 66) IO_ClearKey('Z');
+             };
+         }, "5,66@100001 9,66@100001 5,1@100001 9,1@100001 10,0@100001"},
+    };
+    Frame();
+    for (const Step& step : steps) {
+        step.input();
+        EXPECT_EQ(Frame(), step.events);
+    }
+}

@@ -265,7 +265,64 @@ TEST_F(IOStateTest, StateSetBeforeTheFirstFrameSurvivesIt)
     EXPECT_EQ(IO_GetLastKey(), 66);
 }
 
+// The keys the keyboard pass visits (IO_NextKeyWithState from 0 on) against the keys whose frame
+// entries are set, after each way the frame's key tables are written.
+std::vector<int32_t> KeysVisited()
+{
+    std::vector<int32_t> keys;
+    for (int32_t k = IO_NextKeyWithState(0); k < kIOKeyCount; k = IO_NextKeyWithState(k + 1)) keys.push_back(k);
+    return keys;
+}
+std::vector<int32_t> KeysWithState()
+{
+    std::vector<int32_t> keys;
+    for (int32_t k = 0; k < kIOKeyCount; ++k)
+        if (IO_KeyDown(k) || IO_KeyPressed(k) || IO_KeyReleased(k)) keys.push_back(k);
+    return keys;
+}
+
 bool g_shiftDown[2] = {};
+
+TEST_F(IOStateTest, KeysWithStateFollowEveryWriterOfTheTables)
+{
+    EXPECT_EQ(KeysVisited(), std::vector<int32_t>{});
+    IOWindowHooks h;
+    h.systemKeyDown = [](int32_t vk) { return vk == 161 && g_shiftDown[1]; };
+    IO_SetWindowHooks(h);
+    const struct Step {
+        const char* what;
+        void (*run)();
+        std::vector<int32_t> keys;
+    } steps[] = {
+        {"press A, held 63 (a word's end) and 64", [] { IO_OnKeyDown('A'); IO_OnKeyDown(63); IO_OnKeyDown(64); Frame(); }, {63, 64, 'A'}},
+        {"pending only", [] { IO_OnKeyDown(200); }, {63, 64, 'A'}},
+        {"held, 200 pressed", [] { Frame(); }, {63, 64, 'A', 200}},
+        {"A released", [] { IO_OnKeyUp('A'); Frame(); }, {63, 64, 'A', 200}},
+        {"release over", [] { Frame(); }, {63, 64, 200}},
+        {"a tap within a frame", [] { IO_OnKeyDown(255); IO_OnKeyUp(255); Frame(); }, {63, 64, 200, 255}},
+        {"cleared key", [] { IO_ClearKey(64); }, {63, 200, 255}},
+        {"set tables", [] { IO_SetKeyTables(9, false, true, false); IO_SetKeyTables(200, false, false, false); }, {9, 63, 255}},
+        {"next frame: 200 still held in the window", [] { Frame(); }, {63, 200}},
+        {"right shift from the system", [] { g_shiftDown[1] = true; IO_OnKeyDown(16); Frame(); }, {16, 63, 161, 200}},
+        {"its release", [] { g_shiftDown[1] = false; IO_OnKeyUp(16); Frame(); }, {16, 63, 161, 200}},
+        {"frame block", [] {
+             IO_SetKeyTables(100, true, false, true);
+             uint8_t block[kIOFrameBlockSize];
+             IO_WriteFrameBlock(block);
+             IO_ClearKeys();
+             IO_ReadFrameBlock(block);
+         }, {16, 63, 100, 161, 200}},
+        {"all cleared", [] { IO_ClearKeys(); Frame(); }, {}},
+        {"set before the first frame", [] { IO_Init(); IO_SetKeyTables(30, true, false, false); Frame(); }, {30}},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(KeysWithState(), step.keys) << step.what;
+        EXPECT_EQ(KeysVisited(), step.keys) << step.what;
+    }
+    EXPECT_EQ(IO_NextKeyWithState(31), kIOKeyCount);
+    EXPECT_EQ(IO_NextKeyWithState(-5), 30);
+}
 
 TEST_F(IOStateTest, LeftAndRightShiftFromTheSystemState)
 {
