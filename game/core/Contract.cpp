@@ -9,6 +9,7 @@
 #include "runner/code/CodeAccess.h"
 #include "runner/function/Function_Math.h"
 #include "runner/function/Function_Random.h"
+#include "runner/function/Function_Run.h"
 #include "runner/graphics/Colour.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/gc/GC.h"
@@ -25,6 +26,7 @@
 #include "runner/vm/VM_Errors.h"
 #include "runner/value/RealCast.h"
 #include "runner/value/ValueConvert.h"
+#include "runner/value/ValueText.h"
 
 namespace game {
 namespace {
@@ -410,6 +412,27 @@ double LengthdirY(double length, double direction) { return double(Builtin_Lengt
 void DrawPrimitiveBegin(double kind) { GR_Draw_Primitive_Begin(int32_t(Low32Of(kind)), -1); }
 void DrawVertex(double x, double y) { GR_Draw_Vertex(Real_ToFloat(x), Real_ToFloat(y)); }
 void DrawPrimitiveEnd() { GR_Draw_Primitive_End(); }
+
+void ShowDebugFormat(const Const& format, std::initializer_list<double> values)
+{
+    // Each number's text as the value printer writes it for a placeholder (the string built-in's
+    // argument texts), in a buffer of its own that grows only for a text past 32 bytes.
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (const double value : values) {
+        RValue number;
+        RValue_SetReal(&number, value);
+        char start[32];
+        start[0] = 0;
+        char* buffer = start;
+        char* cursor = start;
+        int32_t capacity = int32_t(sizeof start);
+        RValue_AppendText(&cursor, &buffer, &capacity, &number, start);
+        texts.emplace_back(buffer, size_t(cursor - buffer));
+        if (buffer != start) MemoryManager_Free(buffer);
+    }
+    DebugMessage_PrintText(Text_FormatPlaceholders(format.Text(), texts));
+}
 
 // For a target naming one instance by its id, the with's answer without its set-up: true, with the
 // instance it visits in *visit (null: none, the instance being gone, deactivated or not yet made).
