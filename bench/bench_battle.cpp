@@ -30,6 +30,10 @@
 //     clock: `update_ms` (input, update pass, collector)
 //     and `draw_ms` (the drawing pass), mean and p99; then 500 frames in blocks of 50 alternately
 //     without and with the HUD's instances visible: `hud_ms`, the difference of the mean draw.
+//     It runs in a fresh process, as a player's battle does: when another benchmark ran before it
+//     in this one, the frames are measured in a new process of this program and their figures
+//     brought back (the generator's draws the other took lay the map out differently, and its heap
+//     and ids are left behind).
 //     Targets: update and draw 3 ms or less each (p99 5 ms or less), the HUD 0.5 ms or less, no more
 //     instances at the fewest in the last 500 frames than in the first 500 (each object whose count
 //     rose is printed) and the same surfaces at the end. The weapons' own shots are left out of that
@@ -62,11 +66,13 @@
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -134,8 +140,12 @@ RValue& PlayerDamage(CInstance*, CInstance*, RValue& result, int argc, RValue** 
 // Room 0's boot video is stopped once: left running, its persistent loader asks for the cutscene
 // room a few steps later, and since these steps never carry a room change out, every update pass
 // after that ends at its first pass boundary (no Step event, no motion).
+// Whether a benchmark has used the game in this process: the battle frame is then measured in a
+// process of its own (see BM_BattleFrame).
+bool g_gameUsed = false;
 bool StartGame()
 {
+    g_gameUsed = true;
     static const bool started = benchgame::Start({"-fixedstep"}) && (game::Scenario_StopBoot(), true);
     return started;
 }
@@ -1235,13 +1245,27 @@ bool MakeFrameBattle()
     return n == kEnemies;
 }
 
-void BM_BattleFrame(benchmark::State& state, bool gl)
+// The figures of one measure of the battle frame, by name, and what stopped it or failed (empty:
+// nothing).
+struct FrameFigures {
+    std::vector<std::pair<std::string, double>> counters;
+    std::string error;
+    void Set(const char* name, double value) { counters.emplace_back(name, value); }
+    FrameFigures& Fail(const char* why)
+    {
+        error = why;
+        return *this;
+    }
+};
+
+FrameFigures RunBattleFrame(bool gl)
 {
-    if (!StartGame()) return state.SkipWithError("the game did not start");
-    if (!MakeFrameBattle()) return state.SkipWithError("the battle was not made");
+    FrameFigures figures;
+    if (!StartGame()) return figures.Fail("the game did not start");
+    if (!MakeFrameBattle()) return figures.Fail("the battle was not made");
     CGpuNullDevice* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
-    if (!gl && !null) return state.SkipWithError("not on the null device");
-    if (gl && (null || !GR_D3D_Device)) return state.SkipWithError("not on the GL device");
+    if (!gl && !null) return figures.Fail("not on the null device");
+    if (gl && (null || !GR_D3D_Device)) return figures.Fail("not on the GL device");
     Run_SetFrameCallback(&TimedStep);
     std::vector<double> frameWall;
     auto frame = [&] {
@@ -1251,7 +1275,7 @@ void BM_BattleFrame(benchmark::State& state, bool gl)
         if (gl) benchmark::DoNotOptimize(game::CallReal(Self(), nullptr, b_draw_getpixel, {0, 0}));
         if (g_frameTimes.recording) frameWall.push_back(WallSeconds() - t0);
     };
-    for (auto _ : state) {
+    {
         for (int f = 0; f < kWarmUp; ++f) frame();
         g_frameTimes = FrameTimes{};
         g_frameTimes.recording = true;
@@ -1317,27 +1341,119 @@ void BM_BattleFrame(benchmark::State& state, bool gl)
         std::printf("instances but the weapons' shots in the first and last 500 frames: %d to %d, %d to %d; surfaces %d -> %d; "
                     "a shot out of view for %d frames at the most\n",
                     fewest[0], most[0], fewest[1], most[1], surfaces0, surfaces1, shotOut);
-        state.counters["update_ms"] = Mean(timed.update) * 1e3;
-        state.counters["update_p99_ms"] = P99(timed.update) * 1e3;
-        state.counters["draw_ms"] = Mean(timed.draw) * 1e3;
-        state.counters["draw_p99_ms"] = P99(timed.draw) * 1e3;
-        state.counters["hud_ms"] = (hudOn - hudOff) * 1e3;
-        state.counters["frame_ms"] = Mean(timedWall) * 1e3;
-        state.counters["host_ms"] = Mean(host.alu);
+        figures.Set("update_ms", Mean(timed.update) * 1e3);
+        figures.Set("update_p99_ms", P99(timed.update) * 1e3);
+        figures.Set("draw_ms", Mean(timed.draw) * 1e3);
+        figures.Set("draw_p99_ms", P99(timed.draw) * 1e3);
+        figures.Set("hud_ms", (hudOn - hudOff) * 1e3);
+        figures.Set("frame_ms", Mean(timedWall) * 1e3);
+        figures.Set("host_ms", Mean(host.alu));
         if (null) {
-            state.counters["draws"] = draws;
-            state.counters["targets"] = targets;
+            figures.Set("draws", draws);
+            figures.Set("targets", targets);
         }
         if (fewest[1] > fewest[0] || surfaces1 != surfaces0) {
             for (const auto& [object, n] : InstancesByObject())
                 if (n > (before.count(object) ? before.at(object) : 0))
                     std::printf("object %d: %d instances before the timed frames, %d after\n", object, before.count(object) ? before.at(object) : 0, n);
-            state.SkipWithError("instances or surfaces grew over the run");
+            figures.error = "instances or surfaces grew over the run";
         } else if (shotOut > kShotOutFramesMax) {
-            state.SkipWithError("a weapon's shot outlived the clean-up of shots out of view");
+            figures.error = "a weapon's shot outlived the clean-up of shots out of view";
         }
     }
     Run_SetFrameCallback(nullptr);
+    return figures;
+}
+
+// The mode word of the process that measures the battle frame for a benchmark run after others.
+constexpr const char* kFrameAloneMode = "battle-frame-alone";
+
+// The battle frame measured in a new process of this program (`bench_battle battle-frame-alone
+// FD`): its printed lines go to this process's output, its figures come back through a pipe, one
+// "counter NAME VALUE" or "error TEXT" line each.
+FrameFigures RunBattleFrameAlone()
+{
+    FrameFigures figures;
+    int fds[2];
+    if (pipe(fds) != 0) return figures.Fail("no pipe for the battle frame's own process");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return figures.Fail("the battle frame's own process could not be started");
+    }
+    if (child == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execl("/proc/self/exe", "bench_battle", kFrameAloneMode, fd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) != 0;) {
+        if (n > 0) text.append(chunk, size_t(n));
+        else if (errno != EINTR) break;
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        char name[64];
+        double value;
+        if (line.rfind("error ", 0) == 0) figures.error = line.substr(6);
+        else if (std::sscanf(line.c_str(), "counter %63s %lf", name, &value) == 2) figures.Set(name, value);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) figures.error = "the battle frame's own process failed";
+    else if (figures.counters.empty() && figures.error.empty()) figures.error = "the battle frame's own process gave no figures";
+    return figures;
+}
+
+// The process side of RunBattleFrameAlone: the figures to the pipe `fd`.
+int BattleFrameAloneMain(const char* fd)
+{
+    const FrameFigures figures = RunBattleFrame(false);
+    std::fflush(stdout);
+    std::string text;
+    char line[160];
+    for (const auto& [name, value] : figures.counters) {
+        std::snprintf(line, sizeof line, "counter %s %.17g\n", name.c_str(), value);
+        text += line;
+    }
+    if (!figures.error.empty()) text += "error " + figures.error + "\n";
+    const int out = std::atoi(fd);
+    for (size_t at = 0; at < text.size();) {
+        const ssize_t n = write(out, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 1;
+        at += size_t(n);
+    }
+    close(out);
+    return 0;
+}
+
+// A battle frame measured after another benchmark of this process would measure that benchmark's
+// leftovers with it: the generator's draws it took (which lay the map out differently: other
+// scenery, another number of draws), its heap and the ids it used. A player's battle starts in a
+// fresh process, so the frame is measured in one when another benchmark ran first.
+void BM_BattleFrame(benchmark::State& state, bool gl)
+{
+    const bool fresh = !g_gameUsed;
+    for (auto _ : state) {
+        const FrameFigures figures = fresh || gl ? RunBattleFrame(gl) : RunBattleFrameAlone();
+        for (const auto& [name, value] : figures.counters) state.counters[name] = value;
+        if (!figures.error.empty()) {
+            state.SkipWithError(figures.error.c_str());
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -1349,6 +1465,7 @@ void RegisterMapBenchmarks();
 // per process.
 int main(int argc, char** argv)
 {
+    if (benchgame::TakeMode(argc, argv, kFrameAloneMode)) return argc > 1 ? BattleFrameAloneMain(argv[1]) : 2;
     const bool gl = benchgame::TakeMode(argc, argv, "egl");
     const std::string last = "/tmp/bench_battle_" + std::to_string(getpid()) + ".png";
     if (gl) {

@@ -28,7 +28,7 @@ Builtin b_collision_circle("collision_circle"), b_point_distance("point_distance
 Builtin b_irandom("irandom"), b_place_meeting("place_meeting"), b_audio_is_playing("audio_is_playing");
 Builtin b_audio_stop_sound("audio_stop_sound"), b_array_create("array_create"), b_animcurve_get_channel("animcurve_get_channel");
 Builtin b_animcurve_channel_evaluate("animcurve_channel_evaluate"), b_lengthdir_x("lengthdir_x"), b_lengthdir_y("lengthdir_y");
-Builtin b_show_debug_message("show_debug_message"), b_string("string"), b_round("round");
+Builtin b_round("round");
 Builtin b_object_is_ancestor("object_is_ancestor");
 Global ram_texture_size("ram_texture_size");
 Variable v_id("id"), v_alarm("alarm"), v_current_time("current_time"), v_image_xscale("image_xscale"), v_image_yscale("image_yscale");
@@ -533,8 +533,7 @@ void obj_arma_projetil_sanfona_step(CInstance* self, CInstance* other)
     Set(self, v_image_angle, evaluate(v_curva_rot));
     const double distance = GetReal(self, v_area_inicial) * evaluate(v_curva_movimento);
     Set(self, v_area_de_efeito, distance);
-    Call(self, other, b_show_debug_message,
-         {Call(self, other, b_string, {k::debug_sanfona, index, p, size, xscale, yscale})});
+    ShowDebugFormat(k::debug_sanfona, {index, p, size, xscale, yscale});
     Set(self, v_anim_index, index < end ? index + dt / 10000 : 0);
     const RValue player = Get(self, v_instancia_player);
     const double angle = GetReal(self, v_meu_angulo);

@@ -9,6 +9,7 @@
 #include "runner/code/CodeAccess.h"
 #include "runner/function/Function_Math.h"
 #include "runner/function/Function_Random.h"
+#include "runner/function/Function_Run.h"
 #include "runner/graphics/Colour.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/gc/GC.h"
@@ -25,6 +26,7 @@
 #include "runner/vm/VM_Errors.h"
 #include "runner/value/RealCast.h"
 #include "runner/value/ValueConvert.h"
+#include "runner/value/ValueText.h"
 
 namespace game {
 namespace {
@@ -410,6 +412,83 @@ double LengthdirY(double length, double direction) { return double(Builtin_Lengt
 void DrawPrimitiveBegin(double kind) { GR_Draw_Primitive_Begin(int32_t(Low32Of(kind)), -1); }
 void DrawVertex(double x, double y) { GR_Draw_Vertex(Real_ToFloat(x), Real_ToFloat(y)); }
 void DrawPrimitiveEnd() { GR_Draw_Primitive_End(); }
+
+namespace {
+
+// The placeholder substitution of a constant format for a number of values, worked out once: the
+// substitution reads only the format (a value's text is inserted as it is, never read again), so
+// its result is the format's pieces with value texts between them, the same for every call.
+struct FormatTemplate {
+    const char* format;
+    size_t values;
+    std::vector<std::string> pieces;  // one more than the slots
+    std::vector<size_t> slots;        // the value each gap takes
+};
+
+// The template of (format, values), made the first time by the substitution itself run with marker
+// texts (a byte the format never holds, then the value's number): null when the format holds that
+// byte, or has more placeholders than one byte can number, and the substitution runs every time.
+const FormatTemplate* TemplateOf(const char* format, size_t values)
+{
+    static std::vector<FormatTemplate> made;
+    for (const FormatTemplate& t : made)
+        if (t.format == format && t.values == values) return t.pieces.empty() ? nullptr : &t;
+    constexpr char kMark = '\x01';
+    FormatTemplate t{format, values, {}, {}};
+    if (values < 255 && !std::strchr(format, kMark)) {
+        std::vector<std::string> marks;
+        for (size_t i = 0; i < values; ++i) marks.push_back({kMark, char(i + 1)});
+        const std::string marked = Text_FormatPlaceholders(format, marks);
+        t.pieces.emplace_back();
+        for (size_t i = 0; i < marked.size(); ++i) {
+            if (marked[i] != kMark) {
+                t.pieces.back() += marked[i];
+                continue;
+            }
+            t.slots.push_back(size_t(uint8_t(marked[++i])) - 1);
+            t.pieces.emplace_back();
+        }
+    }
+    made.push_back(std::move(t));
+    return made.back().pieces.empty() ? nullptr : &made.back();
+}
+
+}  // namespace
+
+void ShowDebugFormat(const Const& format, std::initializer_list<double> values)
+{
+    // Each number's text as the value printer writes it for a placeholder (the string built-in's
+    // argument texts), in a buffer of its own that grows only for a text past 32 bytes.
+    std::string texts[16];
+    std::vector<std::string> more;
+    const size_t n = values.size();
+    if (n > 16) more.resize(n);
+    std::string* text = n > 16 ? more.data() : texts;
+    size_t k = 0;
+    for (const double value : values) {
+        RValue number;
+        RValue_SetReal(&number, value);
+        char start[32];
+        start[0] = 0;
+        char* buffer = start;
+        char* cursor = start;
+        int32_t capacity = int32_t(sizeof start);
+        RValue_AppendText(&cursor, &buffer, &capacity, &number, start);
+        text[k++].assign(buffer, size_t(cursor - buffer));
+        if (buffer != start) MemoryManager_Free(buffer);
+    }
+    const FormatTemplate* t = n > 0 ? TemplateOf(format.Text(), n) : nullptr;
+    if (!t) {
+        DebugMessage_PrintText(Text_FormatPlaceholders(format.Text(), std::vector<std::string>(text, text + n)));
+        return;
+    }
+    std::string line = t->pieces[0];
+    for (size_t i = 0; i < t->slots.size(); ++i) {
+        line += text[t->slots[i]];
+        line += t->pieces[i + 1];
+    }
+    DebugMessage_PrintText(line);
+}
 
 // For a target naming one instance by its id, the with's answer without its set-up: true, with the
 // instance it visits in *visit (null: none, the instance being gone, deactivated or not yet made).

@@ -260,6 +260,11 @@ void DrawPrimitiveBegin(double kind);
 void DrawVertex(double x, double y);
 void DrawPrimitiveEnd();
 
+// show_debug_message(string(format, values...)) with numbers for the values, as the game's debug
+// lines write it: the same line, printed by the same path (console, log files, the debugger's
+// events), without the two built-ins' calls and the string value made between them.
+void ShowDebugFormat(const Const& format, std::initializer_list<double> values);
+
 // with (target) { body }: runs body once per instance the target denotes (an object's instances,
 // its children's included, or one instance id), with self set to that instance and other to the
 // caller, as a unit's with-statement does. A target that denotes nothing (noone, a gone id, an

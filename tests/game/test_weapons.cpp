@@ -49,6 +49,23 @@ game::Variable w_afastar_speed("afastar_speed"), w_afastar_frenagem("afastar_tem
 game::Variable w_deram_dano("array_instancias_que_deram_dano"), w_duracao("duracao"), w_instancia_player("instancia_player");
 game::Variable w_instancia_arma("instancia_arma"), w_alarm("alarm"), w_instance_player("instance_player");
 game::Global w_players_n("multiplayer_n_jogadores");
+game::Builtin w_string("string"), w_show_debug_message("show_debug_message");
+const game::Const w_formats[] = {
+    game::Const{"anim_index: {0} | _value: {1} | _value_curva_scale: {2} | image_xscale: {3} | image_yscale: {4}"},
+    game::Const{"{1}{1} {0} {{0}} {5} { } {"},
+    game::Const{"no placeholder"},
+    game::Const{"\x01{0}\x01{2}"},
+    game::Const{"{0}................................................................................................................"
+                "................................................................................................................"
+                "................................................................................................................"
+                "................................................................................................................"
+                "................................................................................................................"
+                "................................................................................................................"
+                "................................................................................................................"
+                "................................................................................................................"
+                "................................................................................................................"
+                "................................................................................................................{1}"},
+};
 
 constexpr double kStep = 16667;
 
@@ -737,6 +754,49 @@ TEST_F(Weapons, WaveHoldsItsAngleAtZeroStepTimeAndEndsOnTheMillisecondClock)
         RunFrames(20);  // a third of a second of frames on the millisecond clock
         if (Exists(wave)) game::obj_arma_projetil_sanfona_step(Inst(wave), Inst(wave));
         EXPECT_FALSE(Exists(wave));
+    });
+}
+
+// The wave's per-step debug line goes out through the contract's direct path: for every format and
+// values below the console receives exactly what show_debug_message(string(format, values...))
+// gives it (numbers of every kind, placeholders repeated, escaped, without a value, none at all, a
+// format holding the byte the direct path marks its places with, and a line long enough to go out
+// in pieces), the first time and again, and the wave's step prints its line.
+TEST_F(Weapons, DebugLinesOfNumbersPrintAsTheBuiltinsPrintThem)
+{
+    Guard([] {
+        const double values[][5] = {{0, 1, -1, 2.5, 45},
+                                    {1.0 / 3, -0.0, 1e20, 123456789.125, 1e-7},
+                                    {std::nan(""), INFINITY, -INFINITY, 0.005, -2.675}};
+        // Each format with five values and with two (another substitution), three times each.
+        for (const auto& v : values)
+            for (const game::Const& format : w_formats) {
+                SCOPED_TRACE(std::string(format.Text()).substr(0, 40) + " / " + std::to_string(v[0]));
+                for (const bool five : {true, false}) {
+                    std::string ours, theirs;
+                    {
+                        CConsoleCapture console;
+                        if (five) game::ShowDebugFormat(format, {v[0], v[1], v[2], v[3], v[4]});
+                        else game::ShowDebugFormat(format, {v[3], v[4]});
+                        ours = console.Get();
+                    }
+                    {
+                        CConsoleCapture console;
+                        const RValue line = five ? game::Call(Self(), nullptr, w_string, {format, v[0], v[1], v[2], v[3], v[4]})
+                                                 : game::Call(Self(), nullptr, w_string, {format, v[3], v[4]});
+                        game::Call(Self(), nullptr, w_show_debug_message, {line});
+                        theirs = console.Get();
+                    }
+                    EXPECT_GT(ours.size(), 1u);
+                    EXPECT_EQ(ours.back(), '\n');
+                    EXPECT_EQ(ours, theirs) << (five ? "five values" : "two values");
+                }
+            }
+        const int32_t wave = Wave(Equip("AR002"));
+        CConsoleCapture console;
+        game::obj_arma_projetil_sanfona_step(Inst(wave), Inst(wave));
+        EXPECT_TRUE(console.Has("anim_index: ")) << console.Get();
+        EXPECT_TRUE(console.Has(" | image_yscale: ")) << console.Get();
     });
 }
 
