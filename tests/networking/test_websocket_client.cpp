@@ -13,6 +13,7 @@
 #include <openssl/sha.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -194,7 +195,9 @@ class SecureClient : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_ca = testing::TempDir() + "ws_test_ca.pem";
+        // One file per process: ctest runs each case as a process of its own, side by side, and each
+        // server makes its own certificate.
+        s_ca = testing::TempDir() + "ws_test_ca_" + std::to_string(getpid()) + ".pem";
         s_server = new TlsWebSocketServer(s_ca);
     }
     static void TearDownTestSuite()
