@@ -21,10 +21,18 @@ namespace {
 
 // A save area and settings folder of the run's own, emptied first, so that no earlier run's files
 // change it; the run draws on the GL device, whose own allocations are no leak of ours.
+// The running case's own home: ctest runs each case as a process of its own, side by side, so a
+// home shared by the cases would be emptied under another case's game.
+std::filesystem::path Home()
+{
+    return std::filesystem::path(KZ_TEST_BINARY_DIR) /
+           (std::string("game_exe_home_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
 std::string RunInFreshHome(const std::string& exe, const std::vector<std::string>& args, int* code,
                            std::vector<std::string> env = {})
 {
-    const std::filesystem::path home = std::filesystem::path(KZ_TEST_BINARY_DIR) / "game_exe_home";
+    const std::filesystem::path home = Home();
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
     std::filesystem::create_directories(home, ec);
@@ -150,7 +158,7 @@ TEST(GameExe, SaveScenarioSavesIntoTheSaveAreaAndLoadsItBack)
               "carreguei npc: CALANGO status: 1\ncarreguei npc: CARTOMANTE status: 0\n";
     EXPECT_EQ(out.substr(at, expected.size()), expected);
     bool saved = false;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(KZ_TEST_BINARY_DIR) / "game_exe_home"))
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Home()))
         saved = saved || e.path().filename() == "memory_card_01.zkordi";
     EXPECT_TRUE(saved);
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
@@ -171,7 +179,7 @@ TEST(GameExe, HudScenarioDayEndsInThePlanningRoom)
     ASSERT_EQ(std::sscanf(out.c_str() + planning, "ROOM 6 rm_planejamento %lld", &left), 1);
     EXPECT_NEAR(double(left - entered), 1200, 3) << "a 20 s day at 60 steps a second";
     EXPECT_EQ(Count(out, "ROOM "), 3u) << out;  // room 0, the battle, planning
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(KZ_TEST_BINARY_DIR) / "game_exe_home/data/zkordi/zKordis/memory_card_01.zkordi"));
+    EXPECT_TRUE(std::filesystem::exists(Home() / "data/zkordi/zKordis/memory_card_01.zkordi"));
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
 }
 
