@@ -1305,7 +1305,8 @@ TEST_F(VMCalls, WithOverAStructValueInEveryLoopMode)
 // script that returns from inside a with-statement (its environment frame still pushed), a method
 // value running with its target as self that calls such a script in turn, and a script that throws
 // from inside a with-statement to its caller's catch; in every loop mode, the caller then reads its
-// own self again. (A frame that changes neither leaves them as they are.)
+// own self again. (A frame that changes neither leaves them as they are, and so does a method whose
+// script has no code to run, which enters no frame.)
 TEST_F(VMCalls, SelfAndOtherComeBackFromCallsThatChangeThem)
 {
     KZObjectBase* me = Tagged("me");
@@ -1338,6 +1339,15 @@ TEST_F(VMCalls, SelfAndOtherComeBackFromCallsThatChangeThem)
                                "call.i try_end/0\npopz.v\npushi.e 1\nconv.i.v\nret.v\n"
                                "pushi.e 30001\npopz.i\n"
                                "popz.v\npush.v self.tag\nret.v\n"; // the caught value dropped: self's tag
+    // A method whose script has no code to run enters no frame: the caller keeps its self.
+    static VMCodeDesc nothing;
+    nothing.name = "nocode";
+    auto* e = new CScriptRef(0, VALUE_UNSET);
+    e->script = reinterpret_cast<CScript*>(&nothing);
+    VMTest_SetMember(me, "e", VMTest_Object(e));
+    VMScript& emptyCaller = Script("emptycaller", ".args 1\n"
+                                                  "push.v arguments.argument0\npush.v self.tgt\npush.v self.e\ncall.v 1\npopz.v\n"
+                                                  "push.v self.tag\nret.v\n");
     VMScript& probe = Script("selfcatcher", std::string(caught).replace(caught.find("CATCH"), 5, "0"));
     const int32_t off = MarkerOffset(probe, 30001) - 4;
     VMScript& catcher = Script("selfcatcher", std::string(caught).replace(caught.find("CATCH"), 5, std::to_string(off)));
@@ -1348,6 +1358,9 @@ TEST_F(VMCalls, SelfAndOtherComeBackFromCallsThatChangeThem)
             RValue r = Run(caller, me, {VMTest_Object(a)});
             EXPECT_STREQ(RValue_StringOrEmpty(&r), "amemeattme") << mn << " " << rep;
             RValue_Free(&r);
+            RValue n = Run(emptyCaller, me, {VMTest_Object(a)});
+            EXPECT_STREQ(RValue_StringOrEmpty(&n), "me") << mn << " " << rep;
+            RValue_Free(&n);
             RValue c = Run(catcher, me, {VMTest_Object(a)});
             EXPECT_STREQ(RValue_StringOrEmpty(&c), "me") << mn << " " << rep;
             RValue_Free(&c);
