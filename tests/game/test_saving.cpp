@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "game/core/Cipher.h"
 #include "game/core/Contract.h"
@@ -31,7 +32,8 @@ game::Builtin s_ini_read_string("ini_read_string"), s_ini_write_string("ini_writ
 game::Builtin s_json_stringify("json_stringify"), s_ini_read_real("ini_read_real"), s_date_create_datetime("date_create_datetime");
 
 
-const fs::path kHome = fs::path(KZ_TEST_BINARY_DIR) / "saving_home";
+// One home per process: ctest may run the suite's cases as processes of their own, side by side.
+const fs::path kHome = fs::path(KZ_TEST_BINARY_DIR) / ("saving_home_" + std::to_string(getpid()));
 
 class SavedGame : public GameFixture {
 protected:
@@ -51,6 +53,8 @@ protected:
     {
         StopGame();
         unsetenv("XDG_DATA_HOME");
+        std::error_code ec;
+        fs::remove_all(kHome, ec);
     }
     void SetUp() override { RemoveSave(); }
 
