@@ -174,6 +174,14 @@ public:
         KZ_FREE(old);
     }
 
+    // Grows once so that n entries fit without a rebuild on any of their insertions.
+    void Reserve(int32_t n)
+    {
+        int32_t cap = capacity;
+        while (cap < (1 << 30) && int32_t(float(cap) * 0.6f) < n) cap <<= 1;
+        if (cap != capacity) Rebuild(cap);
+    }
+
     // Empties the table, keeping its capacity.
     void Clear()
     {

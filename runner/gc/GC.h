@@ -212,6 +212,8 @@ struct GCState {
     // before the global object is made). They are roots of every collection until
     // GC_InitGameRoots moves them into the container.
     std::vector<KZObjectBase*> pendingRoots;
+    // Open GC_HoldRootCapacity brackets: the root table does not shrink while any is open.
+    int32_t rootCapacityHolds = 0;
 
     uint32_t epoch = 1;
     int32_t phase = 0;

@@ -1128,5 +1128,19 @@ void GC_RemovePermanentRoot(KZObjectBase* object)
     if (object->objectKind == OBJECT_KIND_INSTANCE && g_GCServices.destroyPhysics) g_GCServices.destroyPhysics(object);
     ObjectSet* set = g_pObjectContainer->set;
     set->Remove(object);
+    if (g_GC.rootCapacityHolds == 0 && set->count * 4 < set->capacity) set->ShrinkTo(8);
+}
+
+void GC_HoldRootCapacity(int32_t reserve)
+{
+    ++g_GC.rootCapacityHolds;
+    if (g_pObjectContainer && reserve > 0) g_pObjectContainer->set->Reserve(reserve);
+}
+
+void GC_ReleaseRootCapacity()
+{
+    if (g_GC.rootCapacityHolds <= 0) return;
+    if (--g_GC.rootCapacityHolds > 0 || !g_pObjectContainer) return;
+    ObjectSet* set = g_pObjectContainer->set;
     if (set->count * 4 < set->capacity) set->ShrinkTo(8);
 }

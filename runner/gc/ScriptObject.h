@@ -284,6 +284,12 @@ int32_t KZObjectBase_PoolCount(int32_t kind);
 // container exists (while the data file loads) are held aside and rooted when it is made.
 void GC_AddPermanentRoot(KZObjectBase* object);
 void GC_RemovePermanentRoot(KZObjectBase* object);
+// Brackets a swap of many permanent roots (a game load drops every room's instances and makes
+// the new ones): while held, removals leave the root table's capacity for the refill instead of
+// shrinking it step by step, and the table is grown once for `reserve` roots. Holds nest; when
+// the last one ends the table shrinks to fit what is left.
+void GC_HoldRootCapacity(int32_t reserve);
+void GC_ReleaseRootCapacity();
 
 // Value boxes.
 RValue* VarPool_Alloc();

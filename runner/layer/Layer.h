@@ -484,6 +484,10 @@ bool Room_ReadLayers(CRoom* room, uint32_t layerListOffset);
 void Room_CopyLayers(CRoom* destination, CRoom* source);
 // Destroys every layer of a room (nothing parked) and empties its maps.
 void Room_FreeLayers(CRoom* room);
+// Sizes the room's element and instance maps once for `instances` more instance elements (a
+// saved room announces its count before its instances are placed), so the placements that
+// follow do not rebuild them as they grow.
+void Room_ReserveLayerElements(CRoom* room, int32_t instances);
 // Reads one saved layer with its elements into the room. False on a truncated or malformed stream
 // (nothing of the layer is kept).
 bool Room_ReadSavedLayer(CRoom* room, IBuffer* buffer);

@@ -847,3 +847,11 @@ void Room_FreeLayers(CRoom* room)
     rl.dynamicByDepth.Clear();
     rl.elementCache = nullptr;
 }
+
+void Room_ReserveLayerElements(CRoom* room, int32_t instances)
+{
+    if (!room || instances <= 0) return;
+    RoomLayers& rl = room->layers;
+    rl.elementMap.Reserve(rl.elementMap.count + instances);
+    rl.instanceMap.Reserve(rl.instanceMap.count + instances);
+}

@@ -9,6 +9,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/file/FileResolve.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
@@ -356,7 +357,8 @@ struct Walk {
             Fail("a view port ends outside the int range");
     }
 
-    // The room record; *active and *deactivated get the instance counts.
+    // The room record; roomInstances gets its instance count (both lists).
+    int32_t roomInstances = 0;
     void Room()
     {
         SkipStr();
@@ -366,8 +368,10 @@ struct Walk {
         for (int v = 0; v < 8 && ok; ++v) View();
         const int32_t layers = Count("layer", 16);
         for (int32_t k = 0; k < layers && ok; ++k) Layer();
+        roomInstances = 0;
         for (int pass = 0; pass < 2 && ok; ++pass) {
             const int32_t n = Count("instance", 64);
+            if (ok) roomInstances += n;
             for (int32_t k = 0; k < n && ok; ++k) Instance();
         }
     }
@@ -375,6 +379,7 @@ struct Walk {
 
 // The header fields as read, applied once the walk is through.
 struct Header {
+    int32_t currentInstances = 0;  // instances of the current room, both lists
     int32_t room = -1, pending = -1, transition = 0, score = 0, lives = 0, cursor = -1, drawEnabled = 1;
     bool showScore = false, scoreSet = false, showLives = false, showHealth = false;
     double health = 0;
@@ -437,6 +442,7 @@ bool WalkStream(IBuffer* buffer, Header* h, std::string* why)
         if (present != 1) continue;
         if (k == h->room) currentPresent = true;
         w.Room();
+        if (k == h->room) h->currentInstances = w.roomInstances;
     }
     if (w.ok && !currentPresent) w.Fail("the saved current room " + std::to_string(h->room) + " is not in the save");
 
@@ -533,11 +539,17 @@ void DropLiveRooms()
     g_RunRoom = nullptr;
 }
 
-bool ApplyRooms(In& in, int32_t current)
+bool ApplyRooms(In& in, int32_t current, int32_t currentInstances)
 {
     const int32_t rooms = in.S32();
     Room_SetNextInstanceId(uint32_t(in.S32()));
     Room_SetSecondIdCounter(uint32_t(in.S32()));
+    // The old rooms' instances leave the root table and the new ones enter it: it keeps its
+    // capacity for the refill instead of shrinking and growing again through the swap.
+    struct RootHold {
+        explicit RootHold(int32_t n) { GC_HoldRootCapacity(n); }
+        ~RootHold() { GC_ReleaseRootCapacity(); }
+    } rootHold(currentInstances);
     DropLiveRooms();
     std::vector<CRoom*>& live = Run_LiveRooms();
     if (live.size() < size_t(Room_GetCount())) live.resize(size_t(Room_GetCount()), nullptr);
@@ -555,6 +567,7 @@ bool ApplyRooms(In& in, int32_t current)
             room->clearDisplayBuffer = record->clearDisplayBuffer;
         }
         const bool isCurrent = k == current;
+        if (isCurrent) Room_ReserveLayerElements(room, currentInstances);
         // Only the current room's instances enter the id table and their layers now.
         if (!CRoom::LoadFromBuffer(room, in.b, isCurrent)) {
             delete room;
@@ -731,7 +744,7 @@ bool GameSave_Apply(IBuffer* buffer)
     const char* failed = nullptr;
     if (!Variable_Global_Load(buffer)) failed = "globals";
     else if (!CameraManager::Load(buffer)) failed = "cameras";
-    else if (!ApplyRooms(in, h.room)) failed = "rooms";
+    else if (!ApplyRooms(in, h.room, h.currentInstances)) failed = "rooms";
     if (failed) {
         KZ_ERROR_PRINTF("Game load failed in the %s\n", failed);
         return false;

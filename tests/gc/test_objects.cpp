@@ -236,6 +236,41 @@ TEST_F(GCTest, PermanentRootContainerShrinksButNotBelowEight)
     for (KZObjectBase* r : roots) EXPECT_FALSE(Alive(r));
 }
 
+// A held root table keeps its capacity through a swap of every root (removals, then a refill
+// of the same size does not grow it again), stays rooted throughout, and shrinks to fit once the
+// last of nested holds ends.
+TEST_F(GCTest, HeldRootContainerKeepsItsCapacityThroughASwapAndShrinksAfter)
+{
+    std::vector<KZObjectBase*> first, second;
+    for (int i = 0; i < 300; ++i) {
+        first.push_back(NewStruct());
+        GC_AddPermanentRoot(first.back());
+    }
+    ObjectSet* set = g_pObjectContainer->set;
+    GC_HoldRootCapacity(0);
+    GC_HoldRootCapacity(1000);  // nested, and grows once for the reserve
+    const int32_t reserved = set->capacity;
+    EXPECT_GE(int32_t(float(reserved) * 0.6f), 1000);
+    for (KZObjectBase* r : first) GC_RemovePermanentRoot(r);
+    EXPECT_EQ(set->capacity, reserved);
+    for (int i = 0; i < 1000; ++i) {
+        second.push_back(NewStruct());
+        GC_AddPermanentRoot(second.back());
+    }
+    EXPECT_EQ(set->capacity, reserved);
+    GC_Collect(0);
+    for (KZObjectBase* r : second) EXPECT_TRUE(Alive(r));
+    for (KZObjectBase* r : second) GC_RemovePermanentRoot(r);
+    GC_ReleaseRootCapacity();
+    EXPECT_EQ(set->capacity, reserved);  // one hold still open
+    GC_ReleaseRootCapacity();
+    EXPECT_EQ(set->capacity, 8);
+    GC_ReleaseRootCapacity();  // an unmatched release is ignored
+    GC_Collect(0);
+    for (KZObjectBase* r : first) EXPECT_FALSE(Alive(r));
+    for (KZObjectBase* r : second) EXPECT_FALSE(Alive(r));
+}
+
 TEST_F(GCTest, AccessorPrototypeOfNativeClassReadsThroughGetter)
 {
     static int getterCalls = 0;
