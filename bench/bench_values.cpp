@@ -3,6 +3,7 @@
 // operators are on the hot path of compiled code.
 #include "runner/value/Compare.h"
 #include "runner/value/RValue.h"
+#include "runner/value/TextBuilder.h"
 #include "runner/value/ValueOps.h"
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -90,5 +91,24 @@ static void BM_ConcatShort(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ConcatShort);
+
+// Printing reals as a per-step debug line does: whole numbers, positions with fractions, small
+// ratios, negatives. The cost is in writing the digits (an integer routine and an exact
+// two-decimal routine), not in the text buffer.
+static void BM_PrintReals(benchmark::State& state)
+{
+    RValue values[8];
+    const double reals[8] = {512, -37, 1523.4567, -0.001, 0.125, 88.8849, -12345.678, 3.0e6};
+    for (int i = 0; i < 8; ++i) RValue_InitReal(&values[i], reals[i]);
+    TextBuilder b{};
+    for (auto _ : state) {
+        b.length = 0;
+        for (const RValue& v : values) TextBuilder_AppendValue(&b, &v);
+        benchmark::DoNotOptimize(b.text);
+    }
+    TextBuilder_Free(&b);
+    state.SetItemsProcessed(state.iterations() * 8);
+}
+BENCHMARK(BM_PrintReals);
 
 BENCHMARK_MAIN();

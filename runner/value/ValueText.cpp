@@ -2,11 +2,11 @@
 #include "runner/buffer/BufferCrc.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
+#include "runner/value/RealText.h"
 #include "runner/value/RealCast.h"
 #include "runner/value/ValueHooks.h"
 #include "runner/platform/MemoryManager.h"
-#include <cinttypes>
-#include <cmath>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -106,17 +106,8 @@ struct Printer {
 
 void Printer::PrintReal(double d)
 {
-    char text[400];
-    if (std::isnan(d)) {
-        Append("NaN");
-    } else if (std::isinf(d)) {
-        Append(d < 0 ? "-inf" : "inf");
-    } else {
-        int64_t whole = Real_TruncToInt64(d);
-        if (double(whole) == d) std::snprintf(text, sizeof text, "%" PRId64, whole);
-        else std::snprintf(text, sizeof text, "%.2f", d);
-        Append(text);
-    }
+    char text[kRealTextSize];
+    Append(text, size_t(Real_WriteText(text, d) - text));
 }
 
 void Printer::PrintArray(const RValue* v)
@@ -189,8 +180,7 @@ void Printer::PrintRef(const RValue* v)
     if (assetName) {
         Append(assetName);
     } else {
-        std::snprintf(text, sizeof text, "%d", index);
-        Append(text);
+        Append(text, size_t(std::to_chars(text, text + sizeof text, index).ptr - text));
     }
 }
 
@@ -226,12 +216,10 @@ void Printer::Print(const RValue* v)
         PrintObject(v);
         break;
     case VALUE_INT32:
-        std::snprintf(text, sizeof text, "%d", v->v32);
-        Append(text);
+        Append(text, size_t(std::to_chars(text, text + sizeof text, v->v32).ptr - text));
         break;
     case VALUE_INT64:
-        std::snprintf(text, sizeof text, "%" PRId64, v->v64);
-        Append(text);
+        Append(text, size_t(std::to_chars(text, text + sizeof text, v->v64).ptr - text));
         break;
     case VALUE_BOOL:
         Append(v->val != 0.0 ? "1" : "0");
