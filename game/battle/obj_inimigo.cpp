@@ -213,9 +213,18 @@ RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& resu
     RValue origem = Param(argc, args, 1);
     if (RValue_Kind(&origem) == VALUE_UNDEFINED) RValue_SetReal(&origem, kNoone);
     if (Real(origem) != kNoone) {
-        const RValue hits = Get(self, v_deram_dano);
+        // Read and grown in place: every counted hit of a crowded frame passes here, and array_push
+        // on the list is this store at its end (the list is the enemy's own: no copy on write).
+        RValue held;
+        const RValue* own = OwnIn(self, v_deram_dano);
+        if (!own) held = Get(self, v_deram_dano);
+        const RValue& hits = own ? *own : held;
         if (HitListHolds(hits, origem)) return result;
-        Call(self, other, b_array_push, {hits, origem});
+        if (RValue_Kind(&hits) == VALUE_ARRAY) {
+            StoreElement(hits, LengthOf(hits), origem);
+        } else {
+            Call(self, other, b_array_push, {hits, origem});
+        }
         HitNotes_Add(origem, int32_t(GetReal(self, v_id)));
     }
     const RValue& dano = Param(argc, args, 0);
