@@ -47,12 +47,11 @@ constexpr int kMatrixValues = 3 * 16;
 constexpr int kKeyValues = 5 + kMatrixValues + 3 + 3;
 using Key = std::array<double, kKeyValues>;
 
-// The kept copy: whose it is (the backdrop instance and the surface it holds in `fundo_guardado`),
+// The kept copy: whose it is (the backdrop instance, which holds the surface in `fundo_guardado`),
 // the key it was taken under, and the key of the last frame drawn (a copy is taken when two frames
 // running have one key).
 struct Kept {
     double owner = -1;
-    RValue surface;
     bool valid = false;
     bool lastKnown = false;
     Key key{};
@@ -146,7 +145,7 @@ void obj_planejamento_background_draw(CInstance* self, CInstance* other)
     }
     RValue kept = Get(self, v_fundo_guardado);
     const bool fits = SurfaceFits(self, other, kept, w, h);
-    if (k.valid && fits && key == k.key && Equal(kept, k.surface)) {
+    if (k.valid && fits && key == k.key) {
         Call(self, other, b_surface_copy, {target, 0, 0, kept});
         k.last = key;
         return;
@@ -161,7 +160,6 @@ void obj_planejamento_background_draw(CInstance* self, CInstance* other)
         }
         if (SurfaceFits(self, other, kept, w, h)) {
             Call(self, other, b_surface_copy, {kept, 0, 0, target});
-            k.surface = kept;
             k.key = key;
             k.valid = true;
         }
