@@ -291,17 +291,15 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     // few slots most calls have without a loop; only then are the kinds looked at one by one.
     static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
     auto kindAt = [calleeArgs](int32_t i) { return VM_Get<uint32_t>(calleeArgs + 16 * i + 12); };
+    // (Tests in a row, not a jump table: the few counts most calls have are told apart in a
+    // compare or two each.)
     uint32_t anyKind = 0;
-    switch (calleeArgc) {
-    case 0: break;
-    case 1: anyKind = kindAt(0); break;
-    case 2: anyKind = kindAt(0) | kindAt(1); break;
-    case 3: anyKind = kindAt(0) | kindAt(1) | kindAt(2); break;
-    case 4: anyKind = kindAt(0) | kindAt(1) | kindAt(2) | kindAt(3); break;
-    default:
+    if (calleeArgc == 1) anyKind = kindAt(0);
+    else if (calleeArgc == 3) anyKind = kindAt(0) | kindAt(1) | kindAt(2);
+    else if (calleeArgc == 2) anyKind = kindAt(0) | kindAt(1);
+    else
         for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
             anyKind |= VM_Get<uint32_t>(a + 12);
-    }
     if (__builtin_expect((anyKind & kKindMask) != 0, 0)) {
         uint64_t kinds = 0;
         for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
