@@ -160,8 +160,8 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
 // pointer (the frame record). The run's pc, start and instruction number are left to the caller:
 // the loop keeps them in locals, VM_CallScript sets them.
 //
-// A callee running the caller's own code (a recursion) leaves the run's code, buffer, dispatch ids
-// and trace name as they are: they already name it (a code record keeps its buffer for its life,
+// A callee running the caller's own code (a recursion) leaves the run's code, buffer and trace
+// name as they are: they already name it (a code record keeps its buffer for its life,
 // so the same record means the same buffer).
 //
 // The caller's self and other stay in the run, not in the record (see VMCallFrame), unless
@@ -200,7 +200,6 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
         run->code = script;
         run->buffer = buf;
         run->trace.name = script->name;
-        run->fastOps = VM_DispatchIds(buf);
     }
     run->frame = frame;
     run->args = reinterpret_cast<RValue*>(sp);
@@ -329,7 +328,6 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
         run->code = code;
         run->buffer = buf;
         run->trace.name = code->name;
-        run->fastOps = VM_DispatchIds(buf);
     }
     run->frame = callerRec;
     run->locals = VM_FRAME_GET(rec, locals);

@@ -1148,7 +1148,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     do {                                                                                                             \
         const VMBuffer* rb = run->buffer;                                                                            \
         code = rb->code;                                                                                             \
-        fastOps = run->fastOps;                                                                                      \
+        fastOps = VM_DispatchIds(rb);                                                                                \
         lv = ViewOf(run, rb);                                                                                        \
         VM_RELOAD_POSITION(rb);                                                                                      \
     } while (0)
@@ -1191,7 +1191,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_RELOAD_AFTER_BUILTIN()                                                                                    \
     do {                                                                                                             \
         const VMBuffer* rb = run->buffer;                                                                            \
-        if (__builtin_expect(rb->code != code || !lv.Shows(rb) || run->fastOps != fastOps ||                         \
+        if (__builtin_expect(rb->code != code || !lv.Shows(rb) || VM_DispatchIds(rb) != fastOps ||                   \
                                  factsEpoch != g_VMCallTargetEpoch,                                                  \
                              0)) {                                                                                   \
             VM_RELOAD_ALL();                                                                                         \
@@ -2166,7 +2166,7 @@ L_CALL_BUILTIN: {
     do {                                                                                                             \
         if ((t) != (callerCode)) {                                                                                   \
             code = (tb)->code;                                                                                       \
-            fastOps = run->fastOps;                                                                                  \
+            fastOps = VM_DispatchIds(tb);                                                                            \
             lv.SetBuffer(tb);                                                                                        \
         }                                                                                                            \
         lv.slots = run->localSlots;                                                                                  \
@@ -3260,7 +3260,7 @@ set_branch: {
         if ((rs).switched) {                                                                                         \
             const VMBuffer* rb = run->buffer;                                                                        \
             code = rb->code;                                                                                         \
-            fastOps = run->fastOps;                                                                                  \
+            fastOps = VM_DispatchIds(rb);                                                                            \
             lv.SetBuffer(rb);                                                                                        \
         }                                                                                                            \
         lv.slots = run->localSlots;                                                                                  \
