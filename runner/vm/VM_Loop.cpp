@@ -3267,9 +3267,9 @@ set_branch: {
         pc = (rs).pc;                                                                                                \
         start = pc;                                                                                                  \
     } while (0)
-// A frame the inline return may pop: a called script's (at a positive depth the current record is
-// a call frame, never a run's bottom one), intact.
-#define VM_CALL_FRAME_OK(rec) (run->callDepth > 0 && VM_FRAME_GET(rec, magic) == kVMFrameMagic)
+// A frame the inline return may pop: a called script's, intact (a run's bottom record, the only
+// one naming no caller's code, ends the run instead).
+#define VM_CALL_FRAME_OK(rec) (VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, code) != nullptr)
 L_RET: {
     // ret.v in a called script: the frame is popped here and the returned value ends where the
     // callee's uppermost argument slot ended. At a run's outermost level (the run ends) and on a
@@ -3343,9 +3343,10 @@ L_ARITH_RET: {
 }
 L_CODE_END: {
     // A called script's code has ended without ret: the real 0 is its result. At a run's outermost
-    // level the run ends.
+    // level the run ends, and so does a run an error sent to its code's end with its depth cleared
+    // (a watch evaluation's, VM_Fatal) whatever frames it still has.
     uint8_t* rec = run->frame;
-    if (VM_CALL_FRAME_OK(rec)) {
+    if (run->callDepth > 0 && VM_CALL_FRAME_OK(rec)) {
         VMResume resume;
         sp = VM_LeaveFrame(run, rec, &resume) - 16;
         VM_PutReal(sp, 0.0);
