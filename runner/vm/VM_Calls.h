@@ -167,17 +167,21 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
 // The caller's self and other stay in the run, not in the record (see VMCallFrame), unless
 // KeepSelf: a call that runs the callee with another self and other (a method's target, newSelf
 // and newOther) has the record keep the caller's, and the callee's set here.
-template <bool RoomMade = false, bool KeepSelf = false>
+//
+// CodeSwitched: the caller already made the run's code, buffer and trace name the callee's (with
+// its own copies, in one test), and passes the code it ran as callerCodeGiven.
+template <bool RoomMade = false, bool KeepSelf = false, bool CodeSwitched = false>
 __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf,
                                                              int32_t argc, uint8_t* sp, int32_t pc, KZObjectBase* locals,
-                                                             KZObjectBase* newSelf = nullptr, KZObjectBase* newOther = nullptr)
+                                                             KZObjectBase* newSelf = nullptr, KZObjectBase* newOther = nullptr,
+                                                             VMCodeDesc* callerCodeGiven = nullptr)
 {
     // The one room check of the frame: the deepest layout its code reaches, plus the margin (a
     // recursion too deep for the stack's limit raises the overflow error there).
     if (!RoomMade && __builtin_expect(sp - run->stack < buf->stackNeed, 0)) sp = VM_EnsureStack(sp, run, buf->stackNeed);
     uint8_t* frame = sp - kVMFrameSize;
     KZObjectBase* self = run->self;
-    VMCodeDesc* callerCode = run->code;
+    VMCodeDesc* callerCode = CodeSwitched ? callerCodeGiven : run->code;
     VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, pc, pc);
     VM_FRAME_PUT(frame, argc, run->argc);
@@ -196,7 +200,7 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     // The caller's dense locals (see VMExec::localSlots).
     VM_FRAME_PUT(frame, reserved1, uint64_t(reinterpret_cast<uintptr_t>(run->localSlots)));
 
-    if (script != callerCode) {
+    if (!CodeSwitched && script != callerCode) {
         run->code = script;
         run->buffer = buf;
         run->trace.name = script->name;
@@ -252,6 +256,7 @@ inline void VM_FrameKeepSelf(VMExec* run)
 struct VMResume {
     int32_t pc;    // the caller's resume offset (not written to the run: the loop keeps it in a local)
     bool switched; // the caller's code is not the callee's: the run's code fields changed
+    VMCodeDesc* code; // the caller's code (the pop's CodeLeft: the run's code fields still the callee's)
 };
 
 // Pops the run's current call frame (a call frame, not a run's bottom record, with a good magic):
@@ -263,6 +268,10 @@ struct VMResume {
 // The local-box cache keeps its entries unless the callee's locals object is freed: the caller's
 // locals lived on through the call (its frame held them), so its entries are still good, and
 // entries of the callee's locals can no longer match once the caller's object is current.
+//
+// CodeLeft: the run's code, buffer and trace name are left as the callee's, resume->code naming the
+// caller's (switched is not set): whoever pops switches them with its own copies, in one test.
+template <bool CodeLeft = false>
 __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_t* rec, VMResume* resume)
 {
     int32_t calleeArgc = run->argc;
@@ -322,8 +331,9 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
         self = run->self;
     }
     resume->pc = VM_FRAME_GET(rec, pc);
-    resume->switched = code != run->code;
-    if (resume->switched) {
+    if (CodeLeft) {
+        resume->code = code;
+    } else if ((resume->switched = code != run->code)) {
         VMBuffer* buf = code->buffer;
         run->code = code;
         run->buffer = buf;
