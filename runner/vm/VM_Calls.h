@@ -160,24 +160,28 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
 // pointer (the frame record). The run's pc, start and instruction number are left to the caller:
 // the loop keeps them in locals, VM_CallScript sets them.
 //
-// A callee running the caller's own code (a recursion) leaves the run's code, buffer, dispatch ids
-// and trace name as they are: they already name it (a code record keeps its buffer for its life,
+// A callee running the caller's own code (a recursion) leaves the run's code, buffer and trace
+// name as they are: they already name it (a code record keeps its buffer for its life,
 // so the same record means the same buffer).
 //
 // The caller's self and other stay in the run, not in the record (see VMCallFrame), unless
 // KeepSelf: a call that runs the callee with another self and other (a method's target, newSelf
 // and newOther) has the record keep the caller's, and the callee's set here.
-template <bool RoomMade = false, bool KeepSelf = false>
+//
+// CodeSwitched: the caller already made the run's code, buffer and trace name the callee's (with
+// its own copies, in one test), and passes the code it ran as callerCodeGiven.
+template <bool RoomMade = false, bool KeepSelf = false, bool CodeSwitched = false>
 __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf,
                                                              int32_t argc, uint8_t* sp, int32_t pc, KZObjectBase* locals,
-                                                             KZObjectBase* newSelf = nullptr, KZObjectBase* newOther = nullptr)
+                                                             KZObjectBase* newSelf = nullptr, KZObjectBase* newOther = nullptr,
+                                                             VMCodeDesc* callerCodeGiven = nullptr)
 {
     // The one room check of the frame: the deepest layout its code reaches, plus the margin (a
     // recursion too deep for the stack's limit raises the overflow error there).
     if (!RoomMade && __builtin_expect(sp - run->stack < buf->stackNeed, 0)) sp = VM_EnsureStack(sp, run, buf->stackNeed);
     uint8_t* frame = sp - kVMFrameSize;
     KZObjectBase* self = run->self;
-    VMCodeDesc* callerCode = run->code;
+    VMCodeDesc* callerCode = CodeSwitched ? callerCodeGiven : run->code;
     VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, pc, pc);
     VM_FRAME_PUT(frame, argc, run->argc);
@@ -196,11 +200,10 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     // The caller's dense locals (see VMExec::localSlots).
     VM_FRAME_PUT(frame, reserved1, uint64_t(reinterpret_cast<uintptr_t>(run->localSlots)));
 
-    if (script != callerCode) {
+    if (!CodeSwitched && script != callerCode) {
         run->code = script;
         run->buffer = buf;
         run->trace.name = script->name;
-        run->fastOps = VM_DispatchIds(buf);
     }
     run->frame = frame;
     run->args = reinterpret_cast<RValue*>(sp);
@@ -253,6 +256,7 @@ inline void VM_FrameKeepSelf(VMExec* run)
 struct VMResume {
     int32_t pc;    // the caller's resume offset (not written to the run: the loop keeps it in a local)
     bool switched; // the caller's code is not the callee's: the run's code fields changed
+    VMCodeDesc* code; // the caller's code (the pop's CodeLeft: the run's code fields still the callee's)
 };
 
 // Pops the run's current call frame (a call frame, not a run's bottom record, with a good magic):
@@ -264,6 +268,10 @@ struct VMResume {
 // The local-box cache keeps its entries unless the callee's locals object is freed: the caller's
 // locals lived on through the call (its frame held them), so its entries are still good, and
 // entries of the callee's locals can no longer match once the caller's object is current.
+//
+// CodeLeft: the run's code, buffer and trace name are left as the callee's, resume->code naming the
+// caller's (switched is not set): whoever pops switches them with its own copies, in one test.
+template <bool CodeLeft = false>
 __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_t* rec, VMResume* resume)
 {
     int32_t calleeArgc = run->argc;
@@ -291,17 +299,15 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     // few slots most calls have without a loop; only then are the kinds looked at one by one.
     static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
     auto kindAt = [calleeArgs](int32_t i) { return VM_Get<uint32_t>(calleeArgs + 16 * i + 12); };
+    // (Tests in a row, not a jump table: the few counts most calls have are told apart in a
+    // compare or two each.)
     uint32_t anyKind = 0;
-    switch (calleeArgc) {
-    case 0: break;
-    case 1: anyKind = kindAt(0); break;
-    case 2: anyKind = kindAt(0) | kindAt(1); break;
-    case 3: anyKind = kindAt(0) | kindAt(1) | kindAt(2); break;
-    case 4: anyKind = kindAt(0) | kindAt(1) | kindAt(2) | kindAt(3); break;
-    default:
+    if (calleeArgc == 1) anyKind = kindAt(0);
+    else if (calleeArgc == 3) anyKind = kindAt(0) | kindAt(1) | kindAt(2);
+    else if (calleeArgc == 2) anyKind = kindAt(0) | kindAt(1);
+    else
         for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
             anyKind |= VM_Get<uint32_t>(a + 12);
-    }
     if (__builtin_expect((anyKind & kKindMask) != 0, 0)) {
         uint64_t kinds = 0;
         for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
@@ -325,13 +331,13 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
         self = run->self;
     }
     resume->pc = VM_FRAME_GET(rec, pc);
-    resume->switched = code != run->code;
-    if (resume->switched) {
+    if (CodeLeft) {
+        resume->code = code;
+    } else if ((resume->switched = code != run->code)) {
         VMBuffer* buf = code->buffer;
         run->code = code;
         run->buffer = buf;
         run->trace.name = code->name;
-        run->fastOps = VM_DispatchIds(buf);
     }
     run->frame = callerRec;
     run->locals = VM_FRAME_GET(rec, locals);

@@ -1677,7 +1677,6 @@ inline void StartRun(VMExec& run, VMCodeDesc* code, VMBuffer* buf, KZObjectBase*
     run.pc = buf->entryOffset;
     run.callDepth = 0;
     run.tryHead = nullptr;
-    run.fastOps = VM_DispatchIds(buf);
     run.instr = buf->offsetMap[run.pc >> 2];
     run.prev = g_pCurrentExec;
     if (g_pCurrentExec) g_pCurrentExec->next = &run;

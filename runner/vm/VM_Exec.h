@@ -353,7 +353,8 @@ struct VMExec {
     // records of a frame at distance d from the stack top are the leading ones whose stackDistance
     // is at least d (VM_FrameTries).
     VMTryRecord* tryHead = nullptr;
-    uint8_t* fastOps = nullptr; // the buffer's dispatch ids by byte offset (VM_DispatchIds)
+    // (The dispatch ids the loop follows are the buffer's, VM_DispatchIds(buffer): the run keeps no
+    // copy for a call or return to write.)
     // The current frame's locals as dense slots laid out by the buffer's localIds (the frame's own
     // slots on the locals stack, or the locals object's slot array), or null when the frame's locals
     // are reached by id through the object's variable map (no locals, or a caller's locals object

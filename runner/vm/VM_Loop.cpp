@@ -1148,7 +1148,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     do {                                                                                                             \
         const VMBuffer* rb = run->buffer;                                                                            \
         code = rb->code;                                                                                             \
-        fastOps = run->fastOps;                                                                                      \
+        fastOps = VM_DispatchIds(rb);                                                                                \
         lv = ViewOf(run, rb);                                                                                        \
         VM_RELOAD_POSITION(rb);                                                                                      \
     } while (0)
@@ -1191,7 +1191,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_RELOAD_AFTER_BUILTIN()                                                                                    \
     do {                                                                                                             \
         const VMBuffer* rb = run->buffer;                                                                            \
-        if (__builtin_expect(rb->code != code || !lv.Shows(rb) || run->fastOps != fastOps ||                         \
+        if (__builtin_expect(rb->code != code || !lv.Shows(rb) || VM_DispatchIds(rb) != fastOps ||                   \
                                  factsEpoch != g_VMCallTargetEpoch,                                                  \
                              0)) {                                                                                   \
             VM_RELOAD_ALL();                                                                                         \
@@ -2160,15 +2160,23 @@ L_CALL_BUILTIN: {
     VM_RELOAD_AFTER_BUILTIN();
     VM_NEXT();
 }
-// After an inline call: the callee's code arrays (unless it runs the caller's code) and its dense
-// locals, from its entry offset.
-#define VM_ENTER_CALLEE(t, tb, callerCode)                                                                           \
+// Before an inline call's frame is pushed (VM_EnterFrame<.., CodeSwitched>): the run's code fields
+// and the loop's code arrays become the callee's, in one test (a callee running the caller's code
+// keeps them).
+#define VM_SWITCH_TO_CALLEE(t, tb, callerCode)                                                                       \
     do {                                                                                                             \
         if ((t) != (callerCode)) {                                                                                   \
+            run->code = (t);                                                                                         \
+            run->buffer = (tb);                                                                                      \
+            run->trace.name = (t)->name;                                                                             \
             code = (tb)->code;                                                                                       \
-            fastOps = run->fastOps;                                                                                  \
+            fastOps = VM_DispatchIds(tb);                                                                            \
             lv.SetBuffer(tb);                                                                                        \
         }                                                                                                            \
+    } while (0)
+// After an inline call: the callee's dense locals, from its entry offset.
+#define VM_ENTER_CALLEE(t, tb, callerCode)                                                                           \
+    do {                                                                                                             \
         lv.slots = run->localSlots;                                                                                  \
         pc = (tb)->entryOffset;                                                                                      \
         start = pc;                                                                                                  \
@@ -2192,7 +2200,8 @@ L_CALL_SCRIPT: {
         if (tb && !g_VMTrace && sp - run->stack >= tb->stackNeed) {
             VMCodeDesc* t = site.target;
             VMCodeDesc* callerCode = run->code;
-            sp = VM_EnterFrame<true>(run, t, tb, int32_t(word & 0xFFFF), sp, pc, nullptr);
+            VM_SWITCH_TO_CALLEE(t, tb, callerCode);
+            sp = VM_EnterFrame<true, false, true>(run, t, tb, int32_t(word & 0xFFFF), sp, pc, nullptr, nullptr, nullptr, callerCode);
             VM_ENTER_CALLEE(t, tb, callerCode);
             VM_NEXT_KEEP();
         }
@@ -2222,7 +2231,8 @@ L_CALL_V: {
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
             VMCodeDesc* callerCode = run->code;
-            sp = VM_EnterFrame<true, true>(run, t, tb, n, sp, pc, nullptr, to, newOther);
+            VM_SWITCH_TO_CALLEE(t, tb, callerCode);
+            sp = VM_EnterFrame<true, true, true>(run, t, tb, n, sp, pc, nullptr, to, newOther, callerCode);
             VM_ENTER_CALLEE(t, tb, callerCode);
             VM_NEXT_KEEP();
         }
@@ -3251,25 +3261,30 @@ set_branch: {
     VM_NEXT();
 }
 // Calls and returns.
-// After an inline return the caller goes on at its saved offset. Only what the pop changed is
-// taken again: the code arrays when the caller's code is not the callee's (a recursion keeps
-// them), the dense locals always (each frame has its own). The stack pointer ends above where it
+// After an inline return the caller goes on at its saved offset. The pop (VM_LeaveFrame<true>) left
+// the run's code fields as the callee's: they and the loop's code arrays become the caller's here
+// when its code is not the callee's (a recursion keeps them), in one test; the dense locals are
+// taken again always (each frame has its own). The stack pointer ends above where it
 // was, so the room below it needs no new check.
 #define VM_RESUME_CALLER(rs)                                                                                         \
     do {                                                                                                             \
-        if ((rs).switched) {                                                                                         \
-            const VMBuffer* rb = run->buffer;                                                                        \
+        if ((rs).code != run->code) {                                                                                \
+            VMCodeDesc* rc = (rs).code;                                                                              \
+            VMBuffer* rb = rc->buffer;                                                                               \
+            run->code = rc;                                                                                          \
+            run->buffer = rb;                                                                                        \
+            run->trace.name = rc->name;                                                                              \
             code = rb->code;                                                                                         \
-            fastOps = run->fastOps;                                                                                  \
+            fastOps = VM_DispatchIds(rb);                                                                            \
             lv.SetBuffer(rb);                                                                                        \
         }                                                                                                            \
         lv.slots = run->localSlots;                                                                                  \
         pc = (rs).pc;                                                                                                \
         start = pc;                                                                                                  \
     } while (0)
-// A frame the inline return may pop: a called script's (at a positive depth the current record is
-// a call frame, never a run's bottom one), intact.
-#define VM_CALL_FRAME_OK(rec) (run->callDepth > 0 && VM_FRAME_GET(rec, magic) == kVMFrameMagic)
+// A frame the inline return may pop: a called script's, intact (a run's bottom record, the only
+// one naming no caller's code, ends the run instead).
+#define VM_CALL_FRAME_OK(rec) (VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, code) != nullptr)
 L_RET: {
     // ret.v in a called script: the frame is popped here and the returned value ends where the
     // callee's uppermost argument slot ended. At a run's outermost level (the run ends) and on a
@@ -3283,7 +3298,7 @@ L_RET: {
         // register through the pop.
         const uint8_t* item = sp;
         VMResume resume;
-        sp = VM_LeaveFrame(run, rec, &resume) - 16;
+        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
         VM_Move16(sp, item);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3296,7 +3311,7 @@ L_EXIT: {
     if (VM_CALL_FRAME_OK(rec)) {
         VM_STEP(4);
         VMResume resume;
-        sp = VM_LeaveFrame(run, rec, &resume) - 16;
+        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
         VM_PutUndefined(sp);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3316,7 +3331,7 @@ L_ARG_RET: {
         // so it is copied across afterwards, as ret's item is.
         const uint8_t* item = reinterpret_cast<const uint8_t*>(&run->args[k]);
         VMResume resume;
-        sp = VM_LeaveFrame(run, rec, &resume) - 16;
+        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
         VM_Move16(sp, item);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3334,7 +3349,7 @@ L_ARITH_RET: {
         uint32_t op = word >> 24;
         double z = ArithReals(op, x, y);
         VMResume resume;
-        sp = VM_LeaveFrame(run, rec, &resume) - 16;
+        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
         VM_PutReal(sp, z);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3343,11 +3358,12 @@ L_ARITH_RET: {
 }
 L_CODE_END: {
     // A called script's code has ended without ret: the real 0 is its result. At a run's outermost
-    // level the run ends.
+    // level the run ends, and so does a run an error sent to its code's end with its depth cleared
+    // (a watch evaluation's, VM_Fatal) whatever frames it still has.
     uint8_t* rec = run->frame;
-    if (VM_CALL_FRAME_OK(rec)) {
+    if (run->callDepth > 0 && VM_CALL_FRAME_OK(rec)) {
         VMResume resume;
-        sp = VM_LeaveFrame(run, rec, &resume) - 16;
+        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
         VM_PutReal(sp, 0.0);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3502,6 +3518,7 @@ L_GLB_ARITH_K: {
 #undef VM_RESUME_CALLER
 #undef VM_CALL_FRAME_OK
 #undef VM_ENTER_CALLEE
+#undef VM_SWITCH_TO_CALLEE
 #undef VM_NEXT
 #undef VM_NEXT_KEEP
 #undef VM_PUSH_CONSTANT_AT_PC

@@ -194,6 +194,39 @@ TEST_F(VMCalls, ScriptWithoutByteCodeKeepsTheStackBalanced)
     EXPECT_STREQ(RValue_StringOrEmpty(&r), "x");
 }
 
+// The return lets go of what every argument slot holds, whatever the count (each count takes its
+// own way through the return's test of the argument kinds): a string passed as the last of 1 to 6
+// arguments, the others reals, is released once per call, by each of the inline return steps
+// (ret.v, exit, an argument returned, an arithmetic result returned) in every loop.
+TEST_F(VMCalls, EveryArgumentCountLetsGoOfItsLastArgument)
+{
+    const char* bodies[] = {"pushi.e 1\nconv.i.v\nret.v\n", "exit.e\n", "push.v arguments.argument0\nret.v\n",
+                            "push.v arguments.argument0\npush.v arguments.argument0\nmul.v.v\nret.v\n"};
+    RValue text;
+    RValue_InitString(&text, "last");
+    SharedString* str = text.str;
+    for (int n = 1; n <= 6; ++n) {
+        for (const char* body : bodies) {
+            // (The product needs a real first argument: with one argument, the string is the first.)
+            if (n == 1 && strstr(body, "mul")) continue;
+            Script("callee", (".args " + std::to_string(n) + "\n" + body).c_str());
+            std::string code = "pushi.e 0\nconv.i.v\npop.v.v local.i\ntop:\npush.v arguments.argument0\n";
+            for (int k = 1; k < n; ++k) code += "push.v arguments.argument1\n";
+            code += "call.i callee/" + std::to_string(n) +
+                    "\npopz.v\npushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
+                    "pushloc.v i\npushi.e 3\nconv.i.v\nset.v.v lt\nbt top\npushi.e 7\nconv.i.v\nret.v\n";
+            for (VMLoopMode mode : kVMLoopModes) {
+                VMTest_SetLoopMode(mode);
+                RValue r = Run(Script("caller", code.c_str()), nullptr, {text, VMTest_Real(1.5)});
+                EXPECT_EQ(r.val, 7) << n << " " << body << " (" << VMTest_LoopModeName(mode) << ")";
+                EXPECT_EQ(str->count.load(), 1) << n << " " << body << " (" << VMTest_LoopModeName(mode) << ")";
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&text);
+}
+
 // Calls repeated from one call site take the loop's inline call and return steps. Their results
 // (a string argument handed back, a string made in the callee, undefined from exit and ret.e, a
 // string sum, the real 0 of a script that ends without ret, arguments padded to the declared count)
