@@ -1,4 +1,5 @@
 #include "runner/gc/ScriptArray.h"
+#include "runner/gc/HolderPool.h"
 #include <algorithm>
 #include "runner/value/Error.h"
 #include "runner/gc/GC.h"
@@ -215,7 +216,7 @@ bool Array_IsPropertyAccessor(const RValue* v) { return HoldsAccessor(v); }
 
 ScriptArray* Array_Create()
 {
-    auto* holder = new GCArrayThing();
+    GCArrayThing* holder = HolderPool_Take();
     ScriptArray* a = holder->array;
     if (g_ArrayCopyOnWrite) {
         a->count = 1;
