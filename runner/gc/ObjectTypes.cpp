@@ -262,9 +262,13 @@ std::atomic<int32_t> g_holderPoolCount{0};
 GCArrayThing* HolderPool_Take()
 {
     PointerStack<GCArrayThing>& pool = g_holderPool;
-    if (!pool.count) return new GCArrayThing();
+    // (Off the main thread, already warned about, the pool is not touched.)
+    if (!pool.count || !GC_KnownMainThread()) return new GCArrayThing();
     GCArrayThing* h = pool.items[--pool.count];
+    // Pooled holders are cold: the one four takes ahead is fetched now, and the record of the one
+    // two takes ahead (its holder has arrived by then).
     if (pool.count >= 4) __builtin_prefetch(pool.items[pool.count - 4], 1);
+    if (pool.count >= 2) __builtin_prefetch(pool.items[pool.count - 2]->array, 1);
     g_holderPoolCount.store(pool.count, std::memory_order_relaxed);
     // The state a new holder has (the record was emptied by HolderPool_Return).
     h->className = nullptr;
@@ -276,7 +280,7 @@ GCArrayThing* HolderPool_Take()
     h->defaultKind = VALUE_UNSET;
     h->flags = kObjFlagExtensible;
     h->objectKind = OBJECT_KIND_ARRAY_HOLDER;
-    GC_RegisterObject(h);
+    GC_RegisterObjectInline(h); // (the main-thread check was made above)
     return h;
 }
 

@@ -233,7 +233,10 @@ ScriptArray* Array_MakeValue(RValue* value, KZObjectBase* container)
     value->flags = 0;
     value->kind = VALUE_ARRAY;
     a->owner = Array_CurrentOwner;
-    GC_WriteBarrier(container ? container : GC_GetGlobalObject(), a->holder);
+    // The barrier's common answer inline (a new holder is no older than its container outside
+    // marking): the call is for the rest.
+    KZObjectBase* into = container ? container : GC_GetGlobalObject();
+    if (!into || !GC_KnownMainThread() || !GC_WriteBarrierDone(into, a->holder, GC_BarrierPhase())) GC_WriteBarrier(into, a->holder);
     return a;
 }
 
