@@ -7,6 +7,7 @@
 #include "runner/value/ValueHooks.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/gc/HolderPool.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/value/ValueHooks.h"
@@ -272,6 +273,7 @@ void GC_Shutdown()
     g_ArrayCopyOnWrite = cow;
     Array_ForgetAllPropertyAccessors();
     KZObjectBase_FreePools();
+    HolderPool_Free();
     t.Destroy();
     KZ_FREE(t.freeRanges);
     t.freeRanges = nullptr;
@@ -727,6 +729,11 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     minBatch = std::max(minBatch, s.allocationPace);
     s.lastLiveCount = s.table.count;
 
+    // The array holders of the last sweep wait, parked, for one more batch (their elements are
+    // released by the merge before it): handed over now, while marking, their blocks are back in
+    // the pools for the arrays made during marking instead of after it (the marking frames would
+    // take fresh blocks for all of them). Unforced only: a forced collection waits below anyway.
+    if (!forced && ThreadActive() && !GC_ThreadBusy() && GC_HoldersParked()) GC_PublishBatch(false);
     if (!DrainQueue(forced, minBatch, deadline)) {
         G.traversal_time += Now() - start;
         return;

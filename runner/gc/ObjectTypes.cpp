@@ -1,10 +1,14 @@
 #include "runner/gc/ObjectTypes.h"
 #include "runner/value/Error.h"
 #include "runner/gc/GC.h"
+#include "runner/gc/HolderPool.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
+
+#include <atomic>
+#include <cstring>
 
 GCObjectContainer* g_pObjectContainer = nullptr;
 
@@ -238,6 +242,83 @@ void GCArrayThing::FreeDeferred(bool recycleMap, GCDeferredFreeList* list)
     if (list) list->AddHolder(this);
     else delete this;
 }
+
+// ---- holder pool ------------------------------------------------------------------------------------
+
+namespace {
+// Holders the pool keeps at most (the garbage arrays of a few sweeps), and the largest element
+// block a pooled holder keeps (larger blocks are freed: the pool is for short arrays).
+#ifdef KZ_PLAIN_MALLOC
+constexpr int32_t kHolderPoolLimit = 0;
+#else
+constexpr int32_t kHolderPoolLimit = 1 << 18;
+#endif
+constexpr int32_t kPooledItemsLimit = 16;
+PointerStack<GCArrayThing> g_holderPool;
+// The pool's count as the thread may read it (relaxed: a bound, not a handshake).
+std::atomic<int32_t> g_holderPoolCount{0};
+} // namespace
+
+GCArrayThing* HolderPool_Take()
+{
+    PointerStack<GCArrayThing>& pool = g_holderPool;
+    // (Off the main thread, already warned about, the pool is not touched.)
+    if (!pool.count || !GC_KnownMainThread()) return new GCArrayThing();
+    GCArrayThing* h = pool.items[--pool.count];
+    // Pooled holders are cold: the one four takes ahead is fetched now, and the record of the one
+    // two takes ahead (its holder has arrived by then).
+    if (pool.count >= 4) __builtin_prefetch(pool.items[pool.count - 4], 1);
+    if (pool.count >= 2) __builtin_prefetch(pool.items[pool.count - 2]->array, 1);
+    g_holderPoolCount.store(pool.count, std::memory_order_relaxed);
+    // The state a new holder has (the record was emptied by HolderPool_Return).
+    h->className = nullptr;
+    h->prototype = nullptr;
+    h->getHook = nullptr;
+    h->hasHook = nullptr;
+    h->putHook = nullptr;
+    h->numSlots = 0;
+    h->defaultKind = VALUE_UNSET;
+    h->flags = kObjFlagExtensible;
+    h->objectKind = OBJECT_KIND_ARRAY_HOLDER;
+    GC_RegisterObjectInline(h); // (the main-thread check was made above)
+    return h;
+}
+
+void HolderPool_Return(GCArrayThing* h, PointerStack<GCArrayThing>& returned)
+{
+    ScriptArray* a = h->array;
+    if (!a || a->length != 0 || a->capacity > kPooledItemsLimit || h->slots || h->weakRefCount ||
+        g_holderPoolCount.load(std::memory_order_relaxed) + returned.count >= kHolderPoolLimit) {
+        delete h;
+        return;
+    }
+    // The elements were released (set to undefined, or unset by the merge): the block goes back to
+    // zero bytes, the real 0 an array's room past its length holds.
+    if (a->items) std::memset(static_cast<void*>(a->items), 0, sizeof(RValue) * size_t(a->capacity));
+    a->holder = h;
+    a->owner = 0;
+    a->count = 0;
+    a->flags = 0;
+    returned.Push(h);
+}
+
+void HolderPool_TakeOver(PointerStack<GCArrayThing>& returned)
+{
+    if (!returned.count) return;
+    g_holderPool.PushMany(returned.items, returned.count);
+    returned.count = 0;
+    g_holderPoolCount.store(g_holderPool.count, std::memory_order_relaxed);
+}
+
+void HolderPool_Free()
+{
+    PointerStack<GCArrayThing>& pool = g_holderPool;
+    while (pool.count) delete pool.items[--pool.count];
+    pool.Release();
+    g_holderPoolCount.store(0, std::memory_order_relaxed);
+}
+
+int32_t HolderPool_Count() { return g_holderPool.count; }
 
 // ---- GCObjectContainer -------------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "runner/gc/ScriptArray.h"
+#include "runner/gc/HolderPool.h"
 #include <algorithm>
 #include "runner/value/Error.h"
 #include "runner/gc/GC.h"
@@ -215,7 +216,7 @@ bool Array_IsPropertyAccessor(const RValue* v) { return HoldsAccessor(v); }
 
 ScriptArray* Array_Create()
 {
-    auto* holder = new GCArrayThing();
+    GCArrayThing* holder = HolderPool_Take();
     ScriptArray* a = holder->array;
     if (g_ArrayCopyOnWrite) {
         a->count = 1;
@@ -232,7 +233,10 @@ ScriptArray* Array_MakeValue(RValue* value, KZObjectBase* container)
     value->flags = 0;
     value->kind = VALUE_ARRAY;
     a->owner = Array_CurrentOwner;
-    GC_WriteBarrier(container ? container : GC_GetGlobalObject(), a->holder);
+    // The barrier's common answer inline (a new holder is no older than its container outside
+    // marking): the call is for the rest.
+    KZObjectBase* into = container ? container : GC_GetGlobalObject();
+    if (!into || !GC_KnownMainThread() || !GC_WriteBarrierDone(into, a->holder, GC_BarrierPhase())) GC_WriteBarrier(into, a->holder);
     return a;
 }
 

@@ -1,4 +1,5 @@
 #include "runner/gc/WriteBarrier.h"
+#include "runner/gc/HolderPool.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/platform/MemoryManager.h"
@@ -183,6 +184,8 @@ struct GCThreadState {
     GCWorkList<KZObjectBase*> held;
     GCDeferredFreeList list;
     ReturnedPool returned[OBJECT_KIND_COUNT];
+    // Holders emptied for the holder pool, joining it at the merge.
+    PointerStack<GCArrayThing> returnedHolders;
     std::atomic<int64_t> collectionTime{0};
     bool atexitRegistered = false;
 };
@@ -192,8 +195,9 @@ GCThreadState& Thread()
     return *s;
 }
 
-// Frees every holder parked by the previous batch (its elements were released by the merge since).
-void DeleteParkedHolders(GCDeferredFreeList& list)
+// Frees every holder parked by the previous batch (its elements were released by the merge since):
+// onto `returned` for the pool (HolderPool.h), or deleted when returned is null.
+void DeleteParkedHolders(GCDeferredFreeList& list, PointerStack<GCArrayThing>* returned)
 {
     for (int32_t i = list.holderCount - 1; i >= 0; --i) {
         GCArrayThing* h = list.holders[i];
@@ -202,14 +206,15 @@ void DeleteParkedHolders(GCDeferredFreeList& list)
             continue;
         }
         if (!h->array) KZ_ERROR_PRINTF("Array in free list is malformed\n");
-        delete h;
+        if (returned) HolderPool_Return(h, *returned);
+        else delete h;
     }
     list.holderCount = 0;
 }
 
 void RunBatch(GCThreadState& t)
 {
-    DeleteParkedHolders(t.list);
+    DeleteParkedHolders(t.list, &t.returnedHolders);
     // Maps are recycled: a pooled struct keeps its small empty map for its next life.
     for (int32_t i = 0; i < t.handedCount; ++i) GC_FreeObjectDeferred(t.handOver[size_t(i)], true, &t.list);
     t.done.fetch_add(1, std::memory_order_release);
@@ -319,7 +324,7 @@ void GC_StopThread()
         RunBatch(t);
         GC_MergeFreed();
     }
-    DeleteParkedHolders(t.list);
+    DeleteParkedHolders(t.list, nullptr);
 }
 
 void GC_WakeThreadForPages()
@@ -355,11 +360,22 @@ bool GC_HandOverWaiting()
     return !t.filling.empty();
 }
 
+bool GC_HoldersParked() { return Thread().list.holderCount > 0; }
+
 bool GC_PublishBatch(bool sweepDone)
 {
     GCThreadState& t = Thread();
     if (sweepDone && !t.held.empty()) {
-        t.filling.insert(t.filling.end(), t.held.begin(), t.held.end());
+        // The shorter list is appended to the longer (the order inside a batch does not matter:
+        // holders are only parked by it). Copying the held objects, the sweep's garbage arrays
+        // among them, into the filling list wrote a megabyte of its storage that no batch had used
+        // yet: a few hundred page faults in the step that ends the sweep.
+        if (t.held.size() > t.filling.size()) {
+            t.held.insert(t.held.end(), t.filling.begin(), t.filling.end());
+            t.filling.swap(t.held);
+        } else {
+            t.filling.insert(t.filling.end(), t.held.begin(), t.held.end());
+        }
         t.held.clear();
     }
     if (GC_ThreadBusy()) return false;
@@ -424,6 +440,7 @@ void GC_MergeFreed()
     GCThreadState& t = Thread();
     if (GC_ThreadBusy()) return;
     for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) KZObjectBase_PoolTakeOver(k, t.returned[k]);
+    HolderPool_TakeOver(t.returnedHolders);
     GCDeferredFreeList& l = t.list;
     for (int32_t i = l.valueCount - 1; i >= 0; --i) {
         RValue* v = l.values[i];

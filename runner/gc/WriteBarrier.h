@@ -93,6 +93,9 @@ void GC_ReserveHandOver(int32_t n);
 bool GC_PublishBatch(bool sweepDone);
 // Whether freed structs wait for a batch (the thread was busy when their sweep step ended).
 bool GC_HandOverWaiting();
+// Whether array holders wait for the next batch to be deleted (their elements were released by
+// the last merge, or will be by the next one).
+bool GC_HoldersParked();
 bool GC_ThreadBusy();
 // Waits until the thread has finished every batch, then merges. Without a thread, frees the
 // handed-over objects here.

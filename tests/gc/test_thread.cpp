@@ -1,4 +1,5 @@
 #include "GCTestSupport.h"
+#include "runner/gc/HolderPool.h"
 #include <chrono>
 #include <random>
 #include <set>
@@ -301,4 +302,73 @@ TEST_F(GCThreadTest, AccessorsFreedByTheThreadLeaveTheLiveSetAndComeBackAsAccess
     Array_SetElement(&element, &one, global, kArrayWholeValue);
     EXPECT_EQ(SetterCalls(), 1);
     EXPECT_EQ(element.obj, again);
+}
+
+// Garbage arrays holding a string, a live array and numbers: the sweep frees them on the thread,
+// the merge releases what they held, and the batch after that empties their holders for the pool.
+// An array made from the pool must be indistinguishable from a new one (empty, counted once,
+// registered, its element room zero bytes), and what the garbage held must have been released
+// exactly once (the string's count, the live array's copy-on-write count).
+TEST_F(GCThreadTest, ArrayHoldersFreedByTheThreadComeBackEmptyAndReleaseWhatTheyHeldOnce)
+{
+    RValue text;
+    RValue_SetString(&text, "held by garbage arrays");
+    RValue keep; // a live array, held by the global object
+    RValue one;
+    RValue_SetReal(&one, 1);
+    Array_SetElement(&keep, &one, global, 0);
+    global->AddSlotValue(Slot("keep"), &keep, 7);
+    ScriptArray* kept = keep.arr;
+    const int32_t keptCount = kept->count;
+    const int n = 200;
+    {
+        RValue scratch;
+        for (int i = 0; i < n; ++i) {
+            Array_MakeValue(&scratch, global);
+            Array_SetElement(&scratch, &text, global, 0);
+            Array_SetElement(&scratch, &keep, global, 1);
+            Array_SetElement(&scratch, &one, global, 2);
+        }
+        RValue_Free(&scratch);
+    }
+    EXPECT_EQ(text.str->count.load(), 1 + n);
+    EXPECT_EQ(kept->count, keptCount + n);
+    g_GC.gc_target_frame_time = 1000000;
+    int32_t batches = GC_BatchesDone();
+    GC_Collect(-1); // the sweep's last batch frees the arrays and parks their holders
+    WaitForBatches(batches + 1);
+    GC_WaitAndMerge();
+    EXPECT_EQ(text.str->count.load(), 1);
+    EXPECT_EQ(kept->count, keptCount);
+    GC_Collect(-1); // the next batch empties the parked holders
+    WaitForBatches(batches + 2);
+    GC_WaitAndMerge();
+    EXPECT_EQ(GC_PendingHandOver(), 0);
+#ifndef KZ_PLAIN_MALLOC
+    EXPECT_GE(HolderPool_Count(), n);
+#endif
+    for (int i = 0; i < n + 5; ++i) {
+        RValue fresh;
+        ScriptArray* a = Array_MakeValue(&fresh, global);
+        ASSERT_NE(a->holder, nullptr);
+        EXPECT_EQ(a->holder->array, a);
+        EXPECT_EQ(a->length, 0);
+        EXPECT_EQ(a->count, 1);
+        EXPECT_EQ(a->flags, 0);
+        EXPECT_GE(a->holder->gcSlot, 0);
+        EXPECT_EQ(g_GC.table.objects[a->holder->gcSlot], a->holder);
+        EXPECT_EQ(a->holder->objectKind, OBJECT_KIND_ARRAY_HOLDER);
+        for (int32_t k = 0; k < a->capacity; ++k) {
+            EXPECT_EQ(a->items[k].v64, 0);
+            EXPECT_EQ(a->items[k].kind, uint32_t(VALUE_REAL));
+        }
+        // Growing within the kept room reads the elements it skips as the real 0.
+        Array_SetElement(&fresh, &one, global, 1);
+        EXPECT_EQ(a->length, 2);
+        EXPECT_EQ(a->items[0].Kind(), uint32_t(VALUE_REAL));
+        EXPECT_EQ(a->items[0].v64, 0);
+        RValue_Free(&fresh);
+    }
+    RValue_Free(&text);
+    EXPECT_EQ(GC_VerifyTable(), 0);
 }
