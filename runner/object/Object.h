@@ -14,7 +14,7 @@
 
 #include "runner/gc/CHashMap.h"
 #include "runner/instance/InstanceOwnList.h"
-#include "runner/platform/SLinkedList.h"
+#include "runner/object/ObjectInstanceNodes.h"
 
 class CInstance;
 struct CChunk;
@@ -114,7 +114,8 @@ public:
     int32_t vertexCount = 0;
     // Its own instances (not those of its children), linked through the instances.
     CObjectInstanceList ownInstances;
-    SLinkedList<CInstance*> allInstances;
+    // Its instances and its descendants' (ObjectInstanceNodes.h).
+    CInstanceNodeList allInstances;
     uint32_t flags = kObjectVisible | kObjectMayEnterTree;
     int32_t spriteIndex = -1;
     int32_t depth = 0;

@@ -218,4 +218,6 @@ void Object_FreeAll() {
     delete[] s_buckets;
     s_buckets = nullptr;
     g_ObjectAnyManaged = false;
+    // Every list went with its object: the node pool's blocks go too.
+    ObjectInstanceNodes_Release();
 }
