@@ -239,6 +239,11 @@ struct RecordReader {
 };
 }  // namespace
 
+bool Instance_ReadSavedValue(ByteCursor& cursor, IBuffer* buffer, RValue* box)
+{
+    return ReadSavedValue(cursor, buffer, box);
+}
+
 void Instance_BeginSavedRead()
 {
     if (s_savedReadDepth++ == 0 && !s_savedTexts) s_savedTexts = new SavedTexts();
