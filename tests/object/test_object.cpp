@@ -299,6 +299,28 @@ TEST_F(ObjectTest, InstanceListsFollowTheParentChain) {
     GC_Shutdown();
 }
 
+// Whether an object is the internal one follows its name through every way of changing it (the
+// answer is kept between asks).
+TEST_F(ObjectTest, InternalObjectFollowsItsName) {
+    ASSERT_TRUE(Load(Game({Obj("obj_a")})));
+    CObject* o = Object_Find(0);
+    CObject* internal = Object_Find(Object_GetInternalIndex());
+    EXPECT_FALSE(Object_IsInternal(o));
+    EXPECT_TRUE(Object_IsInternal(internal));
+    EXPECT_FALSE(Object_IsInternal(nullptr));
+    o->SetName("__KZInternalObject__7");
+    EXPECT_TRUE(Object_IsInternal(o));
+    o->TakeName(strdup("obj_b"));
+    EXPECT_FALSE(Object_IsInternal(o));
+    char* direct = strdup("__KZInternalObject__8");
+    char* old = o->name;
+    o->name = direct;  // replaced without SetName
+    EXPECT_TRUE(Object_IsInternal(o));
+    free(old);
+    o->SetName(nullptr);
+    EXPECT_FALSE(Object_IsInternal(o));
+}
+
 // The all-instances lists keep joining order through leaves and re-joins (their nodes are reused
 // from a pool), links stay consistent both ways, and every node goes back when the lists empty.
 TEST_F(ObjectTest, InstanceListsKeepJoiningOrderWhileNodesAreReused) {
