@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/animation/SkeletonInstance.h"
+#include "runner/buffer/ByteCursor.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/CodeRecord.h"
 #include "runner/gc/GC.h"
@@ -100,10 +101,9 @@ float GetF32(IBuffer* b, bool* ok) { return (float)ReadNumber(b, eBuffer_F32, ok
 // (aligned, wrapping) reads them one by one as typed reads.
 bool ReadFields(IBuffer* b, const uint8_t* types, int n, uint32_t* out)
 {
-    const int64_t at = b->Tell();
-    if (b->ReadsInPlace() && at >= 0 && at + 4 * int64_t(n) <= b->Size()) {
-        std::memcpy(out, b->Data() + at, 4 * size_t(n));
-        b->Seek(0, at + 4 * int64_t(n));
+    ByteCursor c;
+    if (c.Open(b) && c.Words(out, n)) {
+        c.Close(b);
         return true;
     }
     bool ok = true;
@@ -165,80 +165,84 @@ SharedString* SavedTextRecord(const uint8_t* text, uint32_t len)
     }
 }
 
+// The variables the map a first variable makes (8 entries) takes without growing.
+constexpr int32_t kFirstMapHolds = 5;
+
+// One saved value into box (ValueSave.h's format), at the cursor over a buffer read in place.
+// Numbers and texts, what instances and globals mostly hold, are taken in place; every other kind,
+// and a value that does not fit in the buffer, goes through the value reader with its checks (the
+// buffer's position set to the cursor's first and taken back after).
+inline bool ReadSavedValue(ByteCursor& c, IBuffer* b, RValue* box)
+{
+    if (c.Has(4)) {
+        const uint8_t* p = c.Here();
+        uint32_t kind;
+        std::memcpy(&kind, p, 4);
+        kind &= kKindMask;
+        if ((kind == VALUE_REAL || kind == VALUE_BOOL) && c.Has(12)) {
+            double d;
+            std::memcpy(&d, p + 4, 8);
+            RValue_Free(box);
+            box->val = d;
+            box->kind = kind;
+            c.pos += 12;
+            return true;
+        }
+        if (kind == VALUE_STRING && c.Has(5)) {
+            const void* zero = std::memchr(p + 4, 0, size_t(c.Left() - 4));
+            const uint32_t len = zero ? uint32_t(static_cast<const uint8_t*>(zero) - (p + 4)) : 0;
+            SharedString* s = zero ? SavedTextRecord(p + 4, len) : nullptr;
+            if (s) {
+                RValue_Free(box);
+                box->str = s;
+                box->kind = VALUE_STRING;
+                c.pos += 4 + int64_t(len) + 1;
+                return true;
+            }
+        }
+    }
+    c.Close(b);
+    const bool ok = RValue_DeSerialise(box, b);
+    c.Resync(b);
+    return ok;
+}
+
 // The reader of one saved-instance record. In a buffer read in place (IBuffer::ReadsInPlace) the
-// record's bytes are taken at a position of its own, handed back to the buffer when the reader goes
+// record's bytes are taken with a cursor of its own, handed back to the buffer when the reader goes
 // (and around the value reader); any other buffer is read with typed reads.
 struct RecordReader {
     IBuffer* b;
+    ByteCursor c;
     bool inPlace;
-    const uint8_t* data = nullptr;
-    int64_t size = 0, pos = 0;
 
-    explicit RecordReader(IBuffer* buffer) : b(buffer), inPlace(buffer->ReadsInPlace() && buffer->Tell() >= 0)
-    {
-        if (inPlace) {
-            data = b->Data();
-            size = b->Size();
-            pos = b->Tell();
-        }
-    }
+    explicit RecordReader(IBuffer* buffer) : b(buffer), inPlace(c.Open(buffer)) {}
     ~RecordReader()
     {
-        if (inPlace) b->Seek(0, pos);
+        if (inPlace) c.Close(b);
     }
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
 
-    // n consecutive 4-byte fields (ReadFields).
-    bool Fields(const uint8_t* types, int n, uint32_t* out)
+    // n consecutive 4-byte fields (ReadFields). Inlined: each call site's n is a constant, so the
+    // copy is a few moves.
+    [[gnu::always_inline]] bool Fields(const uint8_t* types, int n, uint32_t* out)
     {
         if (!inPlace) return ReadFields(b, types, n, out);
-        if (pos + 4 * int64_t(n) > size) return false;
-        std::memcpy(out, data + pos, 4 * size_t(n));
-        pos += 4 * int64_t(n);
-        return true;
+        return c.Words(out, n);
     }
 
-    // One saved value into box (ValueSave.h's format). Numbers and texts, what instances mostly
-    // hold, are taken in place; every other kind, and a record that does not fit in the buffer,
-    // goes through the value reader with its checks.
     bool Value(RValue* box)
     {
-        if (inPlace && pos + 4 <= size) {
-            const uint8_t* p = data + pos;
-            uint32_t kind;
-            std::memcpy(&kind, p, 4);
-            kind &= kKindMask;
-            if ((kind == VALUE_REAL || kind == VALUE_BOOL) && pos + 12 <= size) {
-                double d;
-                std::memcpy(&d, p + 4, 8);
-                RValue_Free(box);
-                box->val = d;
-                box->kind = kind;
-                pos += 12;
-                return true;
-            }
-            if (kind == VALUE_STRING && pos + 4 < size) {
-                const void* zero = std::memchr(p + 4, 0, size_t(size - pos - 4));
-                const uint32_t len = zero ? uint32_t(static_cast<const uint8_t*>(zero) - (p + 4)) : 0;
-                SharedString* s = zero ? SavedTextRecord(p + 4, len) : nullptr;
-                if (s) {
-                    RValue_Free(box);
-                    box->str = s;
-                    box->kind = VALUE_STRING;
-                    pos += 4 + int64_t(len) + 1;
-                    return true;
-                }
-            }
-        }
         if (!inPlace) return RValue_DeSerialise(box, b);
-        b->Seek(0, pos);
-        const bool ok = RValue_DeSerialise(box, b);
-        pos = b->Tell();
-        return ok;
+        return ReadSavedValue(c, b, box);
     }
 };
 }  // namespace
+
+bool Instance_ReadSavedValue(ByteCursor& cursor, IBuffer* buffer, RValue* box)
+{
+    return ReadSavedValue(cursor, buffer, box);
+}
 
 void Instance_BeginSavedRead()
 {
@@ -1292,15 +1296,35 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
         std::memcpy(&v, &bits, 4);
         return v;
     };
+    // Each field by name (a table of field pointers walked in a loop costs a load and a store
+    // through the table per field, on every instance of a load).
     sprite_index = int32_t(w[0]);
-    float* imageFields[] = {&image_index, &image_speed, &image_xscale, &image_yscale, &image_angle, &image_alpha};
-    for (int k = 0; k < 6; ++k) *imageFields[k] = f32(w[1 + k]);
+    image_index = f32(w[1]);
+    image_speed = f32(w[2]);
+    image_xscale = f32(w[3]);
+    image_yscale = f32(w[4]);
+    image_angle = f32(w[5]);
+    image_alpha = f32(w[6]);
     image_blend = w[7];
     mask_index = int32_t(w[8]);
     depth = f32(w[9]);
-    float* motion[] = {&x, &y, &xstart, &ystart, &xprevious, &yprevious, &direction, &speed, &friction,
-                       &gravity_direction, &gravity, &hspeed, &vspeed, &bbox_left, &bbox_right, &bbox_top, &bbox_bottom};
-    for (int k = 0; k < 17; ++k) *motion[k] = f32(w[10 + k]);
+    x = f32(w[10]);
+    y = f32(w[11]);
+    xstart = f32(w[12]);
+    ystart = f32(w[13]);
+    xprevious = f32(w[14]);
+    yprevious = f32(w[15]);
+    direction = f32(w[16]);
+    speed = f32(w[17]);
+    friction = f32(w[18]);
+    gravity_direction = f32(w[19]);
+    gravity = f32(w[20]);
+    hspeed = f32(w[21]);
+    vspeed = f32(w[22]);
+    bbox_left = f32(w[23]);
+    bbox_right = f32(w[24]);
+    bbox_top = f32(w[25]);
+    bbox_bottom = f32(w[26]);
     // (27 and 28, persistent and visible, are part of the flags word already.)
     for (int k = 0; k < 12; ++k) alarm[k] = int32_t(w[29 + k]);
     int32_t hasPath = int32_t(w[41]);
@@ -1329,6 +1353,13 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
     layer = int32_t(tail[0]);
     const int32_t count = int32_t(tail[1]);
     if (count < 0) return false;
+    // Each variable takes at least a slot word and a kind word: a count the bytes left cannot hold
+    // is refused before anything is made for it, and a map of more variables than the first map
+    // size holds is made once at the size the record announces instead of growing while it fills.
+    if (in.inPlace) {
+        if (int64_t(count) * 8 > in.c.Left()) return false;
+        if (count > kFirstMapHolds) ReserveMembers(count);
+    }
     static constexpr uint8_t kSlot[] = {S};
     for (int32_t k = 0; k < count; ++k) {
         uint32_t word;

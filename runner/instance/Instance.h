@@ -440,6 +440,12 @@ constexpr std::size_t kInstanceChunkBytes =
 // nest: equal texts of the instances' variables then share one record instead of one each.
 void Instance_BeginSavedRead();
 void Instance_EndSavedRead();
+// One saved value (ValueSave.h's format) into *box at the cursor over a buffer read in place
+// (ByteCursor.h), as the instance records' variables are read: a number or a text straight into
+// the box (a text sharing its record as above), any other kind through the value reader. False
+// when the value is cut short or malformed.
+struct ByteCursor;
+bool Instance_ReadSavedValue(ByteCursor& cursor, IBuffer* buffer, RValue* box);
 
 // The depth of any script object: an instance's own, else the runner's default depth.
 float Instance_GetDepth(KZObjectBase* object);

@@ -11,14 +11,14 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/platform/SLinkedList.h"
+#include "runner/object/ObjectInstanceNodes.h"
 
 class CInstance;
 class CObject;
 class KZObjectBase;
 
 struct CWithIterator {
-    SLinkedList<CInstance*>::Node* listCursor = nullptr;
+    CInstanceNodeList::Node* listCursor = nullptr;
     CInstance* roomCursor = nullptr;
     CInstance* deactivatedCursor = nullptr;
     CObject* object = nullptr;

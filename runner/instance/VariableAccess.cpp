@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/buffer/ByteCursor.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/VM_Entry.h"
@@ -604,18 +605,54 @@ void Variable_Global_Save(IBuffer* b)
     }
 }
 
+// In a buffer read in place (IBuffer::ReadsInPlace) the numbered globals are read straight into
+// their slots and the flag words in one pass over the bytes, with a cursor (ByteCursor.h) handed
+// back to the buffer before the map entries, which go through the typed reads as before. The game
+// load's check has walked the whole snapshot first, so a refusal here means a caller that did not.
 bool Variable_Global_Load(IBuffer* b)
 {
     KZObjectBase* g = GC_GetGlobalObject();
+    ByteCursor c;
+    const bool inPlace = c.Open(b);
+    auto readInt = [&](int32_t* out) { return inPlace ? c.S32(out) : GetInt(b, out); };
+    // The cursor's position goes back to the buffer whichever way this ends.
+    struct Handback {
+        ByteCursor& c;
+        IBuffer* b;
+        bool& open;
+        ~Handback()
+        {
+            if (open) c.Close(b);
+        }
+    };
+    bool open = inPlace;
+    Handback handback{c, b, open};
+
     int32_t count = 0;
-    if (!GetInt(b, &count)) return false;
+    if (!readInt(&count)) return false;
     if (count != s_globalCount) {
         VM_Error("Save game format has changed");
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
+        // A number or a text goes straight into its slot; any other kind is read whole first and
+        // assigned after, as before (an array's reader must not meet the slot's old value).
+        if (inPlace && g && c.Has(4)) {
+            uint32_t kind;
+            std::memcpy(&kind, c.Here(), 4);
+            kind &= kKindMask;
+            if (kind == VALUE_REAL || kind == VALUE_BOOL || kind == VALUE_STRING) {
+                GCWriteScope scope(g);
+                if (!Instance_ReadSavedValue(c, b, OwnStorage(g, i, true))) return false;
+                continue;
+            }
+        }
         RValue v;
-        if (!RValue_DeSerialise(&v, b)) return false;
+        if (inPlace) {
+            if (!Instance_ReadSavedValue(c, b, &v)) return false;
+        } else if (!RValue_DeSerialise(&v, b)) {
+            return false;
+        }
         if (g) {
             GCWriteScope scope(g);
             RValue* slot = OwnStorage(g, i, true);
@@ -623,14 +660,29 @@ bool Variable_Global_Load(IBuffer* b)
         }
     }
     int32_t length = 0;
-    if (!GetInt(b, &length) || length < 0 || length > (1 << 24)) return false;
+    if (!readInt(&length) || length < 0 || length > (1 << 24)) return false;
+    if (inPlace && !c.Has(4 * int64_t(length))) return false;
     free(s_globalFlags);
     s_globalFlags = length ? static_cast<uint8_t*>(calloc((size_t)length, 1)) : nullptr;
     s_globalFlagsLength = s_globalFlags ? length : 0;
-    for (int32_t i = 0; i < length; ++i) {
-        int32_t f = 0;
-        if (!GetInt(b, &f)) return false;
-        if (s_globalFlags) s_globalFlags[i] = f != 0;
+    if (inPlace) {
+        const uint8_t* words = c.Take(4 * int64_t(length));
+        if (s_globalFlags)
+            for (int32_t i = 0; i < length; ++i) {
+                uint32_t f;
+                std::memcpy(&f, words + 4 * i, 4);
+                s_globalFlags[i] = f != 0;
+            }
+    } else {
+        for (int32_t i = 0; i < length; ++i) {
+            int32_t f = 0;
+            if (!GetInt(b, &f)) return false;
+            if (s_globalFlags) s_globalFlags[i] = f != 0;
+        }
+    }
+    if (inPlace) {
+        c.Close(b);
+        open = false;
     }
     int32_t entries = 0;
     if (!GetInt(b, &entries) || entries < 0) return false;

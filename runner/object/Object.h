@@ -14,7 +14,7 @@
 
 #include "runner/gc/CHashMap.h"
 #include "runner/instance/InstanceOwnList.h"
-#include "runner/platform/SLinkedList.h"
+#include "runner/object/ObjectInstanceNodes.h"
 
 class CInstance;
 struct CChunk;
@@ -92,6 +92,14 @@ public:
     void ForgetDrawEvent() { m_drawEventCount = -1; }
     void SetName(const char* text);
     void TakeName(char* text);
+    // Whether the name marks the runner's internal object (Object_IsInternal). Asked by every
+    // instance's draw bookkeeping, so the answer is kept with the name it was read from: SetName,
+    // TakeName and Clear drop it, and a name replaced in another way no longer matches it.
+    bool IsInternal() const
+    {
+        if (m_internalKnown && m_internalOf == name) return m_internal;
+        return NoteInternal();
+    }
     void SetCollisionTracked();
     void InheritEvents();
     void SpreadCollisionEvents();
@@ -114,7 +122,8 @@ public:
     int32_t vertexCount = 0;
     // Its own instances (not those of its children), linked through the instances.
     CObjectInstanceList ownInstances;
-    SLinkedList<CInstance*> allInstances;
+    // Its instances and its descendants' (ObjectInstanceNodes.h).
+    CInstanceNodeList allInstances;
     uint32_t flags = kObjectVisible | kObjectMayEnterTree;
     int32_t spriteIndex = -1;
     int32_t depth = 0;
@@ -128,6 +137,11 @@ public:
 private:
     void FreeEvents();
     void NoteDrawEvent() const;
+    bool NoteInternal() const;
+
+    mutable const char* m_internalOf = nullptr;  // the name m_internal was read from
+    mutable bool m_internalKnown = false;
+    mutable bool m_internal = false;
 
     mutable int32_t m_drawEventCount = -1;  // the map's entry count when m_hasDrawEvent was taken
     mutable bool m_hasDrawEvent = false;

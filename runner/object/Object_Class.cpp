@@ -68,6 +68,7 @@ void CObject::FreeEvents() {
 void CObject::Clear() {
     free(name);
     name = nullptr;
+    m_internalKnown = false;
     ownInstances.Clear();
     allInstances.Clear();
     FreeEvents();
@@ -192,6 +193,7 @@ void CObject::NoteDrawEvent() const {
 void CObject::SetName(const char* text) {
     free(name);
     name = nullptr;
+    m_internalKnown = false;
     if (!text || !*text) return;
     const size_t n = strlen(text) + 1;
     name = (char*)malloc(n);
@@ -201,6 +203,7 @@ void CObject::SetName(const char* text) {
 void CObject::TakeName(char* text) {
     free(name);
     name = text;
+    m_internalKnown = false;
 }
 
 // Marks this object and, recursively, its children as targets of collision queries. Objects

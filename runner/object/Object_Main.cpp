@@ -52,8 +52,13 @@ int64_t CollisionMicroseconds() {
 CObjectBucket* Object_GetBuckets() { return s_buckets; }
 int32_t Object_GetCount() { return s_objectCount; }
 int32_t Object_GetInternalIndex() { return s_internalIndex; }
-bool Object_IsInternal(const CObject* object) {
-    return object && object->name && strncmp(object->name, kInternalPrefix, sizeof(kInternalPrefix) - 1) == 0;
+bool Object_IsInternal(const CObject* object) { return object && object->IsInternal(); }
+
+bool CObject::NoteInternal() const {
+    m_internal = name && strncmp(name, kInternalPrefix, sizeof(kInternalPrefix) - 1) == 0;
+    m_internalOf = name;
+    m_internalKnown = true;
+    return m_internal;
 }
 bool Object_AnyManaged() { return g_ObjectAnyManaged; }
 
@@ -218,4 +223,6 @@ void Object_FreeAll() {
     delete[] s_buckets;
     s_buckets = nullptr;
     g_ObjectAnyManaged = false;
+    // Every list went with its object: the node pool's blocks go too.
+    ObjectInstanceNodes_Release();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/buffer/BufferTable.h"
+#include "runner/buffer/ByteCursor.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/file/FileResolve.h"
@@ -109,21 +110,12 @@ struct Walk {
     IBuffer* b;
     bool ok = true;
     std::string why;
-    // A buffer read in place (IBuffer::ReadsInPlace) is walked over its bytes with a position of
-    // the walk's own, with the outcomes of the typed reads; any other buffer through its reads.
+    // A buffer read in place (IBuffer::ReadsInPlace) is walked over its bytes with a cursor of the
+    // walk's own, with the outcomes of the typed reads; any other buffer through its reads.
     bool inPlace = false;
-    const uint8_t* data = nullptr;
-    int64_t size = 0, pos = 0;
+    ByteCursor c;
 
-    explicit Walk(IBuffer* buffer) : b(buffer)
-    {
-        inPlace = b->ReadsInPlace() && b->Tell() >= 0;
-        if (inPlace) {
-            data = b->Data();
-            size = b->Size();
-            pos = b->Tell();
-        }
-    }
+    explicit Walk(IBuffer* buffer) : b(buffer) { inPlace = c.Open(b); }
 
     bool Fail(const std::string& reason)
     {
@@ -131,7 +123,7 @@ struct Walk {
         ok = false;
         return false;
     }
-    int64_t Tell() const { return inPlace ? pos : int64_t(b->Tell()); }
+    int64_t Tell() const { return inPlace ? c.pos : int64_t(b->Tell()); }
     // Bytes that may still follow (the buffer's used part, as the layer reader counts them): a count
     // of things of at least one byte each must not pass it.
     int64_t Left() const { return b->Type() == eBuffer_Wrap ? b->UsedSize() : int64_t(b->UsedSize()) - Tell(); }
@@ -141,15 +133,13 @@ struct Walk {
         if (b->Read(type, v) != 0) return Fail("the save ends early");
         return true;
     }
+    // Kept out of line: the reads that may end in it stay small enough to be inlined.
+    [[gnu::noinline]] void EndsEarly() { Fail("the save ends early"); }
     // The next `width` bytes in place; null (and the walk failed) when they are not all there.
     const uint8_t* Take(int64_t width)
     {
-        if (pos + width > size) {
-            Fail("the save ends early");
-            return nullptr;
-        }
-        const uint8_t* p = data + pos;
-        pos += width;
+        const uint8_t* p = c.Take(width);
+        if (!p) EndsEarly();
         return p;
     }
     double Num(int type)
@@ -185,9 +175,10 @@ struct Walk {
     int32_t S32()
     {
         if (ok && inPlace) {
-            int32_t v = 0;
-            if (const uint8_t* p = Take(4)) std::memcpy(&v, p, 4);
-            return ok ? v : 0;
+            int32_t v;
+            if (c.S32(&v)) return v;
+            EndsEarly();
+            return 0;
         }
         return int32_t(Num(eBuffer_S32));
     }
@@ -220,20 +211,15 @@ struct Walk {
     const char* TextInPlace(size_t* length = nullptr)
     {
         if (!ok) return nullptr;
-        if (pos >= size) {
-            Fail("the save ends early");
-            return nullptr;
+        const char* text = nullptr;
+        size_t n = 0;
+        switch (c.Text(&text, &n)) {
+        case ByteCursor::kText: break;
+        case ByteCursor::kTextEnds: Fail("the save ends early"); return nullptr;
+        default: Fail("a text runs past the end of the save"); return nullptr;
         }
-        const uint8_t* from = data + pos;
-        const void* zero = std::memchr(from, 0, size_t(size - pos));
-        if (!zero) {
-            Fail("a text runs past the end of the save");
-            return nullptr;
-        }
-        const size_t n = size_t(static_cast<const uint8_t*>(zero) - from);
-        pos += int64_t(n) + 1;
         if (length) *length = n;
-        return reinterpret_cast<const char*>(from);
+        return text;
     }
     std::string Str()
     {
@@ -311,15 +297,16 @@ struct Walk {
     {
         // In place, the fixed run from the id to the path flag (45 words) is looked at once.
         constexpr int64_t kFixedWords = 3 + 10 + 31 + 1;
-        if (inPlace && ok && pos + 4 * kFixedWords <= size) {
+        if (inPlace && ok && c.Has(4 * kFixedWords)) {
+            const uint8_t* run = c.Here();
             int32_t object, path;
-            std::memcpy(&object, data + pos + 8, 4);
-            std::memcpy(&path, data + pos + 4 * (kFixedWords - 1), 4);
+            std::memcpy(&object, run + 8, 4);
+            std::memcpy(&path, run + 4 * (kFixedWords - 1), 4);
             if (!Object_Exists(object)) {
                 Fail("an instance of a missing object " + std::to_string(object));
                 return;
             }
-            pos += 4 * kFixedWords;
+            c.pos += 4 * kFixedWords;
             if (path == 1) Words(13);
             Variables();
             return;

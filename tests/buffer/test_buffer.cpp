@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/buffer/BufferCrc.h"
+#include "runner/buffer/ByteCursor.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/value/RValue.h"
 #include "runner/value/ValueConvert.h"
@@ -420,6 +421,56 @@ TEST(Buffer, ByteHelpers)
     f.Seek(0, 1);
     char two[4] = {};
     EXPECT_EQ(f.ReadBytes(two, 1, 10), 3);
+}
+
+// The cursor the snapshot readers share: it opens only over buffers whose reads take their bytes
+// in place, starts at the buffer's position, and never moves past the end (a take that does not
+// fit fails and moves nothing, whatever its width).
+TEST(Buffer, ByteCursorTakesOnlyWhatIsThere)
+{
+    Buffer_Standard b(12, eBuffer_Fixed, 1);
+    const uint8_t bytes[12] = {1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 'h', 'i', 0, 'x'};
+    std::memcpy(b.Data(), bytes, sizeof(bytes));
+    b.Seek(0, 0);
+    ByteCursor c;
+    ASSERT_TRUE(c.Open(&b));
+    uint32_t u = 0;
+    int32_t s = 0;
+    ASSERT_TRUE(c.U32(&u));
+    EXPECT_EQ(u, 1u);
+    ASSERT_TRUE(c.S32(&s));
+    EXPECT_EQ(s, -2);
+    const char* text = nullptr;
+    size_t length = 0;
+    EXPECT_EQ(c.Text(&text, &length), ByteCursor::kText);
+    EXPECT_EQ(std::string(text, length), "hi");
+    EXPECT_EQ(c.pos, 11);
+    // One byte is left: wider takes fail without moving, as do negative and huge widths.
+    for (int64_t width : {int64_t(2), int64_t(4), int64_t(-1), INT64_MAX, int64_t(INT32_MAX) * 4}) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(c.Take(width), nullptr);
+        EXPECT_EQ(c.pos, 11);
+    }
+    EXPECT_FALSE(c.Words(&u, 1));
+    EXPECT_FALSE(c.S32(&s));
+    EXPECT_EQ(c.Text(&text, &length), ByteCursor::kTextUnterminated);
+    EXPECT_EQ(c.pos, 11);
+    ASSERT_NE(c.Take(1), nullptr);
+    EXPECT_EQ(c.Take(0), b.Data() + 12);  // an empty take at the very end is there
+    EXPECT_EQ(c.Text(&text, &length), ByteCursor::kTextEnds);
+    c.Close(&b);
+    EXPECT_EQ(b.Tell(), 12);
+
+    // A cursor opened mid-buffer starts at the buffer's position.
+    b.Seek(0, 4);
+    ASSERT_TRUE(c.Open(&b));
+    ASSERT_TRUE(c.S32(&s));
+    EXPECT_EQ(s, -2);
+
+    // Buffers whose typed reads pad or wrap are not read in place.
+    Buffer_Standard aligned(16, eBuffer_Grow, 4), wrap(16, eBuffer_Wrap, 1);
+    EXPECT_FALSE(ByteCursor().Open(&aligned));
+    EXPECT_FALSE(ByteCursor().Open(&wrap));
 }
 
 TEST(Buffer, Crc32)

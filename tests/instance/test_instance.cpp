@@ -371,6 +371,49 @@ TEST_F(InstanceTest, BufferRoundTripKeepsTheReadersLayerFlag)
     EXPECT_TRUE(ActiveLists_DepthChange().Contains(c));
 }
 
+// A record with more variables than a first map holds reads back whole (the map is made at the
+// announced size), and a record announcing more variables than its remaining bytes could hold is
+// refused before anything is made for them.
+TEST_F(InstanceTest, BufferRecordWithManyVariablesAndAnOverlongCount)
+{
+    Load(Game());
+    CInstance* a = Make(1, 2, 0);
+    constexpr int kVars = 40;
+    for (int k = 0; k < kVars; ++k)
+        a->AddSlotReal(Variable_GetOrAddSlot(("v" + std::to_string(k)).c_str()), k * 1.5, 7);
+    Buffer_Standard buffer(0, eBuffer_Grow, 1);
+    a->WriteToBuffer(&buffer);
+    const int32_t used = buffer.UsedSize();
+    auto* b = new CInstance(0, 0, 3, -1, false);
+    GC_AddPermanentRoot(b);
+    buffer.Seek(0, 0);
+    ASSERT_TRUE(b->ReadFromBuffer(&buffer, false));
+    EXPECT_EQ(buffer.Tell(), used);
+    ASSERT_NE(b->varMap, nullptr);
+    EXPECT_EQ(b->varMap->count, kVars);
+    for (int k = 0; k < kVars; ++k) {
+        RValue* v = b->FindMapVar(Variable_GetOrAddSlot(("v" + std::to_string(k)).c_str()));
+        ASSERT_NE(v, nullptr) << k;
+        EXPECT_EQ(v->val, k * 1.5);
+    }
+
+    // The count word is the one before the first (slot, value) pair: 8 + 12 bytes per variable here.
+    std::vector<uint8_t> bytes(buffer.Data(), buffer.Data() + used);
+    const size_t countAt = size_t(used) - size_t(kVars) * (4 + 12) - 4;
+    int32_t count = 0;
+    std::memcpy(&count, &bytes[countAt], 4);
+    ASSERT_EQ(count, kVars);
+    for (int32_t bad : {int32_t(0x10000000), kVars * 2 + 1, -1}) {
+        SCOPED_TRACE(bad);
+        std::memcpy(&bytes[countAt], &bad, 4);
+        auto in = BufferOver(bytes);
+        auto* c = new CInstance(0, 0, 4, -1, false);
+        GC_AddPermanentRoot(c);
+        EXPECT_FALSE(c->ReadFromBuffer(in.get(), false));
+        EXPECT_TRUE(c->varMap == nullptr || c->varMap->capacity <= 128);
+    }
+}
+
 TEST_F(InstanceTest, CopyFromCopiesFieldsAndVariablesIntoNewBoxes)
 {
     Load(Game());

@@ -433,6 +433,50 @@ TEST_F(VariableTest, GlobalsSaveAndLoadRoundTrip)
     EXPECT_FALSE(Variable_Global_Load(&cut));
 }
 
+// The same snapshot of the globals loads alike from a buffer read in place and from one whose
+// typed reads pad every value (read one by one); a cut inside the flag words is refused without
+// replacing the flags, and the buffer's position ends after the section either way.
+TEST_F(VariableTest, GlobalsLoadInPlaceAndThroughTypedReadsAlike)
+{
+    Variable_SetGlobalId(g, true);
+    Variable_SetGlobalId(hp, false);
+    for (int alignment : {1, 8}) {
+        SCOPED_TRACE(alignment);
+        RValue v = Real(2.5);
+        Variable_Global_SetValue(2, whole, &v);
+        RValue text;
+        RValue_InitString(&text, "kept");
+        Variable_Global_SetValue(3, whole, &text);
+        RValue_Free(&text);
+        Buffer_Standard buffer(0, eBuffer_Grow, alignment);
+        Variable_Global_Save(&buffer);
+        const int32_t end = buffer.Tell();
+        v = Real(-1);
+        Variable_Global_SetValue(2, whole, &v);
+        Variable_Global_SetValue(3, whole, &v);
+        Variable_SetGlobalId(g, false);
+        buffer.Seek(0, 0);
+        ASSERT_TRUE(Variable_Global_Load(&buffer));
+        EXPECT_EQ(buffer.Tell(), end);
+        RValue out;
+        EXPECT_TRUE(Variable_Global_GetValue(2, whole, &out, false, false));
+        EXPECT_EQ(Num(out), 2.5);
+        EXPECT_TRUE(Variable_Global_GetValue(3, whole, &out, false, false));
+        EXPECT_STREQ(RValue_StringOrEmpty(&out), "kept");
+        EXPECT_TRUE(Variable_IsGlobalId(g));
+        EXPECT_FALSE(Variable_IsGlobalId(hp));
+    }
+    // In place: the flag words are cut two bytes short.
+    Buffer_Standard buffer(0, eBuffer_Grow, 1);
+    Variable_Global_Save(&buffer);
+    buffer.Seek(0, 0);
+    ASSERT_TRUE(Variable_Global_Load(&buffer));
+    const int32_t flagsEnd = buffer.Tell() - 4;  // the map entry count follows the flags
+    auto cut = BufferOver(buffer.Data(), size_t(flagsEnd - 2));
+    EXPECT_FALSE(Variable_Global_Load(cut.get()));
+    EXPECT_TRUE(Variable_IsGlobalId(g));
+}
+
 TEST_F(VariableTest, TargetTypeNamesAndFinding)
 {
     EXPECT_STREQ(Variable_GetTargetTypeName(a, b, -1), "obj_a");

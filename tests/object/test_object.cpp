@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runner/gc/GC.h"
 #include "runner/gc/VariableNames.h"
@@ -295,5 +296,62 @@ TEST_F(ObjectTest, InstanceListsFollowTheParentChain) {
     Object_ClearInstanceLists();
     EXPECT_EQ(Object_Find(1)->allInstances.count, 0);
     EXPECT_EQ(Object_Find(0)->allInstances.head, nullptr);
+    GC_Shutdown();
+}
+
+// Whether an object is the internal one follows its name through every way of changing it (the
+// answer is kept between asks).
+TEST_F(ObjectTest, InternalObjectFollowsItsName) {
+    ASSERT_TRUE(Load(Game({Obj("obj_a")})));
+    CObject* o = Object_Find(0);
+    CObject* internal = Object_Find(Object_GetInternalIndex());
+    EXPECT_FALSE(Object_IsInternal(o));
+    EXPECT_TRUE(Object_IsInternal(internal));
+    EXPECT_FALSE(Object_IsInternal(nullptr));
+    o->SetName("__KZInternalObject__7");
+    EXPECT_TRUE(Object_IsInternal(o));
+    o->TakeName(strdup("obj_b"));
+    EXPECT_FALSE(Object_IsInternal(o));
+    char* direct = strdup("__KZInternalObject__8");
+    char* old = o->name;
+    o->name = direct;  // replaced without SetName
+    EXPECT_TRUE(Object_IsInternal(o));
+    free(old);
+    o->SetName(nullptr);
+    EXPECT_FALSE(Object_IsInternal(o));
+}
+
+// The all-instances lists keep joining order through leaves and re-joins (their nodes are reused
+// from a pool), links stay consistent both ways, and every node goes back when the lists empty.
+TEST_F(ObjectTest, InstanceListsKeepJoiningOrderWhileNodesAreReused) {
+    CGame g = Game({Obj("root"), Obj("leaf", 0)});
+    ASSERT_TRUE(Load(g));
+    Variable_InitNameTables(4, 16);
+    GC_Init();
+    const int64_t liveBefore = ObjectInstanceNodes_Live();
+    std::vector<CInstance*> made;
+    for (int k = 0; k < 6; ++k) made.push_back(new CInstance(0, 0, 100001 + k, -1, false));
+    CObject* root = Object_Find(0);
+    CObject* leaf = Object_Find(1);
+    for (CInstance* i : made) CObject::AddInstance(leaf, i);
+    EXPECT_EQ(ObjectInstanceNodes_Live(), liveBefore + 12);  // on the leaf's list and the root's
+    // Leave from the head, the middle and the tail, then join again: the re-joined go last, in
+    // the order they joined again.
+    for (int k : {0, 3, 5}) CObject::RemoveInstance(leaf, made[size_t(k)]);
+    for (int k : {5, 0}) CObject::AddInstance(leaf, made[size_t(k)]);
+    const std::vector<CInstance*> expected = {made[1], made[2], made[4], made[5], made[0]};
+    for (CObject* o : {leaf, root}) {
+        SCOPED_TRACE(o->index);
+        std::vector<CInstance*> forward, backward;
+        for (auto* n = o->allInstances.head; n; n = n->next) forward.push_back(n->value);
+        for (auto* n = o->allInstances.tail; n; n = n->previous) backward.insert(backward.begin(), n->value);
+        EXPECT_EQ(forward, expected);
+        EXPECT_EQ(backward, expected);
+        EXPECT_EQ(o->allInstances.count, 5);
+    }
+    EXPECT_FALSE(leaf->allInstances.Remove(made[3]));  // not listed: nothing changes
+    EXPECT_EQ(ObjectInstanceNodes_Live(), liveBefore + 10);
+    Object_ClearInstanceLists();
+    EXPECT_EQ(ObjectInstanceNodes_Live(), liveBefore);
     GC_Shutdown();
 }
