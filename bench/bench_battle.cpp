@@ -58,6 +58,7 @@
 //     the battle room's 2560 x 1440 view: each frame is waited for by reading a pixel back, and
 //     `frame_ms` (wall clock, the whole frame with the wait) is printed beside the CPU times.
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 #include <cxxabi.h>
 #include <elf.h>
 #include <execinfo.h>
@@ -79,6 +80,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1292,6 +1294,17 @@ FrameFigures RunBattleFrame(bool gl)
         HostControls host(trace);
         StackSampler sampler;
         const bool sampling = trace && std::string(traceEnv) == "split" && sampler.Start();
+        // KZ_BENCH_COLLECT_FRAMES=f1,f2,...: under callgrind (--instr-atstart=no) these timed frames
+        // alone are counted, to profile a few frames (the hit bursts) apart from the rest.
+        std::set<int> collectFrames;
+        if (const char* list = std::getenv("KZ_BENCH_COLLECT_FRAMES"))
+            for (const char* at = list; *at;) {
+                char* end;
+                const long f = std::strtol(at, &end, 10);
+                if (end == at) break;
+                collectFrames.insert(int(f));
+                at = *end ? end + 1 : end;
+            }
         const ProcessCpu cpu0 = TakeProcessCpu();
         const int32_t collections0 = g_GC.gc_frame, batches0 = GC_BatchesDone();
         for (int f = 0; f < kTimedFrames; ++f) {
@@ -1300,7 +1313,10 @@ FrameFigures RunBattleFrame(bool gl)
                 host.Measure();
             }
             host.BeforeFrame();
+            const bool collect = collectFrames.count(f) > 0;
+            if (collect) CALLGRIND_START_INSTRUMENTATION;
             frame();
+            if (collect) CALLGRIND_STOP_INSTRUMENTATION;
             const int half = f * 2 / kTimedFrames, n = InstanceCount(outFor, &shotOut);
             fewest[half] = std::min(fewest[half], n);
             most[half] = std::max(most[half], n);

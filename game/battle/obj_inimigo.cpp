@@ -89,16 +89,18 @@ int32_t PeriodIndex()
     return seenIndex;
 }
 
-// Calls a method the enemy holds (one of its own, bound to it) with number arguments. The method is
-// copied from where the enemy holds it when that is its block (every enemy calls its behaviour
-// every step), else read as any variable.
+// Calls a method the enemy holds (one of its own, bound to it) with number arguments. A compiled
+// method held in the enemy's block (every enemy calls its behaviour every step) is called from
+// there; else the method is copied out, read as any variable, and called the general way.
 RValue CallOwn(CInstance* self, CInstance* other, const OwnVariable& method, std::initializer_list<Arg> args)
 {
-    const RValue* in = OwnIn(self, method);
-    RValue fn = in ? *in : Get(self, method), result;
     RValue* ptrs[4];
     int n = 0;
     for (const Arg& a : args) ptrs[n++] = const_cast<RValue*>(&a.v);
+    const RValue* in = OwnIn(self, method);
+    RValue result;
+    if (in && CallCompiledMethod(self, other, *in, result, n, ptrs)) return result;
+    RValue fn = in ? *in : Get(self, method);
     VM_CallMethod(self, other, &result, n, &fn, ptrs);
     return result;
 }
@@ -225,7 +227,7 @@ RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& resu
         } else {
             Call(self, other, b_array_push, {hits, origem});
         }
-        HitNotes_Add(origem, int32_t(GetReal(self, v_id)));
+        HitNotes_Add(origem, int32_t(Real(IdOf(self, v_id))));
     }
     const RValue& dano = Param(argc, args, 0);
     const double vida = GetReal(self, v_vida) - Real(dano);
@@ -365,7 +367,7 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
         Set(self, v_speed, 0);
         return;
     }
-    CallOwn(self, other, v_funcao_comportamento, {Get(self, v_id)});
+    CallOwn(self, other, v_funcao_comportamento, {IdOf(self, v_id)});
 }
 
 void obj_inimigo_draw(CInstance* self, CInstance* other)

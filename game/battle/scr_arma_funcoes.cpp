@@ -203,6 +203,8 @@ RValue CallMethodValue(CInstance* self, CInstance* other, const RValue& method, 
     RValue* ptrs[8];
     int n = 0;
     for (const Arg& a : args) ptrs[n++] = const_cast<RValue*>(&a.v);
+    // A compiled function's method (every weapon's and enemy's) is called where it is held.
+    if (CallCompiledMethod(self, other, method, result, n, ptrs)) return result;
     RValue fn = method;
     VM_CallMethod(self, other, &result, n, &fn, ptrs);
     return result;

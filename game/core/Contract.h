@@ -110,8 +110,11 @@ private:
     }
 };
 
-// Argument i of a script unit's call; undefined when the caller passed fewer.
-const RValue& Param(int argc, RValue** args, int i);
+// The undefined value a missing argument reads as.
+extern const RValue kMissingParam;
+// Argument i of a script unit's call; undefined when the caller passed fewer. Inline: every unit
+// reads its arguments through it, several per call on the paths each hit of a battle takes.
+inline const RValue& Param(int argc, RValue** args, int i) { return i < argc && args[i] ? *args[i] : kMissingParam; }
 
 // Calls a built-in with the arguments given; the result is the built-in's.
 RValue Call(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args = {});
@@ -178,6 +181,10 @@ inline void Set(CInstance* self, const BuiltinNumber<Field>& var, const Arg& val
     if (RValue_Kind(&value.v) == VALUE_REAL) Code_SetBuiltinReal<Field>(self, var.ref, value.v.val);
     else SetValue(self, var, value);
 }
+// self.id, with `id` the reference of the built-in variable: for an instance its reference, as the
+// variable's getter makes it, without the general read's lookup (every contact of a projectile
+// reads two ids); any other self is read the general way.
+RValue IdOf(CInstance* self, const Variable& id);
 // A game-wide built-in variable (working_directory), read with no instance: script file bodies run
 // before any instance exists.
 RValue GetBuiltinGlobal(const Variable& var);
@@ -196,8 +203,14 @@ void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& valu
 
 // The text of a value (strings as they are, numbers as the string built-in writes them).
 const char* Text(const RValue& v);
-// A value as arithmetic takes it (a number, or the number a text spells).
-double Real(const RValue& v);
+// A value as arithmetic takes it (a number, or the number a text spells). A number is answered
+// inline (most reads are of numbers); any other kind goes through the runtime's conversion.
+double RealConverted(const RValue& v);
+inline double Real(const RValue& v)
+{
+    const uint32_t kind = RValue_Kind(&v);
+    return kind == VALUE_REAL || kind == VALUE_BOOL ? v.val : RealConverted(v);
+}
 // A value as a condition of the game's code takes it: true above 0.5.
 inline bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 // The comparisons of compiled code, with the runtime's epsilon: values that cannot be ordered are
@@ -284,6 +297,12 @@ RValue Method(CompiledScriptFn function, CInstance* bound = nullptr);
 // The compiled function a method value calls, and the instance it is bound to in *bound (null: to
 // none); null for any other value (a built-in's method, a number, a struct).
 CompiledScriptFn MethodFunction(const RValue& method, CInstance** bound);
+// Calls a method value of a compiled function into `result` as VM_CallMethod calls it (self and
+// other as it sets them for the method's binding; result undefined before the call), without the
+// copy of the value and the general dispatch: the function and its binding are read before it runs,
+// and the value is not read again. False, with nothing called and result untouched, for any other
+// value: the caller takes the general call. Every contact of a projectile makes two such calls.
+bool CallCompiledMethod(CInstance* self, CInstance* other, const RValue& method, RValue& result, int argc, RValue** args);
 // A global script's binding of one of its file's functions: global.name = method of the function.
 void BindGlobal(const Global& var, CompiledScriptFn function);
 
