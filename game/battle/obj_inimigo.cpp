@@ -208,7 +208,9 @@ RValue& inimigo_vida_get_porcetagem(CInstance* self, CInstance*, RValue& result,
 // the enemy is dead already; else the damage is taken (no armour), the enemy dies at life 0 or
 // below or by the instant-kill damage, and the result is true. A death destroys the enemy and may
 // drop collectible 0 at its place by its drop chance.
-RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+namespace inimigo_objeto {
+// The method's body; `searched`: the caller has just searched the list for origem and not found it.
+RValue& SofrerDano(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args, bool searched)
 {
     RValue_SetBool(&result, false);
     if (Dead(self) || !InstanceLive(self)) return result;
@@ -221,7 +223,7 @@ RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& resu
         const RValue* own = OwnIn(self, v_deram_dano);
         if (!own) held = Get(self, v_deram_dano);
         const RValue& hits = own ? *own : held;
-        if (HitListHolds(hits, origem)) return result;
+        if (!searched && HitListHolds(hits, origem)) return result;
         if (RValue_Kind(&hits) == VALUE_ARRAY) {
             StoreElement(hits, LengthOf(hits), origem);
         } else {
@@ -245,15 +247,29 @@ RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& resu
     RValue_SetBool(&result, true);
     return result;
 }
+}  // namespace inimigo_objeto
 
-bool inimigo_dano_nao_conta(const RValue& method, const RValue& origem)
+RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
+    return SofrerDano(self, other, result, argc, args, false);
+}
+
+RValue& inimigo_vida_sofrer_dano_buscado(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+{
+    return SofrerDano(self, other, result, argc, args, true);
+}
+
+bool inimigo_dano_nao_conta(const RValue& method, const RValue& origem, bool* searched)
+{
+    if (searched) *searched = false;
     CInstance* enemy;
     if (MethodFunction(method, &enemy) != &inimigo_vida_sofrer_dano || !enemy) return false;
     if (Dead(enemy) || !InstanceLive(enemy)) return true;
     if (RValue_Kind(&origem) == VALUE_UNDEFINED || Real(origem) == kNoone) return false;
-    if (const RValue* hits = OwnIn(enemy, v_deram_dano)) return HitListHolds(*hits, origem);
-    return HitListHolds(Get(enemy, v_deram_dano), origem);
+    const RValue* hits = OwnIn(enemy, v_deram_dano);
+    const bool holds = hits ? HitListHolds(*hits, origem) : HitListHolds(Get(enemy, v_deram_dano), origem);
+    if (searched) *searched = !holds;
+    return holds;
 }
 
 RValue& inimigo_afastar_start(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)

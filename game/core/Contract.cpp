@@ -182,30 +182,13 @@ void SetGlobalAt(const Global& var, int32_t index, const Arg& value)
     Variable_Global_SetValue(var.Slot(), index, const_cast<RValue*>(&value.v));
 }
 
-const RValue* ElementAt(const RValue& array, int32_t index)
-{
-    if (RValue_Kind(&array) != VALUE_ARRAY || !array.arr || index < 0 || index >= Array_GetLength(array.arr)) return nullptr;
-    return Array_GetItemAddress(array.arr, index);
-}
-
 RValue ElementOf(const RValue& array, int32_t index)
 {
     const RValue* element = ElementAt(array, index);
     return element ? *element : RValue();
 }
 
-int32_t LengthOf(const RValue& array)
-{
-    return RValue_Kind(&array) == VALUE_ARRAY && array.arr ? int32_t(Array_GetLength(array.arr)) : 0;
-}
-
-const RValue* ElementsOf(const RValue& array, int32_t* n)
-{
-    *n = LengthOf(array);
-    return *n > 0 ? Array_GetItemAddress(array.arr, 0) : nullptr;
-}
-
-const RValue& CheckedElement(const RValue& array, int32_t index)
+const RValue& CheckedElementOrError(const RValue& array, int32_t index)
 {
     return *RValue_ArrayElement(const_cast<RValue*>(&array), index);
 }
@@ -572,12 +555,13 @@ CompiledScriptFn MethodFunction(const RValue& method, CInstance** bound)
     return reinterpret_cast<CompiledScriptFn>(ref->function);
 }
 
-bool CallCompiledMethod(CInstance* self, CInstance* other, const RValue& method, RValue& result, int argc, RValue** args)
+bool CallCompiledMethod(CInstance* self, CInstance* other, const RValue& method, RValue& result, int argc, RValue** args,
+                        CompiledScriptFn instead)
 {
     if (RValue_Kind(&method) != VALUE_OBJECT || !method.obj || method.obj->objectKind != OBJECT_KIND_METHOD) return false;
     const CScriptRef* ref = static_cast<const CScriptRef*>(method.obj);
     if (!ref->function) return false;
-    const CompiledScriptFn function = reinterpret_cast<CompiledScriptFn>(ref->function);
+    const CompiledScriptFn function = instead ? instead : reinterpret_cast<CompiledScriptFn>(ref->function);
     RValue_Free(&result);
     result.v64 = 0;
     result.flags = 0;

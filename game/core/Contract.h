@@ -14,6 +14,7 @@
 #include "runner/code/CodeAccess.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/value/RValue.h"
 
 class CInstance;
@@ -133,20 +134,38 @@ const RValue* GlobalIn(const Global& var);
 void SetGlobal(const Global& var, const Arg& value);
 RValue GetGlobalAt(const Global& var, int32_t index);
 void SetGlobalAt(const Global& var, int32_t index, const Arg& value);
+// The element reads below are inline: the attribute tables and hit lists are read element by
+// element, many times for every hit of a crowded battle.
 // Element `index` of an array value (undefined outside it or for a value that is no array).
 RValue ElementOf(const RValue& array, int32_t index);
 // The same element read in place, without a copy: null outside the array or for a value that is no
 // array. Valid until the array next changes (the loops over a table's rows and cells).
-const RValue* ElementAt(const RValue& array, int32_t index);
+inline const RValue* ElementAt(const RValue& array, int32_t index)
+{
+    if (RValue_Kind(&array) != VALUE_ARRAY || !array.arr || index < 0 || index >= Array_GetLength(array.arr)) return nullptr;
+    return Array_GetItemAddress(array.arr, index);
+}
 // The length of an array value (0 for a value that is no array).
-int32_t LengthOf(const RValue& array);
+inline int32_t LengthOf(const RValue& array)
+{
+    return RValue_Kind(&array) == VALUE_ARRAY && array.arr ? Array_GetLength(array.arr) : 0;
+}
 // Every element of an array value read in place: the first (null for a value that is no array)
 // and their number in *n (0 then). Valid until the array next changes (the searches of a list).
-const RValue* ElementsOf(const RValue& array, int32_t* n);
+inline const RValue* ElementsOf(const RValue& array, int32_t* n)
+{
+    *n = LengthOf(array);
+    return *n > 0 ? Array_GetItemAddress(array.arr, 0) : nullptr;
+}
 // Element `index` of an array value as a unit's array[index] reads it: the runtime's script errors
 // for a value that is no array ("trying to index variable that is not an array") and for an index
 // outside it ("index out of bounds request %d maximum size is %d"). The element stays the array's.
-const RValue& CheckedElement(const RValue& array, int32_t index);
+const RValue& CheckedElementOrError(const RValue& array, int32_t index);
+inline const RValue& CheckedElement(const RValue& array, int32_t index)
+{
+    if (const RValue* element = ElementAt(array, index)) return *element;
+    return CheckedElementOrError(array, index);
+}
 // Sets element `index` of an array value (a new element grows it), as a unit's array[i] = value.
 void SetElement(RValue& array, int32_t index, const Arg& value);
 // The same store made in the array itself, as array_set makes it: every holder of the array sees
@@ -302,7 +321,10 @@ CompiledScriptFn MethodFunction(const RValue& method, CInstance** bound);
 // copy of the value and the general dispatch: the function and its binding are read before it runs,
 // and the value is not read again. False, with nothing called and result untouched, for any other
 // value: the caller takes the general call. Every contact of a projectile makes two such calls.
-bool CallCompiledMethod(CInstance* self, CInstance* other, const RValue& method, RValue& result, int argc, RValue** args);
+// With `instead`, that function runs in the method's function's place, with the method's binding
+// (a caller that knows what the method's function would do again calls a form that does not).
+bool CallCompiledMethod(CInstance* self, CInstance* other, const RValue& method, RValue& result, int argc, RValue** args,
+                        CompiledScriptFn instead = nullptr);
 // A global script's binding of one of its file's functions: global.name = method of the function.
 void BindGlobal(const Global& var, CompiledScriptFn function);
 
