@@ -237,13 +237,6 @@ RValue GetBuiltinGlobal(const Variable& var)
 
 double GetReal(CInstance* self, const Variable& var) { return Code_GetReal(self, var.ref); }
 
-const RValue* OwnIn(CInstance* self, const OwnVariable& var)
-{
-    // Where the general read looks first for such a variable: the instance's block.
-    if (!self || self->objectKind != OBJECT_KIND_INSTANCE || self->slots || var.ref.realField != kRealFieldNone) return nullptr;
-    return self->InlineBox(var.ref.slot);
-}
-
 RValue GetAt(CInstance* self, const Variable& var, int32_t index)
 {
     RValue out;

@@ -182,8 +182,13 @@ void SetValue(CInstance* self, const Variable& var, const Arg& value);
 inline double GetReal(CInstance* self, const OwnVariable& var) { return Code_GetOwnReal(self, var.ref); }
 // self.name read in place, for a variable of the instance's own that is in its block: the value as
 // Get would copy it out, valid until the instance's variables next change. Null otherwise (then
-// Get answers).
-const RValue* OwnIn(CInstance* self, const OwnVariable& var);
+// Get answers). Inline: where the general read looks first for such a variable, the instance's
+// block, read a few times for every hit of a battle.
+inline const RValue* OwnIn(CInstance* self, const OwnVariable& var)
+{
+    if (!self || self->objectKind != OBJECT_KIND_INSTANCE || self->slots || var.ref.realField != kRealFieldNone) return nullptr;
+    return self->InlineBox(var.ref.slot);
+}
 template <uint8_t Field>
 inline double GetReal(CInstance* self, const BuiltinNumber<Field>& var)
 {
