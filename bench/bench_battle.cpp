@@ -54,6 +54,9 @@
 //     switches, migrations, the collector's work and thread, huge pages, the host's stolen time, the
 //     random seed and a hash of the instances' layout) and, by block, walks over 8 and 64 MB beside
 //     the update; KZ_BENCH_TRACE=split also samples the update's stack to split it by routine.
+//     KZ_BENCH_COLLECT_FRAMES=f1,f2,... (timed frame numbers) turns callgrind's instrumentation on
+//     for those frames alone (`valgrind --tool=callgrind --instr-atstart=no`): the instructions of
+//     a few frames, such as the hit bursts, apart from the rest of the run.
 //     `bench_battle egl` runs it alone on the GL device (headless EGL; llvmpipe without a GPU) with
 //     the battle room's 2560 x 1440 view: each frame is waited for by reading a pixel back, and
 //     `frame_ms` (wall clock, the whole frame with the wait) is printed beside the CPU times.
