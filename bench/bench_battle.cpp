@@ -54,10 +54,14 @@
 //     switches, migrations, the collector's work and thread, huge pages, the host's stolen time, the
 //     random seed and a hash of the instances' layout) and, by block, walks over 8 and 64 MB beside
 //     the update; KZ_BENCH_TRACE=split also samples the update's stack to split it by routine.
+//     KZ_BENCH_COLLECT_FRAMES=f1,f2,... (timed frame numbers) turns callgrind's instrumentation on
+//     for those frames alone (`valgrind --tool=callgrind --instr-atstart=no`): the instructions of
+//     a few frames, such as the hit bursts, apart from the rest of the run.
 //     `bench_battle egl` runs it alone on the GL device (headless EGL; llvmpipe without a GPU) with
 //     the battle room's 2560 x 1440 view: each frame is waited for by reading a pixel back, and
 //     `frame_ms` (wall clock, the whole frame with the wait) is printed beside the CPU times.
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 #include <cxxabi.h>
 #include <elf.h>
 #include <execinfo.h>
@@ -79,6 +83,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1292,6 +1297,17 @@ FrameFigures RunBattleFrame(bool gl)
         HostControls host(trace);
         StackSampler sampler;
         const bool sampling = trace && std::string(traceEnv) == "split" && sampler.Start();
+        // KZ_BENCH_COLLECT_FRAMES=f1,f2,...: under callgrind (--instr-atstart=no) these timed frames
+        // alone are counted, to profile a few frames (the hit bursts) apart from the rest.
+        std::set<int> collectFrames;
+        if (const char* list = std::getenv("KZ_BENCH_COLLECT_FRAMES"))
+            for (const char* at = list; *at;) {
+                char* end;
+                const long f = std::strtol(at, &end, 10);
+                if (end == at) break;
+                collectFrames.insert(int(f));
+                at = *end ? end + 1 : end;
+            }
         const ProcessCpu cpu0 = TakeProcessCpu();
         const int32_t collections0 = g_GC.gc_frame, batches0 = GC_BatchesDone();
         for (int f = 0; f < kTimedFrames; ++f) {
@@ -1300,7 +1316,10 @@ FrameFigures RunBattleFrame(bool gl)
                 host.Measure();
             }
             host.BeforeFrame();
+            const bool collect = collectFrames.count(f) > 0;
+            if (collect) CALLGRIND_START_INSTRUMENTATION;
             frame();
+            if (collect) CALLGRIND_STOP_INSTRUMENTATION;
             const int half = f * 2 / kTimedFrames, n = InstanceCount(outFor, &shotOut);
             fewest[half] = std::min(fewest[half], n);
             most[half] = std::max(most[half], n);

@@ -32,6 +32,12 @@ KZ_GAME_ENEMY_SCRIPTS(KZ_GAME_DECLARE_FUNCTION)
 // the enemy as it is whatever the damage: the enemy's own method, bound to it, on an enemy dead or
 // gone or whose hit list already holds origem. A weapon works a hit's damage out only when it can
 // count; any other method may count it.
-bool inimigo_dano_nao_conta(const RValue& method, const RValue& origem);
+// When the answer is false because the enemy's own list was searched for origem and lacks it,
+// *searched (if given) is set: inimigo_vida_sofrer_dano_buscado may then take the hit in the
+// method's stead, as long as nothing has run in between.
+bool inimigo_dano_nao_conta(const RValue& method, const RValue& origem, bool* searched = nullptr);
+// vida_sofrer_dano(dano, origem) on an enemy whose hit list was just searched for origem by
+// inimigo_dano_nao_conta and lacks it: the method's effect, without searching the list again.
+RValue& inimigo_vida_sofrer_dano_buscado(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 
 }  // namespace game

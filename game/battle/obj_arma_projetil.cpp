@@ -73,8 +73,13 @@ constexpr int32_t kExcluido = objects::obj_comp_quebravel;  // the enemy child w
 constexpr double kExplosaoDistancia = 100, kExplosaoEscala = 0.2;
 constexpr double kTolerancia = 1e-05;
 
-bool Initialised(CInstance* self) { return Truthy(Get(self, v_inicializou)); }
-RValue SelfId(CInstance* self) { return Get(self, v_id); }
+// Read in place where the projectile's block holds it: every contact step asks it.
+bool Initialised(CInstance* self)
+{
+    if (const RValue* in = OwnIn(self, v_inicializou)) return Truthy(*in);
+    return Truthy(Get(self, v_inicializou));
+}
+RValue SelfId(CInstance* self) { return IdOf(self, v_id); }
 
 // Calls a method the instance holds in `field` on itself.
 void CallOwn(CInstance* self, CInstance* other, const Variable& field)
@@ -348,7 +353,7 @@ void obj_arma_projetil_pai_alarm_0(CInstance* self, CInstance* other)
 
 void obj_arma_projetil_pai_collision_inimigo(CInstance* self, CInstance* other)
 {
-    if (Initialised(self)) DamageCall(self, other, Get(other, v_id));
+    if (Initialised(self)) DamageCall(self, other, IdOf(other, v_id));
 }
 
 void obj_arma_projetil_pai_draw(CInstance* self, CInstance* other)

@@ -89,16 +89,18 @@ int32_t PeriodIndex()
     return seenIndex;
 }
 
-// Calls a method the enemy holds (one of its own, bound to it) with number arguments. The method is
-// copied from where the enemy holds it when that is its block (every enemy calls its behaviour
-// every step), else read as any variable.
+// Calls a method the enemy holds (one of its own, bound to it) with number arguments. A compiled
+// method held in the enemy's block (every enemy calls its behaviour every step) is called from
+// there; else the method is copied out, read as any variable, and called the general way.
 RValue CallOwn(CInstance* self, CInstance* other, const OwnVariable& method, std::initializer_list<Arg> args)
 {
-    const RValue* in = OwnIn(self, method);
-    RValue fn = in ? *in : Get(self, method), result;
     RValue* ptrs[4];
     int n = 0;
     for (const Arg& a : args) ptrs[n++] = const_cast<RValue*>(&a.v);
+    const RValue* in = OwnIn(self, method);
+    RValue result;
+    if (in && CallCompiledMethod(self, other, *in, result, n, ptrs)) return result;
+    RValue fn = in ? *in : Get(self, method);
     VM_CallMethod(self, other, &result, n, &fn, ptrs);
     return result;
 }
@@ -206,7 +208,9 @@ RValue& inimigo_vida_get_porcetagem(CInstance* self, CInstance*, RValue& result,
 // the enemy is dead already; else the damage is taken (no armour), the enemy dies at life 0 or
 // below or by the instant-kill damage, and the result is true. A death destroys the enemy and may
 // drop collectible 0 at its place by its drop chance.
-RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+namespace inimigo_objeto {
+// The method's body; `searched`: the caller has just searched the list for origem and not found it.
+RValue& SofrerDano(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args, bool searched)
 {
     RValue_SetBool(&result, false);
     if (Dead(self) || !InstanceLive(self)) return result;
@@ -219,13 +223,13 @@ RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& resu
         const RValue* own = OwnIn(self, v_deram_dano);
         if (!own) held = Get(self, v_deram_dano);
         const RValue& hits = own ? *own : held;
-        if (HitListHolds(hits, origem)) return result;
+        if (!searched && HitListHolds(hits, origem)) return result;
         if (RValue_Kind(&hits) == VALUE_ARRAY) {
             StoreElement(hits, LengthOf(hits), origem);
         } else {
             Call(self, other, b_array_push, {hits, origem});
         }
-        HitNotes_Add(origem, int32_t(GetReal(self, v_id)));
+        HitNotes_Add(origem, int32_t(Real(IdOf(self, v_id))));
     }
     const RValue& dano = Param(argc, args, 0);
     const double vida = GetReal(self, v_vida) - Real(dano);
@@ -243,15 +247,29 @@ RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& resu
     RValue_SetBool(&result, true);
     return result;
 }
+}  // namespace inimigo_objeto
 
-bool inimigo_dano_nao_conta(const RValue& method, const RValue& origem)
+RValue& inimigo_vida_sofrer_dano(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
+    return SofrerDano(self, other, result, argc, args, false);
+}
+
+RValue& inimigo_vida_sofrer_dano_buscado(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+{
+    return SofrerDano(self, other, result, argc, args, true);
+}
+
+bool inimigo_dano_nao_conta(const RValue& method, const RValue& origem, bool* searched)
+{
+    if (searched) *searched = false;
     CInstance* enemy;
     if (MethodFunction(method, &enemy) != &inimigo_vida_sofrer_dano || !enemy) return false;
     if (Dead(enemy) || !InstanceLive(enemy)) return true;
     if (RValue_Kind(&origem) == VALUE_UNDEFINED || Real(origem) == kNoone) return false;
-    if (const RValue* hits = OwnIn(enemy, v_deram_dano)) return HitListHolds(*hits, origem);
-    return HitListHolds(Get(enemy, v_deram_dano), origem);
+    const RValue* hits = OwnIn(enemy, v_deram_dano);
+    const bool holds = hits ? HitListHolds(*hits, origem) : HitListHolds(Get(enemy, v_deram_dano), origem);
+    if (searched) *searched = !holds;
+    return holds;
 }
 
 RValue& inimigo_afastar_start(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
@@ -365,7 +383,7 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
         Set(self, v_speed, 0);
         return;
     }
-    CallOwn(self, other, v_funcao_comportamento, {Get(self, v_id)});
+    CallOwn(self, other, v_funcao_comportamento, {IdOf(self, v_id)});
 }
 
 void obj_inimigo_draw(CInstance* self, CInstance* other)

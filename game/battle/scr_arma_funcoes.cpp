@@ -159,10 +159,19 @@ bool Damage(CInstance* self, CInstance* other, Hit& hit, double factor, bool wit
     RValue held;
     const RValue& method = hit.enemyStands ? OwnOf(hit.enemyAt, hit.enemy, v_vida_sofrer_dano, held)
                                            : GetOnOwn(int32_t(Real(hit.enemy)), v_vida_sofrer_dano, held);
-    if (withSource && inimigo_dano_nao_conta(method, hit.projectile)) return false;
+    bool searched = false;
+    if (withSource && inimigo_dano_nao_conta(method, hit.projectile, &searched)) return false;
     hit.enemyStands = false;
     const double dano = Dano(self, other, hit) * factor;
     if (!withSource) return Real(armas::CallMethodValue(self, other, method, {dano})) > 0.5;
+    // The enemy's own method whose list was just searched (the damage's working out only reads):
+    // the hit is taken without searching it again.
+    if (searched) {
+        const Arg a0(dano), a1(hit.projectile);
+        RValue* args[2] = {const_cast<RValue*>(&a0.v), const_cast<RValue*>(&a1.v)};
+        RValue counted;
+        if (CallCompiledMethod(self, other, method, counted, 2, args, &inimigo_vida_sofrer_dano_buscado)) return Real(counted) > 0.5;
+    }
     return Real(armas::CallMethodValue(self, other, method, {dano, hit.projectile})) > 0.5;
 }
 // The critical test on an enemy that survived: r = random(1) against the critical chance (drawn
@@ -203,6 +212,8 @@ RValue CallMethodValue(CInstance* self, CInstance* other, const RValue& method, 
     RValue* ptrs[8];
     int n = 0;
     for (const Arg& a : args) ptrs[n++] = const_cast<RValue*>(&a.v);
+    // A compiled function's method (every weapon's and enemy's) is called where it is held.
+    if (CallCompiledMethod(self, other, method, result, n, ptrs)) return result;
     RValue fn = method;
     VM_CallMethod(self, other, &result, n, &fn, ptrs);
     return result;

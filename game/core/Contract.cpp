@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/code/CodeAccess.h"
+#include "runner/datafile/Options.h"
 #include "runner/function/Function_Math.h"
 #include "runner/function/Function_Random.h"
 #include "runner/function/Function_Run.h"
@@ -144,11 +145,7 @@ RValue CallFn(CInstance* self, CInstance* other, CompiledScriptFn fn, std::initi
     return result;
 }
 
-const RValue& Param(int argc, RValue** args, int i)
-{
-    static const RValue undefined;
-    return i < argc && args[i] ? *args[i] : undefined;
-}
+const RValue kMissingParam;
 
 RValue GetGlobal(const Global& var) { return GetGlobalAt(var, kWhole); }
 double GetGlobalReal(const Global& var)
@@ -185,30 +182,13 @@ void SetGlobalAt(const Global& var, int32_t index, const Arg& value)
     Variable_Global_SetValue(var.Slot(), index, const_cast<RValue*>(&value.v));
 }
 
-const RValue* ElementAt(const RValue& array, int32_t index)
-{
-    if (RValue_Kind(&array) != VALUE_ARRAY || !array.arr || index < 0 || index >= Array_GetLength(array.arr)) return nullptr;
-    return Array_GetItemAddress(array.arr, index);
-}
-
 RValue ElementOf(const RValue& array, int32_t index)
 {
     const RValue* element = ElementAt(array, index);
     return element ? *element : RValue();
 }
 
-int32_t LengthOf(const RValue& array)
-{
-    return RValue_Kind(&array) == VALUE_ARRAY && array.arr ? int32_t(Array_GetLength(array.arr)) : 0;
-}
-
-const RValue* ElementsOf(const RValue& array, int32_t* n)
-{
-    *n = LengthOf(array);
-    return *n > 0 ? Array_GetItemAddress(array.arr, 0) : nullptr;
-}
-
-const RValue& CheckedElement(const RValue& array, int32_t index)
+const RValue& CheckedElementOrError(const RValue& array, int32_t index)
 {
     return *RValue_ArrayElement(const_cast<RValue*>(&array), index);
 }
@@ -238,6 +218,16 @@ RValue Get(CInstance* self, const Variable& var)
     return out;
 }
 
+RValue IdOf(CInstance* self, const Variable& id)
+{
+    if (!self || self->objectKind != OBJECT_KIND_INSTANCE) return Get(self, id);
+    RValue out;
+    out.flags = 0;
+    out.kind = VALUE_REF;
+    out.v64 = int64_t((uint64_t(kRefTagInstance) << 32) | uint64_t(uint32_t(self->id)));
+    return out;
+}
+
 RValue GetBuiltinGlobal(const Variable& var)
 {
     RValue out;
@@ -246,13 +236,6 @@ RValue GetBuiltinGlobal(const Variable& var)
 }
 
 double GetReal(CInstance* self, const Variable& var) { return Code_GetReal(self, var.ref); }
-
-const RValue* OwnIn(CInstance* self, const OwnVariable& var)
-{
-    // Where the general read looks first for such a variable: the instance's block.
-    if (!self || self->objectKind != OBJECT_KIND_INSTANCE || self->slots || var.ref.realField != kRealFieldNone) return nullptr;
-    return self->InlineBox(var.ref.slot);
-}
 
 RValue GetAt(CInstance* self, const Variable& var, int32_t index)
 {
@@ -300,7 +283,7 @@ void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& valu
 }
 
 const char* Text(const RValue& v) { return RValue_StringOrEmpty(&v); }
-double Real(const RValue& v) { return RValue_ToReal(&v); }
+double RealConverted(const RValue& v) { return RValue_ToReal(&v); }
 bool Equal(const RValue& a, const RValue& b) { return RValue_Equal(&a, &b); }
 bool Less(const RValue& a, const RValue& b) { return RValue_Less(&a, &b); }
 
@@ -563,6 +546,25 @@ CompiledScriptFn MethodFunction(const RValue& method, CInstance** bound)
     if (RValue_Kind(&self) == VALUE_OBJECT && self.obj && self.obj->objectKind == OBJECT_KIND_INSTANCE)
         *bound = static_cast<CInstance*>(self.obj);
     return reinterpret_cast<CompiledScriptFn>(ref->function);
+}
+
+bool CallCompiledMethod(CInstance* self, CInstance* other, const RValue& method, RValue& result, int argc, RValue** args,
+                        CompiledScriptFn instead)
+{
+    if (RValue_Kind(&method) != VALUE_OBJECT || !method.obj || method.obj->objectKind != OBJECT_KIND_METHOD) return false;
+    const CScriptRef* ref = static_cast<const CScriptRef*>(method.obj);
+    if (!ref->function) return false;
+    const CompiledScriptFn function = instead ? instead : reinterpret_cast<CompiledScriptFn>(ref->function);
+    RValue_Free(&result);
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = VALUE_UNDEFINED;
+    if (ref->boundSelf.Kind() == VALUE_OBJECT && ref->boundSelf.obj) {
+        if (Options_Get().methodCallsSetOther) other = self;
+        self = reinterpret_cast<CInstance*>(ref->boundSelf.obj);
+    }
+    function(self, other, result, argc, args);
+    return true;
 }
 
 void BindGlobal(const Global& var, CompiledScriptFn function) { SetGlobal(var, Method(function)); }

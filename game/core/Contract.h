@@ -14,6 +14,7 @@
 #include "runner/code/CodeAccess.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/value/RValue.h"
 
 class CInstance;
@@ -110,8 +111,11 @@ private:
     }
 };
 
-// Argument i of a script unit's call; undefined when the caller passed fewer.
-const RValue& Param(int argc, RValue** args, int i);
+// The undefined value a missing argument reads as.
+extern const RValue kMissingParam;
+// Argument i of a script unit's call; undefined when the caller passed fewer. Inline: every unit
+// reads its arguments through it, several per call on the paths each hit of a battle takes.
+inline const RValue& Param(int argc, RValue** args, int i) { return i < argc && args[i] ? *args[i] : kMissingParam; }
 
 // Calls a built-in with the arguments given; the result is the built-in's.
 RValue Call(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args = {});
@@ -130,20 +134,38 @@ const RValue* GlobalIn(const Global& var);
 void SetGlobal(const Global& var, const Arg& value);
 RValue GetGlobalAt(const Global& var, int32_t index);
 void SetGlobalAt(const Global& var, int32_t index, const Arg& value);
+// The element reads below are inline: the attribute tables and hit lists are read element by
+// element, many times for every hit of a crowded battle.
 // Element `index` of an array value (undefined outside it or for a value that is no array).
 RValue ElementOf(const RValue& array, int32_t index);
 // The same element read in place, without a copy: null outside the array or for a value that is no
 // array. Valid until the array next changes (the loops over a table's rows and cells).
-const RValue* ElementAt(const RValue& array, int32_t index);
+inline const RValue* ElementAt(const RValue& array, int32_t index)
+{
+    if (RValue_Kind(&array) != VALUE_ARRAY || !array.arr || index < 0 || index >= Array_GetLength(array.arr)) return nullptr;
+    return Array_GetItemAddress(array.arr, index);
+}
 // The length of an array value (0 for a value that is no array).
-int32_t LengthOf(const RValue& array);
+inline int32_t LengthOf(const RValue& array)
+{
+    return RValue_Kind(&array) == VALUE_ARRAY && array.arr ? Array_GetLength(array.arr) : 0;
+}
 // Every element of an array value read in place: the first (null for a value that is no array)
 // and their number in *n (0 then). Valid until the array next changes (the searches of a list).
-const RValue* ElementsOf(const RValue& array, int32_t* n);
+inline const RValue* ElementsOf(const RValue& array, int32_t* n)
+{
+    *n = LengthOf(array);
+    return *n > 0 ? Array_GetItemAddress(array.arr, 0) : nullptr;
+}
 // Element `index` of an array value as a unit's array[index] reads it: the runtime's script errors
 // for a value that is no array ("trying to index variable that is not an array") and for an index
 // outside it ("index out of bounds request %d maximum size is %d"). The element stays the array's.
-const RValue& CheckedElement(const RValue& array, int32_t index);
+const RValue& CheckedElementOrError(const RValue& array, int32_t index);
+inline const RValue& CheckedElement(const RValue& array, int32_t index)
+{
+    if (const RValue* element = ElementAt(array, index)) return *element;
+    return CheckedElementOrError(array, index);
+}
 // Sets element `index` of an array value (a new element grows it), as a unit's array[i] = value.
 void SetElement(RValue& array, int32_t index, const Arg& value);
 // The same store made in the array itself, as array_set makes it: every holder of the array sees
@@ -160,8 +182,13 @@ void SetValue(CInstance* self, const Variable& var, const Arg& value);
 inline double GetReal(CInstance* self, const OwnVariable& var) { return Code_GetOwnReal(self, var.ref); }
 // self.name read in place, for a variable of the instance's own that is in its block: the value as
 // Get would copy it out, valid until the instance's variables next change. Null otherwise (then
-// Get answers).
-const RValue* OwnIn(CInstance* self, const OwnVariable& var);
+// Get answers). Inline: where the general read looks first for such a variable, the instance's
+// block, read a few times for every hit of a battle.
+inline const RValue* OwnIn(CInstance* self, const OwnVariable& var)
+{
+    if (!self || self->objectKind != OBJECT_KIND_INSTANCE || self->slots || var.ref.realField != kRealFieldNone) return nullptr;
+    return self->InlineBox(var.ref.slot);
+}
 template <uint8_t Field>
 inline double GetReal(CInstance* self, const BuiltinNumber<Field>& var)
 {
@@ -178,6 +205,10 @@ inline void Set(CInstance* self, const BuiltinNumber<Field>& var, const Arg& val
     if (RValue_Kind(&value.v) == VALUE_REAL) Code_SetBuiltinReal<Field>(self, var.ref, value.v.val);
     else SetValue(self, var, value);
 }
+// self.id, with `id` the reference of the built-in variable: for an instance its reference, as the
+// variable's getter makes it, without the general read's lookup (every contact of a projectile
+// reads two ids); any other self is read the general way.
+RValue IdOf(CInstance* self, const Variable& id);
 // A game-wide built-in variable (working_directory), read with no instance: script file bodies run
 // before any instance exists.
 RValue GetBuiltinGlobal(const Variable& var);
@@ -196,8 +227,14 @@ void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& valu
 
 // The text of a value (strings as they are, numbers as the string built-in writes them).
 const char* Text(const RValue& v);
-// A value as arithmetic takes it (a number, or the number a text spells).
-double Real(const RValue& v);
+// A value as arithmetic takes it (a number, or the number a text spells). A number is answered
+// inline (most reads are of numbers); any other kind goes through the runtime's conversion.
+double RealConverted(const RValue& v);
+inline double Real(const RValue& v)
+{
+    const uint32_t kind = RValue_Kind(&v);
+    return kind == VALUE_REAL || kind == VALUE_BOOL ? v.val : RealConverted(v);
+}
 // A value as a condition of the game's code takes it: true above 0.5.
 inline bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 // The comparisons of compiled code, with the runtime's epsilon: values that cannot be ordered are
@@ -284,6 +321,15 @@ RValue Method(CompiledScriptFn function, CInstance* bound = nullptr);
 // The compiled function a method value calls, and the instance it is bound to in *bound (null: to
 // none); null for any other value (a built-in's method, a number, a struct).
 CompiledScriptFn MethodFunction(const RValue& method, CInstance** bound);
+// Calls a method value of a compiled function into `result` as VM_CallMethod calls it (self and
+// other as it sets them for the method's binding; result undefined before the call), without the
+// copy of the value and the general dispatch: the function and its binding are read before it runs,
+// and the value is not read again. False, with nothing called and result untouched, for any other
+// value: the caller takes the general call. Every contact of a projectile makes two such calls.
+// With `instead`, that function runs in the method's function's place, with the method's binding
+// (a caller that knows what the method's function would do again calls a form that does not).
+bool CallCompiledMethod(CInstance* self, CInstance* other, const RValue& method, RValue& result, int argc, RValue** args,
+                        CompiledScriptFn instead = nullptr);
 // A global script's binding of one of its file's functions: global.name = method of the function.
 void BindGlobal(const Global& var, CompiledScriptFn function);
 
