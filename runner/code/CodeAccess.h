@@ -292,7 +292,7 @@ public:
     void Bind(CInstance* self)
     {
         checked_ = CodeSelf(self);
-        fast_ = nullptr;
+        Drop();
         CInstance* const i = checked_.instance;
         const CObject* const object = i ? i->object : nullptr;
         if (!object) return;
@@ -315,20 +315,29 @@ public:
             if (!TestPlaces(layout)) return;
         BindTested(i);
     }
-    // The next instance of a pass, after a run that stayed tested to its end (nothing else has run
-    // since that Bind): the room, the object's flags, the collision module's and the references'
-    // places are as they were then, so only what differs between instances is tested. `instance`
-    // is an instance.
-    void BindNext(CInstance* instance)
+    // The next instance of a pass, bound as Bind would bind it when that is cheap to tell: after a
+    // run that stayed tested to its end (nothing else has run since that Bind, so the room, the
+    // object's flags, the collision module's and the references' places are as they were then),
+    // an instance of the same object that the pass does not skip (not inactive, made before
+    // `stamp`), with no flag the collision module watches, of the places' layout and with every
+    // variable named in its block. The object test also answers "after a tested run" (the word holds
+    // no object's address otherwise) and the flags' "not this instance" tests are one mask, so the
+    // common case is a few compares. False changes nothing: the caller then takes its general path
+    // (Bind).
+    bool BindNext(CInstance* i, int64_t stamp)
     {
-        checked_.self = checked_.instance = instance;
-        fast_ = nullptr;
-        if (instance->object != object_ || instance->varLayout != s_places.layout) return;
-        BindTested(instance);
+        if (reinterpret_cast<uintptr_t>(i->object) != nextObject_ || (i->instFlags & nextFlagsMask_) ||
+            i->createdStamp > stamp || i->varLayout != s_places.layout ||
+            ((i->inlinePresent & s_places.bits) ^ s_places.bits))
+            return false;
+        checked_.self = checked_.instance = i;
+        block_ = reinterpret_cast<char*>(i->inlineBoxes);
+        fast_ = i;
+        return true;
     }
 
     // Before anything else runs: the accesses take the forms above from here on.
-    void Leave() { fast_ = nullptr; }
+    void Leave() { Drop(); }
     // Whether the accesses still run on what the entry tested.
     bool Tested() const { return fast_ != nullptr; }
     const CodeSelf& Checked() const { return checked_; }
@@ -341,7 +350,7 @@ public:
             else if constexpr (Field == kRealFieldRoomHeight) return roomHeight_;
             else return code_access::RealField<Field>(fast_);
         }
-        fast_ = nullptr;
+        Drop();
         return Code_GetBuiltinReal<Field>(checked_, ref);
     }
     template <uint8_t Field>
@@ -358,7 +367,7 @@ public:
                 }
             }
         }
-        fast_ = nullptr;
+        Drop();
         Code_SetBuiltinReal<Field>(checked_, ref, value);
     }
     template <int K>
@@ -366,7 +375,7 @@ public:
     {
         if (fast_)
             if (const RValue* box = Box<K>(); RValue_Kind(box) == VALUE_REAL) return box->val;
-        fast_ = nullptr;
+        Drop();
         return Code_GetOwnReal(checked_, Ref<K>());
     }
     template <int K>
@@ -377,7 +386,7 @@ public:
                 code_access::StoreNumber(box, value);
                 return;
             }
-        fast_ = nullptr;
+        Drop();
         Code_SetOwnReal(checked_, Ref<K>(), value);
     }
 
@@ -389,6 +398,14 @@ private:
         if (((i->instFlags | kInstBBoxStale) & watchedInstanceFlags_) | missing) return;
         block_ = reinterpret_cast<char*>(i->inlineBoxes);
         fast_ = i;
+        nextObject_ = reinterpret_cast<uintptr_t>(object_);
+        nextFlagsMask_ = kInstInactive | watchedInstanceFlags_;
+    }
+    // Off the tested accesses; BindNext takes no instance until the next Bind that tests them.
+    void Drop()
+    {
+        fast_ = nullptr;
+        nextObject_ = kNoObject;
     }
 
     // What the references' places share: one layout (null when they have none in common) and the
@@ -429,6 +446,12 @@ private:
     double roomWidth_ = 0, roomHeight_ = 0;
     const CObject* object_ = nullptr;
     uint32_t watchedInstanceFlags_ = 0;
+    // What BindNext compares: the object of the last Bind while the accesses are tested, else a
+    // value no instance's object has (an object's address is never 1); the instance flags that
+    // take an instance off BindNext's way.
+    static constexpr uintptr_t kNoObject = 1;
+    uintptr_t nextObject_ = kNoObject;
+    uint32_t nextFlagsMask_ = ~0u;
 };
 template <VariableRef&... Own>
 using CodeUnitSelf = CodeUnitSelfOf<CodeBuiltins<>, Own...>;

@@ -175,8 +175,6 @@ template <class U>
 {
     ScriptTraceScope trace(U::kName, 1);
     typename U::Self self;
-    // Whether the last event run tested nothing out: then nothing else has run since it entered.
-    bool settled = false;
     const CodePassRun::Key key = run.GetKey();
     // run.next as in CodePass_Loop: stored on the ways out only.
     CInstance* next = nullptr;
@@ -184,12 +182,13 @@ template <class U>
         for (; inst; inst = next) {
             next = inst->ownNext;
             code_pass::Prefetch(inst);
-            if (key.Skips(inst)) continue;
-            if (!key.SameObject(inst)) break;
-            if (settled) {
-                self.BindNext(inst);
-            } else {
-                if (!run.Open()) break;
+            // After a run that tested nothing out, nothing else has run since it entered: an
+            // instance BindNext takes needs neither the walk's context and guards again nor the
+            // tests that are the same for every instance of the object. Any other takes the
+            // general path, as the first does.
+            if (!self.BindNext(inst, key.stamp)) [[unlikely]] {
+                if (key.Skips(inst)) continue;
+                if (!key.SameObject(inst) || !run.Open()) break;
                 run.Enter();
                 if (!Code_IsGameRunning()) continue;
                 VM_SetErrorSeen(false);
@@ -197,7 +196,6 @@ template <class U>
             }
             trace.frame.line = 1;
             U::Body(self, inst, trace.frame);
-            settled = self.Tested();
         }
     } catch (...) {
         run.next = next;

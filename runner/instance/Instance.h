@@ -140,8 +140,8 @@ extern InstanceServices g_InstanceServices;
 // Whether an instance may have been set moving since the update's first walk of the frame looked
 // at every instance: set by every change of an instance's speed components, friction or gravity, by
 // a path or timeline record made, by a copy or a read of an instance and by an activation. That walk
-// clears it and notes whether any instance moves; the motion pass runs when either says so (without
-// both, it would find nothing to do in any instance).
+// clears it and notes whether any instance moves; the motion pass runs when either says so. Later walks
+// skip motion fields and path records while it stays clear after one found none: writers always note.
 extern bool g_InstanceMotionNoted;
 inline void Instance_NoteMotion() { g_InstanceMotionNoted = true; }
 

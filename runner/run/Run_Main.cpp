@@ -1095,6 +1095,9 @@ void Room_End(bool gameEnd)
 void Room_Start(int32_t index, bool gameStart)
 {
     g_NewRoom = kRoomChangeNone;
+    // The instances that come in (new, persistent, or back with a room entered again) are looked at
+    // by the next update's first walk as a whole.
+    Instance_NoteMotion();
     if (gameStart) IO_Clear();
     if (index < 0) return;
     if (s_liveRooms.size() <= size_t(index)) s_liveRooms.resize(size_t(index) + 1, nullptr);
@@ -1295,6 +1298,61 @@ inline bool EitherNonZero(float a, float b)
 {
     return ((std::bit_cast<uint32_t>(a) | std::bit_cast<uint32_t>(b)) & 0x7FFFFFFFu) != 0;
 }
+
+// The room whose last first walk found no instance in motion (null when it found one, or before
+// any walk).
+const CRoom* s_stillRoom = nullptr;
+
+// What the update's first walk gathers: every instance's flags ORed, the bits of every instance's
+// speed components, friction and gravity ORed (tested once after the walk, as EitherNonZero tests),
+// and whether any has a path record.
+struct FirstWalkResult {
+    uint32_t anyFlags = 0;
+    uint32_t motionBits = 0;
+    bool anyPath = false;
+};
+
+// The update's first walk from instance i on: each active instance's previous position (and path
+// position) saved and its image stepped. Motion false: the caller knows that no instance is in
+// motion or has a path record, so neither is looked at, until an event run by an image step notes
+// a change (it may have set an instance ahead moving or made it a path record): the rest of the
+// walk then looks at both.
+template <bool Motion>
+void FirstWalk(CInstance* i, FirstWalkResult& out)
+{
+    // Gathered in a local (the image step's call would make the compiler keep out's fields in memory).
+    FirstWalkResult r = out;
+    while (i) {
+        PrefetchAhead(i);
+        CInstance* next = i->next;
+        i->xprevious = i->x;
+        i->yprevious = i->y;
+        if constexpr (Motion) {
+            if (InstancePathTimeline* p = i->pathTimeline) {
+                p->path_positionprevious = p->path_position;
+                r.anyPath = true;
+            }
+            r.motionBits |= std::bit_cast<uint32_t>(i->friction) | std::bit_cast<uint32_t>(i->gravity) |
+                            std::bit_cast<uint32_t>(i->hspeed) | std::bit_cast<uint32_t>(i->vspeed);
+        }
+        r.anyFlags |= i->instFlags;
+        // Without a sprite the image index just moves by the image speed.
+        if (i->sprite_index < 0) {
+            i->image_index += i->image_speed;
+        } else {
+            i->StepAnimation();
+            if constexpr (!Motion) {
+                if (g_InstanceMotionNoted) {
+                    out = r;
+                    FirstWalk<true>(next, out);
+                    return;
+                }
+            }
+        }
+        i = next;
+    }
+    out = r;
+}
 }  // namespace
 
 // The update pass. Each pass is followed by settling (UpdateActiveLists); a room change requested
@@ -1313,32 +1371,20 @@ void Run_Update()
     }
     // Sprite messages left by a frame that ended early (a room change) are not delivered late.
     Sequence_ClearSpriteMessageEvents();
-    uint32_t anyFlags = 0;  // every instance's flags ORed: whether any timeline runs
     // Whether any instance has what the motion pass acts on (the same tests, on the line read here
-    // anyway); changes from here on are noted by the instances (Instance_NoteMotion).
+    // anyway); changes from here on are noted by the instances (Instance_NoteMotion). When the last
+    // walk over this room found nothing in motion and nothing was noted since, nothing is in motion
+    // now: no instance has a speed, friction, gravity or path record (making one notes), so the walk
+    // leaves those fields unread.
+    const bool still = s_stillRoom == room && !g_InstanceMotionNoted && !room->physicsWorld;
     g_InstanceMotionNoted = false;
-    // Gathered over the walk and tested once after it (as EitherNonZero tests): the bits of every
-    // instance's speed components, friction and gravity ORed, and whether any has a path record.
-    uint32_t motionBits = 0;
-    bool anyPath = false;
-    for (CInstance* i = room->active.head; i;) {
-        PrefetchAhead(i);
-        CInstance* next = i->next;
-        i->xprevious = i->x;
-        i->yprevious = i->y;
-        if (InstancePathTimeline* p = i->pathTimeline) {
-            p->path_positionprevious = p->path_position;
-            anyPath = true;
-        }
-        anyFlags |= i->instFlags;
-        motionBits |= std::bit_cast<uint32_t>(i->friction) | std::bit_cast<uint32_t>(i->gravity) |
-                      std::bit_cast<uint32_t>(i->hspeed) | std::bit_cast<uint32_t>(i->vspeed);
-        // Without a sprite the image index just moves by the image speed.
-        if (i->sprite_index < 0) i->image_index += i->image_speed;
-        else i->StepAnimation();
-        i = next;
-    }
-    const bool anyMotion = anyPath || (motionBits & 0x7FFFFFFFu) != 0;
+    FirstWalkResult walk;
+    if (still) FirstWalk<false>(room->active.head, walk);
+    else FirstWalk<true>(room->active.head, walk);
+    const uint32_t anyFlags = walk.anyFlags;  // whether any timeline runs
+    const bool anyPath = walk.anyPath;
+    const bool anyMotion = anyPath || (walk.motionBits & 0x7FFFFFFFu) != 0;
+    s_stillRoom = anyMotion ? nullptr : room;
     CRoom::AnimateLayers(room, float(g_FrameTimer.GetFPS()));
     SequenceManager::PerformEvent(g_RunRoom, 3, 1);
     HandleStep(1);
@@ -1717,6 +1763,7 @@ const std::vector<std::string>& Run_RestartArguments() { return s_restartArgumen
 
 void Run_ResetGlobals()
 {
+    s_stillRoom = nullptr;
     s_captionScore = s_captionLives = s_captionHealth = nullptr;
     s_frameCount = 0;
     s_roomIndex = -1;

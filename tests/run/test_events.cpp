@@ -278,7 +278,10 @@ struct CountingStep {
 
 // What a scenario leaves: the logs of two step passes, each instance's n and x, and how often the
 // collision module heard of a move (the solid instance's moves among them).
-std::vector<std::string> RunPassScenario(bool passForms, int32_t* handled)
+// Scenario 0 changes the instances around the runs that leave the tested accesses; scenario 1 changes
+// instances further ahead, so that the pass meets them after runs that stayed tested (made during
+// the pass, destroyed, deactivated, given a flag the collision module watches).
+std::vector<std::string> RunPassScenario(bool passForms, int32_t* handled, int scenarioIndex = 0)
 {
     PassScenario scenario;
     g_pass = &scenario;
@@ -322,21 +325,36 @@ std::vector<std::string> RunPassScenario(bool passForms, int32_t* handled)
     // A solid one after a plain one: the move must reach the collision module.
     m[1]->instFlags |= kInstSolid;
     auto& act = scenario.actions;
-    act["m1"] = [&](CInstance*) {
-        m[2]->instFlags |= kInstDestroyed;
-        ++g_RoomDestroyedCount;
-    };
-    act["m4"] = [&](CInstance*) { scenario.names[CRoom::CreateInstance(g_RunRoom, 0, 0, 0)] = "new"; };
-    act["m5"] = [&](CInstance*) { m[6]->Deactivate(); };
-    act["m7"] = [&](CInstance*) { m[8]->ChangeObject(2); };
-    act["m9"] = [](CInstance* self) { self->ChangeObject(2); };
-    act["m10"] = [](CInstance*) { throw KZVXLException(RValue()); };
-    act["m11"] = [](CInstance*) {
-        g_EventType = 99;
-        g_ArgumentRelative = true;
-        VM_SetErrorSeen(true);
-    };
-    act["m13"] = [](CInstance*) { g_NewRoom = 5; };
+    if (scenarioIndex == 0) {
+        act["m1"] = [&](CInstance*) {
+            m[2]->instFlags |= kInstDestroyed;
+            ++g_RoomDestroyedCount;
+        };
+        act["m4"] = [&](CInstance*) { scenario.names[CRoom::CreateInstance(g_RunRoom, 0, 0, 0)] = "new"; };
+        act["m5"] = [&](CInstance*) { m[6]->Deactivate(); };
+        act["m7"] = [&](CInstance*) { m[8]->ChangeObject(2); };
+        act["m9"] = [](CInstance* self) { self->ChangeObject(2); };
+        act["m10"] = [](CInstance*) { throw KZVXLException(RValue()); };
+        act["m11"] = [](CInstance*) {
+            g_EventType = 99;
+            g_ArgumentRelative = true;
+            VM_SetErrorSeen(true);
+        };
+        act["m13"] = [](CInstance*) { g_NewRoom = 5; };
+    } else {
+        act["m0"] = [&](CInstance*) {
+            // With its number in place: nothing but its stamp tells the pass to leave it.
+            CInstance* made = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+            scenario.names[made] = "new";
+            Code_SetReal(made, g_passN.slot, 500);
+        };
+        act["m4"] = [&](CInstance*) {
+            m[7]->instFlags |= kInstDestroyed;
+            ++g_RoomDestroyedCount;
+        };
+        act["m5"] = [&](CInstance*) { m[9]->Deactivate(); };
+        act["m6"] = [&](CInstance*) { m[11]->instFlags |= kInstSolid; };
+    }
 
     static int32_t* s_handled;
     s_handled = handled;
@@ -402,4 +420,25 @@ TEST_F(EventTest, UnitPassFormRunsAsTheEntryPerInstance)
     EXPECT_EQ(withPass[4 + 2], "m2 20.000000 2.000000");   // never stepped
     EXPECT_EQ(withPass[4 + 0], "m0 2.000000 2.000000");     // two steps
     EXPECT_EQ(withPass[4 + 14], "m14 141.000000 15.000000");  // the second pass only
+}
+
+// Instances changed well ahead of the run that changes them are met after runs that stayed tested:
+// the one made during the pass waits for the next pass, the destroyed and the deactivated one are
+// left out, and the one made solid has its moves reach the collision module, as with the entry.
+TEST_F(EventTest, UnitPassFormMeetsChangedInstancesAfterTestedRuns)
+{
+    int32_t handledWithPass = 0, handledPerInstance = 0;
+    const std::vector<std::string> withPass = RunPassScenario(true, &handledWithPass, 1);
+    TearDown();
+    SetUp();
+    const std::vector<std::string> perInstance = RunPassScenario(false, &handledPerInstance, 1);
+    EXPECT_EQ(withPass, perInstance);
+    ASSERT_EQ(withPass.size(), 4u + 15u + 1u);
+    EXPECT_NE(withPass[0].find("\"m6 3/0/0 d1 counting_step:1 T\""), std::string::npos) << withPass[0];
+    EXPECT_EQ(withPass[0].find("\"m7 "), std::string::npos) << withPass[0];
+    EXPECT_EQ(withPass[0].find("\"m9 "), std::string::npos) << withPass[0];
+    EXPECT_EQ(withPass[0].find("\"new "), std::string::npos) << withPass[0];
+    EXPECT_NE(withPass[2].find("\"new "), std::string::npos) << withPass[2];
+    EXPECT_EQ(withPass[4 + 11], "m11 112.000000 13.000000");
+    EXPECT_EQ(withPass.back(), perInstance.back());
 }

@@ -512,6 +512,7 @@ TEST_F(FrameTest, MotionRunsForEverySpeedThatIsNotZero)
         p->SetPosition(100, 100);
         p->hspeed = c.hspeed;
         p->vspeed = c.vspeed;
+        Instance_NoteMotion();  // written in place: the walk is told, as every such writer tells it
         Run_Update();
         EXPECT_EQ(!(p->x == 100 && p->y == 100), c.moves) << c.hspeed << " " << c.vspeed << " " << c.gravity;
     }
@@ -558,6 +559,40 @@ TEST_F(FrameTest, MotionGivenDuringTheFrameMovesInThatFrame)
         Frame();
         EXPECT_EQ(c.mover->x, c.x) << c.how;
         EXPECT_EQ(c.mover->y, c.y) << c.how;
+    }
+}
+
+// Motion given between frames, after frames whose first walk found nothing moving, moves the
+// instance in the next frame, whichever way the game gives it.
+TEST_F(FrameTest, MotionGivenBetweenFramesAfterFramesAtRestMovesInTheNext)
+{
+    CInstance* p = Instance_FindById(100001);
+    ASSERT_TRUE(p);
+    auto set = [](CInstance* self, const char* name, double v) {
+        RValue value;
+        RValue_SetReal(&value, v);
+        Variable_SetValueDirect(self, Variable_BuiltIn_Find(name), kArrayWholeValue, &value);
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> give;
+        float x, y;
+    } cases[] = {
+        {"hspeed", [&] { set(p, "hspeed", 3); }, 103, 100},
+        {"gravity", [&] { set(p, "gravity", 1); }, 100, 101},
+        {"motion_add", [&] { CallBuiltin("motion_add", {Real(0), Real(5)}, p); }, 105, 100},
+    };
+    for (const Case& c : cases) {
+        set(p, "speed", 0);
+        set(p, "gravity", 0);
+        p->SetPosition(100, 100);
+        Frame();
+        Frame();  // two frames at rest: the second's walk knows nothing moves
+        ASSERT_EQ(p->x, 100) << c.how;
+        c.give();
+        Frame();
+        EXPECT_EQ(p->x, c.x) << c.how;
+        EXPECT_EQ(p->y, c.y) << c.how;
     }
 }
 
@@ -1007,6 +1042,49 @@ TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
     EXPECT_FLOAT_EQ(o->image_index, 0.5f);
     o->sprite_index = -1;
     Run_SetEventHook(nullptr);
+    EndJsonGame(game);
+}
+
+// An event of the first walk's image step (animation end) that gives an instance further along the
+// walk a path record, in a room whose earlier walks found nothing moving: the walk saves that
+// instance's previous path position when it reaches it, as in any other frame.
+namespace {
+CInstance* g_pathTarget = nullptr;
+void GivePathOnAnimationEnd(CInstance*, int32_t type, int32_t subtype)
+{
+    if (type == 7 && subtype == 7 && g_pathTarget) g_pathTarget->PathTimeline()->path_position = 0.5f;
+}
+}  // namespace
+
+TEST(OtherEvents, AnimationEndInTheFirstWalkGivesAPathToAnInstanceAhead)
+{
+    std::string game = WriteJsonGame("walkpath.win", R"({
+      "name": "walkpath",
+      "sprites": [{"name": "spr_four", "frames": [null, null, null, null], "size": [8, 8],
+                   "version": 1, "speed": 1, "speed_type": 1}],
+      "objects": [{"name": "obj_o", "events": [{"type": "other", "subtype": 7, "asm": ""}]}],
+      "rooms": [{"name": "rm", "width": 100, "height": 100,
+                 "instances": [{"object": "obj_o", "x": 10, "y": 10}, {"object": "obj_o", "x": 20, "y": 10}]}]
+    })");
+    ASSERT_TRUE(StartJsonGame(game));
+    CInstance* a = g_RunRoom->active.head;
+    ASSERT_TRUE(a && a->next);
+    CInstance* b = a->next;
+    a->sprite_index = 0;
+    a->image_index = 0;
+    a->image_speed = 0;
+    b->sprite_index = -1;
+    Run_MainLoopIteration();
+    Run_MainLoopIteration();  // at rest: the next walk knows nothing moves
+    ASSERT_EQ(b->pathTimeline, nullptr);
+    g_pathTarget = b;
+    Run_SetEventHook(&GivePathOnAnimationEnd);
+    a->image_speed = -1;  // wraps below frame 0 in the next image step: animation end
+    Run_MainLoopIteration();
+    Run_SetEventHook(nullptr);
+    g_pathTarget = nullptr;
+    ASSERT_NE(b->pathTimeline, nullptr);
+    EXPECT_FLOAT_EQ(b->pathTimeline->path_positionprevious, 0.5f);
     EndJsonGame(game);
 }
 
