@@ -102,6 +102,8 @@ extern Global* const g_finals[kAccumulatorCount];
 // three of these for every value they work out.
 bool IsNight(const RValue& period);
 double Accumulated(Accumulator instance, const RValue& slot, bool night, int32_t id);
+// The three instances' values for one slot, half and identifier, by Accumulator (the slot read once).
+void AccumulatedAll(const RValue& slot, bool night, int32_t id, double (&values)[kAccumulatorCount]);
 }  // namespace attributes
 
 #define KZ_ATTRIBUTE_DECLARE(fn) RValue& fn(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);

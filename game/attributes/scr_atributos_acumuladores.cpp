@@ -3,6 +3,8 @@
 // scripts, bound by its own script file's global script, and shares no state with the others.
 #include "game/attributes/Attributes.h"
 
+#include <cstring>
+
 #include "game/core/Contract.h"
 #include "game/core/Units.h"
 #include "runner/value/ValueConvert.h"
@@ -137,13 +139,28 @@ void Start(CInstance* self, int instance)
 
 }  // namespace
 
-bool IsNight(const RValue& period) { return Equal(period, k::noite); }
+// A text compares by content, as Equal compares two texts (every read of a final value asks this);
+// any other kind through Equal.
+bool IsNight(const RValue& period)
+{
+    if (const char* text = RValue_StringOrNull(&period)) return std::strcmp(text, k::noite.Text()) == 0;
+    return Equal(period, k::noite);
+}
 
 double Accumulated(Accumulator instance, const RValue& slot, bool night, int32_t id)
 {
     const int32_t s = RValue_ToInt32(&slot);
     RValue finals;
     return Real(Stored(instance, s, night ? 1 : 0, id, finals));
+}
+
+void AccumulatedAll(const RValue& slot, bool night, int32_t id, double (&values)[kAccumulatorCount])
+{
+    const int32_t s = RValue_ToInt32(&slot);
+    for (int instance = 0; instance < kAccumulatorCount; ++instance) {
+        RValue finals;
+        values[instance] = Real(Stored(instance, s, night ? 1 : 0, id, finals));
+    }
 }
 }  // namespace attributes
 

@@ -10,6 +10,7 @@
 //   L  the general luck (the luck function itself).
 // Sum identifiers add, product identifiers multiply, left to right in each row's order; then the
 // row's final step. One table below holds every function's sources, bound in its order.
+#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -24,7 +25,6 @@
 namespace game {
 namespace final_values {
 
-Builtin b_max("max"), b_clamp("clamp");
 Global g_multiplayer_n_jogadores("multiplayer_n_jogadores");
 OwnVariable v_player_n("player_n"), v_periodo_do_dia("periodo_do_dia"), v_personagem_id("personagem_id");
 OwnVariable v_atributos_benzedeira("atributos_benzedeira");
@@ -170,14 +170,46 @@ double DifficultyFactor()
     return Real(CheckedElement(CheckedElement(effects, RValue_ToInt32(&difficulty)), kDifficultyLifeEffect));
 }
 
-double Combine(Fold fold, const char* order, const double* terms)
+// clamp(value, low, high) and max(value, low) as the built-ins answer them for numbers: low first,
+// high last (a NaN passes through both); max keeps the first of equal values.
+double Clamp(double value, double low, double high)
 {
-    static constexpr std::string_view kLetters = "BCHIEML";
-    double value = fold == Fold::Product ? 1 : 0;
-    for (const char* c = order; *c; ++c) {
-        const double term = terms[kLetters.find(*c)];
-        value = fold == Fold::Product ? value * term : value + term;
+    if (value < low) value = low;
+    if (value > high) value = high;
+    return value;
+}
+double AtLeast(double value, double low) { return low > value ? low : value; }
+
+// A row's order as the indices of its terms (-1 ends it), worked out when compiling: a letter
+// other than B C H I E M L, or an order longer than the terms, does not compile.
+struct Order {
+    int8_t terms[8];
+    bool luck;  // L: the general luck is worked out for it
+};
+constexpr Order OrderOf(const char* letters)
+{
+    constexpr std::string_view kLetters = "BCHIEML";
+    Order order{};
+    int n = 0;
+    for (const char* c = letters; *c; ++c) {
+        const size_t term = kLetters.find(*c);
+        if (term == std::string_view::npos || n == 7) throw "a row's order names a term it has no place for";
+        order.terms[n++] = int8_t(term);
+        order.luck = order.luck || *c == 'L';
     }
+    order.terms[n] = -1;
+    return order;
+}
+constexpr auto kOrders = [] {
+    std::array<Order, std::size(kRows)> orders{};
+    for (size_t i = 0; i < std::size(kRows); ++i) orders[i] = OrderOf(kRows[i].order);
+    return orders;
+}();
+
+double Combine(Fold fold, const Order& order, const double* terms)
+{
+    double value = fold == Fold::Product ? 1 : 0;
+    for (const int8_t* t = order.terms; *t >= 0; ++t) value = fold == Fold::Product ? value * terms[*t] : value + terms[*t];
     return value;
 }
 
@@ -212,20 +244,21 @@ double OfPlayer(CInstance* self, const Row& row, int argc, RValue** args)
     }
     if (row.factor) terms[C] = Source(playerInstance, player, *row.factor).Number();
     if (row.healer == kPersonal) {
-        terms[H] = Real(CallFn(self, nullptr, &benzedeira_get_valor_atributo_personagem,
-                               {*Source(playerInstance, player, v_atributos_benzedeira), row.id, *period,
-                                fold == Fold::Product ? 1.0 : 0.0}));
+        // The character's own blessing, its neutral value the fallback, read where the data lies.
+        const Source data(playerInstance, player, v_atributos_benzedeira);
+        terms[H] = Blessing_CharacterValue(*data, row.id, Blessing_IsDayForm(*period), fold == Fold::Product ? 1.0 : 0.0);
     } else if (row.healer >= 0) {
         terms[H] = General(self, row.healer);
     }
-    const bool night = attributes::IsNight(*period);
-    terms[I] = attributes::Accumulated(attributes::itens, *slot, night, row.id);
-    terms[E] = attributes::Accumulated(attributes::efeitos_temp, *slot, night, row.id);
-    terms[M] = attributes::Accumulated(attributes::modificadores, *slot, night, row.id);
-    if (std::string_view(row.order).find('L') != std::string_view::npos)
-        terms[L] = Real(CallFn(self, nullptr, &atributo_get_valor_final_de_sorte_geral));
+    const Order& order = kOrders[&row - kRows];
+    double accumulated[attributes::kAccumulatorCount];
+    attributes::AccumulatedAll(*slot, attributes::IsNight(*period), row.id, accumulated);
+    terms[I] = accumulated[attributes::itens];
+    terms[E] = accumulated[attributes::efeitos_temp];
+    terms[M] = accumulated[attributes::modificadores];
+    if (order.luck) terms[L] = Real(CallFn(self, nullptr, &atributo_get_valor_final_de_sorte_geral));
 
-    double value = Combine(fold, row.order, terms);
+    double value = Combine(fold, order, terms);
     switch (row.step) {
     case Step::Difficulty: {
         // The base-only value (the player's starting life) leaves the run's contributions out.
@@ -234,8 +267,8 @@ double OfPlayer(CInstance* self, const Row& row, int argc, RValue** args)
         value *= DifficultyFactor();
         break;
     }
-    case Step::Clamp: value = CallReal(self, nullptr, b_clamp, {value, row.low, row.high}); break;
-    case Step::AtLeast: value = CallReal(self, nullptr, b_max, {value, row.low}); break;
+    case Step::Clamp: value = Clamp(value, row.low, row.high); break;
+    case Step::AtLeast: value = AtLeast(value, row.low); break;
     case Step::None: break;
     }
     return value;

@@ -52,4 +52,12 @@ double Blessing_StepPrice(const RValue& record, int32_t level);
 // that is no number or a record without levels).
 double Blessing_SafeLevel(const RValue& record, double level);
 
+// What benzedeira_get_valor_atributo_personagem(data, index, form, fallback) answers, for the final
+// attribute values, which ask it for nearly every value a hit works out: the form already told apart
+// (Blessing_IsDayForm), nothing copied, no argument values made; the same script errors for data,
+// a form list or a record that is no array, or an index outside it.
+double Blessing_CharacterValue(const RValue& data, int32_t index, bool day, double fallback);
+// Whether a form value names the day form: only the exact text "Dia" does.
+bool Blessing_IsDayForm(const RValue& form);
+
 }  // namespace game

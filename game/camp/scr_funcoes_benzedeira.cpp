@@ -74,16 +74,27 @@ RValue CharacterRecord(CInstance* self, const RValue& character, const RValue& i
     return CheckedElement(FormList(self, character, form), RValue_ToInt32(&index));
 }
 
+// The value of the nearest level at or below `level` whose value exists; false when none does.
+bool ValueAtOrBelow(const RValue& record, int32_t level, double* found)
+{
+    for (; level >= 0; --level) {
+        const RValue& value = ValueIn(record, Blessing_kFirstPair + level);
+        if (!IsMissing(value)) {
+            *found = Real(value);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The value at the current level (or the next, up to the highest): the nearest level at or below
 // it whose value exists, else the fallback.
 double ValueOf(const RValue& record, const RValue& fallback, const RValue& next)
 {
     int32_t level = LevelOf(record);
     if (Given(next) && Truthy(next) && level < Blessing_MaxLevel(record)) ++level;
-    for (; level >= 0; --level) {
-        const RValue& value = ValueIn(record, Blessing_kFirstPair + level);
-        if (!IsMissing(value)) return Real(value);
-    }
+    double found;
+    if (ValueAtOrBelow(record, level, &found)) return found;
     return Given(fallback) ? Real(fallback) : 1;
 }
 
@@ -174,6 +185,15 @@ double Blessing_SafeLevel(const RValue& record, double level)
     const double top = Blessing_MaxLevel(record);
     return std::max(0.0, std::min(std::trunc(level), top));
 }
+
+double Blessing_CharacterValue(const RValue& data, int32_t index, bool day, double fallback)
+{
+    const RValue& record = CheckedElement(CheckedElement(data, day ? 0 : 1), index);
+    double found;
+    return ValueAtOrBelow(record, LevelOf(record), &found) ? found : fallback;
+}
+
+bool Blessing_IsDayForm(const RValue& form) { return IsDay(form); }
 
 #define KZ_BLESSING_FAMILY(direto, geral, personagem, query)                                  \
     RValue& direto(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)      \

@@ -440,6 +440,11 @@ TEST_F(FinalValues, FinalStepsClampAndFloorOnlyWhereTheyApply)
         SetField(c.holder, c.field, c.base);
         EXPECT_NEAR(Real(c.fn, {p, w}), c.expected, 1e-12) << c.field << " " << c.base;
     }
+    // A sum that is no number passes through both steps, as through the built-ins clamp and max.
+    SetField(p, "armadura_base", std::nan(""));
+    EXPECT_TRUE(std::isnan(Real(&game::atributo_get_valor_final_armadura, {p})));
+    SetField(w, "atributos_projeteis", std::nan(""));
+    EXPECT_TRUE(std::isnan(Real(&game::atributo_get_valor_final_de_numero_de_projeteis, {p, w})));
     Push(ga::efeitos_temp, 0, 0, game::ATRIBUTO_RESSURREICOES, "ET000", -1);
     Fn(&game::efeitos_temp_atributos_valor_final_update, {0});
     EXPECT_EQ(Real(&game::atributo_get_valor_final_de_numero_max_ressureicoes_extras_do_personagem, {p}), 0);
@@ -538,6 +543,24 @@ TEST_F(FinalValues, AHitsTwoValuesFollowEveryChangeOfTheirSources)
     EXPECT_EQ(Real(&game::atributo_get_valor_final_de_dano_da_arma, {int(game::objects::obj_player_peleja), w}),
               12.5 * 2.25 * 1.35);
     EXPECT_EQ(Error(&game::atributo_get_valor_final_de_dano_da_arma, {p, 99999999}), "REAL argument incorrect type undefined");
+}
+
+// Blessing data that cannot be read (no array, no list for the form, no record for the identifier)
+// stops a hit's value with the runtime's array error, the one the blessing query itself raises.
+TEST_F(FinalValues, UnreadableBlessingDataGivesTheQuerysError)
+{
+    struct Case {
+        const char* data;
+        const char* period;
+    } cases[] = {{"3", "Dia"}, {"[[]]", "Noite"}, {"[[],[]]", "Dia"}};
+    for (const Case& c : cases) {
+        const RValue data = Json(c.data);
+        SetField(m_player, "atributos_benzedeira", data);
+        SetField(m_player, "periodo_do_dia", c.period);
+        const std::string expected = Error(&game::benzedeira_get_valor_atributo_personagem, {data, game::ATRIBUTO_DANO, c.period, 1.0});
+        EXPECT_NE(expected, "") << c.data;
+        EXPECT_EQ(Error(&game::atributo_get_valor_final_de_dano_da_arma, {m_player, m_weapon}), expected) << c.data;
+    }
 }
 
 // ---- The characters table ----

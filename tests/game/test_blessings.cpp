@@ -163,6 +163,7 @@ TEST_F(Blessings, QueriesOverOneRecord)
         // every price up to the level missing: -1
         {"[1,true,\"T\",\"D\",\"s\",[-314,0],[-314,1],[30,2],[40,3],[50,4],[0,5]]", 5, -1, 30, 1, 2, 1},
     };
+    const char* const kNoValue = "[0,true,\"T\",\"D\",\"s\",[10,-314],[20,-314],[30,-314],[40,-314],[50,-314],[0,-314]]";
     for (const Case& c : cases) {
         const RValue r = Record(c.record);
         EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_level_max_atributo_direto, {r})), c.max) << c.record;
@@ -171,6 +172,12 @@ TEST_F(Blessings, QueriesOverOneRecord)
         EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_valor_atributo_direto, {r, 0.5})), c.value) << c.record;
         EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_valor_atributo_direto, {r, 0.5, true})), c.next) << c.record;
         EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_valor_atributo_direto, {r})), c.valueNoFallback) << c.record;
+        // The final values' direct read of a character's data: the record in the form's list, the
+        // caller's fallback where no level has a value (the night's only record has none).
+        const std::string data = std::string("[[") + c.record + "],[" + kNoValue + "]]";
+        const RValue d = Record(data.c_str());
+        EXPECT_DOUBLE_EQ(game::Blessing_CharacterValue(d, 0, true, 0.5), c.value) << c.record;
+        EXPECT_DOUBLE_EQ(game::Blessing_CharacterValue(d, 0, false, 0.5), 0.5) << c.record;
     }
     const RValue r = Record("[0,false,\"TIT\",\"DESC\",\"s\",[10,0],[20,1],[30,2],[40,3],[50,4],[0,5]]");
     EXPECT_FALSE(game::Truthy(Fn(&game::benzedeira_check_upgradar_atributo_direto, {r})));
