@@ -966,6 +966,9 @@ bool VMBuffer::Prepare()
         } else if (f == VMOP_PUSH_ARG && len == 8 && o + 16 < b->size && plain[(o + 8) >> 2] == VMOP_PUSH_ARG &&
                    typed(o + 16, 0x15, 5) && isBranch(o + 20)) {
             f = VMOP_ARGL_CMP_BR;
+        } else if (f == VMOP_PUSH_ARG && len == 8 && o + 16 < b->size && plain[(o + 8) >> 2] == VMOP_PUSH_ARG &&
+                   VM_InstrLength(wordAt(o + 8)) == 8 && isArith(o + 16, 5)) {
+            f = VMOP_ARGL_ARITH;
         } else if (f == VMOP_PUSH_ARG && len == 8 && o + 8 < b->size && branchRecord(o + 8)) {
             f = VMOP_ARGK_CMP_BR;
         } else if (f == VMOP_PUSH_S && len == 8 && o + 8 < b->size && plain[(o + 8) >> 2] == VMOP_POPLOC_ITEM &&

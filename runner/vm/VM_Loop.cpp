@@ -1118,7 +1118,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_POP_ELEM,
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
-        &&L_STR_POPLOC,
+        &&L_STR_POPLOC, &&L_ARGL_ARITH,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1626,6 +1626,7 @@ next: __attribute__((unused));
     case VMOP_PUSHENV: goto L_PUSHENV;
     case VMOP_POPENV: goto L_POPENV;
     case VMOP_STR_POPLOC: goto L_STR_POPLOC;
+    case VMOP_ARGL_ARITH: goto L_ARGL_ARITH;
     default: goto L_GENERIC;
     }
 
@@ -2953,6 +2954,19 @@ L_LOCL_ARITH: {
         VM_ARITH_RESULT(z, start + 4);
     }
     VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_ARGL_ARITH: {
+    // push.v argumentN; push.v argumentM; arithmetic .v.v over two real arguments: the real result
+    // pushed (or taken by the step after it, as for two locals).
+    VM_STEP(8);
+    const RValue* x = RealArgument(run, operand, argBase);
+    const RValue* y = x ? RealArgument(run, code + start + 12, argBase) : nullptr;
+    double z;
+    if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
+        start += 16;
+        VM_ARITH_RESULT(z, start + 4);
+    }
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_CONST_POPLOC: {
     // constant; pop.v.T local.x: the constant stored as a real into a local holding a number (or

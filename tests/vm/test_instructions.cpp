@@ -1666,6 +1666,60 @@ TEST_F(VMInstr, ArgumentPairBranches)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// Arithmetic over two arguments (a + b, x * y in a script's body): reals through every operation
+// (rem the whole quotient, mod the remainder), the result returned, stored into a local and
+// compared with a constant after it; a bool operand and a string pair take the general operations
+// (a bool counts as its number, two strings join). Every loop mode gives the same.
+TEST_F(VMInstr, ArgumentPairArithmetic)
+{
+    struct Op {
+        const char* name;
+        double x, y, expect;
+    };
+    const Op ops[] = {
+        {"add", 7.5, 2, 9.5}, {"sub", 7.5, 2, 5.5}, {"mul", 7.5, 2, 15}, {"div", 7.5, 2, 3.75},
+        {"rem", 7.5, 2, 3}, {"mod", 7.5, 2, 1.5}, {"sub", -3, 0.25, -3.25},
+    };
+    const char* tails[] = {
+        "ret.v",                                                                   // pushed
+        "pop.v.v local.t\npushloc.v t\nret.v",                                     // into a local
+        "push.d 9.5\nset.d.v eq\nbf no\npushi.e 1\nconv.i.v\nret.v\nno:\npushi.e 0\nconv.i.v\nret.v", // compared
+    };
+    for (const Op& op : ops) {
+        for (int t = 0; t < 3; ++t) {
+            char code[512];
+            snprintf(code, sizeof code, ".args 2\npush.v arguments.argument0\npush.v arguments.argument1\n%s.v.v\n%s",
+                     op.name, tails[t]);
+            const double expect = t < 2 ? op.expect : op.expect == 9.5 ? 1.0 : 0.0;
+            for (VMLoopMode mode : kVMLoopModes) {
+                VMTest_SetLoopMode(mode);
+                VMScript& s = Script("argpair", code);
+                RValue r = Run(s, nullptr, {VMTest_Real(op.x), VMTest_Real(op.y)});
+                EXPECT_EQ(r.Kind(), VALUE_REAL) << code << " (" << VMTest_LoopModeName(mode) << ")";
+                EXPECT_EQ(r.val, expect) << code << " (" << VMTest_LoopModeName(mode) << ")";
+            }
+        }
+    }
+    RValue yes, a, b;
+    RValue_SetBool(&yes, true);
+    RValue_SetString(&a, "ab");
+    RValue_SetString(&b, "cd");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        VMScript& s = Script("argpair", ".args 2\npush.v arguments.argument0\npush.v arguments.argument1\nadd.v.v\nret.v");
+        RValue r = Run(s, nullptr, {yes, VMTest_Real(2)});
+        EXPECT_EQ(r.Kind(), VALUE_REAL) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(r.val, 3.0) << VMTest_LoopModeName(mode);
+        RValue j = Run(s, nullptr, {a, b});
+        ASSERT_EQ(j.Kind(), VALUE_STRING) << VMTest_LoopModeName(mode);
+        EXPECT_STREQ(RValue_StringOrEmpty(&j), "abcd") << VMTest_LoopModeName(mode);
+        RValue_Free(&j);
+    }
+    RValue_Free(&a);
+    RValue_Free(&b);
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // `a > 5 || b op k` as a compiler emits it: the second comparison's result jumps to the join
 // where the first arm's constant meets it, and one test there decides. The second comparison
 // over an int32, a real value, a double and a string constant; b a real, NaN (the general
