@@ -141,7 +141,7 @@ void ReleaseHits(CInstance* self, CInstance* other)
         bool visited = false, holds = false;
         With(self, other, enemy, [&](CInstance* e, CInstance* o) {
             visited = true;
-            const double object = GetReal(e, v_object_index);
+            const double object = ObjectIndexOf(e, v_object_index);
             if (object == kExcluido || (object != int(objects::obj_inimigo) &&
                                         CallReal(e, o, b_object_is_ancestor, {object, int(objects::obj_inimigo)}) < 0.5))
                 return;

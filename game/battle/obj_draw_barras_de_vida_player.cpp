@@ -85,7 +85,7 @@ void obj_draw_barras_de_vida_player_draw(CInstance* self, CInstance* other)
         With(self, other, form, [&painter](CInstance* s, CInstance* o) { painter.Draw(s, o, kPlayerBar); });
     }
     With(self, other, int(objects::obj_inimigo), [&painter](CInstance* s, CInstance* o) {
-        if (GetReal(s, v_object_index) == int(objects::obj_comp_quebravel)) return;
+        if (ObjectIndexOf(s, v_object_index) == int(objects::obj_comp_quebravel)) return;
         painter.Draw(s, o, kEnemyBar);
     });
     painter.Finish();

@@ -529,6 +529,15 @@ void StoreElement(const RValue& array, int32_t index, const Arg& value)
     }
 }
 
+bool ElementStoresPlain(const RValue& array)
+{
+    if (RValue_Kind(&array) != VALUE_ARRAY || !array.arr || (array.arr->flags & kArrayFlagImmutable)) return false;
+    const ScriptArray* a = array.arr;
+    for (int32_t i = 0; i < a->length; ++i)
+        if (RValue_Kind(&a->items[i]) == VALUE_OBJECT && Array_IsPropertyAccessor(&a->items[i])) return false;
+    return true;
+}
+
 RValue Method(CompiledScriptFn function, CInstance* bound)
 {
     RValue out;

@@ -171,6 +171,11 @@ void SetElement(RValue& array, int32_t index, const Arg& value);
 // The same store made in the array itself, as array_set makes it: every holder of the array sees
 // it (no copy on write), and an index past the end grows the array.
 void StoreElement(const RValue& array, int32_t index, const Arg& value);
+// Whether a store into any element of an array value would only replace it: the array is writable
+// and none of its elements is a property accessor (a store into one calls its setter instead). An
+// editing built-in such as array_delete then leaves the array as stores of the elements it keeps
+// followed by a resize would.
+bool ElementStoresPlain(const RValue& array);
 
 // self.name
 double GetReal(CInstance* self, const Variable& var);
@@ -209,6 +214,14 @@ inline void Set(CInstance* self, const BuiltinNumber<Field>& var, const Arg& val
 // variable's getter makes it, without the general read's lookup (every contact of a projectile
 // reads two ids); any other self is read the general way.
 RValue IdOf(CInstance* self, const Variable& id);
+// self.object_index as a number, with `objectIndex` the reference of the built-in variable: for an
+// instance its object's number read from it (the variable's getter makes an object reference of
+// that number, which reads as it); any other self is read the general way.
+inline double ObjectIndexOf(CInstance* self, const Variable& objectIndex)
+{
+    if (self && self->objectKind == OBJECT_KIND_INSTANCE) return double(self->object_index);
+    return GetReal(self, objectIndex);
+}
 // A game-wide built-in variable (working_directory), read with no instance: script file bodies run
 // before any instance exists.
 RValue GetBuiltinGlobal(const Variable& var);

@@ -16,6 +16,7 @@ namespace utilitarios {
 Builtin b_string("string"), b_real("real"), b_round("round");
 Builtin b_array_length("array_length"), b_array_get("array_get"), b_array_set("array_set");
 Builtin b_array_push("array_push"), b_array_resize("array_resize"), b_array_equals("array_equals");
+Builtin b_array_delete("array_delete");
 Builtin b_array_create("array_create"), b_array_contains("array_contains"), b_is_array("is_array");
 Builtin b_randomize("randomize"), b_random("random"), b_irandom("irandom"), b_chr("chr");
 Builtin b_string_length("string_length"), b_string_char_at("string_char_at"), b_string_split("string_split");
@@ -95,6 +96,48 @@ RValue& SetText(RValue& result, const Const& text)
 {
     result = text.v;
     return result;
+}
+
+// array_remove for a value that is not an array: each run of equal elements goes out by one
+// array_delete (one shift of the elements after it), where the element-by-element form stores
+// every kept element at its new index and resizes once. Both leave the same array, compare each
+// element once and in order, and copy the list and each array element (a copy gives an array
+// without an owner the current one). Taken only when no step of the element-by-element form could
+// stop part-way or do more than store: a writable array without property accessors (a store into
+// one calls its setter), no unset element and an unset value neither (comparing one raises a script
+// error). False, with nothing changed, otherwise.
+bool RemoveByRuns(CInstance* self, const RValue& a, const RValue& value)
+{
+    if (RValue_Kind(&value) == VALUE_UNSET || !ElementStoresPlain(a)) return false;
+    int32_t n;
+    const RValue* items = ElementsOf(a, &n);
+    for (int32_t i = 0; i < n; ++i)
+        if (RValue_Kind(&items[i]) == VALUE_UNSET) return false;
+    const RValue list = a;
+    const bool ref = RValue_Kind(&value) == VALUE_REF;
+    const auto match = [&](const RValue& e) {
+        const uint32_t kind = RValue_Kind(&e);
+        if (kind == VALUE_ARRAY) {
+            const RValue copied = e;
+            return false;
+        }
+        // Two references are equal when their words are (the comparison's own answer, without it).
+        if (ref && kind == VALUE_REF) return e.v64 == value.v64;
+        return Equal(e, value);
+    };
+    for (int32_t i = 0; i < n;) {
+        if (!match(items[i])) {
+            ++i;
+            continue;
+        }
+        int32_t end = i + 1;
+        while (end < n && match(items[end])) ++end;
+        Call(self, nullptr, b_array_delete, {list, i, end - i});
+        // The deletion moved the block; the element now at i (if any) was compared and is kept.
+        items = ElementsOf(list, &n);
+        ++i;
+    }
+    return true;
 }
 
 }  // namespace utilitarios
@@ -254,6 +297,12 @@ RValue& array_remove(CInstance* self, CInstance*, RValue& result, int argc, RVal
     const RValue& a = Param(argc, args, 0);
     const RValue& value = Param(argc, args, 1);
     const bool valueIsArray = RValue_Kind(&value) == VALUE_ARRAY;
+    // An array value is matched by content, which may reach the list itself while it changes: that
+    // case keeps the element-by-element form below, as do the lists RemoveByRuns leaves to it.
+    if (!valueIsArray && RemoveByRuns(self, a, value)) {
+        RValue_SetUndefined(&result);
+        return result;
+    }
     const int32_t n = Length(self, a);
     int32_t j = 0;
     for (int32_t i = 0; i < n; ++i) {

@@ -27,6 +27,7 @@ game::Builtin t_ini_open("ini_open"), t_ini_write_string("ini_write_string"), t_
 game::Builtin t_asset_get_index("asset_get_index"), t_file_text_open_write("file_text_open_write");
 game::Builtin t_file_text_write_string("file_text_write_string"), t_file_text_close("file_text_close"), t_file_delete("file_delete");
 game::Global t_delta("delta_time_corrigido"), t_bound("numero_encurtado");
+game::Variable t_id("id");
 // Two references to one global the game does not have, and one declared after them.
 game::Global t_twin_a("kz_test_twin"), t_twin_b("kz_test_twin"), t_after_twins("kz_test_after_twins");
 
@@ -135,6 +136,42 @@ TEST_F(Utilities, ArrayRemoveChangesTheCallersArray)
     Fn(&game::array_remove, {mixed, 1});  // an array never equals a number; a numeric text does
     EXPECT_EQ(Show(mixed), "[[1|]|]");
     Fn(&game::array_remove, {5, 5});  // not an array: nothing to do
+}
+
+// Every run of matches goes, wherever it lies, the kept elements staying in order; every holder of
+// the list sees the change. A reference matches the same reference and its id's number (and no other
+// number), numbers match within the comparison's tolerance, texts by content, undefined undefined.
+TEST_F(Utilities, ArrayRemoveTakesOutEveryRunOfMatches)
+{
+    const RValue me = game::IdOf(Self(), t_id);
+    const double id = game::Real(me);
+    const struct {
+        const char* what;
+        std::vector<RValue> items;
+        RValue value;
+        std::string kept;
+    } cases[] = {
+        {"runs at both ends and inside", {Arg(1).v, Arg(1).v, Arg(2).v, Arg(1).v, Arg(3).v, Arg(1).v}, Arg(1).v, "[2|3|]"},
+        {"one in the middle", {Arg(2).v, Arg(1).v, Arg(3).v}, Arg(1).v, "[2|3|]"},
+        {"every element", {Arg(4).v, Arg(4).v, Arg(4).v}, Arg(4).v, "[]"},
+        {"none", {Arg(1).v, Arg(2).v}, Arg(3).v, "[1|2|]"},
+        {"empty list", {}, Arg(3).v, "[]"},
+        {"within the tolerance", {Arg(1.0000000001).v, Arg(1.1).v}, Arg(1).v, "[1.1|]"},
+        {"texts", {Arg("a").v, Arg("b").v, Arg("a").v}, Arg("a").v, "[b|]"},
+        {"undefined", {RValue(), Arg(5).v, RValue()}, RValue(), "[5|]"},
+        {"a reference", {me, Arg(id + 1).v, me, Arg(id).v}, me, "[" + Show(Arg(id + 1).v) + "|]"},
+        {"the reference's number", {me, Arg(7).v, me}, Arg(id).v, "[7|]"},
+        {"arrays kept", {Array({1}), Arg(1).v, Array({1})}, Arg(1).v, "[[1|]|[1|]|]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RValue list = Array({});
+        for (const RValue& e : c.items) game::Call(Self(), nullptr, t_array_push, {list, e});
+        const RValue holder = list;
+        Fn(&game::array_remove, {list, c.value});
+        EXPECT_EQ(Show(list), c.kept);
+        EXPECT_EQ(Show(holder), c.kept);
+    }
 }
 
 TEST_F(Utilities, ArraySearchesAndFilters)
