@@ -102,9 +102,21 @@ TextureRecord* Texture_GetRecord(int index) {
 int Texture_GetUsedCount() { return int(g_table.records.size()); }
 int Texture_GetAllocatedCount() { return int(g_table.records.size()); }
 
+namespace {
+// Texture_EnsureLoaded for a record already looked up (Texture_Resolve has it in hand for every
+// sprite drawn).
+bool EnsureRecordLoaded(TextureRecord* rec, int index, bool reportPending, bool force, bool synchronous,
+                        bool viaGroup);
+}  // namespace
+
 bool Texture_EnsureLoaded(int index, bool reportPending, bool force, bool synchronous, bool viaGroup) {
   TextureRecord* rec = Texture_GetRecord(index);
-  if (!rec) return false;
+  return rec && EnsureRecordLoaded(rec, index, reportPending, force, synchronous, viaGroup);
+}
+
+namespace {
+bool EnsureRecordLoaded(TextureRecord* rec, int index, bool reportPending, bool force, bool synchronous,
+                        bool viaGroup) {
   TextureLoadManager& m = TextureLoadManager_Get();
   auto result = [&] { return reportPending || Owns(rec); };
   if (!force && !rec->internal && !m.implicitLoading) return result();
@@ -142,11 +154,12 @@ bool Texture_EnsureLoaded(int index, bool reportPending, bool force, bool synchr
   }
   return true;
 }
+}  // namespace
 
 TextureRecord* Texture_Resolve(int index, bool reportPending, bool force, bool synchronous, bool viaGroup) {
   TextureRecord* rec = Texture_GetRecord(index);
   if (!rec) return nullptr;
-  if (Texture_EnsureLoaded(index, reportPending, force, synchronous, viaGroup)) return rec;
+  if (EnsureRecordLoaded(rec, index, reportPending, force, synchronous, viaGroup)) return rec;
   if (Owns(rec)) {
     Graphics_DebugPrintf("State error for texture %d\n", index);
     return rec;

@@ -81,16 +81,17 @@ void TPE_SetAxisAlignedViewQuery(bool (*query)()) { g_axisAligned = query; }
 void Quad_AddCorners(GPUTexture* texture, const float x[4], const float y[4], float u0, float v0, float u1, float v1,
                      const uint32_t col[4]) {
   const float z = g_GraphicsDrawDepth;
-  const VertexPosColourTex tl{u0, v0, col[0], x[0], y[0], z}, tr{u1, v0, col[1], x[1], y[1], z},
-      br{u1, v1, col[2], x[2], y[2], z}, bl{u0, v1, col[3], x[3], y[3], z};
+  // The common case writes the corners straight into the batch, with no copy made first.
   auto* v = static_cast<VertexPosColourTex*>(VertexBuilder_AllocQuad(texture, 24));
   if (v) {
-    v[0] = tl;
-    v[1] = tr;
-    v[2] = br;
-    v[3] = bl;
+    v[0] = VertexPosColourTex{u0, v0, col[0], x[0], y[0], z};
+    v[1] = VertexPosColourTex{u1, v0, col[1], x[1], y[1], z};
+    v[2] = VertexPosColourTex{u1, v1, col[2], x[2], y[2], z};
+    v[3] = VertexPosColourTex{u0, v1, col[3], x[3], y[3], z};
     return;
   }
+  const VertexPosColourTex tl{u0, v0, col[0], x[0], y[0], z}, tr{u1, v0, col[1], x[1], y[1], z},
+      br{u1, v1, col[2], x[2], y[2], z}, bl{u0, v1, col[3], x[3], y[3], z};
   v = static_cast<VertexPosColourTex*>(VertexBuilder_Alloc(PR_TRIANGLELIST, texture, 24, 6));
   if (!v) return;
   v[0] = tl;

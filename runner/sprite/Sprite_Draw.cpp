@@ -43,6 +43,13 @@ bool EntryOrReport(const CSprite* s, int32_t f, TexturePageEntry** entry) {
   return false;
 }
 
+// The culling radius scaled by the larger of the two scales: std::fmax's answer (a NaN loses to a
+// number) without its library call, which the draw of every instance pays.
+float ScaledRadius(float radius, float xs, float ys) {
+  const float a = std::fabs(radius * xs), b = std::fabs(radius * ys);
+  return a >= b || b != b ? a : b;
+}
+
 int32_t TextureOf(const CSprite* s, int32_t f) { return size_t(f) < s->textures.size() ? s->textures[size_t(f)] : -1; }
 
 }  // namespace
@@ -89,7 +96,7 @@ void CSprite::Draw(double frame, float x, float y, float xs, float ys, float ang
     return;
   }
   const int32_t f = FrameIndex(frame);
-  const float radius = std::fmax(std::fabs(float(cullRadius) * xs), std::fabs(float(cullRadius) * ys));
+  const float radius = ScaledRadius(float(cullRadius), xs, ys);
   if (Culled(this, x, y, radius)) return;
   if (DrawVector(f, x, y, xs, ys, angle, colour, alpha)) return;
   if (type != SPRITE_BITMAP) return;
@@ -118,7 +125,7 @@ void CSprite::DrawInstance(CInstance* i) {
   const double frame = i->GetImageIndex();
   const int32_t f = FrameIndex(frame);
   const float xs = i->image_xscale, ys = i->image_yscale;
-  const float radius = std::fmax(std::fabs(float(cullRadius) * xs), std::fabs(float(cullRadius) * ys));
+  const float radius = ScaledRadius(float(cullRadius), xs, ys);
   if (Culled(this, i->x, i->y, radius)) return;
   const uint32_t colour = i->image_blend;
   const float alpha = i->image_alpha;
