@@ -6,7 +6,9 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -327,6 +329,12 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   bool PrepareDraw();
   void ClearDepthStencilNow(IGpuDepthStencilView* view, bool depth, bool stencil, float depthValue, uint8_t stencilValue);
   void SettleDepthClear(const IGpuTexture* texture);
+  void ClearRenderTargetNow(IGpuRenderTargetView* view, const float rgba[4]);
+  void SettleColourClear(const IGpuTexture* texture);
+  void DropColourClear(const IGpuTexture* texture);
+  void SettleColourClearsBeforeDraw();
+  // Both kinds of clear owed to the texture.
+  void SettleClears(const IGpuTexture* texture);
   void SettleDepthClearsBeforeDraw();
   GLuint FramebufferFor(const FboKey& key);
   bool TargetsBound();
@@ -403,7 +411,74 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
     uint8_t stencilValue;
   };
   std::vector<PendingDepthClear> m_pendingClears;
+  // Colour clears not done yet, one per texture (see ClearRenderTarget).
+  struct PendingColourClear {
+    CGLTexture* texture;
+    CGLRenderTargetView* view;
+    float rgba[4];
+  };
+  std::vector<PendingColourClear> m_pendingColourClears;
+
+  // KZ_GL_DRAW_TIMES=N (a measuring aid): every draw, clear and copy of the N-th presented frame
+  // (counted from 1) is waited for on its own (glFinish before and after) and printed to stderr
+  // with its target's size, what it covers and the time it took; then the frame's total. Off, it
+  // costs a branch per call.
+  struct TimedOp {
+    const char* what;
+    uint32_t targetW, targetH, count, sourceW, sourceH;
+    double ms;
+  };
+  class OpTimer {
+   public:
+    OpTimer(CGLDevice* d, const char* what, uint32_t count) : m_d(d->m_timeFrame && d->m_presents + 1 == d->m_timeFrame ? d : nullptr) {
+      if (!m_d) return;
+      glFinish();
+      m_op = {what, 0, 0, count, 0, 0, 0};
+      m_d->TimedTarget(m_op.targetW, m_op.targetH);
+      if (m_d->m_views[0] && m_d->m_views[0]->texture) {
+        m_op.sourceW = m_d->m_views[0]->texture->desc.width;
+        m_op.sourceH = m_d->m_views[0]->texture->desc.height;
+      }
+      m_t0 = std::chrono::steady_clock::now();
+    }
+    ~OpTimer() {
+      if (!m_d) return;
+      glFinish();
+      m_op.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count();
+      m_d->m_timedOps.push_back(m_op);
+    }
+    TimedOp m_op{};
+
+   private:
+    CGLDevice* m_d;
+    std::chrono::steady_clock::time_point m_t0;
+  };
+  void TimedTarget(uint32_t& w, uint32_t& h) const {
+    for (auto* c : m_targets.colour)
+      if (c) {
+        w = static_cast<CGLRenderTargetView*>(c)->texture->desc.width;
+        h = static_cast<CGLRenderTargetView*>(c)->texture->desc.height;
+        return;
+      }
+  }
+  void PrintTimedOps();
+  uint64_t m_timeFrame = 0;
+  uint64_t m_presents = 0;
+  std::vector<TimedOp> m_timedOps;
 };
+
+void CGLDevice::PrintTimedOps() {
+  double total = 0;
+  fprintf(stderr, "GL frame %llu, %zu timed calls:\n", (unsigned long long)m_presents, m_timedOps.size());
+  for (size_t i = 0; i < m_timedOps.size(); ++i) {
+    const TimedOp& o = m_timedOps[i];
+    total += o.ms;
+    fprintf(stderr, "  %4zu %-6s target %4u x %-4u count %6u  source %4u x %-4u  %7.3f ms\n", i, o.what, o.targetW, o.targetH,
+            o.count, o.sourceW, o.sourceH, o.ms);
+  }
+  fprintf(stderr, "  total %.3f ms\n", total);
+  m_timedOps.clear();
+}
 
 template <typename Base>
 void CGLObject<Base>::Release() {
@@ -436,6 +511,7 @@ GpuResult CGLDevice::Init() {
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
   if (major * 10 + minor < 33) return GPU_E_UNSUPPORTED;
+  if (const char* t = getenv("KZ_GL_DRAW_TIMES")) m_timeFrame = strtoull(t, nullptr, 10);
   GLint n = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &n);
   for (GLint i = 0; i < n; ++i) m_extensions.emplace_back(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i))));
@@ -476,6 +552,16 @@ GpuResult CGLDevice::Init() {
 // Drops every cache entry and binding that names the object going away. A clear still owed to a
 // depth texture through the view going away is done now; one owed to a texture going away is not.
 void CGLDevice::OnRelease(void* object) {
+  for (size_t i = 0; i < m_pendingColourClears.size();) {
+    const PendingColourClear& c = m_pendingColourClears[i];
+    if (c.texture == object) {
+      m_pendingColourClears.erase(m_pendingColourClears.begin() + std::ptrdiff_t(i));
+    } else if (c.view == object) {
+      SettleColourClear(c.texture);
+    } else {
+      ++i;
+    }
+  }
   for (size_t i = 0; i < m_pendingClears.size();) {
     const PendingDepthClear& c = m_pendingClears[i];
     if (c.texture == object) {
@@ -807,11 +893,13 @@ GpuResult CGLDevice::ResizeBackBuffer(uint32_t width, uint32_t height) {
 // Shows the back buffer: copied to the window's framebuffer (rows flipped) when there is one.
 GpuResult CGLDevice::Present(uint32_t syncInterval) {
   if (!m_backBuffer) return GPU_E_INVALID_CALL;
+  if (m_timeFrame && ++m_presents == m_timeFrame) PrintTimedOps();
   if (!m_provider->HasWindow()) {
     glFlush();
     return GPU_OK;
   }
   if (m_windowBackBuffer) return m_provider->SwapBuffers(int(syncInterval)) ? GPU_OK : GPU_E_DEVICE_REMOVED;
+  SettleClears(m_backBuffer);
   int w = 0, h = 0;
   m_provider->GetDrawableSize(&w, &h);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
@@ -856,7 +944,7 @@ void CGLDevice::UpdateTexture(IGpuTexture* texture, uint32_t level, const GpuRec
                               uint32_t rowPitch) {
   auto* t = static_cast<CGLTexture*>(texture);
   if (!t || !data || t->target != GL_TEXTURE_2D || level >= t->desc.mipLevels) return;
-  SettleDepthClear(t);
+  SettleClears(t);
   GLint lw = GLint(std::max(1u, t->desc.width >> level)), lh = GLint(std::max(1u, t->desc.height >> level));
   GpuRect r = box ? *box : GpuRect{0, 0, lw, lh};
   r.left = std::max(0, r.left);
@@ -1139,11 +1227,67 @@ bool CGLDevice::TargetsBound() {
   return any && (m_boundFbo == m_targetFbos[0] || m_boundFbo == m_targetFbos[1]);
 }
 
+// A colour clear of a texture target is only noted, like a depth-stencil clear, and done before the
+// first use that can tell: a draw into a target with that texture or sampling it, a read, resolve
+// or update of it, a copy from it. A copy onto the whole of it makes it invisible: it is dropped. A
+// later clear of the same texture replaces it. A frame that clears its target and then copies a kept
+// picture over all of it (a still backdrop) so costs one full pass instead of two: a software
+// renderer writes every texel of a clear. The window's own framebuffer is cleared at once.
 void CGLDevice::ClearRenderTarget(IGpuRenderTargetView* view, const float rgba[4]) {
   if (!view) return;
+  auto* v = static_cast<CGLRenderTargetView*>(view);
+  if (!v->texture || (m_windowBackBuffer && v->texture == m_backBuffer)) return ClearRenderTargetNow(view, rgba);
+  auto it = std::find_if(m_pendingColourClears.begin(), m_pendingColourClears.end(),
+                         [&](const PendingColourClear& c) { return c.texture == v->texture; });
+  if (it == m_pendingColourClears.end())
+    it = m_pendingColourClears.insert(m_pendingColourClears.end(), PendingColourClear{v->texture, v, {}});
+  it->view = v;
+  std::copy(rgba, rgba + 4, it->rgba);
+}
+
+// Does the colour clear owed to the texture, if any.
+void CGLDevice::SettleColourClear(const IGpuTexture* texture) {
+  for (auto it = m_pendingColourClears.begin(); it != m_pendingColourClears.end(); ++it)
+    if (it->texture == texture) {
+      const PendingColourClear c = *it;
+      m_pendingColourClears.erase(it);
+      ClearRenderTargetNow(c.view, c.rgba);
+      return;
+    }
+}
+
+void CGLDevice::DropColourClear(const IGpuTexture* texture) {
+  for (auto it = m_pendingColourClears.begin(); it != m_pendingColourClears.end(); ++it)
+    if (it->texture == texture) {
+      m_pendingColourClears.erase(it);
+      return;
+    }
+}
+
+void CGLDevice::SettleClears(const IGpuTexture* texture) {
+  SettleColourClear(texture);
+  SettleDepthClear(texture);
+}
+
+// Before a draw: the colour textures it draws into and the textures it samples.
+void CGLDevice::SettleColourClearsBeforeDraw() {
+  if (m_pendingColourClears.empty()) return;
+  for (auto* c : m_targets.colour)
+    if (c && !m_pendingColourClears.empty()) SettleColourClear(static_cast<CGLRenderTargetView*>(c)->texture);
+  for (CGLShaderView* v : m_views)
+    if (v && !m_pendingColourClears.empty()) SettleColourClear(v->texture);
+}
+
+// A texture among the bound colour targets (by any view of it) is cleared in place: binding another
+// framebuffer for the clear and back again would end the renderer's batch of work twice (a software
+// renderer then runs and waits for its threads each time).
+void CGLDevice::ClearRenderTargetNow(IGpuRenderTargetView* view, const float rgba[4]) {
+  const CGLTexture* texture = static_cast<CGLRenderTargetView*>(view)->texture;
   int slot = -1;
   for (int i = 0; i < 4 && slot < 0; ++i)
-    if (m_targets.colour[i] == view) slot = i;
+    if (m_targets.colour[i] == view ||
+        (texture && m_targets.colour[i] && static_cast<CGLRenderTargetView*>(m_targets.colour[i])->texture == texture))
+      slot = i;
   const bool inPlace = slot >= 0 && TargetsBound();
   if (!inPlace) {
     FboKey key;
@@ -1151,6 +1295,8 @@ void CGLDevice::ClearRenderTarget(IGpuRenderTargetView* view, const float rgba[4
     BindFramebuffer(FramebufferFor(key));
     slot = 0;
   }
+  OpTimer timer(this, "clear", 0);
+  if (texture) timer.m_op.targetW = texture->desc.width, timer.m_op.targetH = texture->desc.height;
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearBufferfv(GL_COLOR, slot, rgba);
@@ -1215,6 +1361,8 @@ void CGLDevice::ClearDepthStencilNow(IGpuDepthStencilView* view, bool depth, boo
     key.depth = view;
     BindFramebuffer(GetFramebuffer(key));
   }
+  OpTimer timer(this, "dclear", 0);
+  if (auto* t = static_cast<CGLDepthStencilView*>(view)->texture) timer.m_op.targetW = t->desc.width, timer.m_op.targetH = t->desc.height;
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
@@ -1289,6 +1437,7 @@ bool CGLDevice::PrepareDraw() {
   // Bound before the owed clears are done, so a clear of the draw's own depth planes is done in
   // place; a clear done elsewhere puts the targets back without them, so they are bound again.
   BindTargetsForDraw();
+  SettleColourClearsBeforeDraw();
   SettleDepthClearsBeforeDraw();
   BindTargetsForDraw();
   if (p != m_usedProgram) {
@@ -1317,6 +1466,7 @@ bool CGLDevice::PrepareDraw() {
 
 void CGLDevice::Draw(uint32_t vertexCount, uint32_t startVertex) {
   if (vertexCount == 0 || !PrepareDraw()) return;
+  OpTimer timer(this, "draw", vertexCount);
   glDrawArrays(m_topology, GLint(startVertex), GLsizei(vertexCount));
 }
 
@@ -1324,6 +1474,7 @@ void CGLDevice::Draw(uint32_t vertexCount, uint32_t startVertex) {
 // drawn in pieces, each from its own base vertex.
 void CGLDevice::DrawQuads(uint32_t quadCount, uint32_t startVertex) {
   if (quadCount == 0 || !PrepareDraw()) return;
+  OpTimer timer(this, "quads", quadCount);
   if (!m_quadIndices) {
     std::vector<uint16_t> idx(size_t(kQuadsPerIndexBuffer) * 6);
     for (uint32_t q = 0; q < kQuadsPerIndexBuffer; ++q) {
@@ -1346,8 +1497,8 @@ void CGLDevice::Resolve(IGpuTexture* dst, IGpuTexture* src) {
   auto* d = static_cast<CGLTexture*>(dst);
   auto* s = static_cast<CGLTexture*>(src);
   if (!d || !s) return;
-  SettleDepthClear(d);
-  SettleDepthClear(s);
+  SettleClears(d);
+  SettleClears(s);
   GLuint fbos[2];
   glGenFramebuffers(2, fbos);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
@@ -1370,8 +1521,12 @@ bool CGLDevice::CopyTexture(IGpuTexture* dst, IGpuTexture* src) {
   if (!m_hasCopyImage || !d || !s || d == s || d->target != GL_TEXTURE_2D || s->target != GL_TEXTURE_2D) return false;
   if (m_windowBackBuffer && (d == m_backBuffer || s == m_backBuffer)) return false;
   if (d->desc.width != s->desc.width || d->desc.height != s->desc.height || d->desc.format != s->desc.format) return false;
+  // The copy covers all of level 0, which is all a clear reaches.
+  DropColourClear(d);
   SettleDepthClear(d);
-  SettleDepthClear(s);
+  SettleClears(s);
+  OpTimer timer(this, "copy", 0);
+  timer.m_op.targetW = d->desc.width, timer.m_op.targetH = d->desc.height;
   glCopyImageSubData(s->name, GL_TEXTURE_2D, 0, 0, 0, 0, d->name, GL_TEXTURE_2D, 0, 0, 0, 0, GLsizei(s->desc.width),
                      GLsizei(s->desc.height), 1);
   return true;
@@ -1408,7 +1563,7 @@ GpuResult CGLDevice::ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, u
   if (x >= t->desc.width || y >= t->desc.height || w == 0 || h == 0 || w > t->desc.width - x ||
       h > t->desc.height - y)
     return GPU_E_INVALIDARG;
-  SettleDepthClear(t);
+  SettleClears(t);
   const bool depth = t->desc.format == EGpuFormat::D24S8;
   const bool rgba = t->desc.format == EGpuFormat::RGBA8 || t->desc.format == EGpuFormat::BGRA8;
   DrainErrors();

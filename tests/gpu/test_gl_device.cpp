@@ -432,6 +432,87 @@ TEST_P(GLDeviceTest, DepthStencilClearsLandBeforeTheirFirstUse) {
   EXPECT_EQ(words[50] >> 24, 3u);
 }
 
+// A colour clear is noted and done before the first use that can tell: a draw into the texture or
+// sampling it, a read, an update of part of it, a copy from it, the release of the view it came
+// through. A later clear replaces it, and a copy onto the whole texture makes it invisible.
+TEST_P(GLDeviceTest, ColourClearsLandBeforeTheirFirstUse) {
+  const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
+  // Replaced by the later clear; a draw over part of the target lands on the clear.
+  m_ctx->ClearRenderTarget(m_rtv, red);
+  m_ctx->ClearRenderTarget(m_rtv, green);
+  Rect(0, 0, 32, H, Rgba(0, 0, 255, 255));
+  auto px = Read();
+  EXPECT_PIXEL(px, 10, 10, 0, 0, 255, 255);
+  EXPECT_PIXEL(px, 50, 10, 0, 255, 0, 255);
+
+  // A second target, cleared while not bound.
+  GpuTextureDesc td;
+  td.width = W;
+  td.height = H;
+  td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+  IGpuTexture *other = nullptr, *kept = nullptr;
+  IGpuRenderTargetView *otherRtv = nullptr, *keptRtv = nullptr;
+  IGpuShaderView* otherView = nullptr;
+  ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &other), GPU_OK);
+  ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &kept), GPU_OK);
+  ASSERT_EQ(m_dev->CreateRenderTargetView(other, &otherRtv), GPU_OK);
+  ASSERT_EQ(m_dev->CreateRenderTargetView(kept, &keptRtv), GPU_OK);
+  ASSERT_EQ(m_dev->CreateShaderView(other, &otherView), GPU_OK);
+  auto readOf = [&](IGpuTexture* t) {
+    std::vector<uint8_t> out(W * H * 4);
+    EXPECT_EQ(m_ctx->ReadTexture(t, 0, 0, W, H, out.data()), GPU_OK);
+    return out;
+  };
+
+  // Sampled by a draw into the bound target: the draw sees the clear.
+  m_ctx->ClearRenderTarget(otherRtv, grey);
+  m_ctx->SetPSShaderView(0, otherView);
+  PSConstants c;
+  c.textured = 1;
+  SetPS(c);
+  Rect(0, 0, W, 16, Rgba(255, 255, 255, 255));
+  SetPS(PSConstants{});
+  m_ctx->SetPSShaderView(0, nullptr);
+  px = Read();
+  EXPECT_PIXEL(px, 40, 8, 128, 128, 128, 255);
+  EXPECT_PIXEL(px, 40, 40, 0, 255, 0, 255);
+
+  // A copy onto the whole of a cleared texture leaves the copy alone; a cleared source copies its clear.
+  m_ctx->ClearRenderTarget(keptRtv, blue);
+  m_ctx->ClearRenderTarget(otherRtv, red);
+  ASSERT_TRUE(m_ctx->CopyTexture(other, m_target));
+  px = readOf(other);
+  EXPECT_PIXEL(px, 10, 40, 0, 0, 255, 255);
+  EXPECT_PIXEL(px, 50, 40, 0, 255, 0, 255);
+  m_ctx->ClearRenderTarget(keptRtv, grey);
+  ASSERT_TRUE(m_ctx->CopyTexture(other, kept));
+  px = readOf(other);
+  EXPECT_PIXEL(px, 50, 40, 128, 128, 128, 255);
+
+  // An update of part of a cleared texture lands on the clear.
+  m_ctx->ClearRenderTarget(otherRtv, blue);
+  const uint32_t white = Rgba(255, 255, 255, 255);
+  GpuRect box{2, 2, 3, 3};
+  m_ctx->UpdateTexture(other, 0, &box, &white, 4);
+  px = readOf(other);
+  EXPECT_PIXEL(px, 2, 2, 255, 255, 255, 255);
+  EXPECT_PIXEL(px, 40, 40, 0, 0, 255, 255);
+
+  // The view it came through released first: the clear is done then.
+  m_ctx->ClearRenderTarget(otherRtv, red);
+  otherRtv->Release();
+  px = readOf(other);
+  EXPECT_PIXEL(px, 40, 40, 255, 0, 0, 255);
+  // Another clear owed when its view and texture go: the bound target is left as it was.
+  m_ctx->ClearRenderTarget(keptRtv, red);
+  keptRtv->Release();
+  kept->Release();
+  otherView->Release();
+  other->Release();
+  px = Read();
+  EXPECT_PIXEL(px, 50, 40, 0, 255, 0, 255);
+}
+
 // Draws that neither test nor write depth or stencil go to the target without its depth-stencil
 // planes; the planes stay as the last depth draw or clear left them for the next draw that uses
 // them, whatever ran in between: plain draws, colour clears, a depth clear made meanwhile, a depth
