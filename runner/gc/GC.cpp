@@ -29,6 +29,9 @@ static void FinishPendingSweep();
 
 // Most survivors a young compaction slides (each move touches the object).
 constexpr int32_t kSlideSurvivorLimit = 16384;
+// The steps an unforced marking, and then its sweep, take at most past what allocation meanwhile
+// asks of them: each step does at least this share of the collection's work.
+constexpr int32_t kCollectionSpan = 16;
 
 GCServices g_GCServices = {DefaultMicroseconds, DefaultFps, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -725,8 +728,12 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
         minBatch = int32_t(s.growthAverage);
     }
     // Marking also keeps pace with allocation: at least as many entries as objects were made
-    // since the last step, so a collection finishes while the heap grows at a steady rate.
-    minBatch = std::max(minBatch, s.allocationPace);
+    // since the last step, so a collection finishes while the heap grows at a steady rate. Objects
+    // made while marking are queued at birth, so a step of that many entries alone only keeps up
+    // with them: a share of what the last collection of this generation marked comes on top, and
+    // marking ends within about kCollectionSpan steps whatever the budget lets the deadline add.
+    // (A marking that drags on holds every frame's garbage back from the pools meanwhile.)
+    minBatch = std::max(minBatch, s.allocationPace + G.objects_touched / kCollectionSpan);
     s.lastLiveCount = s.table.count;
 
     // The array holders of the last sweep wait, parked, for one more batch (their elements are
@@ -995,8 +1002,12 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
     int32_t i = s.sweepCursor;
     int32_t sinceCheck = 0;
     // Paced by allocation: at least twice as many objects as were made since the last step (empty
-    // entries cost next to nothing and do not count).
-    int32_t minObjects = 2 * s.allocationPace, done = 0;
+    // entries cost next to nothing and do not count), and at least a share of the objects the
+    // sweep started with, so it ends within about kCollectionSpan steps. Paced by allocation alone,
+    // a sweep of a large heap lasted many frames; the objects made meanwhile all outlive this
+    // collection, so the next one started with a larger heap still, and the heap settled at many
+    // times the live objects, its garbage held back from the pools for dozens of frames.
+    int32_t minObjects = std::max(2 * s.allocationPace, s.sweepStartCount / kCollectionSpan), done = 0;
     // The counts stay in registers, and the plain structs handed over are gathered here and
     // appended to the hand-over list together (before any other object is, so the list keeps the
     // table's order).

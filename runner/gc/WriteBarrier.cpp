@@ -187,6 +187,10 @@ struct GCThreadState {
     // Holders emptied for the holder pool, joining it at the merge.
     PointerStack<GCArrayThing> returnedHolders;
     std::atomic<int64_t> collectionTime{0};
+    // Stacks above whose fresh storage the main thread will copy its pools at the merge: the
+    // batch faults their room in first (set before the batch is published, read by the thread).
+    bool touchReturned[OBJECT_KIND_COUNT] = {};
+    bool touchBoxes = false;
     bool atexitRegistered = false;
 };
 GCThreadState& Thread()
@@ -212,11 +216,35 @@ void DeleteParkedHolders(GCDeferredFreeList& list, PointerStack<GCArrayThing>* r
     list.holderCount = 0;
 }
 
+// Writes one entry of every page of the room a stack keeps below its items: storage made afresh
+// for the batch is faulted in by the thread that calls this (the collector's, before its batch
+// ends) rather than by the merge that later copies a pool's items there.
+template <class T>
+void TouchRoomBelow(PointerStack<T>& stack)
+{
+    constexpr size_t kStride = 4096 / sizeof(T*);
+    const size_t room = size_t(stack.RoomBelow());
+    for (size_t i = 0; i < room; i += kStride) stack.block[i] = nullptr;
+    if (room) stack.block[room - 1] = nullptr;
+}
+
 void RunBatch(GCThreadState& t)
 {
     DeleteParkedHolders(t.list, &t.returnedHolders);
     // Maps are recycled: a pooled struct keeps its small empty map for its next life.
     for (int32_t i = 0; i < t.handedCount; ++i) GC_FreeObjectDeferred(t.handOver[size_t(i)], true, &t.list);
+    // The room the merge copies the pools into, when it was made afresh for this batch: faulted in
+    // here, off the main thread (a pool of tens of thousands of structs and twice as many boxes is
+    // hundreds of fresh pages, faulted in one by one inside a collector step otherwise).
+    for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k)
+        if (t.touchReturned[k]) {
+            TouchRoomBelow(t.returned[k]);
+            t.touchReturned[k] = false;
+        }
+    if (t.touchBoxes) {
+        TouchRoomBelow(t.list.boxes);
+        t.touchBoxes = false;
+    }
     t.done.fetch_add(1, std::memory_order_release);
 }
 
@@ -392,13 +420,16 @@ bool GC_PublishBatch(bool sweepDone)
     // batch holds, not what the pool does.
     constexpr int32_t kRoomMargin = 1024;
     auto makeRoom = [](auto& stack, int32_t held, int32_t coming) {
-        if (stack.count != 0) return;
+        if (stack.count != 0) return false;
+        const auto* before = stack.block;
         stack.KeepRoomBelow(coming >= held ? held + kRoomMargin : 0, coming);
+        return stack.block != before && stack.RoomBelow() > 0; // fresh storage, to be faulted in
     };
     for (int32_t kind : {OBJECT_KIND_STRUCT, OBJECT_KIND_ACCESSOR, OBJECT_KIND_PROPERTY})
         if (kind == OBJECT_KIND_STRUCT || KZObjectBase_PoolCount(kind) > 0)
-            makeRoom(t.returned[kind], KZObjectBase_PoolCount(kind), kind == OBJECT_KIND_STRUCT ? t.handedCount : 0);
-    makeRoom(t.list.boxes, VarPool_FastFreeCount(), 2 * t.handedCount);
+            t.touchReturned[kind] =
+                makeRoom(t.returned[kind], KZObjectBase_PoolCount(kind), kind == OBJECT_KIND_STRUCT ? t.handedCount : 0);
+    t.touchBoxes = makeRoom(t.list.boxes, VarPool_FastFreeCount(), 2 * t.handedCount);
     {
         std::lock_guard<std::mutex> lock(t.termMutex);
         t.requested.fetch_add(1, std::memory_order_release);
