@@ -803,3 +803,42 @@ TEST(GCObjectTableTest, FreeEntriesAreHandedOutInPairOrder)
         KZ_FREE(t.freeRanges);
     }
 }
+
+// With no time budget and nothing allocated between steps, an incremental collection is paced by
+// the size of the heap alone: marking and the sweep after it each end within a bounded number of
+// steps (a collection that drags on holds every frame's garbage back from the pools), and what the
+// steps free and keep is what a forced collection would.
+TEST_F(GCTest, IncrementalCollectionOfALargeHeapEndsWithinABoundedNumberOfSteps)
+{
+    g_GC.gc_target_frame_time = 0;
+    constexpr int kLive = 20000;
+    KZObjectBase* head = NewStruct();
+    SetObj(global, "head", head);
+    KZObjectBase* tail = head;
+    for (int i = 1; i < kLive; ++i) {
+        KZObjectBase* o = NewStruct();
+        SetObj(tail, "next", o);
+        tail = o;
+        (void)NewStruct(); // garbage between the live ones
+    }
+    // Each collection's pace comes from what the last one of its generation marked: the first one
+    // runs to its end however long it takes, the second is measured.
+    auto collect = [] {
+        int steps = 0;
+        do {
+            g_GC.allocatedSinceStep = 0;
+            GC_Collect(-1);
+            ++steps;
+        } while (g_GC.phase != 0 && steps < 100000);
+        return steps;
+    };
+    collect();
+    GC_Collect(0);
+    const int32_t liveCount = g_GC.table.count;
+    for (int i = 0; i < kLive; ++i) (void)NewStruct();
+    const int steps = collect();
+    EXPECT_LE(steps, 40);
+    EXPECT_TRUE(Alive(head));
+    EXPECT_TRUE(Alive(tail));
+    EXPECT_EQ(g_GC.table.count, liveCount) << "the garbage made after the forced collection was not all freed";
+}
