@@ -518,6 +518,14 @@ TEST_F(FrameTest, MotionRunsForEverySpeedThatIsNotZero)
     }
 }
 
+// self.name = v for a built-in variable, through the variable's own setter (as game code writes it).
+static void SetBuiltInReal(CInstance* self, const char* name, double v)
+{
+    RValue value;
+    RValue_SetReal(&value, v);
+    Variable_SetValueDirect(self, Variable_BuiltIn_Find(name), kArrayWholeValue, &value);
+}
+
 // Motion given during the frame, after its first walk found nothing moving, still moves the
 // instance in that frame's motion pass, whichever way the game gives it.
 TEST_F(FrameTest, MotionGivenDuringTheFrameMovesInThatFrame)
@@ -525,11 +533,6 @@ TEST_F(FrameTest, MotionGivenDuringTheFrameMovesInThatFrame)
     CInstance* p = Instance_FindById(100001);
     CInstance* q = Instance_FindById(100002);
     ASSERT_TRUE(p && q);
-    auto set = [](CInstance* self, const char* name, double v) {
-        RValue value;
-        RValue_SetReal(&value, v);
-        Variable_SetValueDirect(self, Variable_BuiltIn_Find(name), kArrayWholeValue, &value);
-    };
     struct Case {
         const char* how;
         std::function<void(CInstance*)> give;
@@ -537,10 +540,10 @@ TEST_F(FrameTest, MotionGivenDuringTheFrameMovesInThatFrame)
         float x, y;
     };
     const Case cases[] = {
-        {"hspeed", [&](CInstance* self) { set(self, "hspeed", 3); }, p, 103, 100},
-        {"vspeed", [&](CInstance* self) { set(self, "vspeed", -2); }, p, 100, 98},
-        {"speed", [&](CInstance* self) { set(self, "speed", 4); }, p, 104, 100},
-        {"gravity", [&](CInstance* self) { set(self, "gravity", 1); }, p, 100, 101},
+        {"hspeed", [&](CInstance* self) { SetBuiltInReal(self, "hspeed", 3); }, p, 103, 100},
+        {"vspeed", [&](CInstance* self) { SetBuiltInReal(self, "vspeed", -2); }, p, 100, 98},
+        {"speed", [&](CInstance* self) { SetBuiltInReal(self, "speed", 4); }, p, 104, 100},
+        {"gravity", [&](CInstance* self) { SetBuiltInReal(self, "gravity", 1); }, p, 100, 101},
         {"motion_add", [](CInstance* self) { CallBuiltin("motion_add", {Real(0), Real(5)}, self); }, p, 105, 100},
         {"activation", [&](CInstance*) { CallBuiltin("instance_activate_object", {Real(q->id)}); }, q, 7, 0},
     };
@@ -568,23 +571,18 @@ TEST_F(FrameTest, MotionGivenBetweenFramesAfterFramesAtRestMovesInTheNext)
 {
     CInstance* p = Instance_FindById(100001);
     ASSERT_TRUE(p);
-    auto set = [](CInstance* self, const char* name, double v) {
-        RValue value;
-        RValue_SetReal(&value, v);
-        Variable_SetValueDirect(self, Variable_BuiltIn_Find(name), kArrayWholeValue, &value);
-    };
     struct Case {
         const char* how;
         std::function<void()> give;
         float x, y;
     } cases[] = {
-        {"hspeed", [&] { set(p, "hspeed", 3); }, 103, 100},
-        {"gravity", [&] { set(p, "gravity", 1); }, 100, 101},
+        {"hspeed", [&] { SetBuiltInReal(p, "hspeed", 3); }, 103, 100},
+        {"gravity", [&] { SetBuiltInReal(p, "gravity", 1); }, 100, 101},
         {"motion_add", [&] { CallBuiltin("motion_add", {Real(0), Real(5)}, p); }, 105, 100},
     };
     for (const Case& c : cases) {
-        set(p, "speed", 0);
-        set(p, "gravity", 0);
+        SetBuiltInReal(p, "speed", 0);
+        SetBuiltInReal(p, "gravity", 0);
         p->SetPosition(100, 100);
         Frame();
         Frame();  // two frames at rest: the second's walk knows nothing moves
