@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "runner/code/CodeAccess.h"
-#include "runner/datafile/Options.h"
 #include "runner/function/Function_Math.h"
 #include "runner/function/Function_Random.h"
 #include "runner/function/Function_Run.h"
@@ -555,25 +554,6 @@ CompiledScriptFn MethodFunction(const RValue& method, CInstance** bound)
     if (RValue_Kind(&self) == VALUE_OBJECT && self.obj && self.obj->objectKind == OBJECT_KIND_INSTANCE)
         *bound = static_cast<CInstance*>(self.obj);
     return reinterpret_cast<CompiledScriptFn>(ref->function);
-}
-
-bool CallCompiledMethod(CInstance* self, CInstance* other, const RValue& method, RValue& result, int argc, RValue** args,
-                        CompiledScriptFn instead)
-{
-    if (RValue_Kind(&method) != VALUE_OBJECT || !method.obj || method.obj->objectKind != OBJECT_KIND_METHOD) return false;
-    const CScriptRef* ref = static_cast<const CScriptRef*>(method.obj);
-    if (!ref->function) return false;
-    const CompiledScriptFn function = instead ? instead : reinterpret_cast<CompiledScriptFn>(ref->function);
-    RValue_Free(&result);
-    result.v64 = 0;
-    result.flags = 0;
-    result.kind = VALUE_UNDEFINED;
-    if (ref->boundSelf.Kind() == VALUE_OBJECT && ref->boundSelf.obj) {
-        if (Options_Get().methodCallsSetOther) other = self;
-        self = reinterpret_cast<CInstance*>(ref->boundSelf.obj);
-    }
-    function(self, other, result, argc, args);
-    return true;
 }
 
 void BindGlobal(const Global& var, CompiledScriptFn function) { SetGlobal(var, Method(function)); }

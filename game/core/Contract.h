@@ -334,15 +334,14 @@ RValue Method(CompiledScriptFn function, CInstance* bound = nullptr);
 // The compiled function a method value calls, and the instance it is bound to in *bound (null: to
 // none); null for any other value (a built-in's method, a number, a struct).
 CompiledScriptFn MethodFunction(const RValue& method, CInstance** bound);
-// Calls a method value of a compiled function into `result` as VM_CallMethod calls it (self and
-// other as it sets them for the method's binding; result undefined before the call), without the
-// copy of the value and the general dispatch: the function and its binding are read before it runs,
-// and the value is not read again. False, with nothing called and result untouched, for any other
-// value: the caller takes the general call. Every contact of a projectile makes two such calls.
-// With `instead`, that function runs in the method's function's place, with the method's binding
-// (a caller that knows what the method's function would do again calls a form that does not).
-bool CallCompiledMethod(CInstance* self, CInstance* other, const RValue& method, RValue& result, int argc, RValue** args,
-                        CompiledScriptFn instead = nullptr);
+// Calls a method value of a compiled function in place (VM_CallCompiledMethod): false, with
+// nothing called, for any other value, and the caller takes the general call. Every contact of a
+// projectile makes two such calls.
+inline bool CallCompiledMethod(CInstance* self, CInstance* other, const RValue& method, RValue& result, int argc,
+                               RValue** args, CompiledScriptFn instead = nullptr)
+{
+    return VM_CallCompiledMethod(self, other, method, result, argc, args, instead);
+}
 // A global script's binding of one of its file's functions: global.name = method of the function.
 void BindGlobal(const Global& var, CompiledScriptFn function);
 

@@ -95,6 +95,34 @@ bool VM_IsValidFunctionIndex(int32_t n)
     return n >= kFunctionIndexScript && n < kFunctionIndexExtension && Script_Exists(n);
 }
 
+namespace {
+// What every call of a method object starts with: result undefined, and a bound method's self (and
+// other, as the game option says) taken from its binding.
+void EnterMethod(const CScriptRef* ref, CInstance*& self, CInstance*& other, RValue& result)
+{
+    RValue_Free(&result);
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = VALUE_UNDEFINED;
+    if (ref->boundSelf.Kind() == VALUE_OBJECT && ref->boundSelf.obj) {
+        if (Options_Get().methodCallsSetOther) other = self;
+        self = reinterpret_cast<CInstance*>(ref->boundSelf.obj);
+    }
+}
+}  // namespace
+
+bool VM_CallCompiledMethod(CInstance* self, CInstance* other, const RValue& method, RValue& result, int argc,
+                           RValue** args, CompiledScriptFn instead)
+{
+    if (method.Kind() != VALUE_OBJECT || !method.obj || method.obj->objectKind != OBJECT_KIND_METHOD) return false;
+    const CScriptRef* ref = static_cast<const CScriptRef*>(method.obj);
+    if (!ref->function) return false;
+    const CompiledScriptFn function = instead ? instead : reinterpret_cast<CompiledScriptFn>(ref->function);
+    EnterMethod(ref, self, other, result);
+    function(self, other, result, argc, args);
+    return true;
+}
+
 RValue* VM_CallMethod(CInstance* self, CInstance* other, RValue* result, int argc, RValue* method, RValue** args)
 {
     RValue made; // a method made from a function index lives for this call
@@ -118,19 +146,9 @@ RValue* VM_CallMethod(CInstance* self, CInstance* other, RValue* result, int arg
         ReportNotMethod();
         return result;
     }
+    if (VM_CallCompiledMethod(self, other, *method, *result, argc, args)) return result;
     CScriptRef* ref = static_cast<CScriptRef*>(method->obj);
-    RValue_Free(result);
-    result->v64 = 0;
-    result->flags = 0;
-    result->kind = VALUE_UNDEFINED;
-    if (ref->boundSelf.Kind() == VALUE_OBJECT && ref->boundSelf.obj) {
-        if (Options_Get().methodCallsSetOther) other = self;
-        self = reinterpret_cast<CInstance*>(ref->boundSelf.obj);
-    }
-    if (ref->function) {
-        reinterpret_cast<CompiledScriptFn>(ref->function)(self, other, *result, argc, args);
-        return result;
-    }
+    EnterMethod(ref, self, other, *result);
     // Proper value copies: the callee may keep them (an arguments object, a captured value).
     struct Copies {
         RValue* values = nullptr;

@@ -92,6 +92,13 @@ RValue* VM_CallBuiltin(CInstance* self, CInstance* other, RValue* result, int ar
 // Calls a method value, or a function given by its index (built-in or 100000 + script). Returns
 // result (unchanged after a reported error).
 RValue* VM_CallMethod(CInstance* self, CInstance* other, RValue* result, int argc, RValue* method, RValue** args);
+// The part of VM_CallMethod for a method object of a compiled function, called in place: self and
+// other as it sets them for the method's binding, result undefined before the call; the function
+// and its binding are read before it runs and the value is not read again (no copy of it is
+// needed). With `instead`, that function runs in the method's function's place, with the method's
+// binding. False, with nothing called and result untouched, for any other value.
+bool VM_CallCompiledMethod(CInstance* self, CInstance* other, const RValue& method, RValue& result, int argc,
+                           RValue** args, CompiledScriptFn instead = nullptr);
 // Whether n names a callable function: 0 <= n < built-in count, or a script 100000 + i that exists.
 bool VM_IsValidFunctionIndex(int32_t n);
 
