@@ -673,16 +673,15 @@ bool Variable_Global_Load(IBuffer* b)
                 std::memcpy(&f, words + 4 * i, 4);
                 s_globalFlags[i] = f != 0;
             }
+        // The map entries go through the typed reads.
+        c.Close(b);
+        open = false;
     } else {
         for (int32_t i = 0; i < length; ++i) {
             int32_t f = 0;
             if (!GetInt(b, &f)) return false;
             if (s_globalFlags) s_globalFlags[i] = f != 0;
         }
-    }
-    if (inPlace) {
-        c.Close(b);
-        open = false;
     }
     int32_t entries = 0;
     if (!GetInt(b, &entries) || entries < 0) return false;
