@@ -1443,9 +1443,20 @@ void VM_CloseFrameLocals(KZObjectBase* l)
     VM_FreeLocals(l, false);
 }
 
+int32_t VM_CallDepth(const VMExec* run)
+{
+    int32_t depth = 0;
+    // A call frame's record names its caller's record (a run's bottom one names no code); the walk
+    // stops at a damaged record as the unwinding would.
+    for (const uint8_t* rec = run->frame; rec && VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, code);
+         rec += VM_FRAME_GET(rec, callerFrameDistance))
+        ++depth;
+    return depth;
+}
+
 void VM_DropFrames(VMExec* run)
 {
-    while (run->callDepth > 0 && run->frame && VM_FRAME_GET(run->frame, magic) == kVMFrameMagic && VM_FRAME_GET(run->frame, code)) {
+    while (run->frame && VM_FRAME_GET(run->frame, magic) == kVMFrameMagic && VM_FRAME_GET(run->frame, code)) {
         VMResume resume;
         VM_LeaveFrame(run, run->frame, &resume);
         run->pc = resume.pc;
@@ -1511,7 +1522,7 @@ struct RunGuard {
         if (done) return;
         done = true;
         // Frames a native exception left pushed go first: they may hold slots of the locals stack.
-        if (run->callDepth > 0) VM_DropFrames(run);
+        if (VM_InCall(run)) VM_DropFrames(run);
         // Records still open are the bottom frame's (or those of frames an error abandoned).
         while (VMTryRecord* t = run->tryHead) {
             run->tryHead = t->next;
@@ -1678,7 +1689,7 @@ inline void StartRun(VMExec& run, VMCodeDesc* code, VMBuffer* buf, KZObjectBase*
     run.argc = n;
     run.buffer = buf;
     run.pc = buf->entryOffset;
-    run.callDepth = 0;
+    run.abandoned = false;
     run.tryHead = nullptr;
     run.instr = buf->offsetMap[run.pc >> 2];
     run.prev = g_pCurrentExec;
@@ -2105,16 +2116,26 @@ void HookFinishCatch() {}
 
 const ExceptionInterpreterHooks kVMTryHooks{HookTry, HookUntry, HookFinishCatch};
 
-// Each run's trace frame takes the line of the instruction the run is at (a call in progress for
-// every run but the innermost one).
+// Each run's trace frame takes the name of the code the run is in and the line of the instruction
+// it is at (a call in progress for every run but the innermost one): calls and returns switch only
+// the run's code, so its frame's name is set here, for the trace's readers.
 void RefreshTraceLines()
 {
     for (VMExec* r = g_pCurrentExec; r; r = r->prev)
         if (r->tracePushed) {
+            if (r->code) r->trace.name = r->code->name;
             // The trace keeps lines from 0; the debugger's mapping counts them from 1.
             const int32_t line = g_VMDebug.lineOf ? g_VMDebug.lineOf(r, r->start) : -1;
             r->trace.line = line > 0 ? line - 1 : -1;
         }
+}
+
+// Each run's trace frame takes the name of the code the run is in, and nothing else (no line
+// lookup: safe in a signal handler).
+void RefreshTraceNames()
+{
+    for (VMExec* r = g_pCurrentExec; r; r = r->prev)
+        if (r->tracePushed && r->code) r->trace.name = r->code->name;
 }
 
 // Installed when the interpreter is linked in, before any code can run.
@@ -2123,6 +2144,7 @@ struct InstallTryHooks {
     {
         Exceptions_SetInterpreter(&kVMTryHooks);
         ScriptTrace_SetLineRefresher(RefreshTraceLines);
+        ScriptTrace_SetNameRefresher(RefreshTraceNames);
     }
 } g_installTryHooks;
 } // namespace

@@ -2169,7 +2169,6 @@ L_CALL_BUILTIN: {
         if ((t) != (callerCode)) {                                                                                   \
             run->code = (t);                                                                                         \
             run->buffer = (tb);                                                                                      \
-            run->trace.name = (t)->name;                                                                             \
             code = (tb)->code;                                                                                       \
             fastOps = VM_DispatchIds(tb);                                                                            \
             lv.SetBuffer(tb);                                                                                        \
@@ -3287,7 +3286,6 @@ set_branch: {
             VMBuffer* rb = rc->buffer;                                                                               \
             run->code = rc;                                                                                          \
             run->buffer = rb;                                                                                        \
-            run->trace.name = rc->name;                                                                              \
             code = rb->code;                                                                                         \
             fastOps = VM_DispatchIds(rb);                                                                            \
             lv.SetBuffer(rb);                                                                                        \
@@ -3372,10 +3370,10 @@ L_ARITH_RET: {
 }
 L_CODE_END: {
     // A called script's code has ended without ret: the real 0 is its result. At a run's outermost
-    // level the run ends, and so does a run an error sent to its code's end with its depth cleared
-    // (a watch evaluation's, VM_Fatal) whatever frames it still has.
+    // level the run ends, and so does a run an error sent to its code's end (a watch evaluation's,
+    // VM_Fatal: VMExec::abandoned) whatever frames it still has.
     uint8_t* rec = run->frame;
-    if (run->callDepth > 0 && VM_CALL_FRAME_OK(rec)) {
+    if (!run->abandoned && VM_CALL_FRAME_OK(rec)) {
         VMResume resume;
         sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
         VM_PutReal(sp, 0.0);
@@ -3563,7 +3561,7 @@ uint8_t* RunLoop(VMExec* run)
         try {
             for (;;) {
                 sp = Loop<Goto>(run, sp);
-                if (run->callDepth > 0 && run->pc >= VM_RunCodeSize(run)) {
+                if (!run->abandoned && VM_InCall(run) && run->pc >= VM_RunCodeSize(run)) {
                     sp = VM_ReturnFromFrame(sp, run);
                     // The callee's arguments are gone: its result takes the uppermost slot.
                     sp -= 16;
@@ -3661,7 +3659,7 @@ int32_t g_debugInstrCounter = 0;
 int32_t TotalDepth()
 {
     int32_t d = 0;
-    for (VMExec* r = g_pCurrentExec; r; r = r->prev) d += r->callDepth + 1;
+    for (VMExec* r = g_pCurrentExec; r; r = r->prev) d += VM_CallDepth(r) + 1;
     return d;
 }
 
@@ -3709,7 +3707,7 @@ void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals)
                     }
                     sp = g_VMHandlerTable[(word >> 24) & 0x1F](word, sp, operand, run);
                 }
-                if (run->callDepth > 0) {
+                if (!run->abandoned && VM_InCall(run)) {
                     sp = VM_ReturnFromFrame(sp, run);
                     sp -= 16;
                     VM_PutReal(sp, 0.0);
