@@ -923,6 +923,8 @@ bool VMBuffer::Prepare()
                 f = VMOP_LOCS_CMP_BR;
             else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct)) f = VMOP_LOC_ARITH_K;
             else if (isPushLoc(o + 8) && isArith(o + 16, 5)) f = VMOP_LOCL_ARITH;
+            else if (plain[(o + 8) >> 2] == VMOP_PUSH_ARG && VM_InstrLength(wordAt(o + 8)) == 8 && isArith(o + 16, 5))
+                f = VMOP_LOC_ARG_ARITH;
             else if (idAt(o + 8) == VMOP_POPLOC && (wordAt(o + 12) & 0x80000000u)) f = VMOP_LOC_MOVE;
             else if (isArith(o + 8, 5)) f = VMOP_LOC_ARITH_TOP;
         } else if ((f == VMOP_PUSHI || f == VMOP_PUSH_I || f == VMOP_PUSH_D) && (cl = constLen(o, &ct)) && o + cl < b->size) {
@@ -969,6 +971,8 @@ bool VMBuffer::Prepare()
         } else if (f == VMOP_PUSH_ARG && len == 8 && o + 16 < b->size && plain[(o + 8) >> 2] == VMOP_PUSH_ARG &&
                    VM_InstrLength(wordAt(o + 8)) == 8 && isArith(o + 16, 5)) {
             f = VMOP_ARGL_ARITH;
+        } else if (f == VMOP_PUSH_ARG && len == 8 && isPushLoc(o + 8) && isArith(o + 16, 5)) {
+            f = VMOP_ARG_LOC_ARITH;
         } else if (f == VMOP_PUSH_ARG && len == 8 && o + 8 < b->size && branchRecord(o + 8)) {
             f = VMOP_ARGK_CMP_BR;
         } else if (f == VMOP_PUSH_S && len == 8 && o + 8 < b->size && plain[(o + 8) >> 2] == VMOP_POPLOC_ITEM &&

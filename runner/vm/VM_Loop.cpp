@@ -1077,6 +1077,24 @@ __attribute__((noinline)) bool MoveIntoElement(RValue* slot, const uint8_t* sp, 
     return Array_MoveIntoElement(slot, sp + 4, VM_Get<int32_t>(sp), (op & 0x10000000u) ? 2u : 0u);
 }
 
+// The steps an arithmetic result is handed to (VM_ARITH_RESULT) instead of being pushed for them:
+// one read tells every other next step apart, so a result that is only pushed (returned, passed
+// on, or the operand of a step that reads the stack) pays no compare per chained step.
+struct ArithChainTable {
+    bool takes[256];
+};
+constexpr ArithChainTable MakeArithChainTable()
+{
+    ArithChainTable t{};
+    for (uint32_t id : {uint32_t(VMOP_POPLOC), uint32_t(VMOP_K_CMP_BR), uint32_t(VMOP_CONV_VI), uint32_t(VMOP_ARITH_VV),
+                        uint32_t(VMOP_ARITH_POPLOC), uint32_t(VMOP_K_ARITH), uint32_t(VMOP_BIT_NUM),
+                        uint32_t(VMOP_DUP_K_CMP_BR), uint32_t(VMOP_POP_GLB)})
+        t.takes[id] = true;
+    return t;
+}
+constexpr ArithChainTable kArithChain = MakeArithChainTable();
+static_assert(VMOP_COUNT <= 256, "a dispatch id is a byte");
+
 // One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
 // unwinding must leave this run). Goto selects computed-goto dispatch.
 //
@@ -1118,7 +1136,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_POP_ELEM,
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
-        &&L_STR_POPLOC, &&L_ARGL_ARITH,
+        &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1388,6 +1406,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             if (VM_Get<int32_t>(code + pc + 4) < 0) {                                                                \
                 VM_REAL_INTO_LOCAL_AT_PC(z);                                                                         \
             }                                                                                                        \
+        } else if (!kArithChain.takes[nid]) {                                                                        \
+            /* no step below takes it: pushed without a compare per step */                                         \
         } else if (nid == VMOP_K_CMP_BR) {                                                                           \
             VM_CONST_BRANCH(pc, (z), 0);                                                                             \
         } else if (nid == VMOP_CONV_VI) {                                                                            \
@@ -1627,6 +1647,8 @@ next: __attribute__((unused));
     case VMOP_POPENV: goto L_POPENV;
     case VMOP_STR_POPLOC: goto L_STR_POPLOC;
     case VMOP_ARGL_ARITH: goto L_ARGL_ARITH;
+    case VMOP_ARG_LOC_ARITH: goto L_ARG_LOC_ARITH;
+    case VMOP_LOC_ARG_ARITH: goto L_LOC_ARG_ARITH;
     default: goto L_GENERIC;
     }
 
@@ -2966,6 +2988,32 @@ L_ARGL_ARITH: {
         VM_ARITH_RESULT(z, start + 4);
     }
     VM_FALL_BACK(L_PUSH_ARG_BODY);
+}
+L_ARG_LOC_ARITH: {
+    // push.v argumentN; pushloc.v x; arithmetic .v.v over a real argument and a real local: the real
+    // result pushed (or taken by the step after it). Otherwise the argument is pushed on its own.
+    VM_STEP(8);
+    const RValue* x = RealArgument(run, operand, argBase);
+    const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
+    double z;
+    if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
+        start += 16;
+        VM_ARITH_RESULT(z, start + 4);
+    }
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
+}
+L_LOC_ARG_ARITH: {
+    // pushloc.v x; push.v argumentN; arithmetic .v.v over a real local and a real argument, the
+    // same way. Otherwise the local is pushed on its own.
+    VM_STEP(8);
+    const RValue* x = RealLocal(lv, run, code, start);
+    const RValue* y = x ? RealArgument(run, code + start + 12, argBase) : nullptr;
+    double z;
+    if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
+        start += 16;
+        VM_ARITH_RESULT(z, start + 4);
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_CONST_POPLOC: {
     // constant; pop.v.T local.x: the constant stored as a real into a local holding a number (or
