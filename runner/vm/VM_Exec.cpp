@@ -86,6 +86,8 @@ void VM_BranchCountSlow(VMExec* run)
 uint8_t* VM_Branch(uint32_t word, uint8_t* sp, VMExec* run)
 {
     CountBranch(run);
+    // (A watch evaluation's run the branch limit just ended stays at its code's end.)
+    if (run->abandoned) return sp;
     run->pc = run->start + VM_BranchOffset(word) * 4;
     run->instr = VM_RunOffsetMap(run)[run->pc >> 2];
     return sp;
