@@ -1077,24 +1077,6 @@ __attribute__((noinline)) bool MoveIntoElement(RValue* slot, const uint8_t* sp, 
     return Array_MoveIntoElement(slot, sp + 4, VM_Get<int32_t>(sp), (op & 0x10000000u) ? 2u : 0u);
 }
 
-// The steps an arithmetic result is handed to (VM_ARITH_RESULT) instead of being pushed for them:
-// one read tells every other next step apart, so a result that is only pushed (returned, passed
-// on, or the operand of a step that reads the stack) pays no compare per chained step.
-struct ArithChainTable {
-    bool takes[256];
-};
-constexpr ArithChainTable MakeArithChainTable()
-{
-    ArithChainTable t{};
-    for (uint32_t id : {uint32_t(VMOP_POPLOC), uint32_t(VMOP_K_CMP_BR), uint32_t(VMOP_CONV_VI), uint32_t(VMOP_ARITH_VV),
-                        uint32_t(VMOP_ARITH_POPLOC), uint32_t(VMOP_K_ARITH), uint32_t(VMOP_BIT_NUM),
-                        uint32_t(VMOP_DUP_K_CMP_BR), uint32_t(VMOP_POP_GLB)})
-        t.takes[id] = true;
-    return t;
-}
-constexpr ArithChainTable kArithChain = MakeArithChainTable();
-static_assert(VMOP_COUNT <= 256, "a dispatch id is a byte");
-
 // One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
 // unwinding must leave this run). Goto selects computed-goto dispatch.
 //
@@ -1395,6 +1377,18 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             VM_NEXT_KEEP();                                                                                          \
         }                                                                                                            \
     } while (0)
+// The real z a step over an argument and a local made, the instruction after it at `next`: a
+// whole local stored next takes z straight (as in VM_ARITH_RESULT), otherwise z is pushed. (Such
+// a result mostly ends a statement or an expression returned, where the chain's other steps do
+// not follow.)
+#define VM_REAL_INTO_LOCAL_OR_PUSH(z, next)                                                                          \
+    do {                                                                                                             \
+        pc = (next);                                                                                                 \
+        if (fastOps[pc] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) VM_REAL_INTO_LOCAL_AT_PC(z);         \
+        sp -= 16;                                                                                                    \
+        VM_PutReal(sp, (z));                                                                                         \
+        VM_NEXT();                                                                                                   \
+    } while (0)
 // The real z an arithmetic step made, the instruction after it at `next`: a whole local stored
 // next takes z straight (when it holds a number or nothing yet), a constant compared next
 // decides its branch with z; otherwise z is pushed and the next step runs as it is.
@@ -1406,8 +1400,6 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             if (VM_Get<int32_t>(code + pc + 4) < 0) {                                                                \
                 VM_REAL_INTO_LOCAL_AT_PC(z);                                                                         \
             }                                                                                                        \
-        } else if (!kArithChain.takes[nid]) {                                                                        \
-            /* no step below takes it: pushed without a compare per step */                                         \
         } else if (nid == VMOP_K_CMP_BR) {                                                                           \
             VM_CONST_BRANCH(pc, (z), 0);                                                                             \
         } else if (nid == VMOP_CONV_VI) {                                                                            \
@@ -2991,14 +2983,15 @@ L_ARGL_ARITH: {
 }
 L_ARG_LOC_ARITH: {
     // push.v argumentN; pushloc.v x; arithmetic .v.v over a real argument and a real local: the real
-    // result pushed (or taken by the step after it). Otherwise the argument is pushed on its own.
+    // result pushed (or stored into the local stored next). Otherwise the argument is pushed on its
+    // own.
     VM_STEP(8);
     const RValue* x = RealArgument(run, operand, argBase);
     const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
     double z;
     if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
         start += 16;
-        VM_ARITH_RESULT(z, start + 4);
+        VM_REAL_INTO_LOCAL_OR_PUSH(z, start + 4);
     }
     VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
@@ -3011,7 +3004,7 @@ L_LOC_ARG_ARITH: {
     double z;
     if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
         start += 16;
-        VM_ARITH_RESULT(z, start + 4);
+        VM_REAL_INTO_LOCAL_OR_PUSH(z, start + 4);
     }
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
