@@ -48,11 +48,17 @@ void ScriptTrace_SetHeadAddress(ScriptTraceFrame** head) { g_ppScriptTraceHead =
 
 namespace {
 void (*g_lineRefresher)() = nullptr;
+void (*g_nameRefresher)() = nullptr;
 }
 void ScriptTrace_SetLineRefresher(void (*refresh)()) { g_lineRefresher = refresh; }
 void ScriptTrace_RefreshLines()
 {
     if (g_lineRefresher) g_lineRefresher();
+}
+void ScriptTrace_SetNameRefresher(void (*refresh)()) { g_nameRefresher = refresh; }
+void ScriptTrace_RefreshNames()
+{
+    if (g_nameRefresher) g_nameRefresher();
 }
 
 int ScriptTrace_FormatFrame(const ScriptTraceFrame* frame, char* out, size_t size)

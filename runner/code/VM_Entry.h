@@ -68,6 +68,11 @@ struct ScriptTraceScope {
 // the trace (call stacks, error reports) call ScriptTrace_RefreshLines first.
 void ScriptTrace_SetLineRefresher(void (*refresh)());
 void ScriptTrace_RefreshLines();
+// Byte-code frames keep no name either while calls and returns switch their code: the line refresh
+// sets it too, and the name refresher sets it alone for a reader that must not look up lines (the
+// crash report, in a signal handler: the interpreter's name refresher only reads its runs' records).
+void ScriptTrace_SetNameRefresher(void (*refresh)());
+void ScriptTrace_RefreshNames();
 
 // The text of one frame: "%s (line %d)", or the bare name for a negative line. Returns the length
 // written (truncated to size).

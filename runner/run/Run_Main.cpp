@@ -1634,6 +1634,9 @@ int32_t Run_MainLoopIteration()
 
 void Run_WriteCrashScriptStack(int fd)
 {
+    // Byte-code frames get their names only when the trace is refreshed (the name refresh reads the
+    // runs' code records and nothing else: safe here, where a line lookup would not be).
+    ScriptTrace_RefreshNames();
     ScriptTraceFrame* frame = g_ppScriptTraceHead ? *g_ppScriptTraceHead : nullptr;
     for (int k = 0; frame && k < 256; ++k, frame = frame->next) {
         Crash_WriteText(fd, frame->name ? frame->name : "<unknown>");

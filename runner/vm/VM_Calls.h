@@ -160,15 +160,15 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
 // pointer (the frame record). The run's pc, start and instruction number are left to the caller:
 // the loop keeps them in locals, VM_CallScript sets them.
 //
-// A callee running the caller's own code (a recursion) leaves the run's code, buffer and trace
-// name as they are: they already name it (a code record keeps its buffer for its life,
+// A callee running the caller's own code (a recursion) leaves the run's code and buffer as they
+// are: they already name it (a code record keeps its buffer for its life,
 // so the same record means the same buffer).
 //
 // The caller's self and other stay in the run, not in the record (see VMCallFrame), unless
 // KeepSelf: a call that runs the callee with another self and other (a method's target, newSelf
 // and newOther) has the record keep the caller's, and the callee's set here.
 //
-// CodeSwitched: the caller already made the run's code, buffer and trace name the callee's (with
+// CodeSwitched: the caller already made the run's code and buffer the callee's (with
 // its own copies, in one test), and passes the code it ran as callerCodeGiven.
 template <bool RoomMade = false, bool KeepSelf = false, bool CodeSwitched = false>
 __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf,
@@ -203,7 +203,6 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     if (!CodeSwitched && script != callerCode) {
         run->code = script;
         run->buffer = buf;
-        run->trace.name = script->name;
     }
     run->frame = frame;
     run->args = reinterpret_cast<RValue*>(sp);
@@ -234,7 +233,6 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     // filled entry always names its (live) owner, so only cleared entries, giving null, can match
     // (an object made later over the frame's slots clears the cache then).
     if (run->locals) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
-    run->callDepth++;
     return frame;
 }
 
@@ -243,7 +241,7 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
 // back. Nothing for a run's bottom record (no return reads it) or a record that keeps them already.
 inline void VM_FrameKeepSelf(VMExec* run)
 {
-    if (run->callDepth <= 0) return;
+    if (!VM_InCall(run)) return;
     uint8_t* rec = run->frame;
     const int32_t ls = VM_FRAME_GET(rec, localsShared);
     if (ls & kVMFrameKeepsSelf) return;
@@ -269,7 +267,7 @@ struct VMResume {
 // locals lived on through the call (its frame held them), so its entries are still good, and
 // entries of the callee's locals can no longer match once the caller's object is current.
 //
-// CodeLeft: the run's code, buffer and trace name are left as the callee's, resume->code naming the
+// CodeLeft: the run's code and buffer are left as the callee's, resume->code naming the
 // caller's (switched is not set): whoever pops switches them with its own copies, in one test.
 template <bool CodeLeft = false>
 __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_t* rec, VMResume* resume)
@@ -320,7 +318,6 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     // A call frame always records its caller's, whose arguments lie right above it.
     uint8_t* callerRec = rec + callerFrame;
 
-    run->callDepth--;
     // A frame whose record does not keep self and other left them as its caller had them.
     KZObjectBase* self;
     if (callerShared & kVMFrameKeepsSelf) {
@@ -337,7 +334,6 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
         VMBuffer* buf = code->buffer;
         run->code = code;
         run->buffer = buf;
-        run->trace.name = code->name;
     }
     run->frame = callerRec;
     run->locals = VM_FRAME_GET(rec, locals);

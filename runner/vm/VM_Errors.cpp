@@ -76,7 +76,7 @@ int VM_Fatal(VMExec* run, const char* format, ...)
     if (g_VMWatchEvaluation) {
         if (run) {
             run->pc = VM_RunCodeSize(run);
-            run->callDepth = 0;
+            run->abandoned = true;
             return VM_RunCodeSize(run);
         }
         return 0;

@@ -86,6 +86,8 @@ void VM_BranchCountSlow(VMExec* run)
 uint8_t* VM_Branch(uint32_t word, uint8_t* sp, VMExec* run)
 {
     CountBranch(run);
+    // (A watch evaluation's run the branch limit just ended stays at its code's end.)
+    if (run->abandoned) return sp;
     run->pc = run->start + VM_BranchOffset(word) * 4;
     run->instr = VM_RunOffsetMap(run)[run->pc >> 2];
     return sp;
@@ -923,6 +925,8 @@ bool VMBuffer::Prepare()
                 f = VMOP_LOCS_CMP_BR;
             else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct)) f = VMOP_LOC_ARITH_K;
             else if (isPushLoc(o + 8) && isArith(o + 16, 5)) f = VMOP_LOCL_ARITH;
+            else if (plain[(o + 8) >> 2] == VMOP_PUSH_ARG && VM_InstrLength(wordAt(o + 8)) == 8 && isArith(o + 16, 5))
+                f = VMOP_LOC_ARG_ARITH;
             else if (idAt(o + 8) == VMOP_POPLOC && (wordAt(o + 12) & 0x80000000u)) f = VMOP_LOC_MOVE;
             else if (isArith(o + 8, 5)) f = VMOP_LOC_ARITH_TOP;
         } else if ((f == VMOP_PUSHI || f == VMOP_PUSH_I || f == VMOP_PUSH_D) && (cl = constLen(o, &ct)) && o + cl < b->size) {
@@ -969,6 +973,8 @@ bool VMBuffer::Prepare()
         } else if (f == VMOP_PUSH_ARG && len == 8 && o + 16 < b->size && plain[(o + 8) >> 2] == VMOP_PUSH_ARG &&
                    VM_InstrLength(wordAt(o + 8)) == 8 && isArith(o + 16, 5)) {
             f = VMOP_ARGL_ARITH;
+        } else if (f == VMOP_PUSH_ARG && len == 8 && isPushLoc(o + 8) && isArith(o + 16, 5)) {
+            f = VMOP_ARG_LOC_ARITH;
         } else if (f == VMOP_PUSH_ARG && len == 8 && o + 8 < b->size && branchRecord(o + 8)) {
             f = VMOP_ARGK_CMP_BR;
         } else if (f == VMOP_PUSH_S && len == 8 && o + 8 < b->size && plain[(o + 8) >> 2] == VMOP_POPLOC_ITEM &&
@@ -1443,9 +1449,20 @@ void VM_CloseFrameLocals(KZObjectBase* l)
     VM_FreeLocals(l, false);
 }
 
+int32_t VM_CallDepth(const VMExec* run)
+{
+    int32_t depth = 0;
+    // A call frame's record names its caller's record (a run's bottom one names no code); the walk
+    // stops at a damaged record as the unwinding would.
+    for (const uint8_t* rec = run->frame; rec && VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, code);
+         rec += VM_FRAME_GET(rec, callerFrameDistance))
+        ++depth;
+    return depth;
+}
+
 void VM_DropFrames(VMExec* run)
 {
-    while (run->callDepth > 0 && run->frame && VM_FRAME_GET(run->frame, magic) == kVMFrameMagic && VM_FRAME_GET(run->frame, code)) {
+    while (run->frame && VM_FRAME_GET(run->frame, magic) == kVMFrameMagic && VM_FRAME_GET(run->frame, code)) {
         VMResume resume;
         VM_LeaveFrame(run, run->frame, &resume);
         run->pc = resume.pc;
@@ -1511,7 +1528,7 @@ struct RunGuard {
         if (done) return;
         done = true;
         // Frames a native exception left pushed go first: they may hold slots of the locals stack.
-        if (run->callDepth > 0) VM_DropFrames(run);
+        if (VM_InCall(run)) VM_DropFrames(run);
         // Records still open are the bottom frame's (or those of frames an error abandoned).
         while (VMTryRecord* t = run->tryHead) {
             run->tryHead = t->next;
@@ -1678,7 +1695,7 @@ inline void StartRun(VMExec& run, VMCodeDesc* code, VMBuffer* buf, KZObjectBase*
     run.argc = n;
     run.buffer = buf;
     run.pc = buf->entryOffset;
-    run.callDepth = 0;
+    run.abandoned = false;
     run.tryHead = nullptr;
     run.instr = buf->offsetMap[run.pc >> 2];
     run.prev = g_pCurrentExec;
@@ -2105,16 +2122,26 @@ void HookFinishCatch() {}
 
 const ExceptionInterpreterHooks kVMTryHooks{HookTry, HookUntry, HookFinishCatch};
 
-// Each run's trace frame takes the line of the instruction the run is at (a call in progress for
-// every run but the innermost one).
+// Each run's trace frame takes the name of the code the run is in and the line of the instruction
+// it is at (a call in progress for every run but the innermost one): calls and returns switch only
+// the run's code, so its frame's name is set here, for the trace's readers.
 void RefreshTraceLines()
 {
     for (VMExec* r = g_pCurrentExec; r; r = r->prev)
         if (r->tracePushed) {
+            if (r->code) r->trace.name = r->code->name;
             // The trace keeps lines from 0; the debugger's mapping counts them from 1.
             const int32_t line = g_VMDebug.lineOf ? g_VMDebug.lineOf(r, r->start) : -1;
             r->trace.line = line > 0 ? line - 1 : -1;
         }
+}
+
+// Each run's trace frame takes the name of the code the run is in, and nothing else (no line
+// lookup: safe in a signal handler).
+void RefreshTraceNames()
+{
+    for (VMExec* r = g_pCurrentExec; r; r = r->prev)
+        if (r->tracePushed && r->code) r->trace.name = r->code->name;
 }
 
 // Installed when the interpreter is linked in, before any code can run.
@@ -2123,6 +2150,7 @@ struct InstallTryHooks {
     {
         Exceptions_SetInterpreter(&kVMTryHooks);
         ScriptTrace_SetLineRefresher(RefreshTraceLines);
+        ScriptTrace_SetNameRefresher(RefreshTraceNames);
     }
 } g_installTryHooks;
 } // namespace

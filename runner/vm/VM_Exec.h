@@ -346,7 +346,6 @@ struct VMExec {
     int32_t stackSize = 0;
     int32_t pc = 0;
     int32_t instr = 0;
-    int32_t callDepth = 0;
     int32_t start = 0;
     // The run's open try records, innermost first, of every frame (a call writes nothing for them):
     // a record belongs to the frame whose record lies right above its stack position, so the
@@ -361,9 +360,14 @@ struct VMExec {
     // with another layout).
     RValue* localSlots = nullptr;
     bool fromPool = true;
+    // An error under a debugger watch sent the run to its code's end (VM_Fatal): it ends there
+    // whatever call frames it still has (its finish drops them), where a called frame's code end
+    // would return to its caller.
+    bool abandoned = false;
     int8_t resultOnTop = -1; // how the run ended: -1 fell off the end, 1 ret (value on top), 0 exit
-    // The run's entry on the call-stack trace: the name of the code running in it (a script call
-    // inside the run renames it, the return names the caller again); no line.
+    // The run's entry on the call-stack trace: the name of the code running in it and its line, both
+    // set by the trace's refresh (ScriptTrace_RefreshLines), which every reader of the trace asks
+    // for first; a call or return inside the run writes neither.
     ScriptTraceFrame trace{};
     bool tracePushed = false;
     // Boxes of locals the fast loop found in the locals' variable map, by id (direct-mapped).
@@ -453,6 +457,20 @@ inline void VM_FrameCallerSelf(const VMCallFrame& f, KZObjectBase** self, KZObje
         *other = f.other;
     }
 }
+
+// Whether the run's current frame is a called script's (its record names its caller's code; a
+// run's bottom record names none). The run keeps no count of its frames: a call and a return
+// have nothing more to write.
+inline bool VM_InCall(const VMExec* run)
+{
+    if (!run->frame) return false;
+    VMCodeDesc* code;
+    memcpy(&code, run->frame + offsetof(VMCallFrame, code), sizeof code);
+    return code != nullptr;
+}
+// The number of call frames above the run's bottom record (0: the run's own code is running),
+// walked through the records (for the debugger and error paths, not per call).
+int32_t VM_CallDepth(const VMExec* run);
 
 // Frame records are read and written by copy: the VM stack is only 4-byte aligned.
 inline VMCallFrame VM_ReadFrame(const uint8_t* p)

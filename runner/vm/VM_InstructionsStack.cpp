@@ -1215,7 +1215,7 @@ VM_HANDLER(DoCall)
     uint8_t* r = VM_CallScript(code, n, sp, run, nullptr);
     // The callee runs with the call's self and other; its record keeps the caller's for the return.
     // (A call that entered no frame, with no byte code to run, leaves the caller's as they are.)
-    if (r == run->frame && run->callDepth > 0) {
+    if (r == run->frame && VM_InCall(run)) {
         VM_FrameKeepSelf(run);
         run->self = newSelf;
         run->other = newOther;
@@ -1248,7 +1248,7 @@ VM_HANDLER(DoRet)
     } else {
         size = g_VMItemSize[type];
     }
-    if (run->callDepth == 0) {
+    if (!VM_InCall(run)) {
         run->pc = VM_RunCodeSize(run);
         run->instr = VM_RunOffsetMap(run) ? VM_RunOffsetMap(run)[VM_RunCodeSize(run) >> 2] : 0;
         run->resultOnTop = 1;
@@ -1272,7 +1272,7 @@ VM_HANDLER(DoExit)
 {
     (void)word;
     (void)operand;
-    if (run->callDepth == 0) {
+    if (!VM_InCall(run)) {
         run->pc = VM_RunCodeSize(run);
         run->instr = VM_RunOffsetMap(run) ? VM_RunOffsetMap(run)[VM_RunCodeSize(run) >> 2] : 0;
         run->resultOnTop = 0;

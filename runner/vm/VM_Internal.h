@@ -135,6 +135,8 @@ enum VMFastOp : uint8_t {
     VMOP_POPENV,         // popenv
     VMOP_STR_POPLOC,     // push.s k; pop.v.s local.x (a whole local)
     VMOP_ARGL_ARITH,     // push.v argumentN; push.v argumentM; add/sub/mul/div/rem/mod.v.v
+    VMOP_ARG_LOC_ARITH,  // push.v argumentN; pushloc.v x; add/sub/mul/div/rem/mod.v.v
+    VMOP_LOC_ARG_ARITH,  // pushloc.v x; push.v argumentN; add/sub/mul/div/rem/mod.v.v
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

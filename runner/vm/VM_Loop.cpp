@@ -1118,7 +1118,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_POP_ELEM,
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
-        &&L_STR_POPLOC, &&L_ARGL_ARITH,
+        &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1377,6 +1377,18 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             VM_NEXT_KEEP();                                                                                          \
         }                                                                                                            \
     } while (0)
+// The real z a step over an argument and a local made, the instruction after it at `next`: a
+// whole local stored next takes z straight (as in VM_ARITH_RESULT), otherwise z is pushed. (Such
+// a result mostly ends a statement or an expression returned, where the chain's other steps do
+// not follow.)
+#define VM_REAL_INTO_LOCAL_OR_PUSH(z, next)                                                                          \
+    do {                                                                                                             \
+        pc = (next);                                                                                                 \
+        if (fastOps[pc] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) VM_REAL_INTO_LOCAL_AT_PC(z);         \
+        sp -= 16;                                                                                                    \
+        VM_PutReal(sp, (z));                                                                                         \
+        VM_NEXT();                                                                                                   \
+    } while (0)
 // The real z an arithmetic step made, the instruction after it at `next`: a whole local stored
 // next takes z straight (when it holds a number or nothing yet), a constant compared next
 // decides its branch with z; otherwise z is pushed and the next step runs as it is.
@@ -1627,6 +1639,8 @@ next: __attribute__((unused));
     case VMOP_POPENV: goto L_POPENV;
     case VMOP_STR_POPLOC: goto L_STR_POPLOC;
     case VMOP_ARGL_ARITH: goto L_ARGL_ARITH;
+    case VMOP_ARG_LOC_ARITH: goto L_ARG_LOC_ARITH;
+    case VMOP_LOC_ARG_ARITH: goto L_LOC_ARG_ARITH;
     default: goto L_GENERIC;
     }
 
@@ -2169,7 +2183,6 @@ L_CALL_BUILTIN: {
         if ((t) != (callerCode)) {                                                                                   \
             run->code = (t);                                                                                         \
             run->buffer = (tb);                                                                                      \
-            run->trace.name = (t)->name;                                                                             \
             code = (tb)->code;                                                                                       \
             fastOps = VM_DispatchIds(tb);                                                                            \
             lv.SetBuffer(tb);                                                                                        \
@@ -2968,6 +2981,33 @@ L_ARGL_ARITH: {
     }
     VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
+L_ARG_LOC_ARITH: {
+    // push.v argumentN; pushloc.v x; arithmetic .v.v over a real argument and a real local: the real
+    // result pushed (or stored into the local stored next). Otherwise the argument is pushed on its
+    // own.
+    VM_STEP(8);
+    const RValue* x = RealArgument(run, operand, argBase);
+    const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
+    double z;
+    if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
+        start += 16;
+        VM_REAL_INTO_LOCAL_OR_PUSH(z, start + 4);
+    }
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
+}
+L_LOC_ARG_ARITH: {
+    // pushloc.v x; push.v argumentN; arithmetic .v.v over a real local and a real argument, the
+    // same way. Otherwise the local is pushed on its own.
+    VM_STEP(8);
+    const RValue* x = RealLocal(lv, run, code, start);
+    const RValue* y = x ? RealArgument(run, code + start + 12, argBase) : nullptr;
+    double z;
+    if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
+        start += 16;
+        VM_REAL_INTO_LOCAL_OR_PUSH(z, start + 4);
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
 L_CONST_POPLOC: {
     // constant; pop.v.T local.x: the constant stored as a real into a local holding a number (or
     // nothing yet). Otherwise the constant is pushed on its own.
@@ -3287,7 +3327,6 @@ set_branch: {
             VMBuffer* rb = rc->buffer;                                                                               \
             run->code = rc;                                                                                          \
             run->buffer = rb;                                                                                        \
-            run->trace.name = rc->name;                                                                              \
             code = rb->code;                                                                                         \
             fastOps = VM_DispatchIds(rb);                                                                            \
             lv.SetBuffer(rb);                                                                                        \
@@ -3372,10 +3411,10 @@ L_ARITH_RET: {
 }
 L_CODE_END: {
     // A called script's code has ended without ret: the real 0 is its result. At a run's outermost
-    // level the run ends, and so does a run an error sent to its code's end with its depth cleared
-    // (a watch evaluation's, VM_Fatal) whatever frames it still has.
+    // level the run ends, and so does a run an error sent to its code's end (a watch evaluation's,
+    // VM_Fatal: VMExec::abandoned) whatever frames it still has.
     uint8_t* rec = run->frame;
-    if (run->callDepth > 0 && VM_CALL_FRAME_OK(rec)) {
+    if (!run->abandoned && VM_CALL_FRAME_OK(rec)) {
         VMResume resume;
         sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
         VM_PutReal(sp, 0.0);
@@ -3563,7 +3602,7 @@ uint8_t* RunLoop(VMExec* run)
         try {
             for (;;) {
                 sp = Loop<Goto>(run, sp);
-                if (run->callDepth > 0 && run->pc >= VM_RunCodeSize(run)) {
+                if (!run->abandoned && VM_InCall(run) && run->pc >= VM_RunCodeSize(run)) {
                     sp = VM_ReturnFromFrame(sp, run);
                     // The callee's arguments are gone: its result takes the uppermost slot.
                     sp -= 16;
@@ -3661,7 +3700,7 @@ int32_t g_debugInstrCounter = 0;
 int32_t TotalDepth()
 {
     int32_t d = 0;
-    for (VMExec* r = g_pCurrentExec; r; r = r->prev) d += r->callDepth + 1;
+    for (VMExec* r = g_pCurrentExec; r; r = r->prev) d += VM_CallDepth(r) + 1;
     return d;
 }
 
@@ -3709,7 +3748,7 @@ void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals)
                     }
                     sp = g_VMHandlerTable[(word >> 24) & 0x1F](word, sp, operand, run);
                 }
-                if (run->callDepth > 0) {
+                if (!run->abandoned && VM_InCall(run)) {
                     sp = VM_ReturnFromFrame(sp, run);
                     sp -= 16;
                     VM_PutReal(sp, 0.0);

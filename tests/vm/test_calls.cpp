@@ -1670,3 +1670,36 @@ TEST_F(VMCalls, ComparisonsAfterABuiltinUseTheToleranceItSet)
     VMTest_SetLoopMode(VMLoopMode::Goto);
     Math_Epsilon = saved;
 }
+
+// An error under a debugger watch (here the evaluation's branch limit) ends its run where it is,
+// two calls deep: the run ends at once instead of returning to its callers, and its finish lets go
+// of the frames still pushed (the locals stack back where it was, no run left current), in every
+// loop.
+TEST_F(VMCalls, AWatchErrorInsideCallsEndsTheRunAndDropsItsFrames)
+{
+    // spin has a local of its own (slots on the locals stack) and never ends.
+    Script("spin", ".args 1\npushi.e 0\npop.v.i local.n\nloop:\npushloc.v n\npush.e 1\nadd.i.v\npop.v.v local.n\nb loop\n");
+    Script("mid", "pushi.e 1\nconv.i.v\ncall.i spin/1\npopz.v\npushi.e 5\nconv.i.v\nret.v\n");
+    VMScript& outer = Script("outer", "pushi.e 0\npop.v.i local.k\ncall.i mid/0\npop.v.v local.k\npushi.e 9\nconv.i.v\nret.v\n");
+    // (A call of a script with a local first: the locals stack is made on first use.)
+    Script("one", "pushi.e 1\npop.v.i local.w\npushloc.v w\nret.v\n");
+    EXPECT_EQ(Run(Script("warm", "call.i one/0\nret.v\n")).val, 1.0);
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        RValue* slotsTop = g_VMFrameSlots.top;
+        g_VMWatchEvaluation = true;
+        g_VMErrorFlag = false;
+        VM_SetBranchLimit(5000);
+        RValue r = Run(outer);
+        VM_SetBranchLimit(0);
+        g_VMWatchEvaluation = false;
+        EXPECT_TRUE(g_VMErrorFlag) << VMTest_LoopModeName(mode);
+        // (Neither mid's 5 nor outer's 9: nothing after the error ran.)
+        EXPECT_NE(r.val, 5.0) << VMTest_LoopModeName(mode);
+        EXPECT_NE(r.val, 9.0) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(g_VMFrameSlots.top, slotsTop) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(g_pCurrentExec, nullptr) << VMTest_LoopModeName(mode);
+        g_VMErrorFlag = false;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}

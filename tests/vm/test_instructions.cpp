@@ -1720,6 +1720,73 @@ TEST_F(VMInstr, ArgumentPairArithmetic)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// An argument and a local as the two operands of arithmetic, in either order (the argument
+// first, then the local, or the other way round): every operation, the result returned, stored into
+// a local or compared, and operands that are not both reals (a bool argument, a string pair)
+// taking the general path, in every loop mode.
+TEST_F(VMInstr, ArgumentAndLocalArithmetic)
+{
+    struct Op {
+        const char* name;
+        double x, y, expect; // x the first pushed, y the second
+    };
+    const Op ops[] = {
+        {"add", 7.5, 2, 9.5}, {"sub", 7.5, 2, 5.5}, {"mul", 7.5, 2, 15}, {"div", 7.5, 2, 3.75},
+        {"rem", 7.5, 2, 3}, {"mod", 7.5, 2, 1.5}, {"sub", -3, 0.25, -3.25},
+    };
+    const char* tails[] = {
+        "ret.v",                                                                   // pushed
+        "pop.v.v local.t\npushloc.v t\nret.v",                                     // into a local
+        "push.d 9.5\nset.d.v eq\nbf no\npushi.e 1\nconv.i.v\nret.v\nno:\npushi.e 0\nconv.i.v\nret.v", // compared
+    };
+    // The local l is set from argument1, then used with argument0: argument first or local first.
+    const char* orders[] = {
+        "push.v arguments.argument0\npushloc.v l\n",
+        "pushloc.v l\npush.v arguments.argument0\n",
+    };
+    for (int order = 0; order < 2; ++order) {
+        for (const Op& op : ops) {
+            for (int t = 0; t < 3; ++t) {
+                char code[640];
+                snprintf(code, sizeof code, ".args 2\npush.v arguments.argument1\npop.v.v local.l\n%s%s.v.v\n%s", orders[order],
+                         op.name, tails[t]);
+                const double expect = t < 2 ? op.expect : op.expect == 9.5 ? 1.0 : 0.0;
+                // (argument0 holds the first operand for the argument-first order, the second for the other.)
+                const double a0 = order == 0 ? op.x : op.y, a1 = order == 0 ? op.y : op.x;
+                for (VMLoopMode mode : kVMLoopModes) {
+                    VMTest_SetLoopMode(mode);
+                    VMScript& s = Script("argloc", code);
+                    RValue r = Run(s, nullptr, {VMTest_Real(a0), VMTest_Real(a1)});
+                    EXPECT_EQ(r.Kind(), VALUE_REAL) << code << " (" << VMTest_LoopModeName(mode) << ")";
+                    EXPECT_EQ(r.val, expect) << code << " (" << VMTest_LoopModeName(mode) << ")";
+                }
+            }
+        }
+    }
+    RValue yes, a, b;
+    RValue_SetBool(&yes, true);
+    RValue_SetString(&a, "ab");
+    RValue_SetString(&b, "cd");
+    for (int order = 0; order < 2; ++order) {
+        char code[256];
+        snprintf(code, sizeof code, ".args 2\npush.v arguments.argument1\npop.v.v local.l\n%sadd.v.v\nret.v", orders[order]);
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            VMScript& s = Script("argloc", code);
+            RValue r = Run(s, nullptr, {yes, VMTest_Real(2)});
+            EXPECT_EQ(r.Kind(), VALUE_REAL) << order << " " << VMTest_LoopModeName(mode);
+            EXPECT_EQ(r.val, 3.0) << order << " " << VMTest_LoopModeName(mode);
+            RValue j = Run(s, nullptr, {a, b});
+            ASSERT_EQ(j.Kind(), VALUE_STRING) << order << " " << VMTest_LoopModeName(mode);
+            EXPECT_STREQ(RValue_StringOrEmpty(&j), order == 0 ? "abcd" : "cdab") << VMTest_LoopModeName(mode);
+            RValue_Free(&j);
+        }
+    }
+    RValue_Free(&a);
+    RValue_Free(&b);
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // `a > 5 || b op k` as a compiler emits it: the second comparison's result jumps to the join
 // where the first arm's constant meets it, and one test there decides. The second comparison
 // over an int32, a real value, a double and a string constant; b a real, NaN (the general

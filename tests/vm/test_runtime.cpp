@@ -9,6 +9,8 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/debug/DebuggerInternal.h"
 #include "runner/platform/MemoryManager.h"
+#include "runner/run/Run.h"
+#include <unistd.h>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -80,6 +82,28 @@ void Bi_SeeFrames(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
     EXPECT_FALSE(r.isShort);
 }
 
+// What the debugger's step and the crash report see from inside a call: the call depth of every
+// run (the debugger's step depth counts each run's calls and the run itself) and the crash report's
+// script stack as written to a file descriptor.
+std::vector<int32_t> g_seenDepths;
+std::vector<std::string> g_seenCrashStacks;
+void Bi_SeeDepth(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    RValue_InitReal(&result, 0);
+    int32_t total = 0;
+    for (VMExec* e = g_pCurrentExec; e; e = e->prev) total += VM_CallDepth(e) + 1;
+    g_seenDepths.push_back(total);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    Run_WriteCrashScriptStack(fds[1]);
+    close(fds[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+    close(fds[0]);
+    g_seenCrashStacks.push_back(text);
+}
+
 class VMRuntime : public VMTest {
 protected:
     void SetUp() override
@@ -88,6 +112,7 @@ protected:
         if (BuiltinIndex("@@try_hook@@") < 0) InternalBuiltins_Register();
         if (BuiltinIndex("see_trace") < 0) Code_Function_Add("see_trace", Bi_SeeTrace, -1, false);
         if (BuiltinIndex("see_frames") < 0) Code_Function_Add("see_frames", Bi_SeeFrames, 0, false);
+        if (BuiltinIndex("see_depth") < 0) Code_Function_Add("see_depth", Bi_SeeDepth, 0, false);
         if (BuiltinIndex("is_undefined") < 0) Code_Function_Add("is_undefined", Bi_IsUndefined, 1, false);
         VM_InstallTryHooks();
         g_VM_ExceptionPending = false;
@@ -317,6 +342,39 @@ TEST_F(VMRuntime, CallStackTraceOfRunsCallsAndBuiltins)
     std::vector<std::string> two = {"see_trace", "cut", "0.000000"};
     EXPECT_EQ(g_seenTrace, two);
     EXPECT_EQ(ScriptTrace_Head(), nullptr);
+}
+
+// Calls and returns write neither a depth nor the trace's name: the depth comes from the frame
+// records and the name from the run's code when the trace is read. From inside a leaf two calls
+// deep, after the returns, through a recursion (the same code, no name change) and through a
+// nested run, the depth and the crash report's stack name where each run is, in every loop.
+TEST_F(VMRuntime, CallDepthAndCrashStackFollowCallsAndReturns)
+{
+    Script("leaf", "call.i see_depth/0\npopz.v\npushi.e 1\nconv.i.v\nret.v\n");
+    Script("mid", "call.i leaf/0\npopz.v\ncall.i see_depth/0\npopz.v\npushi.e 2\nconv.i.v\nret.v\n");
+    // rec(n): n calls of itself, then the probe at the deepest one.
+    Script("rec", ".args 1\npush.v arguments.argument0\npushi.e 0\nset.i.v le\nbf deeper\ncall.i see_depth/0\npopz.v\n"
+                  "pushi.e 0\nconv.i.v\nret.v\ndeeper:\npush.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i rec/1\nret.v\n");
+    const int32_t leafNo = scope.scriptNumbers.at("leaf");
+    VMScript& outer = Script("outer", "call.i mid/0\npopz.v\ncall.i see_depth/0\npopz.v\n"
+                                      "pushi.e 3\nconv.i.v\ncall.i rec/1\npopz.v\n"
+                                      "push.i " + std::to_string(leafNo) + "\nconv.i.v\ncall.i run_script/1\npopz.v\n"
+                                      "pushi.e 7\nconv.i.v\nret.v\n");
+    const std::vector<int32_t> depths = {3, 2, 1, 5, 1 + 1}; // (the nested run: its own and outer's level)
+    const std::vector<std::string> stacks = {
+        "see_depth\nleaf\n", "see_depth\nmid\n", "see_depth\nouter\n", "see_depth\nrec\n",
+        "see_depth\nleaf\nrun_script\nouter\n",
+    };
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        g_seenDepths.clear();
+        g_seenCrashStacks.clear();
+        EXPECT_EQ(Run(outer).val, 7) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(g_seenDepths, depths) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(g_seenCrashStacks, stacks) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(ScriptTrace_Head(), nullptr) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 // A method bound to a struct: self is the bound struct and the arguments arrive in order, padded
