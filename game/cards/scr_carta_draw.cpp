@@ -10,6 +10,7 @@
 // place, the caller's drawing state), and the body is drawn again only when that differs from what
 // the surface was last drawn with.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -370,6 +371,14 @@ void PriceBadge(CInstance* self, CInstance* other, double x, double y, double sc
     CallFn(self, other, &draw_text_ext_transformed_with_outline, {tx, ty, p, 100, 10000, e, e, angle, kDark, 10});
 }
 
+// The jaw's place eased toward its target, put on it once it is within kJawSettled of it. The ease
+// only ever covers a share of the distance left, and in floating point the last steps crawl one
+// unit in the last place a frame for dozens of frames: each a new look, so the card's whole body
+// is drawn again frame after frame, for a change of a billionth of a pixel. A millionth of a pixel
+// moves no drawn pixel either, and is reached about a second sooner than the crawl ends.
+constexpr double kJawSettled = 1e-6;
+double Settled(double eased, double target) { return std::fabs(eased - target) < kJawSettled ? target : eased; }
+
 // An optional flag: absent or undefined takes its default, false.
 bool Flag(int argc, RValue** args, int i)
 {
@@ -385,7 +394,7 @@ void DrawCard(CInstance* self, CInstance* other, int argc, RValue** args)
     const bool price = Flag(argc, args, 6), selected = Flag(argc, args, 7);
     const double f = SizeIndex() == 0 ? 2 : 1, s = scale * f;
     const double target = GetReal(self, jaw ? v_y_boca_min : v_y_boca_max);
-    Set(self, v_y_boca_atual, Real(CallFn(self, other, &lerp_delta_time, {GetReal(self, v_y_boca_atual), target, 1.0})));
+    Set(self, v_y_boca_atual, Settled(Real(CallFn(self, other, &lerp_delta_time, {GetReal(self, v_y_boca_atual), target, 1.0})), target));
     if (CallReal(self, other, b_surface_exists, {Get(self, v_carta_surface)}) <= 0.5) {
         Call(self, other, b_surface_free, {Get(self, v_carta_surface)});
         SetValue(self, v_carta_surface, Call(self, other, b_surface_create, {kSurfaceW, kSurfaceH}));

@@ -61,7 +61,8 @@ void LeaveRingState(CInstance* self, CInstance* other, const SpriteRing& ring);
 constexpr int32_t kTile = 16;
 struct TileLayout {
     int32_t cols = 0, rows = 0;
-    std::vector<uint8_t> used;  // row-major, cols x rows
+    std::vector<uint8_t> used;    // row-major, cols x rows
+    std::vector<uint8_t> opaque;  // every texel of the tile fully opaque; empty: none known
 };
 // The ring's placing in its W x H surface: the sprite's size and origin (texels), its scale (both
 // positive), rotation (degrees, as the sprite draws take it), its origin's place in the surface, the
@@ -76,6 +77,10 @@ struct Rect {
 // can change (a pixel whose bilinear sample, from any copy, reaches a marked tile, or the edge of the
 // sprite's rectangle, where a sample may reach past it).
 std::vector<Rect> RingRects(const TileLayout& layout, const RingGeometry& g);
+// The parts of those the copies (and their recolouring) must still be drawn into: RingRects less
+// the pixels the sprite itself, drawn over them opaque, replaces whatever is under it (a pixel whose
+// bilinear sample lies wholly in fully opaque tiles).
+std::vector<Rect> CopyRects(const TileLayout& layout, const RingGeometry& g);
 }  // namespace outline
 
 }  // namespace game

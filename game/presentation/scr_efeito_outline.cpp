@@ -138,19 +138,21 @@ outline::TileLayout ReadLayout(CInstance* self, CInstance* other, const RValue& 
     layout.cols = (sw + outline::kTile - 1) / outline::kTile;
     layout.rows = (sh + outline::kTile - 1) / outline::kTile;
     layout.used.assign(size_t(layout.cols) * size_t(layout.rows), 0);
+    layout.opaque.assign(size_t(layout.cols) * size_t(layout.rows), 1);
     bool any = false;
     for (int32_t y = 0; texels && y < sh; ++y)
         for (int32_t tx = 0; tx < layout.cols; ++tx) {
-            uint8_t& used = layout.used[size_t(y / outline::kTile) * size_t(layout.cols) + size_t(tx)];
-            if (used) continue;
+            const size_t tile = size_t(y / outline::kTile) * size_t(layout.cols) + size_t(tx);
             const uint8_t* from = texels + size_t(y) * row + size_t(tx) * outline::kTile * 4;
             const uint8_t* to = texels + size_t(y) * row + std::min(size_t(tx + 1) * outline::kTile, size_t(sw)) * 4;
-            used = std::any_of(from, to, [](uint8_t b) { return b != 0; });
-            any |= used != 0;
+            for (const uint8_t* t = from; layout.opaque[tile] && t < to; t += 4) layout.opaque[tile] = t[3] == 255;
+            if (layout.used[tile]) continue;
+            layout.used[tile] = std::any_of(from, to, [](uint8_t b) { return b != 0; });
+            any |= layout.used[tile] != 0;
         }
     Call(self, other, b_buffer_delete, {buffer});
     Call(self, other, b_surface_free, {surface});
-    if (!any) layout = outline::TileLayout();
+    if (!any || !texels) layout = outline::TileLayout();
     return layout;
 }
 
@@ -173,9 +175,14 @@ bool PlainState(CInstance* self, CInstance* other)
     return true;
 }
 
-// The parts of the ring's surface worth drawing into, or none when the whole of it is (the state
-// is not plain, the frame's tiles are unknown, or the parts cover nearly all of it anyway).
-std::vector<outline::Rect> Restriction(CInstance* self, CInstance* other, const outline::SpriteRing& r, const outline::RingGeometry& g)
+// The parts of the ring's surface worth drawing into: the sprite's (`sprite`) and the copies' (see
+// CopyRects), each none when the whole surface is (the state is not plain, the frame's tiles are
+// unknown, or the parts cover nearly all of it anyway). The copies skip the sprite's opaque inside
+// only when the sprite is drawn opaque over them (its alpha one).
+struct Parts {
+    std::vector<outline::Rect> sprite, copies;
+};
+Parts Restriction(CInstance* self, CInstance* other, const outline::SpriteRing& r, const outline::RingGeometry& g)
 {
     if (!PlainState(self, other)) return {};
     const auto key = std::make_pair(Real(r.sprite), Real(r.subimage));
@@ -183,10 +190,15 @@ std::vector<outline::Rect> Restriction(CInstance* self, CInstance* other, const 
     if (found == g_layouts.end())
         found = g_layouts.emplace(key, ReadLayout(self, other, r.sprite, r.subimage, g.xo, g.yo, int32_t(g.sw), int32_t(g.sh))).first;
     if (found->second.used.empty()) return {};
-    std::vector<outline::Rect> rects = outline::RingRects(found->second, g);
-    double area = 0;
-    for (const outline::Rect& q : rects) area += double(q.w) * q.h;
-    return area < 0.85 * g.w * g.h ? rects : std::vector<outline::Rect>();
+    auto worth = [&](std::vector<outline::Rect> rects) {
+        double area = 0;
+        for (const outline::Rect& q : rects) area += double(q.w) * q.h;
+        return area < 0.85 * g.w * g.h ? rects : std::vector<outline::Rect>();
+    };
+    Parts parts;
+    parts.sprite = worth(outline::RingRects(found->second, g));
+    parts.copies = Real(r.alpha) >= 1 ? worth(outline::CopyRects(found->second, g)) : parts.sprite;
+    return parts;
 }
 
 }  // namespace
@@ -210,10 +222,14 @@ outline::RingGeometry outline::PlacingOf(CInstance* self, CInstance* other, cons
     return g;
 }
 
-std::vector<outline::Rect> outline::RingRects(const TileLayout& layout, const RingGeometry& g)
+namespace {
+constexpr int32_t kCell = 8;
+
+// The cells (kCell x kCell pixels of the ring's surface, gw x gh of them) a copy or the sprite can
+// change; empty when there are none.
+std::vector<uint8_t> RingCells(const outline::TileLayout& layout, const outline::RingGeometry& g, int32_t gw, int32_t gh)
 {
-    constexpr int32_t kCell = 8;
-    const int32_t gw = int32_t(std::ceil(g.w / kCell)), gh = int32_t(std::ceil(g.h / kCell));
+    using outline::kTile;
     if (gw <= 0 || gh <= 0 || layout.cols <= 0 || layout.rows <= 0) return {};
     std::vector<uint8_t> cells(size_t(gw) * size_t(gh), 0);
     const double a = g.angle * kTurn / 360, c = std::cos(a), s = std::sin(a);
@@ -238,6 +254,14 @@ std::vector<outline::Rect> outline::RingRects(const TileLayout& layout, const Ri
             for (int32_t cy = cy0; cy <= cy1; ++cy)
                 for (int32_t cx = cx0; cx <= cx1; ++cx) cells[size_t(cy) * size_t(gw) + size_t(cx)] = 1;
         }
+    return cells;
+}
+
+// Disjoint rectangles of the W x H surface covering the marked cells.
+std::vector<outline::Rect> CellRects(const std::vector<uint8_t>& cells, int32_t gw, int32_t gh, const outline::RingGeometry& g)
+{
+    using outline::Rect;
+    if (cells.empty()) return {};
     // Runs of marked cells along each row; a run the row above had too grows downwards.
     std::vector<Rect> done, open;
     for (int32_t cy = 0; cy <= gh; ++cy) {
@@ -270,6 +294,47 @@ std::vector<outline::Rect> outline::RingRects(const TileLayout& layout, const Ri
     }
     return done;
 }
+}  // namespace
+
+std::vector<outline::Rect> outline::RingRects(const TileLayout& layout, const RingGeometry& g)
+{
+    const int32_t gw = int32_t(std::ceil(g.w / kCell)), gh = int32_t(std::ceil(g.h / kCell));
+    return CellRects(RingCells(layout, g, gw, gh), gw, gh, g);
+}
+
+// A cell is left out when every pixel of it samples the sprite only inside fully opaque tiles: the
+// cell's corners taken back into the sprite's texels (the inverse of RingCells' placing), with two
+// texels around them for the bilinear sample and for rounding, all fall in opaque tiles. The sprite
+// drawn there with alpha one replaces colour and alpha alike, whatever the copies left.
+std::vector<outline::Rect> outline::CopyRects(const TileLayout& layout, const RingGeometry& g)
+{
+    const int32_t gw = int32_t(std::ceil(g.w / kCell)), gh = int32_t(std::ceil(g.h / kCell));
+    std::vector<uint8_t> cells = RingCells(layout, g, gw, gh);
+    if (cells.empty() || layout.opaque.size() != layout.used.size() || g.ax <= 0 || g.ay <= 0) return CellRects(cells, gw, gh, g);
+    const double a = g.angle * kTurn / 360, c = std::cos(a), s = std::sin(a);
+    auto opaque = [&](int32_t tx, int32_t ty) {
+        return tx >= 0 && ty >= 0 && tx < layout.cols && ty < layout.rows && layout.opaque[size_t(ty) * size_t(layout.cols) + size_t(tx)];
+    };
+    for (int32_t cy = 0; cy < gh; ++cy)
+        for (int32_t cx = 0; cx < gw; ++cx) {
+            uint8_t& cell = cells[size_t(cy) * size_t(gw) + size_t(cx)];
+            if (!cell) continue;
+            double u0 = g.sw, u1 = 0, v0 = g.sh, v1 = 0;
+            for (const double x : {double(cx) * kCell, double(cx + 1) * kCell})
+                for (const double y : {double(cy) * kCell, double(cy + 1) * kCell}) {
+                    const double X = x - g.ox, Y = y - g.oy;
+                    const double u = (X * c - Y * s) / g.ax + g.xo, v = (X * s + Y * c) / g.ay + g.yo;
+                    u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+                }
+            u0 -= 2, v0 -= 2, u1 += 2, v1 += 2;
+            if (u0 < 0 || v0 < 0 || u1 > g.sw || v1 > g.sh) continue;
+            bool inside = true;
+            for (int32_t ty = int32_t(v0) / kTile; inside && ty <= int32_t(v1) / kTile; ++ty)
+                for (int32_t tx = int32_t(u0) / kTile; inside && tx <= int32_t(u1) / kTile; ++tx) inside = opaque(tx, ty);
+            if (inside) cell = 0;
+        }
+    return CellRects(cells, gw, gh, g);
+}
 
 // The copies, the recolouring and the sprite are each drawn only into the parts of the surface a
 // ring can reach when those are known (see RingRects); every other pixel keeps the clear, which is
@@ -277,13 +342,20 @@ std::vector<outline::Rect> outline::RingRects(const TileLayout& layout, const Ri
 // normally blended drawing never shows.
 void outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& r, const RingGeometry& p, double surface)
 {
-    const std::vector<Rect> parts = Restriction(self, other, r, p);
-    auto each = [&](auto&& draw) {
-        if (parts.empty()) return draw();
+    const Parts restriction = Restriction(self, other, r, p);
+    // A pass over the whole surface after a restricted one opens the scissor again first.
+    bool scissored = false;
+    auto each = [&](const std::vector<Rect>& parts, auto&& draw) {
+        if (parts.empty()) {
+            if (scissored) Call(self, other, b_gpu_set_scissor, {0, 0, p.w, p.h});
+            scissored = false;
+            return draw();
+        }
         for (const Rect& q : parts) {
             Call(self, other, b_gpu_set_scissor, {q.x, q.y, q.w, q.h});
             draw();
         }
+        scissored = true;
     };
     Call(self, other, b_surface_set_target, {surface});
     Call(self, other, b_draw_clear_alpha, {0, 0});
@@ -299,7 +371,7 @@ void outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& 
         RingOffset(self, other, i, r.copies, r.width, dx, dy);
         offsets.emplace_back(dx, dy);
     }
-    each([&] {
+    each(restriction.copies, [&] {
         for (const auto& [dx, dy] : offsets)
             Call(self, other, b_draw_sprite_ext, {r.sprite, r.subimage, p.ox + dx, p.oy + dy, p.ax, p.ay, r.angle, kWhite, r.alpha});
     });
@@ -307,11 +379,11 @@ void outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& 
     Call(self, other, b_gpu_set_blendmode, {0});
     Call(self, other, b_gpu_set_colorwriteenable, {true, true, true, false});
     Call(self, other, b_draw_set_colour, {r.colour});
-    each([&] { Call(self, other, b_draw_rectangle, {0, 0, p.w, p.h, false}); });
+    each(restriction.copies, [&] { Call(self, other, b_draw_rectangle, {0, 0, p.w, p.h, false}); });
     Call(self, other, b_gpu_set_colorwriteenable, {true, true, true, true});
     Call(self, other, b_draw_set_colour, {r.blend});
-    each([&] { Call(self, other, b_draw_sprite_ext, {r.sprite, r.subimage, p.ox, p.oy, p.ax, p.ay, r.angle, r.blend, r.alpha}); });
-    if (!parts.empty()) Call(self, other, b_gpu_set_scissor, {0, 0, p.w, p.h});
+    each(restriction.sprite, [&] { Call(self, other, b_draw_sprite_ext, {r.sprite, r.subimage, p.ox, p.oy, p.ax, p.ay, r.angle, r.blend, r.alpha}); });
+    if (scissored) Call(self, other, b_gpu_set_scissor, {0, 0, p.w, p.h});
     Call(self, other, b_surface_reset_target);
 }
 

@@ -18,6 +18,7 @@
 #include "game/battle/Weapons.h"
 #include "game/cards/Cards.h"
 #include "game/content/Content.h"
+#include "game/core/Frame.h"
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
 #include "game/core/RunFlow.h"
@@ -551,6 +552,53 @@ TEST_F(CardBody, IsDrawnAgainOnlyWhenWhatItShowsChanges)
     EXPECT_TRUE(BodyDrawn(card));
     Guard([&] { Call(ct_shader_reset); });
     game::SetGlobal(game::content::g_localizacao_idioma, language);
+    Call(ct_instance_destroy, {card});
+}
+
+// The jaw eases toward its place and, once within a millionth of a pixel of it, is put exactly there:
+// the next draws keep the body instead of drawing it again for a crawl of the last bits (lowered
+// and raised alike). Farther away it still eases, and every step draws the body again.
+TEST_F(CardBody, TheJawSettlesOnItsPlaceAndTheBodyIsThenKept)
+{
+    const int32_t card = CardWithBadges("Comum", 1);
+    const double lowered = game::GetRealOn(card, ct_y_boca_max), raised = game::GetRealOn(card, ct_y_boca_min);
+    ASSERT_NE(lowered, raised);
+    struct Case {
+        const char* what;
+        double from, place;
+        bool jaw, settles;
+    };
+    const RValue step = game::GetGlobal(game::delta_time_corrigido);
+    game::SetGlobal(game::delta_time_corrigido, 16667);  // one step of 60 per second
+    const Case cases[] = {
+        {"lowered, just short", lowered - 4e-7, lowered, false, true},
+        {"lowered, the last unit short", std::nextafter(lowered, 0.0), lowered, false, true},
+        {"raised, just past", raised + 9e-7, raised, true, true},
+        {"raised, a thousandth short", raised + 1e-3, raised, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto draw = [&] {
+            auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+            const uint64_t targets = device->Calls(EGpuCall::SetRenderTargets);
+            Guard([&] { Fn(&game::carta_draw, {card, 400, 300, 0.5, 0, c.jaw}); });
+            return device->Calls(EGpuCall::SetRenderTargets) > targets;
+        };
+        game::SetOn(card, ct_y_boca_atual, c.place + 50);
+        draw();
+        game::SetOn(card, ct_y_boca_atual, c.from);
+        EXPECT_TRUE(draw());
+        const double y = game::GetRealOn(card, ct_y_boca_atual);
+        if (c.settles) {
+            EXPECT_EQ(y, c.place);
+            EXPECT_FALSE(draw());
+        } else {
+            EXPECT_NE(y, c.place);
+            EXPECT_LT(std::fabs(y - c.place), std::fabs(c.from - c.place));
+            EXPECT_TRUE(draw());
+        }
+    }
+    game::SetGlobal(game::delta_time_corrigido, step);
     Call(ct_instance_destroy, {card});
 }
 

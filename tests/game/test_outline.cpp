@@ -392,3 +392,89 @@ TEST(OutlineParts, HoldEveryPixelARingCanReachAndNoMore)
         if (k.thin) EXPECT_LT(covered, W * H / 2) << k.angle << " " << k.scale << " " << k.width;
     }
 }
+
+namespace {
+
+// True when the sprite itself, drawn with alpha one, covers pixel (px, py) of the ring's surface
+// opaque: the pixel's centre lies on the sprite's quad and all four texels of its bilinear sample
+// lie in tiles marked opaque. Worked out as Reached does, for the sprite alone.
+bool CoveredOpaque(const game::outline::TileLayout& layout, const game::outline::RingGeometry& g, int px, int py)
+{
+    const double a = g.angle * 3.141592653589793 / 180, c = std::cos(a), s = std::sin(a);
+    const double x = px + 0.5 - g.ox, y = py + 0.5 - g.oy;
+    const double u = (x * c - y * s) / g.ax + g.xo, v = (x * s + y * c) / g.ay + g.yo;
+    if (u < 0 || v < 0 || u > g.sw || v > g.sh) return false;
+    const int tx0 = int(std::floor(u - 0.5)), ty0 = int(std::floor(v - 0.5));
+    for (int ty = ty0; ty <= ty0 + 1; ++ty)
+        for (int tx = tx0; tx <= tx0 + 1; ++tx) {
+            if (tx < 0 || ty < 0 || tx >= int(g.sw) || ty >= int(g.sh)) return false;
+            if (!layout.opaque[size_t(ty / game::outline::kTile) * size_t(layout.cols) + size_t(tx / game::outline::kTile)]) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+// The copies' parts leave out only pixels the sprite covers opaque: disjoint, inside the surface,
+// holding every pixel a copy can change that the opaque sprite drawn last does not replace, and
+// for a filled badge far less than the sprite's own parts. Cases: an opaque box (the price badge's
+// shape) and a frame whose rim is opaque, unrotated, at the hand's tilt and at 45 degrees, scaled
+// down and up; a layout with no opaque tile leaves the parts as they are.
+TEST(OutlineParts, TheCopiesSkipOnlyWhatTheOpaqueSpriteReplaces)
+{
+    const int32_t sw = 160, sh = 224, rim = 32;
+    game::outline::TileLayout frame, box, clear;
+    for (game::outline::TileLayout* l : {&frame, &box, &clear}) {
+        l->cols = (sw + game::outline::kTile - 1) / game::outline::kTile;
+        l->rows = (sh + game::outline::kTile - 1) / game::outline::kTile;
+        l->used.assign(size_t(l->cols) * size_t(l->rows), 1);
+        l->opaque.assign(size_t(l->cols) * size_t(l->rows), 1);
+    }
+    clear.opaque.assign(clear.opaque.size(), 0);
+    for (int32_t ty = 0; ty < frame.rows; ++ty)
+        for (int32_t tx = 0; tx < frame.cols; ++tx) {
+            const bool onRim = tx * game::outline::kTile < rim || ty * game::outline::kTile < rim ||
+                               (tx + 1) * game::outline::kTile > sw - rim || (ty + 1) * game::outline::kTile > sh - rim;
+            frame.used[size_t(ty) * size_t(frame.cols) + size_t(tx)] = onRim;
+            frame.opaque[size_t(ty) * size_t(frame.cols) + size_t(tx)] = onRim;
+        }
+    struct Case {
+        const game::outline::TileLayout* layout;
+        double scale, angle, width;
+        bool fewer;
+    };
+    const Case cases[] = {{&box, 1, 0, 10, true},    {&box, 0.55, 3, 18, true}, {&box, 1.4, 45, 8, true},
+                          {&frame, 0.7, 3, 9.3, true}, {&frame, 1.2, 0, 10, true}, {&clear, 1, 3, 10, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.scale << " " << k.angle << " " << k.width);
+        game::outline::RingGeometry g;
+        g.sw = sw, g.sh = sh, g.ax = g.ay = k.scale, g.angle = k.angle, g.width = k.width;
+        const double m = std::ceil(k.width) + 40;
+        g.w = std::ceil(sw * k.scale) + 2 * m, g.h = std::ceil(sh * k.scale) + 2 * m;
+        g.ox = m, g.oy = m;
+        const std::vector<game::outline::Rect> all = game::outline::RingRects(*k.layout, g);
+        const std::vector<game::outline::Rect> copies = game::outline::CopyRects(*k.layout, g);
+        const int W = int(g.w), H = int(g.h);
+        std::vector<int> hits(size_t(W) * size_t(H), 0);
+        auto area = [](const std::vector<game::outline::Rect>& rects) {
+            double a = 0;
+            for (const auto& r : rects) a += double(r.w) * r.h;
+            return a;
+        };
+        for (const auto& r : copies) {
+            ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= W && r.y + r.h <= H);
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) ++hits[size_t(y) * size_t(W) + size_t(x)];
+        }
+        int missed = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int n = hits[size_t(y) * size_t(W) + size_t(x)];
+                ASSERT_LE(n, 1) << "rectangles overlap at " << x << "," << y;
+                if (!n && Reached(*k.layout, g, 20, x, y) && !CoveredOpaque(*k.layout, g, x, y)) ++missed;
+            }
+        EXPECT_EQ(missed, 0);
+        if (k.fewer) EXPECT_LT(area(copies), 0.85 * area(all));
+        else EXPECT_EQ(area(copies), area(all));
+    }
+}
