@@ -14,8 +14,8 @@ find_program(KZ_LLD ld.lld)
 # KZ_LINK_THREADS: the threads each lld link may use (empty: lld's default, one per core). ninja
 # already runs several links at once, and lld's threads then cost more CPU time than they save: one
 # thread per link took about half the CPU time of the default for a test executable (0.6 CPU-s
-# against 1.1 to 1.4 in the plain build) and no longer on a loaded machine. CI, whose budget is CPU
-# time, sets it to 1 (scripts/test.sh).
+# against 1.0 to 1.4 in the plain build) and no more wall time on a loaded machine. CI, whose
+# budget is CPU time, sets it to 1 (scripts/test.sh).
 set(KZ_LINK_THREADS "" CACHE STRING "Threads per lld link (empty: lld's default)")
 if(KZ_LLD)
   add_link_options(-fuse-ld=lld)

@@ -37,7 +37,7 @@ phase "plain build"
 # compile unoptimised here (KZ_BENCH_UNOPTIMISED), about a quarter less of their compile time.
 # Each link uses one thread (KZ_LINK_THREADS, in every phase): ninja runs several links at once,
 # and lld's default of a thread per core cost a test executable's link about twice the CPU time
-# (0.6 CPU-s against 1.1 to 1.4 here, 2.6 against 3.7 in the sanitizer build).
+# (0.6 CPU-s against 1.0 to 1.4 here, 2.6 against 3.6 to 3.9 in the sanitizer build).
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_UNITY_BATCH=8 -DKZ_TEST_PER_CASE=OFF \
   -DKZ_BENCH_UNOPTIMISED=ON -DKZ_LINK_THREADS=1 \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
