@@ -11,8 +11,17 @@ add_compile_options(-Wall -Wextra -fno-strict-aliasing)
 # runtime, and the GNU linker took more than twice the CPU time and about three times as long for
 # each of those links.
 find_program(KZ_LLD ld.lld)
+# KZ_LINK_THREADS: the threads each lld link may use (empty: lld's default, one per core). ninja
+# already runs several links at once, and lld's threads then cost more CPU time than they save: one
+# thread per link took about half the CPU time of the default for a test executable (0.6 CPU-s
+# against 1.0 to 1.4 in the plain build) and no more wall time on a loaded machine. CI, whose
+# budget is CPU time, sets it to 1 (scripts/test.sh).
+set(KZ_LINK_THREADS "" CACHE STRING "Threads per lld link (empty: lld's default)")
 if(KZ_LLD)
   add_link_options(-fuse-ld=lld)
+  if(KZ_LINK_THREADS)
+    add_link_options(-Wl,--threads=${KZ_LINK_THREADS})
+  endif()
 endif()
 # The built-in tables register their rows through one fold expression each (FunctionTable.h); the
 # largest has 314 rows, beyond clang's default nesting limit of 256.

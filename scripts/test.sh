@@ -35,8 +35,11 @@ phase "plain build"
 # the dynamic loader. A failing entry's log names the failing case.
 # The benchmarks are built only so that they keep compiling and linking (no test runs them): they
 # compile unoptimised here (KZ_BENCH_UNOPTIMISED), about a quarter less of their compile time.
+# Each link uses one thread (KZ_LINK_THREADS, in every phase): ninja runs several links at once,
+# and lld's default of a thread per core cost a test executable's link about twice the CPU time
+# (0.6 CPU-s against 1.0 to 1.4 here, 2.6 against 3.6 to 3.9 in the sanitizer build).
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_UNITY_BATCH=8 -DKZ_TEST_PER_CASE=OFF \
-  -DKZ_BENCH_UNOPTIMISED=ON \
+  -DKZ_BENCH_UNOPTIMISED=ON -DKZ_LINK_THREADS=1 \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build "$root/build" -j "$jobs"
 phase "plain tests"
@@ -55,7 +58,7 @@ if [ "${KZ_QUICK:-0}" != "1" ]; then
   # both sanitizers. Each test executable runs as one ctest entry here (tests/CMakeLists.txt,
   # kz_add_gtests): a failing case is named in the log by its "[  FAILED  ]" line.
   phase "AddressSanitizer + UndefinedBehaviorSanitizer build, with the fuzz targets' corpus replay"
-  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE=ON -DKZ_BUILD_BENCH=OFF \
+  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE=ON -DKZ_BUILD_BENCH=OFF -DKZ_LINK_THREADS=1 \
     -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
   cmake --build "$root/build-asan" -j "$jobs"
   phase "AddressSanitizer + UndefinedBehaviorSanitizer tests"
@@ -69,7 +72,7 @@ if [ "${KZ_QUICK:-0}" != "1" ]; then
   # build may keep a value in a register and never show the access), and the runtime compiles in
   # about two fifths of its time at -O1. The suites' own run is a small part of this phase.
   phase "ThreadSanitizer build (the suites with threaded stress tests)"
-  cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_TSAN=ON -DKZ_BUILD_BENCH=OFF \
+  cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_TSAN=ON -DKZ_BUILD_BENCH=OFF -DKZ_LINK_THREADS=1 \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG"
   tsan_suites="test_platform test_value test_gc test_audio test_async"
   cmake --build "$root/build-tsan" -j "$jobs" --target $tsan_suites
