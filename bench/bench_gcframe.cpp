@@ -150,6 +150,10 @@ void PrintPages(int frame)
     std::printf(", box pages %d, pooled structs %d, object table %d of %d, rss %.1f MB\n", VarPool_GetPageCount(),
                 KZObjectBase_PoolCount(OBJECT_KIND_STRUCT), g_GC.table.count, g_GC.table.capacity,
                 double(rssPages) * double(sysconf(_SC_PAGESIZE)) / 1048576.0);
+    GCStats st = GC_GetStats();
+    std::printf("  objects per generation:");
+    for (int32_t g = 0; g < kGCGenerations; ++g) std::printf(" %d", st.objectsPerGeneration[g]);
+    std::printf("\n");
 }
 
 // A fixed loop of integer work: its time beside a frame tells a slow host from a slow frame.
@@ -183,6 +187,9 @@ void RunGameFrames(benchmark::State& state, const char* step, const char* luaPro
     StartGame(step);
     // KZ_BENCH_GC_THREAD=0: the collector frees on the main thread (comparison).
     if (const char* e = std::getenv("KZ_BENCH_GC_THREAD"); e && e[0] == '0') g_GC.threadRequested = g_GC.threadInUse = false;
+    // KZ_BENCH_GC_PAUSE=n: the collector's pause between automatic collections, in percent of what
+    // the last one marked (0: the next starts at once, as before the pause existed).
+    if (const char* e = std::getenv("KZ_BENCH_GC_PAUSE")) g_GC.pausePercent = std::max(0, std::atoi(e));
     // KZ_BENCH_NOFUSION=1: the events run without fused steps (every instruction on its own step).
     if (std::getenv("KZ_BENCH_NOFUSION")) VM_SetFusion(false);
     lua_State* L = luaL_newstate();

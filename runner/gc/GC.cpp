@@ -32,6 +32,8 @@ constexpr int32_t kSlideSurvivorLimit = 16384;
 // The steps an unforced marking, and then its sweep, take at most past what allocation meanwhile
 // asks of them: each step does at least this share of the collection's work.
 constexpr int32_t kCollectionSpan = 16;
+// Automatic steps the collector rests for at most between collections (GCState::pausePercent).
+constexpr int32_t kPauseStepsMax = 30;
 
 GCServices g_GCServices = {DefaultMicroseconds, DefaultFps, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -223,7 +225,15 @@ void GC_Init()
     s.markDeferred.clear();
     s.markResume = 0;
     for (ObjectSet*& d : s.disposables) d = new ObjectSet(16);
-    s.sweepCursor = s.sweepSeen = s.sweepSurvivors = s.sweepStartCount = 0;
+    s.sweepCursor = s.sweepSeen = s.sweepSurvivors = s.sweepStartCount = s.sweepOlder = 0;
+    for (int32_t i = 0; i < kGCGenerations; ++i) {
+        s.olderBase[i] = 0;
+        s.olderProbe[i] = false;
+    }
+    s.dilutedGeneration = s.dilutionCollection = -1;
+    s.dilutionEnded = false;
+    s.allocatedSinceCollection = s.pauseSteps = 0;
+    s.markCount = 0;
     s.compactNewBits.clear();
     s.compactPromoteBelow = 0;
     s.epoch = 1;
@@ -807,6 +817,7 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     s.sweepCursor = lo;
     s.sweepSeen = 0;
     s.sweepSurvivors = 0;
+    s.sweepOlder = 0;
     s.sweepStartCount = s.table.count;
     G.objects_collected = 0;
     G.traversal_time += Now() - start;
@@ -864,6 +875,10 @@ void EndCollection(int32_t g, int32_t frame)
     }
     G.lastFrame = frame;
     G.objects_touched = s.markCount;
+    s.dilutionEnded = s.dilutionCollection == g && g > 0;
+    if (s.dilutionEnded) s.olderProbe[g - 1] = true;
+    s.dilutionCollection = -1;
+    s.allocatedSinceCollection = 0;
     s.phase = 0;
     s.collectRangeLo = s.collectRangeHi = 0;
     s.statsValid = true;
@@ -911,6 +926,33 @@ void CompactStep(bool unlimited)
     EndCollection(g, s.compactFrame);
 }
 
+// Older-generation entries a sweep must have passed over, at least, before they call for a
+// collection of the next generation.
+constexpr int32_t kDilutionMinimum = 4096;
+
+// A young collection's range holds older objects wherever freed slots were reused, and its sweep
+// passes over each of them. Objects an older collection promoted that die soon after (medium-lived
+// objects, alive when it ran) stay in their generation until a collection of it, which the
+// promotion policy never calls for while the young collections free enough: they lengthen every
+// young sweep and hold their memory for good. So a sweep that passed over more unmarked older
+// entries than it kept young ones, and more than twice what was left of them after the last such
+// call, makes the next collection take the next generation too. The first sweep after that
+// collection records what is left (live older objects it could not free): a heap of long-lived
+// objects calls for it again only once it has doubled.
+void CheckDilution(int32_t g)
+{
+    GCState& s = g_GC;
+    s.dilutedGeneration = -1;
+    if (g >= 3 || s.sweepForced) return;
+    const int32_t older = s.sweepOlder;
+    if (s.olderProbe[g]) {
+        s.olderProbe[g] = false;
+        s.olderBase[g] = older;
+        return;
+    }
+    if (older >= kDilutionMinimum && older > s.sweepSurvivors && older > 2 * int64_t(s.olderBase[g])) s.dilutedGeneration = g + 1;
+}
+
 // After the sweep: holders, hand-over, remembered-set promotion, then the table pass (compaction
 // or in-place promotion) and the statistics. Unforced, an in-place pass goes on over the next
 // steps (phase 4).
@@ -918,6 +960,7 @@ void FinishCollection(int32_t g, int32_t frame, bool unlimited)
 {
     GCState& s = g_GC;
     int32_t lo = s.collectRangeLo, hi = std::min(s.collectRangeHi, s.table.capacity);
+    CheckDilution(g);
     for (KZObjectBase* o : g_garbageHolders) {
         ScriptArray* a = static_cast<GCArrayThing*>(o)->array;
         if (!a) continue;
@@ -1011,7 +1054,7 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
     // The counts stay in registers, and the plain structs handed over are gathered here and
     // appended to the hand-over list together (before any other object is, so the list keeps the
     // table's order).
-    int32_t seen = s.sweepSeen, survivors = s.sweepSurvivors, collected = 0;
+    int32_t seen = s.sweepSeen, survivors = s.sweepSurvivors, older = s.sweepOlder, collected = 0;
     const int32_t seenLimit = s.sweepStartCount;
     constexpr int32_t kGather = 256;
     KZObjectBase* gathered[kGather];
@@ -1049,6 +1092,8 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
                     attention = t.attention;
                     bits = s.markBits.data();
                 }
+            } else {
+                ++older;
             }
         }
         ++i;
@@ -1060,6 +1105,7 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
     flush();
     s.sweepSeen = seen;
     s.sweepSurvivors = survivors;
+    s.sweepOlder = older;
     s.generations[g].objects_collected += collected;
     s.sweepCursor = i;
     s.lastSweepTime += Now() - start;
@@ -1125,6 +1171,20 @@ void GC_Collect(int32_t generation)
     }
     GC_WakeThreadForPages();
     if (!s.gc_enable && !s.collectRequested) return;
+    // The pause between automatic collections: a collection marks about the live objects, so one
+    // started only once as many objects again have been made costs a bounded amount of marking per
+    // object made, where starting the next one at once marked the whole live heap again for every
+    // few frames of allocation (and queued everything made meanwhile too). Most frames then have
+    // no collector work at all; the garbage of the pause waits in the table meanwhile, a heap of
+    // about twice the live objects at most. The steps' cap keeps a heap that no longer allocates
+    // collecting now and then (weak references, dispose methods).
+    s.allocatedSinceCollection += s.allocationPace;
+    if (s.phase == 0 && generation < 0 && !s.collectRequested && s.pauseSteps < kPauseStepsMax &&
+        int64_t(s.allocatedSinceCollection) * 100 < int64_t(s.pausePercent) * s.markCount) {
+        s.pauseSteps++;
+        return;
+    }
+    s.pauseSteps = 0;
     bool forced = false;
     if (s.collectRequested || generation >= 0) {
         // A sweep in progress is finished first (its garbage is already condemned and partly
@@ -1147,7 +1207,14 @@ void GC_Collect(int32_t generation)
             int32_t h = std::min(s.generationHint + 1, 3);
             if (s.nextGeneration <= h) s.nextGeneration = h;
         }
-        if (generation < 0) s.generationHint = -1;
+        if (generation < 0) {
+            s.generationHint = -1;
+            if (s.dilutedGeneration > s.nextGeneration) {
+                s.nextGeneration = s.dilutedGeneration;
+                s.dilutionCollection = s.nextGeneration;
+            }
+        }
+        s.dilutedGeneration = -1;
         for (int32_t i = 0; i < s.nextGeneration; ++i) {
             ObjectSet* set = s.generations[i].rememberedSet;
             if (set->capacity > 16 && set->count * 16 < set->capacity) set->ShrinkTo(16);
@@ -1166,7 +1233,12 @@ void GC_Collect(int32_t generation)
     int32_t g = s.nextGeneration;
     s.generation_collected = g;
     GCGeneration& G = s.generations[g];
-    if (G.objects_touched <= 200 && G.traversal_time <= 500) {
+    // A collection called for by older garbage (CheckDilution) is no sign of a growing heap: its
+    // longer traversal must not make the next one promote the young survivors into the generation
+    // it has just emptied.
+    const bool dilution = s.dilutionEnded;
+    s.dilutionEnded = false;
+    if (dilution || (G.objects_touched <= 200 && G.traversal_time <= 500)) {
         s.nextGeneration = 0;
         s.gc_frame++;
         return;

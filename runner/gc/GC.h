@@ -232,6 +232,19 @@ struct GCState {
     int32_t sweepSeen = 0;
     int32_t sweepSurvivors = 0;
     int32_t sweepStartCount = 0;
+    // Unmarked entries of generations older than the collected one that the sweep passed over.
+    int32_t sweepOlder = 0;
+    // The older-generation entries the first sweep of each generation met after a collection of
+    // the next one that those entries called for (CheckDilution): what survived it, the level
+    // they may double from before another is called for.
+    int32_t olderBase[kGCGenerations] = {};
+    // Per generation: its next sweep records olderBase.
+    bool olderProbe[kGCGenerations] = {};
+    // The generation a finished sweep found its range dominated by older garbage for (-1: none).
+    int32_t dilutedGeneration = -1;
+    // The generation of the collection running on that call (-1: none).
+    int32_t dilutionCollection = -1;
+    bool dilutionEnded = false;
     // The promotion pass that ends a collection of generation 2 or above (phase 4) runs over
     // several steps within the budget: [compactCursor, compactEnd] is what is left of it. Objects
     // registered meanwhile have their bit in compactNewBits and are left as they are; until the
@@ -249,6 +262,10 @@ struct GCState {
     ObjectSet* disposables[kGCGenerations] = {};
     // Objects registered since the last step, and that figure for the step running now.
     int32_t allocatedSinceStep = 0;
+    // Objects registered since the last collection ended, and the automatic steps since then that
+    // left the collector resting (the pause, GC_Collect).
+    int32_t allocatedSinceCollection = 0;
+    int32_t pauseSteps = 0;
     int32_t allocationPace = 0;
     int32_t allocationGeneration = 4;
     int32_t nextGeneration = 0;
@@ -262,6 +279,9 @@ struct GCState {
     bool gc_enable = true;
     bool collectRequested = false;
     int64_t gc_target_frame_time = 100;
+    // Between automatic collections the collector rests until the objects made since the last one
+    // ended reach this share (percent) of the objects it marked (0: the next starts at once).
+    int32_t pausePercent = 100;
     bool threadRequested = true;
     bool threadInUse = true;
     bool headless = false;

@@ -69,6 +69,24 @@ struct PointerStack {
         items = block + room;
         capacity = total - room;
     }
+    // A stack holding items: moved to fresh storage with at least `room` free entries below its
+    // items and `spare` free above them, unless it has that room below already. Answers whether it
+    // moved (the fresh storage is not yet written but for the items).
+    bool RaiseItems(int32_t room, int32_t spare)
+    {
+        if (room <= RoomBelow()) return false;
+        spare = spare > 0 ? spare : 0;
+        const int64_t want = int64_t(room) + count + spare;
+        int64_t total = 256;
+        while (total < want) total *= 2;
+        T** fresh = static_cast<T**>(KZ_ALLOC(sizeof(T*) * uint64_t(total)));
+        if (count) std::memcpy(fresh + room, items, sizeof(T*) * size_t(count));
+        KZ_FREE(block);
+        block = fresh;
+        items = fresh + room;
+        capacity = int32_t(total - room);
+        return true;
+    }
     // above's items go on top of this stack's, in order (as PushMany(above.items, above.count)),
     // and above ends empty. When above keeps room below its items for this stack's, this stack's
     // items are copied there and the two swap storage: only the (usually fewer) items below move.

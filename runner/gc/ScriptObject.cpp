@@ -201,6 +201,8 @@ void VarPool_TakeOverBoxes(PointerStack<RValue>& boxes)
 
 int32_t VarPool_FastFreeCount() { return Pool().stackCount; }
 
+int32_t VarPool_FastFreeRoom() { return Pool().stackCapacity - Pool().stackCount; }
+
 // Off the main thread (the collector's thread): when the pool took a page since its ready pages
 // were last complete, one more page is made ahead without the lock, so a growing heap links a
 // ready page instead of faulting fresh memory in on the main thread.
@@ -363,6 +365,7 @@ KZObjectBase* KZObjectBase_PoolHead(int32_t kind)
     return p.count ? p.items[p.count - 1] : nullptr;
 }
 int32_t KZObjectBase_PoolCount(int32_t kind) { return g_pools[kind].count; }
+int32_t KZObjectBase_PoolRoom(int32_t kind) { return g_pools[kind].capacity - g_pools[kind].count; }
 
 std::atomic<uint32_t> g_ObjectBoxEpoch{0};
 

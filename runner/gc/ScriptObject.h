@@ -279,6 +279,8 @@ void KZObjectBase_PoolPushMany(int32_t kind, KZObjectBase* const* objects, int32
 void KZObjectBase_PoolTakeOver(int32_t kind, PointerStack<KZObjectBase>& objects);
 KZObjectBase* KZObjectBase_PoolHead(int32_t kind);
 int32_t KZObjectBase_PoolCount(int32_t kind);
+// Objects the kind's free pool can take before it has to grow.
+int32_t KZObjectBase_PoolRoom(int32_t kind);
 
 // Permanent roots: objects the runner keeps alive on its own. Roots asked for before the root
 // container exists (while the data file loads) are held aside and rooted when it is made.
@@ -310,6 +312,8 @@ void VarPool_ReleaseBoxes(RValue* const* boxes, int32_t count);
 void VarPool_TakeOverBoxes(PointerStack<RValue>& boxes);
 // Boxes on the fast free list.
 int32_t VarPool_FastFreeCount();
+// Boxes the fast free list can take before it has to grow.
+int32_t VarPool_FastFreeRoom();
 // Checks the pool's free list lies inside its pages (debug verification); returns false on corruption.
 bool VarPool_CheckFreeList();
 

@@ -191,6 +191,10 @@ struct GCThreadState {
     // batch faults their room in first (set before the batch is published, read by the thread).
     bool touchReturned[OBJECT_KIND_COUNT] = {};
     bool touchBoxes = false;
+    // The pools as the batch was published: what each held and the room it had left (objects by
+    // kind, then the fast box free list).
+    int32_t poolHeld[OBJECT_KIND_COUNT + 1] = {};
+    int32_t poolRoom[OBJECT_KIND_COUNT + 1] = {};
     bool atexitRegistered = false;
 };
 GCThreadState& Thread()
@@ -216,6 +220,10 @@ void DeleteParkedHolders(GCDeferredFreeList& list, PointerStack<GCArrayThing>* r
     list.holderCount = 0;
 }
 
+// Free entries kept below a hand-back stack's items beyond what the pool holds when the batch is
+// published, for what the main thread frees until the merge.
+constexpr int32_t kRoomMargin = 1024;
+
 // Writes one entry of every page of the room a stack keeps below its items: storage made afresh
 // for the batch is faulted in by the thread that calls this (the collector's, before its batch
 // ends) rather than by the merge that later copies a pool's items there.
@@ -228,6 +236,33 @@ void TouchRoomBelow(PointerStack<T>& stack)
     if (room) stack.block[room - 1] = nullptr;
 }
 
+// The same for the free entries above its items.
+template <class T>
+void TouchRoomAbove(PointerStack<T>& stack)
+{
+    constexpr size_t kStride = 4096 / sizeof(T*);
+    const size_t room = size_t(stack.capacity - stack.count);
+    T** top = stack.items + stack.count;
+    for (size_t i = 0; i < room; i += kStride) top[i] = nullptr;
+    if (room) top[room - 1] = nullptr;
+}
+
+// A batch with too little room below its items for a pool's is copied onto the pool at the merge.
+// When the pool has too little room left for it, it would grow there: fresh storage, every pooled
+// item copied over and faulted in on the main thread. Instead the batch's items move up here,
+// above room for the pool's (faulted in by this thread, with as much again spare above), and the
+// merge copies the pool's under them: the same copy, into memory already in. held and room are the
+// pool's count and free room when the batch was published.
+template <class T>
+bool RaiseAbovePool(PointerStack<T>& stack, int32_t held, int32_t room)
+{
+    if (stack.count <= 0 || stack.count <= room - kRoomMargin) return false;
+    if (!stack.RaiseItems(held + kRoomMargin, held + kRoomMargin)) return false;
+    TouchRoomBelow(stack);
+    TouchRoomAbove(stack);
+    return true;
+}
+
 void RunBatch(GCThreadState& t)
 {
     DeleteParkedHolders(t.list, &t.returnedHolders);
@@ -236,11 +271,14 @@ void RunBatch(GCThreadState& t)
     // The room the merge copies the pools into, when it was made afresh for this batch: faulted in
     // here, off the main thread (a pool of tens of thousands of structs and twice as many boxes is
     // hundreds of fresh pages, faulted in one by one inside a collector step otherwise).
-    for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k)
+    for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) {
+        if (RaiseAbovePool(t.returned[k], t.poolHeld[k], t.poolRoom[k])) t.touchReturned[k] = false;
         if (t.touchReturned[k]) {
             TouchRoomBelow(t.returned[k]);
             t.touchReturned[k] = false;
         }
+    }
+    if (RaiseAbovePool(t.list.boxes, t.poolHeld[OBJECT_KIND_COUNT], t.poolRoom[OBJECT_KIND_COUNT])) t.touchBoxes = false;
     if (t.touchBoxes) {
         TouchRoomBelow(t.list.boxes);
         t.touchBoxes = false;
@@ -418,18 +456,23 @@ bool GC_PublishBatch(bool sweepDone)
     // That pays when the batch brings back more than the pool holds; a small batch (a sweep step's)
     // beside a large pool is copied onto it instead (no room below): the merge then costs what the
     // batch holds, not what the pool does.
-    constexpr int32_t kRoomMargin = 1024;
     auto makeRoom = [](auto& stack, int32_t held, int32_t coming) {
         if (stack.count != 0) return false;
         const auto* before = stack.block;
         stack.KeepRoomBelow(coming >= held ? held + kRoomMargin : 0, coming);
         return stack.block != before && stack.RoomBelow() > 0; // fresh storage, to be faulted in
     };
+    for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) {
+        t.poolHeld[k] = KZObjectBase_PoolCount(k);
+        t.poolRoom[k] = KZObjectBase_PoolRoom(k);
+    }
+    t.poolHeld[OBJECT_KIND_COUNT] = VarPool_FastFreeCount();
+    t.poolRoom[OBJECT_KIND_COUNT] = VarPool_FastFreeRoom();
     for (int32_t kind : {OBJECT_KIND_STRUCT, OBJECT_KIND_ACCESSOR, OBJECT_KIND_PROPERTY})
         if (kind == OBJECT_KIND_STRUCT || KZObjectBase_PoolCount(kind) > 0)
             t.touchReturned[kind] =
                 makeRoom(t.returned[kind], KZObjectBase_PoolCount(kind), kind == OBJECT_KIND_STRUCT ? t.handedCount : 0);
-    t.touchBoxes = makeRoom(t.list.boxes, VarPool_FastFreeCount(), 2 * t.handedCount);
+    t.touchBoxes = makeRoom(t.list.boxes, t.poolHeld[OBJECT_KIND_COUNT], 2 * t.handedCount);
     {
         std::lock_guard<std::mutex> lock(t.termMutex);
         t.requested.fetch_add(1, std::memory_order_release);

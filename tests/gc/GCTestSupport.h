@@ -60,6 +60,9 @@ protected:
         Array_ClearIndexError();
         global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
         GC_InitGameRoots(global, StartThread());
+        // The tests drive collections step by step: each automatic step goes on at once, without
+        // the pause between collections (the tests of the pause set it themselves).
+        g_GC.pausePercent = 0;
     }
     void TearDown() override
     {
@@ -68,6 +71,7 @@ protected:
         g_GCServices.callMethod = nullptr;
         g_GC.threadInUse = g_GC.threadRequested = true;
         g_GC.gc_target_frame_time = 100;
+        g_GC.pausePercent = GCState().pausePercent;
         VM_SetErrorHandler(previous_);
     }
 

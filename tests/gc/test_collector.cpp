@@ -842,3 +842,102 @@ TEST_F(GCTest, IncrementalCollectionOfALargeHeapEndsWithinABoundedNumberOfSteps)
     EXPECT_TRUE(Alive(tail));
     EXPECT_EQ(g_GC.table.count, liveCount) << "the garbage made after the forced collection was not all freed";
 }
+
+// Between automatic collections the collector rests until as many objects as the last one marked
+// have been made (or for a bounded number of steps when nothing is made): garbage made meanwhile
+// waits, and is freed by the collection that follows.
+TEST_F(GCTest, AutomaticCollectionsRestUntilAsManyObjectsAsTheLastOneMarkedHaveBeenMade)
+{
+    g_GC.pausePercent = 100;
+    constexpr int kLive = 2000;
+    KZObjectBase* head = NewStruct();
+    SetObj(global, "head", head);
+    for (int i = 1; i < kLive; ++i) {
+        KZObjectBase* o = NewStruct();
+        SetObj(o, "next", GetObj(global, "head"));
+        SetObj(global, "head", o);
+    }
+    auto collectionStarts = [] {
+        const int32_t frame = g_GC.gc_frame;
+        GC_Collect(-1);
+        return g_GC.phase != 0 || g_GC.gc_frame != frame;
+    };
+    auto finish = [] {
+        for (int steps = 0; g_GC.phase != 0 && steps < 10000; ++steps) GC_Collect(-1);
+        ASSERT_EQ(g_GC.phase, 0);
+    };
+    GC_Collect(0); // a collection that ended: the pause runs from here
+    const int32_t marked = g_GC.markCount;
+    ASSERT_GE(marked, kLive);
+
+    // Half as many objects as were marked: the collector rests, the garbage is kept meanwhile.
+    KZObjectBase* early = NewStruct();
+    CWeakRef* wEarly = Watch(early);
+    for (int i = 0; i < marked / 2; ++i) (void)NewStruct();
+    EXPECT_FALSE(collectionStarts());
+    EXPECT_NE(wEarly->target, nullptr);
+
+    // The rest: the next step starts a collection, which frees it.
+    for (int i = 0; i < marked; ++i) (void)NewStruct();
+    EXPECT_TRUE(collectionStarts());
+    finish();
+    EXPECT_EQ(wEarly->target, nullptr);
+    EXPECT_TRUE(Alive(head));
+
+    // Nothing made at all: a collection still starts within a bounded number of steps.
+    KZObjectBase* late = NewStruct();
+    CWeakRef* wLate = Watch(late);
+    int steps = 1;
+    while (!collectionStarts() && steps < 1000) ++steps;
+    EXPECT_GT(steps, 1);
+    EXPECT_LE(steps, 31);
+    finish();
+    EXPECT_EQ(wLate->target, nullptr);
+}
+
+// Objects an older collection promoted that die soon after stay in their generation, which the
+// promotion policy never collects again while young collections free enough; where young objects
+// reuse the slots between them every young sweep passes over them too. Young sweeps that pass over
+// more of them than they keep call for a collection of the next generation, which frees them.
+TEST_F(GCTest, GarbagePromotedIntoAnOlderGenerationIsFreedOnceYoungSweepsKeepPassingOverIt)
+{
+    constexpr int kOld = 6000;
+    // Every other struct is kept: once the forced collection frees the others, its survivors
+    // (promoted to generation 1) have free slots between them.
+    std::vector<CWeakRef*> watches;
+    KZObjectBase* chain = nullptr;
+    for (int i = 0; i < 2 * kOld; ++i) {
+        KZObjectBase* o = NewStruct();
+        if (i % 2) continue;
+        if (chain) SetObj(o, "next", chain);
+        chain = o;
+        if (i % 200 == 0) watches.push_back(Watch(o));
+    }
+    SetObj(global, "chain", chain);
+    GC_Collect(2);
+    ASSERT_EQ(chain->generation, 1);
+    SetObj(global, "chain", nullptr); // all of generation 1 is garbage now
+
+    // Young objects fill the free slots between them; a few stay alive.
+    KZObjectBase* keep = NewStruct();
+    SetObj(global, "keep", keep);
+    for (int i = 0; i < kOld; ++i) {
+        KZObjectBase* o = NewStruct();
+        if (i % 10) continue;
+        SetObj(o, "next", GetObj(global, "keep"));
+        SetObj(global, "keep", o);
+    }
+    // As in a steady run, the policy's next pick is a young collection (no hint of an older one).
+    g_GC.nextGeneration = 0;
+    g_GC.generationHint = -1;
+    GC_SetVerify(true);
+    int steps = 0;
+    auto gone = [&] { return std::all_of(watches.begin(), watches.end(), [](CWeakRef* w) { return w->target == nullptr; }); };
+    while (!gone() && steps < 500) {
+        GC_Collect(-1);
+        ++steps;
+    }
+    EXPECT_TRUE(gone()) << "the garbage of generation 1 was never freed";
+    EXPECT_TRUE(Alive(keep));
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+}

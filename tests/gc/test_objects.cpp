@@ -361,20 +361,29 @@ TEST_F(GCTest, BoxesSurviveMixedReleaseBatchesAndAllocation)
 }
 
 // A stack taken over goes on top of the other in order, whether it had room below for the other's
-// items (they are copied under it and the storage changes hands) or not (it is copied on top).
+// items (they are copied under it and the storage changes hands) or not (it is copied on top); the
+// room is kept while the stack is empty or made once it holds items (raised: moved up, in order,
+// past the stack's first storage).
 TEST(PointerStackTest, TakeOverPutsTheOtherStackOnTopInOrder)
 {
-    int cells[12] = {};
+    int cells[1000] = {};
     struct Case {
         int32_t below, above, room;
-        bool swapsStorage;
+        bool swapsStorage, raised;
     };
-    const Case cases[] = {{0, 3, 0, true}, {4, 3, 4, true}, {4, 3, 9, true}, {5, 3, 4, false}, {4, 0, 8, false}, {0, 0, 0, false}};
+    const Case cases[] = {{0, 3, 0, true, false},   {4, 3, 4, true, false},     {4, 3, 9, true, false},
+                          {5, 3, 4, false, false},  {4, 0, 8, false, false},    {0, 0, 0, false, false},
+                          {5, 3, 5, true, true},    {400, 300, 450, true, true}, {5, 3, 2, false, true}};
     for (const Case& c : cases) {
         PointerStack<int> low, high;
         for (int32_t i = 0; i < c.below; ++i) low.Push(&cells[i]);
-        high.KeepRoomBelow(c.room, 2);
+        if (!c.raised) high.KeepRoomBelow(c.room, 2);
         for (int32_t i = 0; i < c.above; ++i) high.Push(&cells[c.below + i]);
+        if (c.raised) {
+            ASSERT_TRUE(high.RaiseItems(c.room, 2));
+            EXPECT_FALSE(high.RaiseItems(c.room, 2)); // the room is there already
+            EXPECT_GE(high.capacity - high.count, 2);
+        }
         int** highBlock = high.block;
         low.TakeOver(high);
         EXPECT_EQ(high.count, 0);
