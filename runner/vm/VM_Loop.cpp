@@ -2956,57 +2956,38 @@ L_LOC_ARITH_K: {
     if (const RValue* x = RealLocal(lv, run, code, start)) VM_REAL_OP_CONSTANT(x->val);
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
+// The body of a step of arithmetic .v.v over two pushed values, each read as a real by its own
+// expression (the second only once the first is one): the real result goes to RESULT (pushed, or
+// taken by the step after it), else the step falls back to pushing its first operand alone.
+#define VM_PAIR_ARITH_STEP(FIRST, SECOND, RESULT, FALLBACK)                                          \
+    VM_STEP(8);                                                                                       \
+    const RValue* x = FIRST;                                                                          \
+    const RValue* y = x ? SECOND : nullptr;                                                           \
+    double z;                                                                                         \
+    if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {                                \
+        start += 16;                                                                                  \
+        RESULT(z, start + 4);                                                                         \
+    }                                                                                                 \
+    VM_FALL_BACK(FALLBACK)
 L_LOCL_ARITH: {
     // pushloc.v x; pushloc.v y; arithmetic .v.v over two real locals: the real result pushed.
-    VM_STEP(8);
-    const RValue* x = RealLocal(lv, run, code, start);
-    const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
-    double z;
-    if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
-        start += 16;
-        VM_ARITH_RESULT(z, start + 4);
-    }
-    VM_FALL_BACK(L_PUSHLOC_BODY);
+    VM_PAIR_ARITH_STEP(RealLocal(lv, run, code, start), RealLocal(lv, run, code, start + 8), VM_ARITH_RESULT, L_PUSHLOC_BODY);
 }
 L_ARGL_ARITH: {
     // push.v argumentN; push.v argumentM; arithmetic .v.v over two real arguments: the real result
     // pushed (or taken by the step after it, as for two locals).
-    VM_STEP(8);
-    const RValue* x = RealArgument(run, operand, argBase);
-    const RValue* y = x ? RealArgument(run, code + start + 12, argBase) : nullptr;
-    double z;
-    if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
-        start += 16;
-        VM_ARITH_RESULT(z, start + 4);
-    }
-    VM_FALL_BACK(L_PUSH_ARG_BODY);
+    VM_PAIR_ARITH_STEP(RealArgument(run, operand, argBase), RealArgument(run, code + start + 12, argBase), VM_ARITH_RESULT, L_PUSH_ARG_BODY);
 }
 L_ARG_LOC_ARITH: {
     // push.v argumentN; pushloc.v x; arithmetic .v.v over a real argument and a real local: the real
     // result pushed (or stored into the local stored next). Otherwise the argument is pushed on its
     // own.
-    VM_STEP(8);
-    const RValue* x = RealArgument(run, operand, argBase);
-    const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
-    double z;
-    if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
-        start += 16;
-        VM_REAL_INTO_LOCAL_OR_PUSH(z, start + 4);
-    }
-    VM_FALL_BACK(L_PUSH_ARG_BODY);
+    VM_PAIR_ARITH_STEP(RealArgument(run, operand, argBase), RealLocal(lv, run, code, start + 8), VM_REAL_INTO_LOCAL_OR_PUSH, L_PUSH_ARG_BODY);
 }
 L_LOC_ARG_ARITH: {
     // pushloc.v x; push.v argumentN; arithmetic .v.v over a real local and a real argument, the
     // same way. Otherwise the local is pushed on its own.
-    VM_STEP(8);
-    const RValue* x = RealLocal(lv, run, code, start);
-    const RValue* y = x ? RealArgument(run, code + start + 12, argBase) : nullptr;
-    double z;
-    if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
-        start += 16;
-        VM_REAL_INTO_LOCAL_OR_PUSH(z, start + 4);
-    }
-    VM_FALL_BACK(L_PUSHLOC_BODY);
+    VM_PAIR_ARITH_STEP(RealLocal(lv, run, code, start), RealArgument(run, code + start + 12, argBase), VM_REAL_INTO_LOCAL_OR_PUSH, L_PUSHLOC_BODY);
 }
 L_CONST_POPLOC: {
     // constant; pop.v.T local.x: the constant stored as a real into a local holding a number (or

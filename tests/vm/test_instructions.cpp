@@ -1666,26 +1666,34 @@ TEST_F(VMInstr, ArgumentPairBranches)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// The operations of the two-operand arithmetic steps over reals (x the first pushed, y the
+// second) and what follows a result: returned as pushed, stored into a local, compared with a
+// constant (the result 9.5 gives 1).
+namespace {
+struct PairArithOp {
+    const char* name;
+    double x, y, expect;
+};
+const PairArithOp kPairArithOps[] = {
+    {"add", 7.5, 2, 9.5}, {"sub", 7.5, 2, 5.5}, {"mul", 7.5, 2, 15}, {"div", 7.5, 2, 3.75},
+    {"rem", 7.5, 2, 3}, {"mod", 7.5, 2, 1.5}, {"sub", -3, 0.25, -3.25},
+};
+const char* const kPairArithTails[] = {
+    "ret.v",                                                                   // pushed
+    "pop.v.v local.t\npushloc.v t\nret.v",                                     // into a local
+    "push.d 9.5\nset.d.v eq\nbf no\npushi.e 1\nconv.i.v\nret.v\nno:\npushi.e 0\nconv.i.v\nret.v", // compared
+};
+} // namespace
+
 // Arithmetic over two arguments (a + b, x * y in a script's body): reals through every operation
 // (rem the whole quotient, mod the remainder), the result returned, stored into a local and
 // compared with a constant after it; a bool operand and a string pair take the general operations
 // (a bool counts as its number, two strings join). Every loop mode gives the same.
 TEST_F(VMInstr, ArgumentPairArithmetic)
 {
-    struct Op {
-        const char* name;
-        double x, y, expect;
-    };
-    const Op ops[] = {
-        {"add", 7.5, 2, 9.5}, {"sub", 7.5, 2, 5.5}, {"mul", 7.5, 2, 15}, {"div", 7.5, 2, 3.75},
-        {"rem", 7.5, 2, 3}, {"mod", 7.5, 2, 1.5}, {"sub", -3, 0.25, -3.25},
-    };
-    const char* tails[] = {
-        "ret.v",                                                                   // pushed
-        "pop.v.v local.t\npushloc.v t\nret.v",                                     // into a local
-        "push.d 9.5\nset.d.v eq\nbf no\npushi.e 1\nconv.i.v\nret.v\nno:\npushi.e 0\nconv.i.v\nret.v", // compared
-    };
-    for (const Op& op : ops) {
+    const auto& ops = kPairArithOps;
+    const auto& tails = kPairArithTails;
+    for (const PairArithOp& op : ops) {
         for (int t = 0; t < 3; ++t) {
             char code[512];
             snprintf(code, sizeof code, ".args 2\npush.v arguments.argument0\npush.v arguments.argument1\n%s.v.v\n%s",
@@ -1726,26 +1734,15 @@ TEST_F(VMInstr, ArgumentPairArithmetic)
 // taking the general path, in every loop mode.
 TEST_F(VMInstr, ArgumentAndLocalArithmetic)
 {
-    struct Op {
-        const char* name;
-        double x, y, expect; // x the first pushed, y the second
-    };
-    const Op ops[] = {
-        {"add", 7.5, 2, 9.5}, {"sub", 7.5, 2, 5.5}, {"mul", 7.5, 2, 15}, {"div", 7.5, 2, 3.75},
-        {"rem", 7.5, 2, 3}, {"mod", 7.5, 2, 1.5}, {"sub", -3, 0.25, -3.25},
-    };
-    const char* tails[] = {
-        "ret.v",                                                                   // pushed
-        "pop.v.v local.t\npushloc.v t\nret.v",                                     // into a local
-        "push.d 9.5\nset.d.v eq\nbf no\npushi.e 1\nconv.i.v\nret.v\nno:\npushi.e 0\nconv.i.v\nret.v", // compared
-    };
+    const auto& ops = kPairArithOps;
+    const auto& tails = kPairArithTails;
     // The local l is set from argument1, then used with argument0: argument first or local first.
     const char* orders[] = {
         "push.v arguments.argument0\npushloc.v l\n",
         "pushloc.v l\npush.v arguments.argument0\n",
     };
     for (int order = 0; order < 2; ++order) {
-        for (const Op& op : ops) {
+        for (const PairArithOp& op : ops) {
             for (int t = 0; t < 3; ++t) {
                 char code[640];
                 snprintf(code, sizeof code, ".args 2\npush.v arguments.argument1\npop.v.v local.l\n%s%s.v.v\n%s", orders[order],
