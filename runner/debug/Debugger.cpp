@@ -133,9 +133,7 @@ void Step(int32_t mode)
         g_VMDebug.stepLine = VM_StepLine(run, run->start);
         g_VMDebug.stepText = VM_RunSourceText(run);
         g_VMDebug.stepSelf = run->self;
-        int32_t depth = 0;
-        for (VMExec* e = run; e; e = e->prev) depth += VM_CallDepth(e) + 1;
-        g_VMDebug.stepDepth = depth;
+        g_VMDebug.stepDepth = VM_StackDepth();
     } else {
         g_VMDebug.stepLine = -1;
         g_VMDebug.stepText = nullptr;

@@ -1449,20 +1449,21 @@ void VM_CloseFrameLocals(KZObjectBase* l)
     VM_FreeLocals(l, false);
 }
 
-int32_t VM_CallDepth(const VMExec* run)
+int32_t VM_StackDepth()
 {
     int32_t depth = 0;
-    // A call frame's record names its caller's record (a run's bottom one names no code); the walk
-    // stops at a damaged record as the unwinding would.
-    for (const uint8_t* rec = run->frame; rec && VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, code);
-         rec += VM_FRAME_GET(rec, callerFrameDistance))
+    // A call frame's record names its caller's record; the walk stops at a damaged record as the
+    // unwinding would.
+    for (const VMExec* run = g_pCurrentExec; run; run = run->prev) {
         ++depth;
+        for (const uint8_t* rec = run->frame; rec && VM_CallFrameOk(rec); rec += VM_FRAME_GET(rec, callerFrameDistance)) ++depth;
+    }
     return depth;
 }
 
 void VM_DropFrames(VMExec* run)
 {
-    while (run->frame && VM_FRAME_GET(run->frame, magic) == kVMFrameMagic && VM_FRAME_GET(run->frame, code)) {
+    while (run->frame && VM_CallFrameOk(run->frame)) {
         VMResume resume;
         VM_LeaveFrame(run, run->frame, &resume);
         run->pc = resume.pc;

@@ -468,9 +468,10 @@ inline bool VM_InCall(const VMExec* run)
     memcpy(&code, run->frame + offsetof(VMCallFrame, code), sizeof code);
     return code != nullptr;
 }
-// The number of call frames above the run's bottom record (0: the run's own code is running),
-// walked through the records (for the debugger and error paths, not per call).
-int32_t VM_CallDepth(const VMExec* run);
+// The depth of the current call stack as the debugger's step counts it: every run's call frames
+// above its bottom record, and each run itself; walked through the records (for the debugger,
+// not per call).
+int32_t VM_StackDepth();
 
 // Frame records are read and written by copy: the VM stack is only 4-byte aligned.
 inline VMCallFrame VM_ReadFrame(const uint8_t* p)

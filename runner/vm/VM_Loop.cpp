@@ -3316,15 +3316,12 @@ set_branch: {
         pc = (rs).pc;                                                                                                \
         start = pc;                                                                                                  \
     } while (0)
-// A frame the inline return may pop: a called script's, intact (a run's bottom record, the only
-// one naming no caller's code, ends the run instead).
-#define VM_CALL_FRAME_OK(rec) (VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, code) != nullptr)
 L_RET: {
     // ret.v in a called script: the frame is popped here and the returned value ends where the
     // callee's uppermost argument slot ended. At a run's outermost level (the run ends) and on a
     // damaged frame record the handler decides.
     uint8_t* rec = run->frame;
-    if (VM_CALL_FRAME_OK(rec)) {
+    if (VM_CallFrameOk(rec)) {
         VM_STEP(4);
         // The value stays where it is until the frame is gone: it lies below the frame record,
         // which nothing the pop does writes to (it lets go of locals, try records and argument
@@ -3342,7 +3339,7 @@ L_RET: {
 L_EXIT: {
     // exit or ret.e in a called script: the frame is popped and undefined is the call's result.
     uint8_t* rec = run->frame;
-    if (VM_CALL_FRAME_OK(rec)) {
+    if (VM_CallFrameOk(rec)) {
         VM_STEP(4);
         VMResume resume;
         sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
@@ -3360,7 +3357,7 @@ L_ARG_RET: {
     int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
     uint32_t ak;
     if (uint32_t(k) < uint32_t(run->argc) &&
-        ((ak = run->args[k].kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak)) && VM_CALL_FRAME_OK(rec)) {
+        ((ak = run->args[k].kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak)) && VM_CallFrameOk(rec)) {
         // The argument keeps its slot through the pop (a number: the pop's release passes it by),
         // so it is copied across afterwards, as ret's item is.
         const uint8_t* item = reinterpret_cast<const uint8_t*>(&run->args[k]);
@@ -3377,7 +3374,7 @@ L_ARITH_RET: {
     // directly. Otherwise the two run one by one.
     uint8_t* rec = run->frame;
     if (TopTwoReal(sp) &&
-        VM_CALL_FRAME_OK(rec)) {
+        VM_CallFrameOk(rec)) {
         VM_STEP(4);
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
         uint32_t op = word >> 24;
@@ -3395,7 +3392,7 @@ L_CODE_END: {
     // level the run ends, and so does a run an error sent to its code's end (a watch evaluation's,
     // VM_Fatal: VMExec::abandoned) whatever frames it still has.
     uint8_t* rec = run->frame;
-    if (!run->abandoned && VM_CALL_FRAME_OK(rec)) {
+    if (!run->abandoned && VM_CallFrameOk(rec)) {
         VMResume resume;
         sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
         VM_PutReal(sp, 0.0);
@@ -3550,7 +3547,6 @@ L_GLB_ARITH_K: {
     VM_FALL_BACK(L_PUSH_GLB_BODY);
 }
 #undef VM_RESUME_CALLER
-#undef VM_CALL_FRAME_OK
 #undef VM_ENTER_CALLEE
 #undef VM_SWITCH_TO_CALLEE
 #undef VM_NEXT
@@ -3678,13 +3674,6 @@ VMDebugState g_VMDebug;
 namespace {
 int32_t g_debugInstrCounter = 0;
 
-int32_t TotalDepth()
-{
-    int32_t d = 0;
-    for (VMExec* r = g_pCurrentExec; r; r = r->prev) d += VM_CallDepth(r) + 1;
-    return d;
-}
-
 // Whether the debugger's single step (or pause request) stops before this instruction.
 bool ShouldStop(VMExec* run)
 {
@@ -3694,7 +3683,7 @@ bool ShouldStop(VMExec* run)
     bool moved = VM_RunSourceText(run) != g_VMDebug.stepText || line != g_VMDebug.stepLine || run->self != g_VMDebug.stepSelf;
     if (!moved) return false;
     if (g_VMDebug.stepMode == 0) return true;
-    if (TotalDepth() > g_VMDebug.stepDepth) return false;
+    if (VM_StackDepth() > g_VMDebug.stepDepth) return false;
     if (g_VMDebug.stepMode == 2) return VM_RunSourceText(run) != g_VMDebug.stepText || run->self != g_VMDebug.stepSelf;
     return true;
 }

@@ -90,9 +90,7 @@ std::vector<std::string> g_seenCrashStacks;
 void Bi_SeeDepth(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
     RValue_InitReal(&result, 0);
-    int32_t total = 0;
-    for (VMExec* e = g_pCurrentExec; e; e = e->prev) total += VM_CallDepth(e) + 1;
-    g_seenDepths.push_back(total);
+    g_seenDepths.push_back(VM_StackDepth());
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     Run_WriteCrashScriptStack(fds[1]);
