@@ -224,27 +224,21 @@ void DeleteParkedHolders(GCDeferredFreeList& list, PointerStack<GCArrayThing>* r
 // published, for what the main thread frees until the merge.
 constexpr int32_t kRoomMargin = 1024;
 
-// Writes one entry of every page of the room a stack keeps below its items: storage made afresh
-// for the batch is faulted in by the thread that calls this (the collector's, before its batch
-// ends) rather than by the merge that later copies a pool's items there.
+// Writes one entry of every page of n free entries from `from`: storage made afresh for the batch
+// is faulted in by the thread that calls this (the collector's, before its batch ends) rather than
+// by the merge that later copies a pool's items there.
+template <class T>
+void TouchEntries(T** from, size_t n)
+{
+    constexpr size_t kStride = 4096 / sizeof(T*);
+    for (size_t i = 0; i < n; i += kStride) from[i] = nullptr;
+    if (n) from[n - 1] = nullptr;
+}
+// The room a stack keeps below its items.
 template <class T>
 void TouchRoomBelow(PointerStack<T>& stack)
 {
-    constexpr size_t kStride = 4096 / sizeof(T*);
-    const size_t room = size_t(stack.RoomBelow());
-    for (size_t i = 0; i < room; i += kStride) stack.block[i] = nullptr;
-    if (room) stack.block[room - 1] = nullptr;
-}
-
-// The same for the free entries above its items.
-template <class T>
-void TouchRoomAbove(PointerStack<T>& stack)
-{
-    constexpr size_t kStride = 4096 / sizeof(T*);
-    const size_t room = size_t(stack.capacity - stack.count);
-    T** top = stack.items + stack.count;
-    for (size_t i = 0; i < room; i += kStride) top[i] = nullptr;
-    if (room) top[room - 1] = nullptr;
+    TouchEntries(stack.block, size_t(stack.RoomBelow()));
 }
 
 // A batch with too little room below its items for a pool's is copied onto the pool at the merge.
@@ -259,8 +253,17 @@ bool RaiseAbovePool(PointerStack<T>& stack, int32_t held, int32_t room)
     if (stack.count <= 0 || stack.count <= room - kRoomMargin) return false;
     if (!stack.RaiseItems(held + kRoomMargin, held + kRoomMargin)) return false;
     TouchRoomBelow(stack);
-    TouchRoomAbove(stack);
+    TouchEntries(stack.items + stack.count, size_t(stack.capacity - stack.count));
     return true;
+}
+
+// Before the batch ends, a hand-back stack's room for its pool is in: raised above the pool's
+// items, or, when the publish made it fresh storage (`touch`), faulted in where it is.
+template <class T>
+void PrepareForMerge(PointerStack<T>& stack, int32_t held, int32_t room, bool& touch)
+{
+    if (!RaiseAbovePool(stack, held, room) && touch) TouchRoomBelow(stack);
+    touch = false;
 }
 
 void RunBatch(GCThreadState& t)
@@ -271,18 +274,8 @@ void RunBatch(GCThreadState& t)
     // The room the merge copies the pools into, when it was made afresh for this batch: faulted in
     // here, off the main thread (a pool of tens of thousands of structs and twice as many boxes is
     // hundreds of fresh pages, faulted in one by one inside a collector step otherwise).
-    for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) {
-        if (RaiseAbovePool(t.returned[k], t.poolHeld[k], t.poolRoom[k])) t.touchReturned[k] = false;
-        if (t.touchReturned[k]) {
-            TouchRoomBelow(t.returned[k]);
-            t.touchReturned[k] = false;
-        }
-    }
-    if (RaiseAbovePool(t.list.boxes, t.poolHeld[OBJECT_KIND_COUNT], t.poolRoom[OBJECT_KIND_COUNT])) t.touchBoxes = false;
-    if (t.touchBoxes) {
-        TouchRoomBelow(t.list.boxes);
-        t.touchBoxes = false;
-    }
+    for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) PrepareForMerge(t.returned[k], t.poolHeld[k], t.poolRoom[k], t.touchReturned[k]);
+    PrepareForMerge(t.list.boxes, t.poolHeld[OBJECT_KIND_COUNT], t.poolRoom[OBJECT_KIND_COUNT], t.touchBoxes);
     t.done.fetch_add(1, std::memory_order_release);
 }
 
@@ -469,9 +462,8 @@ bool GC_PublishBatch(bool sweepDone)
     t.poolHeld[OBJECT_KIND_COUNT] = VarPool_FastFreeCount();
     t.poolRoom[OBJECT_KIND_COUNT] = VarPool_FastFreeRoom();
     for (int32_t kind : {OBJECT_KIND_STRUCT, OBJECT_KIND_ACCESSOR, OBJECT_KIND_PROPERTY})
-        if (kind == OBJECT_KIND_STRUCT || KZObjectBase_PoolCount(kind) > 0)
-            t.touchReturned[kind] =
-                makeRoom(t.returned[kind], KZObjectBase_PoolCount(kind), kind == OBJECT_KIND_STRUCT ? t.handedCount : 0);
+        if (kind == OBJECT_KIND_STRUCT || t.poolHeld[kind] > 0)
+            t.touchReturned[kind] = makeRoom(t.returned[kind], t.poolHeld[kind], kind == OBJECT_KIND_STRUCT ? t.handedCount : 0);
     t.touchBoxes = makeRoom(t.list.boxes, t.poolHeld[OBJECT_KIND_COUNT], 2 * t.handedCount);
     {
         std::lock_guard<std::mutex> lock(t.termMutex);
