@@ -247,6 +247,48 @@ struct FboKey {
   }
 };
 
+// Clears noted and not done yet, at most one per texture (an Entry names its `texture` and the
+// `view` it was asked through): both colour and depth-stencil clears are kept this way.
+template <class Entry>
+class OwedClears {
+ public:
+  bool empty() const { return m_list.empty(); }
+  // The entry owed to fresh.texture, made from `fresh` when there is none.
+  Entry& For(const Entry& fresh) {
+    for (Entry& e : m_list)
+      if (e.texture == fresh.texture) return e;
+    return m_list.emplace_back(fresh);
+  }
+  // The entry owed to the texture taken out into *out; false when none is.
+  bool Take(const IGpuTexture* texture, Entry* out) {
+    for (auto it = m_list.begin(); it != m_list.end(); ++it)
+      if (it->texture == texture) {
+        *out = *it;
+        m_list.erase(it);
+        return true;
+      }
+    return false;
+  }
+  // An object going away: the entry of a texture going away is dropped, and one asked through a
+  // view going away is handed to settle(texture), which takes it out and does it.
+  template <class Settle>
+  void Forget(const void* object, Settle&& settle) {
+    for (size_t i = 0; i < m_list.size();) {
+      const Entry& e = m_list[i];
+      if (e.texture == object) {
+        m_list.erase(m_list.begin() + std::ptrdiff_t(i));
+      } else if (e.view == object) {
+        settle(e.texture);
+      } else {
+        ++i;
+      }
+    }
+  }
+
+ private:
+  std::vector<Entry> m_list;
+};
+
 class CGLDevice final : public IGpuDevice, public IGpuContext {
  public:
   CGLDevice(IGpuContextProvider* provider, const GpuGLOptions& options) : m_provider(provider), m_options(options) {}
@@ -410,14 +452,14 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
     float depthValue;
     uint8_t stencilValue;
   };
-  std::vector<PendingDepthClear> m_pendingClears;
+  OwedClears<PendingDepthClear> m_pendingClears;
   // Colour clears not done yet, one per texture (see ClearRenderTarget).
   struct PendingColourClear {
     CGLTexture* texture;
     CGLRenderTargetView* view;
     float rgba[4];
   };
-  std::vector<PendingColourClear> m_pendingColourClears;
+  OwedClears<PendingColourClear> m_pendingColourClears;
 
   // KZ_GL_DRAW_TIMES=N (a measuring aid): every draw, clear and copy of the N-th presented frame
   // (counted from 1) is waited for on its own (glFinish before and after) and printed to stderr
@@ -552,26 +594,8 @@ GpuResult CGLDevice::Init() {
 // Drops every cache entry and binding that names the object going away. A clear still owed to a
 // depth texture through the view going away is done now; one owed to a texture going away is not.
 void CGLDevice::OnRelease(void* object) {
-  for (size_t i = 0; i < m_pendingColourClears.size();) {
-    const PendingColourClear& c = m_pendingColourClears[i];
-    if (c.texture == object) {
-      m_pendingColourClears.erase(m_pendingColourClears.begin() + std::ptrdiff_t(i));
-    } else if (c.view == object) {
-      SettleColourClear(c.texture);
-    } else {
-      ++i;
-    }
-  }
-  for (size_t i = 0; i < m_pendingClears.size();) {
-    const PendingDepthClear& c = m_pendingClears[i];
-    if (c.texture == object) {
-      m_pendingClears.erase(m_pendingClears.begin() + std::ptrdiff_t(i));
-    } else if (c.view == object) {
-      SettleDepthClear(c.texture);
-    } else {
-      ++i;
-    }
-  }
+  m_pendingColourClears.Forget(object, [this](const IGpuTexture* t) { SettleColourClear(t); });
+  m_pendingClears.Forget(object, [this](const IGpuTexture* t) { SettleDepthClear(t); });
   for (auto it = m_programs.begin(); it != m_programs.end();) {
     if (it->first.first == object || it->first.second == object) {
       if (m_usedProgram == it->second) m_usedProgram = 0;
@@ -1237,31 +1261,20 @@ void CGLDevice::ClearRenderTarget(IGpuRenderTargetView* view, const float rgba[4
   if (!view) return;
   auto* v = static_cast<CGLRenderTargetView*>(view);
   if (!v->texture || (m_windowBackBuffer && v->texture == m_backBuffer)) return ClearRenderTargetNow(view, rgba);
-  auto it = std::find_if(m_pendingColourClears.begin(), m_pendingColourClears.end(),
-                         [&](const PendingColourClear& c) { return c.texture == v->texture; });
-  if (it == m_pendingColourClears.end())
-    it = m_pendingColourClears.insert(m_pendingColourClears.end(), PendingColourClear{v->texture, v, {}});
-  it->view = v;
-  std::copy(rgba, rgba + 4, it->rgba);
+  PendingColourClear& c = m_pendingColourClears.For(PendingColourClear{v->texture, v, {}});
+  c.view = v;
+  std::copy(rgba, rgba + 4, c.rgba);
 }
 
 // Does the colour clear owed to the texture, if any.
 void CGLDevice::SettleColourClear(const IGpuTexture* texture) {
-  for (auto it = m_pendingColourClears.begin(); it != m_pendingColourClears.end(); ++it)
-    if (it->texture == texture) {
-      const PendingColourClear c = *it;
-      m_pendingColourClears.erase(it);
-      ClearRenderTargetNow(c.view, c.rgba);
-      return;
-    }
+  PendingColourClear c{};
+  if (m_pendingColourClears.Take(texture, &c)) ClearRenderTargetNow(c.view, c.rgba);
 }
 
 void CGLDevice::DropColourClear(const IGpuTexture* texture) {
-  for (auto it = m_pendingColourClears.begin(); it != m_pendingColourClears.end(); ++it)
-    if (it->texture == texture) {
-      m_pendingColourClears.erase(it);
-      return;
-    }
+  PendingColourClear c{};
+  m_pendingColourClears.Take(texture, &c);
 }
 
 void CGLDevice::SettleClears(const IGpuTexture* texture) {
@@ -1317,30 +1330,22 @@ void CGLDevice::ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool s
   if (!view || (!depth && !stencil)) return;
   auto* v = static_cast<CGLDepthStencilView*>(view);
   if (m_windowBackBuffer || !v->texture) return ClearDepthStencilNow(view, depth, stencil, depthValue, stencilValue);
-  auto it = std::find_if(m_pendingClears.begin(), m_pendingClears.end(),
-                         [&](const PendingDepthClear& c) { return c.texture == v->texture; });
-  if (it == m_pendingClears.end())
-    it = m_pendingClears.insert(m_pendingClears.end(), PendingDepthClear{v->texture, v, false, false, 1.0f, 0});
-  it->view = v;
+  PendingDepthClear& c = m_pendingClears.For(PendingDepthClear{v->texture, v, false, false, 1.0f, 0});
+  c.view = v;
   if (depth) {
-    it->depth = true;
-    it->depthValue = depthValue;
+    c.depth = true;
+    c.depthValue = depthValue;
   }
   if (stencil) {
-    it->stencil = true;
-    it->stencilValue = stencilValue;
+    c.stencil = true;
+    c.stencilValue = stencilValue;
   }
 }
 
 // Does the clear owed to the texture, if any.
 void CGLDevice::SettleDepthClear(const IGpuTexture* texture) {
-  for (auto it = m_pendingClears.begin(); it != m_pendingClears.end(); ++it)
-    if (it->texture == texture) {
-      const PendingDepthClear c = *it;
-      m_pendingClears.erase(it);
-      ClearDepthStencilNow(c.view, c.depth, c.stencil, c.depthValue, c.stencilValue);
-      return;
-    }
+  PendingDepthClear c{};
+  if (m_pendingClears.Take(texture, &c)) ClearDepthStencilNow(c.view, c.depth, c.stencil, c.depthValue, c.stencilValue);
 }
 
 // Before a draw: the bound depth texture when the draw tests depth or stencil, and any texture
