@@ -61,6 +61,44 @@ protected:
         }
         VMTest_SetLoopMode(VMLoopMode::Goto);
     }
+
+    // Runs code over two real arguments in every loop mode: a real result, `expect`.
+    void CheckRealPair(const char* code, double a0, double a1, double expect)
+    {
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            VMScript& s = Script("pair", code);
+            RValue r = Run(s, nullptr, {VMTest_Real(a0), VMTest_Real(a1)});
+            EXPECT_EQ(r.Kind(), VALUE_REAL) << code << " (" << VMTest_LoopModeName(mode) << ")";
+            EXPECT_EQ(r.val, expect) << code << " (" << VMTest_LoopModeName(mode) << ")";
+        }
+        VMTest_SetLoopMode(VMLoopMode::Goto);
+    }
+
+    // Runs code adding two arguments in every loop mode over operands that are not both reals,
+    // which take the general operations: true and 2 give the real 3 (a bool counts as its number);
+    // the texts "ab" and "cd" join into `joined`.
+    void CheckGeneralPairAddition(const char* code, const char* joined)
+    {
+        RValue yes, a, b;
+        RValue_SetBool(&yes, true);
+        RValue_SetString(&a, "ab");
+        RValue_SetString(&b, "cd");
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            VMScript& s = Script("pair", code);
+            RValue r = Run(s, nullptr, {yes, VMTest_Real(2)});
+            EXPECT_EQ(r.Kind(), VALUE_REAL) << code << " (" << VMTest_LoopModeName(mode) << ")";
+            EXPECT_EQ(r.val, 3.0) << code << " (" << VMTest_LoopModeName(mode) << ")";
+            RValue j = Run(s, nullptr, {a, b});
+            ASSERT_EQ(j.Kind(), VALUE_STRING) << code << " (" << VMTest_LoopModeName(mode) << ")";
+            EXPECT_STREQ(RValue_StringOrEmpty(&j), joined) << code << " (" << VMTest_LoopModeName(mode) << ")";
+            RValue_Free(&j);
+        }
+        RValue_Free(&a);
+        RValue_Free(&b);
+        VMTest_SetLoopMode(VMLoopMode::Goto);
+    }
 };
 
 TEST_F(VMInstr, TwoOperandTable)
@@ -1698,34 +1736,10 @@ TEST_F(VMInstr, ArgumentPairArithmetic)
             char code[512];
             snprintf(code, sizeof code, ".args 2\npush.v arguments.argument0\npush.v arguments.argument1\n%s.v.v\n%s",
                      op.name, tails[t]);
-            const double expect = t < 2 ? op.expect : op.expect == 9.5 ? 1.0 : 0.0;
-            for (VMLoopMode mode : kVMLoopModes) {
-                VMTest_SetLoopMode(mode);
-                VMScript& s = Script("argpair", code);
-                RValue r = Run(s, nullptr, {VMTest_Real(op.x), VMTest_Real(op.y)});
-                EXPECT_EQ(r.Kind(), VALUE_REAL) << code << " (" << VMTest_LoopModeName(mode) << ")";
-                EXPECT_EQ(r.val, expect) << code << " (" << VMTest_LoopModeName(mode) << ")";
-            }
+            CheckRealPair(code, op.x, op.y, t < 2 ? op.expect : op.expect == 9.5 ? 1.0 : 0.0);
         }
     }
-    RValue yes, a, b;
-    RValue_SetBool(&yes, true);
-    RValue_SetString(&a, "ab");
-    RValue_SetString(&b, "cd");
-    for (VMLoopMode mode : kVMLoopModes) {
-        VMTest_SetLoopMode(mode);
-        VMScript& s = Script("argpair", ".args 2\npush.v arguments.argument0\npush.v arguments.argument1\nadd.v.v\nret.v");
-        RValue r = Run(s, nullptr, {yes, VMTest_Real(2)});
-        EXPECT_EQ(r.Kind(), VALUE_REAL) << VMTest_LoopModeName(mode);
-        EXPECT_EQ(r.val, 3.0) << VMTest_LoopModeName(mode);
-        RValue j = Run(s, nullptr, {a, b});
-        ASSERT_EQ(j.Kind(), VALUE_STRING) << VMTest_LoopModeName(mode);
-        EXPECT_STREQ(RValue_StringOrEmpty(&j), "abcd") << VMTest_LoopModeName(mode);
-        RValue_Free(&j);
-    }
-    RValue_Free(&a);
-    RValue_Free(&b);
-    VMTest_SetLoopMode(VMLoopMode::Goto);
+    CheckGeneralPairAddition(".args 2\npush.v arguments.argument0\npush.v arguments.argument1\nadd.v.v\nret.v", "abcd");
 }
 
 // An argument and a local as the two operands of arithmetic, in either order (the argument
@@ -1747,41 +1761,17 @@ TEST_F(VMInstr, ArgumentAndLocalArithmetic)
                 char code[640];
                 snprintf(code, sizeof code, ".args 2\npush.v arguments.argument1\npop.v.v local.l\n%s%s.v.v\n%s", orders[order],
                          op.name, tails[t]);
-                const double expect = t < 2 ? op.expect : op.expect == 9.5 ? 1.0 : 0.0;
                 // (argument0 holds the first operand for the argument-first order, the second for the other.)
                 const double a0 = order == 0 ? op.x : op.y, a1 = order == 0 ? op.y : op.x;
-                for (VMLoopMode mode : kVMLoopModes) {
-                    VMTest_SetLoopMode(mode);
-                    VMScript& s = Script("argloc", code);
-                    RValue r = Run(s, nullptr, {VMTest_Real(a0), VMTest_Real(a1)});
-                    EXPECT_EQ(r.Kind(), VALUE_REAL) << code << " (" << VMTest_LoopModeName(mode) << ")";
-                    EXPECT_EQ(r.val, expect) << code << " (" << VMTest_LoopModeName(mode) << ")";
-                }
+                CheckRealPair(code, a0, a1, t < 2 ? op.expect : op.expect == 9.5 ? 1.0 : 0.0);
             }
         }
     }
-    RValue yes, a, b;
-    RValue_SetBool(&yes, true);
-    RValue_SetString(&a, "ab");
-    RValue_SetString(&b, "cd");
     for (int order = 0; order < 2; ++order) {
         char code[256];
         snprintf(code, sizeof code, ".args 2\npush.v arguments.argument1\npop.v.v local.l\n%sadd.v.v\nret.v", orders[order]);
-        for (VMLoopMode mode : kVMLoopModes) {
-            VMTest_SetLoopMode(mode);
-            VMScript& s = Script("argloc", code);
-            RValue r = Run(s, nullptr, {yes, VMTest_Real(2)});
-            EXPECT_EQ(r.Kind(), VALUE_REAL) << order << " " << VMTest_LoopModeName(mode);
-            EXPECT_EQ(r.val, 3.0) << order << " " << VMTest_LoopModeName(mode);
-            RValue j = Run(s, nullptr, {a, b});
-            ASSERT_EQ(j.Kind(), VALUE_STRING) << order << " " << VMTest_LoopModeName(mode);
-            EXPECT_STREQ(RValue_StringOrEmpty(&j), order == 0 ? "abcd" : "cdab") << VMTest_LoopModeName(mode);
-            RValue_Free(&j);
-        }
+        CheckGeneralPairAddition(code, order == 0 ? "abcd" : "cdab");
     }
-    RValue_Free(&a);
-    RValue_Free(&b);
-    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 // `a > 5 || b op k` as a compiler emits it: the second comparison's result jumps to the join
