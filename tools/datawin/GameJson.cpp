@@ -29,7 +29,11 @@ bool GameJson_ReadRegularFile(const std::string& path, std::vector<uint8_t>& out
   if (!std::filesystem::is_regular_file(path, ec)) return false;  // not a device or a folder
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  // In blocks rather than a character at a time: the texture pages of a game run to megabytes, and
+  // the tests build data files with the unoptimised, sanitized writer.
+  out.clear();
+  char block[1 << 16];
+  while (f.read(block, sizeof block) || f.gcount() > 0) out.insert(out.end(), block, block + f.gcount());
   return !f.bad();
 }
 
@@ -883,14 +887,14 @@ class CLoader {
       m_images.back() = std::move(image);
       return;
     }
-    std::vector<uint8_t> rgba;
     uint32_t w = 0, h = 0;
     std::string err;
-    if (!Png_DecodeRGBA(file, rgba, w, h, err)) fileNode->Fail(path + ": " + err);
     m_images.resize(m_game.textures.size() + 1);
+    // Decoded straight into the page's kept image (no copy of the pixels): the encoders read it there.
+    const std::vector<uint8_t>& rgba = m_images.back().rgba;
+    if (!Png_DecodeRGBA(file, m_images.back().rgba, w, h, err)) fileNode->Fail(path + ": " + err);
     m_images.back().width = w;
     m_images.back().height = h;
-    m_images.back().rgba = rgba;
     t.width = w;
     t.height = h;
     t.count = mips;

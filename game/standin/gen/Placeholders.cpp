@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -36,13 +37,17 @@ void NameColour(const std::string& name, uint8_t rgb[3])
     for (int c = 0; c < 3; ++c) rgb[c] = table[sector][c];
 }
 
+// The box is clipped to the picture once and written a row at a time: the generator paints about
+// ninety million texels, and the tests run it unoptimised under the sanitizers.
 void Fill(Image& img, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t rgb[3])
 {
-    for (int32_t y = std::max(0, y0); y < std::min(img.h, y1); ++y)
-        for (int32_t x = std::max(0, x0); x < std::min(img.w, x1); ++x) {
-            uint8_t* p = &img.rgba[(size_t(y) * size_t(img.w) + size_t(x)) * 4];
-            p[0] = rgb[0], p[1] = rgb[1], p[2] = rgb[2], p[3] = 255;
-        }
+    x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(img.w, x1), y1 = std::min(img.h, y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    const uint8_t texel[4] = {rgb[0], rgb[1], rgb[2], 255};
+    const size_t width = size_t(x1 - x0) * 4;
+    uint8_t* first = img.rgba.data() + (size_t(y0) * size_t(img.w) + size_t(x0)) * 4;
+    for (size_t i = 0; i < width; i += 4) std::memcpy(first + i, texel, 4);
+    for (int32_t y = y0 + 1; y < y1; ++y) std::memcpy(first + size_t(y - y0) * size_t(img.w) * 4, first, width);
 }
 
 int32_t TextWidth(const LabelFont& f, const std::string& s)
@@ -140,8 +145,12 @@ Image Placeholder(const std::string& name, const std::string& label, int32_t w, 
     uint8_t fill[3], rim[3], ink[3] = {16, 16, 24};
     NameColour(name, fill);
     for (int c = 0; c < 3; ++c) rim[c] = uint8_t(fill[c] / 2);
-    Fill(img, 0, 0, w, h, rim);
     const int32_t border = w >= 8 && h >= 8 ? std::max(1, std::min(w, h) / 40) : 0;
+    // The rim's four strips, then the inside: each texel written once.
+    Fill(img, 0, 0, w, border, rim);
+    Fill(img, 0, h - border, w, h, rim);
+    Fill(img, 0, border, border, h - border, rim);
+    Fill(img, w - border, border, w, h - border, rim);
     Fill(img, border, border, w - border, h - border, fill);
     if (w < 8 || h < 8 || g_fonts.empty()) return img;
     const int32_t room = w - 2 * border - 4;
