@@ -14,7 +14,8 @@
 // appear among the lines the runner printed (stdout.txt in <folder>); no --forbid text may appear in
 // what it printed, nor in debug.txt in <folder> (written when the switches ask for it with
 // "-debugoutput debug.txt"). With --fresh-home the run gets a home, save area and settings folder
-// of its own (<folder>/home, emptied first), so that no earlier run's files change what it shows.
+// of its own (<folder>/home, emptied first), so that no earlier run's files change what it shows
+// (the GL driver's shader cache alone stays in the user's cache folder).
 //
 // Each --fresh folder is emptied (made anew) before the run: a demo that keeps files between runs
 // (its save area) then starts from nothing every time and shows the same frame.
@@ -37,6 +38,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -363,6 +365,18 @@ int main(int argc, char** argv) {
       const std::string sub = std::string(var) == "HOME" ? "" : std::string("/") + var;
       o.env.push_back(std::string(var) + "=" + home.string() + sub);
     }
+    // The software GL driver keeps its compiled shaders in the user's cache folder: with the fresh
+    // one it would compile every shader anew in each run (about a third of a CPU-second of a short
+    // run's start). Its cache stays where it was; the game's own files still start from nothing.
+    const bool chosen = std::getenv("MESA_SHADER_CACHE_DIR") != nullptr ||
+                        std::any_of(o.env.begin(), o.env.end(),
+                                    [](const std::string& e) { return e.rfind("MESA_SHADER_CACHE_DIR=", 0) == 0; });
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* userHome = std::getenv("HOME");
+    std::string cacheDir;
+    if (cache && *cache) cacheDir = cache;
+    else if (userHome && *userHome) cacheDir = std::string(userHome) + "/.cache";
+    if (!chosen && !cacheDir.empty()) o.env.push_back("MESA_SHADER_CACHE_DIR=" + cacheDir + "/mesa_shader_cache");
   }
   for (const std::string& f : o.fresh) {
     fs::remove_all(f, ec);
