@@ -51,13 +51,28 @@ size_t Count(const std::string& text, const std::string& part)
     return n;
 }
 
+// The plain start, three frames of the boot scenario with a Portuguese locale: what it printed and
+// its exit code. Run once for the cases that read it (each start costs seconds under the sanitizers).
+struct BootRun {
+    std::string out;
+    int code = -1;
+};
+const BootRun& PlainBoot()
+{
+    static const BootRun run = [] {
+        BootRun r;
+        r.out = RunInFreshHome(KZ_GAME_EXE, {"-scenario", "boot", "-headless", "-frames", "3"}, &r.code, Locale("pt_BR.UTF-8"));
+        return r;
+    }();
+    return run;
+}
+
 // Start-up prints the two tables that print themselves, nothing else dumped, and the language the
 // locale chose.
 TEST(GameExe, StartUpPrintsTheTwoTableDumpsAndTheLocalesLanguage)
 {
-    int code = -1;
-    const std::string out =
-        RunInFreshHome(KZ_GAME_EXE, {"-scenario", "boot", "-headless", "-frames", "3"}, &code, Locale("pt_BR.UTF-8"));
+    const int code = PlainBoot().code;
+    const std::string& out = PlainBoot().out;
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("benzedeira_atributos_gerais >>> "), std::string::npos) << out;
     EXPECT_NE(out.find("conteudo_personagens_jogaveis >>> "), std::string::npos) << out;
@@ -114,8 +129,8 @@ TEST(GameExe, AMissingTableAndAnIdOfAnotherRowAreNamedAtStartUp)
 
 TEST(GameExe, BootScenarioRunsTheFirstRoomAndEndsCleanly)
 {
-    int code = -1;
-    const std::string out = RunInFreshHome(KZ_GAME_EXE, {"-scenario", "boot", "-headless", "-frames", "3"}, &code);
+    const int code = PlainBoot().code;
+    const std::string& out = PlainBoot().out;
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("Entering main loop."), std::string::npos) << out;
     EXPECT_EQ(out.find("unknown Chunk"), std::string::npos) << out;
