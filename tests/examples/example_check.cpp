@@ -376,7 +376,12 @@ int main(int argc, char** argv) {
     std::string cacheDir;
     if (cache && *cache) cacheDir = cache;
     else if (userHome && *userHome) cacheDir = std::string(userHome) + "/.cache";
-    if (!chosen && !cacheDir.empty()) o.env.push_back("MESA_SHADER_CACHE_DIR=" + cacheDir + "/mesa_shader_cache");
+    if (!chosen && !cacheDir.empty()) {
+      // The driver makes only the last folder of the path: without its parent it would keep no cache.
+      const fs::path shaders = fs::path(cacheDir) / "mesa_shader_cache";
+      fs::create_directories(shaders, ec);
+      o.env.push_back("MESA_SHADER_CACHE_DIR=" + shaders.string());
+    }
   }
   for (const std::string& f : o.fresh) {
     fs::remove_all(f, ec);
