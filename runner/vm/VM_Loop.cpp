@@ -1118,7 +1118,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_POP_ELEM,
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
-        &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH,
+        &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1223,6 +1223,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // macro runs.
 // The offsets go on from the code words as before (the constant's length decided by predicted
 // jumps): taken from the record, each step's next offset would wait for two loads in a row.
+// (Joined records, kVMConstBranchJoined, are K_CMP_JOIN's alone.)
 #define VM_CONST_BRANCH(at, x, pop)                                                                                  \
     do {                                                                                                             \
         const VMConstBranch& cb = VM_ConstBranchOf(lv.aux, (at));                                                    \
@@ -1641,6 +1642,7 @@ next: __attribute__((unused));
     case VMOP_ARGL_ARITH: goto L_ARGL_ARITH;
     case VMOP_ARG_LOC_ARITH: goto L_ARG_LOC_ARITH;
     case VMOP_LOC_ARG_ARITH: goto L_LOC_ARG_ARITH;
+    case VMOP_K_CMP_JOIN: goto L_K_CMP_JOIN;
     default: goto L_GENERIC;
     }
 
@@ -2858,6 +2860,25 @@ L_K_CMP_BR: {
     // without pushing the constant or the bool. Anything else pushes the constant on its own.
     uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
     if (vk == VALUE_REAL || vk == VALUE_BOOL) VM_CONST_BRANCH(pc, VM_Get<double>(sp), 16);
+    VM_PUSH_CONSTANT_AT_PC();
+}
+L_K_CMP_JOIN: {
+    // constant; set.T.v cmp; b J with bt or bf at J (the last test of a && or ||, J where the other
+    // operand's result meets it) with a real (or bool) value on top: the comparison's result goes
+    // over the b to the test at J without the constant or the bool item (compare_join). Anything
+    // else, NaN included, pushes the constant on its own.
+    uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
+    if (vk == VALUE_REAL || vk == VALUE_BOOL) {
+        const VMConstBranch& cb = VM_ConstBranchOf(lv.aux, pc);
+        double cd = VM_Get<double>(sp) - cb.k;
+        if (__builtin_expect(!std::isnan(cd), 1)) {
+            uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);
+            sp += 16;
+            joinRes = int32_t((cb.takeMask >> cstate) & 1);
+            pc = ConstantEnd(code, pc) + 4;
+            goto compare_join;
+        }
+    }
     VM_PUSH_CONSTANT_AT_PC();
 }
 L_LOCS_CMP_BR: {
