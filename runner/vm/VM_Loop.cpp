@@ -1458,18 +1458,9 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
                 goto L_DUP_K_CMP_BR;                                                                                 \
             }                                                                                                        \
         } else if (nid == VMOP_POP_GLB) {                                                                            \
-            /* a global holding a number (or nothing yet) takes z as the store would */                              \
-            start = pc;                                                                                              \
-            VM_KNOW_GLOBAL();                                                                                        \
-            if (globalObject) {                                                                                      \
-                RValue* gs;                                                                                          \
-                VM_GLOBAL_SLOT(VM_Get<int32_t>(code + pc + 4) & 0x07FFFFFF, gs);                                     \
-                if (gs && HoldsNoReference(gs->kind & kKindMask)) {                                                  \
-                    VM_PutReal(reinterpret_cast<uint8_t*>(gs), (z));                                                 \
-                    pc += 8;                                                                                         \
-                    VM_NEXT_KEEP();                                                                                  \
-                }                                                                                                    \
-            }                                                                                                        \
+            /* a global store: one copy for every result (chain_global) */                                           \
+            chainZ = (z);                                                                                            \
+            goto chain_global;                                                                                       \
         }                                                                                                            \
         sp -= 16;                                                                                                    \
         VM_PutReal(sp, (z));                                                                                         \
@@ -2971,6 +2962,26 @@ L_K_ARITH: {
 arith_chain:
     // An arithmetic result made without its instruction's own step, pc at the instruction after it.
     VM_ARITH_RESULT(chainZ, pc);
+chain_global: {
+    // An arithmetic result (chainZ) stored next into a global: a global holding a number (or
+    // nothing yet) takes it as the store would; otherwise it is pushed for the store's own step.
+    // (Out of the result's macro: the scope's call that may find the global would otherwise have
+    // every copy of the macro keep its values across a call.)
+    start = pc;
+    VM_KNOW_GLOBAL();
+    if (globalObject) {
+        RValue* gs;
+        VM_GLOBAL_SLOT(VM_Get<int32_t>(code + pc + 4) & 0x07FFFFFF, gs);
+        if (gs && HoldsNoReference(gs->kind & kKindMask)) {
+            VM_PutReal(reinterpret_cast<uint8_t*>(gs), chainZ);
+            pc += 8;
+            VM_NEXT_KEEP();
+        }
+    }
+    sp -= 16;
+    VM_PutReal(sp, chainZ);
+    VM_NEXT();
+}
 L_LOC_ARITH_K: {
     // pushloc.v x; constant; arithmetic .T.v over a real local: the real result pushed.
     VM_STEP(8);
