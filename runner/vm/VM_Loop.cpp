@@ -581,7 +581,9 @@ inline bool IsRealBitWord(uint32_t w)
 // 0x0D sub) and the bit ones (0x0E..0x10, 0x13, 0x14); false when the handler must decide.
 // The four plain operations are tested one by one before the rest: a jump table costs each step
 // more instructions than the tests it replaces.
-__attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double y, double* z)
+// (wholeY: y is an int32 constant, pushi.e or push.i, whole by its form: a mod goes straight to
+// the integer remainder for a whole x, without testing y.)
+__attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double y, double* z, bool wholeY = false)
 {
     if (__builtin_expect(op == 0x0C, 1)) {
         *z = x + y;
@@ -596,7 +598,7 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
         return true;
     }
     // mod (common in game code: cycles, parity, wrapping) before the table jump of the rest.
-    if (op == 0x0B) return ModReals(x, y, z);
+    if (op == 0x0B) return (wholeY && ModRealByInt(x, int32_t(y), z)) || ModReals(x, y, z);
     switch (op) {
     case 0x09: *z = x / y; return true;
     case 0x0A: return RemReals(x, y, z);
@@ -1472,7 +1474,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     do {                                                                                                             \
         int32_t at;                                                                                                  \
         double k = ConstantAt(code, pc, &at), z;                                                                     \
-        if (RealOp(uint32_t(code[at + 3]), (x), k, &z)) {                                                            \
+        if (RealOp(uint32_t(code[at + 3]), (x), k, &z, at - pc < 12)) {                                              \
             start = at;                                                                                              \
             VM_ARITH_RESULT(z, at + 4);                                                                              \
         }                                                                                                            \

@@ -222,6 +222,7 @@ TEST_F(VMInstr, ErrorTexts)
         {".locals 1\npushloc.v q\npushi.e 2\nset.i.v lt\nbt x\nx:\n", "local variable q(%q) not set before reading it."},
         // An arithmetic result handed on to a constant operation that fails: the handler reports it.
         {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 1\nadd.i.v\npushi.e 0\nmod.i.v\n", "DoMod :: Divide by zero"},
+        {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 0\nmod.i.v\n", "DoMod :: Divide by zero"},
         // A statement of bit operations whose rem or mod fails, or whose local is undefined or unset.
         {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 3\nand.i.v\npushi.e 0\nrem.i.v\npop.v.v local.x\n", "DoRem :: Divide by zero"},
         {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 3\nor.i.v\npushi.e 0\nmod.i.v\npop.v.v local.x\n", "DoMod :: Divide by zero"},
@@ -273,6 +274,17 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.d -0.0\nconv.d.v\npushi.e 3\nmod.i.v\nret.v", VALUE_REAL, -0.0, nullptr},
         {"push.d 7\nconv.d.v\npush.d 2.5\nconv.d.v\nmod.v.v\nret.v", VALUE_REAL, 2, nullptr},
         {"push.b true\nconv.b.v\npushi.e 2\nmod.i.v\nret.v", VALUE_REAL, 1, nullptr},
+        // A local's mod by an int32 constant (pushi.e, push.i) takes the integer remainder for a whole
+        // local straight away: the same results, fmod's for the rest (beyond int32, fractions, NaN).
+        {"push.d -6\npop.v.d local.x\npushloc.v x\npushi.e 3\nmod.i.v\nret.v", VALUE_REAL, -0.0, nullptr},
+        {"push.d -7\npop.v.d local.x\npushloc.v x\npush.i 3\nmod.i.v\nret.v", VALUE_REAL, -1, nullptr},
+        {"push.d 7\npop.v.d local.x\npushloc.v x\npushi.e -3\nmod.i.v\nret.v", VALUE_REAL, 1, nullptr},
+        {"push.d 7.5\npop.v.d local.x\npushloc.v x\npushi.e -2\nmod.i.v\nret.v", VALUE_REAL, 1.5, nullptr},
+        {"push.d 6000000000\npop.v.d local.x\npushloc.v x\npush.i 7\nmod.i.v\nret.v", VALUE_REAL, 6000000000.0 - 7.0 * 857142857.0,
+         nullptr},
+        {"push.d -2147483648\npop.v.d local.x\npushloc.v x\npush.i -2147483648\nmod.i.v\nret.v", VALUE_REAL, -0.0, nullptr},
+        {"push.d 0\npush.d 0\ndiv.d.d\npop.v.d local.x\npushloc.v x\npushi.e 3\nmod.i.v\nret.v", VALUE_REAL, NAN, nullptr},
+        {"push.d 7\npop.v.d local.x\npushloc.v x\npush.d 2.5\nmod.d.v\nret.v", VALUE_REAL, 2, nullptr},
         {"push.i 7\npush.i 3\nmod.i.i\nconv.i.v\nret.v", VALUE_REAL, 1, nullptr},
         {"push.d 7.5\npush.i 2\nmod.i.d\nconv.d.v\nret.v", VALUE_REAL, 1.5, nullptr},
         // Divisors of power-of-two size take masks instead of a division: the same signs and zeros.
