@@ -293,8 +293,10 @@ static int32_t ConstPushLength(const uint8_t* code, int32_t size, int32_t at, ui
     return len;
 }
 // Whether a numeric constant at `at` is compared (set.T.v, T its type) and the compare decides a
-// bt or bf right after it: the three a VMConstBranch stands for. *c gets the decoded record.
-static bool ConstBranchAt(const uint8_t* code, int32_t size, int32_t at, VMConstBranch* c)
+// bt or bf right after it: the three a VMConstBranch stands for. With `joined`, also the compare
+// followed by b to a bt or bf (a joined record, see kVMConstBranchJoined). *c gets the decoded
+// record.
+static bool ConstBranchAt(const uint8_t* code, int32_t size, int32_t at, VMConstBranch* c, bool joined = false)
 {
     uint32_t t = 0;
     int32_t cl = ConstPushLength(code, size, at, &t);
@@ -304,6 +306,25 @@ static bool ConstBranchAt(const uint8_t* code, int32_t size, int32_t at, VMConst
     memcpy(&sw, code + at + cl, 4);
     memcpy(&bw, code + at + cl + 4, 4);
     if ((sw >> 24) != 0x15 || ((sw >> 16) & 15) != t || ((sw >> 20) & 15) != 5) return false;
+    // The states the comparison holds in (one nibble per kind: 1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6 gt).
+    const uint32_t holds = uint32_t(0x4561320ull >> (((sw >> 8) & 15) * 4)) & 7;
+    if (joined && (bw >> 24) == 0xB6 && VM_InstrLength(bw) == 4) {
+        const int64_t j = int64_t(at + cl + 4) + int64_t(VM_BranchOffset(bw)) * 4;
+        uint32_t jw = 0;
+        if (j < 0 || j + 4 > size || (j & 3) != 0) return false;
+        memcpy(&jw, code + j, 4);
+        if (((jw >> 24) != 0xB7 && (jw >> 24) != 0xB8) || VM_InstrLength(jw) != 4) return false;
+        if (cl == 4) c->k = double(int16_t(cw & 0xFFFF));
+        else if (cl == 8) {
+            int32_t n;
+            memcpy(&n, code + at + 4, 4);
+            c->k = double(n);
+        } else memcpy(&c->k, code + at + 4, 8);
+        c->branchAt = at + cl + 4;
+        c->target = int32_t(j);
+        c->takeMask = holds | kVMConstBranchJoined;
+        return true;
+    }
     if ((bw >> 24) != 0xB7 && (bw >> 24) != 0xB8) return false;
     if (cl == 4) c->k = double(int16_t(cw & 0xFFFF));
     else if (cl == 8) {
@@ -313,9 +334,7 @@ static bool ConstBranchAt(const uint8_t* code, int32_t size, int32_t at, VMConst
     } else memcpy(&c->k, code + at + 4, 8);
     c->branchAt = at + cl + 4;
     c->target = int32_t(int64_t(c->branchAt) + int64_t(VM_BranchOffset(bw)) * 4);
-    // The states the comparison holds in (one nibble per kind: 1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6 gt),
-    // turned into those the branch is taken in.
-    uint32_t holds = uint32_t(0x4561320ull >> (((sw >> 8) & 15) * 4)) & 7;
+    // The states the comparison holds in, turned into those the branch is taken in.
     c->takeMask = (bw >> 24) == 0xB7 ? holds : ~holds & 7;
     return true;
 }
@@ -679,7 +698,7 @@ bool VMBuffer::Prepare()
         memcpy(&w, b->code + o, 4);
         VMConstBranch c;
         VMExprStep e;
-        if (constBranchCount < int32_t(kVMNoAux) && ConstBranchAt(b->code, b->size, o, &c)) ++constBranchCount;
+        if (constBranchCount < int32_t(kVMNoAux) && ConstBranchAt(b->code, b->size, o, &c, true)) ++constBranchCount;
         if (exprCount < int32_t(kVMNoAux) && ExprStepAt(b->code, b->size, o, &e, o == after)) {
             ++exprCount;
             after = e.storeAt + 8;
@@ -772,7 +791,7 @@ bool VMBuffer::Prepare()
     for (int32_t o = 0, k = 0; o < b->size && k < constBranchCount;) {
         uint32_t w;
         memcpy(&w, b->code + o, 4);
-        if (aux[o >> 2] == kVMNoAux && ConstBranchAt(b->code, b->size, o, &b->constBranches[k]))
+        if (aux[o >> 2] == kVMNoAux && ConstBranchAt(b->code, b->size, o, &b->constBranches[k], true))
             aux[o >> 2] = uint16_t(constBranchCount - k++);
         o += VM_InstrLength(w);
     }
@@ -889,11 +908,14 @@ bool VMBuffer::Prepare()
         uint32_t op = wordAt(at) >> 24;
         return IsRealOpWord(wordAt(at)) && typed(at, op, t1);
     };
-    // A constant compare deciding a branch that preparation decoded (see VMConstBranch).
-    auto branchRecord = [&](int32_t at) {
+    // A constant compare deciding a branch that preparation decoded (see VMConstBranch), with the
+    // bt or bf right after it; joined: the last test of a && or || (see kVMConstBranchJoined).
+    auto anyBranchRecord = [&](int32_t at, bool joined) {
         uint32_t t;
-        return ConstPushLength(b->code, b->size, at, &t) > 0 && aux[at >> 2] != kVMNoAux;
+        return ConstPushLength(b->code, b->size, at, &t) > 0 && aux[at >> 2] != kVMNoAux &&
+               ((VM_ConstBranchOf(aux, at).takeMask & kVMConstBranchJoined) != 0) == joined;
     };
+    auto branchRecord = [&](int32_t at) { return anyBranchRecord(at, false); };
     for (int32_t o = 0; o < b->size;) {
         uint32_t w = wordAt(o);
         int32_t len = VM_InstrLength(w);
@@ -941,6 +963,8 @@ bool VMBuffer::Prepare()
                 f = VMOP_CONST_POPLOC;
             else if (branchRecord(o))
                 f = VMOP_K_CMP_BR;
+            else if (anyBranchRecord(o, true))
+                f = VMOP_K_CMP_JOIN;
             else if (isPushLoc(o + cl) && o + cl + 12 <= b->size && IsRealOpWord(wordAt(o + cl + 8)) &&
                      ((wordAt(o + cl + 8) >> 16) & 15) == 5 && ((wordAt(o + cl + 8) >> 20) & 15) == ct &&
                      !(ct == 2 && ((wordAt(o + cl + 8) >> 24) == 0x0A || (wordAt(o + cl + 8) >> 24) >= 0x13)))

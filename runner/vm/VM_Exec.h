@@ -53,12 +53,18 @@ inline int32_t VM_InstrLength(uint32_t word) { return 4 + ((word & 0x40000000u) 
 // A numeric constant compared with the value below it, the compare deciding the branch right after
 // it (constant; set.T.v cmp; bt/bf), decoded once by preparation for the steps that run the three
 // together: they then read no instruction word of the three.
+//
+// A joined compare (kVMConstBranchJoined in takeMask) is the last test of a && or || instead:
+// constant; set.T.v cmp; b J, with bt/bf at J, which the other operand's path reaches too. Its
+// branchAt is the b, its target J, and its takeMask the states the comparison holds in: the step
+// takes the b with the comparison's result, and the test at J decides with it (compare_join).
 struct VMConstBranch {
     double k;          // the constant as a real
     int32_t branchAt;  // byte offset of the bt/bf
     int32_t target;    // byte offset a taken branch goes to
     uint32_t takeMask; // bit s set: taken in state s of the difference (0 within the tolerance, 1 below, 2 above)
 };
+constexpr uint32_t kVMConstBranchJoined = 8;
 
 // A switch over numbers whose case tests (dup.v 0; constant; set.T.v; bt or bf, each taken only on
 // equality) name whole constants: while the comparison tolerance is below 1 a whole value equals a

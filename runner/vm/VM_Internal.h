@@ -137,6 +137,7 @@ enum VMFastOp : uint8_t {
     VMOP_ARGL_ARITH,     // push.v argumentN; push.v argumentM; add/sub/mul/div/rem/mod.v.v
     VMOP_ARG_LOC_ARITH,  // push.v argumentN; pushloc.v x; add/sub/mul/div/rem/mod.v.v
     VMOP_LOC_ARG_ARITH,  // pushloc.v x; push.v argumentN; add/sub/mul/div/rem/mod.v.v
+    VMOP_K_CMP_JOIN,     // constant; set.T.v cmp; b J with bt/bf at J: the last test of a && or ||
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

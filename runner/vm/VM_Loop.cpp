@@ -581,7 +581,9 @@ inline bool IsRealBitWord(uint32_t w)
 // 0x0D sub) and the bit ones (0x0E..0x10, 0x13, 0x14); false when the handler must decide.
 // The four plain operations are tested one by one before the rest: a jump table costs each step
 // more instructions than the tests it replaces.
-__attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double y, double* z)
+// (wholeY: y is an int32 constant, pushi.e or push.i, whole by its form: a mod goes straight to
+// the integer remainder for a whole x, without testing y.)
+__attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double y, double* z, bool wholeY = false)
 {
     if (__builtin_expect(op == 0x0C, 1)) {
         *z = x + y;
@@ -596,7 +598,7 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
         return true;
     }
     // mod (common in game code: cycles, parity, wrapping) before the table jump of the rest.
-    if (op == 0x0B) return ModReals(x, y, z);
+    if (op == 0x0B) return (wholeY && ModRealByInt(x, int32_t(y), z)) || ModReals(x, y, z);
     switch (op) {
     case 0x09: *z = x / y; return true;
     case 0x0A: return RemReals(x, y, z);
@@ -1118,7 +1120,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_POP_ELEM,
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
-        &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH,
+        &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1223,6 +1225,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // macro runs.
 // The offsets go on from the code words as before (the constant's length decided by predicted
 // jumps): taken from the record, each step's next offset would wait for two loads in a row.
+// (Joined records, kVMConstBranchJoined, are K_CMP_JOIN's alone.)
 #define VM_CONST_BRANCH(at, x, pop)                                                                                  \
     do {                                                                                                             \
         const VMConstBranch& cb = VM_ConstBranchOf(lv.aux, (at));                                                    \
@@ -1457,18 +1460,9 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
                 goto L_DUP_K_CMP_BR;                                                                                 \
             }                                                                                                        \
         } else if (nid == VMOP_POP_GLB) {                                                                            \
-            /* a global holding a number (or nothing yet) takes z as the store would */                              \
-            start = pc;                                                                                              \
-            VM_KNOW_GLOBAL();                                                                                        \
-            if (globalObject) {                                                                                      \
-                RValue* gs;                                                                                          \
-                VM_GLOBAL_SLOT(VM_Get<int32_t>(code + pc + 4) & 0x07FFFFFF, gs);                                     \
-                if (gs && HoldsNoReference(gs->kind & kKindMask)) {                                                  \
-                    VM_PutReal(reinterpret_cast<uint8_t*>(gs), (z));                                                 \
-                    pc += 8;                                                                                         \
-                    VM_NEXT_KEEP();                                                                                  \
-                }                                                                                                    \
-            }                                                                                                        \
+            /* a global store: one copy for every result (chain_global) */                                           \
+            chainZ = (z);                                                                                            \
+            goto chain_global;                                                                                       \
         }                                                                                                            \
         sp -= 16;                                                                                                    \
         VM_PutReal(sp, (z));                                                                                         \
@@ -1480,7 +1474,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     do {                                                                                                             \
         int32_t at;                                                                                                  \
         double k = ConstantAt(code, pc, &at), z;                                                                     \
-        if (RealOp(uint32_t(code[at + 3]), (x), k, &z)) {                                                            \
+        if (RealOp(uint32_t(code[at + 3]), (x), k, &z, at - pc < 12)) {                                              \
             start = at;                                                                                              \
             VM_ARITH_RESULT(z, at + 4);                                                                              \
         }                                                                                                            \
@@ -1641,6 +1635,7 @@ next: __attribute__((unused));
     case VMOP_ARGL_ARITH: goto L_ARGL_ARITH;
     case VMOP_ARG_LOC_ARITH: goto L_ARG_LOC_ARITH;
     case VMOP_LOC_ARG_ARITH: goto L_LOC_ARG_ARITH;
+    case VMOP_K_CMP_JOIN: goto L_K_CMP_JOIN;
     default: goto L_GENERIC;
     }
 
@@ -2860,6 +2855,25 @@ L_K_CMP_BR: {
     if (vk == VALUE_REAL || vk == VALUE_BOOL) VM_CONST_BRANCH(pc, VM_Get<double>(sp), 16);
     VM_PUSH_CONSTANT_AT_PC();
 }
+L_K_CMP_JOIN: {
+    // constant; set.T.v cmp; b J with bt or bf at J (the last test of a && or ||, J where the other
+    // operand's result meets it) with a real (or bool) value on top: the comparison's result goes
+    // over the b to the test at J without the constant or the bool item (compare_join). Anything
+    // else, NaN included, pushes the constant on its own.
+    uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
+    if (vk == VALUE_REAL || vk == VALUE_BOOL) {
+        const VMConstBranch& cb = VM_ConstBranchOf(lv.aux, pc);
+        double cd = VM_Get<double>(sp) - cb.k;
+        if (__builtin_expect(!std::isnan(cd), 1)) {
+            uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);
+            sp += 16;
+            joinRes = int32_t((cb.takeMask >> cstate) & 1);
+            pc = ConstantEnd(code, pc) + 4;
+            goto compare_join;
+        }
+    }
+    VM_PUSH_CONSTANT_AT_PC();
+}
 L_LOCS_CMP_BR: {
     // pushloc.v x; push.s k; set.s.v eq/ne; bt/bf over a string local: compared with the constant
     // where it lies (no reference taken or dropped). Otherwise one by one.
@@ -2950,6 +2964,26 @@ L_K_ARITH: {
 arith_chain:
     // An arithmetic result made without its instruction's own step, pc at the instruction after it.
     VM_ARITH_RESULT(chainZ, pc);
+chain_global: {
+    // An arithmetic result (chainZ) stored next into a global: a global holding a number (or
+    // nothing yet) takes it as the store would; otherwise it is pushed for the store's own step.
+    // (Out of the result's macro: the scope's call that may find the global would otherwise have
+    // every copy of the macro keep its values across a call.)
+    start = pc;
+    VM_KNOW_GLOBAL();
+    if (globalObject) {
+        RValue* gs;
+        VM_GLOBAL_SLOT(VM_Get<int32_t>(code + pc + 4) & 0x07FFFFFF, gs);
+        if (gs && HoldsNoReference(gs->kind & kKindMask)) {
+            VM_PutReal(reinterpret_cast<uint8_t*>(gs), chainZ);
+            pc += 8;
+            VM_NEXT_KEEP();
+        }
+    }
+    sp -= 16;
+    VM_PutReal(sp, chainZ);
+    VM_NEXT();
+}
 L_LOC_ARITH_K: {
     // pushloc.v x; constant; arithmetic .T.v over a real local: the real result pushed.
     VM_STEP(8);

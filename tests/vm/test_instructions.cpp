@@ -222,6 +222,7 @@ TEST_F(VMInstr, ErrorTexts)
         {".locals 1\npushloc.v q\npushi.e 2\nset.i.v lt\nbt x\nx:\n", "local variable q(%q) not set before reading it."},
         // An arithmetic result handed on to a constant operation that fails: the handler reports it.
         {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 1\nadd.i.v\npushi.e 0\nmod.i.v\n", "DoMod :: Divide by zero"},
+        {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 0\nmod.i.v\n", "DoMod :: Divide by zero"},
         // A statement of bit operations whose rem or mod fails, or whose local is undefined or unset.
         {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 3\nand.i.v\npushi.e 0\nrem.i.v\npop.v.v local.x\n", "DoRem :: Divide by zero"},
         {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 3\nor.i.v\npushi.e 0\nmod.i.v\npop.v.v local.x\n", "DoMod :: Divide by zero"},
@@ -273,6 +274,17 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.d -0.0\nconv.d.v\npushi.e 3\nmod.i.v\nret.v", VALUE_REAL, -0.0, nullptr},
         {"push.d 7\nconv.d.v\npush.d 2.5\nconv.d.v\nmod.v.v\nret.v", VALUE_REAL, 2, nullptr},
         {"push.b true\nconv.b.v\npushi.e 2\nmod.i.v\nret.v", VALUE_REAL, 1, nullptr},
+        // A local's mod by an int32 constant (pushi.e, push.i) takes the integer remainder for a whole
+        // local straight away: the same results, fmod's for the rest (beyond int32, fractions, NaN).
+        {"push.d -6\npop.v.d local.x\npushloc.v x\npushi.e 3\nmod.i.v\nret.v", VALUE_REAL, -0.0, nullptr},
+        {"push.d -7\npop.v.d local.x\npushloc.v x\npush.i 3\nmod.i.v\nret.v", VALUE_REAL, -1, nullptr},
+        {"push.d 7\npop.v.d local.x\npushloc.v x\npushi.e -3\nmod.i.v\nret.v", VALUE_REAL, 1, nullptr},
+        {"push.d 7.5\npop.v.d local.x\npushloc.v x\npushi.e -2\nmod.i.v\nret.v", VALUE_REAL, 1.5, nullptr},
+        {"push.d 6000000000\npop.v.d local.x\npushloc.v x\npush.i 7\nmod.i.v\nret.v", VALUE_REAL, 6000000000.0 - 7.0 * 857142857.0,
+         nullptr},
+        {"push.d -2147483648\npop.v.d local.x\npushloc.v x\npush.i -2147483648\nmod.i.v\nret.v", VALUE_REAL, -0.0, nullptr},
+        {"push.d 0\npush.d 0\ndiv.d.d\npop.v.d local.x\npushloc.v x\npushi.e 3\nmod.i.v\nret.v", VALUE_REAL, NAN, nullptr},
+        {"push.d 7\npop.v.d local.x\npushloc.v x\npush.d 2.5\nmod.d.v\nret.v", VALUE_REAL, 2, nullptr},
         {"push.i 7\npush.i 3\nmod.i.i\nconv.i.v\nret.v", VALUE_REAL, 1, nullptr},
         {"push.d 7.5\npush.i 2\nmod.i.d\nconv.d.v\nret.v", VALUE_REAL, 1.5, nullptr},
         // Divisors of power-of-two size take masks instead of a division: the same signs and zeros.
@@ -1774,22 +1786,24 @@ TEST_F(VMInstr, ArgumentAndLocalArithmetic)
     }
 }
 
-// `a > 5 || b op k` as a compiler emits it: the second comparison's result jumps to the join
-// where the first arm's constant meets it, and one test there decides. The second comparison
-// over an int32, a real value, a double and a string constant; b a real, NaN (the general
-// compare's false), a string and undefined; the join testing with bf, with bt, or taking the
-// result as a value.
+// `a > 5 || b op k` and `a > 5 && b op k` as a compiler emits them: the second comparison's
+// result jumps to the join where the first arm's constant meets it, and one test there decides.
+// The second comparison over an int32, a real value, a double and a string constant; b a real,
+// NaN (the general compare's false), a bool, a string and undefined; the join testing with bf,
+// with bt, or taking the result as a value.
 TEST_F(VMInstr, ComparisonResultsCarriedToAJoin)
 {
     struct Second {
         const char* code; // compares b (the local on top) with its constant
         bool isString;
+        bool atLeastOne; // b >= 1 (else b < 0)
     };
     const Second seconds[] = {
-        {"pushi.e 0\nset.i.v lt", false},
-        {"push.d 0\nconv.d.v\nset.v.v lt", false},
-        {"push.d 0\nset.d.v lt", false},
-        {"push.s \"s\"\nset.s.v eq", true},
+        {"pushi.e 0\nset.i.v lt", false, false},
+        {"push.d 0\nconv.d.v\nset.v.v lt", false, false},
+        {"push.d 0\nset.d.v lt", false, false},
+        {"push.i 1\nset.i.v ge", false, true},
+        {"push.s \"s\"\nset.s.v eq", true, false},
     };
     struct B {
         const char* code;
@@ -1801,28 +1815,32 @@ TEST_F(VMInstr, ComparisonResultsCarriedToAJoin)
         {"push.d -1\npop.v.d local.b", -1, nullptr, false},
         {"push.d 1\npop.v.d local.b", 1, nullptr, false},
         {"push.d 0\npush.d 0\ndiv.d.d\npop.v.d local.b", NAN, nullptr, false},
+        {"push.b true\nconv.b.v\npop.v.v local.b", 1, nullptr, false},
+        {"push.b false\nconv.b.v\npop.v.v local.b", 0, nullptr, false},
         {"push.s \"s\"\npop.v.s local.b", 0, "s", false},
         {"push.s \"t\"\npop.v.s local.b", 0, "t", false},
         {"push.v arguments.argument0\npop.v.v local.b", 0, nullptr, true},
     };
     const char* joins[] = {"bf no\npushi.e 1\nconv.i.v\nret.v\nno:\npushi.e 0\nconv.i.v\nret.v",
                            "bt yes\npushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v", "conv.b.v\nret.v"};
-    for (double a : {3.0, 6.0}) {
-        for (const Second& second : seconds) {
-            for (const B& b : bs) {
-                // Order comparisons of a string with a number, and string equality with a
-                // number, are the handler's errors or rules: only the shapes the program means.
-                if (second.isString != (b.s != nullptr || b.undefinedValue)) continue;
-                bool secondHolds = second.isString ? b.s && std::string(b.s) == "s" : b.x < 0;
-                bool expect = a > 5 || secondHolds;
-                for (int j = 0; j < 3; ++j) {
-                    char code[1024];
-                    snprintf(code, sizeof code,
-                             "push.d %g\npop.v.d local.a\n%s\npushloc.v a\npushi.e 5\nset.i.v gt\nbt first\npushloc.v b\n%s\nb join\n"
-                             "first:\npush.e 1\njoin:\n%s",
-                             a, b.code, second.code, joins[j]);
-                    SCOPED_TRACE(code);
-                    Check({code, j == 2 ? VALUE_BOOL : VALUE_REAL, expect ? 1.0 : 0.0, nullptr});
+    for (bool both : {false, true}) {
+        for (double a : {3.0, 6.0}) {
+            for (const Second& second : seconds) {
+                for (const B& b : bs) {
+                    // Order comparisons of a string with a number, and string equality with a
+                    // number, are the handler's errors or rules: only the shapes the program means.
+                    if (second.isString != (b.s != nullptr || b.undefinedValue)) continue;
+                    bool secondHolds = second.isString ? b.s && std::string(b.s) == "s" : second.atLeastOne ? b.x >= 1 : b.x < 0;
+                    bool expect = both ? a > 5 && secondHolds : a > 5 || secondHolds;
+                    for (int j = 0; j < 3; ++j) {
+                        char code[1024];
+                        snprintf(code, sizeof code,
+                                 "push.d %g\npop.v.d local.a\n%s\npushloc.v a\npushi.e 5\nset.i.v gt\n%s first\npushloc.v b\n%s\n"
+                                 "b join\nfirst:\npush.e %d\njoin:\n%s",
+                                 a, b.code, both ? "bf" : "bt", second.code, both ? 0 : 1, joins[j]);
+                        SCOPED_TRACE(code);
+                        Check({code, j == 2 ? VALUE_BOOL : VALUE_REAL, expect ? 1.0 : 0.0, nullptr});
+                    }
                 }
             }
         }
