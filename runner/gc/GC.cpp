@@ -32,6 +32,12 @@ constexpr int32_t kSlideSurvivorLimit = 16384;
 // The steps an unforced marking, and then its sweep, take at most past what allocation meanwhile
 // asks of them: each step does at least this share of the collection's work.
 constexpr int32_t kCollectionSpan = 16;
+// A sweep step goes on past its kCollectionSpan share up to this share of the sweep while it has
+// taken no more than kSweepCapBudgets budgets (SweepStep).
+constexpr int32_t kSweepQuickSpan = 6;
+constexpr int32_t kSweepCapBudgets = 4;
+// Objects a marking that waits for the thread may leave queued whatever its pace (RunCollector).
+constexpr size_t kMarkWaitQueueFloor = 512;
 // Automatic steps the collector rests for at most between collections (GCState::pausePercent).
 constexpr int32_t kPauseStepsMax = 30;
 
@@ -234,6 +240,7 @@ void GC_Init()
     s.dilutionEnded = false;
     s.allocatedSinceCollection = s.pauseSteps = 0;
     s.markCount = 0;
+    s.markAwaitingThread = false;
     s.compactNewBits.clear();
     s.compactPromoteBelow = 0;
     s.epoch = 1;
@@ -713,6 +720,7 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
         DropMarkWork(s);
         s.phase = 1;
         s.markCount = 0;
+        s.markAwaitingThread = false;
         s.markLimitGeneration = g;
         s.generations[g].rememberedSet->ForEach([](ObjectSet::Entry& e) { GC_QueueForMark(static_cast<KZObjectBase*>(e.key), true); });
     } else if (s.markBits.size() < words) {
@@ -751,6 +759,17 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     // the pools for the arrays made during marking instead of after it (the marking frames would
     // take fresh blocks for all of them). Unforced only: a forced collection waits below anyway.
     if (!forced && ThreadActive() && !GC_ThreadBusy() && GC_HoldersParked()) GC_PublishBatch(false);
+    // Marking is over but for what was queued since, and the thread is still freeing the last
+    // sweep: marking the frame's new objects at every step while it waits made each of those
+    // frames a collector frame for no progress. They wait in the queue instead, up to about two
+    // steps' worth (or a few hundred, which cost next to nothing to mark later), and are marked
+    // together once the thread is free or the bound is reached.
+    if (!forced && s.markAwaitingThread && ThreadActive() && (GC_ThreadBusy() || GC_HandOverWaiting()) &&
+        s.markQueue.size() - s.markResume < std::max<size_t>(2 * size_t(minBatch), kMarkWaitQueueFloor)) {
+        GC_PublishBatch(false);
+        G.traversal_time += Now() - start;
+        return;
+    }
     if (!DrainQueue(forced, minBatch, deadline)) {
         G.traversal_time += Now() - start;
         return;
@@ -761,6 +780,7 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
         // deleted by the first batch after their own): unforced, a step that finds the thread busy
         // or a batch still waiting hands it over and marks on at the next step.
         if (!forced && (GC_ThreadBusy() || GC_HandOverWaiting())) {
+            s.markAwaitingThread = true;
             GC_PublishBatch(false);
             G.traversal_time += Now() - start;
             return;
@@ -1051,6 +1071,13 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
     // collection, so the next one started with a larger heap still, and the heap settled at many
     // times the live objects, its garbage held back from the pools for dozens of frames.
     int32_t minObjects = std::max(2 * s.allocationPace, s.sweepStartCount / kCollectionSpan), done = 0;
+    // Past that floor a step goes on to a larger share while it stays cheap: the fewer frames a
+    // sweep takes, the more frames between collections have no collector work at all, and a sweep
+    // over entries already in memory frees thousands of objects in a fraction of the frame. The
+    // larger share asks only for the budget's deadline; the floor is held to a few budgets more,
+    // so a step that meets cold entries or fresh pages stays as short as before.
+    const int32_t quickObjects = std::max(minObjects, s.sweepStartCount / kSweepQuickSpan);
+    const int64_t capDeadline = start + kSweepCapBudgets * s.gc_target_frame_time;
     // The counts stay in registers, and the plain structs handed over are gathered here and
     // appended to the hand-over list together (before any other object is, so the list keeps the
     // table's order).
@@ -1099,7 +1126,10 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
         ++i;
         if (!unlimited && ++sinceCheck >= 256) {
             sinceCheck = 0;
-            if (done >= minObjects && Now() > deadline) break;
+            if (done >= minObjects) {
+                const int64_t now = Now();
+                if (now > capDeadline || (done >= quickObjects && now > deadline)) break;
+            }
         }
     }
     flush();

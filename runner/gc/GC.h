@@ -225,6 +225,10 @@ struct GCState {
     bool keepDisposeFlags = false;
     int32_t markCount = 0;
     int32_t markYoungestChild = kGCGenerations; // youngest generation queued by the object being marked
+    // An unforced marking has emptied its queue but waits for the thread to finish the last
+    // sweep's batches: its next steps leave the objects queued meanwhile (the frames' new ones)
+    // until the thread is free or they are about two steps' worth.
+    bool markAwaitingThread = false;
     // The sweep (phase 3) may run over several steps.
     bool sweepForced = false;
     bool sweepHandOver = false;

@@ -843,6 +843,55 @@ TEST_F(GCTest, IncrementalCollectionOfALargeHeapEndsWithinABoundedNumberOfSteps)
     EXPECT_EQ(g_GC.table.count, liveCount) << "the garbage made after the forced collection was not all freed";
 }
 
+// A sweep step goes past its floor share (a sixteenth of the sweep) to a sixth while it has used no
+// more than a few budgets: a sweep over cheap entries ends in a few steps, so most frames between
+// collections have no collector work. A step that is slow (here: a clock that jumps past every
+// deadline) stops at the floor, as before. The clock is the collector's own (GCServices), stepped
+// at each reading, so the counts do not depend on the host's speed.
+TEST_F(GCTest, SweepStepGoesPastItsFloorShareOnlyWhileItStaysWithinItsBudgets)
+{
+    static int64_t clockNow = 0, clockStep = 0;
+    int64_t (*const realClock)() = g_GCServices.microseconds;
+    g_GCServices.microseconds = [] { return clockNow += clockStep; };
+    g_GC.gc_target_frame_time = 1000; // deadline 500 us, cap 4,000 us
+    constexpr int kLive = 20000;
+    KZObjectBase* head = NewStruct();
+    SetObj(global, "head", head);
+    KZObjectBase* tail = head;
+    for (int i = 1; i < kLive; ++i) {
+        KZObjectBase* o = NewStruct();
+        SetObj(tail, "next", o);
+        tail = o;
+    }
+    GC_Collect(0);
+    const int32_t liveCount = g_GC.table.count;
+    struct Case {
+        int64_t microsecondsPerReading;
+        int minSteps, maxSteps;
+    };
+    // 60 us a reading: past the deadline some checks after the floor, far from the cap, so each
+    // step stops at the sixth. 10 ms a reading: past the cap at the first check after the floor.
+    for (const Case& c : {Case{60, 4, 7}, Case{10000, 12, 20}}) {
+        clockStep = c.microsecondsPerReading;
+        for (int i = 0; i < kLive; ++i) (void)NewStruct(); // garbage, as many as the live ones
+        int steps = 0, sweepSteps = 0;
+        do {
+            g_GC.allocatedSinceStep = 0; // no allocation pace: the shares alone decide
+            const bool sweeping = g_GC.phase == 3;
+            GC_Collect(-1);
+            if (sweeping || g_GC.phase == 3) ++sweepSteps;
+            ++steps;
+        } while (g_GC.phase != 0 && steps < 100000);
+        EXPECT_EQ(g_GC.phase, 0);
+        EXPECT_GE(sweepSteps, c.minSteps) << c.microsecondsPerReading << " us a reading";
+        EXPECT_LE(sweepSteps, c.maxSteps) << c.microsecondsPerReading << " us a reading";
+        EXPECT_TRUE(Alive(head));
+        EXPECT_TRUE(Alive(tail));
+        EXPECT_EQ(g_GC.table.count, liveCount) << "the garbage was not all freed";
+    }
+    g_GCServices.microseconds = realClock;
+}
+
 // Between automatic collections the collector rests until as many objects as the last one marked
 // have been made (or for a bounded number of steps when nothing is made): garbage made meanwhile
 // waits, and is freed by the collection that follows.

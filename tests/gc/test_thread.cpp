@@ -1,5 +1,6 @@
 #include "GCTestSupport.h"
 #include "runner/gc/HolderPool.h"
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <set>
@@ -15,7 +16,60 @@ void WaitForBatches(int32_t atLeast)
 {
     for (int i = 0; i < 5000 && GC_BatchesDone() < atLeast; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
+
+// An object whose freeing on the collector's thread waits until the test lets it go (10 s at most):
+// the batch that frees it keeps the thread busy for as long as the test needs.
+std::atomic<bool> g_releaseBlocker{false};
+class ThreadBlocker : public KZObjectBase {
+public:
+    ThreadBlocker() : KZObjectBase(0, VALUE_UNSET)
+    {
+        objectKind = OBJECT_KIND_KEYFRAME; // not a plain struct: freed by the sweep's last batch
+        GC_RegisterObject(this);
+    }
+    void FreeDeferred(bool recycleMap, GCDeferredFreeList* list) override
+    {
+        for (int i = 0; i < 10000 && !g_releaseBlocker.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        FreeMembers(recycleMap, list);
+        delete this;
+    }
+};
 } // namespace
+
+// A marking that has emptied its queue while the thread still frees the last sweep waits for it;
+// meanwhile its steps leave what was queued since (an object made and stored into a marked one)
+// in the queue instead of marking it step by step. Once the thread is free the object is marked
+// and the collection goes on and keeps it.
+TEST_F(GCThreadTest, MarkingThatWaitsForTheThreadLeavesWhatWasQueuedSinceUntilTheThreadIsFree)
+{
+    g_releaseBlocker = false;
+    g_GC.gc_target_frame_time = 1000000;
+    KZObjectBase* keep = NewStruct();
+    SetObj(global, "keep", keep);
+    (void)new ThreadBlocker(); // garbage
+    GC_Collect(-1); // a whole collection: its sweep's last batch frees the blocker
+    ASSERT_EQ(g_GC.phase, 0);
+    ASSERT_TRUE(GC_ThreadBusy());
+    GC_Collect(-1); // the next one marks everything it reaches, then finds the thread busy
+    ASSERT_EQ(g_GC.phase, 1);
+    ASSERT_EQ(keep->markEpoch, g_GC.epoch);
+    KZObjectBase* late = NewStruct();
+    SetObj(keep, "late", late); // into a marked object: queued by the barrier
+    ASSERT_TRUE(late->flags & kObjFlagQueued);
+    for (int step = 0; step < 3; ++step) {
+        GC_Collect(-1);
+        EXPECT_EQ(g_GC.phase, 1);
+        EXPECT_NE(late->markEpoch, g_GC.epoch) << "marked at step " << step << " while the thread was busy";
+        EXPECT_TRUE(late->flags & kObjFlagQueued);
+    }
+    g_releaseBlocker = true;
+    for (int k = 0; k < 5000 && GC_ThreadBusy(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(GC_ThreadBusy());
+    for (int steps = 0; g_GC.phase != 0 && steps < 1000; ++steps) GC_Collect(-1);
+    EXPECT_EQ(g_GC.phase, 0);
+    EXPECT_TRUE(Alive(late));
+    EXPECT_EQ(GetObj(keep, "late"), late);
+}
 
 TEST_F(GCThreadTest, ThreadFreesHandedOverObjectsAndStructsReturnToTheirPool)
 {
