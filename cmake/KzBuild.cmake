@@ -51,6 +51,22 @@ endif()
 if(KZ_SANITIZE OR KZ_TSAN)
   add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
 endif()
+# KZ_SHARED_RUNTIME: the test executables link the runtime (libkzruntime.so) and the game's units
+# (libkzgame.so) as shared libraries instead of a static copy each (kz_shared_runtime and
+# kz_link_tests_shared below). A sanitizer build has about 110 of them, and linking the whole
+# instrumented runtime into each took about 2.6 CPU-s; the shared libraries are linked once. The
+# programs the tests start (runner, game, showcase, the tools) stay static: a shared runtime's
+# relative relocations are applied at every process start. Only for the sanitizer builds, which
+# only run tests; the areas then compile as position-independent code.
+if((KZ_SANITIZE OR KZ_TSAN) AND NOT KZ_FUZZ)
+  set(kz_shared_default ON)
+else()
+  set(kz_shared_default OFF)
+endif()
+option(KZ_SHARED_RUNTIME "Tests link the runtime and the game as shared libraries" ${kz_shared_default})
+if(KZ_SHARED_RUNTIME)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+endif()
 if(KZ_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KZ_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
@@ -173,7 +189,7 @@ function(kz_area target)
       set(alone)
       foreach(src ${found})
         file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
-        if(src MATCHES "\\.cpp$" AND NOT rel IN_LIST KZ_UNITY_ALONE)
+        if(src MATCHES "\\.cpp$" AND NOT rel IN_LIST KZ_UNITY_ALONE AND NOT rel IN_LIST KZ_PROGRAM_SOURCES)
           list(APPEND cpp ${src})
         else()
           list(APPEND alone ${src})
@@ -195,6 +211,9 @@ function(kz_area target)
     target_include_directories(${target} INTERFACE ${KZ_ROOT})
   endif()
   set_property(GLOBAL APPEND PROPERTY KZ_AREAS ${target})
+  # <target>_outside: the libraries outside the runtime that the area links, filled in by
+  # kz_shared_runtime; made here, where those libraries' imported targets are seen.
+  add_library(${target}_outside INTERFACE)
 endfunction()
 
 # kz_precompile(<target> <header>...): parse the given headers once for the whole target (a
@@ -247,4 +266,102 @@ function(kz_link_group target scope)
   if(plain)
     target_link_libraries(${target} ${scope} ${plain})
   endif()
+endfunction()
+
+# ---- Shared runtime for the tests (KZ_SHARED_RUNTIME) ----
+
+# Runtime sources that belong to each program rather than to the shared runtime (they compile alone,
+# outside the unity batches): the memory manager defines the program's global operator new and
+# delete, which replace the standard ones only from the executable itself (the sanitizer's library
+# is searched before any other shared library, so a definition in libkzruntime.so would never be
+# used). Each test executable links this object; the shared runtime takes the manager from it.
+set(KZ_PROGRAM_SOURCES runner/platform/MemoryManager.cpp)
+
+# kz_shared_runtime(<area>...): kzruntime_shared (libkzruntime.so) holds every object of the given
+# runtime areas but KZ_PROGRAM_SOURCES', kzgame_shared (libkzgame.so) every object of game_units: a
+# test may reach any part, and each object's static initialisers run as in a program. Each links the
+# libraries outside the runtime that its areas link (SDL, json-c ...: <area>_outside), publicly, for
+# the tests that call them too. game_units stops linking the runtime's static group, or the game's
+# library would take a second copy of the runtime's objects; the static game program links that
+# group on its own.
+function(kz_shared_runtime)
+  set(areas ${ARGN})
+  set(objects)
+  foreach(lib ${areas} game_units)
+    get_target_property(deps ${lib} LINK_LIBRARIES)
+    set(outside)
+    foreach(dep ${deps})
+      if(dep AND NOT dep STREQUAL "kz_runtime" AND NOT dep IN_LIST areas AND NOT dep STREQUAL "game_units")
+        list(APPEND outside ${dep})
+      endif()
+    endforeach()
+    set_property(TARGET ${lib}_outside PROPERTY INTERFACE_LINK_LIBRARIES ${outside})
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY" AND NOT lib STREQUAL "game_units")
+      list(APPEND objects "$<TARGET_OBJECTS:${lib}>")
+    endif()
+  endforeach()
+  set(runtime_outside)
+  foreach(lib ${areas})
+    list(APPEND runtime_outside ${lib}_outside)
+  endforeach()
+  foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(deps game_units ${prop})
+    list(REMOVE_ITEM deps kz_runtime)
+    list(APPEND deps ${runtime_outside})
+    set_property(TARGET game_units PROPERTY ${prop} ${deps})
+  endforeach()
+  set(program)
+  foreach(src ${KZ_PROGRAM_SOURCES})
+    get_filename_component(name ${src} NAME)
+    string(REPLACE "." "\\." name ${name})
+    list(APPEND program ${name})
+  endforeach()
+  list(JOIN program "|" program)
+  set(program "/(${program})\\.o$")
+  add_library(kzruntime_shared SHARED "$<FILTER:${objects},EXCLUDE,${program}>")
+  target_link_libraries(kzruntime_shared PUBLIC ${runtime_outside})
+  target_include_directories(kzruntime_shared INTERFACE ${KZ_ROOT})
+  add_library(kz_program_objects INTERFACE)
+  target_sources(kz_program_objects INTERFACE "$<FILTER:${objects},INCLUDE,${program}>")
+  add_library(kzgame_shared SHARED "$<TARGET_OBJECTS:game_units>")
+  target_link_libraries(kzgame_shared PUBLIC kzruntime_shared game_units_outside)
+  set_target_properties(kzruntime_shared kzgame_shared PROPERTIES LINKER_LANGUAGE CXX
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+  set_target_properties(kzruntime_shared PROPERTIES OUTPUT_NAME kzruntime)
+  set_target_properties(kzgame_shared PROPERTIES OUTPUT_NAME kzgame)
+endfunction()
+
+# kz_link_tests_shared(<folder>): every executable defined in the folder or below it links the
+# shared libraries in place of the static runtime and game (their build RPATH finds them in the
+# build tree), and the program's own runtime objects (KZ_PROGRAM_SOURCES). The shared libraries
+# come first on its link line, so the static libraries that still name the runtime (kzrec, the data
+# tools) take none of its objects: the linker finds those symbols already defined.
+function(kz_link_tests_shared dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    if(NOT libs)
+      continue()
+    endif()
+    set(shared)
+    if("game_units" IN_LIST libs)
+      list(APPEND shared kzgame_shared)
+    endif()
+    if("kz_runtime" IN_LIST libs OR shared)
+      list(APPEND shared kzruntime_shared kz_program_objects)
+    endif()
+    if(shared)
+      list(REMOVE_ITEM libs kz_runtime game_units)
+      set_property(TARGET ${target} PROPERTY LINK_LIBRARIES ${shared} ${libs})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    kz_link_tests_shared(${sub})
+  endforeach()
 endfunction()

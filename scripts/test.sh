@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the plain build, then (unless KZ_QUICK=1) the sanitizer build with
-# the fuzz targets' corpus replay, and the ThreadSanitizer suites. Each build has its own folder
-# under build*/.
+# Builds and runs every test, each ctest entry once: the plain (optimised) build, then (unless
+# KZ_QUICK=1) the sanitizer build with the fuzz targets' corpus replay, and the ThreadSanitizer
+# suites. Each build has its own folder under build*/.
+# What runs where:
+# - plain phase: builds the runner, the game, the demos, the tools and the benchmarks (compiled and
+#   linked only), and runs the game's last-frame pictures (ctest label game, game_playthrough_pictures
+#   among them): hundreds of frames each on the software renderer, which only an optimised build
+#   draws in reasonable time. The unit-test executables are not built there (KZ_UNIT_TESTS=OFF).
+# - sanitizer phase: every other entry (the unit-test suites, the demos' frames, the play-through on
+#   the null device, the fuzz corpus replays), under AddressSanitizer + UndefinedBehaviorSanitizer,
+#   which see faults an optimised run hides. Each suite ran in both phases before: once is enough.
+# - ThreadSanitizer phase: the suites with threaded stress tests, once more under that sanitizer.
+# With KZ_QUICK=1 the plain build builds and runs every entry (no sanitizer phase).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -38,21 +48,27 @@ phase "plain build"
 # Each link uses one thread (KZ_LINK_THREADS, in every phase): ninja runs several links at once,
 # and lld's default of a thread per core cost a test executable's link about twice the CPU time
 # (0.6 CPU-s against 1.0 to 1.4 here, 2.6 against 3.6 to 3.9 in the sanitizer build).
+# Without the sanitizer phase (KZ_QUICK=1) the plain build holds every test; otherwise only what the
+# pictures need (KZ_UNIT_TESTS=OFF: no unit-test executable, every other entry disabled here).
+unit_tests=OFF
+if [ "${KZ_QUICK:-0}" = "1" ]; then unit_tests=ON; fi
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_UNITY_BATCH=8 -DKZ_TEST_PER_CASE=OFF \
-  -DKZ_BENCH_UNOPTIMISED=ON -DKZ_LINK_THREADS=1 \
+  -DKZ_BENCH_UNOPTIMISED=ON -DKZ_LINK_THREADS=1 -DKZ_UNIT_TESTS=$unit_tests \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build "$root/build" -j "$jobs"
 phase "plain tests"
-# The null-device play-through (game_playthrough) runs in the sanitizer phase, with the same checks;
-# here the same recording is played on the GL device by game_playthrough_pictures. With KZ_QUICK=1
-# (no sanitizer phase) it runs here.
-plain_exclude=()
-if [ "${KZ_QUICK:-0}" != "1" ]; then plain_exclude=(-E '^game_playthrough$'); fi
-ctest --test-dir "$root/build" -j "$jobs" --timeout 600 "${plain_exclude[@]}"
+# The game's pictures (label game; game_playthrough_pictures plays the play-through's recording on
+# the GL device). The null-device play-through (game_playthrough) runs in the sanitizer phase, with
+# the same checks. With KZ_QUICK=1 (no sanitizer phase) every entry runs here, that one too.
+plain_select=(-L '^game$')
+if [ "${KZ_QUICK:-0}" = "1" ]; then plain_select=(); fi
+ctest --test-dir "$root/build" -j "$jobs" --timeout 600 "${plain_select[@]}"
 
 if [ "${KZ_QUICK:-0}" != "1" ]; then
   # Line tables only (-g1): reports still name file and line, while objects are a quarter smaller
-  # and the ~110 links of this build (each executable holds the whole runtime) get much cheaper.
+  # and links get much cheaper. The ~110 test executables link the runtime and the game as two
+  # shared libraries (KZ_SHARED_RUNTIME, on by default in the sanitizer builds) instead of a static
+  # copy each; the programs they start (runner, game) stay static.
   # Unoptimised (-O0), assertions on. This build also holds the fuzz targets, each linked with a
   # corpus-replay main: their fuzz_<name>_replay tests (label fuzz) run every saved input under
   # both sanitizers. Each test executable runs as one ctest entry here (tests/CMakeLists.txt,
@@ -62,9 +78,10 @@ if [ "${KZ_QUICK:-0}" != "1" ]; then
     -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
   cmake --build "$root/build-asan" -j "$jobs"
   phase "AddressSanitizer + UndefinedBehaviorSanitizer tests"
-  # The game's last-frame pictures (label game) are left to the plain phase: each plays hundreds of
-  # frames on the software renderer, two to four minutes of CPU apiece unoptimised, while the game's
-  # code itself runs here through its in-process suite (test_game) and the play-through.
+  # Every entry but the game's last-frame pictures (label game), which the plain phase runs: each
+  # plays hundreds of frames on the software renderer, two to four minutes of CPU apiece
+  # unoptimised, while the game's code itself runs here through its in-process suite (test_game)
+  # and the play-through.
   ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" -j "$jobs" --timeout 900 -LE '^game$'
 
