@@ -18,6 +18,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # KZ_JOBS caps the parallel compiles and tests on a shared machine (default: every core).
 jobs=${KZ_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1
+# Mesa's software renderer (llvmpipe) draws every test's GL frames on the test's own thread: ctest
+# already runs a test per job, and llvmpipe's rasteriser threads cost about a fifth more CPU for the
+# same pictures (a game picture entry: 45 CPU-s with its threads, 36 without).
+export LP_NUM_THREADS=0
 # CI builds in a fresh clone each time: let ccache match objects across clone folders.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 # phase <name>: close the running phase with the CPU time its commands used (user+sys of finished
