@@ -308,30 +308,29 @@ static bool ConstBranchAt(const uint8_t* code, int32_t size, int32_t at, VMConst
     if ((sw >> 24) != 0x15 || ((sw >> 16) & 15) != t || ((sw >> 20) & 15) != 5) return false;
     // The states the comparison holds in (one nibble per kind: 1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6 gt).
     const uint32_t holds = uint32_t(0x4561320ull >> (((sw >> 8) & 15) * 4)) & 7;
-    if (joined && (bw >> 24) == 0xB6 && VM_InstrLength(bw) == 4) {
-        const int64_t j = int64_t(at + cl + 4) + int64_t(VM_BranchOffset(bw)) * 4;
-        uint32_t jw = 0;
-        if (j < 0 || j + 4 > size || (j & 3) != 0) return false;
-        memcpy(&jw, code + j, 4);
-        if (((jw >> 24) != 0xB7 && (jw >> 24) != 0xB8) || VM_InstrLength(jw) != 4) return false;
+    // The constant, from the short operand, the 32-bit word or the double after the instruction word.
+    auto readConstant = [&] {
         if (cl == 4) c->k = double(int16_t(cw & 0xFFFF));
         else if (cl == 8) {
             int32_t n;
             memcpy(&n, code + at + 4, 4);
             c->k = double(n);
         } else memcpy(&c->k, code + at + 4, 8);
+    };
+    if (joined && (bw >> 24) == 0xB6 && VM_InstrLength(bw) == 4) {
+        const int64_t j = int64_t(at + cl + 4) + int64_t(VM_BranchOffset(bw)) * 4;
+        uint32_t jw = 0;
+        if (j < 0 || j + 4 > size || (j & 3) != 0) return false;
+        memcpy(&jw, code + j, 4);
+        if (((jw >> 24) != 0xB7 && (jw >> 24) != 0xB8) || VM_InstrLength(jw) != 4) return false;
+        readConstant();
         c->branchAt = at + cl + 4;
         c->target = int32_t(j);
         c->takeMask = holds | kVMConstBranchJoined;
         return true;
     }
     if ((bw >> 24) != 0xB7 && (bw >> 24) != 0xB8) return false;
-    if (cl == 4) c->k = double(int16_t(cw & 0xFFFF));
-    else if (cl == 8) {
-        int32_t n;
-        memcpy(&n, code + at + 4, 4);
-        c->k = double(n);
-    } else memcpy(&c->k, code + at + 4, 8);
+    readConstant();
     c->branchAt = at + cl + 4;
     c->target = int32_t(int64_t(c->branchAt) + int64_t(VM_BranchOffset(bw)) * 4);
     // The states the comparison holds in, turned into those the branch is taken in.
