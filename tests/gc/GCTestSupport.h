@@ -94,6 +94,22 @@ protected:
         if (object) RValue_InitObject(&v, object);
         container->AddSlotValue(Slot(name), &v, 7);
     }
+    // A chain of `length` structs held by the global object as "head", each the "next" of the one
+    // before; with `garbageBetween`, an unreachable struct is made after each link. Gives the tail.
+    KZObjectBase* LiveChainInGlobal(int length, bool garbageBetween, KZObjectBase** head = nullptr)
+    {
+        KZObjectBase* first = NewStruct();
+        SetObj(global, "head", first);
+        KZObjectBase* tail = first;
+        for (int i = 1; i < length; ++i) {
+            KZObjectBase* o = NewStruct();
+            SetObj(tail, "next", o);
+            tail = o;
+            if (garbageBetween) (void)NewStruct();
+        }
+        if (head) *head = first;
+        return tail;
+    }
     static KZObjectBase* GetObj(KZObjectBase* container, const char* name)
     {
         RValue* b = container->FindMapVar(Slot(name));

@@ -812,15 +812,8 @@ TEST_F(GCTest, IncrementalCollectionOfALargeHeapEndsWithinABoundedNumberOfSteps)
 {
     g_GC.gc_target_frame_time = 0;
     constexpr int kLive = 20000;
-    KZObjectBase* head = NewStruct();
-    SetObj(global, "head", head);
-    KZObjectBase* tail = head;
-    for (int i = 1; i < kLive; ++i) {
-        KZObjectBase* o = NewStruct();
-        SetObj(tail, "next", o);
-        tail = o;
-        (void)NewStruct(); // garbage between the live ones
-    }
+    KZObjectBase* head = nullptr;
+    KZObjectBase* tail = LiveChainInGlobal(kLive, true, &head); // garbage between the live ones
     // Each collection's pace comes from what the last one of its generation marked: the first one
     // runs to its end however long it takes, the second is measured.
     auto collect = [] {
@@ -855,14 +848,8 @@ TEST_F(GCTest, SweepStepGoesPastItsFloorShareOnlyWhileItStaysWithinItsBudgets)
     g_GCServices.microseconds = [] { return clockNow += clockStep; };
     g_GC.gc_target_frame_time = 1000; // deadline 500 us, cap 4,000 us
     constexpr int kLive = 20000;
-    KZObjectBase* head = NewStruct();
-    SetObj(global, "head", head);
-    KZObjectBase* tail = head;
-    for (int i = 1; i < kLive; ++i) {
-        KZObjectBase* o = NewStruct();
-        SetObj(tail, "next", o);
-        tail = o;
-    }
+    KZObjectBase* head = nullptr;
+    KZObjectBase* tail = LiveChainInGlobal(kLive, false, &head);
     GC_Collect(0);
     const int32_t liveCount = g_GC.table.count;
     struct Case {
