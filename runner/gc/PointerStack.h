@@ -27,15 +27,11 @@ struct PointerStack {
         const int32_t room = RoomBelow();
         if (room == 0) {
             block = items = static_cast<T**>(KZ_REALLOC(block, sizeof(T*) * uint64_t(grown)));
+            capacity = grown;
         } else {
             // Only the items move: the room below holds nothing yet.
-            T** fresh = static_cast<T**>(KZ_ALLOC(sizeof(T*) * (uint64_t(room) + uint64_t(grown))));
-            if (count) std::memcpy(fresh + room, items, sizeof(T*) * size_t(count));
-            KZ_FREE(block);
-            block = fresh;
-            items = fresh + room;
+            MoveToFresh(room, int64_t(room) + grown);
         }
-        capacity = grown;
     }
     void Push(T* item)
     {
@@ -58,12 +54,7 @@ struct PointerStack {
         more = more > 256 ? more : 256;
         const int32_t total = RoomBelow() + capacity;
         if (total < room + more) {
-            KZ_FREE(block);
-            int32_t grown = 256;
-            while (grown < room + more) grown *= 2;
-            block = static_cast<T**>(KZ_ALLOC(sizeof(T*) * uint64_t(grown)));
-            items = block + room;
-            capacity = grown - room;
+            MoveToFresh(room, Doubled(int64_t(room) + more));
             return;
         }
         items = block + room;
@@ -76,15 +67,7 @@ struct PointerStack {
     {
         if (room <= RoomBelow()) return false;
         spare = spare > 0 ? spare : 0;
-        const int64_t want = int64_t(room) + count + spare;
-        int64_t total = 256;
-        while (total < want) total *= 2;
-        T** fresh = static_cast<T**>(KZ_ALLOC(sizeof(T*) * uint64_t(total)));
-        if (count) std::memcpy(fresh + room, items, sizeof(T*) * size_t(count));
-        KZ_FREE(block);
-        block = fresh;
-        items = fresh + room;
-        capacity = int32_t(total - room);
+        MoveToFresh(room, Doubled(int64_t(room) + count + spare));
         return true;
     }
     // above's items go on top of this stack's, in order (as PushMany(above.items, above.count)),
@@ -114,5 +97,30 @@ struct PointerStack {
     {
         KZ_FREE(block);
         *this = {};
+    }
+
+private:
+    // The first power of two from 256 that holds `want` entries.
+    static int64_t Doubled(int64_t want)
+    {
+        int64_t total = 256;
+        while (total < want) total *= 2;
+        return total;
+    }
+    // The items moved to storage of `total` entries, above `room` free ones. An empty stack gives
+    // its old storage back first (the allocator may hand the same block out again); one holding
+    // items after they are copied.
+    void MoveToFresh(int32_t room, int64_t total)
+    {
+        if (count == 0) {
+            KZ_FREE(block);
+            block = nullptr;
+        }
+        T** fresh = static_cast<T**>(KZ_ALLOC(sizeof(T*) * uint64_t(total)));
+        if (count) std::memcpy(fresh + room, items, sizeof(T*) * size_t(count));
+        KZ_FREE(block);
+        block = fresh;
+        items = fresh + room;
+        capacity = int32_t(total - room);
     }
 };
