@@ -747,10 +747,11 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     }
     // Marking also keeps pace with allocation: at least as many entries as objects were made
     // since the last step, so a collection finishes while the heap grows at a steady rate. Objects
-    // made while marking are queued at birth, so a step of that many entries alone only keeps up
-    // with them: a share of what the last collection of this generation marked comes on top, and
-    // marking ends within about kCollectionSpan steps whatever the budget lets the deadline add.
-    // (A marking that drags on holds every frame's garbage back from the pools meanwhile.)
+    // made while marking are queued at birth (but for literals of plain values, marked then), so a
+    // step of that many entries alone may only keep up with them: a share of what the last
+    // collection of this generation marked comes on top, and marking ends within about
+    // kCollectionSpan steps whatever the budget lets the deadline add. (A marking that drags on
+    // holds every frame's garbage back from the pools meanwhile.)
     minBatch = std::max(minBatch, s.allocationPace + G.objects_touched / kCollectionSpan);
     s.lastLiveCount = s.table.count;
 
