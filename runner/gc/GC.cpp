@@ -40,6 +40,9 @@ constexpr int32_t kSweepCapBudgets = 4;
 constexpr size_t kMarkWaitQueueFloor = 512;
 // Automatic steps the collector rests for at most between collections (GCState::pausePercent).
 constexpr int32_t kPauseStepsMax = 30;
+// Steps of allocation at the last step's pace that the pools must hold for a resting step to leave
+// the thread's finished batch unmerged (GC_Collect).
+constexpr int32_t kMergeWaitSteps = 4;
 
 GCServices g_GCServices = {DefaultMicroseconds, DefaultFps, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -747,10 +750,11 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     }
     // Marking also keeps pace with allocation: at least as many entries as objects were made
     // since the last step, so a collection finishes while the heap grows at a steady rate. Objects
-    // made while marking are queued at birth, so a step of that many entries alone only keeps up
-    // with them: a share of what the last collection of this generation marked comes on top, and
-    // marking ends within about kCollectionSpan steps whatever the budget lets the deadline add.
-    // (A marking that drags on holds every frame's garbage back from the pools meanwhile.)
+    // made while marking are queued at birth (but for literals of plain values, marked then), so a
+    // step of that many entries alone may only keep up with them: a share of what the last
+    // collection of this generation marked comes on top, and marking ends within about
+    // kCollectionSpan steps whatever the budget lets the deadline add. (A marking that drags on
+    // holds every frame's garbage back from the pools meanwhile.)
     minBatch = std::max(minBatch, s.allocationPace + G.objects_touched / kCollectionSpan);
     s.lastLiveCount = s.table.count;
 
@@ -1193,14 +1197,6 @@ void GC_Collect(int32_t generation)
     s.allocatedSinceStep = 0;
     s.statsValid = false;
     s.lastSweepTime = s.lastCompactTime = 0;
-    // Take back what the thread has finished as soon as it is done, so freed structs return to
-    // their pools for the next frame, and hand over what a sweep step left waiting.
-    if (GC_ThreadRunning() && !GC_ThreadBusy()) {
-        GC_MergeFreed();
-        if (GC_HandOverWaiting()) GC_PublishBatch(false);
-    }
-    GC_WakeThreadForPages();
-    if (!s.gc_enable && !s.collectRequested) return;
     // The pause between automatic collections: a collection marks about the live objects, so one
     // started only once as many objects again have been made costs a bounded amount of marking per
     // object made, where starting the next one at once marked the whole live heap again for every
@@ -1208,9 +1204,24 @@ void GC_Collect(int32_t generation)
     // no collector work at all; the garbage of the pause waits in the table meanwhile, a heap of
     // about twice the live objects at most. The steps' cap keeps a heap that no longer allocates
     // collecting now and then (weak references, dispose methods).
-    s.allocatedSinceCollection += s.allocationPace;
-    if (s.phase == 0 && generation < 0 && !s.collectRequested && s.pauseSteps < kPauseStepsMax &&
-        int64_t(s.allocatedSinceCollection) * 100 < int64_t(s.pausePercent) * s.markCount) {
+    const bool stepping = s.gc_enable || s.collectRequested;
+    if (stepping) s.allocatedSinceCollection += s.allocationPace;
+    const bool rests = stepping && s.phase == 0 && generation < 0 && !s.collectRequested && s.pauseSteps < kPauseStepsMax &&
+                       int64_t(s.allocatedSinceCollection) * 100 < int64_t(s.pausePercent) * s.markCount;
+    // Take back what the thread has finished as soon as it is done, so freed structs return to
+    // their pools for the next frame, and hand over what a sweep step left waiting. A step that
+    // rests leaves a finished batch with the thread while the pools still hold kMergeWaitSteps
+    // steps' worth of allocation: the merge copies the pools' storage (tens of microseconds for a
+    // pool of a hundred thousand), which would make a frame with no collector work one with some.
+    if (GC_ThreadRunning() && !GC_ThreadBusy()) {
+        const bool wait = rests && !GC_HandOverWaiting() &&
+                          GC_MergeCanWait(int32_t(std::min<int64_t>(int64_t(kMergeWaitSteps) * std::max(s.allocationPace, 64), INT32_MAX / 2)));
+        if (!wait) GC_MergeFreed();
+        if (GC_HandOverWaiting()) GC_PublishBatch(false);
+    }
+    GC_WakeThreadForPages();
+    if (!stepping) return;
+    if (rests) {
         s.pauseSteps++;
         return;
     }

@@ -412,7 +412,17 @@ inline __attribute__((always_inline)) void GC_RegisterObjectInline(KZObjectBase*
         // marker reaches it is traced then, including references its maker put in without the
         // barrier (copies, literals built before it was handed out); later stores into it pass
         // the barrier, as for any marked object.
-        GC_QueueForMark(object, true);
+        // One registered already flagged as holding no member reference (a literal of plain values,
+        // its members written first) has nothing to trace but its prototype: it is marked here,
+        // while it is in the cache, instead of waiting in the queue for a later step to fetch it.
+        if (!(object->flags & kObjFlagNoRefs)) {
+            GC_QueueForMark(object, true);
+            return;
+        }
+        if (word < s.markBits.size()) s.markBits[word] |= bit;
+        object->markEpoch = s.epoch;
+        s.markCount++;
+        GC_QueueForMark(object->prototype, false);
     } else if (phase == 3) {
         // Sweeping: marking is over, so everything the object can come to hold is marked or new
         // itself; marking it keeps it from the sweep. One ahead of the cursor is one more entry the

@@ -1013,12 +1013,27 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
 namespace {
 // The identity's fields, then its prototype through the barrier's own first test: outside marking
 // and a promotion pass, a struct no older than its prototype (the usual case) needs nothing.
-[[gnu::always_inline]] inline void GiveIdentity(KZObjectBase* o, const StructIdentity& identity)
+[[gnu::always_inline]] inline void SetIdentity(KZObjectBase* o, const StructIdentity& identity)
 {
     o->prototype = identity.prototype;
     o->className = identity.className;
     o->getHook = identity.getHook;
-    if (GC_BarrierPhase() || o->generation > identity.prototype->generation) GC_WriteBarrier(o, identity.prototype);
+}
+// The prototype is traced apart from the members (marking queues it whatever the struct holds), so
+// its store leaves the flag that says the members hold no reference as it was: cleared, the next
+// marking would walk the new struct's map and boxes for nothing.
+[[gnu::always_inline]] inline void PrototypeBarrier(KZObjectBase* o, KZObjectBase* prototype)
+{
+    if (GC_BarrierPhase() || o->generation > prototype->generation) {
+        const uint32_t noRefs = o->flags & kObjFlagNoRefs;
+        GC_WriteBarrier(o, prototype);
+        o->flags |= noRefs;
+    }
+}
+[[gnu::always_inline]] inline void GiveIdentity(KZObjectBase* o, const StructIdentity& identity)
+{
+    SetIdentity(o, identity);
+    PrototypeBarrier(o, identity.prototype);
 }
 } // namespace
 
@@ -1041,10 +1056,13 @@ KZObjectBase* KZObjectBase_AllocLiteral(int32_t numSlots, LiteralLayout& layout,
             o->objectKind = OBJECT_KIND_STRUCT;
             o->flags = kObjFlagExtensible;
             Runner_CheckMainThread(kGCThreadAllocationWarning);
-            GC_RegisterObjectInline(o);
+            // Members and prototype go in before the struct is registered: a collection that is
+            // marking then knows whether the struct holds a reference (see GC_RegisterObjectInline).
             const uint32_t kinds = WriteLaidOut(map, layout, count, memberFlags, [pairs](int32_t i) { return &pairs[2 * i + 1]; });
             NoteLiteralKinds(o, kinds, true); // the map was empty
-            GiveIdentity(o, identity);
+            SetIdentity(o, identity);
+            GC_RegisterObjectInline(o);
+            PrototypeBarrier(o, identity.prototype);
             return o;
         }
     }

@@ -536,6 +536,27 @@ int32_t GC_PendingHandOver()
     GCThreadState& t = Thread();
     return (GC_ThreadBusy() ? t.handedCount : int32_t(t.handOver.size())) + int32_t(t.filling.size() + t.held.size());
 }
+bool GC_MergeCanWait(int32_t objects)
+{
+    const GCThreadState& t = Thread();
+    if (GC_ThreadBusy()) return false;
+    bool any = false;
+    for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) {
+        if (t.returned[k].count == 0) continue;
+        if (KZObjectBase_PoolCount(k) < objects) return false;
+        any = true;
+    }
+    if (t.returnedHolders.count > 0) {
+        if (HolderPool_Count() < objects) return false;
+        any = true;
+    }
+    if (t.list.boxes.count > 0) {
+        if (VarPool_FastFreeCount() < 2 * int64_t(objects)) return false;
+        any = true;
+    }
+    // Released values and parked holders wait with the batch; nothing else in it is owed.
+    return any;
+}
 int32_t GC_BatchesDone() { return Thread().done.load(std::memory_order_acquire); }
 int32_t GC_ReturnedPoolCount(int32_t kind)
 {

@@ -101,6 +101,11 @@ bool GC_ThreadBusy();
 // handed-over objects here.
 void GC_WaitAndMerge();
 void GC_MergeFreed();
+// Whether a finished batch may stay with the thread for now: every pool it would refill (each
+// object kind's, the array holders', the value boxes') still holds at least `objects` items (boxes:
+// twice as many), so the merge, a copy of the pools' storage, can wait for a step that has
+// collector work anyway. False while the thread is busy or when it has nothing to hand back.
+bool GC_MergeCanWait(int32_t objects);
 // Objects handed over but not yet freed (tests).
 int32_t GC_PendingHandOver();
 // Batches finished by the thread since start-up.

@@ -342,6 +342,81 @@ TEST_F(GCTest, DisabledCollectorStillRunsARequestedCollection)
 // Incremental marking with a zero budget: every step stops after 32 entries. Between steps the test
 // moves a not-yet-marked object into an already-marked container and cuts its old path; the write
 // barrier must keep it alive.
+// A literal made while marking: one of plain values is marked at its making (nothing to trace but
+// its prototype), keeps its flag through the prototype's store and is not queued; one that holds a
+// reference is queued as before, and what it holds survives. A literal dropped after it was made
+// still outlives the collection under way (made after it began), as a queued one does.
+TEST_F(GCTest, LiteralOfPlainValuesMadeWhileMarkingIsMarkedAtOnceAndOneHoldingAReferenceIsQueued)
+{
+    GC_SetVerify(true);
+    g_GC.gc_target_frame_time = 0;
+    (void)LiveChainInGlobal(3000, false);
+    GC_SetAllocationGeneration(3);
+    KZObjectBase* proto = NewStruct();
+    GC_SetAllocationGeneration(0);
+    SetObj(global, "proto", proto);
+    const StructIdentity identity{proto, "Object", nullptr};
+    RValue number, text;
+    RValue_SetReal(&number, 3);
+    RValue_SetString(&text, "x");
+    // The caller names the members (count and slots); the rest of the layout is learnt.
+    LiteralLayout layout;
+    layout.count = 2;
+    layout.slots[0] = Slot("a");
+    layout.slots[1] = Slot("b");
+    auto literal = [&](const RValue& second) {
+        RValue pairs[4] = {};
+        pairs[1] = number;
+        pairs[3] = second;
+        return KZObjectBase_AllocLiteral(0, layout, pairs, 2, 7, identity);
+    };
+    // The first literal is built the general way and leaves its layout; two such structs freed
+    // with their maps are what the next two literals reuse, laid out.
+    KZObjectBase* learnt[2] = {literal(text), literal(text)};
+    ASSERT_NE(layout.capacity, 0);
+    // Garbage when the collection starts, until the literal made meanwhile holds it.
+    KZObjectBase* young = NewStruct();
+    CWeakRef* wYoung = Watch(young);
+    GC_FreeObject(learnt[1], true);
+    GC_FreeObject(learnt[0], true);
+    g_GC.allocatedSinceStep = 0;
+    GC_Collect(-1);
+    ASSERT_EQ(g_GC.phase, 1) << "a zero budget must leave marking unfinished";
+
+    KZObjectBase* pooled = KZObjectBase_PoolHead(OBJECT_KIND_STRUCT);
+    KZObjectBase* plain = literal(text);
+    ASSERT_EQ(plain, pooled) << "the laid-out way";
+    EXPECT_EQ(plain->markEpoch, g_GC.epoch);
+    EXPECT_FALSE(plain->flags & kObjFlagQueued);
+    EXPECT_TRUE(plain->flags & kObjFlagNoRefs) << "the prototype's store cleared the flag";
+    EXPECT_EQ(plain->prototype, proto);
+
+    RValue object;
+    RValue_InitObject(&object, young);
+    pooled = KZObjectBase_PoolHead(OBJECT_KIND_STRUCT);
+    KZObjectBase* holding = literal(object);
+    ASSERT_EQ(holding, pooled) << "the laid-out way";
+    EXPECT_NE(holding->markEpoch, g_GC.epoch);
+    EXPECT_TRUE(holding->flags & kObjFlagQueued);
+    EXPECT_FALSE(holding->flags & kObjFlagNoRefs);
+    SetObj(global, "holding", holding);
+    CWeakRef* wPlain = Watch(plain); // dropped: nothing holds it
+
+    for (int steps = 0; g_GC.phase != 0 && steps < 10000; ++steps) GC_Collect(-1);
+    ASSERT_EQ(g_GC.phase, 0);
+    EXPECT_TRUE(Alive(holding));
+    EXPECT_EQ(wYoung->target, young);
+    EXPECT_EQ(wPlain->target, plain) << "made during the collection: kept by it";
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+    EXPECT_EQ(GC_VerifyTable(), 0);
+    // The next collection frees the dropped literal and still keeps what the other holds.
+    GC_Collect(0);
+    EXPECT_EQ(wPlain->target, nullptr);
+    EXPECT_EQ(wYoung->target, young);
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+    RValue_Free(&text);
+}
+
 TEST_F(GCTest, IncrementalMarkingSurvivesMutationBetweenSteps)
 {
     GC_SetVerify(true);

@@ -187,6 +187,53 @@ TEST_F(GCThreadTest, StructsTheThreadFreedAreTakenBeforeOlderPooledOnes)
     EXPECT_EQ(NewStruct(), earlier);
 }
 
+// A step that rests between collections leaves the thread's finished batch unmerged while the
+// pools it refills hold a few steps' allocation; once a pool runs lower, or a step has collector
+// work, the batch is merged.
+TEST_F(GCThreadTest, RestingStepLeavesAFinishedBatchUnmergedOnlyWhileThePoolsAreStocked)
+{
+    (void)LiveChainInGlobal(200, false);
+    // Stocked pools: structs and their boxes freed on the main thread.
+    std::vector<KZObjectBase*> spare;
+    for (int i = 0; i < 600; ++i) {
+        KZObjectBase* o = NewStruct();
+        o->AddReal("v", i, 7);
+        o->AddReal("w", i, 7);
+        spare.push_back(o);
+    }
+    for (KZObjectBase* o : spare) GC_FreeObject(o, true);
+    const int n = 100;
+    for (int i = 0; i < n; ++i) NewStruct()->AddReal("v", i, 7); // garbage
+    g_GC.gc_target_frame_time = 1000000;
+    GC_Collect(-1); // a whole collection: its sweep hands the garbage to the thread
+    ASSERT_EQ(g_GC.phase, 0);
+    for (int k = 0; k < 5000 && GC_ThreadBusy(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(GC_ThreadBusy());
+    ASSERT_EQ(GC_ReturnedPoolCount(OBJECT_KIND_STRUCT), n);
+
+    g_GC.pausePercent = 100; // the next steps rest: nothing has been made since
+    const int32_t pooled = KZObjectBase_PoolCount(OBJECT_KIND_STRUCT);
+    ASSERT_GE(pooled, 400);
+    g_GC.allocatedSinceStep = 0;
+    GC_Collect(-1);
+    EXPECT_EQ(g_GC.phase, 0);
+    EXPECT_EQ(GC_ReturnedPoolCount(OBJECT_KIND_STRUCT), n) << "merged in a resting step with stocked pools";
+    EXPECT_EQ(KZObjectBase_PoolCount(OBJECT_KIND_STRUCT), pooled);
+
+    // 100 objects a step: four steps of it is more than the pool holds once most of it is taken.
+    std::vector<KZObjectBase*> taken;
+    while (KZObjectBase_PoolCount(OBJECT_KIND_STRUCT) >= 4 * 100) taken.push_back(NewStruct());
+    const int32_t left = KZObjectBase_PoolCount(OBJECT_KIND_STRUCT);
+    g_GC.allocatedSinceStep = 100;
+    g_GC.allocatedSinceCollection = 0; // still resting
+    GC_Collect(-1);
+    EXPECT_EQ(g_GC.phase, 0);
+    EXPECT_EQ(GC_ReturnedPoolCount(OBJECT_KIND_STRUCT), 0);
+    EXPECT_EQ(KZObjectBase_PoolCount(OBJECT_KIND_STRUCT), left + n);
+    EXPECT_TRUE(VarPool_CheckFreeList());
+    EXPECT_EQ(GC_VerifyTable(), 0);
+}
+
 TEST_F(GCThreadTest, UnforcedCollectionWaitsWhileTheThreadIsBusy)
 {
     for (int i = 0; i < 100; ++i) NewStruct();
