@@ -644,8 +644,13 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
     int32_t done = -1;
     const uint8_t* o;
     int64_t a, b, v, lastInt = 0;
-    double x, y, last = 0, tolerance = 0;
-    bool haveTolerance = false;
+    double x, y, last = 0;
+    // The loop test after the last statement (see X_END), taken from the program at the first
+    // turn's end (tailSlot null until then).
+    const RValue* tailSlot = nullptr;
+    double tailK = 0, below = 0, above = 0;
+    uint32_t tailStates = 0, tailJumped = 0;
+    int32_t tailInc = 0, tailBudget = 0, tailDone = 0, tailExit = 0;
 turn:
     o = p->ops[0];
     // The operands: the left one a register or the last result, the right one a register, a
@@ -788,33 +793,41 @@ X_END:
         // A loop whose body is these statements and whose test compares a real local with a
         // constant, at the bottom (a taken branch back to the first statement) or at the top (a
         // jump back to it, and the branch out not taken when the first statement follows it): the
-        // next turn runs here. The count of taken branches moves as the loop's own steps move it;
-        // when they would do more (every 4096th branch, a branch limit), or the test decides
-        // anything else (the loop's end, NaN, a local that is not a real), the loop takes over at
-        // the jump or the test.
-        done = p->doneAt[p->stores - 1];
-        if (p->tailTurn == 0 || ((g_VMBranchCount + 1) & 0xFFF) == 0 || g_VMBranchLimitOn) return done;
-        if (p->tailJump >= 0) {
-            ++g_VMBranchCount;
-            done = p->tailJump;
+        // next turn runs here. The count of taken branches moves as the loop's own steps move it
+        // (tailInc a turn: the jump and the taken branch); when they would do more (the count
+        // reaching a multiple of 4096, where the loop pumps messages, or a branch limit), or the
+        // test decides anything else (the loop's end, NaN, a local that is not a real), the loop
+        // takes over at the jump or the test. What the test reads of the program (and the
+        // tolerance, which only built-ins change, none of which this runs) is taken at the first
+        // turn's end, and so is how many branches may still be counted before that multiple
+        // (tailBudget): the turns after it pay for the test alone.
+        if (__builtin_expect(!tailSlot, 0)) {
+            done = p->doneAt[p->stores - 1];
+            if (p->tailTurn == 0 || g_VMBranchLimitOn) return done;
+            tailSlot = &slots[p->tailSlot];
+            tailK = p->tailK;
+            tailStates = p->tailStates;
+            tailJumped = p->tailJump >= 0;
+            tailInc = int32_t(tailJumped) + (p->tailTurn == 1);
+            tailBudget = 0xFFF - int32_t(g_VMBranchCount & 0xFFF);
+            tailDone = done;
+            tailExit = tailJumped ? p->tailJump : done;
+            above = Math_Epsilon;
+            below = -above;
         }
-        const RValue& s = slots[p->tailSlot];
-        double cd = s.val - p->tailK;
-        if ((s.kind & kKindMask) == VALUE_REAL && !std::isnan(cd)) {
-            // (The tolerance changes only in built-ins, which none of this runs.)
-            if (!haveTolerance) {
-                tolerance = Math_Epsilon;
-                haveTolerance = true;
-            }
-            uint32_t cstate = uint32_t(cd < -tolerance) | (uint32_t(cd > tolerance) << 1);
-            uint32_t taken = p->tailTurn == 1;
-            if (((p->tailStates >> cstate) & 1) && (!taken || ((g_VMBranchCount + 1) & 0xFFF) != 0)) {
-                g_VMBranchCount += taken;
+        if (tailBudget < tailInc) return tailDone;
+        double cd = tailSlot->val - tailK;
+        if ((tailSlot->kind & kKindMask) == VALUE_REAL && !std::isnan(cd)) {
+            uint32_t cstate = uint32_t(cd < below) | (uint32_t(cd > above) << 1);
+            if ((tailStates >> cstate) & 1) {
+                tailBudget -= tailInc;
+                g_VMBranchCount += uint32_t(tailInc);
                 done = loopAt;
                 goto turn;
             }
         }
-        return done;
+        g_VMBranchCount += tailJumped;
+        return tailExit;
     }
 #if !KZ_VM_HAVE_GOTO
     default: return done;
