@@ -152,6 +152,16 @@ struct Tolerance {
         below = -t;
     }
 };
+// The state of the difference x - k that a decoded compare's mask is indexed by (see
+// VMConstBranch::takeMask): 0 within the tolerance, 1 below it, 2 above it; kNaNState for NaN,
+// which decides nothing (the step then leaves the compare to the instructions).
+constexpr uint32_t kNaNState = 4;
+__attribute__((always_inline)) inline uint32_t DifferenceState(double x, double k, const Tolerance& e)
+{
+    double cd = x - k;
+    if (__builtin_expect(std::isnan(cd), 0)) return kNaNState;
+    return uint32_t(cd < e.below) | (uint32_t(cd > e.e) << 1);
+}
 // set.v.v over two reals at sp (right on top): 1 or 0, or -1 when the handler must decide (other
 // kinds, NaN).
 inline int32_t CompareReals(uint32_t word, double x, double y, const Tolerance& e)
@@ -648,7 +658,8 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
     // The loop test after the last statement (see X_END), taken from the program at the first
     // turn's end (tailSlot null until then).
     const RValue* tailSlot = nullptr;
-    double tailK = 0, below = 0, above = 0;
+    double tailK = 0;
+    Tolerance tolerance;
     uint32_t tailStates = 0, tailJumped = 0;
     int32_t tailInc = 0, tailBudget = 0, tailDone = 0, tailExit = 0;
 turn:
@@ -812,14 +823,12 @@ X_END:
             tailBudget = 0xFFF - int32_t(g_VMBranchCount & 0xFFF);
             tailDone = done;
             tailExit = tailJumped ? p->tailJump : done;
-            above = Math_Epsilon;
-            below = -above;
+            tolerance.Set(Math_Epsilon);
         }
         if (tailBudget < tailInc) return tailDone;
-        double cd = tailSlot->val - tailK;
-        if ((tailSlot->kind & kKindMask) == VALUE_REAL && !std::isnan(cd)) {
-            uint32_t cstate = uint32_t(cd < below) | (uint32_t(cd > above) << 1);
-            if ((tailStates >> cstate) & 1) {
+        if ((tailSlot->kind & kKindMask) == VALUE_REAL) {
+            const uint32_t cstate = DifferenceState(tailSlot->val, tailK, tolerance);
+            if (cstate != kNaNState && ((tailStates >> cstate) & 1)) {
                 tailBudget -= tailInc;
                 g_VMBranchCount += uint32_t(tailInc);
                 done = loopAt;
@@ -1239,9 +1248,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_CONST_BRANCH(at, x, pop)                                                                                  \
     do {                                                                                                             \
         const VMConstBranch& cb = VM_ConstBranchAt(lv.ids, (at));                                                    \
-        double cd = (x) - cb.k;                                                                                      \
-        if (__builtin_expect(!std::isnan(cd), 1)) {                                                                  \
-            uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);                        \
+        const uint32_t cstate = DifferenceState((x), cb.k, epsilon);                                                 \
+        if (__builtin_expect(cstate != kNaNState, 1)) {                                                              \
             sp += (pop);                                                                                             \
             start = ConstantEnd(code, (at)) + 4;                                                                     \
             pc = start + 4;                                                                                          \
@@ -2872,9 +2880,8 @@ L_K_CMP_JOIN: {
     uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
     if (vk == VALUE_REAL || vk == VALUE_BOOL) {
         const VMConstBranch& cb = VM_ConstBranchAt(lv.ids, pc);
-        double cd = VM_Get<double>(sp) - cb.k;
-        if (__builtin_expect(!std::isnan(cd), 1)) {
-            uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);
+        const uint32_t cstate = DifferenceState(VM_Get<double>(sp), cb.k, epsilon);
+        if (__builtin_expect(cstate != kNaNState, 1)) {
             sp += 16;
             joinRes = int32_t((cb.takeMask >> cstate) & 1);
             pc = ConstantEnd(code, pc) + 4;
