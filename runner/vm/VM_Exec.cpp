@@ -527,9 +527,9 @@ static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, i
             break; // (the first statement always fits)
         auto regOf = [&](uint16_t slot) {
             int32_t r = 0;
-            while (r < nLocals && p.slot[r] != slot) ++r;
+            while (r < nLocals && p.slotAt[r] != uint32_t(slot) * sizeof(RValue)) ++r;
             if (r == nLocals) {
-                p.slot[nLocals++] = slot;
+                p.slotAt[nLocals++] = uint32_t(slot) * sizeof(RValue);
                 def[r] = -1;
             }
             return r;

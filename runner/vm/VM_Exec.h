@@ -128,7 +128,7 @@ struct VMExprStep {
         double consts[kVMExprProgConsts];
         int64_t intConsts[kVMExprProgConsts];
         int32_t doneAt[kVMExprProgStores]; // by store: the offset after it
-        uint16_t slot[kVMExprProgLocals];  // by local register: its dense slot
+        uint32_t slotAt[kVMExprProgLocals]; // by local register: its dense slot's byte offset (16 a slot)
         // The loop test after the last statement (see tailBranch): its local's slot, the jump
         // before it (-1: none), and what of the test leads back to this statement: 1 its branch
         // taken, 2 not taken (0: neither, no test, or the program ends before the chain does).

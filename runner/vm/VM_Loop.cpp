@@ -750,7 +750,7 @@ turn:
 #define EX_LOAD(F)                                                                                                   \
     EX_LABEL(LOAD_##F, kVMExprLoad + (F) - 1)                                                                        \
     {                                                                                                                \
-        const RValue& s = slots[p->slot[o[1]]];                                                                      \
+        const RValue& s = *reinterpret_cast<const RValue*>(reinterpret_cast<const uint8_t*>(slots) + p->slotAt[o[1]]); \
         if ((s.kind & kKindMask) != VALUE_REAL) EX_STOP();                                                          \
         if ((F) & 1) rd[o[1]] = s.val;                                                                               \
         if ((F) & 2) ri[o[1]] = TruncToInt64(s.val);                                                                 \
@@ -762,7 +762,7 @@ turn:
 #define EX_STORE(F)                                                                                                  \
     EX_LABEL(STORE_##F, kVMExprStore + (F))                                                                          \
     {                                                                                                                \
-        RValue* ds = &slots[p->slot[o[1]]];                                                                          \
+        RValue* ds = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(slots) + p->slotAt[o[1]]);                 \
         if (!HoldsNoReference(ds->kind & kKindMask)) EX_STOP();                                                     \
         VM_PutReal(reinterpret_cast<uint8_t*>(ds), last);                                                            \
         if ((F) & 1) rd[o[1]] = last;                                                                                \
