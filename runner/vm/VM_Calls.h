@@ -97,10 +97,12 @@ void VM_CloseFrameLocals(KZObjectBase* locals);
 // Ends a frame that holds its locals in its slots (the top ones, from `slots`): their values are let
 // go of, an object made over them is closed, and the slots leave the stack. True when an object was
 // closed (a local-box cache must then forget it).
+// (Reals, the usual locals, are passed over first: one test each.)
 __attribute__((always_inline)) inline bool VM_DropFrameSlots(RValue* slots, KZObjectBase* object)
 {
+    static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
     for (RValue *v = slots, *top = g_VMFrameSlots.top; v < top; ++v)
-        if (__builtin_expect(RValue_HoldsReference(v), 0)) RValue_Free(v);
+        if (__builtin_expect((v->kind & kKindMask) != VALUE_REAL, 0) && RValue_HoldsReference(v)) RValue_Free(v);
     g_VMFrameSlots.top = slots;
     if (__builtin_expect(object != nullptr, 0)) {
         VM_CloseFrameLocals(object);

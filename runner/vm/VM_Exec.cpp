@@ -527,9 +527,9 @@ static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, i
             break; // (the first statement always fits)
         auto regOf = [&](uint16_t slot) {
             int32_t r = 0;
-            while (r < nLocals && p.slot[r] != slot) ++r;
+            while (r < nLocals && p.slotAt[r] != uint32_t(slot) * sizeof(RValue)) ++r;
             if (r == nLocals) {
-                p.slot[nLocals++] = slot;
+                p.slotAt[nLocals++] = uint32_t(slot) * sizeof(RValue);
                 def[r] = -1;
             }
             return r;
@@ -750,9 +750,13 @@ bool VMBuffer::Prepare()
     size_t exprAt = (sitesAt + 4 * size_t(siteCount) + 7) & ~size_t(7);
     size_t switchesAt = (exprAt + sizeof(VMExprStep) * size_t(exprCount) + 7) & ~size_t(7);
     size_t casesAt = switchesAt + sizeof(VMSwitchTable) * switchRuns.size();
-    size_t dispatchAt = casesAt + sizeof(VMSwitchCase) * size_t(switchEntries);
-    size_t dispatchBytes = size_t(b->size) + 4;
-    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(dispatchAt + 2 * dispatchBytes));
+    // Each id array by byte offset has the constant compares' records right below it too, and the
+    // aux entry of each word in the two bytes after the word's id (see VMBuffer::dispatch).
+    size_t branchBytes = sizeof(VMConstBranch) * size_t(constBranchCount);
+    size_t dispatchBytes = (size_t(b->size) + 4 + 7) & ~size_t(7);
+    size_t dispatchAt = ((casesAt + sizeof(VMSwitchCase) * size_t(switchEntries) + 7) & ~size_t(7)) + branchBytes;
+    size_t dispatchPlainAt = dispatchAt + dispatchBytes + branchBytes;
+    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(dispatchPlainAt + dispatchBytes));
     fast[words] = VMOP_END;
     auto* aux = reinterpret_cast<uint16_t*>(fast + auxAt);
     for (size_t i = 0; i < idBytes; ++i) aux[i] = kVMNoAux;
@@ -1088,10 +1092,16 @@ bool VMBuffer::Prepare()
     }
     // The ids by byte offset, now that they are final.
     uint8_t* dispatch = fast + dispatchAt;
-    uint8_t* dispatchPlain = dispatch + dispatchBytes;
+    uint8_t* dispatchPlain = fast + dispatchPlainAt;
     for (int32_t w = 0; w <= words; ++w) {
         dispatch[size_t(w) * 4] = fast[w];
         dispatchPlain[size_t(w) * 4] = plain[w];
+        memcpy(dispatch + size_t(w) * 4 + 2, &aux[w], 2);
+        memcpy(dispatchPlain + size_t(w) * 4 + 2, &aux[w], 2);
+    }
+    if (branchBytes) {
+        memcpy(dispatch - branchBytes, b->constBranches, branchBytes);
+        memcpy(dispatchPlain - branchBytes, b->constBranches, branchBytes);
     }
     b->dispatch = dispatch;
     b->dispatchPlain = dispatchPlain;

@@ -128,7 +128,7 @@ struct VMExprStep {
         double consts[kVMExprProgConsts];
         int64_t intConsts[kVMExprProgConsts];
         int32_t doneAt[kVMExprProgStores]; // by store: the offset after it
-        uint16_t slot[kVMExprProgLocals];  // by local register: its dense slot
+        uint32_t slotAt[kVMExprProgLocals]; // by local register: its dense slot's byte offset (16 a slot)
         // The loop test after the last statement (see tailBranch): its local's slot, the jump
         // before it (-1: none), and what of the test leads back to this statement: 1 its branch
         // taken, 2 not taken (0: neither, no test, or the program ends before the chain does).
@@ -156,8 +156,10 @@ struct VMBuffer {
     uint8_t* fastOps = nullptr;    // one dispatch id per code word plus one (see VM_Loop.cpp)
     uint8_t* fastOpsPlain = nullptr; // the same without fused steps (inside the fastOps block)
     // The same two id arrays by byte offset (inside the fastOps block): the id of the word at byte
-    // o is at [o], the bytes between unused. The loop reads these with its byte offsets as they are
-    // (no shift on every dispatch).
+    // o is at [o], that word's aux entry at [o + 2] (VM_AuxAt), and the constant compares' records
+    // lie right below each (VM_ConstBranchAt). The loop reads these with its byte offsets as they
+    // are (no shift on every dispatch), and reaches a local's slot or a record through the array
+    // it dispatches on, with no other array held.
     uint8_t* dispatch = nullptr;
     uint8_t* dispatchPlain = nullptr;
     // Per code word (inside the fastOps block): the dense slot of the local an instruction names
@@ -240,6 +242,19 @@ constexpr uint16_t kVMNoAux = 0xFFFF;
 inline const VMConstBranch& VM_ConstBranchOf(const uint16_t* aux, intptr_t at)
 {
     return reinterpret_cast<const VMConstBranch*>(aux)[-intptr_t(aux[at >> 2])];
+}
+// The aux entry of the word at byte `at`, from an id array by byte offset (VMBuffer::dispatch or
+// dispatchPlain), which holds it in the two bytes after the word's id.
+inline uint16_t VM_AuxAt(const uint8_t* ids, intptr_t at)
+{
+    uint16_t k;
+    memcpy(&k, ids + at + 2, 2);
+    return k;
+}
+// VM_ConstBranchOf through an id array by byte offset: each has the records right below it as well.
+inline const VMConstBranch& VM_ConstBranchAt(const uint8_t* ids, intptr_t at)
+{
+    return reinterpret_cast<const VMConstBranch*>(ids)[-intptr_t(VM_AuxAt(ids, at))];
 }
 constexpr int32_t kVMMaxDenseLocals = 0xFFF0;
 

@@ -152,6 +152,16 @@ struct Tolerance {
         below = -t;
     }
 };
+// The state of the difference x - k that a decoded compare's mask is indexed by (see
+// VMConstBranch::takeMask): 0 within the tolerance, 1 below it, 2 above it; kNaNState for NaN,
+// which decides nothing (the step then leaves the compare to the instructions).
+constexpr uint32_t kNaNState = 4;
+__attribute__((always_inline)) inline uint32_t DifferenceState(double x, double k, const Tolerance& e)
+{
+    double cd = x - k;
+    if (__builtin_expect(std::isnan(cd), 0)) return kNaNState;
+    return uint32_t(cd < e.below) | (uint32_t(cd > e.e) << 1);
+}
 // set.v.v over two reals at sp (right on top): 1 or 0, or -1 when the handler must decide (other
 // kinds, NaN).
 inline int32_t CompareReals(uint32_t word, double x, double y, const Tolerance& e)
@@ -190,23 +200,24 @@ __attribute__((noinline)) RValue* LocalBoxById(VMExec* run, const uint8_t* opera
 }
 
 // What the loop keeps of the current frame for local and variable access: the frame's dense locals
-// (null: by id) and the running buffer's per-word arrays (aux and the variable sites' hints). The
-// decoded compares are reached through the run record (already in a register) rather than kept:
-// every value the loop keeps alive across its dispatch competes for the few registers that pc, sp
-// and the code arrays need.
+// (null: by id) and the running buffer's per-word arrays: the dispatch ids the loop runs (which
+// hold each word's aux entry and have the decoded compares below them, see VMBuffer::dispatch) and
+// the variable sites' hints. Every value the loop keeps alive across its dispatch competes for the
+// few registers that pc, sp and the code need: the ids serve the dispatch, the locals' slot
+// numbers and the compares alike.
 struct LocalView {
     RValue* slots;
-    const uint16_t* aux;
+    const uint8_t* ids;
     const VMExec* run;
     uint32_t* sites; // the buffer's site hints, one per code word
     // The buffer's per-word arrays go together: whatever changes the loop's code (a call, a return,
     // a reload) points the view at them through here, and asks here whether it still shows them.
     void SetBuffer(const VMBuffer* b)
     {
-        aux = b->aux;
+        ids = VM_DispatchIds(b);
         sites = b->sites;
     }
-    bool Shows(const VMBuffer* b) const { return aux == b->aux && sites == b->sites; }
+    bool Shows(const VMBuffer* b) const { return ids == VM_DispatchIds(b) && sites == b->sites; }
 };
 inline LocalView ViewOf(VMExec* run, const VMBuffer* b)
 {
@@ -332,7 +343,7 @@ __attribute__((always_inline)) inline bool SelfReal(KZObjectBase* h, int32_t var
 __attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, VMExec* run, const uint8_t* code, intptr_t at)
 {
     if (RValue* dense = lv.slots) {
-        uint16_t k = lv.aux[at >> 2];
+        uint16_t k = VM_AuxAt(lv.ids, at);
         if (__builtin_expect(k != kVMNoAux, 1)) return &dense[k];
     }
     return LocalBoxById(run, code + at + 4);
@@ -643,8 +654,14 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
     int32_t done = -1;
     const uint8_t* o;
     int64_t a, b, v, lastInt = 0;
-    double x, y, last = 0, tolerance = 0;
-    bool haveTolerance = false;
+    double x, y, last = 0;
+    // The loop test after the last statement (see X_END), taken from the program at the first
+    // turn's end (tailSlot null until then).
+    const RValue* tailSlot = nullptr;
+    double tailK = 0;
+    Tolerance tolerance;
+    uint32_t tailStates = 0, tailJumped = 0;
+    int32_t tailInc = 0, tailBudget = 0, tailDone = 0, tailExit = 0;
 turn:
     o = p->ops[0];
     // The operands: the left one a register or the last result, the right one a register, a
@@ -733,7 +750,7 @@ turn:
 #define EX_LOAD(F)                                                                                                   \
     EX_LABEL(LOAD_##F, kVMExprLoad + (F) - 1)                                                                        \
     {                                                                                                                \
-        const RValue& s = slots[p->slot[o[1]]];                                                                      \
+        const RValue& s = *reinterpret_cast<const RValue*>(reinterpret_cast<const uint8_t*>(slots) + p->slotAt[o[1]]); \
         if ((s.kind & kKindMask) != VALUE_REAL) EX_STOP();                                                          \
         if ((F) & 1) rd[o[1]] = s.val;                                                                               \
         if ((F) & 2) ri[o[1]] = TruncToInt64(s.val);                                                                 \
@@ -745,7 +762,7 @@ turn:
 #define EX_STORE(F)                                                                                                  \
     EX_LABEL(STORE_##F, kVMExprStore + (F))                                                                          \
     {                                                                                                                \
-        RValue* ds = &slots[p->slot[o[1]]];                                                                          \
+        RValue* ds = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(slots) + p->slotAt[o[1]]);                 \
         if (!HoldsNoReference(ds->kind & kKindMask)) EX_STOP();                                                     \
         VM_PutReal(reinterpret_cast<uint8_t*>(ds), last);                                                            \
         if ((F) & 1) rd[o[1]] = last;                                                                                \
@@ -787,33 +804,39 @@ X_END:
         // A loop whose body is these statements and whose test compares a real local with a
         // constant, at the bottom (a taken branch back to the first statement) or at the top (a
         // jump back to it, and the branch out not taken when the first statement follows it): the
-        // next turn runs here. The count of taken branches moves as the loop's own steps move it;
-        // when they would do more (every 4096th branch, a branch limit), or the test decides
-        // anything else (the loop's end, NaN, a local that is not a real), the loop takes over at
-        // the jump or the test.
-        done = p->doneAt[p->stores - 1];
-        if (p->tailTurn == 0 || ((g_VMBranchCount + 1) & 0xFFF) == 0 || g_VMBranchLimitOn) return done;
-        if (p->tailJump >= 0) {
-            ++g_VMBranchCount;
-            done = p->tailJump;
+        // next turn runs here. The count of taken branches moves as the loop's own steps move it
+        // (tailInc a turn: the jump and the taken branch); when they would do more (the count
+        // reaching a multiple of 4096, where the loop pumps messages, or a branch limit), or the
+        // test decides anything else (the loop's end, NaN, a local that is not a real), the loop
+        // takes over at the jump or the test. What the test reads of the program (and the
+        // tolerance, which only built-ins change, none of which this runs) is taken at the first
+        // turn's end, and so is how many branches may still be counted before that multiple
+        // (tailBudget): the turns after it pay for the test alone.
+        if (__builtin_expect(!tailSlot, 0)) {
+            done = p->doneAt[p->stores - 1];
+            if (p->tailTurn == 0 || g_VMBranchLimitOn) return done;
+            tailSlot = &slots[p->tailSlot];
+            tailK = p->tailK;
+            tailStates = p->tailStates;
+            tailJumped = p->tailJump >= 0;
+            tailInc = int32_t(tailJumped) + (p->tailTurn == 1);
+            tailBudget = 0xFFF - int32_t(g_VMBranchCount & 0xFFF);
+            tailDone = done;
+            tailExit = tailJumped ? p->tailJump : done;
+            tolerance.Set(Math_Epsilon);
         }
-        const RValue& s = slots[p->tailSlot];
-        double cd = s.val - p->tailK;
-        if ((s.kind & kKindMask) == VALUE_REAL && !std::isnan(cd)) {
-            // (The tolerance changes only in built-ins, which none of this runs.)
-            if (!haveTolerance) {
-                tolerance = Math_Epsilon;
-                haveTolerance = true;
-            }
-            uint32_t cstate = uint32_t(cd < -tolerance) | (uint32_t(cd > tolerance) << 1);
-            uint32_t taken = p->tailTurn == 1;
-            if (((p->tailStates >> cstate) & 1) && (!taken || ((g_VMBranchCount + 1) & 0xFFF) != 0)) {
-                g_VMBranchCount += taken;
+        if (tailBudget < tailInc) return tailDone;
+        if ((tailSlot->kind & kKindMask) == VALUE_REAL) {
+            const uint32_t cstate = DifferenceState(tailSlot->val, tailK, tolerance);
+            if (cstate != kNaNState && ((tailStates >> cstate) & 1)) {
+                tailBudget -= tailInc;
+                g_VMBranchCount += uint32_t(tailInc);
                 done = loopAt;
                 goto turn;
             }
         }
-        return done;
+        g_VMBranchCount += tailJumped;
+        return tailExit;
     }
 #if !KZ_VM_HAVE_GOTO
     default: return done;
@@ -1125,7 +1148,6 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
     const uint8_t* code;
-    const uint8_t* fastOps;
     LocalView lv;
     // Byte offsets in the code, pointer-sized so that indexing the per-word arrays needs no widening.
     intptr_t pc, start;
@@ -1150,7 +1172,6 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     do {                                                                                                             \
         const VMBuffer* rb = run->buffer;                                                                            \
         code = rb->code;                                                                                             \
-        fastOps = VM_DispatchIds(rb);                                                                                \
         lv = ViewOf(run, rb);                                                                                        \
         VM_RELOAD_POSITION(rb);                                                                                      \
     } while (0)
@@ -1193,9 +1214,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_RELOAD_AFTER_BUILTIN()                                                                                    \
     do {                                                                                                             \
         const VMBuffer* rb = run->buffer;                                                                            \
-        if (__builtin_expect(rb->code != code || !lv.Shows(rb) || VM_DispatchIds(rb) != fastOps ||                   \
-                                 factsEpoch != g_VMCallTargetEpoch,                                                  \
-                             0)) {                                                                                   \
+        if (__builtin_expect(rb->code != code || !lv.Shows(rb) || factsEpoch != g_VMCallTargetEpoch, 0)) {           \
             VM_RELOAD_ALL();                                                                                         \
             break;                                                                                                   \
         }                                                                                                            \
@@ -1228,10 +1247,9 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // (Joined records, kVMConstBranchJoined, are K_CMP_JOIN's alone.)
 #define VM_CONST_BRANCH(at, x, pop)                                                                                  \
     do {                                                                                                             \
-        const VMConstBranch& cb = VM_ConstBranchOf(lv.aux, (at));                                                    \
-        double cd = (x) - cb.k;                                                                                      \
-        if (__builtin_expect(!std::isnan(cd), 1)) {                                                                  \
-            uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);                        \
+        const VMConstBranch& cb = VM_ConstBranchAt(lv.ids, (at));                                                    \
+        const uint32_t cstate = DifferenceState((x), cb.k, epsilon);                                                 \
+        if (__builtin_expect(cstate != kNaNState, 1)) {                                                              \
             sp += (pop);                                                                                             \
             start = ConstantEnd(code, (at)) + 4;                                                                     \
             pc = start + 4;                                                                                          \
@@ -1292,7 +1310,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #if KZ_VM_HAVE_GOTO
 #define VM_NEXT()                                                                                                    \
     do {                                                                                                             \
-        if constexpr (Goto) goto* labels[fastOps[pc]];                                                                  \
+        if constexpr (Goto) goto* labels[lv.ids[pc]];                                                                  \
         else goto next;                                                                                              \
     } while (0)
 #else
@@ -1387,7 +1405,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_REAL_INTO_LOCAL_OR_PUSH(z, next)                                                                          \
     do {                                                                                                             \
         pc = (next);                                                                                                 \
-        if (fastOps[pc] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) VM_REAL_INTO_LOCAL_AT_PC(z);         \
+        if (lv.ids[pc] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) VM_REAL_INTO_LOCAL_AT_PC(z);         \
         sp -= 16;                                                                                                    \
         VM_PutReal(sp, (z));                                                                                         \
         VM_NEXT();                                                                                                   \
@@ -1398,7 +1416,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_ARITH_RESULT(z, next)                                                                                     \
     do {                                                                                                             \
         pc = (next);                                                                                                 \
-        uint8_t nid = fastOps[pc];                                                                                      \
+        uint8_t nid = lv.ids[pc];                                                                                      \
         if (nid == VMOP_POPLOC) {                                                                                    \
             if (VM_Get<int32_t>(code + pc + 4) < 0) {                                                                \
                 VM_REAL_INTO_LOCAL_AT_PC(z);                                                                         \
@@ -1485,7 +1503,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // its kind tests; otherwise z is pushed.
 #define VM_REAL_RESULT(z)                                                                                            \
     do {                                                                                                             \
-        uint8_t rid = fastOps[pc];                                                                                   \
+        uint8_t rid = lv.ids[pc];                                                                                   \
         if (rid == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {                                              \
             VM_REAL_INTO_LOCAL_AT_PC(z);                                                                             \
         }                                                                                                            \
@@ -1499,7 +1517,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // meet a single test); otherwise the bool item is pushed.
 #define VM_COMPARE_RESULT(res)                                                                                       \
     do {                                                                                                             \
-        uint8_t bid = fastOps[pc];                                                                                   \
+        uint8_t bid = lv.ids[pc];                                                                                   \
         if (bid == VMOP_B) {                                                                                         \
             joinRes = (res);                                                                                         \
             goto compare_join;                                                                                       \
@@ -1527,7 +1545,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     if constexpr (Goto) VM_NEXT();
 #endif
 next: __attribute__((unused));
-    switch (fastOps[pc]) {
+    switch (lv.ids[pc]) {
     case VMOP_PUSHI: goto L_PUSHI;
     case VMOP_PUSH_I: goto L_PUSH_I;
     case VMOP_PUSH_D: goto L_PUSH_D;
@@ -1689,7 +1707,7 @@ L_INC_B: {
         VM_RELOAD_ALL();
         VM_NEXT_KEEP();
     }
-    uint8_t test = fastOps[pc];
+    uint8_t test = lv.ids[pc];
     if (test == VMOP_LOCK_CMP_BR) {
         // The test reads the local just incremented (the same operand): the real it now holds
         // decides it, without finding the local again. NaN leaves it to the test's own step.
@@ -1880,7 +1898,7 @@ cmp_constant: {
         VM_NEXT_KEEP();
     }
     // NaN: the instructions run one by one.
-    if ((fastOps[start]) == VMOP_LOC_CMP_BR) VM_FALL_BACK(L_PUSHLOC_BODY);
+    if ((lv.ids[start]) == VMOP_LOC_CMP_BR) VM_FALL_BACK(L_PUSHLOC_BODY);
     VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_ARG_ARITH: {
@@ -1914,7 +1932,7 @@ L_LOC_ELEM:
         if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(TruncToInt64(s->val)))) {
             pc = start + 20;
             // a[i] against a constant deciding a branch: the element is not pushed.
-            if (fastOps[pc] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) VM_CONST_BRANCH(pc, e->val, 0);
+            if (lv.ids[pc] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) VM_CONST_BRANCH(pc, e->val, 0);
             sp -= 16;
             VM_Move16(sp, static_cast<const void*>(e));
             VM_NEXT();
@@ -2179,7 +2197,6 @@ L_CALL_BUILTIN: {
             run->code = (t);                                                                                         \
             run->buffer = (tb);                                                                                      \
             code = (tb)->code;                                                                                       \
-            fastOps = VM_DispatchIds(tb);                                                                            \
             lv.SetBuffer(tb);                                                                                        \
         }                                                                                                            \
     } while (0)
@@ -2612,7 +2629,7 @@ L_DUP_K_CMP_BR: {
         // A run of tests with a table: a whole value is compared as an integer with each test's
         // constant (no case: the tests after the run's end, if any, go on in turn). Other values
         // test in turn.
-        uint16_t si = lv.aux[pc >> 2];
+        uint16_t si = VM_AuxAt(lv.ids, pc);
         if (si != kVMNoAux) {
             const int32_t xi = TruncToInt32(x);
             if (double(xi) == x && epsilon.e >= 0 && epsilon.e < 1) {
@@ -2628,11 +2645,11 @@ L_DUP_K_CMP_BR: {
                 }
                 pc = st.after;
                 start = pc - 4;
-                if (fastOps[pc] != VMOP_DUP_K_CMP_BR) VM_NEXT_KEEP();
+                if (lv.ids[pc] != VMOP_DUP_K_CMP_BR) VM_NEXT_KEEP();
             }
         }
         do {
-            const VMConstBranch& cb = VM_ConstBranchOf(lv.aux, pc + 4);
+            const VMConstBranch& cb = VM_ConstBranchAt(lv.ids, pc + 4);
             double cd = x - cb.k;
             if (__builtin_expect(std::isnan(cd), 0)) goto L_DUP_V;
             uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);
@@ -2642,7 +2659,7 @@ L_DUP_K_CMP_BR: {
                 VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
                 VM_NEXT_KEEP();
             }
-        } while (fastOps[pc] == VMOP_DUP_K_CMP_BR);
+        } while (lv.ids[pc] == VMOP_DUP_K_CMP_BR);
         VM_NEXT_KEEP();
     }
     goto L_DUP_V;
@@ -2664,7 +2681,7 @@ L_DUP_S_CMP_BR: {
                 VM_TAKE_BRANCH(start, wb);
                 VM_NEXT_KEEP();
             }
-        } while (fastOps[pc] == VMOP_DUP_S_CMP_BR);
+        } while (lv.ids[pc] == VMOP_DUP_S_CMP_BR);
         VM_NEXT_KEEP();
     }
     goto L_DUP_V;
@@ -2862,10 +2879,9 @@ L_K_CMP_JOIN: {
     // else, NaN included, pushes the constant on its own.
     uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
     if (vk == VALUE_REAL || vk == VALUE_BOOL) {
-        const VMConstBranch& cb = VM_ConstBranchOf(lv.aux, pc);
-        double cd = VM_Get<double>(sp) - cb.k;
-        if (__builtin_expect(!std::isnan(cd), 1)) {
-            uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);
+        const VMConstBranch& cb = VM_ConstBranchAt(lv.ids, pc);
+        const uint32_t cstate = DifferenceState(VM_Get<double>(sp), cb.k, epsilon);
+        if (__builtin_expect(cstate != kNaNState, 1)) {
             sp += 16;
             joinRes = int32_t((cb.takeMask >> cstate) & 1);
             pc = ConstantEnd(code, pc) + 4;
@@ -2920,7 +2936,7 @@ L_LOC_ARITH_TOP: {
     if (x && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && RealOp(uint32_t(code[start + 11]), VM_Get<double>(sp), x->val, &z)) {
         start += 8;
         pc = start + 4;
-        if (fastOps[pc] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {
+        if (lv.ids[pc] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {
             RValue* s = LocalBox(lv, run, code, pc);
             uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
             if (HoldsNoReference(sk)) {
@@ -3093,8 +3109,8 @@ L_LOC_MEMBER_GET: {
         // o.x = o.x op k (pushi.e k; add/sub/mul.i.v; then the store of the same member of the
         // same local) over a real member: updated in place.
         const int32_t setAt = at + 16;
-        if (s && (s->kind & kKindMask) == VALUE_REAL && fastOps[at + 8] == VMOP_PUSHI_ARITH &&
-            fastOps[setAt] == VMOP_LOC_MEMBER_SET && VM_Get<uint64_t>(code + setAt) == VM_Get<uint64_t>(code + start) &&
+        if (s && (s->kind & kKindMask) == VALUE_REAL && lv.ids[at + 8] == VMOP_PUSHI_ARITH &&
+            lv.ids[setAt] == VMOP_LOC_MEMBER_SET && VM_Get<uint64_t>(code + setAt) == VM_Get<uint64_t>(code + start) &&
             VM_Get<uint32_t>(code + setAt + 16) == VM_Get<uint32_t>(code + at + 4)) {
             IncrementInPlace(s, code + at + 8);
             start = setAt + 12;
@@ -3106,7 +3122,7 @@ L_LOC_MEMBER_GET: {
             if (copied != kMemberNotCopied) {
                 sp -= 16;
                 pc = at + 8;
-                if (copied == VALUE_OBJECT && fastOps[pc] == VMOP_K9_PUSH_STK) goto L_K9_PUSH_STK; // a chain
+                if (copied == VALUE_OBJECT && lv.ids[pc] == VMOP_K9_PUSH_STK) goto L_K9_PUSH_STK; // a chain
                 VM_NEXT();
             }
         }
@@ -3175,7 +3191,7 @@ L_PUSH_S: {
     SharedString* str;
     if (g_VMConstantsTable == g_VMStrings && g_VMConstantCount == g_VMStringCount && idx < uint32_t(g_VMConstantCount) &&
         (str = g_VMConstantRecords[idx])) {
-        if (fastOps[pc] == VMOP_CONV_SV) {
+        if (lv.ids[pc] == VMOP_CONV_SV) {
             start = pc;
             pc += 4;
             sp -= 16;
@@ -3284,7 +3300,7 @@ compare_join: {
     // from the register as VM_COMPARE_RESULT decides it (or the bool item pushed there).
     start = pc;
     VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
-    uint32_t jsel = uint32_t(fastOps[pc]) - VMOP_BT;
+    uint32_t jsel = uint32_t(lv.ids[pc]) - VMOP_BT;
     if (jsel <= 1) {
         start = pc;
         pc += 4;
@@ -3343,7 +3359,6 @@ set_branch: {
             run->code = rc;                                                                                          \
             run->buffer = rb;                                                                                        \
             code = rb->code;                                                                                         \
-            fastOps = VM_DispatchIds(rb);                                                                            \
             lv.SetBuffer(rb);                                                                                        \
         }                                                                                                            \
         lv.slots = run->localSlots;                                                                                  \
@@ -3513,7 +3528,7 @@ L_K9_PUSH_STK: {
     // pushi.e -9; push.v stack.x over a struct or instance value on top: the member takes the
     // value's slot as the two steps leave it (the scope is never pushed), where the checker kept
     // the read's own step. Otherwise the constant is pushed on its own.
-    if (fastOps[pc + 4] == VMOP_PUSH_STK && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT) {
+    if (lv.ids[pc + 4] == VMOP_PUSH_STK && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT) {
         if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp)) {
             start = pc + 4; // the read's site
             const RValue* s = VM_HOLDER_SLOT(h, VM_Get<int32_t>(code + start + 4) & 0x07FFFFFF);
@@ -3523,7 +3538,7 @@ L_K9_PUSH_STK: {
                     pc = start + 8;
                     // A member chain (a.b.c): a struct read here is the target of the next member
                     // read, taken straight on without a dispatch.
-                    if (copied == VALUE_OBJECT && fastOps[pc] == VMOP_K9_PUSH_STK) goto L_K9_PUSH_STK;
+                    if (copied == VALUE_OBJECT && lv.ids[pc] == VMOP_K9_PUSH_STK) goto L_K9_PUSH_STK;
                     VM_NEXT_KEEP();
                 }
             }
@@ -3534,7 +3549,7 @@ L_K9_PUSH_STK: {
 L_K9_POP_STK: {
     // pushi.e -9; pop.v.v stack.x: a number (below the target) stored over a number, or nothing
     // yet, of the struct or instance value on top, as the two steps store it.
-    if (fastOps[pc + 4] == VMOP_POP_STK && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT &&
+    if (lv.ids[pc + 4] == VMOP_POP_STK && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT &&
         IsPlainNumber(VM_Get<uint32_t>(sp + 28) & kKindMask)) {
         if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp)) {
             start = pc + 4;

@@ -1145,6 +1145,51 @@ TEST_F(VMInstr, ArithmeticStatementsChainedToTheLoopTest)
     EXPECT_EQ(Run(Script("case", (std::string(starts[0].s) + "\n" + body).c_str())).val, 566);
 }
 
+namespace {
+std::vector<uint32_t> g_pumpCounts; // the taken-branch count at each message pump
+}
+// Loops whose statements and test run from one prepared record (fused) across multiples of 4096
+// taken branches, where the loop pumps messages: the pumps come at the same counts as when the
+// instructions run one by one (the debug loop), for a loop tested at the bottom (one branch a turn)
+// and one tested at the top (two: the jump back and the test's branch), from counts just below,
+// at and just above a multiple.
+TEST_F(VMInstr, StatementLoopsPumpAtTheSameBranches)
+{
+    const std::string bottom = "pushi.e 0\npop.v.i local.s\npushi.e 0\npop.v.i local.i\n"
+                               "body:\npushloc.v s\npushloc.v i\npushi.e 7\nmod.i.v\nadd.v.v\npop.v.v local.s\n"
+                               "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\n"
+                               "pushloc.v i\npush.i 9000\nset.i.v lt\nbt body\npushloc.v s\nret.v";
+    const std::string top = "pushi.e 0\npop.v.i local.s\npushi.e 0\npop.v.i local.i\n"
+                            "test:\npushloc.v i\npush.i 5000\nset.i.v lt\nbf done\n"
+                            "pushloc.v s\npushloc.v i\npushloc.v i\nmul.v.v\nadd.v.v\npop.v.v local.s\n"
+                            "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb test\ndone:\npushloc.v s\nret.v";
+    VM_SetMessagePump([] { g_pumpCounts.push_back(g_VMBranchCount); });
+    for (const std::string* code : {&bottom, &top}) {
+        for (uint32_t from : {4094u, 4095u, 4096u, 4097u, 8191u}) {
+            SCOPED_TRACE(*code + " from " + std::to_string(from));
+            VMTest_SetLoopMode(VMLoopMode::Debug);
+            g_pumpCounts.clear();
+            g_VMBranchCount = from;
+            RValue want = Run(Script("pumped", code->c_str()));
+            const std::vector<uint32_t> wantPumps = g_pumpCounts;
+            const uint32_t wantEnd = g_VMBranchCount;
+            EXPECT_GE(wantPumps.size(), 1u);
+            for (VMLoopMode mode : kVMLoopModes) {
+                VMTest_SetLoopMode(mode);
+                g_pumpCounts.clear();
+                g_VMBranchCount = from;
+                RValue r = Run(Script("pumped", code->c_str()));
+                const char* m = VMTest_LoopModeName(mode);
+                EXPECT_EQ(r.val, want.val) << m;
+                EXPECT_EQ(g_VMBranchCount, wantEnd) << m;
+                EXPECT_EQ(g_pumpCounts, wantPumps) << m;
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VM_SetMessagePump(nullptr);
+}
+
 // A value compared with a constant deciding a branch, for every constant form and the value kinds
 // the steps take (real, bool) or leave to the handler (a numeric string, undefined, NaN); the value
 // left on top, read from a local by the compare's own step, or just computed from a local; each as
