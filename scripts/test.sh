@@ -41,6 +41,11 @@ phase "plain build"
 # Line tables only (-g1), as in the sanitizer builds: failures and backtraces still name file and
 # line, while full debug information (types, variables) costs about a sixth of every optimised
 # compile and is never read here.
+# Optimised at -O1, not -O2: the runtime's and the game's objects compiled in a fifth to a third
+# less time (runner/run 6.3 CPU-s against 5.2, host/gpu 8.6 against 5.9), while the pictures this
+# build draws spend their time in the software renderer (over four fifths of it) and not in our
+# code (about one percent). The pictures are the same: no level changes floating-point results here
+# (no fused multiply-add without -march, no fast-math).
 # The runtime compiles in unity batches of 8 sources (KZ_UNITY_BATCH) here as in the sanitizer
 # builds: about a third of its compile time file by file. A build configured by hand keeps one
 # object per source, the code the benchmarks measure and an edit recompiles.
@@ -58,7 +63,7 @@ unit_tests=OFF
 if [ "${KZ_QUICK:-0}" = "1" ]; then unit_tests=ON; fi
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_UNITY_BATCH=8 -DKZ_TEST_PER_CASE=OFF \
   -DKZ_BENCH_UNOPTIMISED=ON -DKZ_LINK_THREADS=1 -DKZ_UNIT_TESTS=$unit_tests \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cmake --build "$root/build" -j "$jobs"
 phase "plain tests"
 # The game's pictures (label game; game_playthrough_pictures plays the play-through's recording on
