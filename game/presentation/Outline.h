@@ -73,6 +73,13 @@ struct RingGeometry {
 struct Rect {
     int32_t x = 0, y = 0, w = 0, h = 0;
 };
+// A sprite drawn as draw_sprite_ext draws it (positive scales), on a software rasteriser at a
+// fraction of the fill when most of its frame is clear (a card's frame around its body): drawn
+// once per scissored part of the target that its marked tiles can reach. Whole when the texels are
+// unknown, the state is not plain normal blending, or the view is more than a scale and shift.
+void DrawSpriteParts(CInstance* self, CInstance* other, const RValue& sprite, double subimage, double x, double y,
+                     double xscale, double yscale, double angle, double colour, double alpha);
+
 // Disjoint rectangles of the surface holding every pixel whose colour any copy or the sprite itself
 // can change (a pixel whose bilinear sample, from any copy, reaches a marked tile, or the edge of the
 // sprite's rectangle, where a sample may reach past it).

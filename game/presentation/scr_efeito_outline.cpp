@@ -40,7 +40,9 @@ Builtin b_gpu_set_blendenable("gpu_set_blendenable"), b_gpu_set_scissor("gpu_set
 Builtin b_buffer_get_surface("buffer_get_surface"), b_buffer_get_address("buffer_get_address"), b_buffer_delete("buffer_delete");
 Builtin b_shader_current("shader_current"), b_gpu_get_blendenable("gpu_get_blendenable"), b_gpu_get_fog("gpu_get_fog");
 Builtin b_gpu_get_alphatestenable("gpu_get_alphatestenable"), b_gpu_get_colorwriteenable("gpu_get_colorwriteenable");
-Builtin b_matrix_get("matrix_get");
+Builtin b_matrix_get("matrix_get"), b_gpu_get_blendmode("gpu_get_blendmode"), b_gpu_get_scissor("gpu_get_scissor");
+Builtin b_variable_struct_get("variable_struct_get"), b_surface_get_target("surface_get_target");
+Builtin b_surface_get_width("surface_get_width"), b_surface_get_height("surface_get_height");
 
 constexpr double kWhite = 16777215;
 constexpr double kTurn = 6.283185307179586;
@@ -334,6 +336,95 @@ std::vector<outline::Rect> outline::CopyRects(const TileLayout& layout, const Ri
             if (inside) cell = 0;
         }
     return CellRects(cells, gw, gh, g);
+}
+
+namespace {
+// The room-to-target mapping of the current view when it is a plain scale and shift, the same on
+// both axes but for the matrices' rounding (x' = kx x + bx, y' = ky y + by, in pixels of the
+// target, rows downwards); false for
+// anything else (a turned view, a perspective, a viewport other than the whole target, which the
+// scissor set with it tells, or a target whose size is unknown).
+struct PixelMapping {
+    double kx = 1, ky = 1, bx = 0, by = 0, w = 0, h = 0;
+};
+bool TargetMapping(CInstance* self, CInstance* other, PixelMapping& out)
+{
+    const RValue view = Call(self, other, b_matrix_get, {0}), projection = Call(self, other, b_matrix_get, {1});
+    if (LengthOf(view) != 16 || LengthOf(projection) != 16) return false;
+    double V[16], P[16], M[16];
+    for (int32_t i = 0; i < 16; ++i) V[i] = Real(ElementOf(view, i)), P[i] = Real(ElementOf(projection, i));
+    // Row vectors: clip = p V P.
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            M[i * 4 + j] = 0;
+            for (int n = 0; n < 4; ++n) M[i * 4 + j] += V[i * 4 + n] * P[n * 4 + j];
+        }
+    if (M[1] != 0 || M[4] != 0 || M[8] != 0 || M[9] != 0 || M[3] != 0 || M[7] != 0 || M[11] != 0 || M[15] != 1) return false;
+    const RValue target = Call(self, other, b_surface_get_target);
+    out.w = CallReal(self, other, b_surface_get_width, {target});
+    out.h = CallReal(self, other, b_surface_get_height, {target});
+    if (!(out.w > 0 && out.h > 0)) return false;
+    const RValue scissor = Call(self, other, b_gpu_get_scissor);
+    const double box[4] = {CallReal(self, other, b_variable_struct_get, {scissor, "x"}), CallReal(self, other, b_variable_struct_get, {scissor, "y"}),
+                           CallReal(self, other, b_variable_struct_get, {scissor, "w"}), CallReal(self, other, b_variable_struct_get, {scissor, "h"})};
+    if (box[0] != 0 || box[1] != 0 || box[2] != out.w || box[3] != out.h) return false;
+    const double kx = M[0] * out.w / 2, ky = -M[5] * out.h / 2;
+    if (!(kx > 0) || std::fabs(kx - ky) > 1e-5 * kx) return false;
+    out.kx = kx, out.ky = ky;
+    out.bx = (M[12] + 1) / 2 * out.w;
+    out.by = (1 - M[13]) / 2 * out.h;
+    return true;
+}
+}  // namespace
+
+// Only the scissored parts of the target that the sprite's marked tiles can reach are drawn; the
+// rest of its quad samples transparent black, which normal blending leaves the target as it was.
+void outline::DrawSpriteParts(CInstance* self, CInstance* other, const RValue& sprite, double subimage, double x, double y,
+                              double xscale, double yscale, double angle, double colour, double alpha)
+{
+    auto whole = [&] { Call(self, other, b_draw_sprite_ext, {sprite, subimage, x, y, xscale, yscale, angle, colour, alpha}); };
+    if (!(xscale > 0 && yscale > 0) || !PlainState(self, other)) return whole();
+    const RValue mode = Call(self, other, b_gpu_get_blendmode);
+    if (RValue_Kind(&mode) != VALUE_REAL || Real(mode) != 0) return whole();
+    PixelMapping m;
+    if (!TargetMapping(self, other, m)) return whole();
+    RingGeometry g;
+    g.sw = CallReal(self, other, b_sprite_get_width, {sprite});
+    g.sh = CallReal(self, other, b_sprite_get_height, {sprite});
+    g.xo = CallReal(self, other, b_sprite_get_xoffset, {sprite});
+    g.yo = CallReal(self, other, b_sprite_get_yoffset, {sprite});
+    if (!(g.sw > 0 && g.sh > 0)) return whole();
+    const auto key = std::make_pair(Real(sprite), subimage);
+    auto found = g_layouts.find(key);
+    if (found == g_layouts.end())
+        found = g_layouts.emplace(key, ReadLayout(self, other, sprite, Arg(subimage).v, g.xo, g.yo, int32_t(g.sw), int32_t(g.sh))).first;
+    if (found->second.used.empty()) return whole();
+    // The sprite's quad in target pixels, and a box around it (whole pixels) for the cells' grid.
+    g.ax = xscale * m.kx, g.ay = yscale * m.ky, g.angle = angle;
+    const double ox = x * m.kx + m.bx, oy = y * m.ky + m.by;
+    const double a = angle * kTurn / 360, c = std::cos(a), s = std::sin(a);
+    double x0 = ox, x1 = ox, y0 = oy, y1 = oy;
+    for (const double u : {-g.xo * g.ax, (g.sw - g.xo) * g.ax})
+        for (const double v : {-g.yo * g.ay, (g.sh - g.yo) * g.ay}) {
+            x0 = std::min(x0, ox + u * c + v * s), x1 = std::max(x1, ox + u * c + v * s);
+            y0 = std::min(y0, oy - u * s + v * c), y1 = std::max(y1, oy - u * s + v * c);
+        }
+    const double bx = std::floor(x0) - 16, by = std::floor(y0) - 16;
+    if (!(x1 - x0 < 1e5 && y1 - y0 < 1e5)) return whole();
+    g.ox = ox - bx, g.oy = oy - by;
+    g.w = std::ceil(x1) + 16 - bx, g.h = std::ceil(y1) + 16 - by;
+    std::vector<Rect> parts = RingRects(found->second, g);
+    double area = 0;
+    for (const Rect& q : parts) area += double(q.w) * q.h;
+    if (parts.empty() || area >= 0.85 * g.w * g.h) return whole();
+    for (const Rect& q : parts) {
+        const double l = std::max(0.0, bx + q.x), t = std::max(0.0, by + q.y);
+        const double r = std::min(m.w, bx + q.x + q.w), b = std::min(m.h, by + q.y + q.h);
+        if (r <= l || b <= t) continue;
+        Call(self, other, b_gpu_set_scissor, {l, t, r - l, b - t});
+        whole();
+    }
+    Call(self, other, b_gpu_set_scissor, {0, 0, m.w, m.h});
 }
 
 // The copies, the recolouring and the sprite are each drawn only into the parts of the surface a
