@@ -197,9 +197,12 @@ Parts Restriction(CInstance* self, CInstance* other, const outline::SpriteRing& 
         for (const outline::Rect& q : rects) area += double(q.w) * q.h;
         return area < 0.85 * g.w * g.h ? rects : std::vector<outline::Rect>();
     };
+    // Parts are joined while a draw costs more than the pixels it saves; a copies' part is drawn once
+    // per copy, so its pixels weigh that much more.
     Parts parts;
-    parts.sprite = worth(outline::RingRects(found->second, g));
-    parts.copies = Real(r.alpha) >= 1 ? worth(outline::CopyRects(found->second, g)) : parts.sprite;
+    parts.sprite = worth(outline::MergeRects(outline::RingRects(found->second, g), outline::kPartAllowance));
+    parts.copies = Real(r.alpha) >= 1 ? worth(outline::MergeRects(outline::CopyRects(found->second, g), outline::kPartAllowance / std::max(1.0, r.copies)))
+                                      : parts.sprite;
     return parts;
 }
 
@@ -339,6 +342,65 @@ std::vector<outline::Rect> outline::CopyRects(const TileLayout& layout, const Ri
 }
 
 namespace {
+bool Meets(const outline::Rect& a, const outline::Rect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+outline::Rect Around(const outline::Rect& a, const outline::Rect& b)
+{
+    const int32_t x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+double AreaOf(const outline::Rect& r) { return double(r.w) * double(r.h); }
+}  // namespace
+
+// Greedy: the pair whose joining adds the fewest pixels is joined first. A joined box takes in every
+// rectangle it meets (and grows again by them) so that the parts stay disjoint: a pixel drawn twice
+// would be blended twice.
+std::vector<outline::Rect> outline::MergeRects(std::vector<Rect> rects, double allowance)
+{
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Rect& r) { return r.w <= 0 || r.h <= 0; }), rects.end());
+    std::vector<uint8_t> taken;
+    // The box of rects i and j with everything it meets; `taken` marks what it took in.
+    auto close = [&](size_t i, size_t j, double& covered) {
+        Rect box = Around(rects[i], rects[j]);
+        taken.assign(rects.size(), 0);
+        taken[i] = taken[j] = 1;
+        covered = AreaOf(rects[i]) + AreaOf(rects[j]);
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t k = 0; k < rects.size(); ++k)
+                if (!taken[k] && Meets(box, rects[k])) {
+                    taken[k] = 1;
+                    covered += AreaOf(rects[k]);
+                    box = Around(box, rects[k]);
+                    grew = true;
+                }
+        }
+        return box;
+    };
+    for (;;) {
+        double best = allowance;
+        size_t bi = 0, bj = 0;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                // The pair's own box already adds too much: its closure only adds more.
+                if (AreaOf(Around(rects[i], rects[j])) - AreaOf(rects[i]) - AreaOf(rects[j]) >= best) continue;
+                double covered = 0;
+                const double added = AreaOf(close(i, j, covered)) - covered;
+                if (added < best) best = added, bi = i, bj = j;
+            }
+        if (bi == bj) return rects;
+        double covered = 0;
+        const Rect box = close(bi, bj, covered);
+        std::vector<Rect> next{box};
+        for (size_t k = 0; k < rects.size(); ++k)
+            if (!taken[k]) next.push_back(rects[k]);
+        rects.swap(next);
+    }
+}
+
+namespace {
 // The room-to-target mapping of the current view when it is a plain scale and shift, the same on
 // both axes but for the matrices' rounding (x' = kx x + bx, y' = ky y + by, in pixels of the
 // target, rows downwards); false for
@@ -375,19 +437,42 @@ bool TargetMapping(CInstance* self, CInstance* other, PixelMapping& out)
     out.by = (1 - M[13]) / 2 * out.h;
     return true;
 }
+// The parts (in target pixels) of the poses drawn lately, by sprite, frame, place, scale, angle and
+// the view's mapping; empty: drawn whole. Emptied when full.
+std::map<std::vector<double>, std::vector<outline::Rect>> g_poses;
+constexpr size_t kPosesKept = 256;
 }  // namespace
 
 // Only the scissored parts of the target that the sprite's marked tiles can reach are drawn; the
 // rest of its quad samples transparent black, which normal blending leaves the target as it was.
-void outline::DrawSpriteParts(CInstance* self, CInstance* other, const RValue& sprite, double subimage, double x, double y,
-                              double xscale, double yscale, double angle, double colour, double alpha)
+int32_t outline::DrawSpriteParts(CInstance* self, CInstance* other, const RValue& sprite, double subimage, double x, double y,
+                                 double xscale, double yscale, double angle, double colour, double alpha)
 {
-    auto whole = [&] { Call(self, other, b_draw_sprite_ext, {sprite, subimage, x, y, xscale, yscale, angle, colour, alpha}); };
+    auto whole = [&] {
+        Call(self, other, b_draw_sprite_ext, {sprite, subimage, x, y, xscale, yscale, angle, colour, alpha});
+        return 0;
+    };
     if (!(xscale > 0 && yscale > 0) || !PlainState(self, other)) return whole();
     const RValue mode = Call(self, other, b_gpu_get_blendmode);
     if (RValue_Kind(&mode) != VALUE_REAL || Real(mode) != 0) return whole();
     PixelMapping m;
     if (!TargetMapping(self, other, m)) return whole();
+    // A sprite drawn again where it was, through the same view (cards at rest), has the same parts.
+    const std::vector<double> pose = {Real(sprite), subimage, x, y, xscale, yscale, angle, m.kx, m.ky, m.bx, m.by, m.w, m.h};
+    auto drawParts = [&](const std::vector<Rect>& parts) {
+        for (const Rect& q : parts) {
+            Call(self, other, b_gpu_set_scissor, {q.x, q.y, q.w, q.h});
+            whole();
+        }
+        Call(self, other, b_gpu_set_scissor, {0, 0, m.w, m.h});
+        return int32_t(parts.size());
+    };
+    if (const auto kept = g_poses.find(pose); kept != g_poses.end()) {
+        if (kept->second.empty()) return whole();
+        return drawParts(kept->second);
+    }
+    if (g_poses.size() >= kPosesKept) g_poses.clear();
+    std::vector<Rect>& parts = g_poses[pose];
     RingGeometry g;
     g.sw = CallReal(self, other, b_sprite_get_width, {sprite});
     g.sh = CallReal(self, other, b_sprite_get_height, {sprite});
@@ -413,18 +498,20 @@ void outline::DrawSpriteParts(CInstance* self, CInstance* other, const RValue& s
     if (!(x1 - x0 < 1e5 && y1 - y0 < 1e5)) return whole();
     g.ox = ox - bx, g.oy = oy - by;
     g.w = std::ceil(x1) + 16 - bx, g.h = std::ceil(y1) + 16 - by;
-    std::vector<Rect> parts = RingRects(found->second, g);
+    // The parts in target pixels, cut to the target, then joined where a draw costs more than it saves.
+    std::vector<Rect> onTarget;
     double area = 0;
-    for (const Rect& q : parts) area += double(q.w) * q.h;
-    if (parts.empty() || area >= 0.85 * g.w * g.h) return whole();
-    for (const Rect& q : parts) {
+    for (const Rect& q : RingRects(found->second, g)) {
         const double l = std::max(0.0, bx + q.x), t = std::max(0.0, by + q.y);
         const double r = std::min(m.w, bx + q.x + q.w), b = std::min(m.h, by + q.y + q.h);
         if (r <= l || b <= t) continue;
-        Call(self, other, b_gpu_set_scissor, {l, t, r - l, b - t});
-        whole();
+        onTarget.push_back({int32_t(l), int32_t(t), int32_t(r - l), int32_t(b - t)});
     }
-    Call(self, other, b_gpu_set_scissor, {0, 0, m.w, m.h});
+    onTarget = MergeRects(std::move(onTarget), kPartAllowance);
+    for (const Rect& q : onTarget) area += double(q.w) * q.h;
+    if (onTarget.empty() || area >= 0.85 * g.w * g.h) return whole();
+    parts = std::move(onTarget);
+    return drawParts(parts);
 }
 
 // The copies, the recolouring and the sprite are each drawn only into the parts of the surface a
