@@ -679,6 +679,10 @@ RValue& draw_text_stretched_with_outline(CInstance* self, CInstance* other, RVal
 RValue& global_scr_efeito_outline(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
+    // A game started anew (perhaps on another device, with another data file) reads its sprites'
+    // tiles again and finds its parts afresh.
+    g_layouts.clear();
+    g_poses.clear();
 #define KZ_GAME_BIND(fn) BindGlobal(g_##fn, &fn);
     KZ_GAME_OUTLINE(KZ_GAME_BIND)
 #undef KZ_GAME_BIND
