@@ -15,6 +15,12 @@
 //     keeps while it stays the same (PlanningBackdrop_SetKept), to weigh the two in one binary.
 //   KZ_PLANNING_FILL=1 (null device): before each scene's timing, one frame's fill report, pass by
 //     pass with its draws of 0.1 Mpx or more (as `bench_game_frames fill` prints them).
+//   On a loaded host the GL times swing by a factor of three. `LP_NUM_THREADS=0` (Mesa's software
+//     rasteriser working in the calling thread) puts all of a frame's work in the CPU column, which
+//     holds within about 1% from run to run: a steadier figure to compare two builds by (the
+//     threaded time is still the target). With it, `KZ_GL_DRAW_TIMES=N` (host/gpu) weighs each call
+//     without the threads' hand-over in every figure; the hand scene's timed frames start at 1022
+//     with `--benchmark_filter=Hand` (each benchmark run settles its scene again first).
 //   BM_LoopPlanningFrames (`bench_planning loop`, null device): the loop scenario played from its
 //     recording (KZ_LOOP_REC) from room 0; each frame spent in the first planning room (tutorial,
 //     offer, hand, return) timed on its own, update and draw. Reported: the median and the slowest

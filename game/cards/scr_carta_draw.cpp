@@ -403,7 +403,9 @@ void DrawCard(CInstance* self, CInstance* other, int argc, RValue** args)
     Body(self, other);
     if (price) PriceBadge(self, other, x, y, scale, angle, s, selected);
     Call(self, other, b_draw_surface_ext, {Get(self, v_carta_surface), x, y, scale, scale, angle, kWhite, 1});
-    for (const OwnVariable* v : {&v_spr_moldura, &v_spr_bandeira, &v_spr_icon}) Sprite(self, FieldVariant(self, *v), x, y, s, angle);
+    // The frame is a rim around the body, clear inside: it is drawn only where its rim can reach.
+    outline::DrawSpriteParts(self, other, FieldVariant(self, v_spr_moldura), 0, x, y, s, s, angle, kWhite, 1);
+    for (const OwnVariable* v : {&v_spr_bandeira, &v_spr_icon}) Sprite(self, FieldVariant(self, *v), x, y, s, angle);
     Set(self, v_draw_x, x);
     Set(self, v_draw_y, y);
     Set(self, v_draw_scale, scale);

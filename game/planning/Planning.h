@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
@@ -147,6 +148,18 @@ double PlanningButton_ShownX();
 // left it and copies that back instead of drawing (on by default). Off, it draws every frame: for
 // comparing the two ways and for measuring.
 void PlanningBackdrop_SetKept(bool on);
+// The card slots' notches the backdrop draws as part of itself (right after its own sprites, so they
+// are kept in its copy): each real slot shown and not focused, placed for this frame, with what
+// decides its pixels. Notches gives them (the slots placed as their Draw places them); DrawNotches
+// draws them; NotchesDrawn tells the slots that these are in the target this frame, so each leaves
+// its own out (a slot whose look differs by then draws it anyway).
+struct PlanningNotch {
+    double slot = -1;
+    std::vector<double> look;
+};
+void PlanningSlots_Notches(CInstance* self, CInstance* other, std::vector<PlanningNotch>& out);
+void PlanningSlots_DrawNotches(CInstance* self, CInstance* other, const std::vector<PlanningNotch>& notches);
+void PlanningSlots_NotchesDrawn(const std::vector<PlanningNotch>& notches);
 
 }  // namespace planning
 

@@ -4,6 +4,9 @@
 // show its card and, when chosen, place the popup's card into it. Each is a selectable element: it
 // answers the pointer, confirm and four directions, draws itself outlined while focused with the
 // character's and the period's markers, and draws its card gliding into the fit point.
+#include <algorithm>
+#include <vector>
+
 #include "game/battle/Weapons.h"
 #include "game/cards/Cards.h"
 #include "game/content/Content.h"
@@ -28,6 +31,8 @@ using namespace planning;
 Builtin b_array_create("array_create"), b_array_push("array_push"), b_draw_self("draw_self"), b_draw_sprite_ext("draw_sprite_ext");
 Builtin b_instance_exists("instance_exists"), b_instance_find("instance_find"), b_variable_instance_exists("variable_instance_exists");
 Variable v_x("x"), v_y("y"), v_image_index("image_index"), v_image_speed("image_speed"), v_alarm("alarm"), v_id("id");
+Variable v_visible("visible"), v_sprite_index("sprite_index"), v_image_xscale("image_xscale"), v_image_yscale("image_yscale");
+Variable v_image_angle("image_angle"), v_image_blend("image_blend"), v_image_alpha("image_alpha");
 OwnVariable v_meu_slot_real("meu_slot_real"), v_spr_personagem("spr_identifica_slot_personagem");
 OwnVariable v_spr_turno("spr_identifica_turno"), v_x_meio("x_meio"), v_y_meio("y_meio"), v_x_encaixe("x_encaixe");
 OwnVariable v_y_encaixe("y_encaixe"), v_raio("raio"), v_encaixar_carta("encaixar_carta");
@@ -150,8 +155,80 @@ Moves MovesOf(double id)
     return {kFocusPopupBack, kFocusPopupBack, kFocusPopupBack};
 }
 
+
+// Whether the slot draws its plain notch this frame (a real slot shown, not focused), placed as its
+// Draw places it.
+bool DrawsPlainNotch(CInstance* self)
+{
+    const double id = GetReal(self, v_botao_id);
+    const bool popupSmall = Equal(GetOn(kController, v_em_popup_de), GetOn(kTwoStep, v_id)) && !Truthy(GetOn(kTwoStep, v_estou_grande));
+    return !IsPopup(id) && !popupSmall && !PlanningButton_Selected(self);
+}
+
+// What decides the plain notch's pixels: its sprite as draw_self draws it and the two markers.
+std::vector<double> NotchLook(CInstance* self)
+{
+    std::vector<double> look;
+    for (const Variable* v : {&v_sprite_index, &v_image_index, &v_x, &v_y, &v_image_xscale, &v_image_yscale, &v_image_angle, &v_image_blend,
+                              &v_image_alpha})
+        look.push_back(GetReal(self, *v));
+    const int32_t size = variants::SizeIndex();
+    look.push_back(size);
+    look.push_back(Real(ElementOf(Get(self, v_spr_personagem), size)));
+    look.push_back(Real(ElementOf(Get(self, v_spr_turno), size)));
+    return look;
+}
+
+// The plain notch: the slot's sprite and its character's and period's markers.
+void DrawNotch(CInstance* self, CInstance* other)
+{
+    Call(self, other, b_draw_self);
+    const int32_t size = variants::SizeIndex();
+    const double s = size == 0 ? 2 : 1, x = GetReal(self, v_x), y = GetReal(self, v_y);
+    const RValue marker = ElementOf(Get(self, v_spr_personagem), size);
+    if (!Screens_Is(marker, -1)) Call(self, other, b_draw_sprite_ext, {marker, 0, x + 170, y - 25, s, s, 0, kWhite, 1});
+    const RValue period = ElementOf(Get(self, v_spr_turno), size);
+    if (!Screens_Is(period, -1)) Call(self, other, b_draw_sprite_ext, {period, 0, x + 160, y + 390, s, s, 0, kWhite, 1});
+}
+
+// The notches the backdrop drew this frame, by slot, with the look each was drawn with; a slot's
+// Draw takes its entry out, so an entry never outlives the frame it was drawn in.
+std::vector<std::pair<double, std::vector<double>>> g_drawnNotches;
+
 }  // namespace ativar_carta
 using namespace ativar_carta;
+
+// The real slots' notches are carved into the backdrop: the backdrop draws them right after itself,
+// so they go into the copy it keeps (see obj_planejamento_background), and a slot then leaves its
+// notch out. Day, night and special, in the order the slots were made and draw.
+void planning::PlanningSlots_Notches(CInstance* self, CInstance* other, std::vector<PlanningNotch>& out)
+{
+    out.clear();
+    g_drawnNotches.clear();
+    if (!Truthy(Call(self, other, b_instance_exists, {int(kController)}))) return;
+    for (const OwnVariable* v : {&v_slot_carta_dia, &v_slot_carta_noite, &v_slot_carta_especial}) {
+        const RValue slot = GetOn(kController, *v);
+        if (Screens_Is(Real(slot), kNoone) || !Truthy(Call(self, other, b_instance_exists, {slot}))) continue;
+        With(self, other, slot, [&](CInstance* s, CInstance* o) {
+            if (!Truthy(Get(s, v_visible))) return;
+            Place(s, o, 100);
+            CallFn(s, o, &texture_size_update);
+            if (!DrawsPlainNotch(s)) return;
+            out.push_back({Real(slot), NotchLook(s)});
+        });
+    }
+}
+
+void planning::PlanningSlots_DrawNotches(CInstance* self, CInstance* other, const std::vector<PlanningNotch>& notches)
+{
+    for (const PlanningNotch& n : notches) With(self, other, n.slot, [](CInstance* s, CInstance* o) { DrawNotch(s, o); });
+}
+
+void planning::PlanningSlots_NotchesDrawn(const std::vector<PlanningNotch>& notches)
+{
+    g_drawnNotches.clear();
+    for (const PlanningNotch& n : notches) g_drawnNotches.emplace_back(n.slot, n.look);
+}
 
 void obj_planejamento_ativar_carta_create(CInstance* self, CInstance* other)
 {
@@ -230,18 +307,22 @@ void obj_planejamento_ativar_carta_draw(CInstance* self, CInstance* other)
     Place(self, other, 100);
     const bool selected = PlanningButton_Selected(self);
     CallFn(self, other, &texture_size_update);
-    if (selected) CallFn(self, other, &draw_self_selected, {kOutlineOrange, 8, 13, RValue()});
-    else Call(self, other, b_draw_self);
     const int32_t size = variants::SizeIndex();
     const double s = size == 0 ? 2 : 1, x = GetReal(self, v_x), y = GetReal(self, v_y);
-    const RValue marker = ElementOf(Get(self, v_spr_personagem), size);
-    if (!Screens_Is(marker, -1)) {
-        if (selected)
+    if (selected) {
+        CallFn(self, other, &draw_self_selected, {kOutlineOrange, 8, 13, RValue()});
+        const RValue marker = ElementOf(Get(self, v_spr_personagem), size);
+        if (!Screens_Is(marker, -1))
             CallFn(self, other, &draw_sprite_ext_selected, {marker, 0, x + 170, y - 25, s, s, 0, kWhite, 1, kOutlineOrange, 8, 13, RValue()});
-        else Call(self, other, b_draw_sprite_ext, {marker, 0, x + 170, y - 25, s, s, 0, kWhite, 1});
+        const RValue period = ElementOf(Get(self, v_spr_turno), size);
+        if (!Screens_Is(period, -1)) Call(self, other, b_draw_sprite_ext, {period, 0, x + 160, y + 390, s, s, 0, kWhite, 1});
+    } else {
+        // Left out when the backdrop drew this very notch this frame.
+        const auto drawn = std::find_if(g_drawnNotches.begin(), g_drawnNotches.end(), [&](const auto& n) { return n.first == GetReal(self, v_id); });
+        const bool there = drawn != g_drawnNotches.end() && drawn->second == NotchLook(self);
+        if (drawn != g_drawnNotches.end()) g_drawnNotches.erase(drawn);
+        if (!there) DrawNotch(self, other);
     }
-    const RValue period = ElementOf(Get(self, v_spr_turno), size);
-    if (!Screens_Is(period, -1)) Call(self, other, b_draw_sprite_ext, {period, 0, x + 160, y + 390, s, s, 0, kWhite, 1});
 
     const RValue own = Get(self, v_carta_encaixada);
     const RValue card = IsPopup(id) ? GetOn(int32_t(GetReal(self, v_meu_slot_real)), v_carta_encaixada) : own;

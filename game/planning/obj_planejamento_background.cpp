@@ -10,9 +10,11 @@
 // drawing: a copy of texels, the very bytes the drawing left. Whatever the drawing depends on (the
 // sprite, the scroll, the matrices, the target's size, the background's colour and the blend and
 // filter states) is compared each frame; any change draws again, and a kept surface that is gone
-// is made again in the same frame.
-#include <array>
+// is made again in the same frame. The card slots' notches are carved into the backdrop: drawn
+// right after its sprites, they are kept in the copy with it, their looks part of the key, and the
+// slots leave them out (a focused slot draws its outlined notch itself).
 #include <cstdint>
+#include <vector>
 
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
@@ -43,9 +45,10 @@ constexpr double kScreen = 2560, kMirrorX = 3440, kSlideTime = 0.5;
 // What the backdrop's pixels are made from: the sprite and its scale, the scroll, the target's size,
 // the view, projection and world matrices, the room background's colour, alpha and visibility, and
 // the blend and filter states.
+// Then the look of each slot's notch drawn with it (see PlanningSlots_Notches).
 constexpr int kMatrixValues = 3 * 16;
 constexpr int kKeyValues = 5 + kMatrixValues + 3 + 3;
-using Key = std::array<double, kKeyValues>;
+using Key = std::vector<double>;
 
 // The kept copy: whose it is (the backdrop instance, which holds the surface in `fundo_guardado`),
 // the key it was taken under, and the key of the last frame drawn (a copy is taken when two frames
@@ -71,9 +74,9 @@ void MatrixInto(CInstance* self, CInstance* other, int which, Key& key, int& at)
 
 // The key of this frame's backdrop drawn with `sprite` at scale `s` and scroll `y` into a target of
 // w x h.
-Key KeyOf(CInstance* self, CInstance* other, int sprite, double s, double y, double w, double h)
+Key KeyOf(CInstance* self, CInstance* other, int sprite, double s, double y, double w, double h, const std::vector<PlanningNotch>& notches)
 {
-    Key key{};
+    Key key(kKeyValues);
     int at = 0;
     for (double v : {double(sprite), s, y, w, h}) key[size_t(at++)] = v;
     for (int which = 0; which < 3; ++which) MatrixInto(self, other, which, key, at);
@@ -88,6 +91,11 @@ Key KeyOf(CInstance* self, CInstance* other, int sprite, double s, double y, dou
     const RValue mode = Call(self, other, b_gpu_get_blendmode);
     key[size_t(at++)] = RValue_Kind(&mode) == VALUE_REAL ? Real(mode) : -1;
     key[size_t(at++)] = Real(Call(self, other, b_gpu_get_texfilter));
+    for (const PlanningNotch& n : notches) {
+        key.push_back(n.slot);
+        key.push_back(double(n.look.size()));
+        key.insert(key.end(), n.look.begin(), n.look.end());
+    }
     return key;
 }
 
@@ -128,15 +136,19 @@ void obj_planejamento_background_draw(CInstance* self, CInstance* other)
     const bool low = variants::SizeIndex() == 0;
     const int sprite = low ? sprites::spr_planejamento_fundo_1k : sprites::spr_planejamento_fundo_2k;
     const double s = low ? 2 : 1;
+    std::vector<PlanningNotch> notches;
+    PlanningSlots_Notches(self, other, notches);
     const auto draw = [&] {
         Call(self, other, b_draw_sprite_ext, {sprite, 0, 0, y, s, s, 0, kWhite, 1});
         Call(self, other, b_draw_sprite_ext, {sprite, 0, kMirrorX, y + kScreen, -s, s, 0, kWhite, 1});
         Call(self, other, b_draw_sprite_ext, {sprite, 0, 0, y + 2 * kScreen, s, s, 0, kWhite, 1});
+        PlanningSlots_DrawNotches(self, other, notches);
+        PlanningSlots_NotchesDrawn(notches);
     };
     const RValue target = Call(self, other, b_surface_get_target);
     if (!g_keep || Real(target) < 0) return draw();
     const double w = Real(Call(self, other, b_surface_get_width, {target})), h = Real(Call(self, other, b_surface_get_height, {target}));
-    const Key key = KeyOf(self, other, sprite, s, y, w, h);
+    const Key key = KeyOf(self, other, sprite, s, y, w, h, notches);
     const double me = GetReal(self, v_id);
     Kept& k = g_kept;
     if (k.owner != me) {
@@ -147,6 +159,7 @@ void obj_planejamento_background_draw(CInstance* self, CInstance* other)
     const bool fits = SurfaceFits(self, other, kept, w, h);
     if (k.valid && fits && key == k.key) {
         Call(self, other, b_surface_copy, {target, 0, 0, kept});
+        PlanningSlots_NotchesDrawn(notches);
         k.last = key;
         return;
     }

@@ -73,6 +73,22 @@ struct RingGeometry {
 struct Rect {
     int32_t x = 0, y = 0, w = 0, h = 0;
 };
+// A sprite drawn as draw_sprite_ext draws it (positive scales), on a software rasteriser at a
+// fraction of the fill when most of its frame is clear (a card's frame around its body): drawn
+// once per scissored part of the target that its marked tiles can reach. Whole when the texels are
+// unknown, the state is not plain normal blending, or the view is more than a scale and shift.
+// The parts a sprite got are kept while its pose and the view stay the same. Gives the number of
+// parts drawn, 0 when drawn whole.
+int32_t DrawSpriteParts(CInstance* self, CInstance* other, const RValue& sprite, double subimage, double x, double y,
+                     double xscale, double yscale, double angle, double colour, double alpha);
+
+// Disjoint rectangles merged into fewer, still disjoint, covering at least what they covered: two are
+// joined into their bounding box (with every other rectangle that box meets) while that adds fewer
+// than `allowance` pixels. Each part is a draw of its own, which costs the thread recording it about
+// as much as a few thousand pixels cost a software rasteriser's threads.
+std::vector<Rect> MergeRects(std::vector<Rect> rects, double allowance);
+constexpr double kPartAllowance = 8192;
+
 // Disjoint rectangles of the surface holding every pixel whose colour any copy or the sprite itself
 // can change (a pixel whose bilinear sample, from any copy, reaches a marked tile, or the edge of the
 // sprite's rectangle, where a sample may reach past it).

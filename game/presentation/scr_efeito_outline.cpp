@@ -40,7 +40,9 @@ Builtin b_gpu_set_blendenable("gpu_set_blendenable"), b_gpu_set_scissor("gpu_set
 Builtin b_buffer_get_surface("buffer_get_surface"), b_buffer_get_address("buffer_get_address"), b_buffer_delete("buffer_delete");
 Builtin b_shader_current("shader_current"), b_gpu_get_blendenable("gpu_get_blendenable"), b_gpu_get_fog("gpu_get_fog");
 Builtin b_gpu_get_alphatestenable("gpu_get_alphatestenable"), b_gpu_get_colorwriteenable("gpu_get_colorwriteenable");
-Builtin b_matrix_get("matrix_get");
+Builtin b_matrix_get("matrix_get"), b_gpu_get_blendmode("gpu_get_blendmode"), b_gpu_get_scissor("gpu_get_scissor");
+Builtin b_variable_struct_get("variable_struct_get"), b_surface_get_target("surface_get_target");
+Builtin b_surface_get_width("surface_get_width"), b_surface_get_height("surface_get_height");
 
 constexpr double kWhite = 16777215;
 constexpr double kTurn = 6.283185307179586;
@@ -195,9 +197,12 @@ Parts Restriction(CInstance* self, CInstance* other, const outline::SpriteRing& 
         for (const outline::Rect& q : rects) area += double(q.w) * q.h;
         return area < 0.85 * g.w * g.h ? rects : std::vector<outline::Rect>();
     };
+    // Parts are joined while a draw costs more than the pixels it saves; a copies' part is drawn once
+    // per copy, so its pixels weigh that much more.
     Parts parts;
-    parts.sprite = worth(outline::RingRects(found->second, g));
-    parts.copies = Real(r.alpha) >= 1 ? worth(outline::CopyRects(found->second, g)) : parts.sprite;
+    parts.sprite = worth(outline::MergeRects(outline::RingRects(found->second, g), outline::kPartAllowance));
+    parts.copies = Real(r.alpha) >= 1 ? worth(outline::MergeRects(outline::CopyRects(found->second, g), outline::kPartAllowance / std::max(1.0, r.copies)))
+                                      : parts.sprite;
     return parts;
 }
 
@@ -334,6 +339,179 @@ std::vector<outline::Rect> outline::CopyRects(const TileLayout& layout, const Ri
             if (inside) cell = 0;
         }
     return CellRects(cells, gw, gh, g);
+}
+
+namespace {
+bool Meets(const outline::Rect& a, const outline::Rect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+outline::Rect Around(const outline::Rect& a, const outline::Rect& b)
+{
+    const int32_t x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+double AreaOf(const outline::Rect& r) { return double(r.w) * double(r.h); }
+}  // namespace
+
+// Greedy: the pair whose joining adds the fewest pixels is joined first. A joined box takes in every
+// rectangle it meets (and grows again by them) so that the parts stay disjoint: a pixel drawn twice
+// would be blended twice.
+std::vector<outline::Rect> outline::MergeRects(std::vector<Rect> rects, double allowance)
+{
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Rect& r) { return r.w <= 0 || r.h <= 0; }), rects.end());
+    std::vector<uint8_t> taken;
+    // The box of rects i and j with everything it meets; `taken` marks what it took in.
+    auto close = [&](size_t i, size_t j, double& covered) {
+        Rect box = Around(rects[i], rects[j]);
+        taken.assign(rects.size(), 0);
+        taken[i] = taken[j] = 1;
+        covered = AreaOf(rects[i]) + AreaOf(rects[j]);
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t k = 0; k < rects.size(); ++k)
+                if (!taken[k] && Meets(box, rects[k])) {
+                    taken[k] = 1;
+                    covered += AreaOf(rects[k]);
+                    box = Around(box, rects[k]);
+                    grew = true;
+                }
+        }
+        return box;
+    };
+    for (;;) {
+        double best = allowance;
+        size_t bi = 0, bj = 0;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                // The pair's own box already adds too much: its closure only adds more.
+                if (AreaOf(Around(rects[i], rects[j])) - AreaOf(rects[i]) - AreaOf(rects[j]) >= best) continue;
+                double covered = 0;
+                const double added = AreaOf(close(i, j, covered)) - covered;
+                if (added < best) best = added, bi = i, bj = j;
+            }
+        if (bi == bj) return rects;
+        double covered = 0;
+        const Rect box = close(bi, bj, covered);
+        std::vector<Rect> next{box};
+        for (size_t k = 0; k < rects.size(); ++k)
+            if (!taken[k]) next.push_back(rects[k]);
+        rects.swap(next);
+    }
+}
+
+namespace {
+// The room-to-target mapping of the current view when it is a plain scale and shift, the same on
+// both axes but for the matrices' rounding (x' = kx x + bx, y' = ky y + by, in pixels of the
+// target, rows downwards); false for
+// anything else (a turned view, a perspective, a viewport other than the whole target, which the
+// scissor set with it tells, or a target whose size is unknown).
+struct PixelMapping {
+    double kx = 1, ky = 1, bx = 0, by = 0, w = 0, h = 0;
+};
+bool TargetMapping(CInstance* self, CInstance* other, PixelMapping& out)
+{
+    const RValue view = Call(self, other, b_matrix_get, {0}), projection = Call(self, other, b_matrix_get, {1});
+    if (LengthOf(view) != 16 || LengthOf(projection) != 16) return false;
+    double V[16], P[16], M[16];
+    for (int32_t i = 0; i < 16; ++i) V[i] = Real(ElementOf(view, i)), P[i] = Real(ElementOf(projection, i));
+    // Row vectors: clip = p V P.
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            M[i * 4 + j] = 0;
+            for (int n = 0; n < 4; ++n) M[i * 4 + j] += V[i * 4 + n] * P[n * 4 + j];
+        }
+    if (M[1] != 0 || M[4] != 0 || M[8] != 0 || M[9] != 0 || M[3] != 0 || M[7] != 0 || M[11] != 0 || M[15] != 1) return false;
+    const RValue target = Call(self, other, b_surface_get_target);
+    out.w = CallReal(self, other, b_surface_get_width, {target});
+    out.h = CallReal(self, other, b_surface_get_height, {target});
+    if (!(out.w > 0 && out.h > 0)) return false;
+    const RValue scissor = Call(self, other, b_gpu_get_scissor);
+    const double box[4] = {CallReal(self, other, b_variable_struct_get, {scissor, "x"}), CallReal(self, other, b_variable_struct_get, {scissor, "y"}),
+                           CallReal(self, other, b_variable_struct_get, {scissor, "w"}), CallReal(self, other, b_variable_struct_get, {scissor, "h"})};
+    if (box[0] != 0 || box[1] != 0 || box[2] != out.w || box[3] != out.h) return false;
+    const double kx = M[0] * out.w / 2, ky = -M[5] * out.h / 2;
+    if (!(kx > 0) || std::fabs(kx - ky) > 1e-5 * kx) return false;
+    out.kx = kx, out.ky = ky;
+    out.bx = (M[12] + 1) / 2 * out.w;
+    out.by = (1 - M[13]) / 2 * out.h;
+    return true;
+}
+// The parts (in target pixels) of the poses drawn lately, by sprite, frame, place, scale, angle and
+// the view's mapping; empty: drawn whole. Emptied when full.
+std::map<std::vector<double>, std::vector<outline::Rect>> g_poses;
+constexpr size_t kPosesKept = 256;
+}  // namespace
+
+// Only the scissored parts of the target that the sprite's marked tiles can reach are drawn; the
+// rest of its quad samples transparent black, which normal blending leaves the target as it was.
+int32_t outline::DrawSpriteParts(CInstance* self, CInstance* other, const RValue& sprite, double subimage, double x, double y,
+                                 double xscale, double yscale, double angle, double colour, double alpha)
+{
+    auto whole = [&] {
+        Call(self, other, b_draw_sprite_ext, {sprite, subimage, x, y, xscale, yscale, angle, colour, alpha});
+        return 0;
+    };
+    if (!(xscale > 0 && yscale > 0) || !PlainState(self, other)) return whole();
+    const RValue mode = Call(self, other, b_gpu_get_blendmode);
+    if (RValue_Kind(&mode) != VALUE_REAL || Real(mode) != 0) return whole();
+    PixelMapping m;
+    if (!TargetMapping(self, other, m)) return whole();
+    // A sprite drawn again where it was, through the same view (cards at rest), has the same parts.
+    const std::vector<double> pose = {Real(sprite), subimage, x, y, xscale, yscale, angle, m.kx, m.ky, m.bx, m.by, m.w, m.h};
+    auto drawParts = [&](const std::vector<Rect>& parts) {
+        for (const Rect& q : parts) {
+            Call(self, other, b_gpu_set_scissor, {q.x, q.y, q.w, q.h});
+            whole();
+        }
+        Call(self, other, b_gpu_set_scissor, {0, 0, m.w, m.h});
+        return int32_t(parts.size());
+    };
+    if (const auto kept = g_poses.find(pose); kept != g_poses.end()) {
+        if (kept->second.empty()) return whole();
+        return drawParts(kept->second);
+    }
+    if (g_poses.size() >= kPosesKept) g_poses.clear();
+    std::vector<Rect>& parts = g_poses[pose];
+    RingGeometry g;
+    g.sw = CallReal(self, other, b_sprite_get_width, {sprite});
+    g.sh = CallReal(self, other, b_sprite_get_height, {sprite});
+    g.xo = CallReal(self, other, b_sprite_get_xoffset, {sprite});
+    g.yo = CallReal(self, other, b_sprite_get_yoffset, {sprite});
+    if (!(g.sw > 0 && g.sh > 0)) return whole();
+    const auto key = std::make_pair(Real(sprite), subimage);
+    auto found = g_layouts.find(key);
+    if (found == g_layouts.end())
+        found = g_layouts.emplace(key, ReadLayout(self, other, sprite, Arg(subimage).v, g.xo, g.yo, int32_t(g.sw), int32_t(g.sh))).first;
+    if (found->second.used.empty()) return whole();
+    // The sprite's quad in target pixels, and a box around it (whole pixels) for the cells' grid.
+    g.ax = xscale * m.kx, g.ay = yscale * m.ky, g.angle = angle;
+    const double ox = x * m.kx + m.bx, oy = y * m.ky + m.by;
+    const double a = angle * kTurn / 360, c = std::cos(a), s = std::sin(a);
+    double x0 = ox, x1 = ox, y0 = oy, y1 = oy;
+    for (const double u : {-g.xo * g.ax, (g.sw - g.xo) * g.ax})
+        for (const double v : {-g.yo * g.ay, (g.sh - g.yo) * g.ay}) {
+            x0 = std::min(x0, ox + u * c + v * s), x1 = std::max(x1, ox + u * c + v * s);
+            y0 = std::min(y0, oy - u * s + v * c), y1 = std::max(y1, oy - u * s + v * c);
+        }
+    const double bx = std::floor(x0) - 16, by = std::floor(y0) - 16;
+    if (!(x1 - x0 < 1e5 && y1 - y0 < 1e5)) return whole();
+    g.ox = ox - bx, g.oy = oy - by;
+    g.w = std::ceil(x1) + 16 - bx, g.h = std::ceil(y1) + 16 - by;
+    // The parts in target pixels, cut to the target, then joined where a draw costs more than it saves.
+    std::vector<Rect> onTarget;
+    double area = 0;
+    for (const Rect& q : RingRects(found->second, g)) {
+        const double l = std::max(0.0, bx + q.x), t = std::max(0.0, by + q.y);
+        const double r = std::min(m.w, bx + q.x + q.w), b = std::min(m.h, by + q.y + q.h);
+        if (r <= l || b <= t) continue;
+        onTarget.push_back({int32_t(l), int32_t(t), int32_t(r - l), int32_t(b - t)});
+    }
+    onTarget = MergeRects(std::move(onTarget), kPartAllowance);
+    for (const Rect& q : onTarget) area += double(q.w) * q.h;
+    if (onTarget.empty() || area >= 0.85 * g.w * g.h) return whole();
+    parts = std::move(onTarget);
+    return drawParts(parts);
 }
 
 // The copies, the recolouring and the sprite are each drawn only into the parts of the surface a
@@ -501,6 +679,10 @@ RValue& draw_text_stretched_with_outline(CInstance* self, CInstance* other, RVal
 RValue& global_scr_efeito_outline(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
+    // A game started anew (perhaps on another device, with another data file) reads its sprites'
+    // tiles again and finds its parts afresh.
+    g_layouts.clear();
+    g_poses.clear();
 #define KZ_GAME_BIND(fn) BindGlobal(g_##fn, &fn);
     KZ_GAME_OUTLINE(KZ_GAME_BIND)
 #undef KZ_GAME_BIND

@@ -4,10 +4,14 @@
 // the frame's Draw events), and the popups the launcher opens. What the outlines look like is the
 // picture tests' (tests/game/extra.cmake: outlines, dev_ui).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "game/core/Contract.h"
@@ -477,4 +481,133 @@ TEST(OutlineParts, TheCopiesSkipOnlyWhatTheOpaqueSpriteReplaces)
         if (k.fewer) EXPECT_LT(area(copies), 0.85 * area(all));
         else EXPECT_EQ(area(copies), area(all));
     }
+}
+
+namespace {
+using game::outline::Rect;
+game::Builtin set_target("surface_set_target"), reset_target("surface_reset_target"), clear("draw_clear_alpha");
+game::Builtin draw_sprite("draw_sprite_ext"), rectangle("draw_rectangle"), set_colour("draw_set_colour");
+game::Builtin buffer_create("buffer_create"), buffer_get_surface("buffer_get_surface"), buffer_get_address("buffer_get_address");
+game::Builtin buffer_delete("buffer_delete"), camera_create_view("camera_create_view"), camera_apply("camera_apply");
+game::Builtin camera_destroy("camera_destroy");
+
+// Each pixel of a W x H grid: how many of the rectangles hold it.
+std::vector<int> Coverage(const std::vector<Rect>& rects, int32_t w, int32_t h)
+{
+    std::vector<int> n(size_t(w) * size_t(h), 0);
+    for (const Rect& r : rects)
+        for (int32_t y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
+            for (int32_t x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x) ++n[size_t(y) * size_t(w) + size_t(x)];
+    return n;
+}
+}  // namespace
+
+// Joined parts stay disjoint (a pixel drawn twice is blended twice), still hold every pixel they
+// held, add fewer pixels than allowed per join, and cost fewer draws. Cases: a staircase of thin
+// runs (a tilted rim's edge), two far boxes that must stay apart, and a join whose box takes in a
+// third part lying between the two.
+TEST(OutlineParts, JoinedPartsStayDisjointAndHoldWhatTheyHeld)
+{
+    struct Case {
+        const char* what;
+        std::vector<Rect> rects;
+        double allowance;
+        size_t most;  // parts at most after joining
+    };
+    std::vector<Rect> stairs;
+    for (int32_t i = 0; i < 12; ++i) stairs.push_back({i * 4, i * 8, 24, 8});
+    const Case cases[] = {
+        {"stairs", stairs, 2048, 4},
+        {"far apart", {{0, 0, 16, 16}, {200, 200, 16, 16}}, 4096, 2},
+        {"one between", {{0, 0, 40, 8}, {0, 24, 40, 8}, {8, 12, 8, 8}}, 1024, 1},
+        {"nothing allowed", stairs, 0, stairs.size()},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Rect> joined = game::outline::MergeRects(c.rects, c.allowance);
+        EXPECT_LE(joined.size(), c.most) << c.what;
+        const std::vector<int> before = Coverage(c.rects, 256, 256), after = Coverage(joined, 256, 256);
+        double added = 0;
+        for (size_t i = 0; i < before.size(); ++i) {
+            ASSERT_LE(after[i], 1) << c.what << " pixel " << i % 256 << "," << i / 256 << " drawn twice";
+            ASSERT_GE(after[i], before[i]) << c.what << " pixel " << i % 256 << "," << i / 256 << " lost";
+            added += after[i] - before[i];
+        }
+        EXPECT_LT(added, c.allowance * double(c.rects.size() - joined.size()) + 1) << c.what;
+    }
+}
+
+// On the GL device (a frame to keep asks for real pixels): a card frame drawn in scissored parts
+// leaves the very bytes a whole draw leaves, over a background that shows any pixel blended twice
+// or left out. Poses: whole and fractional places, small and large scales, tilts either way, and a
+// view that scales the room by two; each drawn twice in parts (the second time from the kept parts)
+// and once more after a pose in between with another view.
+class OutlinePartsOnGL : public GameFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartGame({"-lastframe", (std::filesystem::temp_directory_path() / ("outline_parts_" + std::to_string(getpid()) + ".png")).string()});
+    }
+    static void CompareParts();
+};
+
+TEST_F(OutlinePartsOnGL, PartsLeaveTheSamePixelsAsAWholeDraw)
+{
+    if (dynamic_cast<CGpuNullDevice*>(GR_D3D_Device)) GTEST_SKIP() << "no GL device";
+    Guard([&] { CompareParts(); });
+}
+
+void OutlinePartsOnGL::CompareParts()
+{
+    constexpr double W = 400, H = 400;
+    const double sprite = game::sprites::spr_carta_moldura_2k;
+    const double target = CallReal(ol_surface_create, {W, H});
+    ASSERT_GE(target, 0);
+    // The target's bytes after the background and one draw of the frame.
+    auto drawn = [&](double view, const std::function<int32_t()>& draw, int32_t* parts) {
+        Call(set_target, {target});
+        double camera = -1;
+        if (view != 1) {
+            camera = CallReal(camera_create_view, {0, 0, W / view, H / view});
+            Call(camera_apply, {camera});
+        }
+        Call(clear, {0x336699, 0.5});
+        Call(set_colour, {0x10e0a0});
+        for (double x = 0; x < W / view; x += 40 / view) Call(rectangle, {x, 0, x + 13 / view, H / view, false});
+        Call(set_colour, {0xffffff});
+        *parts = draw();
+        Call(reset_target);
+        if (camera >= 0) Call(camera_destroy, {camera});
+        const double buffer = CallReal(buffer_create, {W * H * 4, 0, 1});
+        Call(buffer_get_surface, {buffer, target, 0});
+        const RValue address = Call(buffer_get_address, {buffer});
+        const auto* bytes = static_cast<const uint8_t*>(address.ptr);
+        std::vector<uint8_t> out(bytes, bytes + size_t(W * H * 4));
+        Call(buffer_delete, {buffer});
+        return out;
+    };
+    struct Pose {
+        double x, y, scale, angle, view;
+    };
+    const Pose poses[] = {{200, 200, 0.18, 0, 1},      {200.5, 199.25, 0.18, 4.5, 1}, {190.3, 210.7, 0.25, -13, 1},
+                          {201.75, 198.4, 0.3, 31, 1}, {100.5, 100.25, 0.09, 8, 2},   {100, 100, 0.18, 0, 2}};
+    for (const Pose& p : poses) {
+        const std::string what = "pose " + std::to_string(p.x) + "," + std::to_string(p.y) + " scale " + std::to_string(p.scale) +
+                                 " angle " + std::to_string(p.angle) + " view " + std::to_string(p.view);
+        int32_t parts = 0;
+        const std::vector<uint8_t> whole = drawn(p.view, [&] {
+            Call(draw_sprite, {sprite, 0, p.x, p.y, p.scale, p.scale, p.angle, 0xffffff, 1});
+            return 0;
+        }, &parts);
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::vector<uint8_t> inParts = drawn(p.view, [&] {
+                return game::outline::DrawSpriteParts(Self(), nullptr, game::Arg(sprite).v, 0, p.x, p.y, p.scale, p.scale, p.angle, 0xffffff, 1);
+            }, &parts);
+            EXPECT_GT(parts, 1) << what << " pass " << pass;
+            size_t differ = 0, first = 0;
+            for (size_t i = 0; i < whole.size(); ++i)
+                if (whole[i] != inParts[i] && differ++ == 0) first = i;
+            EXPECT_EQ(differ, 0u) << what << " pass " << pass << ", first at pixel " << first / 4 % size_t(W) << "," << first / 4 / size_t(W);
+        }
+    }
+    Call(ol_surface_free, {target});
 }

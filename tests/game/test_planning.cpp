@@ -790,4 +790,35 @@ TEST_F(Planning, BackdropKeptWhileStillRemadeWhenLostDrawnWhenMoving)
         EXPECT_EQ(copies(), drawn);
     });
 }
+
+// The slots' notches are kept in the backdrop's copy, their looks part of its key: a slot focused
+// (the slot then draws its outlined notch itself) or let go changes the key, so that frame draws the
+// backdrop again instead of copying back a copy with the old notch; two frames alike later the copy
+// is kept again.
+TEST_F(Planning, SlotNotchesKeptWithTheBackdropDrawnAgainWhenOneChanges)
+{
+    Guard([&] {
+        auto* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+        ASSERT_NE(null, nullptr);
+        const auto copies = [&] {
+            const uint64_t before = null->Calls(EGpuCall::CopyTexture);
+            RunFrames(1);
+            return null->Calls(EGpuCall::CopyTexture) - before;
+        };
+        RunFrames(300);
+        const uint64_t still = copies();
+        PlanningBackdrop_SetKept(false);
+        const uint64_t drawn = copies();
+        PlanningBackdrop_SetKept(true);
+        RunFrames(2);
+        ASSERT_EQ(copies(), still);
+        for (const double focus : {double(kFocusSlotDia), double(kFocusSlotNoite), double(kFocusNone)}) {
+            Planning_SetFocus(focus);
+            EXPECT_EQ(copies(), drawn) << "focus " << focus;
+            RunFrames(1);
+            EXPECT_EQ(copies(), still) << "focus " << focus;
+            EXPECT_EQ(Planning_Focus(), focus);
+        }
+    });
+}
 }  // namespace planning_test
