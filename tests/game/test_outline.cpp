@@ -393,7 +393,9 @@ TEST(OutlineParts, HoldEveryPixelARingCanReachAndNoMore)
                 if (!n && Reached(*k.layout, g, 20, x, y)) ++missed;
             }
         EXPECT_EQ(missed, 0) << k.angle << " " << k.scale << " " << k.width;
-        if (k.thin) EXPECT_LT(covered, W * H / 2) << k.angle << " " << k.scale << " " << k.width;
+        if (k.thin) {
+            EXPECT_LT(covered, W * H / 2) << k.angle << " " << k.scale << " " << k.width;
+        }
     }
 }
 

@@ -127,6 +127,18 @@ protected:
         VM_CallMethod(inst, inst, &out, 0, &m, nullptr);
         return out;
     }
+    // The device copies of one frame run (the backdrop's kept copy shows as one more copy).
+    static uint64_t FrameCopies()
+    {
+        auto* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+        if (null == nullptr) {
+            ADD_FAILURE() << "the planning tests run on the null device";
+            return 0;
+        }
+        const uint64_t before = null->Calls(EGpuCall::CopyTexture);
+        RunFrames(1);
+        return null->Calls(EGpuCall::CopyTexture) - before;
+    }
     static void Quiet()
     {
         game::SetGlobal(game::ui_clicou_nesse_step, false);
@@ -758,36 +770,28 @@ TEST_F(Planning, ReturnEndsThePhaseOrAsksFirst)
 TEST_F(Planning, BackdropKeptWhileStillRemadeWhenLostDrawnWhenMoving)
 {
     Guard([&] {
-        auto* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
-        ASSERT_NE(null, nullptr);
-        // The device copies of one frame.
-        const auto copies = [&] {
-            const uint64_t before = null->Calls(EGpuCall::CopyTexture);
-            RunFrames(1);
-            return null->Calls(EGpuCall::CopyTexture) - before;
-        };
         const auto kept = [] { return game::Truthy(Call(pl_surface_exists, {game::GetOn(kBackground, pl_fundo_guardado)})); };
         // The scroll eased to a stop (to the last bit): drawn twice alike, then kept.
         RunFrames(300);
         const RValue surface = game::GetOn(kBackground, pl_fundo_guardado);
         ASSERT_TRUE(kept());
-        const uint64_t still = copies();
+        const uint64_t still = FrameCopies();
         PlanningBackdrop_SetKept(false);
-        const uint64_t drawn = copies();
+        const uint64_t drawn = FrameCopies();
         PlanningBackdrop_SetKept(true);
         EXPECT_EQ(still, drawn + 1);
-        EXPECT_EQ(copies(), still);
+        EXPECT_EQ(FrameCopies(), still);
 
         Call(pl_surface_free, {surface});
         EXPECT_FALSE(kept());
-        EXPECT_EQ(copies(), drawn + 1);
+        EXPECT_EQ(FrameCopies(), drawn + 1);
         EXPECT_TRUE(kept());
-        EXPECT_EQ(copies(), still);
+        EXPECT_EQ(FrameCopies(), still);
 
         game::SetOn(kBackground, v_y_telas, -1000);
-        EXPECT_EQ(copies(), drawn);
+        EXPECT_EQ(FrameCopies(), drawn);
         EXPECT_NE(game::GetRealOn(kBackground, v_y_telas), -1000);
-        EXPECT_EQ(copies(), drawn);
+        EXPECT_EQ(FrameCopies(), drawn);
     });
 }
 
@@ -798,25 +802,18 @@ TEST_F(Planning, BackdropKeptWhileStillRemadeWhenLostDrawnWhenMoving)
 TEST_F(Planning, SlotNotchesKeptWithTheBackdropDrawnAgainWhenOneChanges)
 {
     Guard([&] {
-        auto* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
-        ASSERT_NE(null, nullptr);
-        const auto copies = [&] {
-            const uint64_t before = null->Calls(EGpuCall::CopyTexture);
-            RunFrames(1);
-            return null->Calls(EGpuCall::CopyTexture) - before;
-        };
         RunFrames(300);
-        const uint64_t still = copies();
+        const uint64_t still = FrameCopies();
         PlanningBackdrop_SetKept(false);
-        const uint64_t drawn = copies();
+        const uint64_t drawn = FrameCopies();
         PlanningBackdrop_SetKept(true);
         RunFrames(2);
-        ASSERT_EQ(copies(), still);
+        ASSERT_EQ(FrameCopies(), still);
         for (const double focus : {double(kFocusSlotDia), double(kFocusSlotNoite), double(kFocusNone)}) {
             Planning_SetFocus(focus);
-            EXPECT_EQ(copies(), drawn) << "focus " << focus;
+            EXPECT_EQ(FrameCopies(), drawn) << "focus " << focus;
             RunFrames(1);
-            EXPECT_EQ(copies(), still) << "focus " << focus;
+            EXPECT_EQ(FrameCopies(), still) << "focus " << focus;
             EXPECT_EQ(Planning_Focus(), focus);
         }
     });
