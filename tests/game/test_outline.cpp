@@ -25,6 +25,10 @@
 #include "runner/graphics/VertexBuilder.h"
 #include "tests/game/GameFixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 using game::Arg;
@@ -543,11 +547,24 @@ TEST(OutlineParts, JoinedPartsStayDisjointAndHoldWhatTheyHeld)
 // or left out. Poses: whole and fractional places, small and large scales, tilts either way, and a
 // view that scales the room by two; each drawn twice in parts (the second time from the kept parts)
 // and once more after a pose in between with another view.
+// The GL driver keeps allocations to the end of the process, which the leak checker of a sanitizer
+// build would report as this suite's: what this thread allocates while the suite runs on the GL
+// device is not checked for leaks (the same code runs checked in the null-device suites).
 class OutlinePartsOnGL : public GameFixture {
 protected:
     static void SetUpTestSuite()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
         StartGame({"-lastframe", (std::filesystem::temp_directory_path() / ("outline_parts_" + std::to_string(getpid()) + ".png")).string()});
+    }
+    static void TearDownTestSuite()
+    {
+        StopGame();
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
     }
     static void CompareParts();
 };
