@@ -1483,9 +1483,10 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             chainZ = (z);                                                                                            \
             goto chain_global;                                                                                       \
         }                                                                                                            \
+        /* (pc is still at next: the id read above dispatches) */                                                    \
         sp -= 16;                                                                                                    \
         VM_PutReal(sp, (z));                                                                                         \
-        VM_NEXT();                                                                                                   \
+        VM_DISPATCH_ID(nid);                                                                                         \
     } while (0)
 // x op k, with the constant and the arithmetic instruction after pc: the real result goes on as an
 // arithmetic step's result does; falls through when the operation is not one over two reals.
