@@ -776,6 +776,8 @@ bool VMBuffer::Prepare()
     b->handlers = handlers;
     b->offsetMap = map;
     b->fastOps = fast;
+    // The words naming a local (their aux entry a slot number: the id arrays hold it as a byte offset).
+    std::vector<uint8_t> localWord(size_t(words) + 1, 0);
     int32_t n = 0;
     for (int32_t o = 0; o < b->size; ++n) {
         uint32_t w;
@@ -785,8 +787,10 @@ bool VMBuffer::Prepare()
         map[o >> 2] = n;
         PickHandler(b, n, o, w, b->code + o + 4, hasOp && len >= 8);
         int32_t id = LocalIdOf(w, b->code + o + 4, hasOp && len >= 8);
-        if (id >= 0 && !localIds.empty())
+        if (id >= 0 && !localIds.empty()) {
             aux[o >> 2] = uint16_t(std::lower_bound(localIds.begin(), localIds.end(), id) - localIds.begin());
+            localWord[size_t(o >> 2)] = 1;
+        }
         o += len;
     }
     // The constant compares deciding branches, numbered at their constant's word (a constant push
@@ -1096,8 +1100,9 @@ bool VMBuffer::Prepare()
     for (int32_t w = 0; w <= words; ++w) {
         dispatch[size_t(w) * 4] = fast[w];
         dispatchPlain[size_t(w) * 4] = plain[w];
-        memcpy(dispatch + size_t(w) * 4 + 2, &aux[w], 2);
-        memcpy(dispatchPlain + size_t(w) * 4 + 2, &aux[w], 2);
+        const uint16_t entry = localWord[size_t(w)] ? uint16_t(aux[w] * sizeof(RValue)) : aux[w];
+        memcpy(dispatch + size_t(w) * 4 + 2, &entry, 2);
+        memcpy(dispatchPlain + size_t(w) * 4 + 2, &entry, 2);
     }
     if (branchBytes) {
         memcpy(dispatch - branchBytes, b->constBranches, branchBytes);

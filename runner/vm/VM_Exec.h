@@ -156,10 +156,11 @@ struct VMBuffer {
     uint8_t* fastOps = nullptr;    // one dispatch id per code word plus one (see VM_Loop.cpp)
     uint8_t* fastOpsPlain = nullptr; // the same without fused steps (inside the fastOps block)
     // The same two id arrays by byte offset (inside the fastOps block): the id of the word at byte
-    // o is at [o], that word's aux entry at [o + 2] (VM_AuxAt), and the constant compares' records
-    // lie right below each (VM_ConstBranchAt). The loop reads these with its byte offsets as they
-    // are (no shift on every dispatch), and reaches a local's slot or a record through the array
-    // it dispatches on, with no other array held.
+    // o is at [o], that word's aux entry at [o + 2] (VM_AuxAt; a local's slot there as its byte
+    // offset in the slot array, which a local access adds with no scaling), and the constant
+    // compares' records lie right below each (VM_ConstBranchAt). The loop reads these with its
+    // byte offsets as they are (no shift on every dispatch), and reaches a local's slot or a record
+    // through the array it dispatches on, with no other array held.
     uint8_t* dispatch = nullptr;
     uint8_t* dispatchPlain = nullptr;
     // Per code word (inside the fastOps block): the dense slot of the local an instruction names
@@ -256,7 +257,9 @@ inline const VMConstBranch& VM_ConstBranchAt(const uint8_t* ids, intptr_t at)
 {
     return reinterpret_cast<const VMConstBranch*>(ids)[-intptr_t(VM_AuxAt(ids, at))];
 }
-constexpr int32_t kVMMaxDenseLocals = 0xFFF0;
+// The most locals a buffer lays out as dense slots (more are reached by id): the id arrays hold a
+// local's slot as its byte offset in 16 bits, below kVMNoAux.
+constexpr int32_t kVMMaxDenseLocals = 0xFFF;
 
 // Number of entries in the prepared cache (tests).
 int32_t VM_PreparedCacheCount();

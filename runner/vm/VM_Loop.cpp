@@ -343,8 +343,9 @@ __attribute__((always_inline)) inline bool SelfReal(KZObjectBase* h, int32_t var
 __attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, VMExec* run, const uint8_t* code, intptr_t at)
 {
     if (RValue* dense = lv.slots) {
+        // (The id arrays hold the slot as its byte offset.)
         uint16_t k = VM_AuxAt(lv.ids, at);
-        if (__builtin_expect(k != kVMNoAux, 1)) return &dense[k];
+        if (__builtin_expect(k != kVMNoAux, 1)) return reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(dense) + k);
     }
     return LocalBoxById(run, code + at + 4);
 }
@@ -1482,9 +1483,10 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             chainZ = (z);                                                                                            \
             goto chain_global;                                                                                       \
         }                                                                                                            \
+        /* (pc is still at next: the id read above dispatches) */                                                    \
         sp -= 16;                                                                                                    \
         VM_PutReal(sp, (z));                                                                                         \
-        VM_NEXT();                                                                                                   \
+        VM_DISPATCH_ID(nid);                                                                                         \
     } while (0)
 // x op k, with the constant and the arithmetic instruction after pc: the real result goes on as an
 // arithmetic step's result does; falls through when the operation is not one over two reals.

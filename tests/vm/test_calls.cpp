@@ -152,6 +152,38 @@ TEST_F(VMCalls, ArgumentComparedWithAConstant)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// A called script with as many locals as a frame lays out in its slots, and with one more (then
+// all are reached by id): each local keeps its own value, the uppermost slot included, read one by
+// one and by a loop's statements, in every loop mode, under a caller with a local of its own.
+TEST_F(VMCalls, LocalsAtTheEdgeOfTheSlotLayout)
+{
+    for (int32_t n : {kVMMaxDenseLocals, kVMMaxDenseLocals + 1}) {
+        std::string many = ".args 1\n";
+        double sum = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            many += "pushi.e " + std::to_string(k % 7 + 1) + "\npop.v.i local.v" + std::to_string(k) + "\n";
+            sum += k % 7 + 1;
+        }
+        many += "pushi.e 0\nconv.i.v\npop.v.v local.s\n";
+        for (int32_t k = 0; k < n; ++k) many += "pushloc.v s\npushloc.v v" + std::to_string(k) + "\nadd.v.v\npop.v.v local.s\n";
+        // Three turns of s = s + first + last + argument0.
+        const std::string last = "v" + std::to_string(n - 1);
+        many += "pushi.e 0\nconv.i.v\npop.v.v local.i\nturn:\n"
+                "pushloc.v s\npushloc.v v0\nadd.v.v\npushloc.v " + last + "\nadd.v.v\npush.v arguments.argument0\nadd.v.v\n"
+                "pop.v.v local.s\npushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\n"
+                "pushloc.v i\npush.i 3\nset.i.v lt\nbt turn\npushloc.v s\nret.v\n";
+        const double want = sum + 3 * (1 + ((n - 1) % 7 + 1) + 5) + 5;
+        const char* outer = "pushi.e 5\nconv.i.v\npop.v.v local.t\npushloc.v t\ncall.i many/1\npushloc.v t\nadd.v.v\nret.v\n";
+        Script("many", many.c_str());
+        Script("outer", outer);
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            EXPECT_EQ(Run(Script("outer", outer)).val, want) << n << " locals, " << VMTest_LoopModeName(mode);
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 TEST_F(VMCalls, PaddingResultSlotExitAndFallOff)
 {
     // A callee declaring 3 arguments called with 1 sees undefined for the others.
