@@ -177,6 +177,25 @@ bool PlainState(CInstance* self, CInstance* other)
     return true;
 }
 
+// The sprite frame's tile layout (g's size and origin), read back the first time it is asked for.
+const outline::TileLayout& LayoutOf(CInstance* self, CInstance* other, const RValue& sprite, const RValue& subimage,
+                                    const outline::RingGeometry& g)
+{
+    const auto key = std::make_pair(Real(sprite), Real(subimage));
+    auto found = g_layouts.find(key);
+    if (found == g_layouts.end())
+        found = g_layouts.emplace(key, ReadLayout(self, other, sprite, subimage, g.xo, g.yo, int32_t(g.sw), int32_t(g.sh))).first;
+    return found->second;
+}
+
+// Parts are worth drawing apart only while they cover less than 85% of g's box: else none (whole).
+std::vector<outline::Rect> WorthDrawing(std::vector<outline::Rect> rects, const outline::RingGeometry& g)
+{
+    double area = 0;
+    for (const outline::Rect& q : rects) area += double(q.w) * q.h;
+    return area < 0.85 * g.w * g.h ? rects : std::vector<outline::Rect>();
+}
+
 // The parts of the ring's surface worth drawing into: the sprite's (`sprite`) and the copies' (see
 // CopyRects), each none when the whole surface is (the state is not plain, the frame's tiles are
 // unknown, or the parts cover nearly all of it anyway). The copies skip the sprite's opaque inside
@@ -187,21 +206,13 @@ struct Parts {
 Parts Restriction(CInstance* self, CInstance* other, const outline::SpriteRing& r, const outline::RingGeometry& g)
 {
     if (!PlainState(self, other)) return {};
-    const auto key = std::make_pair(Real(r.sprite), Real(r.subimage));
-    auto found = g_layouts.find(key);
-    if (found == g_layouts.end())
-        found = g_layouts.emplace(key, ReadLayout(self, other, r.sprite, r.subimage, g.xo, g.yo, int32_t(g.sw), int32_t(g.sh))).first;
-    if (found->second.used.empty()) return {};
-    auto worth = [&](std::vector<outline::Rect> rects) {
-        double area = 0;
-        for (const outline::Rect& q : rects) area += double(q.w) * q.h;
-        return area < 0.85 * g.w * g.h ? rects : std::vector<outline::Rect>();
-    };
+    const outline::TileLayout& layout = LayoutOf(self, other, r.sprite, r.subimage, g);
+    if (layout.used.empty()) return {};
     // Parts are joined while a draw costs more than the pixels it saves; a copies' part is drawn once
     // per copy, so its pixels weigh that much more.
     Parts parts;
-    parts.sprite = worth(outline::MergeRects(outline::RingRects(found->second, g), outline::kPartAllowance));
-    parts.copies = Real(r.alpha) >= 1 ? worth(outline::MergeRects(outline::CopyRects(found->second, g), outline::kPartAllowance / std::max(1.0, r.copies)))
+    parts.sprite = WorthDrawing(outline::MergeRects(outline::RingRects(layout, g), outline::kPartAllowance), g);
+    parts.copies = Real(r.alpha) >= 1 ? WorthDrawing(outline::MergeRects(outline::CopyRects(layout, g), outline::kPartAllowance / std::max(1.0, r.copies)), g)
                                       : parts.sprite;
     return parts;
 }
@@ -479,11 +490,8 @@ int32_t outline::DrawSpriteParts(CInstance* self, CInstance* other, const RValue
     g.xo = CallReal(self, other, b_sprite_get_xoffset, {sprite});
     g.yo = CallReal(self, other, b_sprite_get_yoffset, {sprite});
     if (!(g.sw > 0 && g.sh > 0)) return whole();
-    const auto key = std::make_pair(Real(sprite), subimage);
-    auto found = g_layouts.find(key);
-    if (found == g_layouts.end())
-        found = g_layouts.emplace(key, ReadLayout(self, other, sprite, Arg(subimage).v, g.xo, g.yo, int32_t(g.sw), int32_t(g.sh))).first;
-    if (found->second.used.empty()) return whole();
+    const TileLayout& layout = LayoutOf(self, other, sprite, Arg(subimage).v, g);
+    if (layout.used.empty()) return whole();
     // The sprite's quad in target pixels, and a box around it (whole pixels) for the cells' grid.
     g.ax = xscale * m.kx, g.ay = yscale * m.ky, g.angle = angle;
     const double ox = x * m.kx + m.bx, oy = y * m.ky + m.by;
@@ -500,17 +508,14 @@ int32_t outline::DrawSpriteParts(CInstance* self, CInstance* other, const RValue
     g.w = std::ceil(x1) + 16 - bx, g.h = std::ceil(y1) + 16 - by;
     // The parts in target pixels, cut to the target, then joined where a draw costs more than it saves.
     std::vector<Rect> onTarget;
-    double area = 0;
-    for (const Rect& q : RingRects(found->second, g)) {
+    for (const Rect& q : RingRects(layout, g)) {
         const double l = std::max(0.0, bx + q.x), t = std::max(0.0, by + q.y);
         const double r = std::min(m.w, bx + q.x + q.w), b = std::min(m.h, by + q.y + q.h);
         if (r <= l || b <= t) continue;
         onTarget.push_back({int32_t(l), int32_t(t), int32_t(r - l), int32_t(b - t)});
     }
-    onTarget = MergeRects(std::move(onTarget), kPartAllowance);
-    for (const Rect& q : onTarget) area += double(q.w) * q.h;
-    if (onTarget.empty() || area >= 0.85 * g.w * g.h) return whole();
-    parts = std::move(onTarget);
+    parts = WorthDrawing(MergeRects(std::move(onTarget), kPartAllowance), g);
+    if (parts.empty()) return whole();
     return drawParts(parts);
 }
 
