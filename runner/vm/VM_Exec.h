@@ -170,6 +170,10 @@ struct VMBuffer {
     uint16_t* aux = nullptr;
     int32_t* localIds = nullptr;
     int32_t localSlotCount = 0;
+    // What entering a frame of this code does for its own locals, in one field (set by preparation):
+    // 0 nothing (no locals, or code flagged 4, which has none); > 0 the bytes of its slots on the
+    // locals stack (16 per dense local); < 0 locals with no dense layout (a frame object of its own).
+    int32_t frameSlotBytes = 0;
     // Variable access sites (self, other, global and stack-target variables) keep the map entry
     // where they last found their variable: one hint per code word, at the site's own word (inside
     // the block too; siteCount is the number of words).
@@ -344,6 +348,10 @@ void VM_SetScope(IVMScope* scope);
 // the same scope, must drop them.
 extern uint32_t g_VMCallTargetEpoch;
 inline void VM_InvalidateCallTargets() { ++g_VMCallTargetEpoch; }
+// Switches script call tracing (g_VMTrace) on or off at run time. Call sites keep no callee to enter
+// inline while calls are traced (only the handler writes the trace), so a switch starts a new
+// generation of the sites: the inline call steps need not ask for tracing.
+void VM_SetTrace(bool on);
 
 // Run record: one per run, owned by the entry that starts the run.
 //

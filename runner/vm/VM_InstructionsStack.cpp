@@ -1019,8 +1019,10 @@ VM_HANDLER(DoCallScriptFast)
     VMCodeDesc* target = site->target;
     sp = VM_CallScript(target, n, sp, run, nullptr);
     // The call prepared the callee (or raised): later calls from here enter it inline when it fits.
-    // (Entering a frame makes no site table, so the site is where it was.)
-    if (VMBuffer* tb = target ? target->buffer : nullptr; tb && tb->callInline && tb->argsCount <= n)
+    // (Entering a frame makes no site table, so the site is where it was.) Not while calls are
+    // traced: only the handler writes the trace, and switching tracing on starts a new generation
+    // of the sites (VM_SetTrace), so the inline step asks nothing of it.
+    if (VMBuffer* tb = target ? target->buffer : nullptr; tb && tb->callInline && tb->argsCount <= n && !g_VMTrace)
         site->inlineBuffer = tb;
     return sp;
 }
@@ -1228,7 +1230,8 @@ VM_HANDLER(DoCall)
         at >= 0 && at < caller->size) {
         VMBuffer::MethodSite& site = caller->methodSites[at >> 2];
         VMBuffer* tb = code->buffer;
-        if (site.script == method->script && site.desc == code && tb && tb->callInline && tb->argsCount <= n)
+        if (site.script == method->script && site.desc == code && tb && tb->callInline && tb->argsCount <= n &&
+            !g_VMTrace)
             site.inlineBuffer = tb;
     }
     return r;

@@ -2212,7 +2212,7 @@ L_CALL_BUILTIN: {
 L_CALL_SCRIPT: {
     VM_STEP(8);
     // A script this call site entered before and may enter inline (VMBuffer::CallSite: prepared, no
-    // constructor, the arguments fit its declared count), no tracing and room below for its
+    // constructor, the arguments fit its declared count, calls not traced) and room below for its
     // frame: the frame is pushed here and the callee's code taken straight from its buffer.
     // Anything else (padding to a declared count included) goes through the handler. (The checker
     // made sure the n arguments lie above the frame record; the epoch matches only while the site
@@ -2225,7 +2225,7 @@ L_CALL_SCRIPT: {
         const VMBuffer::CallSite& site =
             *reinterpret_cast<const VMBuffer::CallSite*>(reinterpret_cast<const uint8_t*>(cb->callTargets) + 4 * start);
         VMBuffer* tb = site.inlineBuffer;
-        if (tb && !g_VMTrace && sp - run->stack >= tb->stackNeed) {
+        if (tb && sp - run->stack >= tb->stackNeed) {
             VMCodeDesc* t = site.target;
             VMCodeDesc* callerCode = run->code;
             VM_SWITCH_TO_CALLEE(t, tb, callerCode);
@@ -2249,7 +2249,7 @@ L_CALL_V: {
     KZObjectBase* fo = VM_Get<KZObjectBase*>(sp);
     KZObjectBase* to = VM_Get<KZObjectBase*>(sp + 16);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT && fo && fo->objectKind == OBJECT_KIND_METHOD &&
-        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && !g_VMTrace) {
+        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to) {
         auto* m = static_cast<CScriptRef*>(fo);
         // (A site that did not name the script yet is entered through the handler.)
         const VMBuffer::MethodSite* kept = nullptr;
