@@ -344,11 +344,14 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     uint8_t* callerRec = rec + callerFrame;
 
     // A frame whose record does not keep self and other left them as its caller had them.
+    // (The caller's locals word is the record's as it is unless the record keeps self.)
     KZObjectBase* self;
+    int32_t callerLocalsShared = callerShared;
     if (callerShared & kVMFrameKeepsSelf) {
         self = VM_FRAME_GET(rec, self);
         run->self = self;
         run->other = VM_FRAME_GET(rec, other);
+        callerLocalsShared = callerShared & ~kVMFrameKeepsSelf;
     } else {
         self = run->self;
     }
@@ -362,10 +365,10 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     }
     run->frame = callerRec;
     run->locals = VM_FRAME_GET(rec, locals);
-    run->localsShared = callerShared & ~kVMFrameKeepsSelf;
+    run->localsShared = callerLocalsShared;
     run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
     run->args = reinterpret_cast<RValue*>(callerRec + kVMFrameSize);
     run->argc = VM_FRAME_GET(rec, argc);
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
-    return calleeArgs + 16 * calleeArgc;
+    return calleeArgs + 16 * size_t(uint32_t(calleeArgc));
 }
