@@ -32,6 +32,8 @@ bool g_VMMethodCallsSetOther = true;
 VMExec* g_pCurrentExec = nullptr;
 uint32_t g_VMBranchCount = 0;
 bool g_VMTrace = false;
+VMBuffer g_VMNoInlineCallee;
+[[maybe_unused]] static const bool s_noInlineCalleeSet = (g_VMNoInlineCallee.stackNeed = INT32_MAX, true);
 
 void VM_SetTrace(bool on)
 {
@@ -1957,7 +1959,7 @@ VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int3
     if (!b || at < 0 || at >= b->size) return d;
     b->methodSites = static_cast<VMBuffer::MethodSite*>(
         VM_CallSiteTable(b, b->methodSites, &b->methodSitesEpoch, sizeof(VMBuffer::MethodSite)));
-    b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d, nullptr};
+    b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d, &g_VMNoInlineCallee};
     return d;
 }
 

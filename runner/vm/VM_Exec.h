@@ -197,9 +197,10 @@ struct VMBuffer {
     // Scripts resolved by call sites of this buffer (by code word), valid for one generation of
     // the scope's script table (g_VMCallTargetEpoch). With each, the script's buffer once a call
     // from the site has entered it and found that every later call may enter it inline: prepared,
-    // no constructor, and no more arguments declared than the site passes (null until then, and
-    // for any other script). A buffer that lets go of its prepared arrays ends the generation, so
-    // a kept buffer is still prepared: the call step asks nothing more of it than room.
+    // no constructor, and no more arguments declared than the site passes (g_VMNoInlineCallee
+    // until then, and for any other script). A buffer that lets go of its prepared arrays ends the
+    // generation, so a kept buffer is still prepared: the call step asks nothing more of it than
+    // room.
     struct CallSite {
         VMCodeDesc* target;
         VMBuffer* inlineBuffer;
@@ -209,8 +210,8 @@ struct VMBuffer {
     // The same for calls of method values (call.v): the script the method held and what the
     // scope made of it, by code word; with them, as for a script call, that code's buffer once a
     // call from the site entered it and found every later call of the same script may enter it
-    // inline (prepared, no constructor, no more arguments declared than the site passes; null
-    // until then). The method itself is asked at each call: unbound, and no "length" beyond the
+    // inline (prepared, no constructor, no more arguments declared than the site passes;
+    // g_VMNoInlineCallee until then). The method itself is asked at each call: unbound, and no "length" beyond the
     // site's arguments.
     struct MethodSite {
         void* script;
@@ -240,6 +241,10 @@ struct VMBuffer {
 
     ~VMBuffer();
 };
+// What a call site holds as its inline callee while it has none (VMBuffer::CallSite): a buffer
+// that no stack has room for, so the inline call step's room test sends such a call to the
+// handler with no test of its own.
+extern VMBuffer g_VMNoInlineCallee;
 
 constexpr uint16_t kVMNoAux = 0xFFFF;
 // The constant compare decoded at the constant's word at byte `at` of a prepared buffer whose aux

@@ -1011,9 +1011,12 @@ VM_HANDLER(DoCallScriptFast)
     // The script a call site names is looked up once per scope generation and kept with the
     // calling buffer, by the call's code word.
     VMBuffer* b = run->buffer;
-    if (b->callTargetsEpoch != g_VMCallTargetEpoch || !b->callTargets)
+    if (b->callTargetsEpoch != g_VMCallTargetEpoch || !b->callTargets) {
         b->callTargets = static_cast<VMBuffer::CallSite*>(
             VM_CallSiteTable(b, b->callTargets, &b->callTargetsEpoch, sizeof(VMBuffer::CallSite)));
+        // (No site keeps a callee to enter inline yet.)
+        for (int32_t i = 0, count = b->size / 4 + 1; i < count; ++i) b->callTargets[i].inlineBuffer = &g_VMNoInlineCallee;
+    }
     VMBuffer::CallSite* site = &b->callTargets[run->start >> 2];
     if (!site->target) site->target = VM_GetScope()->GetScript(m - kFunctionIndexScript);
     VMCodeDesc* target = site->target;

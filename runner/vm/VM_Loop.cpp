@@ -2224,8 +2224,9 @@ L_CALL_SCRIPT: {
         static_assert(sizeof(VMBuffer::CallSite) == 16, "a call site is four times its word's size");
         const VMBuffer::CallSite& site =
             *reinterpret_cast<const VMBuffer::CallSite*>(reinterpret_cast<const uint8_t*>(cb->callTargets) + 4 * start);
+        // (A site that keeps no callee holds one that no stack has room for.)
         VMBuffer* tb = site.inlineBuffer;
-        if (tb && sp - run->stack >= tb->stackNeed) {
+        if (sp - run->stack >= tb->stackNeed) {
             VMCodeDesc* t = site.target;
             VMCodeDesc* callerCode = run->code;
             VM_SWITCH_TO_CALLEE(t, tb, callerCode);
@@ -2251,11 +2252,12 @@ L_CALL_V: {
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT && fo && fo->objectKind == OBJECT_KIND_METHOD &&
         (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to) {
         auto* m = static_cast<CScriptRef*>(fo);
-        // (A site that did not name the script yet is entered through the handler.)
+        // (A site that did not name the script yet is entered through the handler; one that names
+        // it but keeps no callee holds one that no stack has room for.)
         const VMBuffer::MethodSite* kept = nullptr;
         VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start, &kept) : nullptr;
-        VMBuffer* tb = t && kept ? kept->inlineBuffer : nullptr;
-        if (tb && VM_MethodFitsArgs(m, n) && sp + 32 - run->stack >= tb->stackNeed) {
+        VMBuffer* tb;
+        if (kept && VM_MethodFitsArgs(m, n) && sp + 32 - run->stack >= (tb = kept->inlineBuffer)->stackNeed) {
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
             VMCodeDesc* callerCode = run->code;
