@@ -167,7 +167,9 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
     const VMBuffer* b = run->buffer;
     // The epoch matches only once the array is there (the first generation is 1).
     if (__builtin_expect(b->methodSitesEpoch == g_VMCallTargetEpoch, 1)) {
-        const VMBuffer::MethodSite& site = b->methodSites[at >> 2];
+        static_assert(sizeof(VMBuffer::MethodSite) == 32, "a method site is eight times its word's size");
+        const VMBuffer::MethodSite& site =
+            *reinterpret_cast<const VMBuffer::MethodSite*>(reinterpret_cast<const uint8_t*>(b->methodSites) + 8 * intptr_t(at));
         if (__builtin_expect(site.script == script, 1)) {
             if (kept) *kept = &site;
             return site.desc;

@@ -1959,7 +1959,7 @@ VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int3
     if (!b || at < 0 || at >= b->size) return d;
     b->methodSites = static_cast<VMBuffer::MethodSite*>(
         VM_CallSiteTable(b, b->methodSites, &b->methodSitesEpoch, sizeof(VMBuffer::MethodSite)));
-    b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d, &g_VMNoInlineCallee};
+    b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d, &g_VMNoInlineCallee, nullptr};
     return d;
 }
 

@@ -213,10 +213,13 @@ struct VMBuffer {
     // inline (prepared, no constructor, no more arguments declared than the site passes;
     // g_VMNoInlineCallee until then). The method itself is asked at each call: unbound, and no "length" beyond the
     // site's arguments.
+    // (32 bytes, eight times its word's: the site of the instruction at byte `at` is at byte 8 * at,
+    // with no shift down and back up.)
     struct MethodSite {
         void* script;
         VMCodeDesc* desc;
         VMBuffer* inlineBuffer;
+        void* unused;
     };
     MethodSite* methodSites = nullptr;
     uint32_t methodSitesEpoch = 0;
