@@ -281,6 +281,7 @@ struct VMResume {
     int32_t pc;    // the caller's resume offset (not written to the run: the loop keeps it in a local)
     bool switched; // the caller's code is not the callee's: the run's code fields changed
     VMCodeDesc* code; // the caller's code (the pop's CodeLeft: the run's code fields still the callee's)
+    RValue* slots;    // the caller's dense locals, as the run has them again (VMExec::localSlots)
 };
 
 // Pops the run's current call frame (a call frame, not a run's bottom record, with a good magic):
@@ -368,7 +369,9 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     run->frame = callerRec;
     run->locals = VM_FRAME_GET(rec, locals);
     run->localsShared = callerLocalsShared;
-    run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
+    RValue* const callerSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
+    run->localSlots = callerSlots;
+    resume->slots = callerSlots;
     run->args = reinterpret_cast<RValue*>(callerRec + kVMFrameSize);
     run->argc = VM_FRAME_GET(rec, argc);
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));

@@ -3353,8 +3353,8 @@ set_branch: {
 // After an inline return the caller goes on at its saved offset. The pop (VM_LeaveFrame<true>) left
 // the run's code fields as the callee's: they and the loop's code arrays become the caller's here
 // when its code is not the callee's (a recursion keeps them), in one test; the dense locals are
-// taken again always (each frame has its own). The stack pointer ends above where it
-// was, so the room below it needs no new check.
+// taken again always (each frame has its own), as the pop read them. The stack pointer ends above
+// where it was, so the room below it needs no new check.
 #define VM_RESUME_CALLER(rs)                                                                                         \
     do {                                                                                                             \
         if ((rs).code != run->code) {                                                                                \
@@ -3365,7 +3365,7 @@ set_branch: {
             code = rb->code;                                                                                         \
             lv.SetBuffer(rb);                                                                                        \
         }                                                                                                            \
-        lv.slots = run->localSlots;                                                                                  \
+        lv.slots = (rs).slots;                                                                                       \
         pc = (rs).pc;                                                                                                \
         start = pc;                                                                                                  \
     } while (0)
