@@ -304,8 +304,8 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     // What may call out goes first (the callee's locals, its open try records, its arguments'
     // references), so the caller's fields are restored after it with nothing held across a call.
     // The callee's own locals: one test for a callee with none of its own (kVMLocalsShared, the
-    // usual callee in a recursion).
-    // A callee with locals of its own mostly holds them in slots on the locals stack.
+    // usual callee in a recursion); one with locals of its own mostly holds them in slots on the
+    // locals stack.
     const int32_t calleeShared = run->localsShared;
     if (calleeShared != kVMLocalsShared) {
         KZObjectBase* calleeLocals = run->locals;

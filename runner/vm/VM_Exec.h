@@ -211,8 +211,8 @@ struct VMBuffer {
     // scope made of it, by code word; with them, as for a script call, that code's buffer once a
     // call from the site entered it and found every later call of the same script may enter it
     // inline (prepared, no constructor, no more arguments declared than the site passes;
-    // g_VMNoInlineCallee until then). The method itself is asked at each call: unbound, and no "length" beyond the
-    // site's arguments.
+    // g_VMNoInlineCallee until then). The method itself is asked at each call: unbound, and no
+    // "length" beyond the site's arguments.
     // (32 bytes, eight times its word's: the site of the instruction at byte `at` is at byte 8 * at,
     // with no shift down and back up.)
     struct MethodSite {
@@ -244,9 +244,9 @@ struct VMBuffer {
 
     ~VMBuffer();
 };
-// What a call site holds as its inline callee while it has none (VMBuffer::CallSite): a buffer
-// that no stack has room for, so the inline call step's room test sends such a call to the
-// handler with no test of its own.
+// What a call site holds as its inline callee while it has none (VMBuffer::CallSite and
+// MethodSite): a buffer that no stack has room for, so the inline call steps' room test sends such
+// a call to the handler with no test of its own.
 extern VMBuffer g_VMNoInlineCallee;
 
 constexpr uint16_t kVMNoAux = 0xFFFF;
