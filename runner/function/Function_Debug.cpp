@@ -281,7 +281,7 @@ void F_debug_event(RValue& result, CInstance*, CInstance*, int32_t argc, RValue*
         break;
     case kVMTraceOn:
     case kVMTraceOff:
-        g_VMTrace = FindCommand(text) == kVMTraceOn;
+        VM_SetTrace(FindCommand(text) == kVMTraceOn);
         Runner_Settings().vmTrace = g_VMTrace;
         break;
     case kVMBadRefsIgnore:

@@ -72,15 +72,23 @@ __attribute__((always_inline)) inline void VM_ClearToUnset(RValue* slots, int32_
         slots[i].kind = VALUE_UNSET;
     }
 }
-// Takes k slots (k > 0) on the locals stack as the run's frame locals, all unset, with no locals
-// object until one is needed (VM_FrameLocals). False, nothing taken, when k is 0 or the stack has
-// no room for them.
-__attribute__((always_inline)) inline bool VM_TakeFrameSlots(VMExec* run, int32_t k)
+// Takes `bytes` of slots (16 each, bytes > 0) on the locals stack as the run's frame locals, all
+// unset, with no locals object until one is needed (VM_FrameLocals). False, nothing taken, when the
+// stack has no room for them. (The room is asked in bytes, as VMBuffer::frameSlotBytes holds it:
+// no scaling either way.)
+__attribute__((always_inline)) inline bool VM_TakeFrameSlots(VMExec* run, int32_t bytes)
 {
-    RValue* slots = g_VMFrameSlots.top;
-    if (__builtin_expect(k > 0 && g_VMFrameSlots.end - slots >= k, 1)) {
-        g_VMFrameSlots.top = slots + k;
-        VM_ClearToUnset(slots, k);
+    uint8_t* top = reinterpret_cast<uint8_t*>(g_VMFrameSlots.top);
+    if (__builtin_expect(uintptr_t(reinterpret_cast<uint8_t*>(g_VMFrameSlots.end) - top) >= uintptr_t(uint32_t(bytes)), 1)) {
+        RValue* slots = reinterpret_cast<RValue*>(top);
+        RValue* newTop = reinterpret_cast<RValue*>(top + bytes);
+        g_VMFrameSlots.top = newTop;
+        RValue* v = slots;
+        do {
+            v->v64 = 0;
+            v->flags = 0;
+            v->kind = VALUE_UNSET;
+        } while (++v < newTop);
         run->locals = nullptr;
         run->localsShared = kVMLocalsInFrame;
         run->localSlots = slots;
@@ -97,12 +105,20 @@ void VM_CloseFrameLocals(KZObjectBase* locals);
 // Ends a frame that holds its locals in its slots (the top ones, from `slots`): their values are let
 // go of, an object made over them is closed, and the slots leave the stack. True when an object was
 // closed (a local-box cache must then forget it).
-// (Reals, the usual locals, are passed over first: one test each.)
+// (Reals, the usual locals, are passed over first: one test of the kind in memory each. Such a
+// frame has one slot at least.)
 __attribute__((always_inline)) inline bool VM_DropFrameSlots(RValue* slots, KZObjectBase* object)
 {
     static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
-    for (RValue *v = slots, *top = g_VMFrameSlots.top; v < top; ++v)
-        if (__builtin_expect((v->kind & kKindMask) != VALUE_REAL, 0) && RValue_HoldsReference(v)) RValue_Free(v);
+    RValue* v = slots;
+    RValue* const top = g_VMFrameSlots.top;
+    do {
+        if (__builtin_expect((v->kind & kKindMask) != VALUE_REAL, 0)) {
+            // (The kind is read again here, so the test above need not keep it in a register.)
+            asm volatile("" ::: "memory");
+            if (RValue_HoldsReference(v)) RValue_Free(v);
+        }
+    } while (++v < top);
     g_VMFrameSlots.top = slots;
     if (__builtin_expect(object != nullptr, 0)) {
         VM_CloseFrameLocals(object);
@@ -151,7 +167,9 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
     const VMBuffer* b = run->buffer;
     // The epoch matches only once the array is there (the first generation is 1).
     if (__builtin_expect(b->methodSitesEpoch == g_VMCallTargetEpoch, 1)) {
-        const VMBuffer::MethodSite& site = b->methodSites[at >> 2];
+        static_assert(sizeof(VMBuffer::MethodSite) == 32, "a method site is eight times its word's size");
+        const VMBuffer::MethodSite& site =
+            *reinterpret_cast<const VMBuffer::MethodSite*>(reinterpret_cast<const uint8_t*>(b->methodSites) + 8 * intptr_t(at));
         if (__builtin_expect(site.script == script, 1)) {
             if (kept) *kept = &site;
             return site.desc;
@@ -221,20 +239,20 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
         self = newSelf;
     }
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
-    // (Code flagged 4 has no locals, lent or its own. The count is asked first: a callee with no
-    // locals, the usual one in a recursion, is told apart by it alone when no locals are lent.)
+    // (Code flagged 4 has no locals, lent or its own. With none lent, one field says what the frame
+    // takes: nothing, slots on the locals stack, or an object of its own.)
     if (locals && !(buf->flags & 4)) {
         run->locals = locals;
         run->localsShared = 1;
         run->localSlots = VM_AdoptLocals(locals, buf);
-    } else if (buf->localsCount >= 1 && !(buf->flags & 4)) {
-        // The frame's locals are slots on the locals stack.
-        if (!VM_TakeFrameSlots(run, buf->localSlotCount)) VM_EnterFrameLocalsSlow(run, buf);
-    } else {
+    } else if (const int32_t slotBytes = buf->frameSlotBytes; slotBytes == 0) {
         // No locals: nothing of its own for the return to let go of.
         run->locals = nullptr;
         run->localsShared = kVMLocalsShared;
         run->localSlots = nullptr;
+    } else if (!(slotBytes > 0 && VM_TakeFrameSlots(run, slotBytes))) {
+        // (The usual frame with locals holds them in slots on the locals stack, taken just above.)
+        VM_EnterFrameLocalsSlow(run, buf);
     }
     // The local-box cache answers only for the current locals object; a new one may sit at the
     // address of one freed earlier, so its entries go. With no locals object nothing need go: a
@@ -263,6 +281,7 @@ struct VMResume {
     int32_t pc;    // the caller's resume offset (not written to the run: the loop keeps it in a local)
     bool switched; // the caller's code is not the callee's: the run's code fields changed
     VMCodeDesc* code; // the caller's code (the pop's CodeLeft: the run's code fields still the callee's)
+    RValue* slots;    // the caller's dense locals, as the run has them again (VMExec::localSlots)
 };
 
 // Pops the run's current call frame (a call frame, not a run's bottom record, with a good magic):
@@ -285,11 +304,12 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     // What may call out goes first (the callee's locals, its open try records, its arguments'
     // references), so the caller's fields are restored after it with nothing held across a call.
     // The callee's own locals: one test for a callee with none of its own (kVMLocalsShared, the
-    // usual callee in a recursion).
+    // usual callee in a recursion); one with locals of its own mostly holds them in slots on the
+    // locals stack.
     const int32_t calleeShared = run->localsShared;
-    if (__builtin_expect(calleeShared != kVMLocalsShared, 0)) {
+    if (calleeShared != kVMLocalsShared) {
         KZObjectBase* calleeLocals = run->locals;
-        if (calleeShared == kVMLocalsInFrame) {
+        if (__builtin_expect(calleeShared == kVMLocalsInFrame, 1)) {
             if (VM_DropFrameSlots(run->localSlots, calleeLocals)) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
         } else if (calleeLocals && calleeShared == kVMLocalsOwn) {
             VM_FreeLocals(calleeLocals, false);
@@ -327,11 +347,14 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     uint8_t* callerRec = rec + callerFrame;
 
     // A frame whose record does not keep self and other left them as its caller had them.
+    // (The caller's locals word is the record's as it is unless the record keeps self.)
     KZObjectBase* self;
+    int32_t callerLocalsShared = callerShared;
     if (callerShared & kVMFrameKeepsSelf) {
         self = VM_FRAME_GET(rec, self);
         run->self = self;
         run->other = VM_FRAME_GET(rec, other);
+        callerLocalsShared = callerShared & ~kVMFrameKeepsSelf;
     } else {
         self = run->self;
     }
@@ -345,10 +368,12 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     }
     run->frame = callerRec;
     run->locals = VM_FRAME_GET(rec, locals);
-    run->localsShared = callerShared & ~kVMFrameKeepsSelf;
-    run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
+    run->localsShared = callerLocalsShared;
+    RValue* const callerSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
+    run->localSlots = callerSlots;
+    resume->slots = callerSlots;
     run->args = reinterpret_cast<RValue*>(callerRec + kVMFrameSize);
     run->argc = VM_FRAME_GET(rec, argc);
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
-    return calleeArgs + 16 * calleeArgc;
+    return calleeArgs + 16 * size_t(uint32_t(calleeArgc));
 }

@@ -32,6 +32,15 @@ bool g_VMMethodCallsSetOther = true;
 VMExec* g_pCurrentExec = nullptr;
 uint32_t g_VMBranchCount = 0;
 bool g_VMTrace = false;
+VMBuffer g_VMNoInlineCallee;
+[[maybe_unused]] static const bool s_noInlineCalleeSet = (g_VMNoInlineCallee.stackNeed = INT32_MAX, true);
+
+void VM_SetTrace(bool on)
+{
+    if (g_VMTrace == on) return;
+    g_VMTrace = on;
+    VM_InvalidateCallTargets();
+}
 bool g_VMDebuggerConnected = false;
 bool g_VMUnwinding = false;
 int32_t g_VMPendingConstructors = 0;
@@ -597,6 +606,14 @@ static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, i
     }
 }
 
+// What a frame of the buffer takes for its locals (see VMBuffer::frameSlotBytes), from its local
+// count, flags and dense layout.
+static int32_t FrameSlotBytes(const VMBuffer* b)
+{
+    if (b->localsCount < 1 || (b->flags & 4)) return 0;
+    return b->localSlotCount > 0 ? 16 * b->localSlotCount : -1;
+}
+
 // A buffer without prepared arrays (never prepared, refused, or let go of them): every field that
 // points into them or was derived with them back to its unprepared value, so nothing can read
 // arrays it no longer has. Freeing the arrays is the caller's business.
@@ -611,6 +628,7 @@ static void ForgetPrepared(VMBuffer* b)
     b->aux = nullptr;
     b->localIds = nullptr;
     b->localSlotCount = 0;
+    b->frameSlotBytes = FrameSlotBytes(b);
     b->sites = nullptr;
     b->siteCount = 0;
     b->constBranches = nullptr;
@@ -663,6 +681,7 @@ bool VMBuffer::Prepare()
             b->error = "entry offset is inside an instruction";
             return false;
         }
+        b->frameSlotBytes = FrameSlotBytes(b);
         b->callInline = b->flags >= 0;
         return true;
     }
@@ -1111,6 +1130,7 @@ bool VMBuffer::Prepare()
     b->dispatch = dispatch;
     b->dispatchPlain = dispatchPlain;
     if (it == cache.end()) cache.emplace(b->code, b);
+    b->frameSlotBytes = FrameSlotBytes(b);
     b->callInline = b->flags >= 0;
     return true;
 }
@@ -1453,7 +1473,7 @@ void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf)
         auto* block = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(kFrameSlotCount)));
         if (block) g_VMFrameSlots = {block, block, block + kFrameSlotCount};
     }
-    if (VM_TakeFrameSlots(run, k)) return;
+    if (k > 0 && VM_TakeFrameSlots(run, 16 * k)) return;
     run->locals = VM_NewFrameLocals(buf);
     run->localsShared = kVMLocalsOwn;
     run->localSlots = run->locals->slots;
@@ -1939,7 +1959,7 @@ VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int3
     if (!b || at < 0 || at >= b->size) return d;
     b->methodSites = static_cast<VMBuffer::MethodSite*>(
         VM_CallSiteTable(b, b->methodSites, &b->methodSitesEpoch, sizeof(VMBuffer::MethodSite)));
-    b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d, nullptr};
+    b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d, &g_VMNoInlineCallee, nullptr};
     return d;
 }
 

@@ -170,6 +170,10 @@ struct VMBuffer {
     uint16_t* aux = nullptr;
     int32_t* localIds = nullptr;
     int32_t localSlotCount = 0;
+    // What entering a frame of this code does for its own locals, in one field (set by preparation):
+    // 0 nothing (no locals, or code flagged 4, which has none); > 0 the bytes of its slots on the
+    // locals stack (16 per dense local); < 0 locals with no dense layout (a frame object of its own).
+    int32_t frameSlotBytes = 0;
     // Variable access sites (self, other, global and stack-target variables) keep the map entry
     // where they last found their variable: one hint per code word, at the site's own word (inside
     // the block too; siteCount is the number of words).
@@ -193,9 +197,10 @@ struct VMBuffer {
     // Scripts resolved by call sites of this buffer (by code word), valid for one generation of
     // the scope's script table (g_VMCallTargetEpoch). With each, the script's buffer once a call
     // from the site has entered it and found that every later call may enter it inline: prepared,
-    // no constructor, and no more arguments declared than the site passes (null until then, and
-    // for any other script). A buffer that lets go of its prepared arrays ends the generation, so
-    // a kept buffer is still prepared: the call step asks nothing more of it than room.
+    // no constructor, and no more arguments declared than the site passes (g_VMNoInlineCallee
+    // until then, and for any other script). A buffer that lets go of its prepared arrays ends the
+    // generation, so a kept buffer is still prepared: the call step asks nothing more of it than
+    // room.
     struct CallSite {
         VMCodeDesc* target;
         VMBuffer* inlineBuffer;
@@ -205,13 +210,16 @@ struct VMBuffer {
     // The same for calls of method values (call.v): the script the method held and what the
     // scope made of it, by code word; with them, as for a script call, that code's buffer once a
     // call from the site entered it and found every later call of the same script may enter it
-    // inline (prepared, no constructor, no more arguments declared than the site passes; null
-    // until then). The method itself is asked at each call: unbound, and no "length" beyond the
-    // site's arguments.
+    // inline (prepared, no constructor, no more arguments declared than the site passes;
+    // g_VMNoInlineCallee until then). The method itself is asked at each call: unbound, and no
+    // "length" beyond the site's arguments.
+    // (32 bytes, eight times its word's: the site of the instruction at byte `at` is at byte 8 * at,
+    // with no shift down and back up.)
     struct MethodSite {
         void* script;
         VMCodeDesc* desc;
         VMBuffer* inlineBuffer;
+        void* unused;
     };
     MethodSite* methodSites = nullptr;
     uint32_t methodSitesEpoch = 0;
@@ -236,6 +244,10 @@ struct VMBuffer {
 
     ~VMBuffer();
 };
+// What a call site holds as its inline callee while it has none (VMBuffer::CallSite and
+// MethodSite): a buffer that no stack has room for, so the inline call steps' room test sends such
+// a call to the handler with no test of its own.
+extern VMBuffer g_VMNoInlineCallee;
 
 constexpr uint16_t kVMNoAux = 0xFFFF;
 // The constant compare decoded at the constant's word at byte `at` of a prepared buffer whose aux
@@ -344,6 +356,10 @@ void VM_SetScope(IVMScope* scope);
 // the same scope, must drop them.
 extern uint32_t g_VMCallTargetEpoch;
 inline void VM_InvalidateCallTargets() { ++g_VMCallTargetEpoch; }
+// Switches script call tracing (g_VMTrace) on or off at run time. Call sites keep no callee to enter
+// inline while calls are traced (only the handler writes the trace), so a switch starts a new
+// generation of the sites: the inline call steps need not ask for tracing.
+void VM_SetTrace(bool on);
 
 // Run record: one per run, owned by the entry that starts the run.
 //

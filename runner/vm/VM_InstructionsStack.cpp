@@ -1011,16 +1011,21 @@ VM_HANDLER(DoCallScriptFast)
     // The script a call site names is looked up once per scope generation and kept with the
     // calling buffer, by the call's code word.
     VMBuffer* b = run->buffer;
-    if (b->callTargetsEpoch != g_VMCallTargetEpoch || !b->callTargets)
+    if (b->callTargetsEpoch != g_VMCallTargetEpoch || !b->callTargets) {
         b->callTargets = static_cast<VMBuffer::CallSite*>(
             VM_CallSiteTable(b, b->callTargets, &b->callTargetsEpoch, sizeof(VMBuffer::CallSite)));
+        // (No site keeps a callee to enter inline yet.)
+        for (int32_t i = 0, count = b->size / 4 + 1; i < count; ++i) b->callTargets[i].inlineBuffer = &g_VMNoInlineCallee;
+    }
     VMBuffer::CallSite* site = &b->callTargets[run->start >> 2];
     if (!site->target) site->target = VM_GetScope()->GetScript(m - kFunctionIndexScript);
     VMCodeDesc* target = site->target;
     sp = VM_CallScript(target, n, sp, run, nullptr);
     // The call prepared the callee (or raised): later calls from here enter it inline when it fits.
-    // (Entering a frame makes no site table, so the site is where it was.)
-    if (VMBuffer* tb = target ? target->buffer : nullptr; tb && tb->callInline && tb->argsCount <= n)
+    // (Entering a frame makes no site table, so the site is where it was.) Not while calls are
+    // traced: only the handler writes the trace, and switching tracing on starts a new generation
+    // of the sites (VM_SetTrace), so the inline step asks nothing of it.
+    if (VMBuffer* tb = target ? target->buffer : nullptr; tb && tb->callInline && tb->argsCount <= n && !g_VMTrace)
         site->inlineBuffer = tb;
     return sp;
 }
@@ -1228,7 +1233,8 @@ VM_HANDLER(DoCall)
         at >= 0 && at < caller->size) {
         VMBuffer::MethodSite& site = caller->methodSites[at >> 2];
         VMBuffer* tb = code->buffer;
-        if (site.script == method->script && site.desc == code && tb && tb->callInline && tb->argsCount <= n)
+        if (site.script == method->script && site.desc == code && tb && tb->callInline && tb->argsCount <= n &&
+            !g_VMTrace)
             site.inlineBuffer = tb;
     }
     return r;

@@ -2212,7 +2212,7 @@ L_CALL_BUILTIN: {
 L_CALL_SCRIPT: {
     VM_STEP(8);
     // A script this call site entered before and may enter inline (VMBuffer::CallSite: prepared, no
-    // constructor, the arguments fit its declared count), no tracing and room below for its
+    // constructor, the arguments fit its declared count, calls not traced) and room below for its
     // frame: the frame is pushed here and the callee's code taken straight from its buffer.
     // Anything else (padding to a declared count included) goes through the handler. (The checker
     // made sure the n arguments lie above the frame record; the epoch matches only while the site
@@ -2224,8 +2224,9 @@ L_CALL_SCRIPT: {
         static_assert(sizeof(VMBuffer::CallSite) == 16, "a call site is four times its word's size");
         const VMBuffer::CallSite& site =
             *reinterpret_cast<const VMBuffer::CallSite*>(reinterpret_cast<const uint8_t*>(cb->callTargets) + 4 * start);
+        // (A site that keeps no callee holds one that no stack has room for.)
         VMBuffer* tb = site.inlineBuffer;
-        if (tb && !g_VMTrace && sp - run->stack >= tb->stackNeed) {
+        if (sp - run->stack >= tb->stackNeed) {
             VMCodeDesc* t = site.target;
             VMCodeDesc* callerCode = run->code;
             VM_SWITCH_TO_CALLEE(t, tb, callerCode);
@@ -2249,13 +2250,14 @@ L_CALL_V: {
     KZObjectBase* fo = VM_Get<KZObjectBase*>(sp);
     KZObjectBase* to = VM_Get<KZObjectBase*>(sp + 16);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT && fo && fo->objectKind == OBJECT_KIND_METHOD &&
-        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && !g_VMTrace) {
+        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to) {
         auto* m = static_cast<CScriptRef*>(fo);
-        // (A site that did not name the script yet is entered through the handler.)
+        // (A site that did not name the script yet is entered through the handler; one that names
+        // it but keeps no callee holds one that no stack has room for.)
         const VMBuffer::MethodSite* kept = nullptr;
         VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start, &kept) : nullptr;
-        VMBuffer* tb = t && kept ? kept->inlineBuffer : nullptr;
-        if (tb && VM_MethodFitsArgs(m, n) && sp + 32 - run->stack >= tb->stackNeed) {
+        VMBuffer* tb;
+        if (kept && VM_MethodFitsArgs(m, n) && sp + 32 - run->stack >= (tb = kept->inlineBuffer)->stackNeed) {
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
             VMCodeDesc* callerCode = run->code;
@@ -3351,8 +3353,8 @@ set_branch: {
 // After an inline return the caller goes on at its saved offset. The pop (VM_LeaveFrame<true>) left
 // the run's code fields as the callee's: they and the loop's code arrays become the caller's here
 // when its code is not the callee's (a recursion keeps them), in one test; the dense locals are
-// taken again always (each frame has its own). The stack pointer ends above where it
-// was, so the room below it needs no new check.
+// taken again always (each frame has its own), as the pop read them. The stack pointer ends above
+// where it was, so the room below it needs no new check.
 #define VM_RESUME_CALLER(rs)                                                                                         \
     do {                                                                                                             \
         if ((rs).code != run->code) {                                                                                \
@@ -3363,7 +3365,7 @@ set_branch: {
             code = rb->code;                                                                                         \
             lv.SetBuffer(rb);                                                                                        \
         }                                                                                                            \
-        lv.slots = run->localSlots;                                                                                  \
+        lv.slots = (rs).slots;                                                                                       \
         pc = (rs).pc;                                                                                                \
         start = pc;                                                                                                  \
     } while (0)

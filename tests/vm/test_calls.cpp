@@ -7,6 +7,10 @@
 #include "runner/code/BuiltinRealForm.h"
 #include "runner/value/ArgGetters.h"
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include "runner/value/ValueConvert.h"
 #include "runner/value/Compare.h"
@@ -963,6 +967,86 @@ TEST_F(VMCalls, AMethodCallSiteKeepsItsCalleeOnlyForTheSameScriptWhilePrepared)
             ++row;
         }
     }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    GC_RemovePermanentRoot(self);
+}
+
+// Call sites that entered their callee inline follow what changes between runs: the callee
+// redefined under its number (with no locals, with locals in frame slots, with more of them than
+// the frame slots give one call) and script call tracing switched on and off. A traced run writes
+// every call of both a script call site (call.i) and a method call site (call.v), each kept by
+// the run before; an untraced one writes none; every run gives the new callee's result and leaves
+// the locals stack as it found it. In every loop mode.
+TEST_F(VMCalls, KeptCallSitesFollowARedefinedCalleeAndTracing)
+{
+    struct RecordingConsole : tagIConsole {
+        int calls = 0;
+        bool Test() override { return true; }
+        char* Output(const char* format, ...) override
+        {
+            char buf[256];
+            va_list ap;
+            va_start(ap, format);
+            std::vsnprintf(buf, sizeof buf, format, ap);
+            va_end(ap);
+            if (std::strcmp(buf, "script call = tr_f\n") == 0) ++calls;
+            return nullptr;
+        }
+    } console;
+    // f(a, b) in four forms: a + b (no locals); a * b + 2 through two locals (frame slots); a - b
+    // in code that declares a local but names none (no dense layout: a locals object of the
+    // frame's own); and the same code flagged as having no locals.
+    const struct {
+        const char* code;
+        bool noLocalsFlag;
+        double s; // the caller's sum over f(i, 10) and tgt.m(i, 10) for i < 3 (the method is f)
+    } forms[] = {
+        {".args 2\npush.v arguments.argument0\npush.v arguments.argument1\nadd.v.v\nret.v\n", false, 2 * 33},
+        {".args 2\npush.v arguments.argument0\npush.v arguments.argument1\nmul.v.v\npop.v.v local.t\n"
+         "pushloc.v t\npushi.e 2\nadd.i.v\npop.v.v local.u\npushloc.v u\nret.v\n",
+         false, 2 * 36},
+        {".args 2\n.locals 1\npush.v arguments.argument0\npush.v arguments.argument1\nsub.v.v\nret.v\n", false, 2 * -27},
+        {".args 2\n.locals 1\npush.v arguments.argument0\npush.v arguments.argument1\nsub.v.v\nret.v\n", true, 2 * -27},
+    };
+    Script("tr_f", forms[0].code);
+    VMScript& caller = Script("tr_caller", "pushi.e 0\nconv.i.v\npop.v.v local.s\npushi.e 0\nconv.i.v\npop.v.v local.i\n"
+                                           "top:\npushi.e 10\nconv.i.v\npushloc.v i\ncall.i tr_f/2\n"
+                                           "pushloc.v s\nadd.v.v\npop.v.v local.s\n"
+                                           "pushi.e 10\nconv.i.v\npushloc.v i\npush.v self.tgt\npush.v self.m\ncall.v 2\n"
+                                           "pushloc.v s\nadd.v.v\npop.v.v local.s\n"
+                                           "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
+                                           "pushloc.v i\npushi.e 3\nconv.i.v\nset.v.v lt\nbt top\n"
+                                           "pushloc.v s\nret.v\n");
+    KZObjectBase* self = NewStruct();
+    GC_AddPermanentRoot(self);
+    KZObjectBase* tgt = NewStruct();
+    VMTest_SetMember(self, "tgt", VMTest_Object(tgt));
+    tagIConsole* saved = g_pDebugConsole;
+    g_pDebugConsole = &console;
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* name = VMTest_LoopModeName(mode);
+        for (size_t f = 0; f < std::size(forms); ++f) {
+            VMScript& callee = Script("tr_f", forms[f].code);
+            if (forms[f].noLocalsFlag) callee.buffer->flags |= 4;
+            auto* m = new CScriptRef(0, VALUE_UNSET);
+            m->script = reinterpret_cast<CScript*>(&callee.desc);
+            VMTest_SetMember(self, "m", VMTest_Object(m));
+            // Untraced (the sites keep the callee), traced, untraced again.
+            for (bool traced : {false, false, true, true, false}) {
+                VM_SetTrace(traced);
+                console.calls = 0;
+                RValue r = Run(caller, self);
+                EXPECT_EQ(r.Kind(), VALUE_REAL) << name << " form " << f;
+                EXPECT_EQ(r.val, forms[f].s) << name << " form " << f << (traced ? " traced" : "");
+                EXPECT_EQ(console.calls, traced ? 6 : 0) << name << " form " << f;
+                EXPECT_EQ(VM_FrameSlotsInUse(), 0) << name << " form " << f;
+                RValue_Free(&r);
+            }
+        }
+    }
+    VM_SetTrace(false);
+    g_pDebugConsole = saved;
     VMTest_SetLoopMode(VMLoopMode::Goto);
     GC_RemovePermanentRoot(self);
 }
