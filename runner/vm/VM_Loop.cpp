@@ -339,14 +339,12 @@ __attribute__((always_inline)) inline bool SelfReal(KZObjectBase* h, int32_t var
 }
 
 // The local the instruction at byte `at` of the running code names: its dense slot in a frame
-// whose locals are laid out by the buffer, else its box in the locals object's map.
+// whose locals are laid out by the buffer, else its box in the locals object's map. (A frame has
+// dense slots only when its buffer laid some out, and preparation gives every word a local step
+// runs its slot then, as its byte offset in the id arrays: see LocalIdOf.)
 __attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, VMExec* run, const uint8_t* code, intptr_t at)
 {
-    if (RValue* dense = lv.slots) {
-        // (The id arrays hold the slot as its byte offset.)
-        uint16_t k = VM_AuxAt(lv.ids, at);
-        if (__builtin_expect(k != kVMNoAux, 1)) return reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(dense) + k);
-    }
+    if (RValue* dense = lv.slots) return reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(dense) + VM_AuxAt(lv.ids, at));
     return LocalBoxById(run, code + at + 4);
 }
 __attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VMExec* run, const uint8_t* code, intptr_t at)
