@@ -353,10 +353,11 @@ __attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VME
     return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
 }
 // The argument a push.v argumentN names when it holds a real (null otherwise).
+// (The index is unsigned: below argc it is the offset as it is, with no sign to extend.)
 inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t argBase)
 {
-    int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
-    if (uint32_t(k) >= uint32_t(run->argc)) return nullptr;
+    uint32_t k = (VM_Get<uint32_t>(operand) & 0x07FFFFFFu) - uint32_t(argBase);
+    if (k >= uint32_t(run->argc)) return nullptr;
     const RValue* a = &run->args[k];
     return (a->kind & kKindMask) == VALUE_REAL ? a : nullptr;
 }
@@ -2690,10 +2691,10 @@ L_PUSH_ARG:
     VM_STEP(8);
 L_PUSH_ARG_BODY: {
     // argumentN of the current call, a plain number: copied without the general variable read.
-    // (Reals, the common case, are told apart first.)
-    int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
+    // (Reals, the common case, are told apart first. The index is unsigned, as in RealArgument.)
+    uint32_t k = (VM_Get<uint32_t>(operand) & 0x07FFFFFFu) - uint32_t(argBase);
     uint32_t ak;
-    if (uint32_t(k) < uint32_t(run->argc) &&
+    if (k < uint32_t(run->argc) &&
         ((ak = run->args[k].kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak))) {
         sp -= 16;
         VM_Move16(sp, &run->args[k]);
