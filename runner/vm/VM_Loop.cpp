@@ -3065,7 +3065,8 @@ L_STR_POPLOC: {
         const int32_t at = pc + 8;
         if (RValue* s = LocalBox(lv, run, code, at)) {
             const uint32_t sk = s->kind & kKindMask;
-            if (HoldsNoReference(sk) || sk == VALUE_STRING) {
+            // (A string first: a local a string constant is stored into mostly holds one already.)
+            if (sk == VALUE_STRING || HoldsNoReference(sk)) {
                 if (sk == VALUE_STRING && s->str != str) RValue_Free(s);
                 VM_PutValue(reinterpret_cast<uint8_t*>(s), VALUE_STRING, uint64_t(reinterpret_cast<uintptr_t>(str)));
                 start = at;
