@@ -3487,11 +3487,13 @@ L_POP_ELEM: {
 // arithmetic step's does. Anything else (another kind, a zero divisor, a mod of a fraction, NaN)
 // runs as the general step of its kind.
 L_MOD_IV: {
+    // (The result goes on as a fused arithmetic step's does: a parity or cycle test, x mod k
+    // compared with a constant, is decided without the push.)
     double z;
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL && ModRealByInt(VM_Get<double>(sp + 4), VM_Get<int32_t>(sp), &z)) {
         VM_STEP(4);
         sp += 20;
-        VM_REAL_RESULT(z);
+        VM_ARITH_RESULT(z, pc);
     }
     goto L_ARITH_IV;
 }
@@ -3500,7 +3502,7 @@ L_REM_IV: {
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL && RemRealByInt(VM_Get<double>(sp + 4), VM_Get<int32_t>(sp), &z)) {
         VM_STEP(4);
         sp += 20;
-        VM_REAL_RESULT(z);
+        VM_ARITH_RESULT(z, pc);
     }
     goto L_ARITH_IV;
 }
