@@ -125,7 +125,10 @@ static bool IsRealOpWord(uint32_t w)
 }
 
 // The local variable id an instruction names with its scope in the instruction (pushloc, and push
-// and pop of scope -7), or -1.
+// and pop of scope -7), or -1. Every word PickHandler gives a local step (pushloc, the local element
+// push, the local stores) names one here: a frame with dense slots then finds each such word's slot
+// in the id arrays, and the loop's local access tests for none. (Bit 30 of the operand moves the
+// scope to an instance id, as the general handlers decode it: no local.)
 static int32_t LocalIdOf(uint32_t word, const uint8_t* operand, bool hasOperand)
 {
     if (!hasOperand) return -1;
@@ -192,7 +195,7 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     case 0x45:
         // Only a store whose scope is in the instruction is known to be a local store; a scope
         // popped from the stack could name any target.
-        if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0x20000000u) && int16_t(word & 0xFFFF) == -7) {
+        if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0x60000000u) == 0x20000000u && int16_t(word & 0xFFFF) == -7) {
             h = DoPopLocalFast;
             fast = VMOP_POPLOC;
         } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0xA0000000u &&
@@ -485,7 +488,7 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
             type[depth - 1] = 5;
             o += 4;
         } else if (op == 0x45 && t1 == 5 && t2 == 5 && VM_InstrLength(w) == 8 && int16_t(w & 0xFFFF) == -7 &&
-                   (wordAt(o + 4) & 0xA0000000u) == 0xA0000000u) {
+                   (wordAt(o + 4) & 0xE0000000u) == 0xA0000000u) {
             // The store of a whole local: the statement ends here.
             if (depth != 1 || e->opCount == 0) return false;
             if (e->opCount < 2 || !bitOrRem) {

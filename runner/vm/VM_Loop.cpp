@@ -339,14 +339,12 @@ __attribute__((always_inline)) inline bool SelfReal(KZObjectBase* h, int32_t var
 }
 
 // The local the instruction at byte `at` of the running code names: its dense slot in a frame
-// whose locals are laid out by the buffer, else its box in the locals object's map.
+// whose locals are laid out by the buffer, else its box in the locals object's map. (A frame has
+// dense slots only when its buffer laid some out, and preparation gives every word a local step
+// runs its slot then, as its byte offset in the id arrays: see LocalIdOf.)
 __attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, VMExec* run, const uint8_t* code, intptr_t at)
 {
-    if (RValue* dense = lv.slots) {
-        // (The id arrays hold the slot as its byte offset.)
-        uint16_t k = VM_AuxAt(lv.ids, at);
-        if (__builtin_expect(k != kVMNoAux, 1)) return reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(dense) + k);
-    }
+    if (RValue* dense = lv.slots) return reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(dense) + VM_AuxAt(lv.ids, at));
     return LocalBoxById(run, code + at + 4);
 }
 __attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VMExec* run, const uint8_t* code, intptr_t at)
@@ -355,10 +353,11 @@ __attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VME
     return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
 }
 // The argument a push.v argumentN names when it holds a real (null otherwise).
+// (The index is unsigned: below argc it is the offset as it is, with no sign to extend.)
 inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t argBase)
 {
-    int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
-    if (uint32_t(k) >= uint32_t(run->argc)) return nullptr;
+    uint32_t k = (VM_Get<uint32_t>(operand) & 0x07FFFFFFu) - uint32_t(argBase);
+    if (k >= uint32_t(run->argc)) return nullptr;
     const RValue* a = &run->args[k];
     return (a->kind & kKindMask) == VALUE_REAL ? a : nullptr;
 }
@@ -2694,10 +2693,10 @@ L_PUSH_ARG:
     VM_STEP(8);
 L_PUSH_ARG_BODY: {
     // argumentN of the current call, a plain number: copied without the general variable read.
-    // (Reals, the common case, are told apart first.)
-    int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
+    // (Reals, the common case, are told apart first. The index is unsigned, as in RealArgument.)
+    uint32_t k = (VM_Get<uint32_t>(operand) & 0x07FFFFFFu) - uint32_t(argBase);
     uint32_t ak;
-    if (uint32_t(k) < uint32_t(run->argc) &&
+    if (k < uint32_t(run->argc) &&
         ((ak = run->args[k].kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak))) {
         sp -= 16;
         VM_Move16(sp, &run->args[k]);
@@ -3068,7 +3067,8 @@ L_STR_POPLOC: {
         const int32_t at = pc + 8;
         if (RValue* s = LocalBox(lv, run, code, at)) {
             const uint32_t sk = s->kind & kKindMask;
-            if (HoldsNoReference(sk) || sk == VALUE_STRING) {
+            // (A string first: a local a string constant is stored into mostly holds one already.)
+            if (sk == VALUE_STRING || HoldsNoReference(sk)) {
                 if (sk == VALUE_STRING && s->str != str) RValue_Free(s);
                 VM_PutValue(reinterpret_cast<uint8_t*>(s), VALUE_STRING, uint64_t(reinterpret_cast<uintptr_t>(str)));
                 start = at;
@@ -3489,11 +3489,13 @@ L_POP_ELEM: {
 // arithmetic step's does. Anything else (another kind, a zero divisor, a mod of a fraction, NaN)
 // runs as the general step of its kind.
 L_MOD_IV: {
+    // (The result goes on as a fused arithmetic step's does: a parity or cycle test, x mod k
+    // compared with a constant, is decided without the push.)
     double z;
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL && ModRealByInt(VM_Get<double>(sp + 4), VM_Get<int32_t>(sp), &z)) {
         VM_STEP(4);
         sp += 20;
-        VM_REAL_RESULT(z);
+        VM_ARITH_RESULT(z, pc);
     }
     goto L_ARITH_IV;
 }
@@ -3502,7 +3504,7 @@ L_REM_IV: {
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL && RemRealByInt(VM_Get<double>(sp + 4), VM_Get<int32_t>(sp), &z)) {
         VM_STEP(4);
         sp += 20;
-        VM_REAL_RESULT(z);
+        VM_ARITH_RESULT(z, pc);
     }
     goto L_ARITH_IV;
 }

@@ -188,6 +188,50 @@ TEST_F(VMCalls, LocalsAtTheEdgeOfTheSlotLayout)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// A store of scope -7 whose operand has bit 30 set names an instance (the scope moved by 100000),
+// not a local, as the general handler decodes it: the loop's local steps must leave it to that
+// handler in every shape the store ends (alone, taking an arithmetic result, ending x op= k, a
+// local moved), so no frame slot is written and every loop mode reports the same failed store. A
+// local of the same name stored the usual way keeps its slot.
+TEST_F(VMCalls, AStoreWhoseOperandMovesTheScopeIsNoLocalStore)
+{
+    const char* head = ".args 1\npush.v arguments.argument0\npop.v.v local.a\npushloc.v a\npop.v.v local.b\n";
+    const char* shapes[] = {
+        "push.v arguments.argument0\npop.v.v local.a\n",
+        "pushloc.v a\npushi.e 2\nconv.i.v\nmul.v.v\npop.v.v local.b\n",
+        "pushloc.v b\npush.e 3\nadd.i.v\npop.v.v local.b\n",
+        "pushloc.v a\npushloc.v b\nadd.v.v\npop.v.v local.b\n",
+        "pushloc.v a\npop.v.v local.b\n",
+    };
+    for (const char* shape : shapes) {
+        const std::string text = std::string(head) + shape + "pushloc.v a\npushloc.v b\nadd.v.v\nret.v\n";
+        // The shape's store (the last of scope -7) with bit 30 of its operand set.
+        auto patched = [&](const char* name) -> VMScript& {
+            VMScript& s = Script(name, text.c_str());
+            size_t last = 0;
+            for (size_t o = 0; o + 4 <= s.bytes.size();) {
+                uint32_t w;
+                memcpy(&w, &s.bytes[o], 4);
+                if ((w >> 24) == 0x45 && int16_t(w & 0xFFFF) == -7) last = o + 4;
+                o += size_t(VM_InstrLength(w));
+            }
+            s.bytes[last + 3] |= 0x40;
+            return s;
+        };
+        // The unpatched script: a = b = 5 before the shape.
+        RValue five;
+        RValue_InitReal(&five, 5);
+        EXPECT_GT(Run(Script("plain", text.c_str()), nullptr, {five}).val, 9) << shape;
+        patched("callee");
+        const char* outer = "pushi.e 1\nconv.i.v\npop.v.v local.t\npushi.e 5\nconv.i.v\ncall.i callee/1\npushloc.v t\nadd.v.v\nret.v\n";
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            EXPECT_NE(RunError(Script("outer", outer)).find("Variable set failed"), std::string::npos) << shape << VMTest_LoopModeName(mode);
+        }
+        VMTest_SetLoopMode(VMLoopMode::Goto);
+    }
+}
+
 TEST_F(VMCalls, PaddingResultSlotExitAndFallOff)
 {
     // A callee declaring 3 arguments called with 1 sees undefined for the others.

@@ -419,6 +419,32 @@ TEST_F(VMInstr, TypedStepsTable)
     for (const Case& c : cases) Check(c);
 }
 
+// The result of mod and rem by an int32 item goes on as an arithmetic step's does: into a constant
+// compare deciding its branch (both ways, and a negative remainder), into a local, as the right
+// operand of the value below it, as an index, or into an operation with a constant; each as the
+// handlers give it in every loop mode. (The divisor comes from a local, so that no constant step
+// takes the operation in its place.)
+TEST_F(VMInstr, ModAndRemResultsGoOnLikeArithmetic)
+{
+    const std::string head = "push.d 7\npop.v.d local.x\npush.d -7\npop.v.d local.n\npushi.e 2\npop.v.i local.k\n";
+    const char* branch = "pushi.e 1\nset.i.v eq\nbf no\npushi.e 10\nconv.i.v\nret.v\nno:\npushi.e 20\nconv.i.v\nret.v";
+    const std::pair<std::string, double> cases[] = {
+        {"pushloc.v x\npushloc.v k\nconv.v.i\nmod.i.v\n" + std::string(branch), 10},
+        {"pushloc.v n\npushloc.v k\nconv.v.i\nmod.i.v\n" + std::string(branch), 20},
+        {"pushloc.v x\npushloc.v k\nconv.v.i\nrem.i.v\n" + std::string(branch), 20},
+        {"pushloc.v x\npushloc.v k\nconv.v.i\nrem.i.v\npop.v.v local.y\npushloc.v y\nret.v", 3},
+        {"pushloc.v n\npushloc.v k\nconv.v.i\nmod.i.v\npop.v.v local.x\npushloc.v x\nret.v", -1},
+        {"pushi.e 100\nconv.i.v\npushloc.v x\npushloc.v k\nconv.v.i\nmod.i.v\nsub.v.v\nret.v", 99},
+        {"pushi.e 100\nconv.i.v\npushloc.v x\npushloc.v k\nconv.v.i\nrem.i.v\nmul.v.v\nret.v", 300},
+        {"pushloc.v n\npushloc.v k\nconv.v.i\nrem.i.v\nconv.v.i\nconv.i.v\nret.v", -3},
+        {"pushloc.v x\npushloc.v k\nconv.v.i\nmod.i.v\npushi.e 5\nmul.i.v\nret.v", 5},
+    };
+    for (const auto& [code, want] : cases) {
+        const std::string text = head + code;
+        Check({text.c_str(), VALUE_REAL, want, nullptr});
+    }
+}
+
 // Runs that plain code makes of locals and constants (fused when fusion is on): compares deciding
 // branches against constants of every type and against locals, arithmetic pushed as one value,
 // constants stored into locals; a local that is not a real (a string, NaN) runs them one by one.
