@@ -15,8 +15,8 @@
 // fused step is the only fast path for a shape. Every side must give the same result. Counters:
 // ours_s, nofusion_s, lua54_s, luajit_s, ratio_vs_lua, ratio_nofusion, ratio_vs_luajit, spread
 // (ours: slowest of the timed runs over the fastest, less one), lua_spread (the same for Lua),
-// machine_spread (the same for a fixed probe run before each turn: what the machine alone swings
-// while that program is measured), first_s (ours' untimed first run); a table with the geometric
+// machine_spread (with KZ_BENCH_PROBE=1 or KZ_BENCH_TRACE=reps: the same for a fixed probe run at
+// each turn, what the machine alone swings while that program is measured), first_s (ours' untimed first run); a table with the geometric
 // means follows the run.
 //
 // Where a spread comes from (KZ_BENCH_TRACE=reps shows each run): ours' timed runs take no page
@@ -283,13 +283,15 @@ void BM_Program(benchmark::State& state, Program* p)
         }
         double probe = 1e30, probeSlowest = 0;
         for (int rep = 0; rep < benchlua::Reps(); ++rep) {
-            const double pt = g_ring ? MachineProbe() : 0;
-            probe = std::min(probe, pt);
-            probeSlowest = std::max(probeSlowest, pt);
             VM_SetFusion(!noFusionOnly);
             const double t = RunTraced(rep + 1, &got);
             ours = std::min(ours, t);
             oursSlowest = std::max(oursSlowest, t);
+            // The probe goes after ours' run, so each side still follows the side it followed
+            // without it (ours LuaJIT, Lua ours without fusion): it is no settling step for either.
+            const double pt = g_ring ? MachineProbe() : 0;
+            probe = std::min(probe, pt);
+            probeSlowest = std::max(probeSlowest, pt);
             if (oursOnly || noFusionOnly) {
                 gotPlain = want = got;
                 nofusion = l = ours;
@@ -349,7 +351,7 @@ void BM_Program(benchmark::State& state, Program* p)
         state.counters["spread"] = p->spread;
         state.counters["first_s"] = p->first;
         if (lSlowest > 0) state.counters["lua_spread"] = p->luaSpread;
-        state.counters["machine_spread"] = p->machineSpread;
+        if (g_ring) state.counters["machine_spread"] = p->machineSpread;
         if (p->luajit > 0) {
             state.counters["luajit_s"] = p->luajit;
             state.counters["ratio_vs_luajit"] = ours / p->luajit;
@@ -377,9 +379,11 @@ void PrintTable()
             logSumJit += std::log(p.ours / p.luajit);
             ++nJit;
         }
-        std::printf("%-22s %10.2f %10.2f %10.2f %10s %8.2f %8.2f %8s %6.0f%% %7.0f%% %7.0f%% %10.2f\n", p.name.c_str(), p.ours * 1e3,
-                    p.nofusion * 1e3, p.luaTime * 1e3, jit[0], r, rp, jit[1], p.spread * 100, p.luaSpread * 100,
-                    p.machineSpread * 100, p.first * 1e3);
+        char machine[16] = "n/a";
+        if (g_ring) std::snprintf(machine, sizeof machine, "%.0f%%", p.machineSpread * 100);
+        std::printf("%-22s %10.2f %10.2f %10.2f %10s %8.2f %8.2f %8s %6.0f%% %7.0f%% %8s %10.2f\n", p.name.c_str(), p.ours * 1e3,
+                    p.nofusion * 1e3, p.luaTime * 1e3, jit[0], r, rp, jit[1], p.spread * 100, p.luaSpread * 100, machine,
+                    p.first * 1e3);
         logSum += std::log(r);
         logSumPlain += std::log(rp);
         ++n;
@@ -394,8 +398,13 @@ void PrintTable()
 
 int main(int argc, char** argv)
 {
-    // Profiling runs of one side (instruction counts) go without the probe.
-    if (!std::getenv("KZ_BENCH_OURS_ONLY") && !std::getenv("KZ_BENCH_NOFUSION_ONLY")) MakeProbeRing();
+    // The probe only when asked: runs with it gave ratios a few hundredths lower than runs without
+    // it taken turn about on the same loaded machine, a shift not yet explained, so the default
+    // figures are taken as they were. Profiling runs of one side (instruction counts) never take it.
+    const char* trace = std::getenv("KZ_BENCH_TRACE");
+    if ((std::getenv("KZ_BENCH_PROBE") || (trace && std::string(trace) == "reps")) && !std::getenv("KZ_BENCH_OURS_ONLY") &&
+        !std::getenv("KZ_BENCH_NOFUSION_ONLY"))
+        MakeProbeRing();
     StartGame();
     for (Program& p : g_programs)
         benchmark::RegisterBenchmark(("BM_Plain/" + p.name).c_str(), BM_Program, &p)
