@@ -16,8 +16,8 @@
 // ours_s, nofusion_s, lua54_s, luajit_s, ratio_vs_lua, ratio_nofusion, ratio_vs_luajit, spread
 // (ours: slowest of the timed runs over the fastest, less one), lua_spread (the same for Lua),
 // machine_spread (with KZ_BENCH_PROBE=1 or KZ_BENCH_TRACE=reps: the same for a fixed probe run at
-// each turn, what the machine alone swings while that program is measured), first_s (ours' untimed first run); a table with the geometric
-// means follows the run.
+// each turn, what the machine alone swings while that program is measured), first_s (ours' untimed
+// first run); a table with the geometric means follows the run.
 //
 // Where a spread comes from (KZ_BENCH_TRACE=reps shows each run): ours' timed runs take no page
 // faults and no system time, the collector's thread has finished the previous run's batch before
