@@ -14,13 +14,25 @@
 // (KZ_BENCH_REPS), turn about; ours also runs with fused steps switched off (VM_SetFusion), so no
 // fused step is the only fast path for a shape. Every side must give the same result. Counters:
 // ours_s, nofusion_s, lua54_s, luajit_s, ratio_vs_lua, ratio_nofusion, ratio_vs_luajit, spread
-// (ours: slowest of the timed runs over the fastest, less one), lua_spread (the same for Lua: what
-// the machine alone swings on that program), first_s (ours' untimed first run); a table with the
-// geometric means follows the run.
+// (ours: slowest of the timed runs over the fastest, less one), lua_spread (the same for Lua),
+// machine_spread (with KZ_BENCH_PROBE=1 or KZ_BENCH_TRACE=reps: the same for a fixed probe run at
+// each turn, what the machine alone swings while that program is measured), first_s (ours' untimed
+// first run); a table with the geometric means follows the run.
+//
+// Where a spread comes from (KZ_BENCH_TRACE=reps shows each run): ours' timed runs take no page
+// faults and no system time, the collector's thread has finished the previous run's batch before
+// the next run starts (RunOurs collects and waits for it), and the Lua side leaves the C heap as
+// it found it (its state is collected after each run; the heap's free chunks are traced). A swing
+// that is the machine's own shows in the probe, and in ours and Lua on the same program together.
+// No side's run is preceded by a settling step (a cache flush, a collection of another side): with
+// the sides always in the same order each starts from the same kind of state, and flushing the
+// caches before every side was tried and did not make any side steadier.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -61,7 +73,7 @@ struct Program {
     int32_t script = -1;
     double ours = 0, nofusion = 0, luaTime = 0;
     double luajit = 0;  // 0: LuaJIT could not run it
-    double spread = 0, luaSpread = 0;
+    double spread = 0, luaSpread = 0, machineSpread = 0;
     double first = 0; // ours' first run in the process (cold: see BM_Program)
     bool valid = false;
     bool ran = false;
@@ -151,6 +163,45 @@ void StartGame()
     }
 }
 
+// A fixed piece of work, the same at every turn: a chain of dependent multiplies (the processor
+// alone) and a chase through a 16 MB ring of the process's own, made once (the caches and memory
+// the sides share). Its spread over the turns is the machine's swing while a program is measured
+// (the host's other load, the processor's clock, the memory system), with nothing of any side in it.
+// The ring is mapped on its own at start-up: taken from the C heap the sides share, it would move
+// where their big blocks go (a 16 MB hole made in the heap between two runs makes the next run of
+// a program with a big array grow the heap and fault all of it in again).
+constexpr uint32_t kRingEntries = uint32_t(1) << 22;
+uint32_t* g_ring = nullptr;
+
+void MakeProbeRing()
+{
+    void* m = mmap(nullptr, kRingEntries * sizeof(uint32_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) {
+        std::fprintf(stderr, "bench_plain: no memory for the machine probe\n");
+        std::exit(1);
+    }
+    g_ring = static_cast<uint32_t*>(m);
+    for (uint32_t i = 0; i < kRingEntries; ++i) g_ring[i] = i;
+    uint64_t x = 0x9e3779b97f4a7c15ull;
+    for (uint32_t i = kRingEntries - 1; i > 0; --i) { // one cycle through every entry
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        std::swap(g_ring[i], g_ring[uint32_t((x >> 33) % i)]);
+    }
+}
+
+double MachineProbe()
+{
+    const uint32_t* ring = g_ring;
+    uint64_t x = 0x9e3779b97f4a7c15ull;
+    uint32_t at = 0;
+    const double t0 = benchlua::ThreadCpuSeconds();
+    for (int i = 0; i < 1 << 22; ++i) x = x * 6364136223846793005ull + 1442695040888963407ull;
+    for (int i = 0; i < 1 << 17; ++i) at = ring[at];
+    const double t = benchlua::ThreadCpuSeconds() - t0;
+    asm volatile("" : : "r"(x), "r"(at));
+    return t;
+}
+
 double RunOurs(const Program& p, double* result)
 {
     RValue r;
@@ -183,26 +234,34 @@ void BM_Program(benchmark::State& state, Program* p)
         static const bool oursOnly = std::getenv("KZ_BENCH_OURS_ONLY") != nullptr;
         static const bool noFusionOnly = std::getenv("KZ_BENCH_NOFUSION_ONLY") != nullptr;
         // KZ_BENCH_TRACE=reps: each of our runs' time (where a spread comes from), with the
-        // thread's system time, page faults, context switches and processor, and the wall time over the run
-        // (the collection after it included); run 0 is the untimed first run.
+        // thread's system time, page faults, context switches and processor, the CPU time of the
+        // process's other threads and the wall time over the run (the collection after it included);
+        // run 0 is the untimed first run. Then Lua's and LuaJIT's times and page faults, the C heap's
+        // free chunks around Lua's run, and the machine probe.
         static const bool traceReps = std::getenv("KZ_BENCH_TRACE") && std::string(std::getenv("KZ_BENCH_TRACE")) == "reps";
         auto RunTraced = [&](int run, double* result) {
             rusage before{}, after{};
-            timespec w0{}, w1{};
+            timespec w0{}, w1{}, c0{}, c1{};
             const int cpu0 = traceReps ? sched_getcpu() : -1;
             if (traceReps) {
                 getrusage(RUSAGE_THREAD, &before);
+                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
                 clock_gettime(CLOCK_MONOTONIC, &w0);
             }
             const double t = RunOurs(*p, result);
             if (traceReps) {
                 clock_gettime(CLOCK_MONOTONIC, &w1);
+                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
                 getrusage(RUSAGE_THREAD, &after);
                 const double wall = double(w1.tv_sec - w0.tv_sec) * 1e3 + double(w1.tv_nsec - w0.tv_nsec) * 1e-6;
                 const double sys = double(after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1e3 +
                                    double(after.ru_stime.tv_usec - before.ru_stime.tv_usec) * 1e-3;
-                std::printf("%s run %d: %.2f ms (system %.2f ms, wall %.2f ms, %ld minor faults, %ld + %ld context switches, cpu %d -> %d)\n",
-                            p->name.c_str(), run, t * 1e3, sys, wall, after.ru_minflt - before.ru_minflt,
+                // The process's other threads (the collector's) over the run and its collection.
+                const double self = double(after.ru_utime.tv_sec - before.ru_utime.tv_sec) * 1e3 +
+                                    double(after.ru_utime.tv_usec - before.ru_utime.tv_usec) * 1e-3 + sys;
+                const double others = double(c1.tv_sec - c0.tv_sec) * 1e3 + double(c1.tv_nsec - c0.tv_nsec) * 1e-6 - self;
+                std::printf("%s run %d: %.2f ms (system %.2f ms, wall %.2f ms, other threads %.2f ms, %ld minor faults, %ld + %ld context switches, cpu %d -> %d)\n",
+                            p->name.c_str(), run, t * 1e3, sys, wall, others, after.ru_minflt - before.ru_minflt,
                             after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw, cpu0, sched_getcpu());
             }
             return t;
@@ -222,11 +281,17 @@ void BM_Program(benchmark::State& state, Program* p)
             lua.Run(&want);
             if (jitRuns) jitRuns = luajit.Run(&gotJit) >= 0;
         }
+        double probe = 1e30, probeSlowest = 0;
         for (int rep = 0; rep < benchlua::Reps(); ++rep) {
             VM_SetFusion(!noFusionOnly);
             const double t = RunTraced(rep + 1, &got);
             ours = std::min(ours, t);
             oursSlowest = std::max(oursSlowest, t);
+            // The probe goes after ours' run, so each side still follows the side it followed
+            // without it (ours LuaJIT, Lua ours without fusion): it is no settling step for either.
+            const double pt = g_ring ? MachineProbe() : 0;
+            probe = std::min(probe, pt);
+            probeSlowest = std::max(probeSlowest, pt);
             if (oursOnly || noFusionOnly) {
                 gotPlain = want = got;
                 nofusion = l = ours;
@@ -235,13 +300,30 @@ void BM_Program(benchmark::State& state, Program* p)
             VM_SetFusion(false);
             nofusion = std::min(nofusion, RunOurs(*p, &gotPlain));
             VM_SetFusion(true);
+            rusage r0{}, r1{}, r2{};
+            struct mallinfo2 heap0 {}, heap1 {};
+            if (traceReps) {
+                heap0 = mallinfo2();
+                getrusage(RUSAGE_THREAD, &r0);
+            }
             const double lt = lua.Run(&want);
+            if (traceReps) {
+                getrusage(RUSAGE_THREAD, &r1);
+                heap1 = mallinfo2();
+            }
             l = std::min(l, lt);
             lSlowest = std::max(lSlowest, lt);
+            double ljt = 0;
             if (jitRuns) {
-                const double t = luajit.Run(&gotJit);
-                jitRuns = t >= 0 && gotJit == want;
-                lj = std::min(lj, t);
+                ljt = luajit.Run(&gotJit);
+                jitRuns = ljt >= 0 && gotJit == want;
+                lj = std::min(lj, ljt);
+            }
+            if (traceReps) {
+                getrusage(RUSAGE_THREAD, &r2);
+                std::printf("%s run %d: Lua %.2f ms (%ld minor faults; C heap's free chunks %zu -> %zu), LuaJIT %.2f ms (%ld minor faults), probe %.2f ms\n",
+                            p->name.c_str(), rep + 1, lt * 1e3, r1.ru_minflt - r0.ru_minflt, heap0.ordblks, heap1.ordblks, ljt * 1e3,
+                            r2.ru_minflt - r1.ru_minflt, pt * 1e3);
             }
         }
         if (!jitRuns && luajit.Valid())
@@ -250,6 +332,7 @@ void BM_Program(benchmark::State& state, Program* p)
         p->luajit = jitRuns ? lj : 0;
         p->spread = oursSlowest / ours - 1;
         p->luaSpread = lSlowest > 0 ? lSlowest / l - 1 : 0;
+        p->machineSpread = probeSlowest > 0 ? probeSlowest / probe - 1 : 0;
         p->ran = true;
         p->valid = got == want && gotPlain == want;
         if (!p->valid) {
@@ -268,6 +351,7 @@ void BM_Program(benchmark::State& state, Program* p)
         state.counters["spread"] = p->spread;
         state.counters["first_s"] = p->first;
         if (lSlowest > 0) state.counters["lua_spread"] = p->luaSpread;
+        if (g_ring) state.counters["machine_spread"] = p->machineSpread;
         if (p->luajit > 0) {
             state.counters["luajit_s"] = p->luajit;
             state.counters["ratio_vs_luajit"] = ours / p->luajit;
@@ -277,8 +361,8 @@ void BM_Program(benchmark::State& state, Program* p)
 
 void PrintTable()
 {
-    std::printf("\n%-22s %10s %10s %10s %10s %8s %8s %8s %7s %8s %10s\n", "program", "ours ms", "no-fus ms", "lua ms",
-                "luajit ms", "ratio", "no-fus", "vs LJ", "spread", "lua spr", "first ms");
+    std::printf("\n%-22s %10s %10s %10s %10s %8s %8s %8s %7s %8s %8s %10s\n", "program", "ours ms", "no-fus ms", "lua ms",
+                "luajit ms", "ratio", "no-fus", "vs LJ", "spread", "lua spr", "mach spr", "first ms");
     double logSum = 0, logSumPlain = 0, logSumJit = 0;
     int n = 0, nJit = 0;
     for (const Program& p : g_programs) {
@@ -295,8 +379,11 @@ void PrintTable()
             logSumJit += std::log(p.ours / p.luajit);
             ++nJit;
         }
-        std::printf("%-22s %10.2f %10.2f %10.2f %10s %8.2f %8.2f %8s %6.0f%% %7.0f%% %10.2f\n", p.name.c_str(), p.ours * 1e3,
-                    p.nofusion * 1e3, p.luaTime * 1e3, jit[0], r, rp, jit[1], p.spread * 100, p.luaSpread * 100, p.first * 1e3);
+        char machine[16] = "n/a";
+        if (g_ring) std::snprintf(machine, sizeof machine, "%.0f%%", p.machineSpread * 100);
+        std::printf("%-22s %10.2f %10.2f %10.2f %10s %8.2f %8.2f %8s %6.0f%% %7.0f%% %8s %10.2f\n", p.name.c_str(), p.ours * 1e3,
+                    p.nofusion * 1e3, p.luaTime * 1e3, jit[0], r, rp, jit[1], p.spread * 100, p.luaSpread * 100, machine,
+                    p.first * 1e3);
         logSum += std::log(r);
         logSumPlain += std::log(rp);
         ++n;
@@ -311,6 +398,13 @@ void PrintTable()
 
 int main(int argc, char** argv)
 {
+    // The probe only when asked: runs with it gave ratios a few hundredths lower than runs without
+    // it taken turn about on the same loaded machine, a shift not yet explained, so the default
+    // figures are taken as they were. Profiling runs of one side (instruction counts) never take it.
+    const char* trace = std::getenv("KZ_BENCH_TRACE");
+    if ((std::getenv("KZ_BENCH_PROBE") || (trace && std::string(trace) == "reps")) && !std::getenv("KZ_BENCH_OURS_ONLY") &&
+        !std::getenv("KZ_BENCH_NOFUSION_ONLY"))
+        MakeProbeRing();
     StartGame();
     for (Program& p : g_programs)
         benchmark::RegisterBenchmark(("BM_Plain/" + p.name).c_str(), BM_Program, &p)
