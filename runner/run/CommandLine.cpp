@@ -204,7 +204,7 @@ void Runner_ParseCommandLine(const std::vector<std::string>* argv)
         }
     }
     // Settings other modules read.
-    g_VMTrace = s.trace;
+    VM_SetTrace(s.trace);
     DataFile_SetInAWindow(s.inAWindow);
     COptionsCommandLine cl;
     cl.multiVB = s.multiVB;
@@ -276,7 +276,7 @@ bool Runner_ReadOptionsIni(const char* path)
     }
     if (const char* v = ini.GetValue("DEFAULT", "Trace")) {
         s.trace = std::atoi(v) != 0;
-        g_VMTrace = s.trace;
+        VM_SetTrace(s.trace);
     }
     if (const char* v = ini.GetValue("DEFAULT", "HttpMaxResponseBytes")) HTTP_SetMaxResponseBytes(std::atoll(v));
     if (!s.sleepMarginSet) Timing_SetSleepMargin(Options_Get().sleepMargin);
