@@ -32,8 +32,7 @@ bool g_VMMethodCallsSetOther = true;
 VMExec* g_pCurrentExec = nullptr;
 uint32_t g_VMBranchCount = 0;
 bool g_VMTrace = false;
-VMBuffer g_VMNoInlineCallee;
-[[maybe_unused]] static const bool s_noInlineCalleeSet = (g_VMNoInlineCallee.stackNeed = INT32_MAX, true);
+VMBuffer g_VMNoInlineCallee{.stackNeed = INT32_MAX};
 
 void VM_SetTrace(bool on)
 {
