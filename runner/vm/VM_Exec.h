@@ -139,6 +139,11 @@ struct VMExprStep {
         double tailK;       // the test's constant
         uint8_t stores; // (at least one: the first statement's)
         uint8_t ops[kVMExprProgOps][4];
+        // The operations of every turn after the first where the loop test leads back (tailTurn):
+        // ops without the loads. Nothing but the chain writes its locals between turns, so each
+        // register still holds what its load gave or its last store kept (a store keeps the forms
+        // the next turn's load would give as well).
+        uint8_t turnOps[kVMExprProgOps][4];
     } prog;
 };
 

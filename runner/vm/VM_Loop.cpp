@@ -635,7 +635,8 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
 // The offset after the last store before operation o of program p (see RunExprStep), else `begun`.
 __attribute__((noinline, cold)) int32_t ExprStopAt(const VMExprStep::Program* p, const uint8_t* o, int32_t begun)
 {
-    for (const uint8_t* q = o; q > p->ops[0];) {
+    const uint8_t* first = o >= p->turnOps[0] && o < p->turnOps[kVMExprProgOps] ? p->turnOps[0] : p->ops[0];
+    for (const uint8_t* q = o; q > first;) {
         q -= 4;
         if (q[0] >= kVMExprStore && q[0] < kVMExprCodes) return p->doneAt[q[2]];
     }
@@ -662,7 +663,6 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
     Tolerance tolerance;
     uint32_t tailStates = 0, tailJumped = 0;
     int32_t tailInc = 0, tailBudget = 0, tailDone = 0, tailExit = 0;
-turn:
     o = p->ops[0];
     // The operands: the left one a register or the last result, the right one a register, a
     // constant or the last result (see VMExprStep).
@@ -770,6 +770,7 @@ turn:
         o += 4;                                                                                                      \
         EX_NEXT();                                                                                                   \
     }
+again:
 #if KZ_VM_HAVE_GOTO
     EX_NEXT();
 #else
@@ -832,7 +833,8 @@ X_END:
                 tailBudget -= tailInc;
                 g_VMBranchCount += uint32_t(tailInc);
                 done = loopAt;
-                goto turn;
+                o = p->turnOps[0];
+                goto again;
             }
         }
         g_VMBranchCount += tailJumped;

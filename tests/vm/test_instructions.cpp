@@ -1171,6 +1171,63 @@ TEST_F(VMInstr, ArithmeticStatementsChainedToTheLoopTest)
     EXPECT_EQ(Run(Script("case", (std::string(starts[0].s) + "\n" + body).c_str())).val, 566);
 }
 
+// A loop whose statements and test run from one prepared record: the turns after the first read the
+// locals from what the turn before left in registers, not from the slots. Each local must still
+// be seen in every form a read takes: one the loop only reads (k, read as a real and as an int64),
+// and ones whose last store in a turn is read by a later statement as a real only, or by none,
+// while the next turn's first read takes the int64 (bit operations). Tested at the bottom and at
+// the top, against the debug loop with the same taken-branch count. Then a divisor that reaches
+// 0 in a later turn, after a store in that turn: the general path must take over after that store
+// (running the turn's first statement again would step past 0 and give no error).
+TEST_F(VMInstr, LoopTurnsKeepTheirLocalsInRegisters)
+{
+    const std::string setup = "pushi.e 3\npop.v.i local.s\npushi.e 1\npop.v.i local.t\npushi.e 6\npop.v.i local.k\n"
+                              "pushi.e 0\npop.v.i local.i\n";
+    // s = (s ^ i) + k; t = (t & k) + s; i = i + 1 (then s + t returned).
+    const std::string body = "pushloc.v s\npushloc.v i\nxor.v.v\npushloc.v k\nadd.v.v\npop.v.v local.s\n"
+                             "pushloc.v t\npushloc.v k\nand.v.v\npushloc.v s\nadd.v.v\npop.v.v local.t\n"
+                             "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\n";
+    const std::string end = "pushloc.v s\npushloc.v t\nadd.v.v\nret.v";
+    const std::string loops[] = {
+        setup + "body:\n" + body + "pushloc.v i\npush.i 40\nset.i.v lt\nbt body\n" + end,
+        setup + "test:\npushloc.v i\npush.i 40\nset.i.v lt\nbf done\n" + body + "b test\ndone:\n" + end,
+    };
+    // The same by hand.
+    int64_t hs = 3, ht = 1;
+    for (int64_t i = 0; i < 40; ++i) {
+        hs = (hs ^ i) + 6;
+        ht = (ht & 6) + hs;
+    }
+    for (const std::string& code : loops) {
+        SCOPED_TRACE(code);
+        VMTest_SetLoopMode(VMLoopMode::Debug);
+        uint32_t before = g_VMBranchCount;
+        RValue want = Run(Script("turns", code.c_str()));
+        const uint32_t wantBranches = g_VMBranchCount - before;
+        EXPECT_EQ(want.val, double(hs + ht));
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            before = g_VMBranchCount;
+            RValue r = Run(Script("turns", code.c_str()));
+            const char* m = VMTest_LoopModeName(mode);
+            EXPECT_EQ(g_VMBranchCount - before, wantBranches) << m;
+            ASSERT_EQ(r.Kind(), VALUE_REAL) << m;
+            EXPECT_EQ(r.val, want.val) << m;
+        }
+    }
+    // i = (i - 1) * 1; s = s + k mod i, while i > -5: i reaches 0 on the fourth turn.
+    const std::string toZero = "pushi.e 0\npop.v.i local.s\npushi.e 100\npop.v.i local.k\npushi.e 4\npop.v.i local.i\n"
+                               "body:\npushloc.v i\npush.e 1\nsub.i.v\npushi.e 1\nmul.i.v\npop.v.v local.i\n"
+                               "pushloc.v s\npushloc.v k\npushloc.v i\nmod.v.v\nadd.v.v\npop.v.v local.s\n"
+                               "pushloc.v i\npush.i -5\nset.i.v gt\nbt body\npushloc.v s\nret.v";
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        EXPECT_NE(RunError(Script("zero", toZero.c_str())).find("DoMod :: Divide by zero"), std::string::npos)
+            << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 namespace {
 std::vector<uint32_t> g_pumpCounts; // the taken-branch count at each message pump
 }
