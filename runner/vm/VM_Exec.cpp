@@ -615,8 +615,17 @@ static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, i
         else if (c == kVMExprStore) c = uint8_t(kVMExprStore + need[i]);
     }
     int32_t n = 0;
-    for (int32_t i = 0; i <= nOps; ++i)
-        if (p.ops[i][0] < kVMExprLoad || p.ops[i][0] >= kVMExprStore) std::memcpy(p.turnOps[n++], p.ops[i], 4);
+    for (int32_t i = 0; i < nOps; ++i) {
+        uint8_t c = p.ops[i][0];
+        if (c >= kVMExprLoad && c < kVMExprStore) continue;
+        std::memcpy(p.turnOps[n], p.ops[i], 4);
+        if (c >= kVMExprStore) p.turnOps[n][0] = uint8_t(kVMExprTurnStore + (c - kVMExprStore));
+        ++n;
+    }
+    const uint8_t* lastOp = nOps > 0 ? p.ops[nOps - 1] : nullptr;
+    bool tailStored = lastOp && lastOp[0] >= kVMExprStore && lastOp[0] < kVMExprTurnStore && p.tailSlot != kVMNoAux &&
+                      p.slotAt[lastOp[1]] == uint32_t(p.tailSlot) * sizeof(RValue);
+    p.turnOps[n][0] = uint8_t(kVMExprTurnEnd + tailStored);
 }
 
 // What a frame of the buffer takes for its locals (see VMBuffer::frameSlotBytes), from its local

@@ -638,7 +638,7 @@ __attribute__((noinline, cold)) int32_t ExprStopAt(const VMExprStep::Program* p,
     const uint8_t* first = o >= p->turnOps[0] && o < p->turnOps[kVMExprProgOps] ? p->turnOps[0] : p->ops[0];
     for (const uint8_t* q = o; q > first;) {
         q -= 4;
-        if (q[0] >= kVMExprStore && q[0] < kVMExprCodes) return p->doneAt[q[2]];
+        if (q[0] >= kVMExprStore && q[0] < kVMExprTurnEnd) return p->doneAt[q[2]];
     }
     return begun;
 }
@@ -675,6 +675,7 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
         EX_LABELS(ADD) EX_LABELS(SUB) EX_LABELS(MUL) EX_LABELS(DIV) EX_LABELS(REM) EX_LABELS(MOD)
         EX_LABELS(AND) EX_LABELS(OR) EX_LABELS(XOR) EX_LABELS(SHL) EX_LABELS(SHR) EX_LABELS(SHRC) &&X_END,
         &&X_LOAD_1, &&X_LOAD_2, &&X_LOAD_3, &&X_STORE_0, &&X_STORE_1, &&X_STORE_2, &&X_STORE_3,
+        &&X_TURN_STORE_0, &&X_TURN_STORE_1, &&X_TURN_STORE_2, &&X_TURN_STORE_3, &&X_TURN_END_0, &&X_TURN_END_1,
     };
 #define EX_CASE(N, K, L, R, code) X_##N##_##K##L##R:
 #define EX_LABEL(name, code) X_##name:
@@ -770,7 +771,32 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
         o += 4;                                                                                                      \
         EX_NEXT();                                                                                                   \
     }
-again:
+    // The same in a turn after the first (see VMExprStep::Program::turnOps): the slot holds a real
+    // already, so only its number changes.
+#define EX_TURN_STORE(F)                                                                                             \
+    EX_LABEL(TURN_STORE_##F, kVMExprTurnStore + (F))                                                                 \
+    {                                                                                                                \
+        VM_Put<double>(reinterpret_cast<uint8_t*>(slots) + p->slotAt[o[1]], last);                                   \
+        if ((F) & 1) rd[o[1]] = last;                                                                                \
+        if ((F) & 2) ri[o[1]] = TruncToInt64(last);                                                                  \
+        o += 4;                                                                                                      \
+        EX_NEXT();                                                                                                   \
+    }
+    // The loop's test at a turn's end over the test local's number x (see X_END): the next turn, or
+    // the loop's own steps at the jump or the test.
+#define EX_TAIL_TEST(x)                                                                                              \
+    {                                                                                                                \
+        const uint32_t cstate = DifferenceState((x), tailK, tolerance);                                             \
+        if (cstate != kNaNState && ((tailStates >> cstate) & 1)) {                                                   \
+            tailBudget -= tailInc;                                                                                   \
+            g_VMBranchCount += uint32_t(tailInc);                                                                    \
+            done = loopAt;                                                                                           \
+            o = p->turnOps[0];                                                                                       \
+            EX_NEXT();                                                                                               \
+        }                                                                                                            \
+        g_VMBranchCount += tailJumped;                                                                               \
+        return tailExit;                                                                                             \
+    }
 #if KZ_VM_HAVE_GOTO
     EX_NEXT();
 #else
@@ -796,6 +822,26 @@ dispatch:
     EX_STORE(1)
     EX_STORE(2)
     EX_STORE(3)
+    EX_TURN_STORE(0)
+    EX_TURN_STORE(1)
+    EX_TURN_STORE(2)
+    EX_TURN_STORE(3)
+    // The end of a turn after the first: the test over the slot, or over the last result, which
+    // the last operation stored into the test's local.
+    EX_LABEL(TURN_END_0, kVMExprTurnEnd)
+    {
+        if (tailBudget < tailInc) return tailDone;
+        if ((tailSlot->kind & kKindMask) != VALUE_REAL) {
+            g_VMBranchCount += tailJumped;
+            return tailExit;
+        }
+        EX_TAIL_TEST(tailSlot->val)
+    }
+    EX_LABEL(TURN_END_1, kVMExprTurnEnd + 1)
+    {
+        if (tailBudget < tailInc) return tailDone;
+        EX_TAIL_TEST(last)
+    }
 #if KZ_VM_HAVE_GOTO
 X_END:
 #else
@@ -812,33 +858,24 @@ X_END:
         // takes over at the jump or the test. What the test reads of the program (and the
         // tolerance, which only built-ins change, none of which this runs) is taken at the first
         // turn's end, and so is how many branches may still be counted before that multiple
-        // (tailBudget): the turns after it pay for the test alone.
-        if (__builtin_expect(!tailSlot, 0)) {
-            done = p->doneAt[p->stores - 1];
-            if (p->tailTurn == 0 || g_VMBranchLimitOn) return done;
-            tailSlot = &slots[p->tailSlot];
-            tailK = p->tailK;
-            tailStates = p->tailStates;
-            tailJumped = p->tailJump >= 0;
-            tailInc = int32_t(tailJumped) + (p->tailTurn == 1);
-            tailBudget = 0xFFF - int32_t(g_VMBranchCount & 0xFFF);
-            tailDone = done;
-            tailExit = tailJumped ? p->tailJump : done;
-            tolerance.Set(Math_Epsilon);
-        }
+        // (tailBudget): the turns after it pay for the test alone (their own end, kVMExprTurnEnd).
+        done = p->doneAt[p->stores - 1];
+        if (p->tailTurn == 0 || g_VMBranchLimitOn) return done;
+        tailSlot = &slots[p->tailSlot];
+        tailK = p->tailK;
+        tailStates = p->tailStates;
+        tailJumped = p->tailJump >= 0;
+        tailInc = int32_t(tailJumped) + (p->tailTurn == 1);
+        tailBudget = 0xFFF - int32_t(g_VMBranchCount & 0xFFF);
+        tailDone = done;
+        tailExit = tailJumped ? p->tailJump : done;
+        tolerance.Set(Math_Epsilon);
         if (tailBudget < tailInc) return tailDone;
-        if ((tailSlot->kind & kKindMask) == VALUE_REAL) {
-            const uint32_t cstate = DifferenceState(tailSlot->val, tailK, tolerance);
-            if (cstate != kNaNState && ((tailStates >> cstate) & 1)) {
-                tailBudget -= tailInc;
-                g_VMBranchCount += uint32_t(tailInc);
-                done = loopAt;
-                o = p->turnOps[0];
-                goto again;
-            }
+        if ((tailSlot->kind & kKindMask) != VALUE_REAL) {
+            g_VMBranchCount += tailJumped;
+            return tailExit;
         }
-        g_VMBranchCount += tailJumped;
-        return tailExit;
+        EX_TAIL_TEST(tailSlot->val)
     }
 #if !KZ_VM_HAVE_GOTO
     default: return done;
@@ -861,6 +898,8 @@ X_END:
 #undef EX_LABEL
 #undef EX_LOAD
 #undef EX_STORE
+#undef EX_TURN_STORE
+#undef EX_TAIL_TEST
 #undef EX_STOP
 }
 

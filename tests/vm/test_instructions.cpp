@@ -1188,15 +1188,22 @@ TEST_F(VMInstr, LoopTurnsKeepTheirLocalsInRegisters)
                              "pushloc.v t\npushloc.v k\nand.v.v\npushloc.v s\nadd.v.v\npop.v.v local.t\n"
                              "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\n";
     const std::string end = "pushloc.v s\npushloc.v t\nadd.v.v\nret.v";
+    // While i < 40, and while t < 500: the test reads the local the turn stores last, or one
+    // stored before it.
     const std::string loops[] = {
         setup + "body:\n" + body + "pushloc.v i\npush.i 40\nset.i.v lt\nbt body\n" + end,
         setup + "test:\npushloc.v i\npush.i 40\nset.i.v lt\nbf done\n" + body + "b test\ndone:\n" + end,
+        setup + "test:\npushloc.v t\npush.i 500\nset.i.v lt\nbf done\n" + body + "b test\ndone:\n" + end,
     };
     // The same by hand.
-    int64_t hs = 3, ht = 1;
+    int64_t hs = 3, ht = 1, hs500 = 3, ht500 = 1;
     for (int64_t i = 0; i < 40; ++i) {
         hs = (hs ^ i) + 6;
         ht = (ht & 6) + hs;
+    }
+    for (int64_t i = 0; ht500 < 500; ++i) {
+        hs500 = (hs500 ^ i) + 6;
+        ht500 = (ht500 & 6) + hs500;
     }
     for (const std::string& code : loops) {
         SCOPED_TRACE(code);
@@ -1204,7 +1211,7 @@ TEST_F(VMInstr, LoopTurnsKeepTheirLocalsInRegisters)
         uint32_t before = g_VMBranchCount;
         RValue want = Run(Script("turns", code.c_str()));
         const uint32_t wantBranches = g_VMBranchCount - before;
-        EXPECT_EQ(want.val, double(hs + ht));
+        EXPECT_EQ(want.val, &code == &loops[2] ? double(hs500 + ht500) : double(hs + ht));
         for (VMLoopMode mode : kVMLoopModes) {
             VMTest_SetLoopMode(mode);
             before = g_VMBranchCount;
