@@ -625,7 +625,8 @@ static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, i
     const uint8_t* lastOp = nOps > 0 ? p.ops[nOps - 1] : nullptr;
     bool tailStored = lastOp && lastOp[0] >= kVMExprStore && lastOp[0] < kVMExprTurnStore && p.tailSlot != kVMNoAux &&
                       p.slotAt[lastOp[1]] == uint32_t(p.tailSlot) * sizeof(RValue);
-    p.turnOps[n][0] = uint8_t(kVMExprTurnEnd + tailStored);
+    const uint8_t form = p.tailStates == 2 ? 1 : p.tailStates == 4 ? 2 : p.tailStates == 3 ? 3 : p.tailStates == 5 ? 4 : 0;
+    p.turnOps[n][0] = uint8_t(kVMExprTurnEnd + 2 * form + tailStored);
 }
 
 // What a frame of the buffer takes for its locals (see VMBuffer::frameSlotBytes), from its local

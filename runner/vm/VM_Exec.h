@@ -102,7 +102,7 @@ constexpr int32_t kVMExprTemp = kVMExprLocals, kVMExprRegs = kVMExprTemp + kVMEx
 constexpr int32_t kVMExprProgLocals = 8, kVMExprProgRegs = kVMExprProgLocals + kVMExprTemps;
 constexpr int32_t kVMExprProgOps = 64, kVMExprProgConsts = 32, kVMExprProgStores = 16;
 constexpr uint8_t kVMExprLoad = 18 * VMEX_END + 1, kVMExprStore = kVMExprLoad + 3, kVMExprTurnStore = kVMExprStore + 4;
-constexpr uint8_t kVMExprTurnEnd = kVMExprTurnStore + 4, kVMExprCodes = kVMExprTurnEnd + 2;
+constexpr uint8_t kVMExprTurnEnd = kVMExprTurnStore + 4, kVMExprCodes = kVMExprTurnEnd + 10;
 struct VMExprStep {
     double consts[kVMExprConsts];
     int64_t intConsts[kVMExprConsts]; // the same truncated as the bit operations take them
@@ -145,8 +145,10 @@ struct VMExprStep {
         // register still holds what its load gave or its last store kept (a store keeps the forms
         // the next turn's load would give as well), and each store's slot holds a real the first
         // turn stored: its stores (kVMExprTurnStore + the forms) write the number alone. They end
-        // in kVMExprTurnEnd + 1 where the last operation stores the test's local (the test reads
-        // the last result), else kVMExprTurnEnd (it reads the slot).
+        // in kVMExprTurnEnd + 2 * the test's form + 1 where the last operation stores the test's
+        // local (the test reads the last result), else + 0 (it reads the slot). The form is 1 to 4
+        // where the states that lead back are below (1), above (2), not above (3) or not below (4)
+        // the tolerance, one compare each, else 0.
         uint8_t turnOps[kVMExprProgOps][4];
     } prog;
 };

@@ -1235,6 +1235,72 @@ TEST_F(VMInstr, LoopTurnsKeepTheirLocalsInRegisters)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// The loop test at the end of the turns after the first, for every comparison kind (each set of
+// states that leads back: one compare of the difference, or the general test for eq and ne), with
+// a turn that lands within the tolerance of the bound (3.000001 against 3), over the local the
+// turn stores last (the last result) or one stored before it (its slot), tested at the bottom and
+// at the top; then a counter that turns NaN in a later turn (the loop's own test decides it). Each
+// against the debug loop, with the same taken-branch count. (A turn that leaves when it should go
+// on only hands the test to the loop, which decides the same: what these catch is a turn that
+// goes on past the loop's end.)
+TEST_F(VMInstr, LoopTurnTestsForEveryComparison)
+{
+    struct Kind {
+        const char* kind;
+        const char* start; // i's first value
+        const char* step;
+    };
+    const Kind kinds[] = {
+        {"lt", "pushi.e 0", "push.d 0.5"}, {"le", "pushi.e 0", "push.d 0.5"},  {"gt", "pushi.e 6", "push.d -0.5"},
+        {"ge", "pushi.e 6", "push.d -0.5"}, {"ne", "pushi.e 0", "push.d 0.5"}, {"eq", "pushi.e 3", "push.d 0.5"},
+    };
+    std::vector<std::string> codes;
+    for (const Kind& k : kinds) {
+        const std::string setup = std::string("pushi.e 1\npop.v.i local.s\n") + k.start + "\npop.v.i local.i\n";
+        // s = s + i * 2; i = i + step (the test's local stored last), and i = i * 1 + step; s = s + i.
+        const std::string bodies[] = {
+            std::string("pushloc.v s\npushloc.v i\npushi.e 2\nmul.i.v\nadd.v.v\npop.v.v local.s\n") + "pushloc.v i\n" + k.step +
+                "\nadd.d.v\npop.v.v local.i\n",
+            std::string("pushloc.v i\npushi.e 1\nmul.i.v\n") + k.step + "\nadd.d.v\npop.v.v local.i\n" +
+                "pushloc.v s\npushloc.v i\nadd.v.v\npop.v.v local.s\n",
+        };
+        const std::string test = std::string("pushloc.v i\npush.d 3.000001\nset.d.v ") + k.kind + "\n";
+        const std::string end = "pushloc.v s\npushloc.v i\npushi.e 1000\nmul.i.v\nadd.v.v\nret.v";
+        for (const std::string& body : bodies) {
+            codes.push_back(setup + "body:\n" + body + test + "bt body\n" + end);
+            codes.push_back(setup + "test:\n" + test + "bf done\n" + body + "b test\ndone:\n" + end);
+        }
+    }
+    // s = s * 1e150 + 1; n = n * 1 + 1; i = s - s: i is NaN once s is infinite (the third turn).
+    codes.push_back("pushi.e 1\npop.v.i local.s\npushi.e 0\npop.v.i local.n\npushi.e 0\npop.v.i local.i\n"
+                    "body:\npushloc.v s\npush.d 1e150\nmul.d.v\npushi.e 1\nadd.i.v\npop.v.v local.s\n"
+                    "pushloc.v n\npushi.e 1\nmul.i.v\npushi.e 1\nadd.i.v\npop.v.v local.n\n"
+                    "pushloc.v s\npushloc.v s\nsub.v.v\npop.v.v local.i\n"
+                    "pushloc.v i\npushi.e 1\nset.i.v lt\nbt body\npushloc.v n\nret.v");
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code);
+        VMTest_SetLoopMode(VMLoopMode::Debug);
+        uint32_t before = g_VMBranchCount;
+        RValue want = Run(Script("kinds", code.c_str()));
+        const uint32_t wantBranches = g_VMBranchCount - before;
+        ASSERT_EQ(want.Kind(), VALUE_REAL);
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            before = g_VMBranchCount;
+            RValue r = Run(Script("kinds", code.c_str()));
+            const char* m = VMTest_LoopModeName(mode);
+            EXPECT_EQ(g_VMBranchCount - before, wantBranches) << m;
+            ASSERT_EQ(r.Kind(), VALUE_REAL) << m;
+            EXPECT_EQ(r.val, want.val) << m;
+        }
+    }
+    // By hand: lt counts i = 0, 0.5 .. 3 (3 is within the tolerance of 3.000001, so not below):
+    // s = 1 + 2 * (0 + 0.5 + ... + 2.5) = 16, i = 3; the NaN loop runs three turns.
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    EXPECT_EQ(Run(Script("kinds", codes[0].c_str())).val, 16 + 3000);
+    EXPECT_EQ(Run(Script("kinds", codes.back().c_str())).val, 3);
+}
+
 namespace {
 std::vector<uint32_t> g_pumpCounts; // the taken-branch count at each message pump
 }
