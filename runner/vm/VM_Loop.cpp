@@ -663,7 +663,7 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
     double tailK = 0;
     Tolerance tolerance;
     uint32_t tailStates = 0, tailJumped = 0;
-    int32_t tailInc = 0, tailBudget = 0, tailDone = 0, tailExit = 0;
+    int32_t tailInc = 0, turnsAllowed = 0, turnsLeft = 0, tailDone = 0, tailExit = 0;
     o = p->ops[0];
     // The operands: the left one a register or the last result, the right one a register, a
     // constant or the last result (see VMExprStep).
@@ -690,7 +690,13 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
 #endif
     // Where the general path takes over when operation o cannot run here: after the last store
     // before it in this turn (stores leave the offset to this), else where the turn began.
-#define EX_STOP() return ExprStopAt(p, o, loopAt)
+#define EX_STOP()                                                                                                    \
+    do {                                                                                                             \
+        EX_COUNT_TURNS();                                                                                            \
+        return ExprStopAt(p, o, loopAt);                                                                             \
+    } while (0)
+    // The taken branches of the turns run so far (see X_END), counted as the step hands over.
+#define EX_COUNT_TURNS() (g_VMBranchCount += uint32_t(turnsAllowed - turnsLeft) * uint32_t(tailInc))
     // Each operation ends in its own copy of the dispatch, its result kept as the last one (as an
     // int64, a real or both) and, when a later operation reads it back, in its registers too.
 #define EX_KEEP(K, real, wide)                                                                                       \
@@ -802,11 +808,11 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
                                                                                               : cd >= tolerance.below; \
         }                                                                                                            \
         if (taken) {                                                                                                 \
-            tailBudget -= tailInc;                                                                                   \
-            g_VMBranchCount += uint32_t(tailInc);                                                                    \
+            --turnsLeft;                                                                                             \
             o = p->turnOps[0];                                                                                       \
             EX_NEXT();                                                                                               \
         }                                                                                                            \
+        EX_COUNT_TURNS();                                                                                            \
         g_VMBranchCount += tailJumped;                                                                               \
         return tailExit;                                                                                             \
     }
@@ -815,8 +821,12 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
 #define EX_TURN_END(C, F)                                                                                            \
     EX_LABEL(TURN_END_##C##F, kVMExprTurnEnd + 2 * (C) + (F))                                                        \
     {                                                                                                                \
-        if (tailBudget < tailInc) return tailDone;                                                                   \
+        if (turnsLeft == 0) {                                                                                        \
+            EX_COUNT_TURNS();                                                                                        \
+            return tailDone;                                                                                         \
+        }                                                                                                            \
         if (!(F) && (tailSlot->kind & kKindMask) != VALUE_REAL) {                                                    \
+            EX_COUNT_TURNS();                                                                                        \
             g_VMBranchCount += tailJumped;                                                                           \
             return tailExit;                                                                                         \
         }                                                                                                            \
@@ -876,8 +886,9 @@ X_END:
         // test decides anything else (the loop's end, NaN, a local that is not a real), the loop
         // takes over at the jump or the test. What the test reads of the program (and the
         // tolerance, which only built-ins change, none of which this runs) is taken at the first
-        // turn's end, and so is how many branches may still be counted before that multiple
-        // (tailBudget): the turns after it pay for the test alone (their own end, kVMExprTurnEnd).
+        // turn's end, and so is how many turns may run before the count would reach that multiple
+        // (turnsAllowed): the turns after it pay for the test alone (their own end, kVMExprTurnEnd),
+        // and their branches are counted when the step hands over (EX_COUNT_TURNS).
         const int32_t done = p->doneAt[p->stores - 1];
         if (p->tailTurn == 0 || g_VMBranchLimitOn) return done;
         tailSlot = &slots[p->tailSlot];
@@ -885,11 +896,12 @@ X_END:
         tailStates = p->tailStates;
         tailJumped = p->tailJump >= 0;
         tailInc = int32_t(tailJumped) + (p->tailTurn == 1);
-        tailBudget = 0xFFF - int32_t(g_VMBranchCount & 0xFFF);
+        const int32_t budget = 0xFFF - int32_t(g_VMBranchCount & 0xFFF);
+        turnsLeft = turnsAllowed = tailInc ? budget / tailInc : INT32_MAX;
         tailDone = done;
         tailExit = tailJumped ? p->tailJump : done;
         tolerance.Set(Math_Epsilon);
-        if (tailBudget < tailInc) return tailDone;
+        if (turnsLeft == 0) return tailDone;
         if ((tailSlot->kind & kKindMask) != VALUE_REAL) {
             g_VMBranchCount += tailJumped;
             return tailExit;
@@ -921,6 +933,7 @@ X_END:
 #undef EX_TAIL_TEST
 #undef EX_TURN_END
 #undef EX_STOP
+#undef EX_COUNT_TURNS
 }
 
 // The same over two int32 items (an int32 result; sums and products wrap); false for a zero divisor

@@ -1277,6 +1277,13 @@ TEST_F(VMInstr, LoopTurnTestsForEveryComparison)
                     "pushloc.v n\npushi.e 1\nmul.i.v\npushi.e 1\nadd.i.v\npop.v.v local.n\n"
                     "pushloc.v s\npushloc.v s\nsub.v.v\npop.v.v local.i\n"
                     "pushloc.v i\npushi.e 1\nset.i.v lt\nbt body\npushloc.v n\nret.v");
+    // s = s * 10 + s rem 7; n = n + 1 while n < 25: s passes 9e18 in the 19th turn, where the rem
+    // stops the turn before its first store (the handler takes it over, and the taken branches of
+    // the turns before are counted).
+    codes.push_back("pushi.e 1\npop.v.i local.s\npushi.e 0\npop.v.i local.n\n"
+                    "body:\npushloc.v s\npushi.e 10\nmul.i.v\npushloc.v s\npushi.e 7\nrem.i.v\nadd.v.v\npop.v.v local.s\n"
+                    "pushloc.v n\npush.e 1\nadd.i.v\npop.v.v local.n\n"
+                    "pushloc.v n\npushi.e 25\nset.i.v lt\nbt body\npushloc.v n\nret.v");
     for (const std::string& code : codes) {
         SCOPED_TRACE(code);
         VMTest_SetLoopMode(VMLoopMode::Debug);
@@ -1298,7 +1305,7 @@ TEST_F(VMInstr, LoopTurnTestsForEveryComparison)
     // s = 1 + 2 * (0 + 0.5 + ... + 2.5) = 16, i = 3; the NaN loop runs three turns.
     VMTest_SetLoopMode(VMLoopMode::Goto);
     EXPECT_EQ(Run(Script("kinds", codes[0].c_str())).val, 16 + 3000);
-    EXPECT_EQ(Run(Script("kinds", codes.back().c_str())).val, 3);
+    EXPECT_EQ(Run(Script("kinds", codes[codes.size() - 2].c_str())).val, 3);
 }
 
 namespace {
