@@ -601,11 +601,32 @@ static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, i
     }
     p.ops[nOps][0] = 18 * VMEX_END;
     p.stores = uint8_t(nStores);
+    if (p.tailTurn != 0) {
+        // The next turn reads each local its load gives from the register: the last store of a
+        // local that is loaded keeps what the load gives as well.
+        for (int32_t i = 0; i < nOps; ++i) {
+            const uint8_t* y = p.ops[i];
+            if (y[0] == kVMExprLoad && def[y[1]] != i) need[def[y[1]]] |= need[i];
+        }
+    }
     for (int32_t i = 0; i < nOps; ++i) {
         uint8_t& c = p.ops[i][0];
         if (c == kVMExprLoad) c = uint8_t(kVMExprLoad + (need[i] ? need[i] - 1 : 0));
         else if (c == kVMExprStore) c = uint8_t(kVMExprStore + need[i]);
     }
+    int32_t n = 0;
+    for (int32_t i = 0; i < nOps; ++i) {
+        uint8_t c = p.ops[i][0];
+        if (c >= kVMExprLoad && c < kVMExprStore) continue;
+        std::memcpy(p.turnOps[n], p.ops[i], 4);
+        if (c >= kVMExprStore) p.turnOps[n][0] = uint8_t(kVMExprTurnStore + (c - kVMExprStore));
+        ++n;
+    }
+    const uint8_t* lastOp = nOps > 0 ? p.ops[nOps - 1] : nullptr;
+    bool tailStored = lastOp && lastOp[0] >= kVMExprStore && lastOp[0] < kVMExprTurnStore && p.tailSlot != kVMNoAux &&
+                      p.slotAt[lastOp[1]] == uint32_t(p.tailSlot) * sizeof(RValue);
+    const uint8_t form = p.tailStates == 2 ? 1 : p.tailStates == 4 ? 2 : p.tailStates == 3 ? 3 : p.tailStates == 5 ? 4 : 0;
+    p.turnOps[n][0] = uint8_t(kVMExprTurnEnd + 2 * form + tailStored);
 }
 
 // What a frame of the buffer takes for its locals (see VMBuffer::frameSlotBytes), from its local

@@ -101,7 +101,8 @@ constexpr int32_t kVMExprLocals = 4, kVMExprTemps = 8, kVMExprConsts = 8, kVMExp
 constexpr int32_t kVMExprTemp = kVMExprLocals, kVMExprRegs = kVMExprTemp + kVMExprTemps;
 constexpr int32_t kVMExprProgLocals = 8, kVMExprProgRegs = kVMExprProgLocals + kVMExprTemps;
 constexpr int32_t kVMExprProgOps = 64, kVMExprProgConsts = 32, kVMExprProgStores = 16;
-constexpr uint8_t kVMExprLoad = 18 * VMEX_END + 1, kVMExprStore = kVMExprLoad + 3, kVMExprCodes = kVMExprStore + 4;
+constexpr uint8_t kVMExprLoad = 18 * VMEX_END + 1, kVMExprStore = kVMExprLoad + 3, kVMExprTurnStore = kVMExprStore + 4;
+constexpr uint8_t kVMExprTurnEnd = kVMExprTurnStore + 4, kVMExprCodes = kVMExprTurnEnd + 10;
 struct VMExprStep {
     double consts[kVMExprConsts];
     int64_t intConsts[kVMExprConsts]; // the same truncated as the bit operations take them
@@ -139,6 +140,16 @@ struct VMExprStep {
         double tailK;       // the test's constant
         uint8_t stores; // (at least one: the first statement's)
         uint8_t ops[kVMExprProgOps][4];
+        // The operations of every turn after the first where the loop test leads back (tailTurn):
+        // ops without the loads. Nothing but the chain writes its locals between turns, so each
+        // register still holds what its load gave or its last store kept (a store keeps the forms
+        // the next turn's load would give as well), and each store's slot holds a real the first
+        // turn stored: its stores (kVMExprTurnStore + the forms) write the number alone. They end
+        // in kVMExprTurnEnd + 2 * the test's form + 1 where the last operation stores the test's
+        // local (the test reads the last result), else + 0 (it reads the slot). The form is 1 to 4
+        // where the states that lead back are below (1), above (2), not above (3) or not below (4)
+        // the tolerance, one compare each, else 0.
+        uint8_t turnOps[kVMExprProgOps][4];
     } prog;
 };
 

@@ -632,14 +632,17 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
 // operations keep their int64 results (a result beyond 2^53 in size is truncated again from its
 // real); the result of the operation before stays in registers. Out of line, with a dispatch per
 // operation (threaded), so that the loop's registers and the prediction of its steps stay.
-// The offset after the last store before operation o of program p (see RunExprStep), else `begun`.
-__attribute__((noinline, cold)) int32_t ExprStopAt(const VMExprStep::Program* p, const uint8_t* o, int32_t begun)
+// The offset after the last store before operation o of program p (see RunExprStep), else where
+// the turn began: -1 in the first turn (nothing written), loopAt (the first statement) in the
+// turns after it.
+__attribute__((noinline, cold)) int32_t ExprStopAt(const VMExprStep::Program* p, const uint8_t* o, int32_t loopAt)
 {
-    for (const uint8_t* q = o; q > p->ops[0];) {
+    const bool later = o >= p->turnOps[0] && o < p->turnOps[kVMExprProgOps];
+    for (const uint8_t* q = o; q > (later ? p->turnOps[0] : p->ops[0]);) {
         q -= 4;
-        if (q[0] >= kVMExprStore && q[0] < kVMExprCodes) return p->doneAt[q[2]];
+        if (q[0] >= kVMExprStore && q[0] < kVMExprTurnEnd) return p->doneAt[q[2]];
     }
-    return begun;
+    return later ? loopAt : -1;
 }
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-crossjumping")))
@@ -651,7 +654,6 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
     const VMExprStep* steps = buffer->exprSteps;
     const VMExprStep::Program* p = &steps[k].prog;
     const int32_t loopAt = steps[k].localAt[0]; // (the first statement begins with its first local's read)
-    int32_t done = -1;
     const uint8_t* o;
     int64_t a, b, v, lastInt = 0;
     double x, y, last = 0;
@@ -661,8 +663,7 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
     double tailK = 0;
     Tolerance tolerance;
     uint32_t tailStates = 0, tailJumped = 0;
-    int32_t tailInc = 0, tailBudget = 0, tailDone = 0, tailExit = 0;
-turn:
+    int32_t tailInc = 0, turnsAllowed = 0, turnsLeft = 0, tailDone = 0, tailExit = 0;
     o = p->ops[0];
     // The operands: the left one a register or the last result, the right one a register, a
     // constant or the last result (see VMExprStep).
@@ -675,6 +676,9 @@ turn:
         EX_LABELS(ADD) EX_LABELS(SUB) EX_LABELS(MUL) EX_LABELS(DIV) EX_LABELS(REM) EX_LABELS(MOD)
         EX_LABELS(AND) EX_LABELS(OR) EX_LABELS(XOR) EX_LABELS(SHL) EX_LABELS(SHR) EX_LABELS(SHRC) &&X_END,
         &&X_LOAD_1, &&X_LOAD_2, &&X_LOAD_3, &&X_STORE_0, &&X_STORE_1, &&X_STORE_2, &&X_STORE_3,
+        &&X_TURN_STORE_0, &&X_TURN_STORE_1, &&X_TURN_STORE_2, &&X_TURN_STORE_3, &&X_TURN_END_00, &&X_TURN_END_01,
+        &&X_TURN_END_10, &&X_TURN_END_11, &&X_TURN_END_20, &&X_TURN_END_21, &&X_TURN_END_30, &&X_TURN_END_31, &&X_TURN_END_40,
+        &&X_TURN_END_41,
     };
 #define EX_CASE(N, K, L, R, code) X_##N##_##K##L##R:
 #define EX_LABEL(name, code) X_##name:
@@ -686,7 +690,13 @@ turn:
 #endif
     // Where the general path takes over when operation o cannot run here: after the last store
     // before it in this turn (stores leave the offset to this), else where the turn began.
-#define EX_STOP() return ExprStopAt(p, o, done)
+#define EX_STOP()                                                                                                    \
+    do {                                                                                                             \
+        EX_COUNT_TURNS();                                                                                            \
+        return ExprStopAt(p, o, loopAt);                                                                             \
+    } while (0)
+    // The taken branches of the turns run so far (see X_END), counted as the step hands over.
+#define EX_COUNT_TURNS() (g_VMBranchCount += uint32_t(turnsAllowed - turnsLeft) * uint32_t(tailInc))
     // Each operation ends in its own copy of the dispatch, its result kept as the last one (as an
     // int64, a real or both) and, when a later operation reads it back, in its registers too.
 #define EX_KEEP(K, real, wide)                                                                                       \
@@ -770,6 +780,58 @@ turn:
         o += 4;                                                                                                      \
         EX_NEXT();                                                                                                   \
     }
+    // The same in a turn after the first (see VMExprStep::Program::turnOps): the slot holds a real
+    // already, so only its number changes.
+#define EX_TURN_STORE(F)                                                                                             \
+    EX_LABEL(TURN_STORE_##F, kVMExprTurnStore + (F))                                                                 \
+    {                                                                                                                \
+        VM_Put<double>(reinterpret_cast<uint8_t*>(slots) + p->slotAt[o[1]], last);                                   \
+        if ((F) & 1) rd[o[1]] = last;                                                                                \
+        if ((F) & 2) ri[o[1]] = TruncToInt64(last);                                                                  \
+        o += 4;                                                                                                      \
+        EX_NEXT();                                                                                                   \
+    }
+    // The loop's test at a turn's end over the test local's number x (see X_END): the next turn, or
+    // the loop's own steps at the jump or the test. C picks the states that lead back (see
+    // VMExprStep::Program::turnOps): 0 any set, through DifferenceState; else one compare of the
+    // difference, false for NaN as DifferenceState's kNaNState is: 1 below the tolerance, 2 above
+    // it, 3 not above it, 4 not below it.
+#define EX_TAIL_TEST(C, x)                                                                                           \
+    {                                                                                                                \
+        bool taken;                                                                                                  \
+        if ((C) == 0) {                                                                                              \
+            const uint32_t cstate = DifferenceState((x), tailK, tolerance);                                         \
+            taken = cstate != kNaNState && ((tailStates >> cstate) & 1);                                             \
+        } else {                                                                                                     \
+            const double cd = (x) - tailK;                                                                           \
+            taken = (C) == 1 ? cd < tolerance.below : (C) == 2 ? cd > tolerance.e : (C) == 3 ? cd <= tolerance.e     \
+                                                                                              : cd >= tolerance.below; \
+        }                                                                                                            \
+        if (taken) {                                                                                                 \
+            --turnsLeft;                                                                                             \
+            o = p->turnOps[0];                                                                                       \
+            EX_NEXT();                                                                                               \
+        }                                                                                                            \
+        EX_COUNT_TURNS();                                                                                            \
+        g_VMBranchCount += tailJumped;                                                                               \
+        return tailExit;                                                                                             \
+    }
+    // The end of a turn after the first: the test over the slot (F 0), or over the last result,
+    // which the last operation stored into the test's local (F 1).
+#define EX_TURN_END(C, F)                                                                                            \
+    EX_LABEL(TURN_END_##C##F, kVMExprTurnEnd + 2 * (C) + (F))                                                        \
+    {                                                                                                                \
+        if (turnsLeft == 0) {                                                                                        \
+            EX_COUNT_TURNS();                                                                                        \
+            return tailDone;                                                                                         \
+        }                                                                                                            \
+        if (!(F) && (tailSlot->kind & kKindMask) != VALUE_REAL) {                                                    \
+            EX_COUNT_TURNS();                                                                                        \
+            g_VMBranchCount += tailJumped;                                                                           \
+            return tailExit;                                                                                         \
+        }                                                                                                            \
+        EX_TAIL_TEST(C, (F) ? last : tailSlot->val)                                                                  \
+    }
 #if KZ_VM_HAVE_GOTO
     EX_NEXT();
 #else
@@ -795,6 +857,20 @@ dispatch:
     EX_STORE(1)
     EX_STORE(2)
     EX_STORE(3)
+    EX_TURN_STORE(0)
+    EX_TURN_STORE(1)
+    EX_TURN_STORE(2)
+    EX_TURN_STORE(3)
+    EX_TURN_END(0, 0)
+    EX_TURN_END(0, 1)
+    EX_TURN_END(1, 0)
+    EX_TURN_END(1, 1)
+    EX_TURN_END(2, 0)
+    EX_TURN_END(2, 1)
+    EX_TURN_END(3, 0)
+    EX_TURN_END(3, 1)
+    EX_TURN_END(4, 0)
+    EX_TURN_END(4, 1)
 #if KZ_VM_HAVE_GOTO
 X_END:
 #else
@@ -810,36 +886,30 @@ X_END:
         // test decides anything else (the loop's end, NaN, a local that is not a real), the loop
         // takes over at the jump or the test. What the test reads of the program (and the
         // tolerance, which only built-ins change, none of which this runs) is taken at the first
-        // turn's end, and so is how many branches may still be counted before that multiple
-        // (tailBudget): the turns after it pay for the test alone.
-        if (__builtin_expect(!tailSlot, 0)) {
-            done = p->doneAt[p->stores - 1];
-            if (p->tailTurn == 0 || g_VMBranchLimitOn) return done;
-            tailSlot = &slots[p->tailSlot];
-            tailK = p->tailK;
-            tailStates = p->tailStates;
-            tailJumped = p->tailJump >= 0;
-            tailInc = int32_t(tailJumped) + (p->tailTurn == 1);
-            tailBudget = 0xFFF - int32_t(g_VMBranchCount & 0xFFF);
-            tailDone = done;
-            tailExit = tailJumped ? p->tailJump : done;
-            tolerance.Set(Math_Epsilon);
+        // turn's end, and so is how many turns may run before the count would reach that multiple
+        // (turnsAllowed): the turns after it pay for the test alone (their own end, kVMExprTurnEnd),
+        // and their branches are counted when the step hands over (EX_COUNT_TURNS).
+        const int32_t done = p->doneAt[p->stores - 1];
+        if (p->tailTurn == 0 || g_VMBranchLimitOn) return done;
+        tailSlot = &slots[p->tailSlot];
+        tailK = p->tailK;
+        tailStates = p->tailStates;
+        tailJumped = p->tailJump >= 0;
+        tailInc = int32_t(tailJumped) + (p->tailTurn == 1);
+        const int32_t budget = 0xFFF - int32_t(g_VMBranchCount & 0xFFF);
+        turnsLeft = turnsAllowed = tailInc ? budget / tailInc : INT32_MAX;
+        tailDone = done;
+        tailExit = tailJumped ? p->tailJump : done;
+        tolerance.Set(Math_Epsilon);
+        if (turnsLeft == 0) return tailDone;
+        if ((tailSlot->kind & kKindMask) != VALUE_REAL) {
+            g_VMBranchCount += tailJumped;
+            return tailExit;
         }
-        if (tailBudget < tailInc) return tailDone;
-        if ((tailSlot->kind & kKindMask) == VALUE_REAL) {
-            const uint32_t cstate = DifferenceState(tailSlot->val, tailK, tolerance);
-            if (cstate != kNaNState && ((tailStates >> cstate) & 1)) {
-                tailBudget -= tailInc;
-                g_VMBranchCount += uint32_t(tailInc);
-                done = loopAt;
-                goto turn;
-            }
-        }
-        g_VMBranchCount += tailJumped;
-        return tailExit;
+        EX_TAIL_TEST(0, tailSlot->val)
     }
 #if !KZ_VM_HAVE_GOTO
-    default: return done;
+    default: return -1;
     }
 #endif
 #undef EX_INTS
@@ -859,7 +929,11 @@ X_END:
 #undef EX_LABEL
 #undef EX_LOAD
 #undef EX_STORE
+#undef EX_TURN_STORE
+#undef EX_TAIL_TEST
+#undef EX_TURN_END
 #undef EX_STOP
+#undef EX_COUNT_TURNS
 }
 
 // The same over two int32 items (an int32 result; sums and products wrap); false for a zero divisor

@@ -1171,6 +1171,143 @@ TEST_F(VMInstr, ArithmeticStatementsChainedToTheLoopTest)
     EXPECT_EQ(Run(Script("case", (std::string(starts[0].s) + "\n" + body).c_str())).val, 566);
 }
 
+// A loop whose statements and test run from one prepared record: the turns after the first read the
+// locals from what the turn before left in registers, not from the slots. Each local must still
+// be seen in every form a read takes: one the loop only reads (k, read as a real and as an int64),
+// and ones whose last store in a turn is read by a later statement as a real only, or by none,
+// while the next turn's first read takes the int64 (bit operations). Tested at the bottom and at
+// the top, against the debug loop with the same taken-branch count. Then a divisor that reaches
+// 0 in a later turn, after a store in that turn: the general path must take over after that store
+// (running the turn's first statement again would step past 0 and give no error).
+TEST_F(VMInstr, LoopTurnsKeepTheirLocalsInRegisters)
+{
+    const std::string setup = "pushi.e 3\npop.v.i local.s\npushi.e 1\npop.v.i local.t\npushi.e 6\npop.v.i local.k\n"
+                              "pushi.e 0\npop.v.i local.i\n";
+    // s = (s ^ i) + k; t = (t & k) + s; i = i + 1 (then s + t returned).
+    const std::string body = "pushloc.v s\npushloc.v i\nxor.v.v\npushloc.v k\nadd.v.v\npop.v.v local.s\n"
+                             "pushloc.v t\npushloc.v k\nand.v.v\npushloc.v s\nadd.v.v\npop.v.v local.t\n"
+                             "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\n";
+    const std::string end = "pushloc.v s\npushloc.v t\nadd.v.v\nret.v";
+    // While i < 40, and while t < 500: the test reads the local the turn stores last, or one
+    // stored before it.
+    const std::string loops[] = {
+        setup + "body:\n" + body + "pushloc.v i\npush.i 40\nset.i.v lt\nbt body\n" + end,
+        setup + "test:\npushloc.v i\npush.i 40\nset.i.v lt\nbf done\n" + body + "b test\ndone:\n" + end,
+        setup + "test:\npushloc.v t\npush.i 500\nset.i.v lt\nbf done\n" + body + "b test\ndone:\n" + end,
+    };
+    // The same by hand.
+    int64_t hs = 3, ht = 1, hs500 = 3, ht500 = 1;
+    for (int64_t i = 0; i < 40; ++i) {
+        hs = (hs ^ i) + 6;
+        ht = (ht & 6) + hs;
+    }
+    for (int64_t i = 0; ht500 < 500; ++i) {
+        hs500 = (hs500 ^ i) + 6;
+        ht500 = (ht500 & 6) + hs500;
+    }
+    for (const std::string& code : loops) {
+        SCOPED_TRACE(code);
+        VMTest_SetLoopMode(VMLoopMode::Debug);
+        uint32_t before = g_VMBranchCount;
+        RValue want = Run(Script("turns", code.c_str()));
+        const uint32_t wantBranches = g_VMBranchCount - before;
+        EXPECT_EQ(want.val, &code == &loops[2] ? double(hs500 + ht500) : double(hs + ht));
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            before = g_VMBranchCount;
+            RValue r = Run(Script("turns", code.c_str()));
+            const char* m = VMTest_LoopModeName(mode);
+            EXPECT_EQ(g_VMBranchCount - before, wantBranches) << m;
+            ASSERT_EQ(r.Kind(), VALUE_REAL) << m;
+            EXPECT_EQ(r.val, want.val) << m;
+        }
+    }
+    // i = (i - 1) * 1; s = s + k mod i, while i > -5: i reaches 0 on the fourth turn.
+    const std::string toZero = "pushi.e 0\npop.v.i local.s\npushi.e 100\npop.v.i local.k\npushi.e 4\npop.v.i local.i\n"
+                               "body:\npushloc.v i\npush.e 1\nsub.i.v\npushi.e 1\nmul.i.v\npop.v.v local.i\n"
+                               "pushloc.v s\npushloc.v k\npushloc.v i\nmod.v.v\nadd.v.v\npop.v.v local.s\n"
+                               "pushloc.v i\npush.i -5\nset.i.v gt\nbt body\npushloc.v s\nret.v";
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        EXPECT_NE(RunError(Script("zero", toZero.c_str())).find("DoMod :: Divide by zero"), std::string::npos)
+            << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// The loop test at the end of the turns after the first, for every comparison kind (each set of
+// states that leads back: one compare of the difference, or the general test for eq and ne), with
+// a turn that lands within the tolerance of the bound (3.000001 against 3), over the local the
+// turn stores last (the last result) or one stored before it (its slot), tested at the bottom and
+// at the top; then a counter that turns NaN in a later turn (the loop's own test decides it). Each
+// against the debug loop, with the same taken-branch count. (A turn that leaves when it should go
+// on only hands the test to the loop, which decides the same: what these catch is a turn that
+// goes on past the loop's end.)
+TEST_F(VMInstr, LoopTurnTestsForEveryComparison)
+{
+    struct Kind {
+        const char* kind;
+        const char* start; // i's first value
+        const char* step;
+    };
+    const Kind kinds[] = {
+        {"lt", "pushi.e 0", "push.d 0.5"}, {"le", "pushi.e 0", "push.d 0.5"},  {"gt", "pushi.e 6", "push.d -0.5"},
+        {"ge", "pushi.e 6", "push.d -0.5"}, {"ne", "pushi.e 0", "push.d 0.5"}, {"eq", "pushi.e 3", "push.d 0.5"},
+    };
+    std::vector<std::string> codes;
+    for (const Kind& k : kinds) {
+        const std::string setup = std::string("pushi.e 1\npop.v.i local.s\n") + k.start + "\npop.v.i local.i\n";
+        // s = s + i * 2; i = i + step (the test's local stored last), and i = i * 1 + step; s = s + i.
+        const std::string bodies[] = {
+            std::string("pushloc.v s\npushloc.v i\npushi.e 2\nmul.i.v\nadd.v.v\npop.v.v local.s\n") + "pushloc.v i\n" + k.step +
+                "\nadd.d.v\npop.v.v local.i\n",
+            std::string("pushloc.v i\npushi.e 1\nmul.i.v\n") + k.step + "\nadd.d.v\npop.v.v local.i\n" +
+                "pushloc.v s\npushloc.v i\nadd.v.v\npop.v.v local.s\n",
+        };
+        const std::string test = std::string("pushloc.v i\npush.d 3.000001\nset.d.v ") + k.kind + "\n";
+        const std::string end = "pushloc.v s\npushloc.v i\npushi.e 1000\nmul.i.v\nadd.v.v\nret.v";
+        for (const std::string& body : bodies) {
+            codes.push_back(setup + "body:\n" + body + test + "bt body\n" + end);
+            codes.push_back(setup + "test:\n" + test + "bf done\n" + body + "b test\ndone:\n" + end);
+        }
+    }
+    // s = s * 1e150 + 1; n = n * 1 + 1; i = s - s: i is NaN once s is infinite (the third turn).
+    codes.push_back("pushi.e 1\npop.v.i local.s\npushi.e 0\npop.v.i local.n\npushi.e 0\npop.v.i local.i\n"
+                    "body:\npushloc.v s\npush.d 1e150\nmul.d.v\npushi.e 1\nadd.i.v\npop.v.v local.s\n"
+                    "pushloc.v n\npushi.e 1\nmul.i.v\npushi.e 1\nadd.i.v\npop.v.v local.n\n"
+                    "pushloc.v s\npushloc.v s\nsub.v.v\npop.v.v local.i\n"
+                    "pushloc.v i\npushi.e 1\nset.i.v lt\nbt body\npushloc.v n\nret.v");
+    // s = s * 10 + s rem 7; n = n + 1 while n < 25: s passes 9e18 in the 19th turn, where the rem
+    // stops the turn before its first store (the handler takes it over, and the taken branches of
+    // the turns before are counted).
+    codes.push_back("pushi.e 1\npop.v.i local.s\npushi.e 0\npop.v.i local.n\n"
+                    "body:\npushloc.v s\npushi.e 10\nmul.i.v\npushloc.v s\npushi.e 7\nrem.i.v\nadd.v.v\npop.v.v local.s\n"
+                    "pushloc.v n\npush.e 1\nadd.i.v\npop.v.v local.n\n"
+                    "pushloc.v n\npushi.e 25\nset.i.v lt\nbt body\npushloc.v n\nret.v");
+    for (const std::string& code : codes) {
+        SCOPED_TRACE(code);
+        VMTest_SetLoopMode(VMLoopMode::Debug);
+        uint32_t before = g_VMBranchCount;
+        RValue want = Run(Script("kinds", code.c_str()));
+        const uint32_t wantBranches = g_VMBranchCount - before;
+        ASSERT_EQ(want.Kind(), VALUE_REAL);
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            before = g_VMBranchCount;
+            RValue r = Run(Script("kinds", code.c_str()));
+            const char* m = VMTest_LoopModeName(mode);
+            EXPECT_EQ(g_VMBranchCount - before, wantBranches) << m;
+            ASSERT_EQ(r.Kind(), VALUE_REAL) << m;
+            EXPECT_EQ(r.val, want.val) << m;
+        }
+    }
+    // By hand: lt counts i = 0, 0.5 .. 3 (3 is within the tolerance of 3.000001, so not below):
+    // s = 1 + 2 * (0 + 0.5 + ... + 2.5) = 16, i = 3; the NaN loop runs three turns.
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    EXPECT_EQ(Run(Script("kinds", codes[0].c_str())).val, 16 + 3000);
+    EXPECT_EQ(Run(Script("kinds", codes[codes.size() - 2].c_str())).val, 3);
+}
+
 namespace {
 std::vector<uint32_t> g_pumpCounts; // the taken-branch count at each message pump
 }
