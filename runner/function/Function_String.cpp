@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/function/BuiltinArgs.h"
 #include "runner/function/Function_Run.h"
 #include "runner/function/StringText.h"
@@ -14,6 +15,7 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/UTF8.h"
 #include "runner/value/ArgGetters.h"
+#include "runner/value/RealCast.h"
 #include "runner/value/ValueText.h"
 
 using namespace string_text;
@@ -294,6 +296,59 @@ void F_string_char_at(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
         return;
     }
     SetResult(result, p, size_t(Next(p) - p));
+}
+
+namespace {
+
+inline void QuickReal(RValue& result, double d)
+{
+    result.val = d;
+    result.flags = 0;
+    result.kind = VALUE_REAL;
+}
+
+// Quick forms (BuiltinRealForm.h) for a string argument that is a string value (any other kind is
+// printed to text by KZGS, which the routine does), and positions given as reals.
+
+bool Q_string_length(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc < 1 || args[0].Kind() != VALUE_STRING) return false;
+    QuickReal(result, double(UTF8_Length(RValue_StringOrEmpty(&args[0]))));
+    return true;
+}
+
+// Only a position inside the known ASCII run of the text: a character of one byte, which has a
+// pinned one-character record. Every other position (multi-byte characters, past the end, a
+// text with no record) goes to the routine.
+bool Q_string_char_at(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc < 2 || args[0].Kind() != VALUE_STRING || args[1].Kind() != VALUE_REAL) return false;
+    SharedString* str = args[0].str;
+    if (!str || !str->text) return false;
+    // The position as KZGI32 reads a real.
+    const int64_t want = int64_t(int32_t(uint32_t(uint64_t(Real_TruncToInt64(args[1].val))))) - 1;
+    const int64_t at = want > 0 ? want : 0;
+    if (at >= t_asciiPrefix.Reach(str, at)) return false;
+    result.str = ShortAsciiString(static_cast<unsigned char>(str->text[at]));
+    result.flags = 0;
+    result.kind = VALUE_STRING;
+    return true;
+}
+
+bool Q_ord(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc < 1 || args[0].Kind() != VALUE_STRING) return false;
+    QuickReal(result, double(UTF8_PeekChar(RValue_StringOrEmpty(&args[0]))));
+    return true;
+}
+
+} // namespace
+
+void String_RegisterQuickForms()
+{
+    Code_Function_SetQuickForm(F_string_length, Q_string_length);
+    Code_Function_SetQuickForm(F_string_char_at, Q_string_char_at);
+    Code_Function_SetQuickForm(F_ord, Q_ord);
 }
 
 // -1 when the position lies beyond the character after the last one; 0 at that character (the end).

@@ -1802,6 +1802,97 @@ TEST_F(VMCalls, BuiltinNumericFormKeepsTheCallsResults)
 }
 
 namespace {
+// test_quick(a, b): 1000 + 10a + b read as numbers, counting its runs; its quick form takes two
+// reals (10a + b) and a string "s" first (a new string "quick", which the caller then owns), and
+// declines everything else. test_slow, swapped in for it, gives -1.
+int g_quickRoutineRuns = 0;
+void Bi_Quick(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    ++g_quickRoutineRuns;
+    RValue_SetReal(&result, argc == 2 ? 1000 + 10 * KZGR(args, 0) + KZGR(args, 1) : 0.0);
+}
+bool QuickForm(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc != 2) return false;
+    if (args[0].Kind() == VALUE_REAL && args[1].Kind() == VALUE_REAL) {
+        RValue_InitReal(&result, 10 * args[0].val + args[1].val);
+        return true;
+    }
+    if (args[0].Kind() == VALUE_STRING && std::strcmp(RValue_StringOrEmpty(&args[0]), "s") == 0) {
+        RValue_InitString(&result, "quick");
+        return true;
+    }
+    return false;
+}
+void Bi_Slow(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, -1); }
+} // namespace
+
+// A built-in with a quick form, in every loop mode: arguments the form takes give its result and
+// never run the routine; those it declines, and arguments off the 8-byte grid (an int32 item
+// below them), run the routine; string arguments and results keep their counts either way; a routine
+// swapped in later is what calls reach, the form gone with the old routine.
+TEST_F(VMCalls, BuiltinQuickFormKeepsTheCallsResults)
+{
+    if (BuiltinIndex("test_quick") < 0) {
+        Code_Function_Add("test_quick", Bi_Quick, 2, false);
+        Code_Function_SetQuickForm(Bi_Quick, QuickForm);
+    }
+    VMScript& aligned = Script("quick", ".args 2\npush.v arguments.argument1\npush.v arguments.argument0\n"
+                                        "call.i test_quick/2\nret.v\n");
+    VMScript& offGrid = Script("quickoff", ".args 2\npushi.e 7\npush.v arguments.argument1\npush.v arguments.argument0\n"
+                                           "call.i test_quick/2\npop.v.v local.made\npopz.i\npushloc.v made\nret.v\n");
+    RValue digits;
+    RValue_InitString(&digits, "4");
+    RValue s;
+    RValue_InitString(&s, "s");
+    const struct {
+        RValue a, b;
+        double quick;   // the form's result (NaN: the string "quick")
+        double routine; // the routine's
+    } cases[] = {
+        {VMTest_Real(2), VMTest_Real(3), 23, 1023},
+        {VMTest_Real(-1.5), VMTest_Real(0.5), -14.5, 985.5},
+        {digits, VMTest_Real(5), 1045, 1045}, // declined: the routine reads the text
+        {s, VMTest_Real(1), std::nan(""), 0}, // a string result
+    };
+    const int32_t digitsCount = digits.str->count.load(), sCount = s.str->count.load(); // this function's
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        for (const auto& c : cases) {
+            for (VMScript* script : {&aligned, &offGrid}) {
+                const bool quick = script == &aligned;
+                SCOPED_TRACE(std::string(m) + (quick ? " aligned " : " off the grid ") + std::to_string(c.routine));
+                if (!quick && std::isnan(c.quick)) continue; // (the routine cannot read "s" as a number)
+                const int runs = g_quickRoutineRuns;
+                RValue r = Run(*script, nullptr, {c.a, c.b});
+                const bool formTakes = quick && c.quick != c.routine;
+                if (formTakes && std::isnan(c.quick)) {
+                    ASSERT_EQ(r.Kind(), uint32_t(VALUE_STRING));
+                    EXPECT_STREQ(RValue_StringOrEmpty(&r), "quick");
+                    EXPECT_EQ(r.str->count.load(), 1);
+                } else {
+                    ASSERT_EQ(r.Kind(), uint32_t(VALUE_REAL));
+                    EXPECT_EQ(r.val, formTakes ? c.quick : c.routine);
+                }
+                EXPECT_EQ(g_quickRoutineRuns - runs, formTakes ? 0 : 1);
+                RValue_Free(&r);
+            }
+        }
+        EXPECT_EQ(digits.str->count.load(), digitsCount) << m;
+        EXPECT_EQ(s.str->count.load(), sCount) << m;
+        Code_Function_Replace("test_quick", Bi_Slow);
+        RValue r = Run(aligned, nullptr, {VMTest_Real(2), VMTest_Real(3)});
+        EXPECT_EQ(r.val, -1.0) << m;
+        Code_Function_Replace("test_quick", Bi_Quick);
+        Code_Function_SetQuickForm(Bi_Quick, QuickForm);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&digits);
+    RValue_Free(&s);
+}
+
+namespace {
 // test_set_tolerance(t): sets the comparison tolerance, as a game's built-in does mid-run.
 void Bi_SetTolerance(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
