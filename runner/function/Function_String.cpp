@@ -77,26 +77,7 @@ double SearchBackward(const char* begin, const char* end, const char* p, int64_t
 
 } // namespace
 
-SharedString* string_text::ShortAsciiString(unsigned char byte)
-{
-    // Static storage with constant text: nothing for the memory manager to account for or free.
-    struct Table {
-        char text[128][2];
-        SharedString records[128];
-        Table()
-        {
-            for (int i = 0; i < 128; ++i) {
-                text[i][0] = char(i);
-                text[i][1] = '\0';
-                records[i].text = text[i];
-                records[i].length = int32_t((i ? 1u : 0u) | kSharedStringConstBit);
-                SharedString_Pin(&records[i]);
-            }
-        }
-    };
-    static Table table;
-    return &table.records[byte & 0x7F];
-}
+constinit decltype(string_text::ShortAsciiTableOf(std::make_index_sequence<128>())) string_text::g_ShortAsciiStrings;
 
 // ---- conversion and formatting ------------------------------------------------------------------
 
@@ -243,8 +224,14 @@ struct AsciiPrefix {
     }
 
     // The number of leading ASCII bytes of record's text, checked at least past byte want (fewer
-    // when the ASCII run ends first).
+    // when the ASCII run ends first). The record and the position already known: in line.
     int64_t Reach(SharedString* s, int64_t want)
+    {
+        if (s == record && (known > want || ended)) return known;
+        return Extend(s, want);
+    }
+
+    [[gnu::noinline]] int64_t Extend(SharedString* s, int64_t want)
     {
         if (s != record) {
             SharedString_AddRef(s);
