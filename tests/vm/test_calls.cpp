@@ -15,6 +15,7 @@
 #include "runner/value/ValueConvert.h"
 #include "runner/value/Compare.h"
 #include "runner/vm/VM_Calls.h"
+#include "runner/vm/VM_Verify.h"
 #include <utility>
 #include <vector>
 
@@ -1354,6 +1355,34 @@ TEST_F(VMCalls, RepeatedCallsShareOneRunAndSurviveErrors)
     VMStackPool_Trim();
     MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
     EXPECT_EQ(inUse0, inUse1);
+}
+
+// A catch whose code stacks far deeper than the rest of its script: once a throw has entered it,
+// the deepest layout the checker knows (which sizes the room a caught throw makes) is the catch's,
+// however often it was asked before; in every loop mode, each run gives the catch's sum.
+TEST_F(VMCalls, CaughtThrowMakesRoomForTheCatchsLayouts)
+{
+    std::string deep;
+    for (int i = 0; i < 40; ++i) deep += "pushi.e 1\nconv.i.v\n";
+    for (int i = 0; i < 39; ++i) deep += "add.v.v\n";
+    const std::string text = "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i try_hook/2\npopz.v\n"
+                             "push.s \"deep\"\nconv.s.v\ncall.i test_throw/1\npopz.v\n"
+                             "call.i try_end/0\npopz.v\npushi.e 0\nconv.i.v\nret.v\n"
+                             "pushi.e 30001\npopz.i\npopz.v\n" + deep + "ret.v\n";
+    VMScript& probe = Script("deepcatch", std::string(text).replace(text.find("CATCH"), 5, "0"));
+    const int32_t off = MarkerOffset(probe, 30001) - 4;
+    VMScript& s = Script("deepcatch", std::string(text).replace(text.find("CATCH"), 5, std::to_string(off)));
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        for (int round = 0; round < 2; ++round) {
+            RValue r = Run(s, nullptr, {});
+            EXPECT_EQ(r.val, 40.0) << m;
+            ASSERT_NE(s.buffer->verify, nullptr);
+            EXPECT_GE(VM_MaxLayoutBytes(s.buffer->verify), 40 * 16) << m;
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 // A built-in that raises, called with its arguments at a stack position that is not 8-aligned
