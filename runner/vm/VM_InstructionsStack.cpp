@@ -942,7 +942,8 @@ uint8_t* VM_NewStructStep(uint8_t* sp, int32_t n, VMExec* run)
 
 uint8_t* VM_QuickBuiltinStep(BuiltinQuickForm quick, uint8_t* sp, int32_t n)
 {
-    if (reinterpret_cast<uintptr_t>(sp) & 7) return nullptr;
+    // (While profiling, every built-in call is a region of its own: the routine's path makes it.)
+    if ((reinterpret_cast<uintptr_t>(sp) & 7) || g_ProfilerActive) return nullptr;
     VMVal result;
     result.v()->v64 = 0;
     result.v()->flags = 0;

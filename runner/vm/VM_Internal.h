@@ -376,7 +376,8 @@ uint8_t* VM_NewStructStep(uint8_t* sp, int32_t n, VMExec* run);
 // A call of a built-in with a quick form (BuiltinRealForm.h) over the n arguments at sp (the caller
 // checked they lie above the frame): the form's result put in place of the arguments, with no trace
 // frame, current built-in or write container set up around it. The new stack pointer, or null when
-// the form declines (or the arguments are not 8-aligned) and the routine must run.
+// the form declines (or the arguments are not 8-aligned, or the profiler is on) and the routine
+// must run.
 uint8_t* VM_QuickBuiltinStep(BuiltinQuickForm quick, uint8_t* sp, int32_t n);
 // Calls built-in i with the n arguments at sp; returns the new stack pointer.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);

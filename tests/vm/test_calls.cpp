@@ -16,6 +16,7 @@
 #include "runner/value/Compare.h"
 #include "runner/vm/VM_Calls.h"
 #include "runner/vm/VM_Verify.h"
+#include "runner/debug/Profiler.h"
 #include <utility>
 #include <vector>
 
@@ -1917,6 +1918,22 @@ TEST_F(VMCalls, BuiltinQuickFormKeepsTheCallsResults)
         Code_Function_SetQuickForm(Bi_Quick, QuickForm);
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
+    // While profiling, the call is the routine's, a region of the built-in's own.
+    Profiler::Init(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    ASSERT_TRUE(Profiler_Active());
+    const int runs = g_quickRoutineRuns;
+    EXPECT_EQ(Run(aligned, nullptr, {VMTest_Real(2), VMTest_Real(3)}).val, 1023.0);
+    EXPECT_EQ(g_quickRoutineRuns - runs, 1);
+    const uint32_t index = uint32_t(BuiltinIndex("test_quick"));
+    int regions = 0;
+    for (int32_t i = 0; i < Profiler::NodeCount(); ++i)
+        if (Profiler::Node(i)->id == index) regions += int(Profiler::Node(i)->calls);
+    EXPECT_EQ(regions, 1);
+    Profiler::EndFrame();
+    Profiler::SetEnabled(false);
+    Profiler::Free();
     RValue_Free(&digits);
     RValue_Free(&s);
 }
