@@ -10,12 +10,17 @@ class CInstance;
 // The signature of every built-in routine: (result, self, other, argc, args).
 using BuiltinRoutine = void (*)(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 
+// A quick form of a routine (BuiltinRealForm.h): the routine's work for the arguments it takes,
+// done with nothing set up around the call; false, having done nothing, for any other arguments.
+using BuiltinQuickForm = bool (*)(RValue& result, const RValue* args, int32_t argc);
+
 // One registered built-in: the script name (kept, not copied), the routine, the declared argument
-// count (-1 for any number).
+// count (-1 for any number), the routine's quick form (null: none; Code_Function_SetQuickForm).
 struct BuiltinFunction {
     const char* name;
     BuiltinRoutine routine;
     int32_t argc;
+    BuiltinQuickForm quick = nullptr;
 };
 
 // The current built-in, or null when none is being called. Set around every call from byte code,

@@ -16,3 +16,14 @@ extern BuiltinRealForm* g_BuiltinRealForms;
 // Gives every record with this routine the numeric form. A record whose routine is replaced
 // (Code_Function_Replace) loses it.
 void Code_Function_SetRealForm(BuiltinRoutine routine, BuiltinRealForm form);
+
+// Quick forms of built-ins (BuiltinFunction::quick): the routine's work for the argument kinds it
+// is most often given, done where nothing around the call need be set up. A quick form reads the
+// argc arguments (all present, at 8-aligned addresses) and either sets result (undefined on entry;
+// the caller then owns it) and returns true, or returns false having done nothing, and the routine
+// runs as usual. It must not raise an error, run script code, read self or other, or store into
+// any array or struct: it runs with no trace frame, no current built-in and no write container.
+//
+// Gives every record with this routine the quick form. A record whose routine is replaced
+// (Code_Function_Replace) loses it.
+void Code_Function_SetQuickForm(BuiltinRoutine routine, BuiltinQuickForm form);

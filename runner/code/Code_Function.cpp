@@ -31,7 +31,7 @@ void Code_Function_Add(const char* name, BuiltinRoutine routine, int32_t argc, b
             g_BuiltinRealForms, sizeof(BuiltinRealForm) * uint64_t(g_BuiltinFunctionCapacity), __FILE__, __LINE__));
     }
     g_BuiltinRealForms[g_BuiltinFunctionCount] = nullptr;
-    g_BuiltinFunctions[g_BuiltinFunctionCount++] = {name, routine, argc};
+    g_BuiltinFunctions[g_BuiltinFunctionCount++] = {name, routine, argc, nullptr};
 }
 
 // Scripts shadow extension functions, which shadow built-ins; the first built-in with the name wins.
@@ -73,6 +73,7 @@ void Code_Function_Replace(const char* name, BuiltinRoutine routine)
         if (g_BuiltinFunctions[i].name && std::strcmp(g_BuiltinFunctions[i].name, name) == 0) {
             g_BuiltinFunctions[i].routine = routine;
             g_BuiltinRealForms[i] = nullptr;
+            g_BuiltinFunctions[i].quick = nullptr;
             return;
         }
     }
@@ -82,6 +83,12 @@ void Code_Function_SetRealForm(BuiltinRoutine routine, BuiltinRealForm form)
 {
     for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i)
         if (g_BuiltinFunctions[i].routine == routine) g_BuiltinRealForms[i] = form;
+}
+
+void Code_Function_SetQuickForm(BuiltinRoutine routine, BuiltinQuickForm form)
+{
+    for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i)
+        if (g_BuiltinFunctions[i].routine == routine) g_BuiltinFunctions[i].quick = form;
 }
 
 void Code_Function_Free()

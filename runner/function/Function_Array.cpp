@@ -7,6 +7,7 @@
 #include "runner/value/Compare.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/function/ArraySupport.h"
@@ -117,6 +118,21 @@ void F_array_length(RValue& result, CInstance*, CInstance*, int32_t argc, RValue
     BuiltinArgs<1> in(argc, args);
     RValue_SetReal(&result, IsArray(&in.args[0]) ? double(in.args[0].arr->length) : 0.0);
 }
+
+namespace {
+// The quick form (BuiltinRealForm.h): array_length reads a length and raises nothing, whatever it
+// is given.
+bool Q_array_length(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc < 1) return false;
+    result.val = IsArray(&args[0]) ? double(args[0].arr->length) : 0.0;
+    result.flags = 0;
+    result.kind = VALUE_REAL;
+    return true;
+}
+} // namespace
+
+void Array_RegisterQuickForms() { Code_Function_SetQuickForm(F_array_length, Q_array_length); }
 
 void F_array_equals(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {

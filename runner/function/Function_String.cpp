@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/function/BuiltinArgs.h"
 #include "runner/function/Function_Run.h"
 #include "runner/function/StringText.h"
@@ -14,6 +15,7 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/UTF8.h"
 #include "runner/value/ArgGetters.h"
+#include "runner/value/RealCast.h"
 #include "runner/value/ValueText.h"
 
 using namespace string_text;
@@ -75,26 +77,7 @@ double SearchBackward(const char* begin, const char* end, const char* p, int64_t
 
 } // namespace
 
-SharedString* string_text::ShortAsciiString(unsigned char byte)
-{
-    // Static storage with constant text: nothing for the memory manager to account for or free.
-    struct Table {
-        char text[128][2];
-        SharedString records[128];
-        Table()
-        {
-            for (int i = 0; i < 128; ++i) {
-                text[i][0] = char(i);
-                text[i][1] = '\0';
-                records[i].text = text[i];
-                records[i].length = int32_t((i ? 1u : 0u) | kSharedStringConstBit);
-                SharedString_Pin(&records[i]);
-            }
-        }
-    };
-    static Table table;
-    return &table.records[byte & 0x7F];
-}
+constinit decltype(string_text::ShortAsciiTableOf(std::make_index_sequence<128>())) string_text::g_ShortAsciiStrings;
 
 // ---- conversion and formatting ------------------------------------------------------------------
 
@@ -241,8 +224,14 @@ struct AsciiPrefix {
     }
 
     // The number of leading ASCII bytes of record's text, checked at least past byte want (fewer
-    // when the ASCII run ends first).
+    // when the ASCII run ends first). The record and the position already known: in line.
     int64_t Reach(SharedString* s, int64_t want)
+    {
+        if (s == record && (known > want || ended)) return known;
+        return Extend(s, want);
+    }
+
+    [[gnu::noinline]] int64_t Extend(SharedString* s, int64_t want)
     {
         if (s != record) {
             SharedString_AddRef(s);
@@ -294,6 +283,59 @@ void F_string_char_at(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
         return;
     }
     SetResult(result, p, size_t(Next(p) - p));
+}
+
+namespace {
+
+inline void QuickReal(RValue& result, double d)
+{
+    result.val = d;
+    result.flags = 0;
+    result.kind = VALUE_REAL;
+}
+
+// Quick forms (BuiltinRealForm.h) for a string argument that is a string value (any other kind is
+// printed to text by KZGS, which the routine does), and positions given as reals.
+
+bool Q_string_length(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc < 1 || args[0].Kind() != VALUE_STRING) return false;
+    QuickReal(result, double(UTF8_Length(RValue_StringOrEmpty(&args[0]))));
+    return true;
+}
+
+// Only a position inside the known ASCII run of the text: a character of one byte, which has a
+// pinned one-character record. Every other position (multi-byte characters, past the end, a
+// text with no record) goes to the routine.
+bool Q_string_char_at(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc < 2 || args[0].Kind() != VALUE_STRING || args[1].Kind() != VALUE_REAL) return false;
+    SharedString* str = args[0].str;
+    if (!str || !str->text) return false;
+    // The position as KZGI32 reads a real.
+    const int64_t want = int64_t(int32_t(uint32_t(uint64_t(Real_TruncToInt64(args[1].val))))) - 1;
+    const int64_t at = want > 0 ? want : 0;
+    if (at >= t_asciiPrefix.Reach(str, at)) return false;
+    result.str = ShortAsciiString(static_cast<unsigned char>(str->text[at]));
+    result.flags = 0;
+    result.kind = VALUE_STRING;
+    return true;
+}
+
+bool Q_ord(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc < 1 || args[0].Kind() != VALUE_STRING) return false;
+    QuickReal(result, double(UTF8_PeekChar(RValue_StringOrEmpty(&args[0]))));
+    return true;
+}
+
+} // namespace
+
+void String_RegisterQuickForms()
+{
+    Code_Function_SetQuickForm(F_string_length, Q_string_length);
+    Code_Function_SetQuickForm(F_string_char_at, Q_string_char_at);
+    Code_Function_SetQuickForm(F_ord, Q_ord);
 }
 
 // -1 when the position lies beyond the character after the last one; 0 at that character (the end).

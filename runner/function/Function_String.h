@@ -60,3 +60,7 @@ KZ_BUILTIN(F_string_join_ext);
 KZ_BUILTIN(F_string_split);
 KZ_BUILTIN(F_string_split_ext);
 KZ_BUILTIN(F_string_foreach);
+
+// Gives string_length, string_char_at and ord their quick forms (BuiltinRealForm.h); after the table
+// is registered.
+void String_RegisterQuickForms();

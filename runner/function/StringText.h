@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
@@ -116,10 +117,22 @@ inline const char* FindAtCharStart(const char* p, const char* end, const char* s
     return nullptr;
 }
 
-// The pinned record of the empty text (byte 0) or of one ASCII character (bytes 1..127), made once
-// for the process: strings are immutable and a pinned record is never counted nor freed, so every
-// one-character result of an ASCII text shares it instead of allocating a record and a text.
-SharedString* ShortAsciiString(unsigned char byte);
+// The pinned records of the empty text (byte 0) and of each ASCII character (bytes 1..127), made
+// by the compiler (constant initialisation: no guard, no start-up order): strings are immutable and
+// a pinned record is never counted nor freed, so every one-character result of an ASCII text shares
+// one instead of allocating a record and a text.
+template <size_t... I>
+struct ShortAsciiTable {
+    char text[sizeof...(I)][2] = {{char(I), '\0'}...};
+    SharedString records[sizeof...(I)] = {
+        {text[I], kSharedStringPinnedCount, int32_t((I ? 1u : 0u) | kSharedStringConstBit)}...};
+};
+template <size_t... I>
+ShortAsciiTable<I...> ShortAsciiTableOf(std::index_sequence<I...>);
+extern decltype(ShortAsciiTableOf(std::make_index_sequence<128>())) g_ShortAsciiStrings;
+
+// The pinned record of the empty text (byte 0) or of one ASCII character (bytes 1..127).
+inline SharedString* ShortAsciiString(unsigned char byte) { return &g_ShortAsciiStrings.records[byte & 0x7F]; }
 
 // Sets result to a copy of len bytes of text.
 inline void SetResult(RValue& result, const char* text, size_t len)

@@ -219,4 +219,6 @@ void Math_RegisterBuiltins()
 {
     FunctionTable_Register<kMath>();
     Math_RegisterRealForms();
+    String_RegisterQuickForms();
+    Array_RegisterQuickForms();
 }

@@ -2074,15 +2074,11 @@ uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
 
 // ---- try records and unwinding -----------------------------------------------------------------
 
-void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOffset)
+namespace {
+// VM_PushTry past its checks: the run has a frame and both offsets are -1 or instruction starts of
+// its code.
+void PushCheckedTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOffset)
 {
-    auto valid = [&](int32_t o) {
-        return o == -1 || (o >= 0 && o < VM_RunCodeSize(run) && !(o & 3) && VM_RunOffsetMap(run)[o >> 2] >= 0);
-    };
-    if (!run || !run->frame || !valid(catchOffset) || !valid(finallyOffset)) {
-        VM_Fatal(run, "invalid try block offsets");
-        return;
-    }
     VMTryRecord* t = NewTryRecord();
     if (!t) {
         VM_Fatal(run, "out of memory for a try block");
@@ -2099,6 +2095,19 @@ void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOf
     t->self = run->self;
     t->other = run->other;
     run->tryHead = t;
+}
+} // namespace
+
+void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOffset)
+{
+    auto valid = [&](int32_t o) {
+        return o == -1 || (o >= 0 && o < VM_RunCodeSize(run) && !(o & 3) && VM_RunOffsetMap(run)[o >> 2] >= 0);
+    };
+    if (!run || !run->frame || !valid(catchOffset) || !valid(finallyOffset)) {
+        VM_Fatal(run, "invalid try block offsets");
+        return;
+    }
+    PushCheckedTry(run, sp, catchOffset, finallyOffset);
 }
 
 void VM_PopTry(VMExec* run)
@@ -2323,7 +2332,8 @@ uint8_t* VM_TryHookStep(VMExec* run, uint8_t* sp, void (*routine)(RValue&, CInst
             if (o != -1 && ((o & 3) || VM_RunOffsetMap(run)[o >> 2] < 0)) return nullptr;
             offsets[i] = o;
         }
-        VM_PushTry(run, sp + 32, offsets[0], offsets[1]);
+        // (The offsets passed VM_PushTry's checks above.)
+        PushCheckedTry(run, sp + 32, offsets[0], offsets[1]);
     } else {
         return nullptr;
     }

@@ -940,6 +940,18 @@ uint8_t* VM_NewStructStep(uint8_t* sp, int32_t n, VMExec* run)
     return slot;
 }
 
+uint8_t* VM_QuickBuiltinStep(BuiltinQuickForm quick, uint8_t* sp, int32_t n)
+{
+    // (While profiling, every built-in call is a region of its own: the routine's path makes it.)
+    if ((reinterpret_cast<uintptr_t>(sp) & 7) || g_ProfilerActive) return nullptr;
+    VMVal result;
+    result.v()->v64 = 0;
+    result.v()->flags = 0;
+    result.v()->kind = VALUE_UNDEFINED;
+    if (!quick(*result.v(), reinterpret_cast<const RValue*>(sp), n)) return nullptr;
+    return VM_PlaceResultInline(sp, n, result.v());
+}
+
 // Calls built-in `index` with the n values at sp; the result replaces the arguments.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer)
 {
@@ -952,6 +964,8 @@ uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool
         return sp;
     }
     const BuiltinFunction* f = &g_BuiltinFunctions[index];
+    if (BuiltinQuickForm quick = f->quick)
+        if (uint8_t* done = VM_QuickBuiltinStep(quick, sp, n)) return done;
     if (f->routine == F_NewObject)
         if (uint8_t* done = VM_NewStructStep(sp, n, run)) return done;
     VMVal result;

@@ -1,6 +1,7 @@
 // Shared pieces of the interpreter's source files: stack item access, the dispatch ids that
 // preparation assigns, and the instruction handlers. Not for use outside the interpreter.
 #pragma once
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/vm/VM_Errors.h"
 #include "runner/vm/VM_Exec.h"
@@ -372,6 +373,12 @@ inline SharedString* VM_StringConstantMade(int32_t idx)
 // place of the arguments as the call would, without the call around it (nothing it does can raise
 // an error, run script code or move the run). The new stack pointer, or null when the call must run.
 uint8_t* VM_NewStructStep(uint8_t* sp, int32_t n, VMExec* run);
+// A call of a built-in with a quick form (BuiltinRealForm.h) over the n arguments at sp (the caller
+// checked they lie above the frame): the form's result put in place of the arguments, with no trace
+// frame, current built-in or write container set up around it. The new stack pointer, or null when
+// the form declines (or the arguments are not 8-aligned, or the profiler is on) and the routine
+// must run.
+uint8_t* VM_QuickBuiltinStep(BuiltinQuickForm quick, uint8_t* sp, int32_t n);
 // Calls built-in i with the n arguments at sp; returns the new stack pointer.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);
 // Puts a call's result into the uppermost argument slot (pushing it when there are no arguments),

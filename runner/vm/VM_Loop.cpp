@@ -2232,9 +2232,11 @@ L_CALL_BUILTIN: {
         VM_PutReal(sp, g_BuiltinRealForms[bi](VM_Get<double>(sp)));
         VM_NEXT_KEEP();
     }
-    // A try block's entry and exit: the record made or dropped without the call around it.
+    // A struct literal, a try block's entry and exit, a throw, a built-in with a quick form: each
+    // without the call around it.
     if (bi < uint32_t(g_BuiltinFunctionCount)) {
-        auto routine = g_BuiltinFunctions[bi].routine;
+        const BuiltinFunction& record = g_BuiltinFunctions[bi];
+        auto routine = record.routine;
         if (routine == F_NewObject) {
             // A struct literal: nothing the run keeps can change under it.
             if (uint8_t* done = VM_NewStructStep(sp, int32_t(word & 0xFFFF), run)) {
@@ -2254,6 +2256,12 @@ L_CALL_BUILTIN: {
                 sp = resumed;
                 VM_RELOAD_ALL();
                 VM_NEXT();
+            }
+        } else if (BuiltinQuickForm quick = record.quick; quick && run->frame - sp >= 16 * int32_t(word & 0xFFFF)) {
+            // A built-in with a quick form: no trace frame, current built-in or write container.
+            if (uint8_t* done = VM_QuickBuiltinStep(quick, sp, int32_t(word & 0xFFFF))) {
+                sp = done;
+                VM_NEXT_KEEP();
             }
         }
     }

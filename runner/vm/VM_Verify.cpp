@@ -546,6 +546,7 @@ bool VM_VerifyCatch(VMBuffer* b, int32_t tryInstr, int32_t catchInstr)
     std::vector<int32_t> savedOf = info->stateOf;
     std::vector<std::vector<uint32_t>> savedStates = info->states;
     Checker c{b, info, nullptr, {}, 0};
+    info->maxLayoutBytes = -1; // the catch's states join the layouts
     if (c.Run(catchInstr, s)) {
         info->acceptedCatches.push_back(pair);
         return true;
@@ -559,14 +560,16 @@ void VM_FreeVerify(VMVerifyInfo* info) { delete info; }
 
 int32_t VM_MaxLayoutBytes(const VMVerifyInfo* info)
 {
+    if (!info) return 0;
+    if (info->maxLayoutBytes >= 0) return info->maxLayoutBytes;
     int64_t most = 0;
-    if (info)
-        for (const State& s : info->states) {
-            int64_t bytes = 0;
-            for (uint32_t c : s) bytes += (c & 0xFF) == kCellEnv ? 40 : 4;
-            most = std::max(most, bytes);
-        }
-    return int32_t(std::min<int64_t>(most, INT32_MAX / 2));
+    for (const State& s : info->states) {
+        int64_t bytes = 0;
+        for (uint32_t c : s) bytes += (c & 0xFF) == kCellEnv ? 40 : 4;
+        most = std::max(most, bytes);
+    }
+    info->maxLayoutBytes = int32_t(std::min<int64_t>(most, INT32_MAX / 2));
+    return info->maxLayoutBytes;
 }
 
 int32_t VM_StateCells(const VMBuffer* b, int32_t instr)

@@ -21,6 +21,9 @@ struct VMVerifyInfo {
     // Catch entries accepted so far (try instruction << 32 | catch instruction): an entry checked
     // once holds for good, the states it added staying as they are.
     std::vector<uint64_t> acceptedCatches;
+    // VM_MaxLayoutBytes over the states as they are (-1: not worked out since states were added; a
+    // throw caught asks it each time).
+    mutable int32_t maxLayoutBytes = -1;
 };
 
 // Checks a buffer whose offset map and handlers are built; null (with *error) when refused.

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "function/BuiltinCall.h"
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/debug/DebugEvents.h"
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Date.h"
@@ -356,6 +358,68 @@ TEST_F(TextAndDebugTest, CharacterPositionsOfTextsReadAgainAndAgain)
     EXPECT_EQ(S(CallBuiltin("chr", {Real(233)})), "\xC3\xA9");
     EXPECT_EQ(S(CallBuiltin("ansi_char", {Real(127)})), "\x7F");
     EXPECT_EQ(S(CallBuiltin("ansi_char", {Real(200)})), "\xC8");
+}
+
+// The quick forms the interpreter calls in place of string_length, string_char_at, ord and
+// array_length give what the routines give for every argument they take (and decline the rest):
+// ASCII and multi-byte texts, the empty text, positions before the start, past the end, fractional,
+// NaN, beyond int32 (which wrap as the routine reads them), arguments of other kinds, and missing
+// or extra arguments. Each form must take the common case (an ASCII position, a string, an array).
+TEST_F(TextAndDebugTest, QuickFormsAgreeWithTheirRoutines)
+{
+    std::string longAscii;
+    for (int i = 0; i < 300; ++i) longAscii += char('a' + i % 26);
+    const std::vector<RValue> texts = {Str("hello"), Str("h\xC3\xA9llo \xE2\x82\xAC!"), Str(""), Str(longAscii.c_str()),
+                                       Str((longAscii + "\xF0\x9F\x98\x80z").c_str()), Real(42), Int32(7), RValue()};
+    const std::vector<RValue> positions = {Real(1), Real(2), Real(3), Real(5), Real(6), Real(0), Real(-3), Real(2.7),
+                                           Real(std::nan("")), Real(1e10), Real(4294967298.0), Real(300), Real(301),
+                                           Real(302), Str("2"), Int32(2), RValue()};
+    RValue array = ArrayOf({Real(1), Real(2), Real(3)});
+    auto same = [](const RValue& a, const RValue& b) {
+        if (a.Kind() != b.Kind()) return false;
+        if (a.Kind() == VALUE_STRING) return std::string(RValue_StringOrEmpty(&a)) == RValue_StringOrEmpty(&b);
+        if (a.Kind() == VALUE_REAL) return a.val == b.val || (std::isnan(a.val) && std::isnan(b.val));
+        return true;
+    };
+    std::vector<std::vector<RValue>> calls[4];
+    for (const RValue& t : texts) {
+        calls[0].push_back({t});
+        calls[2].push_back({t});
+        for (const RValue& p : positions) calls[1].push_back({t, p});
+        calls[1].push_back({t});
+    }
+    calls[1].push_back({texts[0], Real(2), Real(9)});
+    calls[3] = {{array}, {texts[0]}, {Real(3)}, {RValue()}, {array, Real(1)}};
+    const char* names[] = {"string_length", "string_char_at", "ord", "array_length"};
+    for (int which = 0; which < 4; ++which) {
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(names[which], &index));
+        BuiltinQuickForm quick = g_BuiltinFunctions[index].quick;
+        ASSERT_NE(quick, nullptr) << names[which];
+        int taken = 0;
+        for (std::vector<RValue>& args : calls[which]) {
+            RValue fast;
+            if (!quick(fast, args.data(), int32_t(args.size()))) continue;
+            ++taken;
+            RValue slow = CallBuiltin(names[which], args);
+            std::string what = std::string(names[which]) + " of " + RValue_StringOrEmpty(&args[0]) +
+                               (args.size() > 1 && args[1].Kind() == VALUE_REAL ? " at " + std::to_string(args[1].val) : "");
+            EXPECT_TRUE(same(fast, slow)) << what << ": " << RValue_StringOrEmpty(&fast) << " / " << RValue_StringOrEmpty(&slow);
+            RValue_Free(&fast);
+            RValue_Free(&slow);
+        }
+        EXPECT_GT(taken, 0) << names[which];
+    }
+    // The common cases are taken, not declined.
+    int32_t charAt = -1;
+    ASSERT_TRUE(Code_Function_Find("string_char_at", &charAt));
+    RValue r;
+    const RValue args[] = {texts[3], Real(299)};
+    ASSERT_TRUE(g_BuiltinFunctions[charAt].quick(r, args, 2));
+    EXPECT_STREQ(RValue_StringOrEmpty(&r), std::string(1, longAscii[298]).c_str());
+    RValue_Free(&r);
+    for (RValue v : texts) RValue_Free(&v);
+    for (RValue v : positions) RValue_Free(&v);
 }
 
 // Outside an object event there is no object whose parent to ask.

@@ -15,6 +15,8 @@
 #include "runner/value/ValueConvert.h"
 #include "runner/value/Compare.h"
 #include "runner/vm/VM_Calls.h"
+#include "runner/vm/VM_Verify.h"
+#include "runner/debug/Profiler.h"
 #include <utility>
 #include <vector>
 
@@ -1356,6 +1358,34 @@ TEST_F(VMCalls, RepeatedCallsShareOneRunAndSurviveErrors)
     EXPECT_EQ(inUse0, inUse1);
 }
 
+// A catch whose code stacks far deeper than the rest of its script: once a throw has entered it,
+// the deepest layout the checker knows (which sizes the room a caught throw makes) is the catch's,
+// however often it was asked before; in every loop mode, each run gives the catch's sum.
+TEST_F(VMCalls, CaughtThrowMakesRoomForTheCatchsLayouts)
+{
+    std::string deep;
+    for (int i = 0; i < 40; ++i) deep += "pushi.e 1\nconv.i.v\n";
+    for (int i = 0; i < 39; ++i) deep += "add.v.v\n";
+    const std::string text = "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i try_hook/2\npopz.v\n"
+                             "push.s \"deep\"\nconv.s.v\ncall.i test_throw/1\npopz.v\n"
+                             "call.i try_end/0\npopz.v\npushi.e 0\nconv.i.v\nret.v\n"
+                             "pushi.e 30001\npopz.i\npopz.v\n" + deep + "ret.v\n";
+    VMScript& probe = Script("deepcatch", std::string(text).replace(text.find("CATCH"), 5, "0"));
+    const int32_t off = MarkerOffset(probe, 30001) - 4;
+    VMScript& s = Script("deepcatch", std::string(text).replace(text.find("CATCH"), 5, std::to_string(off)));
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        for (int round = 0; round < 2; ++round) {
+            RValue r = Run(s, nullptr, {});
+            EXPECT_EQ(r.val, 40.0) << m;
+            ASSERT_NE(s.buffer->verify, nullptr);
+            EXPECT_GE(VM_MaxLayoutBytes(s.buffer->verify), 40 * 16) << m;
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // A built-in that raises, called with its arguments at a stack position that is not 8-aligned
 // (an int32 item below them): the arguments it was lent are released once, by the unwinding of
 // the stack that owns them, so the caller's string keeps its own reference.
@@ -1799,6 +1829,113 @@ TEST_F(VMCalls, BuiltinNumericFormKeepsTheCallsResults)
     VMTest_SetLoopMode(VMLoopMode::Goto);
     RValue_Free(&text);
     RValue_Free(&word);
+}
+
+namespace {
+// test_quick(a, b): 1000 + 10a + b read as numbers, counting its runs; its quick form takes two
+// reals (10a + b) and a string "s" first (a new string "quick", which the caller then owns), and
+// declines everything else. test_slow, swapped in for it, gives -1.
+int g_quickRoutineRuns = 0;
+void Bi_Quick(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    ++g_quickRoutineRuns;
+    RValue_SetReal(&result, argc == 2 ? 1000 + 10 * KZGR(args, 0) + KZGR(args, 1) : 0.0);
+}
+bool QuickForm(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc != 2) return false;
+    if (args[0].Kind() == VALUE_REAL && args[1].Kind() == VALUE_REAL) {
+        RValue_InitReal(&result, 10 * args[0].val + args[1].val);
+        return true;
+    }
+    if (args[0].Kind() == VALUE_STRING && std::strcmp(RValue_StringOrEmpty(&args[0]), "s") == 0) {
+        RValue_InitString(&result, "quick");
+        return true;
+    }
+    return false;
+}
+void Bi_Slow(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, -1); }
+} // namespace
+
+// A built-in with a quick form, in every loop mode: arguments the form takes give its result and
+// never run the routine; those it declines, and arguments off the 8-byte grid (an int32 item
+// below them), run the routine; string arguments and results keep their counts either way; a routine
+// swapped in later is what calls reach, the form gone with the old routine.
+TEST_F(VMCalls, BuiltinQuickFormKeepsTheCallsResults)
+{
+    if (BuiltinIndex("test_quick") < 0) {
+        Code_Function_Add("test_quick", Bi_Quick, 2, false);
+        Code_Function_SetQuickForm(Bi_Quick, QuickForm);
+    }
+    VMScript& aligned = Script("quick", ".args 2\npush.v arguments.argument1\npush.v arguments.argument0\n"
+                                        "call.i test_quick/2\nret.v\n");
+    VMScript& offGrid = Script("quickoff", ".args 2\npushi.e 7\npush.v arguments.argument1\npush.v arguments.argument0\n"
+                                           "call.i test_quick/2\npop.v.v local.made\npopz.i\npushloc.v made\nret.v\n");
+    RValue digits;
+    RValue_InitString(&digits, "4");
+    RValue s;
+    RValue_InitString(&s, "s");
+    const struct {
+        RValue a, b;
+        double quick;   // the form's result (NaN: the string "quick")
+        double routine; // the routine's
+    } cases[] = {
+        {VMTest_Real(2), VMTest_Real(3), 23, 1023},
+        {VMTest_Real(-1.5), VMTest_Real(0.5), -14.5, 985.5},
+        {digits, VMTest_Real(5), 1045, 1045}, // declined: the routine reads the text
+        {s, VMTest_Real(1), std::nan(""), 0}, // a string result
+    };
+    const int32_t digitsCount = digits.str->count.load(), sCount = s.str->count.load(); // this function's
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        for (const auto& c : cases) {
+            for (VMScript* script : {&aligned, &offGrid}) {
+                const bool quick = script == &aligned;
+                SCOPED_TRACE(std::string(m) + (quick ? " aligned " : " off the grid ") + std::to_string(c.routine));
+                if (!quick && std::isnan(c.quick)) continue; // (the routine cannot read "s" as a number)
+                const int runs = g_quickRoutineRuns;
+                RValue r = Run(*script, nullptr, {c.a, c.b});
+                const bool formTakes = quick && c.quick != c.routine;
+                if (formTakes && std::isnan(c.quick)) {
+                    ASSERT_EQ(r.Kind(), uint32_t(VALUE_STRING));
+                    EXPECT_STREQ(RValue_StringOrEmpty(&r), "quick");
+                    EXPECT_EQ(r.str->count.load(), 1);
+                } else {
+                    ASSERT_EQ(r.Kind(), uint32_t(VALUE_REAL));
+                    EXPECT_EQ(r.val, formTakes ? c.quick : c.routine);
+                }
+                EXPECT_EQ(g_quickRoutineRuns - runs, formTakes ? 0 : 1);
+                RValue_Free(&r);
+            }
+        }
+        EXPECT_EQ(digits.str->count.load(), digitsCount) << m;
+        EXPECT_EQ(s.str->count.load(), sCount) << m;
+        Code_Function_Replace("test_quick", Bi_Slow);
+        RValue r = Run(aligned, nullptr, {VMTest_Real(2), VMTest_Real(3)});
+        EXPECT_EQ(r.val, -1.0) << m;
+        Code_Function_Replace("test_quick", Bi_Quick);
+        Code_Function_SetQuickForm(Bi_Quick, QuickForm);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    // While profiling, the call is the routine's, a region of the built-in's own.
+    Profiler::Init(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    ASSERT_TRUE(Profiler_Active());
+    const int runs = g_quickRoutineRuns;
+    EXPECT_EQ(Run(aligned, nullptr, {VMTest_Real(2), VMTest_Real(3)}).val, 1023.0);
+    EXPECT_EQ(g_quickRoutineRuns - runs, 1);
+    const uint32_t index = uint32_t(BuiltinIndex("test_quick"));
+    int regions = 0;
+    for (int32_t i = 0; i < Profiler::NodeCount(); ++i)
+        if (Profiler::Node(i)->id == index) regions += int(Profiler::Node(i)->calls);
+    EXPECT_EQ(regions, 1);
+    Profiler::EndFrame();
+    Profiler::SetEnabled(false);
+    Profiler::Free();
+    RValue_Free(&digits);
+    RValue_Free(&s);
 }
 
 namespace {
