@@ -37,11 +37,12 @@ inline void VM_FramePut(uint8_t* rec, size_t offset, T v)
 #define VM_FRAME_GET(rec, field) VM_FrameGet<decltype(VMCallFrame::field)>((rec), offsetof(VMCallFrame, field))
 #define VM_FRAME_PUT(rec, field, value)                                                                              \
     VM_FramePut<decltype(VMCallFrame::field)>((rec), offsetof(VMCallFrame, field), (value))
-// Whether the record at rec is a sound call frame's: its mark in place and naming its caller's code
-// (a run's bottom record names none). Returns, unwinding and the depth walk stop at any other.
+// Whether the record at rec is a sound call frame's: its mark in place (a run's bottom record has a
+// mark of its own, and only a call frame, which always names its caller's code, has this one).
+// Returns, unwinding and the depth walk stop at any other.
 __attribute__((always_inline)) inline bool VM_CallFrameOk(const uint8_t* rec)
 {
-    return VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, code) != nullptr;
+    return VM_FRAME_GET(rec, magic) == kVMFrameMagic;
 }
 
 inline uint8_t* VM_FromTop(const VMExec* run, int32_t d) { return run->stack + run->stackSize - d; }

@@ -12,7 +12,8 @@
 //
 // Invariants the loops keep:
 //  - at every instruction boundary the stack pointer is at or below the current frame record;
-//  - every frame record carries kVMFrameMagic; a mismatch means the VM stack is corrupt;
+//  - every call frame record carries kVMFrameMagic and every run's bottom record kVMBottomFrameMagic
+//    (VM_FrameMagicOk: either); any other word means the VM stack is corrupt;
 //  - at least kVMStackMargin bytes lie below the stack pointer before each instruction runs: a
 //    frame is entered only with its code's stackNeed below its arguments (the checker's deepest
 //    layout plus the margin), so no instruction boundary checks it again;
@@ -35,6 +36,11 @@ struct VMVerifyInfo;
 struct VMTryRecord;
 
 constexpr uint32_t kVMFrameMagic = 0xAABBCCDDu;
+// A run's bottom record has a mark of its own, one bit apart: a return tells a call frame (popped)
+// from the bottom record (the run ends) or a damaged one in one compare.
+constexpr uint32_t kVMBottomFrameMagic = kVMFrameMagic ^ 1u;
+// Whether a record's mark is a call frame's or a run's bottom record's.
+inline bool VM_FrameMagicOk(uint32_t magic) { return (magic | 1u) == (kVMFrameMagic | 1u); }
 constexpr int32_t kVMFrameSize = 120;
 constexpr int32_t kVMStackBlock = 32768;
 constexpr int32_t kVMStackMargin = 1024;
