@@ -608,7 +608,16 @@ VMDispatch VM_GetDispatch();
 void VM_SetFusion(bool on);
 bool VM_GetFusion();
 extern bool g_VMFusion;
-inline uint8_t* VM_DispatchIds(const VMBuffer* b) { return g_VMFusion ? b->dispatch : b->dispatchPlain; }
+// Where in a buffer the dispatch ids the loop follows lie (VMBuffer::dispatch with fused steps on,
+// else dispatchPlain), kept by VM_SetFusion: a code switch (each inline call and return to other
+// code) takes them in one indexed load instead of a test and a choice.
+extern size_t g_VMDispatchAt;
+inline uint8_t* VM_DispatchIds(const VMBuffer* b)
+{
+    uint8_t* ids;
+    memcpy(&ids, reinterpret_cast<const uint8_t*>(b) + g_VMDispatchAt, sizeof ids);
+    return ids;
+}
 
 // The window-message pump run every 4096th branch (null: none).
 using VMPumpHook = void (*)();
