@@ -9,7 +9,7 @@
 // them computes them from what the record does hold (see VMCallFrame):
 //  - callerArgsDistance: the caller's arguments lie right above the caller's own frame record (so
 //    they are the caller's record + kVMFrameSize, wherever the stack has moved);
-//  - reserved0: unused (the argument count a call saves is the run's, which is the caller's);
+//  - reserved0: unused;
 //  - buffer: the caller's code record holds it (a record keeps its buffer for its life); a call
 //    frame always names its caller's code, so a null code is what marks a run's bottom record;
 //  - the caller's name, line table and source text: its code record has them;
@@ -211,7 +211,9 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     VMCodeDesc* callerCode = CodeSwitched ? callerCodeGiven : run->code;
     VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, pc, pc);
-    VM_FRAME_PUT(frame, argc, run->argc);
+    // (The record keeps the count of the arguments it lies below, the callee's, as a run's bottom
+    // record does: the caller's is in the caller's record, which its return reads back.)
+    VM_FRAME_PUT(frame, argc, argc);
     // A run in progress always has a current frame record (its bottom one at least), above the
     // new one in the same stack: the distance between the two holds wherever the stack moves.
     VM_FRAME_PUT(frame, callerFrameDistance, int32_t(run->frame - frame));
@@ -300,7 +302,7 @@ struct VMResume {
 template <bool CodeLeft = false>
 __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_t* rec, VMResume* resume)
 {
-    int32_t calleeArgc = run->argc;
+    int32_t calleeArgc = VM_FRAME_GET(rec, argc);
     uint8_t* calleeArgs = rec + kVMFrameSize;
     // What may call out goes first (the callee's locals, its open try records, its arguments'
     // references), so the caller's fields are restored after it with nothing held across a call.
@@ -346,6 +348,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     const int32_t callerShared = VM_FRAME_GET(rec, localsShared);
     // A call frame always records its caller's, whose arguments lie right above it.
     uint8_t* callerRec = rec + callerFrame;
+    const int32_t callerArgc = VM_FRAME_GET(callerRec, argc);
 
     // A frame whose record does not keep self and other left them as its caller had them.
     // (The caller's locals word is the record's as it is unless the record keeps self.)
@@ -374,7 +377,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     run->localSlots = callerSlots;
     resume->slots = callerSlots;
     run->args = reinterpret_cast<RValue*>(callerRec + kVMFrameSize);
-    run->argc = VM_FRAME_GET(rec, argc);
+    run->argc = callerArgc;
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
     return calleeArgs + 16 * size_t(uint32_t(calleeArgc));
 }

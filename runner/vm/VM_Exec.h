@@ -473,7 +473,7 @@ struct VMCallFrame {
     uint32_t magic;
     int32_t pc;
     int32_t frameField;
-    int32_t argc;                // the caller's argument count
+    int32_t argc;                // the argument count of the frame this record starts (its caller's is in the caller's record)
     int32_t callerFrameDistance; // bytes from this record up to its caller's record, -1 none
     int32_t localsShared;        // the caller's (kVMLocals*), with kVMFrameKeepsSelf when self and other are kept
     int32_t callerArgsDistance;  // from the stack top: written in a run's bottom record only
