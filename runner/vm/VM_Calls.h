@@ -39,10 +39,13 @@ inline void VM_FramePut(uint8_t* rec, size_t offset, T v)
     VM_FramePut<decltype(VMCallFrame::field)>((rec), offsetof(VMCallFrame, field), (value))
 // Whether the record at rec is a sound call frame's: its mark in place (a run's bottom record has a
 // mark of its own, and only a call frame, which always names its caller's code, has this one).
-// Returns, unwinding and the depth walk stop at any other.
+// Returns, unwinding and the depth walk stop at any other. (Expected: a return mostly pops a call
+// frame. Told so, the compiler lays the run's end and the damaged-record paths out of line and
+// keeps the loop's dense locals pointer in a register through the whole loop, where it otherwise
+// reloaded it from the stack at each local access.)
 __attribute__((always_inline)) inline bool VM_CallFrameOk(const uint8_t* rec)
 {
-    return VM_FRAME_GET(rec, magic) == kVMFrameMagic;
+    return __builtin_expect(VM_FRAME_GET(rec, magic) == kVMFrameMagic, 1);
 }
 
 inline uint8_t* VM_FromTop(const VMExec* run, int32_t d) { return run->stack + run->stackSize - d; }
