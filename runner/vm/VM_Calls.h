@@ -82,10 +82,13 @@ __attribute__((always_inline)) inline void VM_ClearToUnset(RValue* slots, int32_
 // no scaling either way.)
 __attribute__((always_inline)) inline bool VM_TakeFrameSlots(VMExec* run, int32_t bytes)
 {
-    uint8_t* top = reinterpret_cast<uint8_t*>(g_VMFrameSlots.top);
-    if (__builtin_expect(uintptr_t(reinterpret_cast<uint8_t*>(g_VMFrameSlots.end) - top) >= uintptr_t(uint32_t(bytes)), 1)) {
+    // (The new top is compared with the end: the address is formed as an integer, the block lying
+    // far below the top of the address space.)
+    const uintptr_t top = reinterpret_cast<uintptr_t>(g_VMFrameSlots.top);
+    const uintptr_t newTopAt = top + uint32_t(bytes);
+    if (__builtin_expect(newTopAt <= reinterpret_cast<uintptr_t>(g_VMFrameSlots.end), 1)) {
         RValue* slots = reinterpret_cast<RValue*>(top);
-        RValue* newTop = reinterpret_cast<RValue*>(top + bytes);
+        RValue* newTop = reinterpret_cast<RValue*>(newTopAt);
         g_VMFrameSlots.top = newTop;
         RValue* v = slots;
         do {
