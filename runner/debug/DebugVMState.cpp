@@ -232,10 +232,12 @@ int32_t WriteNestedRecords(DbgWriter& w, VMExec* run)
         const VMCallFrame f = VM_ReadFrame(rec);
         if (f.magic != kVMFrameMagic || !f.code) break;
         VM_FrameCallerSelf(f, &self, &other);
-        // The caller's arguments lie right above its own frame record (the record keeps its count).
-        const uint8_t* args = f.callerFrameDistance > 0 ? VM_FrameCallerArgs(rec, f) : nullptr;
-        const int32_t argc = f.argc;
-        const bool argsInside = args && args >= bottom && args <= top && argc >= 0 && argc <= (top - args) / 16;
+        // The caller's arguments lie right above its own frame record, which keeps their count.
+        const uint8_t* callerRec = f.callerFrameDistance > 0 ? rec + f.callerFrameDistance : nullptr;
+        const bool callerInside = callerRec && callerRec >= bottom && callerRec + kVMFrameSize <= top;
+        const uint8_t* args = callerInside ? VM_FrameCallerArgs(rec, f) : nullptr;
+        const int32_t argc = callerInside ? VM_ReadFrame(callerRec).argc : 0;
+        const bool argsInside = args && argc >= 0 && argc <= (top - args) / 16;
         WriteFrameRecord(w, f.code->buffer, f.pc, self, other, argsInside ? reinterpret_cast<const RValue*>(args) : nullptr,
                          argsInside ? argc : 0);
         // The record keeps its caller's locals: the object and the dense slots (laid out by the

@@ -9,7 +9,7 @@
 // them computes them from what the record does hold (see VMCallFrame):
 //  - callerArgsDistance: the caller's arguments lie right above the caller's own frame record (so
 //    they are the caller's record + kVMFrameSize, wherever the stack has moved);
-//  - reserved0: unused (the argument count a call saves is the run's, which is the caller's);
+//  - reserved0: unused;
 //  - buffer: the caller's code record holds it (a record keeps its buffer for its life); a call
 //    frame always names its caller's code, so a null code is what marks a run's bottom record;
 //  - the caller's name, line table and source text: its code record has them;
@@ -37,11 +37,15 @@ inline void VM_FramePut(uint8_t* rec, size_t offset, T v)
 #define VM_FRAME_GET(rec, field) VM_FrameGet<decltype(VMCallFrame::field)>((rec), offsetof(VMCallFrame, field))
 #define VM_FRAME_PUT(rec, field, value)                                                                              \
     VM_FramePut<decltype(VMCallFrame::field)>((rec), offsetof(VMCallFrame, field), (value))
-// Whether the record at rec is a sound call frame's: its mark in place and naming its caller's code
-// (a run's bottom record names none). Returns, unwinding and the depth walk stop at any other.
+// Whether the record at rec is a sound call frame's: its mark in place (a run's bottom record has a
+// mark of its own, and only a call frame, which always names its caller's code, has this one).
+// Returns, unwinding and the depth walk stop at any other. (Expected: a return mostly pops a call
+// frame. Told so, the compiler lays the run's end and the damaged-record paths out of line and
+// keeps the loop's dense locals pointer in a register through the whole loop, where it otherwise
+// reloaded it from the stack at each local access.)
 __attribute__((always_inline)) inline bool VM_CallFrameOk(const uint8_t* rec)
 {
-    return VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, code) != nullptr;
+    return __builtin_expect(VM_FRAME_GET(rec, magic) == kVMFrameMagic, 1);
 }
 
 inline uint8_t* VM_FromTop(const VMExec* run, int32_t d) { return run->stack + run->stackSize - d; }
@@ -78,10 +82,13 @@ __attribute__((always_inline)) inline void VM_ClearToUnset(RValue* slots, int32_
 // no scaling either way.)
 __attribute__((always_inline)) inline bool VM_TakeFrameSlots(VMExec* run, int32_t bytes)
 {
-    uint8_t* top = reinterpret_cast<uint8_t*>(g_VMFrameSlots.top);
-    if (__builtin_expect(uintptr_t(reinterpret_cast<uint8_t*>(g_VMFrameSlots.end) - top) >= uintptr_t(uint32_t(bytes)), 1)) {
+    // (The new top is compared with the end: the address is formed as an integer, the block lying
+    // far below the top of the address space.)
+    const uintptr_t top = reinterpret_cast<uintptr_t>(g_VMFrameSlots.top);
+    const uintptr_t newTopAt = top + uint32_t(bytes);
+    if (__builtin_expect(newTopAt <= reinterpret_cast<uintptr_t>(g_VMFrameSlots.end), 1)) {
         RValue* slots = reinterpret_cast<RValue*>(top);
-        RValue* newTop = reinterpret_cast<RValue*>(top + bytes);
+        RValue* newTop = reinterpret_cast<RValue*>(newTopAt);
         g_VMFrameSlots.top = newTop;
         RValue* v = slots;
         do {
@@ -210,7 +217,9 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     VMCodeDesc* callerCode = CodeSwitched ? callerCodeGiven : run->code;
     VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, pc, pc);
-    VM_FRAME_PUT(frame, argc, run->argc);
+    // (The record keeps the count of the arguments it lies below, the callee's, as a run's bottom
+    // record does: the caller's is in the caller's record, which its return reads back.)
+    VM_FRAME_PUT(frame, argc, argc);
     // A run in progress always has a current frame record (its bottom one at least), above the
     // new one in the same stack: the distance between the two holds wherever the stack moves.
     VM_FRAME_PUT(frame, callerFrameDistance, int32_t(run->frame - frame));
@@ -299,7 +308,7 @@ struct VMResume {
 template <bool CodeLeft = false>
 __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_t* rec, VMResume* resume)
 {
-    int32_t calleeArgc = run->argc;
+    int32_t calleeArgc = VM_FRAME_GET(rec, argc);
     uint8_t* calleeArgs = rec + kVMFrameSize;
     // What may call out goes first (the callee's locals, its open try records, its arguments'
     // references), so the caller's fields are restored after it with nothing held across a call.
@@ -345,6 +354,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     const int32_t callerShared = VM_FRAME_GET(rec, localsShared);
     // A call frame always records its caller's, whose arguments lie right above it.
     uint8_t* callerRec = rec + callerFrame;
+    const int32_t callerArgc = VM_FRAME_GET(callerRec, argc);
 
     // A frame whose record does not keep self and other left them as its caller had them.
     // (The caller's locals word is the record's as it is unless the record keeps self.)
@@ -373,7 +383,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     run->localSlots = callerSlots;
     resume->slots = callerSlots;
     run->args = reinterpret_cast<RValue*>(callerRec + kVMFrameSize);
-    run->argc = VM_FRAME_GET(rec, argc);
+    run->argc = callerArgc;
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
     return calleeArgs + 16 * size_t(uint32_t(calleeArgc));
 }

@@ -1764,7 +1764,7 @@ inline void StartRun(VMExec& run, VMCodeDesc* code, VMBuffer* buf, KZObjectBase*
     uint8_t* frame = area - kVMFrameSize;
     static constexpr uint8_t kZeroFrame[kVMFrameSize] = {};
     memcpy(frame, kZeroFrame, kVMFrameSize); // a fixed-size copy: plain vector stores, no string op
-    VM_FRAME_PUT(frame, magic, kVMFrameMagic);
+    VM_FRAME_PUT(frame, magic, kVMBottomFrameMagic);
     VM_FRAME_PUT(frame, callerFrameDistance, -1);
     VM_FRAME_PUT(frame, argc, n);
     VM_FRAME_PUT(frame, callerArgsDistance, DistanceFromTop(&run, area));
@@ -2060,7 +2060,7 @@ void VM_ReleaseArgSlots(uint8_t* args, int32_t argc)
 uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
 {
     uint8_t* rec = run->frame;
-    if (VM_FRAME_GET(rec, magic) != kVMFrameMagic) {
+    if (!VM_FrameMagicOk(VM_FRAME_GET(rec, magic))) {
         VM_Fatal(run, "VM stack corrupt in %s", VM_RunName(run));
         return sp;
     }
@@ -2127,7 +2127,7 @@ bool VM_HasScriptHandler()
         if (!r->stack) continue;
         for (uint8_t* fr = r->frame; fr;) {
             VMCallFrame f = VM_ReadFrame(fr);
-            if (f.magic != kVMFrameMagic) break;
+            if (!VM_FrameMagicOk(f.magic)) break;
             // The innermost frame holding a record decides: a record with neither a catch nor a
             // finally handles nothing.
             if (VMTryRecord* t = VM_FrameTries(r, fr)) return t->catchOffset != -1 || t->finallyOffset != -1;
@@ -2148,7 +2148,7 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
     int32_t instr = VM_RunOffsetMap(run) && run->start >= 0 && run->start < VM_RunCodeSize(run) ? VM_RunOffsetMap(run)[run->start >> 2] : -1;
     for (;;) {
         VMCallFrame f = VM_ReadFrame(run->frame);
-        if (f.magic != kVMFrameMagic) break;
+        if (!VM_FrameMagicOk(f.magic)) break;
         if (VMTryRecord* t = VM_FrameTries(run, run->frame)) {
             run->tryHead = t->next;
             int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
@@ -2283,7 +2283,7 @@ uint8_t* VM_ThrowStep(VMExec* run, uint8_t* sp)
     VMBuffer* code = run->buffer;
     VMTryRecord* t = nullptr;
     for (uint8_t* fr = run->frame;;) {
-        if (VM_FRAME_GET(fr, magic) != kVMFrameMagic) return nullptr;
+        if (!VM_FrameMagicOk(VM_FRAME_GET(fr, magic))) return nullptr;
         if ((t = VM_FrameTries(run, fr))) break;
         VMCodeDesc* caller = VM_FRAME_GET(fr, code);
         int32_t up = VM_FRAME_GET(fr, callerFrameDistance);

@@ -12,7 +12,8 @@
 //
 // Invariants the loops keep:
 //  - at every instruction boundary the stack pointer is at or below the current frame record;
-//  - every frame record carries kVMFrameMagic; a mismatch means the VM stack is corrupt;
+//  - every call frame record carries kVMFrameMagic and every run's bottom record kVMBottomFrameMagic
+//    (VM_FrameMagicOk: either); any other word means the VM stack is corrupt;
 //  - at least kVMStackMargin bytes lie below the stack pointer before each instruction runs: a
 //    frame is entered only with its code's stackNeed below its arguments (the checker's deepest
 //    layout plus the margin), so no instruction boundary checks it again;
@@ -35,6 +36,11 @@ struct VMVerifyInfo;
 struct VMTryRecord;
 
 constexpr uint32_t kVMFrameMagic = 0xAABBCCDDu;
+// A run's bottom record has a mark of its own, one bit apart: a return tells a call frame (popped)
+// from the bottom record (the run ends) or a damaged one in one compare.
+constexpr uint32_t kVMBottomFrameMagic = kVMFrameMagic ^ 1u;
+// Whether a record's mark is a call frame's or a run's bottom record's.
+inline bool VM_FrameMagicOk(uint32_t magic) { return (magic | 1u) == (kVMFrameMagic | 1u); }
 constexpr int32_t kVMFrameSize = 120;
 constexpr int32_t kVMStackBlock = 32768;
 constexpr int32_t kVMStackMargin = 1024;
@@ -478,7 +484,7 @@ struct VMCallFrame {
     uint32_t magic;
     int32_t pc;
     int32_t frameField;
-    int32_t argc;                // the caller's argument count
+    int32_t argc;                // the argument count of the frame this record starts (its caller's is in the caller's record)
     int32_t callerFrameDistance; // bytes from this record up to its caller's record, -1 none
     int32_t localsShared;        // the caller's (kVMLocals*), with kVMFrameKeepsSelf when self and other are kept
     int32_t callerArgsDistance;  // from the stack top: written in a run's bottom record only
@@ -613,7 +619,16 @@ VMDispatch VM_GetDispatch();
 void VM_SetFusion(bool on);
 bool VM_GetFusion();
 extern bool g_VMFusion;
-inline uint8_t* VM_DispatchIds(const VMBuffer* b) { return g_VMFusion ? b->dispatch : b->dispatchPlain; }
+// Where in a buffer the dispatch ids the loop follows lie (VMBuffer::dispatch with fused steps on,
+// else dispatchPlain), kept by VM_SetFusion: a code switch (each inline call and return to other
+// code) takes them in one indexed load instead of a test and a choice.
+extern size_t g_VMDispatchAt;
+inline uint8_t* VM_DispatchIds(const VMBuffer* b)
+{
+    uint8_t* ids;
+    memcpy(&ids, reinterpret_cast<const uint8_t*>(b) + g_VMDispatchAt, sizeof ids);
+    return ids;
+}
 
 // The window-message pump run every 4096th branch (null: none).
 using VMPumpHook = void (*)();

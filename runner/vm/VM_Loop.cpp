@@ -54,7 +54,12 @@ void VM_SetDispatch(VMDispatch d)
 VMDispatch VM_GetDispatch() { return g_dispatch; }
 
 bool g_VMFusion = true;
-void VM_SetFusion(bool on) { g_VMFusion = on; }
+size_t g_VMDispatchAt = offsetof(VMBuffer, dispatch);
+void VM_SetFusion(bool on)
+{
+    g_VMFusion = on;
+    g_VMDispatchAt = on ? offsetof(VMBuffer, dispatch) : offsetof(VMBuffer, dispatchPlain);
+}
 bool VM_GetFusion() { return g_VMFusion; }
 
 void VM_ReleaseSlot(uint8_t* p)

@@ -1003,6 +1003,68 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnLocals)
     EXPECT_EQ(listed, (std::vector<Locals>{{{"mi", "22.000000"}}, {{"mo", "11.000000"}, {"so", "out"}}, {{"ev", "3.000000"}}}));
 }
 
+// Each record of the paused call stack lists the arguments of the code it names, with their count:
+// the run below the paused one is a script with one argument (its own record) called by a script
+// with two, called by an event with none (the records of the calls inside that run). A call's
+// frame record keeps its own frame's count, so each caller's count comes from the caller's record.
+TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnArguments)
+{
+    const std::string path = WriteJsonGameFile("debugargs.win", R"({
+      "name": "debugargs", "debug": true,
+      "scripts": [{"name": "scr_two", "asm": )" +
+                                                   Asm({".args 2", "pushi.e 9", "conv.i.v", "call.i scr_one/1", "ret.v"}) +
+                                                   R"(},
+                  {"name": "scr_one", "asm": )" +
+                                                   Asm({".args 1", "push.s \"obj_b\"", "conv.s.v", "call.i asset_get_index/1",
+                                                        "pushi.e 0", "conv.i.v", "pushi.e 0", "conv.i.v", "pushi.e 0",
+                                                        "conv.i.v", "call.i instance_create_depth/4", "ret.v"}) +
+                                                   R"(}],
+      "objects": [{"name": "obj_b", "events": [{"type": "create", "asm": )" +
+                                                   Asm({"call.i test_vm_state/0", "popz.v"}) +
+                                                   R"(}]},
+                  {"name": "obj_c", "events": [{"type": "create", "asm": )" +
+                                                   Asm({"pushi.e 2", "conv.i.v", "pushi.e 1", "conv.i.v", "call.i scr_two/2",
+                                                        "popz.v"}) +
+                                                   R"(}]}],
+      "rooms": [{"name": "rm_main", "instances": [{"object": "obj_c", "x": 0, "y": 0}]}]
+    })");
+    s_localsState.clear();
+    InternalBuiltins_Register();
+    std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    ASSERT_TRUE(Runner_PreInit());
+    Code_Function_Add("test_vm_state", TakeVMState, 0, false);
+    Runner_Init();
+    const std::vector<uint8_t> state = s_localsState;
+    StopGame();
+    ASSERT_FALSE(state.empty());
+    DbgReader r(state.data(), state.size());
+    r.U64();
+    r.U32();
+    ReadSelf(r);
+    ReadSelf(r);
+    ReadLocals(r);
+    EXPECT_EQ(r.U32(), 0u); // no instance record asked for
+    // The paused event's own arguments: none.
+    EXPECT_EQ(r.U32(), 0u);
+    const uint32_t records = r.U32();
+    std::vector<std::vector<std::string>> listed;
+    for (uint32_t k = 0; k < records && !r.isShort; ++k) {
+        r.U64();
+        r.U32();
+        ReadSelf(r);
+        ReadSelf(r);
+        std::vector<std::string> argv;
+        for (uint32_t n = r.U32(), a = 0; a < n && !r.isShort; ++a) argv.push_back(ReadValue(r));
+        listed.push_back(argv);
+        ReadLocals(r);
+    }
+    ASSERT_FALSE(r.isShort);
+    using Args = std::vector<std::string>;
+    EXPECT_EQ(listed, (std::vector<Args>{{"9.000000"}, {"1.000000", "2.000000"}, {}}));
+}
+
 // "-profiledump FILE 1" on a game that leaves debugging enabled writes the profile report.
 TEST(ProfileDumpSwitch, TheRunnerWritesTheReportOfADebugGame)
 {

@@ -2000,3 +2000,78 @@ TEST_F(VMCalls, AWatchErrorInsideCallsEndsTheRunAndDropsItsFrames)
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
+
+namespace {
+int32_t g_callRecords = -1, g_stackDepth = -1;
+bool g_bottomMarked = false;
+// test_frames(): walks the running run's records outward, counting the call frames (their mark)
+// up to the bottom record (a mark of its own), and notes the debugger's depth.
+void Bi_Frames(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    RValue_SetReal(&result, 0);
+    g_callRecords = 0;
+    g_bottomMarked = false;
+    const uint8_t* rec = g_pCurrentExec->frame;
+    for (int32_t guard = 0; guard < 1000; ++guard) {
+        const VMCallFrame f = VM_ReadFrame(rec);
+        if (f.magic != kVMFrameMagic) {
+            g_bottomMarked = f.magic == kVMBottomFrameMagic && !f.code && f.callerFrameDistance == -1;
+            break;
+        }
+        ++g_callRecords;
+        rec += f.callerFrameDistance;
+    }
+    g_stackDepth = VM_StackDepth();
+}
+// test_smash(): damages the mark of the running frame's record.
+void Bi_Smash(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    RValue_SetReal(&result, 0);
+    VM_FRAME_PUT(g_pCurrentExec->frame, magic, uint32_t(0x12345678u));
+}
+} // namespace
+
+// A run's bottom record and its call frames carry different marks, so a return tells them apart in
+// one compare: a recursion five deep has six call records above the bottom one (the depth counts
+// the run too), returns pop each and the run ends at the bottom; a record whose mark was damaged is
+// no call frame's, and its return raises an error instead of popping it. In every loop mode.
+TEST_F(VMCalls, ReturnsTellCallFramesFromTheBottomRecordByTheirMark)
+{
+    if (BuiltinIndex("test_frames") < 0) Code_Function_Add("test_frames", Bi_Frames, 0, false);
+    if (BuiltinIndex("test_smash") < 0) Code_Function_Add("test_smash", Bi_Smash, 0, false);
+    Script("down", ".args 1\npush.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v gt\nbt more\n"
+                   "call.i test_frames/0\nret.v\n"
+                   "more:\npush.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i down/1\npushi.e 1\nadd.i.v\nret.v\n");
+    Script("down", ".args 1\npush.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v gt\nbt more\n"
+                   "call.i test_frames/0\nret.v\n"
+                   "more:\npush.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i down/1\npushi.e 1\nadd.i.v\nret.v\n");
+    VMScript& top = Script("top", "pushi.e 5\nconv.i.v\ncall.i down/1\nret.v\n");
+    Script("broken", ".args 2\ncall.i test_smash/0\npopz.v\npush.v arguments.argument0\nret.v\n");
+    VMScript& caller = Script("caller", "pushi.e 1\nconv.i.v\npushi.e 2\nconv.i.v\ncall.i broken/2\npushi.e 7\nconv.i.v\nadd.v.v\nret.v\n");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        g_callRecords = g_stackDepth = -1;
+        g_VMErrorFlag = false;
+        RValue r = Run(top);
+        EXPECT_EQ(r.val, 5.0) << m;
+        EXPECT_EQ(g_callRecords, 6) << m;
+        EXPECT_TRUE(g_bottomMarked) << m;
+        EXPECT_EQ(g_stackDepth, 7) << m;
+        EXPECT_FALSE(g_VMErrorFlag) << m;
+
+        RValue* slotsTop = g_VMFrameSlots.top;
+        std::string error;
+        try {
+            Run(caller);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        // (The error, not 2 + 7: nothing after the damaged return ran.)
+        EXPECT_NE(error.find("VM stack corrupt in broken"), std::string::npos) << m << ": " << error;
+        EXPECT_EQ(g_VMFrameSlots.top, slotsTop) << m;
+        EXPECT_EQ(g_pCurrentExec, nullptr) << m;
+        g_VMErrorFlag = false;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
