@@ -20,7 +20,11 @@
 //     holds within about 1% from run to run: a steadier figure to compare two builds by (the
 //     threaded time is still the target). With it, `KZ_GL_DRAW_TIMES=N` (host/gpu) weighs each call
 //     without the threads' hand-over in every figure; the hand scene's timed frames start at 1022
-//     with `--benchmark_filter=Hand` (each benchmark run settles its scene again first).
+//     with `--benchmark_filter=Hand` (each benchmark run settles its scene again first, and the
+//     first runs' frames still see the selected card's jaw settle: pick a frame of the last run).
+//     `KZ_GL_CALL_TIMES=N` lists the same calls threaded and unwaited, each with its own wall time
+//     and the caller's time before it: the calls where the recording thread waits for the
+//     rasteriser (a draw sampling a surface still being filled, the present, the read) stand out.
 //   BM_LoopPlanningFrames (`bench_planning loop`, null device): the loop scenario played from its
 //     recording (KZ_LOOP_REC) from room 0; each frame spent in the first planning room (tutorial,
 //     offer, hand, return) timed on its own, update and draw. Reported: the median and the slowest

@@ -469,13 +469,14 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
     const char* what;
     uint32_t targetW, targetH, count, sourceW, sourceH;
     double ms;
+    double gapMs;  // since the previous timed call ended: the caller's own work (KZ_GL_CALL_TIMES)
   };
   class OpTimer {
    public:
-    OpTimer(CGLDevice* d, const char* what, uint32_t count) : m_d(d->m_timeFrame && d->m_presents + 1 == d->m_timeFrame ? d : nullptr) {
+    OpTimer(CGLDevice* d, const char* what, uint32_t count) : m_d(d->Timing() ? d : nullptr) {
       if (!m_d) return;
-      glFinish();
-      m_op = {what, 0, 0, count, 0, 0, 0};
+      if (m_d->m_finishOps) glFinish();
+      m_op = {what, 0, 0, count, 0, 0, 0, 0};
       m_d->TimedTarget(m_op.targetW, m_op.targetH);
       if (m_d->m_views[0] && m_d->m_views[0]->texture) {
         m_op.sourceW = m_d->m_views[0]->texture->desc.width;
@@ -485,8 +486,12 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
     }
     ~OpTimer() {
       if (!m_d) return;
-      glFinish();
-      m_op.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count();
+      if (m_d->m_finishOps) glFinish();
+      const auto end = std::chrono::steady_clock::now();
+      m_op.ms = std::chrono::duration<double, std::milli>(end - m_t0).count();
+      if (m_d->m_lastOpEnd != std::chrono::steady_clock::time_point{})
+        m_op.gapMs = std::chrono::duration<double, std::milli>(m_t0 - m_d->m_lastOpEnd).count();
+      m_d->m_lastOpEnd = end;
       m_d->m_timedOps.push_back(m_op);
     }
     TimedOp m_op{};
@@ -504,21 +509,28 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
       }
   }
   void PrintTimedOps();
+  bool Timing() const { return m_timeFrame && m_presents + 1 == m_timeFrame; }
   uint64_t m_timeFrame = 0;
+  // KZ_GL_CALL_TIMES=N: the same listing with nothing waited for, so each call's own wall time shows
+  // where the calling thread waits for the renderer (a flush, a copy, a read).
+  bool m_finishOps = true;
+  std::chrono::steady_clock::time_point m_lastOpEnd{};
   uint64_t m_presents = 0;
   std::vector<TimedOp> m_timedOps;
 };
 
 void CGLDevice::PrintTimedOps() {
-  double total = 0;
+  double total = 0, gaps = 0;
   fprintf(stderr, "GL frame %llu, %zu timed calls:\n", (unsigned long long)m_presents, m_timedOps.size());
   for (size_t i = 0; i < m_timedOps.size(); ++i) {
     const TimedOp& o = m_timedOps[i];
     total += o.ms;
-    fprintf(stderr, "  %4zu %-6s target %4u x %-4u count %6u  source %4u x %-4u  %7.3f ms\n", i, o.what, o.targetW, o.targetH,
-            o.count, o.sourceW, o.sourceH, o.ms);
+    gaps += o.gapMs;
+    fprintf(stderr, "  %4zu %-6s target %4u x %-4u count %6u  source %4u x %-4u  %7.3f ms  (after %.3f ms)\n", i, o.what, o.targetW,
+            o.targetH, o.count, o.sourceW, o.sourceH, o.ms, o.gapMs);
   }
-  fprintf(stderr, "  total %.3f ms\n", total);
+  fprintf(stderr, "  total %.3f ms, between calls %.3f ms\n", total, gaps);
+  m_lastOpEnd = {};
   m_timedOps.clear();
 }
 
@@ -554,6 +566,10 @@ GpuResult CGLDevice::Init() {
   glGetIntegerv(GL_MINOR_VERSION, &minor);
   if (major * 10 + minor < 33) return GPU_E_UNSUPPORTED;
   if (const char* t = getenv("KZ_GL_DRAW_TIMES")) m_timeFrame = strtoull(t, nullptr, 10);
+  if (const char* t = getenv("KZ_GL_CALL_TIMES")) {
+    m_timeFrame = strtoull(t, nullptr, 10);
+    m_finishOps = false;
+  }
   GLint n = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &n);
   for (GLint i = 0; i < n; ++i) m_extensions.emplace_back(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i))));
@@ -657,6 +673,7 @@ GpuResult CGLDevice::CreateBuffer(const GpuBufferDesc& desc, const void* initial
 // Textures keep their levels explicit (base 0, max levels - 1) so sampling never meets an
 // incomplete texture; their own filters match the default sampler (linear, clamp).
 GpuResult CGLDevice::CreateTexture(const GpuTextureDesc& desc, const GpuSubresourceData* initial, IGpuTexture** out) {
+  OpTimer timer(this, "mktex", 0);
   *out = nullptr;
   GLFormat fmt = ToGL(desc.format);
   if (!fmt.internal || desc.width == 0 || desc.height == 0 || desc.width > m_maxTexture ||
@@ -939,6 +956,7 @@ GpuResult CGLDevice::Present(uint32_t syncInterval) {
 }
 
 GpuResult CGLDevice::Map(IGpuBuffer* buffer, EGpuMap mode, void** data) {
+  OpTimer timer(this, "map", 0);
   *data = nullptr;
   auto* b = static_cast<CGLBuffer*>(buffer);
   if (!b || b->desc.usage != EGpuUsage::Dynamic) return GPU_E_INVALID_CALL;
@@ -950,6 +968,7 @@ GpuResult CGLDevice::Map(IGpuBuffer* buffer, EGpuMap mode, void** data) {
 }
 
 void CGLDevice::Unmap(IGpuBuffer* buffer) {
+  OpTimer timer(this, "unmap", 0);
   auto* b = static_cast<CGLBuffer*>(buffer);
   if (!b) return;
   glBindBuffer(b->target, b->name);
@@ -957,6 +976,7 @@ void CGLDevice::Unmap(IGpuBuffer* buffer) {
 }
 
 void CGLDevice::UpdateBuffer(IGpuBuffer* buffer, const void* data, uint32_t offset, uint32_t size) {
+  OpTimer timer(this, "updbuf", 0);
   auto* b = static_cast<CGLBuffer*>(buffer);
   if (!b || !data || offset >= b->desc.size) return;
   if (size == 0 || size > b->desc.size - offset) size = b->desc.size - offset;
@@ -966,6 +986,7 @@ void CGLDevice::UpdateBuffer(IGpuBuffer* buffer, const void* data, uint32_t offs
 
 void CGLDevice::UpdateTexture(IGpuTexture* texture, uint32_t level, const GpuRect* box, const void* data,
                               uint32_t rowPitch) {
+  OpTimer timer(this, "updtex", 0);
   auto* t = static_cast<CGLTexture*>(texture);
   if (!t || !data || t->target != GL_TEXTURE_2D || level >= t->desc.mipLevels) return;
   SettleClears(t);
@@ -1031,6 +1052,7 @@ void CGLDevice::SetPSConstantBuffer(uint32_t slot, IGpuBuffer* buffer) {
 }
 
 void CGLDevice::SetPSShaderView(uint32_t slot, IGpuShaderView* view) {
+  OpTimer timer(this, "view", 0);
   if (slot >= 16) return;
   auto* v = static_cast<CGLShaderView*>(view);
   m_views[slot] = v;
@@ -1050,6 +1072,7 @@ void CGLDevice::SetPSSampler(uint32_t slot, IGpuSamplerState* sampler) {
 }
 
 void CGLDevice::SetBlendState(IGpuBlendState* state, const float blendFactor[4], uint32_t) {
+  OpTimer timer(this, "blend", 0);
   m_blendDesc = state ? static_cast<CGLBlendState*>(state)->desc : GpuBlendDesc{};
   const GpuBlendDesc& d = m_blendDesc;
   if (d.enable)
@@ -1191,6 +1214,7 @@ int CGLDevice::WindowHeight() {
 }
 
 void CGLDevice::SetRenderTargets(uint32_t count, IGpuRenderTargetView* const* views, IGpuDepthStencilView* depth) {
+  OpTimer timer(this, "target", 0);
   FboKey key;
   for (uint32_t i = 0; i < 4 && i < count; ++i) key.colour[i] = views ? views[i] : nullptr;
   key.depth = depth;
@@ -1563,6 +1587,7 @@ GpuResult CGLDevice::ReadWindow(uint32_t x, uint32_t y, uint32_t w, uint32_t h, 
 // attachment. GL keeps the depth of a D24S8 texel in its high 24 bits and the stencil in the low 8;
 // the runner's layout is the other way round (depth in the low 24 bits), so each word is turned.
 GpuResult CGLDevice::ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* out) {
+  OpTimer timer(this, "read", 0);
   auto* t = static_cast<CGLTexture*>(texture);
   if (!t || !out || t->target != GL_TEXTURE_2D || t->fmt.compressed || !t->fmt.internal) return GPU_E_INVALIDARG;
   if (x >= t->desc.width || y >= t->desc.height || w == 0 || h == 0 || w > t->desc.width - x ||
