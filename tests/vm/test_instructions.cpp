@@ -1011,6 +1011,104 @@ TEST_F(VMInstr, RealComparisonsByKind)
     }
 }
 
+// A local, an argument or a value on the stack against a constant deciding a branch, for every
+// comparison kind with bt and bf, at and one real either side of each end of the tolerance (0.25
+// here, so every difference is exact), within it, at infinities and NaN; then the tolerance the
+// built-in sets during the run (1e-3, an end that is not exact in binary), and a string and
+// undefined against a number. Each against the debug loop (result or error text); the reals but
+// NaN also against the difference tested by hand.
+TEST_F(VMInstr, ConstantCompareBranchesAtTheTolerance)
+{
+    // A built-in that sets the tolerance (as the math family's setter does).
+    if (BuiltinIndex("test_set_tolerance") < 0) {
+        Code_Function_Add(
+            "test_set_tolerance",
+            [](RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+                Math_Epsilon = RValue_ToReal(&args[0]);
+                RValue_SetUndefined(&result);
+            },
+            1, false);
+    }
+    const char* kinds[] = {"lt", "le", "eq", "ne", "ge", "gt"};
+    const double k = 2, e = 0.25;
+    const double xs[] = {1.75, std::nextafter(1.75, 0.0), std::nextafter(1.75, 4.0), 2, 2.1, 2.25,
+                         std::nextafter(2.25, 0.0), std::nextafter(2.25, 4.0), 3, 1,
+                         -HUGE_VAL, HUGE_VAL, std::nan("")};
+    // The outcome in one loop mode: "1"/"0" from a real result, else the error.
+    auto outcome = [&](const std::string& code, const RValue& arg) {
+        VMScript& s = Script("kcmp", code.c_str());
+        RValue r = Run(s, nullptr, {arg});
+        if (r.Kind() != VALUE_REAL) return "error: " + RunError(s);
+        return std::string(r.val == 1 ? "1" : r.val == 0 ? "0" : "?");
+    };
+    auto shapes = [](const char* kind, bool bt, const char* konst) {
+        const std::string tail = std::string(konst) + "\nset.d.v " + kind + (bt ? "\nbt yes\n" : "\nbf yes\n") +
+                                 "pushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v";
+        return std::vector<std::string>{
+            "push.v arguments.argument0\npop.v.v local.x\npushloc.v x\n" + tail, // the local step
+            "push.v arguments.argument0\n" + tail,                               // the argument step
+            "push.v arguments.argument0\npop.v.v local.x\npushloc.v x\npushloc.v x\npop.v.v local.y\n" + tail,
+        };
+    };
+    const double saved = Math_Epsilon;
+    Math_Epsilon = e;
+    for (int kd = 0; kd < 6; ++kd) {
+        for (bool bt : {true, false}) {
+            for (const std::string& code : shapes(kinds[kd], bt, "push.d 2")) {
+                for (double x : xs) {
+                    SCOPED_TRACE(code + " with " + std::to_string(x));
+                    const double d = x - k;
+                    const bool lt = d < -e, gt = d > e, eq = !lt && !gt, nan = std::isnan(d);
+                    const bool holds = kd == 0 ? lt : kd == 1 ? !gt : kd == 2 ? eq : kd == 3 ? !eq : kd == 4 ? !lt : gt;
+                    std::string hand = (holds == bt) ? "1" : "0";
+                    if (nan) { // (the general comparison decides NaN: the debug loop's answer)
+                        VMTest_SetLoopMode(VMLoopMode::Debug);
+                        hand = outcome(code, VMTest_Real(x));
+                    }
+                    for (VMLoopMode mode : kVMLoopModes) {
+                        VMTest_SetLoopMode(mode);
+                        EXPECT_EQ(outcome(code, VMTest_Real(x)), hand) << VMTest_LoopModeName(mode);
+                    }
+                }
+            }
+        }
+    }
+    Math_Epsilon = saved;
+    // The built-in's tolerance, read again after it: 2 - 1e-3 is below 2 - the tolerance when the
+    // loop keeps the one it started with (1e-5), not with the one set.
+    RValue text, undef;
+    RValue_SetString(&text, "2");
+    RValue_SetUndefined(&undef);
+    const RValue others[] = {VMTest_Real(2 - 1e-3), VMTest_Real(std::nextafter(2 - 1e-3, 0.0)),
+                             VMTest_Real(std::nextafter(2 - 1e-3, 4.0)), VMTest_Real(2 + 1e-3), text, undef};
+    for (int kd = 0; kd < 6; ++kd) {
+        for (bool bt : {true, false}) {
+            const std::string set = "push.d 0.001\nconv.d.v\ncall.i test_set_tolerance/1\npopz.v\n";
+            for (const std::string& shape : shapes(kinds[kd], bt, "push.d 2")) {
+                const std::string code = set + shape;
+                for (const RValue& arg : others) {
+                    SCOPED_TRACE(code);
+                    VMTest_SetLoopMode(VMLoopMode::Debug);
+                    const std::string want = outcome(code, arg);
+                    Math_Epsilon = saved;
+                    for (VMLoopMode mode : kVMLoopModes) {
+                        VMTest_SetLoopMode(mode);
+                        EXPECT_EQ(outcome(code, arg), want) << VMTest_LoopModeName(mode);
+                        Math_Epsilon = saved;
+                    }
+                }
+            }
+        }
+    }
+    // By hand: 2 - 1e-3 lt 2 is false at the tolerance the run set.
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    EXPECT_EQ(outcome("push.d 0.001\nconv.d.v\ncall.i test_set_tolerance/1\npopz.v\n" + shapes("lt", true, "push.d 2")[0],
+                      VMTest_Real(2 - 1e-3)),
+              "0");
+    Math_Epsilon = saved;
+    RValue_Free(&text);
+}
+
 // A counted loop's step over a local that became NaN: the comparison falls back to the general
 // path, which finds NaN not less than the bound, so the loop ends after one pass.
 TEST_F(VMInstr, CountedLoopStepOverNaNEnds)
