@@ -911,6 +911,26 @@ void TakeVMState(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
     RValue_SetReal(&result, 0);
 }
 
+// Runs the game file at path until its start ends and returns the state test_vm_state() took.
+std::vector<uint8_t> RunAndTakeVMState(const std::string& path)
+{
+    s_localsState.clear();
+    s_callerRunLocals = -1;
+    InternalBuiltins_Register();
+    std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    if (!Runner_PreInit()) {
+        ADD_FAILURE() << "the game did not start: " << path;
+        return {};
+    }
+    Code_Function_Add("test_vm_state", TakeVMState, 0, false);
+    Runner_Init();
+    std::vector<uint8_t> state = s_localsState;
+    StopGame();
+    return state;
+}
+
 // A locals block: name = value for each local listed (each once).
 std::map<std::string, std::string> ReadLocals(DbgReader& r)
 {
@@ -960,17 +980,7 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnLocals)
                                                    R"(}]}],
       "rooms": [{"name": "rm_main", "instances": [{"object": "obj_c", "x": 0, "y": 0}]}]
     })");
-    s_localsState.clear();
-    s_callerRunLocals = -1;
-    InternalBuiltins_Register();
-    std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
-    Runner_ParseCommandLine(&args);
-    Run_SetPacing(false);
-    ASSERT_TRUE(Runner_PreInit());
-    Code_Function_Add("test_vm_state", TakeVMState, 0, false);
-    Runner_Init();
-    const std::vector<uint8_t> state = s_localsState;
-    StopGame();
+    const std::vector<uint8_t> state = RunAndTakeVMState(path);
     ASSERT_FALSE(state.empty());
     EXPECT_EQ(s_callerRunLocals, kVMLocalsInFrame);
     DbgReader r(state.data(), state.size());
@@ -1028,16 +1038,7 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnArguments)
                                                    R"(}]}],
       "rooms": [{"name": "rm_main", "instances": [{"object": "obj_c", "x": 0, "y": 0}]}]
     })");
-    s_localsState.clear();
-    InternalBuiltins_Register();
-    std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
-    Runner_ParseCommandLine(&args);
-    Run_SetPacing(false);
-    ASSERT_TRUE(Runner_PreInit());
-    Code_Function_Add("test_vm_state", TakeVMState, 0, false);
-    Runner_Init();
-    const std::vector<uint8_t> state = s_localsState;
-    StopGame();
+    const std::vector<uint8_t> state = RunAndTakeVMState(path);
     ASSERT_FALSE(state.empty());
     DbgReader r(state.data(), state.size());
     r.U64();

@@ -32,6 +32,31 @@ RValue OneByOneGrid(ScriptArray** outer, ScriptArray** inner, int64_t outerOwner
 
 class VMInstr : public VMTest {
 protected:
+    // Runs code in the debug loop, then in every loop mode: each gives the debug loop's result and
+    // counts the same taken branches (where messages are pumped). Returns the debug loop's result.
+    RValue SameInEveryLoopMode(const char* name, const std::string& code)
+    {
+        VMTest_SetLoopMode(VMLoopMode::Debug);
+        uint32_t before = g_VMBranchCount;
+        RValue want = Run(Script(name, code));
+        const uint32_t wantBranches = g_VMBranchCount - before;
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            before = g_VMBranchCount;
+            RValue r = Run(Script(name, code));
+            const char* m = VMTest_LoopModeName(mode);
+            EXPECT_EQ(g_VMBranchCount - before, wantBranches) << m;
+            EXPECT_EQ(r.Kind(), want.Kind()) << m;
+            if (r.Kind() == want.Kind()) {
+                if (want.Kind() == VALUE_INT64) EXPECT_EQ(r.v64, want.v64) << m;
+                else if (want.Kind() == VALUE_STRING) EXPECT_STREQ(RValue_StringOrEmpty(&r), RValue_StringOrEmpty(&want)) << m;
+                else if (std::isnan(want.val)) EXPECT_TRUE(std::isnan(r.val)) << m;
+                else EXPECT_EQ(r.val, want.val) << m;
+            }
+            RValue_Free(&r);
+        }
+        return want;
+    }
     // Runs the case in every loop mode (goto and switch dispatch, with and without fused steps, and
     // the debug loop): the fast paths must give what the handlers give.
     // self: the run's self (arrays a run makes are owned by it; without one the in-place element
@@ -1242,23 +1267,7 @@ TEST_F(VMInstr, ArithmeticStatementsChainedToTheLoopTest)
             snprintf(body, sizeof body, loop, st.i, st.bound);
             const std::string code = std::string(st.s) + "\n" + body;
             SCOPED_TRACE(code);
-            VMTest_SetLoopMode(VMLoopMode::Debug);
-            uint32_t before = g_VMBranchCount;
-            RValue want = Run(Script("case", code.c_str()));
-            const uint32_t wantBranches = g_VMBranchCount - before;
-            for (VMLoopMode mode : kVMLoopModes) {
-                VMTest_SetLoopMode(mode);
-                before = g_VMBranchCount;
-                RValue r = Run(Script("case", code.c_str()));
-                const char* m = VMTest_LoopModeName(mode);
-                EXPECT_EQ(g_VMBranchCount - before, wantBranches) << m;
-                ASSERT_EQ(r.Kind(), want.Kind()) << m;
-                if (want.Kind() == VALUE_INT64) EXPECT_EQ(r.v64, want.v64) << m;
-                else if (want.Kind() == VALUE_STRING) EXPECT_STREQ(RValue_StringOrEmpty(&r), RValue_StringOrEmpty(&want)) << m;
-                else if (std::isnan(want.val)) EXPECT_TRUE(std::isnan(r.val)) << m;
-                else EXPECT_EQ(r.val, want.val) << m;
-                RValue_Free(&r);
-            }
+            RValue want = SameInEveryLoopMode("case", code);
             RValue_Free(&want);
         }
     }
@@ -1305,20 +1314,9 @@ TEST_F(VMInstr, LoopTurnsKeepTheirLocalsInRegisters)
     }
     for (const std::string& code : loops) {
         SCOPED_TRACE(code);
-        VMTest_SetLoopMode(VMLoopMode::Debug);
-        uint32_t before = g_VMBranchCount;
-        RValue want = Run(Script("turns", code.c_str()));
-        const uint32_t wantBranches = g_VMBranchCount - before;
+        RValue want = SameInEveryLoopMode("turns", code);
+        ASSERT_EQ(want.Kind(), VALUE_REAL);
         EXPECT_EQ(want.val, &code == &loops[2] ? double(hs500 + ht500) : double(hs + ht));
-        for (VMLoopMode mode : kVMLoopModes) {
-            VMTest_SetLoopMode(mode);
-            before = g_VMBranchCount;
-            RValue r = Run(Script("turns", code.c_str()));
-            const char* m = VMTest_LoopModeName(mode);
-            EXPECT_EQ(g_VMBranchCount - before, wantBranches) << m;
-            ASSERT_EQ(r.Kind(), VALUE_REAL) << m;
-            EXPECT_EQ(r.val, want.val) << m;
-        }
     }
     // i = (i - 1) * 1; s = s + k mod i, while i > -5: i reaches 0 on the fourth turn.
     const std::string toZero = "pushi.e 0\npop.v.i local.s\npushi.e 100\npop.v.i local.k\npushi.e 4\npop.v.i local.i\n"
@@ -1384,20 +1382,8 @@ TEST_F(VMInstr, LoopTurnTestsForEveryComparison)
                     "pushloc.v n\npushi.e 25\nset.i.v lt\nbt body\npushloc.v n\nret.v");
     for (const std::string& code : codes) {
         SCOPED_TRACE(code);
-        VMTest_SetLoopMode(VMLoopMode::Debug);
-        uint32_t before = g_VMBranchCount;
-        RValue want = Run(Script("kinds", code.c_str()));
-        const uint32_t wantBranches = g_VMBranchCount - before;
+        RValue want = SameInEveryLoopMode("kinds", code);
         ASSERT_EQ(want.Kind(), VALUE_REAL);
-        for (VMLoopMode mode : kVMLoopModes) {
-            VMTest_SetLoopMode(mode);
-            before = g_VMBranchCount;
-            RValue r = Run(Script("kinds", code.c_str()));
-            const char* m = VMTest_LoopModeName(mode);
-            EXPECT_EQ(g_VMBranchCount - before, wantBranches) << m;
-            ASSERT_EQ(r.Kind(), VALUE_REAL) << m;
-            EXPECT_EQ(r.val, want.val) << m;
-        }
     }
     // By hand: lt counts i = 0, 0.5 .. 3 (3 is within the tolerance of 3.000001, so not below):
     // s = 1 + 2 * (0 + 0.5 + ... + 2.5) = 16, i = 3; the NaN loop runs three turns.
