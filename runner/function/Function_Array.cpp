@@ -141,7 +141,8 @@ constexpr uint32_t kQuickPushKinds = (1u << VALUE_REAL) | (1u << VALUE_INT32) | 
 // nothing (it writes under the array's own owner token, so a shared array is written in place), and
 // each store lands on room past the length, which holds the real 0 (no release, no accessor); a
 // value with no collected object needs no write barrier. Anything else (not an array, an immutable
-// array, an array that must grow its block, an array or struct pushed) goes to the routine.
+// array, an array that must grow its block, an array or struct pushed) goes to the routine. (No
+// block holds room past the largest array, so a push that fits passes the routine's length check.)
 bool Q_array_push(RValue& result, const RValue* args, int32_t argc)
 {
     if (argc < 2 || RValue_Kind(&args[0]) != VALUE_ARRAY) return false;
