@@ -22,7 +22,9 @@ void Code_Function_SetRealForm(BuiltinRoutine routine, BuiltinRealForm form);
 // argc arguments (all present, at 8-aligned addresses) and either sets result (undefined on entry;
 // the caller then owns it) and returns true, or returns false having done nothing, and the routine
 // runs as usual. It must not raise an error, run script code, read self or other, or store into
-// any array or struct: it runs with no trace frame, no current built-in and no write container.
+// any struct: it runs with no trace frame, no current built-in and no write container. It may store
+// into an array only what the routine would store there, and only values that need no write
+// barrier (no collected object), where the routine would neither copy the array nor grow its block.
 //
 // Gives every record with this routine the quick form. A record whose routine is replaced
 // (Code_Function_Replace) loses it.

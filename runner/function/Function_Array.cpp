@@ -130,9 +130,60 @@ bool Q_array_length(RValue& result, const RValue* args, int32_t argc)
     result.kind = VALUE_REAL;
     return true;
 }
+
+// Kinds array_push's quick form stores: values that hold no collected object, so the store needs no
+// write barrier (a string's text is counted, not collected).
+constexpr uint32_t kQuickPushKinds = (1u << VALUE_REAL) | (1u << VALUE_INT32) | (1u << VALUE_INT64) | (1u << VALUE_BOOL) |
+                                     (1u << VALUE_UNDEFINED) | (1u << VALUE_STRING);
+
+// The quick form of array_push: one or more numbers, strings or undefined values pushed onto a
+// writable array whose item block has room for them. The routine then raises nothing and copies
+// nothing (it writes under the array's own owner token, so a shared array is written in place), and
+// each store lands on room past the length, which holds the real 0 (no release, no accessor); a
+// value with no collected object needs no write barrier. Anything else (not an array, an immutable
+// array, an array that must grow its block, an array or struct pushed) goes to the routine. (No
+// block holds room past the largest array, so a push that fits passes the routine's length check.)
+bool Q_array_push(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc < 2 || RValue_Kind(&args[0]) != VALUE_ARRAY) return false;
+    ScriptArray* a = args[0].arr;
+    if (!a || (a->flags & kArrayFlagImmutable) || int64_t(a->length) + (argc - 1) > a->capacity) return false;
+    if (argc == 2) {
+        // One value, the common call: its kind tested once.
+        const RValue* v = &args[1];
+        const uint32_t kind = RValue_Kind(v);
+        if (kind >= 32 || ((kQuickPushKinds >> kind) & 1u) == 0) return false;
+        if (kind == VALUE_STRING && v->str) SharedString_AddRef(v->str);
+        RValue* e = a->items + a->length;
+        e->v64 = v->v64;
+        e->flags = v->flags;
+        e->kind = v->kind;
+        a->length += 1;
+        return true;
+    }
+    for (int32_t k = 1; k < argc; ++k) {
+        const uint32_t kind = RValue_Kind(&args[k]);
+        if (kind >= 32 || ((kQuickPushKinds >> kind) & 1u) == 0) return false;
+    }
+    RValue* e = a->items + a->length;
+    for (int32_t k = 1; k < argc; ++k, ++e) {
+        const RValue* v = &args[k];
+        if (RValue_Kind(v) == VALUE_STRING && v->str) SharedString_AddRef(v->str);
+        e->v64 = v->v64;
+        e->flags = v->flags;
+        e->kind = v->kind;
+    }
+    a->length += argc - 1;
+    (void)result; // undefined, as the routine leaves it
+    return true;
+}
 } // namespace
 
-void Array_RegisterQuickForms() { Code_Function_SetQuickForm(F_array_length, Q_array_length); }
+void Array_RegisterQuickForms()
+{
+    Code_Function_SetQuickForm(F_array_length, Q_array_length);
+    Code_Function_SetQuickForm(F_array_push, Q_array_push);
+}
 
 void F_array_equals(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {

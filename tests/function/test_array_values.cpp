@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <random>
 #include <vector>
 
 #include "tests/code/ContractFixture.h"
 #include "function/BuiltinCall.h"
+#include "runner/code/Builtin.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/function/BoundedSort.h"
 #include "runner/function/BuiltinTables.h"
@@ -186,6 +189,135 @@ TEST_F(ArrayValuesTest, SetLengthReleasesAndZeroFills)
     RValue v = Real(9);
     Array_SetElement(&a, &v, nullptr, 1);
     EXPECT_EQ(Reals(a), (std::vector<double>{0, 9}));
+}
+
+// The quick form the interpreter runs in place of array_push stores what the routine stores: one
+// value or several, numbers, strings (one more count each) and undefined, onto an array with room,
+// a shared record included (a push writes the record in place, as the routine does under the
+// array's own owner). It declines, changing nothing, whatever the routine must do more for: an
+// array that must grow its block, a first argument that is not a writable array (the routine's
+// errors), no value, an array pushed (the write barrier). Each case is run through both on arrays
+// made alike.
+TEST_F(ArrayValuesTest, PushQuickFormAgreesWithTheRoutine)
+{
+    int32_t index = -1;
+    ASSERT_TRUE(Code_Function_Find("array_push", &index));
+    BuiltinQuickForm quick = g_BuiltinFunctions[index].quick;
+    ASSERT_NE(quick, nullptr);
+    // An array of 10 numbers pushed one at a time: its block has room for 13 (grown by half again).
+    auto roomy = [] {
+        RValue a = Numbers({});
+        for (int i = 0; i < 10; ++i) CallBuiltin("array_push", {a, Real(i)});
+        return a;
+    };
+    RValue probe = roomy();
+    ASSERT_EQ(probe.arr->capacity - probe.arr->length, 3);
+    auto boolean = [] {
+        RValue b;
+        RValue_SetBool(&b, true);
+        return b;
+    };
+    auto int64 = [] {
+        RValue n;
+        RValue_SetInt64(&n, int64_t(1) << 40);
+        return n;
+    };
+    auto immutable = [&] {
+        RValue a = roomy();
+        a.arr->flags |= kArrayFlagImmutable;
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::vector<RValue>()> args;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"one real", [&] { return std::vector<RValue>{roomy(), Real(5)}; }, true},
+        {"one string", [&] { return std::vector<RValue>{roomy(), Str("text")}; }, true},
+        {"three values filling the room", [&] { return std::vector<RValue>{roomy(), Str("s"), Int32(3), boolean()}; }, true},
+        {"undefined and an int64", [&] { return std::vector<RValue>{roomy(), RValue(), int64()}; }, true},
+        {"one past the room", [&] { return std::vector<RValue>{roomy(), Real(1), Real(2), Real(3), Str("four")}; }, false},
+        {"onto an array with no room", [&] { return std::vector<RValue>{Numbers({1, 2}), Real(3)}; }, false},
+        {"onto an empty array", [&] { return std::vector<RValue>{Numbers({}), Real(3)}; }, false},
+        {"an array pushed", [&] { return std::vector<RValue>{roomy(), Numbers({1})}; }, false},
+        {"a number first", [&] { return std::vector<RValue>{Real(3), Real(1)}; }, false},
+        {"a string first", [&] { return std::vector<RValue>{Str("a"), Real(1)}; }, false},
+        {"an immutable array", [&] { return std::vector<RValue>{immutable(), Real(1)}; }, false},
+        {"no value", [&] { return std::vector<RValue>{roomy()}; }, false},
+    };
+    auto describe = [](const RValue& v) {
+        std::string s = std::to_string(v.Kind()) + ":";
+        if (v.Kind() == VALUE_STRING) return s + RValue_StringOrEmpty(&v) + "#" + std::to_string(v.str->count.load());
+        if (v.Kind() == VALUE_ARRAY) return s + "array" + std::to_string(v.arr->length);
+        return s + std::to_string(v.v64);
+    };
+    auto contents = [&](const RValue& a) {
+        std::vector<std::string> out;
+        if (a.Kind() != VALUE_ARRAY) return std::vector<std::string>{describe(a)};
+        for (int32_t i = 0; i < a.arr->length; ++i) out.push_back(describe(a.arr->items[i]));
+        return out;
+    };
+    for (const Case& c : cases) {
+        std::vector<RValue> fast = c.args(), slow = c.args();
+        const std::vector<std::string> before = contents(fast[0]);
+        const int32_t capacity = fast[0].Kind() == VALUE_ARRAY ? fast[0].arr->capacity : 0;
+        RValue result;
+        const bool taken = quick(result, fast.data(), int32_t(fast.size()));
+        EXPECT_EQ(taken, c.taken) << c.what;
+        if (!taken) {
+            EXPECT_EQ(contents(fast[0]), before) << c.what;
+            if (fast[0].Kind() == VALUE_ARRAY) {
+                EXPECT_EQ(fast[0].arr->capacity, capacity) << c.what;
+            }
+            continue;
+        }
+        EXPECT_EQ(result.Kind(), uint32_t(VALUE_UNDEFINED)) << c.what;
+        const std::string error = ThrownMessage([&] { CallBuiltin("array_push", slow); });
+        EXPECT_EQ(error, "") << c.what;
+        EXPECT_EQ(contents(fast[0]), contents(slow[0])) << c.what;
+        // The arguments' own references go as the call step releases them; the elements keep theirs.
+        for (size_t k = 1; k < fast.size(); ++k) {
+            RValue_Free(&fast[k]);
+            RValue_Free(&slow[k]);
+        }
+        EXPECT_EQ(contents(fast[0]), contents(slow[0])) << c.what;
+    }
+    // The declined cases' routine: the array grows past its block, the errors are raised.
+    RValue grown = roomy();
+    CallBuiltin("array_push", {grown, Real(1), Real(2), Real(3), Real(4), Real(5)});
+    EXPECT_EQ(Reals(grown), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5}));
+    EXPECT_GE(grown.arr->capacity, 15);
+    EXPECT_NE(ThrownMessage([&] { CallBuiltin("array_push", {Real(3), Real(1)}); }), "");
+    EXPECT_NE(ThrownMessage([&] { CallBuiltin("array_push", {immutable(), Real(1)}); }), "");
+
+    // A shared record written from another owner's frame: the push lands in the record both values
+    // hold (no private copy), by the form as by the routine.
+    for (bool useQuick : {true, false}) {
+        RValue a = roomy();
+        RValue other;
+        RValue_InitCopy(&other, &a);
+        ASSERT_EQ(other.arr, a.arr);
+        const int64_t saved = Array_CurrentOwner;
+        Array_CurrentOwner = a.arr->owner + 12345;
+        RValue text = Str("shared");
+        {
+            std::vector<RValue> args = {other, text}; // copies: released at the block's end
+            if (useQuick) {
+                RValue result;
+                EXPECT_TRUE(quick(result, args.data(), 2));
+            } else {
+                CallBuiltin("array_push", args);
+            }
+        }
+        Array_CurrentOwner = saved;
+        EXPECT_EQ(other.arr, a.arr) << useQuick;
+        ASSERT_EQ(a.arr->length, 11) << useQuick;
+        EXPECT_STREQ(RValue_StringOrEmpty(&a.arr->items[10]), "shared") << useQuick;
+        EXPECT_EQ(text.str->count.load(), 2) << useQuick; // the element's and text's own
+        RValue_Free(&text);
+        EXPECT_EQ(a.arr->items[10].str->count.load(), 1) << useQuick;
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "runner/gc/ObjectTypes.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/code/BuiltinRealForm.h"
+#include "runner/function/Function_Array.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/value/ArgGetters.h"
 #include <cmath>
 #include <cstdarg>
@@ -1356,6 +1358,60 @@ TEST_F(VMCalls, RepeatedCallsShareOneRunAndSurviveErrors)
     VMStackPool_Trim();
     MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
     EXPECT_EQ(inUse0, inUse1);
+}
+
+// array_push and array_length through the call step, in every loop mode: the array argument's count
+// comes back as the routine's path gives it back, each pushed string counts the element's reference,
+// and the pushes land in the caller's record (written in place under its own owner), whether its
+// block had room (the quick form) or had to grow (the routine).
+TEST_F(VMCalls, ArrayPushThroughTheCallStep)
+{
+    if (BuiltinIndex("array_push") < 0) Code_Function_Add("array_push", F_array_push, -1, false);
+    if (BuiltinIndex("array_length") < 0) Code_Function_Add("array_length", F_array_length, 1, false);
+    Array_RegisterQuickForms();
+    // array_push(a, s); array_push(a, s, 7); return array_length(a);
+    VMScript& script = Script("pushes", ".args 2\n"
+                                        "push.v arguments.argument1\npush.v arguments.argument0\n"
+                                        "call.i array_push/2\npopz.v\n"
+                                        "pushi.e 7\nconv.i.v\npush.v arguments.argument1\npush.v arguments.argument0\n"
+                                        "call.i array_push/3\npopz.v\n"
+                                        "push.v arguments.argument0\ncall.i array_length/1\nret.v\n");
+    RValue s;
+    RValue_InitString(&s, "s");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        SCOPED_TRACE(VMTest_LoopModeName(mode));
+        // Ten numbers pushed one at a time: room for three more (the block grew by half again).
+        RValue array;
+        Array_MakeValue(&array, nullptr);
+        for (int i = 0; i < 10; ++i) {
+            RValue args[2];
+            RValue_Assign(&args[0], &array);
+            RValue_SetReal(&args[1], i);
+            RValue ignored;
+            F_array_push(ignored, nullptr, nullptr, 2, args);
+        }
+        ASSERT_EQ(array.arr->capacity - array.arr->length, 3);
+        ScriptArray* record = array.arr;
+        const int32_t arrayCount = record->count, textCount = s.str->count.load();
+        for (int run = 1; run <= 2; ++run) { // the second run's pushes must grow the block
+            RValue r = Run(script, nullptr, {array, s});
+            EXPECT_EQ(r.val, 10.0 + 3 * run);
+            ASSERT_EQ(array.arr, record);
+            ASSERT_EQ(record->length, 10 + 3 * run);
+            EXPECT_EQ(record->count, arrayCount);
+            EXPECT_EQ(s.str->count.load(), textCount + 2 * run);
+            for (int32_t i = 10 + 3 * (run - 1); i < record->length - 1; ++i)
+                EXPECT_STREQ(RValue_StringOrEmpty(&record->items[i]), "s") << i;
+            EXPECT_EQ(RValue_AsReal(&record->items[record->length - 1]), 7.0);
+        }
+        EXPECT_GE(record->capacity, 16);
+        Array_SetLength(record, 0); // each element held one reference
+        EXPECT_EQ(s.str->count.load(), textCount);
+        RValue_Free(&array);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&s);
 }
 
 // A catch whose code stacks far deeper than the rest of its script: once a throw has entered it,
