@@ -143,6 +143,15 @@ constexpr uint32_t kQuickPushKinds = (1u << VALUE_REAL) | (1u << VALUE_INT32) | 
 // value with no collected object needs no write barrier. Anything else (not an array, an immutable
 // array, an array that must grow its block, an array or struct pushed) goes to the routine. (No
 // block holds room past the largest array, so a push that fits passes the routine's length check.)
+// Stores v into room e past the length, which holds the real 0: nothing there to release.
+inline void StoreIntoRoom(RValue* e, const RValue* v)
+{
+    if (RValue_Kind(v) == VALUE_STRING && v->str) SharedString_AddRef(v->str);
+    e->v64 = v->v64;
+    e->flags = v->flags;
+    e->kind = v->kind;
+}
+
 bool Q_array_push(RValue& result, const RValue* args, int32_t argc)
 {
     if (argc < 2 || RValue_Kind(&args[0]) != VALUE_ARRAY) return false;
@@ -150,14 +159,9 @@ bool Q_array_push(RValue& result, const RValue* args, int32_t argc)
     if (!a || (a->flags & kArrayFlagImmutable) || int64_t(a->length) + (argc - 1) > a->capacity) return false;
     if (argc == 2) {
         // One value, the common call: its kind tested once.
-        const RValue* v = &args[1];
-        const uint32_t kind = RValue_Kind(v);
+        const uint32_t kind = RValue_Kind(&args[1]);
         if (kind >= 32 || ((kQuickPushKinds >> kind) & 1u) == 0) return false;
-        if (kind == VALUE_STRING && v->str) SharedString_AddRef(v->str);
-        RValue* e = a->items + a->length;
-        e->v64 = v->v64;
-        e->flags = v->flags;
-        e->kind = v->kind;
+        StoreIntoRoom(a->items + a->length, &args[1]);
         a->length += 1;
         return true;
     }
@@ -166,13 +170,7 @@ bool Q_array_push(RValue& result, const RValue* args, int32_t argc)
         if (kind >= 32 || ((kQuickPushKinds >> kind) & 1u) == 0) return false;
     }
     RValue* e = a->items + a->length;
-    for (int32_t k = 1; k < argc; ++k, ++e) {
-        const RValue* v = &args[k];
-        if (RValue_Kind(v) == VALUE_STRING && v->str) SharedString_AddRef(v->str);
-        e->v64 = v->v64;
-        e->flags = v->flags;
-        e->kind = v->kind;
-    }
+    for (int32_t k = 1; k < argc; ++k) StoreIntoRoom(e++, &args[k]);
     a->length += argc - 1;
     (void)result; // undefined, as the routine leaves it
     return true;

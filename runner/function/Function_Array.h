@@ -93,5 +93,6 @@ KZ_BUILTIN(F_array_set_2D);
 KZ_BUILTIN(F_array_set_2D_pre);
 KZ_BUILTIN(F_array_set_2D_post);
 
-// Gives array_length its quick form (BuiltinRealForm.h); after the table is registered.
+// Gives array_length and array_push their quick forms (BuiltinRealForm.h); after the table is
+// registered.
 void Array_RegisterQuickForms();

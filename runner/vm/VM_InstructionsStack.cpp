@@ -13,7 +13,6 @@
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/gc/WriteBarrier.h"
-#include "runner/value/ValueHooks.h"
 #include "runner/platform/MemoryManager.h"
 #include <cinttypes>
 #include <cmath>
@@ -950,24 +949,7 @@ uint8_t* VM_QuickBuiltinStep(BuiltinQuickForm quick, uint8_t* sp, int32_t n)
     result.v()->flags = 0;
     result.v()->kind = VALUE_UNDEFINED;
     if (!quick(*result.v(), reinterpret_cast<const RValue*>(sp), n)) return nullptr;
-    // The arguments are left as VM_LeaveArgumentSlot leaves them, except that an array argument
-    // (array_length's, array_push's) drops its count here, the step the installed release hook
-    // makes, rather than through the general release.
-    for (int32_t i = 0; i < n; ++i) {
-        uint8_t* p = sp + 16 * i;
-        const uint32_t k = VM_Get<uint32_t>(p + 12) & kKindMask;
-        if (__builtin_expect(k == VALUE_REAL, 1)) continue;
-        if (k == VALUE_STRING) {
-            if (SharedString* s = VM_Get<SharedString*>(p)) SharedString_Release(s);
-        } else if (k == VALUE_ARRAY && g_ValueArrayHooks.released == Array_ValueReleased) {
-            if (ScriptArray* a = VM_Get<ScriptArray*>(p)) Array_CountRelease(a);
-        } else if (k >= 32 || ((1u << k) & kReleaseMask) != 0) {
-            VM_ReleaseSlot(p);
-        }
-    }
-    uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
-    VM_Move16(slot, result.v());
-    return slot;
+    return VM_PlaceResultInline(sp, n, result.v());
 }
 
 // Calls built-in `index` with the n values at sp; the result replaces the arguments.

@@ -2,6 +2,8 @@
 // preparation assigns, and the instruction handlers. Not for use outside the interpreter.
 #pragma once
 #include "runner/code/BuiltinRealForm.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/ValueHooks.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/vm/VM_Errors.h"
 #include "runner/vm/VM_Exec.h"
@@ -245,13 +247,15 @@ uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* run, int32_t need);
 void VM_ReleaseSlot(uint8_t* p);
 // An argument slot a call leaves behind: what it holds is let go, and the slot is not cleared.
 // Numbers hold nothing and are passed over first; a string (mostly a constant, pinned) drops its
-// count here.
+// count here, and so does an array where the installed release hook is the array's own step.
 __attribute__((always_inline)) inline void VM_LeaveArgumentSlot(uint8_t* p)
 {
     uint32_t k = VM_Get<uint32_t>(p + 12) & kKindMask;
     if (__builtin_expect(k == VALUE_REAL, 1)) return;
     if (k == VALUE_STRING) {
         if (SharedString* s = VM_Get<SharedString*>(p)) SharedString_Release(s);
+    } else if (k == VALUE_ARRAY && g_ValueArrayHooks.released == Array_ValueReleased) {
+        if (ScriptArray* a = VM_Get<ScriptArray*>(p)) Array_CountRelease(a);
     } else if (k >= 32 || ((1u << k) & kReleaseMask) != 0) {
         VM_ReleaseSlot(p);
     }
