@@ -202,9 +202,21 @@ double MachineProbe()
     return t;
 }
 
-double RunOurs(const Program& p, double* result)
+// The process's CPU time over ours' last timed part alone (the collection after it left out), for
+// the trace: less the run's own time it is what other threads (the collector's) did meanwhile.
+double g_processCpuOverRun = 0;
+
+double ProcessCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double RunOurs(const Program& p, double* result, bool traced = false)
 {
     RValue r;
+    const double p0 = traced ? ProcessCpuSeconds() : 0;
     double t0 = benchlua::ThreadCpuSeconds();
     bool ok = false;
     try {
@@ -214,6 +226,7 @@ double RunOurs(const Program& p, double* result)
         std::fprintf(stderr, "%s: %s\n", p.name.c_str(), m ? RValue_StringOrEmpty(m) : "script exception");
     }
     double t = benchlua::ThreadCpuSeconds() - t0;
+    if (traced) g_processCpuOverRun = ProcessCpuSeconds() - p0;
     *result = ok ? RValue_ToReal(&r) : std::nan("");
     RValue_Free(&r);
     // What the run left behind is collected between runs, as a game's frames do.
@@ -235,7 +248,8 @@ void BM_Program(benchmark::State& state, Program* p)
         static const bool noFusionOnly = std::getenv("KZ_BENCH_NOFUSION_ONLY") != nullptr;
         // KZ_BENCH_TRACE=reps: each of our runs' time (where a spread comes from), with the
         // thread's system time, page faults, context switches and processor, the CPU time of the
-        // process's other threads and the wall time over the run (the collection after it included);
+        // process's other threads (and how much of it fell within the timed run itself) and the
+        // wall time over the run (the collection after it included);
         // run 0 is the untimed first run. Then Lua's and LuaJIT's times and page faults, the C heap's
         // free chunks around Lua's run, and the machine probe.
         static const bool traceReps = std::getenv("KZ_BENCH_TRACE") && std::string(std::getenv("KZ_BENCH_TRACE")) == "reps";
@@ -248,7 +262,7 @@ void BM_Program(benchmark::State& state, Program* p)
                 clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
                 clock_gettime(CLOCK_MONOTONIC, &w0);
             }
-            const double t = RunOurs(*p, result);
+            const double t = RunOurs(*p, result, traceReps);
             if (traceReps) {
                 clock_gettime(CLOCK_MONOTONIC, &w1);
                 clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
@@ -260,8 +274,8 @@ void BM_Program(benchmark::State& state, Program* p)
                 const double self = double(after.ru_utime.tv_sec - before.ru_utime.tv_sec) * 1e3 +
                                     double(after.ru_utime.tv_usec - before.ru_utime.tv_usec) * 1e-3 + sys;
                 const double others = double(c1.tv_sec - c0.tv_sec) * 1e3 + double(c1.tv_nsec - c0.tv_nsec) * 1e-6 - self;
-                std::printf("%s run %d: %.2f ms (system %.2f ms, wall %.2f ms, other threads %.2f ms, %ld minor faults, %ld + %ld context switches, cpu %d -> %d)\n",
-                            p->name.c_str(), run, t * 1e3, sys, wall, others, after.ru_minflt - before.ru_minflt,
+                std::printf("%s run %d: %.2f ms (system %.2f ms, wall %.2f ms, other threads %.2f ms, %.2f ms of it during the run, %ld minor faults, %ld + %ld context switches, cpu %d -> %d)\n",
+                            p->name.c_str(), run, t * 1e3, sys, wall, others, (g_processCpuOverRun - t) * 1e3, after.ru_minflt - before.ru_minflt,
                             after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw, cpu0, sched_getcpu());
             }
             return t;

@@ -87,28 +87,46 @@ ArrayRange Array_RangeOf(int32_t length, double offset, double count)
     return r;
 }
 
+// A shrink keeps the item block while the array still fills a quarter of it, so a stack or a queue
+// that pops and pushes around one size never reallocates: the released elements become the zero
+// bytes (the real 0) that room past the length holds. Below a quarter the block shrinks to twice
+// the length (room to grow back without a reallocation at once); emptied, the block is given back.
+// A growth within the room only moves the length (the room is already the real 0); beyond it the
+// block takes exactly the new length.
 void Array_SetLength(ScriptArray* array, int32_t length)
 {
     if (length < 0) length = 0;
     const int32_t old = array->length;
     if (length == old) return;
-    for (int32_t i = length; i < old; ++i) {
-        RValue_Free(&array->items[i]);
-        InitUndefinedRaw(&array->items[i]);
-    }
-    if (length == 0) {
-        KZ_FREE(array->items);
-        array->items = nullptr;
-        array->length = 0;
-        array->capacity = 0;  // a later growth must allocate anew
+    if (length < old) {
+        for (int32_t i = length; i < old; ++i) {
+            RValue_Free(&array->items[i]);
+            std::memset(static_cast<void*>(&array->items[i]), 0, sizeof(RValue));
+        }
+        array->length = length;
+        if (length == 0) {
+            KZ_FREE(array->items);
+            array->items = nullptr;
+            array->capacity = 0;  // a later growth must allocate anew
+            return;
+        }
+        if (length >= array->capacity / 4) return;
+        const int32_t room = length * 2;
+        // Out of memory the array keeps its bigger block, whose room is zeroed all the same.
+        if (void* items = KZ_REALLOC(array->items, sizeof(RValue) * uint64_t(room))) {
+            array->items = static_cast<RValue*>(items);
+            array->capacity = room;
+        }
         return;
     }
-    void* items = KZ_REALLOC(array->items, sizeof(RValue) * uint64_t(length));
-    if (!items) return; // out of memory: the array keeps its block (shrinking never gets here)
-    array->items = static_cast<RValue*>(items);
-    if (length > old) std::memset(static_cast<void*>(array->items + old), 0, sizeof(RValue) * size_t(length - old));
+    if (length > array->capacity) {
+        void* items = KZ_REALLOC(array->items, sizeof(RValue) * uint64_t(length));
+        if (!items) return; // out of memory: the array keeps its block and its length
+        array->items = static_cast<RValue*>(items);
+        // A resize clears what it adds; the room above the old length was zero bytes already.
+        array->capacity = length;
+    }
     array->length = length;
-    array->capacity = length;
 }
 
 // ---- storage and editing ----

@@ -320,4 +320,80 @@ TEST_F(ArrayValuesTest, PushQuickFormAgreesWithTheRoutine)
     }
 }
 
+// A stack or a queue that pops and pushes keeps its item block: array_pop, array_shift and a shrinking
+// array_resize release what they drop and leave zero bytes (the real 0) in the room, so a regrowth
+// within it shows zeros, never the dropped values. Below a quarter of the block the block shrinks
+// to twice the length; emptied, it is given back. A record held by two values is popped in place;
+// an immutable one is refused unchanged.
+TEST_F(ArrayValuesTest, ShrinkKeepsTheBlockUntilAQuarterIsLeft)
+{
+    auto roomIsZero = [](const ScriptArray* a) {
+        for (int32_t i = a->length; i < a->capacity; ++i) {
+            const RValue& e = a->items[i];
+            if (e.v64 != 0 || e.flags != 0 || e.kind != 0) return false;
+        }
+        return true;
+    };
+    std::vector<double> want;
+    for (int i = 0; i < 100; ++i) want.push_back(i);
+    RValue a = Numbers(want);
+    // One push grows the block; pops and pushes around that length then keep it.
+    CallBuiltin("array_push", {a, Real(100)});
+    CallBuiltin("array_pop", {a});
+    const int32_t capacity = a.arr->capacity;
+    ASSERT_GT(capacity, 100);
+    const RValue* block = a.arr->items;
+
+    // Pops and pushes alternating, a string among them (its count follows it out).
+    RValue text = Str("held");
+    for (int round = 0; round < 50; ++round) {
+        CallBuiltin("array_push", {a, round % 2 ? text : Real(round)});
+        RValue popped = CallBuiltin("array_pop", {a});
+        EXPECT_EQ(popped.Kind(), uint32_t(round % 2 ? VALUE_STRING : VALUE_REAL)) << round;
+    }
+    EXPECT_EQ(text.str->count.load(), 1);
+    for (int k = 0; k < 10; ++k) CallBuiltin("array_shift", {a});
+    want.erase(want.begin(), want.begin() + 10);
+    EXPECT_EQ(Reals(a), want);
+    EXPECT_EQ(a.arr->items, block);
+    EXPECT_EQ(a.arr->capacity, capacity);
+    EXPECT_TRUE(roomIsZero(a.arr));
+
+    // Shrunk and regrown within the room: zeros where the dropped values were.
+    CallBuiltin("array_resize", {a, Real(40)});
+    CallBuiltin("array_resize", {a, Real(60)});
+    EXPECT_EQ(a.arr->items, block);
+    for (int32_t i = 40; i < 60; ++i) EXPECT_EQ(a.arr->items[i].val, 0.0) << i;
+    EXPECT_EQ(a.arr->items[39].val, 49.0);
+
+    // A quarter of the block still keeps it; one fewer shrinks it to twice the length.
+    const int32_t quarter = capacity / 4;
+    CallBuiltin("array_resize", {a, Real(quarter)});
+    EXPECT_EQ(a.arr->capacity, capacity);
+    CallBuiltin("array_pop", {a});
+    EXPECT_EQ(a.arr->length, quarter - 1);
+    EXPECT_EQ(a.arr->capacity, 2 * (quarter - 1));
+    EXPECT_EQ(a.arr->items[quarter - 2].val, double(quarter + 8));
+    EXPECT_TRUE(roomIsZero(a.arr));
+
+    // Shared by reference: both values see the pops, down to nothing, and the regrowth.
+    RValue other;
+    RValue_InitCopy(&other, &a);
+    while (other.arr->length > 0) CallBuiltin("array_pop", {other});
+    EXPECT_EQ(a.arr, other.arr);
+    EXPECT_EQ(a.arr->items, nullptr);
+    EXPECT_EQ(a.arr->capacity, 0);
+    EXPECT_EQ(CallBuiltin("array_pop", {a}).Kind(), uint32_t(VALUE_UNDEFINED));
+    CallBuiltin("array_push", {a, Real(7), Real(8)});
+    EXPECT_EQ(Reals(other), (std::vector<double>{7, 8}));
+    RValue_Free(&other);
+
+    // Read-only: refused, nothing dropped.
+    a.arr->flags |= kArrayFlagImmutable;
+    EXPECT_NE(ThrownMessage([&] { CallBuiltin("array_pop", {a}); }), "");
+    EXPECT_EQ(Reals(a), (std::vector<double>{7, 8}));
+    a.arr->flags &= ~kArrayFlagImmutable;
+    RValue_Free(&text);
+}
+
 } // namespace
