@@ -37,17 +37,37 @@
 //     the badge labels measured; for a modifier (1: card text with numbers, count line), a passive
 //     item (2: numbers, three class badges) and a maximum-level weapon (3: five class badges).
 //     Target: 0.2 ms or less.
-// They need different devices or starts, and the game starts once per process: one program, three
+//   BM_TexturedQuad/state (`bench_planning quad`, raw GL on Mesa's surfaceless EGL, no game): one card
+//     body's fill alone: a 605 x 858 single-level RGBA8 texture (the GL device's setup: base and top
+//     level 0, clamped) drawn 20 times per pass as one quad scaled by 0.5 and tilted 7 degrees into a
+//     2560 x 1440 RGBA8 target, waited for by reading a pixel back; `ns_px` is per drawn pixel and
+//     `same` is 1 when the state's pixels equal state 0's byte for byte (shown when state 0 ran first
+//     and the pose is the same). States: 0 the device's sampler (min filter linear-mipmap-linear, top
+//     level of detail 16), normal blending, times the vertex colour; 1 min filter linear; 2 level of
+//     detail clamped to 0; 3 no vertex colour (texture only); 4 unblended; 5 as 0, each of the 20
+//     draws from a texture of its own (40 MB: sampled from memory rather than cache, as a frame's
+//     card bodies are); 6 as 5, upright. With LP_NUM_THREADS=0 it weighs the rasteriser's per-pixel
+//     work: in Mesa 22.3 states 0-3 cost the same and give the same bytes (a single-level texture
+//     already skips the level of detail); blending costs about as much as the rest; a texture read
+//     from memory costs about twice one read from cache.
+// They need different devices or starts, and the game starts once per process: one program, four
 // modes.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchGame.h"
@@ -313,10 +333,159 @@ void BM_LoopPlanningFrames(benchmark::State& state)
     state.counters["max_ms"] = ms.back();
 }
 
+// A surfaceless GL 3.3 core context of its own, current on this thread for the process's life.
+bool MakeQuadContext()
+{
+    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getDisplay) return false;
+    EGLDisplay d = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (d == EGL_NO_DISPLAY || !eglInitialize(d, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) return false;
+    const EGLint attrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                            EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    EGLContext c = eglCreateContext(d, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attrs);
+    return c != EGL_NO_CONTEXT && eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, c);
+}
+
+GLuint QuadProgram(bool colour)
+{
+    const char* vs = colour ? "#version 330 core\nlayout(location=0) in vec2 p; layout(location=1) in vec2 uv; layout(location=2) in vec4 c;\n"
+                              "out vec2 t; out vec4 k; void main() { t = uv; k = c; gl_Position = vec4(p, 0.0, 1.0); }"
+                            : "#version 330 core\nlayout(location=0) in vec2 p; layout(location=1) in vec2 uv;\n"
+                              "out vec2 t; void main() { t = uv; gl_Position = vec4(p, 0.0, 1.0); }";
+    const char* fs = colour ? "#version 330 core\nuniform sampler2D s; in vec2 t; in vec4 k; out vec4 o;\n"
+                              "void main() { o = texture(s, t) * k; }"
+                            : "#version 330 core\nuniform sampler2D s; in vec2 t; out vec4 o; void main() { o = texture(s, t); }";
+    GLuint prog = glCreateProgram();
+    for (auto [type, src] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vs}, {GL_FRAGMENT_SHADER, fs}}) {
+        GLuint sh = glCreateShader(type);
+        glShaderSource(sh, 1, &src, nullptr);
+        glCompileShader(sh);
+        glAttachShader(prog, sh);
+        glDeleteShader(sh);
+    }
+    glLinkProgram(prog);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    return ok ? prog : 0;
+}
+
+struct QuadState {
+    GLenum minFilter = GL_LINEAR_MIPMAP_LINEAR;
+    float maxLod = 16.0f;
+    bool colour = true, blend = true;
+    bool distinct = false;  // each draw of a pass samples a texture of its own (none left in cache)
+    float degrees = 7.0f;
+};
+const QuadState kQuadStates[] = {{}, {GL_LINEAR}, {GL_LINEAR_MIPMAP_LINEAR, 0.0f}, {.colour = false}, {.blend = false},
+                                 {.distinct = true}, {.distinct = true, .degrees = 0.0f}};
+std::vector<uint8_t> g_quadFirst;  // state 0's pixels
+
+void BM_TexturedQuad(benchmark::State& state)
+{
+    const QuadState& q = kQuadStates[state.range(0)];
+    constexpr int kW = 2560, kH = 1440, kTexW = 605, kTexH = 858, kDraws = 20;
+    GLuint prog = QuadProgram(q.colour);
+    if (!prog) return state.SkipWithError("shader failed");
+    glUseProgram(prog);
+    // Opaque texels with a clear rim and a half-clear band, so blending has work everywhere.
+    std::vector<uint8_t> texels(size_t(kTexW) * kTexH * 4);
+    for (int y = 0; y < kTexH; ++y)
+        for (int x = 0; x < kTexW; ++x) {
+            uint8_t* t = &texels[(size_t(y) * kTexW + x) * 4];
+            t[0] = uint8_t(x * 7 + y), t[1] = uint8_t(y * 3), t[2] = uint8_t(x ^ y);
+            t[3] = (x < 10 || y < 10 || x >= kTexW - 10 || y >= kTexH - 10) ? 0 : (y / 40) % 4 == 0 ? 128 : 255;
+        }
+    GLuint tex[kDraws] = {}, target = 0, fb = 0, sampler = 0, vao = 0, vbo = 0;
+    const int textures = q.distinct ? kDraws : 1;
+    glGenTextures(textures, tex);
+    for (int i = 0; i < textures; ++i) {
+        glBindTexture(GL_TEXTURE_2D, tex[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTexW, kTexH, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    glBindTexture(GL_TEXTURE_2D, tex[0]);
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(q.minFilter));
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, q.maxLod);
+    glBindSampler(0, sampler);
+    if (q.blend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    // The quad: centre (800.3, 700.7), scale 0.5, 7 degrees; position and texture coordinates.
+    const float a = q.degrees * 3.14159265f / 180.0f, cs = std::cos(a), sn = std::sin(a), hw = kTexW * 0.25f, hh = kTexH * 0.25f;
+    const float corner[4][2] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
+    float v[16];
+    for (int k = 0; k < 4; ++k) {
+        v[k * 4 + 0] = (800.3f + corner[k][0] * cs - corner[k][1] * sn) / kW * 2 - 1;
+        v[k * 4 + 1] = (700.7f + corner[k][0] * sn + corner[k][1] * cs) / kH * 2 - 1;
+        v[k * 4 + 2] = float(k & 1);
+        v[k * 4 + 3] = float(k >> 1);
+    }
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(8));
+    glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);  // white, as sprites are drawn
+    glViewport(0, 0, kW, kH);
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    std::vector<uint8_t> pixels(size_t(kW) * kH * 4);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (state.range(0) == 0) g_quadFirst = pixels;
+    uint8_t probe[4];
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int i = 0; i < kDraws; ++i) {
+            if (textures > 1) glBindTexture(GL_TEXTURE_2D, tex[i]);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        glReadPixels(800, 700, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, probe);
+    }
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    const double px = double(kTexW) * kTexH * 0.25 * kDraws * double(state.iterations());
+    state.counters["ns_px"] = ns / px;
+    if (!g_quadFirst.empty() && q.degrees == kQuadStates[0].degrees) state.counters["same"] = pixels == g_quadFirst;
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteSamplers(1, &sampler);
+    glDeleteFramebuffers(1, &fb);
+    glDeleteTextures(1, &target);
+    glDeleteTextures(textures, tex);
+    glDeleteProgram(prog);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (benchgame::TakeMode(argc, argv, "quad")) {
+        if (!MakeQuadContext()) return std::fprintf(stderr, "no surfaceless GL context\n"), 1;
+        benchmark::RegisterBenchmark("BM_TexturedQuad", BM_TexturedQuad)->DenseRange(0, int(std::size(kQuadStates)) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
     const bool loop = benchgame::TakeMode(argc, argv, "loop");
     const bool gl = !loop && benchgame::TakeMode(argc, argv, "gl");
     benchgame::OwnHome home("bench_planning");
