@@ -1005,7 +1005,9 @@ bool VMBuffer::Prepare()
                      isBranch(o + 20))
                 f = VMOP_LOCS_CMP_BR;
             else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct))
-                f = cl < 12 && (wordAt(o + 8 + cl) >> 24) == 0x0B && IntConstantAt(b->code, o + 8) != 0 ? VMOP_LOC_MOD_K : VMOP_LOC_ARITH_K;
+                f = cl == 12 || (wordAt(o + 8 + cl) >> 24) - 0x0A >= 2 || IntConstantAt(b->code, o + 8) == 0 ? VMOP_LOC_ARITH_K
+                    : (wordAt(o + 8 + cl) >> 24) == 0x0B                                                  ? VMOP_LOC_MOD_K
+                                                                                                          : VMOP_LOC_REM_K;
             else if (isPushLoc(o + 8) && isArith(o + 16, 5)) f = VMOP_LOCL_ARITH;
             else if (plain[(o + 8) >> 2] == VMOP_PUSH_ARG && VM_InstrLength(wordAt(o + 8)) == 8 && isArith(o + 16, 5))
                 f = VMOP_LOC_ARG_ARITH;

@@ -471,16 +471,18 @@ TEST_F(VMInstr, ModAndRemResultsGoOnLikeArithmetic)
     }
 }
 
-// x mod k for a local x and a whole constant k other than 0 (pushi.e or push.i): preparation gives
-// the pair its own step, which takes the integer remainder of a whole x within int32 and leaves any
-// other x to the general constant step. The sign of the result is x's, a zero's too; each case runs
-// in every loop mode against a hand value. A real or zero divisor keeps the general step.
-TEST_F(VMInstr, ModOfALocalByAWholeConstant)
+// x mod k and x div k (rem) for a local x and a whole constant k other than 0 (pushi.e or push.i):
+// preparation gives the three words their own step, which takes the integer remainder of a whole x
+// within int32 (the sign of the result is x's, a zero's too) or the truncated quotient of x within
+// int64, and leaves any other x to the general constant step. Each case runs in every loop mode
+// against a hand value. A real or zero divisor keeps the general step.
+TEST_F(VMInstr, ModAndRemOfALocalByAWholeConstant)
 {
     struct ModCase {
         const char* x;   // the local's value, pushed
         const char* k;   // the divisor's push
         double want;
+        const char* op = "mod.i.v";
     } cases[] = {
         {"push.d 7", "pushi.e 3", 1},           {"push.d -7", "pushi.e 3", -1},
         {"push.d 7", "pushi.e -3", 1},          {"push.d -7", "pushi.e -3", -1},
@@ -496,16 +498,23 @@ TEST_F(VMInstr, ModOfALocalByAWholeConstant)
         {"push.d 7.5", "pushi.e 2", 1.5},       {"push.d -7.5", "pushi.e 2", -1.5},
         {"push.d 10000000000", "pushi.e 7", 4}, {"push.d -2147483649", "pushi.e 2", -1},
         {"push.d 1e300", "pushi.e 1", 0},
+        {"push.d 7", "pushi.e 2", 3, "rem.i.v"},        {"push.d -7", "pushi.e 2", -3, "rem.i.v"},
+        {"push.d 7", "pushi.e -2", -3, "rem.i.v"},       {"push.d -7", "pushi.e -2", 3, "rem.i.v"},
+        {"push.d 7.9", "pushi.e 3", 2, "rem.i.v"},       {"push.d -7.9", "pushi.e 3", -2, "rem.i.v"},
+        {"push.d -1", "pushi.e 2", 0, "rem.i.v"},        {"push.d 10000000000", "pushi.e 7", 1428571428, "rem.i.v"},
+        {"push.d 2147483647", "push.i 1000", 2147483, "rem.i.v"}, {"push.d -2147483648", "pushi.e -1", 2147483648.0, "rem.i.v"},
+        {"push.d -9000000000000000000", "push.i 3", -3000000000000000000.0, "rem.i.v"},
     };
     for (const ModCase& c : cases) {
-        const std::string text = std::string(c.x) + "\npop.v.d local.x\npushloc.v x\n" + c.k + "\nmod.i.v\nret.v";
+        const std::string text = std::string(c.x) + "\npop.v.d local.x\npushloc.v x\n" + c.k + "\n" + c.op + "\nret.v";
         Check({text.c_str(), VALUE_REAL, c.want, nullptr});
         // The pair runs as its own step when fused (the step is reached, not only the result right).
         VMTest_SetLoopMode(VMLoopMode::Goto);
         VMScript& s = Script("modk", text);
         RValue r = Run(s);
         RValue_Free(&r);
-        EXPECT_EQ(s.buffer->fastOps[20 >> 2], VMOP_LOC_MOD_K) << text; // (after push.d and pop: 12 + 8 bytes)
+        // (after push.d and pop: 12 + 8 bytes)
+        EXPECT_EQ(s.buffer->fastOps[20 >> 2], c.op[0] == 'm' ? VMOP_LOC_MOD_K : VMOP_LOC_REM_K) << text;
     }
     // The result goes on as arithmetic's does: compared with a constant deciding a branch, stored,
     // in a loop (x % 2 == 0 ? x div 2 : 3x + 1 until 1), against the debug loop (branch counts too).
@@ -538,7 +547,7 @@ TEST_F(VMInstr, ModOfALocalByAWholeConstant)
         VMTest_SetLoopMode(VMLoopMode::Goto);
         VMScript& s = Script("modk", text);
         RunError(s);
-        EXPECT_NE(s.buffer->fastOps[20 >> 2], VMOP_LOC_MOD_K) << text;
+        EXPECT_EQ(s.buffer->fastOps[20 >> 2], VMOP_LOC_ARITH_K) << text;
     }
 }
 
