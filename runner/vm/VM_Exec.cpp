@@ -303,6 +303,16 @@ static int32_t ConstPushLength(const uint8_t* code, int32_t size, int32_t at, ui
     *type = len == 12 ? 0 : 2;
     return len;
 }
+// The int16 or int32 a constant of ConstPushLength 4 or 8 at `at` pushes.
+static int32_t IntConstantAt(const uint8_t* code, int32_t at)
+{
+    uint32_t cw;
+    memcpy(&cw, code + at, 4);
+    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) return int16_t(cw & 0xFFFF);
+    int32_t k;
+    memcpy(&k, code + at + 4, 4);
+    return k;
+}
 // Whether a numeric constant at `at` is compared (set.T.v, T its type) and the compare decides a
 // bt or bf right after it: the three a VMConstBranch stands for. With `joined`, also the compare
 // followed by b to a bt or bf (a joined record, see kVMConstBranchJoined). *c gets the decoded
@@ -994,7 +1004,10 @@ bool VMBuffer::Prepare()
             else if (idAt(o + 8) == VMOP_PUSH_S && typed(o + 16, 0x15, 6) && ((wordAt(o + 16) >> 8) & 15) - 3 < 2 &&
                      isBranch(o + 20))
                 f = VMOP_LOCS_CMP_BR;
-            else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct)) f = VMOP_LOC_ARITH_K;
+            else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct))
+                f = cl == 12 || (wordAt(o + 8 + cl) >> 24) - 0x0A >= 2 || IntConstantAt(b->code, o + 8) == 0 ? VMOP_LOC_ARITH_K
+                    : (wordAt(o + 8 + cl) >> 24) == 0x0B                                                  ? VMOP_LOC_MOD_K
+                                                                                                          : VMOP_LOC_REM_K;
             else if (isPushLoc(o + 8) && isArith(o + 16, 5)) f = VMOP_LOCL_ARITH;
             else if (plain[(o + 8) >> 2] == VMOP_PUSH_ARG && VM_InstrLength(wordAt(o + 8)) == 8 && isArith(o + 16, 5))
                 f = VMOP_LOC_ARG_ARITH;

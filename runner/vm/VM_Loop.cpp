@@ -1223,6 +1223,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
+        &&L_LOC_MOD_K, &&L_LOC_REM_K,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1734,6 +1735,8 @@ next: __attribute__((unused));
     case VMOP_ARG_LOC_ARITH: goto L_ARG_LOC_ARITH;
     case VMOP_LOC_ARG_ARITH: goto L_LOC_ARG_ARITH;
     case VMOP_K_CMP_JOIN: goto L_K_CMP_JOIN;
+    case VMOP_LOC_MOD_K: goto L_LOC_MOD_K;
+    case VMOP_LOC_REM_K: goto L_LOC_REM_K;
     default: goto L_GENERIC;
     }
 
@@ -3096,6 +3099,38 @@ L_LOC_ARITH_K: {
     if (const RValue* x = RealLocal(lv, run, code, start)) VM_REAL_OP_CONSTANT(x->val);
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
+// pushloc.v x; k; mod.T.v (MOD) or rem.T.v where preparation saw k whole and not 0 (x mod 7, x div
+// 2: common in game code): the integer remainder of a whole x within int32, or the quotient of x
+// within int64 truncated, without RealOp's tests of the operation and of k. Any other x runs as in
+// L_LOC_ARITH_K (fmod, or the general path): a copy rather than a jump there, which would give that
+// step a second entry and cost it a register.
+#define VM_LOC_DIVIDE_K_STEP(MOD)                                                                                    \
+    VM_STEP(8);                                                                                                      \
+    if (const RValue* x = RealLocal(lv, run, code, start)) {                                                         \
+        const double xv = x->val;                                                                                    \
+        const int32_t a = TruncToInt32(xv);                                                                          \
+        if ((MOD) ? __builtin_expect(double(a) == xv, 1) : __builtin_expect(std::fabs(xv) < 9.0e18, 1)) {           \
+            uint32_t cw;                                                                                             \
+            memcpy(&cw, code + pc, 4);                                                                               \
+            int32_t k, at;                                                                                           \
+            if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) {                                                   \
+                k = int16_t(cw & 0xFFFF);                                                                            \
+                at = pc + 4;                                                                                         \
+            } else {                                                                                                 \
+                k = VM_Get<int32_t>(code + pc + 4);                                                                  \
+                at = pc + 8;                                                                                         \
+            }                                                                                                        \
+            /* (A remainder has x's sign, zero too.) */                                                              \
+            const double z = (MOD) ? std::copysign(double(IntMod(a, k)), xv) : double(IntQuotient(int64_t(xv), k)); \
+            start = at;                                                                                              \
+            VM_ARITH_RESULT(z, at + 4);                                                                              \
+        }                                                                                                            \
+        VM_REAL_OP_CONSTANT(xv);                                                                                     \
+    }                                                                                                                \
+    VM_FALL_BACK(L_PUSHLOC_BODY)
+L_LOC_MOD_K: {
+    VM_LOC_DIVIDE_K_STEP(true);
+}
 // The body of a step of arithmetic .v.v over two pushed values, each read as a real by its own
 // expression (the second only once the first is one): the real result goes to RESULT (pushed, or
 // taken by the step after it), else the step falls back to pushing its first operand alone.
@@ -3659,6 +3694,10 @@ L_K9_POP_STK: {
     }
     goto L_PUSHI;
 }
+L_LOC_REM_K: {
+    VM_LOC_DIVIDE_K_STEP(false);
+}
+#undef VM_LOC_DIVIDE_K_STEP
 L_GLB_INT: {
     // pushglb.v x; conv.v.i over a real global: its int32 in one step. Otherwise one by one.
     VM_STEP(8);

@@ -3,6 +3,7 @@
 #include "VMTestSupport.h"
 #include "runner/value/Compare.h"
 #include "runner/value/ValueConvert.h"
+#include "runner/vm/VM_Internal.h"
 #include <cmath>
 #include <functional>
 #include <string>
@@ -467,6 +468,86 @@ TEST_F(VMInstr, ModAndRemResultsGoOnLikeArithmetic)
     for (const auto& [code, want] : cases) {
         const std::string text = head + code;
         Check({text.c_str(), VALUE_REAL, want, nullptr});
+    }
+}
+
+// x mod k and x div k (rem) for a local x and a whole constant k other than 0 (pushi.e or push.i):
+// preparation gives the three words their own step, which takes the integer remainder of a whole x
+// within int32 (the sign of the result is x's, a zero's too) or the truncated quotient of x within
+// int64, and leaves any other x to the general constant step. Each case runs in every loop mode
+// against a hand value. A real or zero divisor keeps the general step.
+TEST_F(VMInstr, ModAndRemOfALocalByAWholeConstant)
+{
+    struct ModCase {
+        const char* x;   // the local's value, pushed
+        const char* k;   // the divisor's push
+        double want;
+        const char* op = "mod.i.v";
+    } cases[] = {
+        {"push.d 7", "pushi.e 3", 1},           {"push.d -7", "pushi.e 3", -1},
+        {"push.d 7", "pushi.e -3", 1},          {"push.d -7", "pushi.e -3", -1},
+        {"push.d 6", "pushi.e 3", 0},           {"push.d -6", "pushi.e 3", -0.0},
+        {"push.d -0.0", "pushi.e 2", -0.0},     {"push.d 13", "pushi.e 4", 1},
+        {"push.d -13", "pushi.e 4", -1},        {"push.d -12", "pushi.e 4", -0.0},
+        {"push.d 13", "pushi.e -4", 1},         {"push.d -5", "pushi.e -1", -0.0},
+        {"push.d 5", "pushi.e 1", 0},           {"push.d 2147483647", "push.i 1000000", 483647},
+        {"push.d -2147483648", "pushi.e -1", -0.0}, {"push.d -2147483648", "push.i 65536", -0.0},
+        {"push.d -2147483647", "push.i 65536", -65535}, {"push.d 250001", "push.i 100000", 50001},
+        {"push.d 5", "push.i -2147483648", 5},  {"push.d -2147483648", "push.i -2147483648", -0.0},
+        // Not whole, or outside int32: the general step (fmod).
+        {"push.d 7.5", "pushi.e 2", 1.5},       {"push.d -7.5", "pushi.e 2", -1.5},
+        {"push.d 10000000000", "pushi.e 7", 4}, {"push.d -2147483649", "pushi.e 2", -1},
+        {"push.d 1e300", "pushi.e 1", 0},
+        {"push.d 7", "pushi.e 2", 3, "rem.i.v"},        {"push.d -7", "pushi.e 2", -3, "rem.i.v"},
+        {"push.d 7", "pushi.e -2", -3, "rem.i.v"},       {"push.d -7", "pushi.e -2", 3, "rem.i.v"},
+        {"push.d 7.9", "pushi.e 3", 2, "rem.i.v"},       {"push.d -7.9", "pushi.e 3", -2, "rem.i.v"},
+        {"push.d -1", "pushi.e 2", 0, "rem.i.v"},        {"push.d 10000000000", "pushi.e 7", 1428571428, "rem.i.v"},
+        {"push.d 2147483647", "push.i 1000", 2147483, "rem.i.v"}, {"push.d -2147483648", "pushi.e -1", 2147483648.0, "rem.i.v"},
+        {"push.d -9000000000000000000", "push.i 3", -3000000000000000000.0, "rem.i.v"},
+    };
+    for (const ModCase& c : cases) {
+        const std::string text = std::string(c.x) + "\npop.v.d local.x\npushloc.v x\n" + c.k + "\n" + c.op + "\nret.v";
+        Check({text.c_str(), VALUE_REAL, c.want, nullptr});
+        // The pair runs as its own step when fused (the step is reached, not only the result right).
+        VMTest_SetLoopMode(VMLoopMode::Goto);
+        VMScript& s = Script("modk", text);
+        RValue r = Run(s);
+        RValue_Free(&r);
+        // (after push.d and pop: 12 + 8 bytes)
+        EXPECT_EQ(s.buffer->fastOps[20 >> 2], c.op[0] == 'm' ? VMOP_LOC_MOD_K : VMOP_LOC_REM_K) << text;
+    }
+    // The result goes on as arithmetic's does: compared with a constant deciding a branch, stored,
+    // in a loop (x % 2 == 0 ? x div 2 : 3x + 1 until 1), against the debug loop (branch counts too).
+    const char* walk =
+        "push.d 27\npop.v.d local.x\npushi.e 0\npop.v.i local.n\n"
+        "w:\npushloc.v x\npushi.e 1\nset.i.v ne\nbf d\n"
+        "pushloc.v x\npushi.e 2\nmod.i.v\npushi.e 0\nset.i.v eq\nbf odd\n"
+        "pushloc.v x\npushi.e 2\nrem.i.v\npop.v.v local.x\nb c\n"
+        "odd:\npushi.e 3\npushloc.v x\nmul.v.i\npushi.e 1\nadd.i.v\npop.v.v local.x\n"
+        "c:\npushloc.v n\npushloc.v x\npush.i 100000\nmod.i.v\nadd.v.v\npop.v.v local.n\nb w\n"
+        "d:\npushloc.v n\nret.v";
+    RValue r = SameInEveryLoopMode("walk", walk);
+    EXPECT_EQ(r.Kind(), VALUE_REAL);
+    // (27's walk: 111 steps; n sums the values it visits after each step.)
+    double x = 27, n = 0;
+    while (x != 1) {
+        x = std::fmod(x, 2) == 0 ? std::trunc(x / 2) : 3 * x + 1;
+        n += std::fmod(x, 100000);
+    }
+    EXPECT_EQ(r.val, n);
+    RValue_Free(&r);
+    // A zero or real divisor keeps the general step (zero: the handler's error in every mode).
+    for (const char* k : {"pushi.e 0\nmod.i.v", "push.i 0\nmod.i.v", "push.d 2\nmod.d.v"}) {
+        const std::string text = std::string("push.d 7\npop.v.d local.x\npushloc.v x\n") + k + "\nret.v";
+        if (k[5] == 'd') Check({text.c_str(), VALUE_REAL, 1, nullptr});
+        else for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            EXPECT_NE(RunError(Script("modk0", text)), "") << text << " (" << VMTest_LoopModeName(mode) << ")";
+        }
+        VMTest_SetLoopMode(VMLoopMode::Goto);
+        VMScript& s = Script("modk", text);
+        RunError(s);
+        EXPECT_EQ(s.buffer->fastOps[20 >> 2], VMOP_LOC_ARITH_K) << text;
     }
 }
 
