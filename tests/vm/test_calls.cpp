@@ -2131,3 +2131,113 @@ TEST_F(VMCalls, ReturnsTellCallFramesFromTheBottomRecordByTheirMark)
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
+
+// Which code leaves its caller's locals in the run for its frames (VMBuffer::leavesCallerLocals):
+// code with no locals that reaches none. Any instruction that could reach a frame's locals keeps
+// the frame's own (empty) locals fields: a local named, a local element, a scope read by id, a
+// closure argument, a scope taken from the stack.
+TEST_F(VMCalls, OnlyCodeThatReachesNoLocalsLeavesItsCallersInTheRun)
+{
+    const struct {
+        const char* text;
+        bool leaves;
+    } cases[] = {
+        {".args 2\npush.v arguments.argument0\npush.v arguments.argument1\nadd.v.v\nret.v\n", true},
+        {"push.v self.x\npush.v global.g\nadd.v.v\npop.v.v self.y\npushi.e 1\nconv.i.v\nret.v\n", true},
+        {"pushi.e 1\nconv.i.v\ncall.i test_pack/1\nret.v\n", true},
+        {"pushi.e 1\nconv.i.v\npop.v.v local.t\npushloc.v t\nret.v\n", false},
+        {"pushloc.v t\nret.v\n", false},
+        {"push.v local.t\nret.v\n", false},
+        {"pushi.e 0\npush.v local.t[]\nret.v\n", false},
+    };
+    for (const auto& c : cases) {
+        VMScript& s = Script("probe", c.text);
+        ASSERT_TRUE(s.buffer->Prepare()) << c.text << s.buffer->error;
+        EXPECT_EQ(s.buffer->leavesCallerLocals, c.leaves) << c.text;
+    }
+    // push.v of a scope popped from the stack (the operand's bit 29 clear): it could be the local
+    // scope.
+    VMScript& s = Script("probe", "pushi.e -7\npush.v self.t\nret.v\n");
+    ASSERT_EQ(s.bytes[11] & 0x20, 0x20);
+    s.bytes[11] &= uint8_t(~0x20);
+    ASSERT_TRUE(s.buffer->Prepare()) << s.buffer->error;
+    EXPECT_FALSE(s.buffer->leavesCallerLocals);
+}
+
+namespace {
+// test_locals_seen(): the current frame's locals as the debugger's evaluation would get them (none
+// for a frame that left its caller's locals in the run), as a real: 1 when there are some.
+void Bi_LocalsSeen(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    RValue_SetReal(&result, g_pCurrentExec && VM_FrameLocals(g_pCurrentExec) ? 1.0 : 0.0);
+}
+} // namespace
+
+// Callees with no locals that reach none leave their caller's locals in the run through their
+// frames (nothing kept or put back per call): a caller with locals calls such a callee, which calls
+// another and a callee with locals of its own, in a loop, then again with errors raised inside the
+// nested callees: caught by the caller (whose locals are as they were), uncaught, and a native
+// exception. Every loop mode; the locals stack ends empty, and a frame without locals finds none.
+TEST_F(VMCalls, CalleesWithoutLocalsLeaveTheCallersInTheRun)
+{
+    if (BuiltinIndex("test_native_throw") < 0) Code_Function_Add("test_native_throw", Bi_NativeThrow, 0, false);
+    if (BuiltinIndex("test_locals_seen") < 0) Code_Function_Add("test_locals_seen", Bi_LocalsSeen, 0, false);
+    // leaf(x): x + 1; raises for x < 0 (a script error for -1, a native exception below it).
+    Script("leaf", ".args 1\npush.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v lt\nbf ok\n"
+                   "push.v arguments.argument0\npushi.e -1\nconv.i.v\nset.v.v lt\nbf script\n"
+                   "call.i test_native_throw/0\nret.v\n"
+                   "script:\npush.s \"leafy\"\nconv.s.v\ncall.i test_throw/1\nret.v\n"
+                   "ok:\npush.v arguments.argument0\npushi.e 1\nadd.i.v\nret.v\n");
+    // owned(x): a local of its own, 2x.
+    Script("owned", ".args 1\npush.v arguments.argument0\npushi.e 2\nmul.i.v\npop.v.v local.t\npushloc.v t\nret.v\n");
+    // mid(x): leaf(x) + owned(x) + 10 * test_locals_seen().
+    Script("mid", ".args 1\npush.v arguments.argument0\ncall.i leaf/1\npush.v arguments.argument0\ncall.i owned/1\nadd.v.v\n"
+                  "call.i test_locals_seen/0\npushi.e 10\nmul.i.v\nadd.v.v\nret.v\n");
+    VMScript& caller = Script("caller",
+                              "pushi.e 0\nconv.i.v\npop.v.v local.i\npushi.e 0\nconv.i.v\npop.v.v local.sum\n"
+                              "top:\npushloc.v i\ncall.i mid/1\npushloc.v sum\nadd.v.v\npop.v.v local.sum\n"
+                              "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
+                              "pushloc.v i\npushi.e 20\nconv.i.v\nset.v.v lt\nbt top\n"
+                              "pushloc.v sum\npushloc.v i\nadd.v.v\nret.v\n");
+    // catcher(x): a local k = 5, mid(x) inside a try; the catch gives k + 100 (the caller's locals
+    // as they were before the throw), the straight path k.
+    const std::string catcherText = ".args 1\npushi.e 5\nconv.i.v\npop.v.v local.k\n"
+                                    "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i try_hook/2\npopz.v\n"
+                                    "push.v arguments.argument0\ncall.i mid/1\npopz.v\n"
+                                    "call.i try_end/0\npopz.v\npushloc.v k\nret.v\n"
+                                    "pushi.e 30001\npopz.i\n"
+                                    "popz.v\npushloc.v k\npushi.e 100\nadd.i.v\nret.v\n";
+    auto withCatch = [&](const std::string& at) {
+        std::string t = catcherText;
+        return t.replace(t.find("CATCH"), 5, at);
+    };
+    VMScript& probe = Script("catcher", withCatch("0"));
+    const int32_t off = MarkerOffset(probe, 30001) - 4;
+    VMScript& catcher = Script("catcher", withCatch(std::to_string(off)));
+    VMScript& uncaught = Script("uncaught", "pushi.e 3\nconv.i.v\npop.v.v local.u\npushi.e -1\nconv.i.v\ncall.i mid/1\nret.v\n");
+    VMScript& native = Script("native", "pushi.e 3\nconv.i.v\npop.v.v local.u\npushi.e -2\nconv.i.v\ncall.i mid/1\nret.v\n");
+    VMScript& mid = Script("mid", ".args 1\npush.v arguments.argument0\ncall.i leaf/1\npush.v arguments.argument0\ncall.i owned/1\nadd.v.v\n"
+                                  "call.i test_locals_seen/0\npushi.e 10\nmul.i.v\nadd.v.v\nret.v\n");
+    ASSERT_TRUE(mid.buffer->Prepare());
+    ASSERT_TRUE(mid.buffer->leavesCallerLocals);
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        // Sum over i < 20 of (i + 1) + 2i, plus the final i: mid saw no locals of its own.
+        EXPECT_EQ(Run(caller).val, 20 * 21 / 2 + 2 * (19 * 20 / 2) + 20) << m;
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << m;
+        RValue arg = VMTest_Real(4);
+        EXPECT_EQ(Run(catcher, nullptr, {arg}).val, 5) << m;
+        arg = VMTest_Real(-1);
+        EXPECT_EQ(Run(catcher, nullptr, {arg}).val, 105) << m;
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << m;
+        EXPECT_NE(RunError(uncaught).find("leafy"), std::string::npos) << m;
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << m;
+        EXPECT_EQ(g_pCurrentExec, nullptr) << m;
+        EXPECT_THROW(Run(native), std::runtime_error) << m;
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << m;
+        EXPECT_EQ(g_pCurrentExec, nullptr) << m;
+        g_VMErrorFlag = false;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
