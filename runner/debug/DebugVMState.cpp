@@ -228,10 +228,6 @@ int32_t WriteNestedRecords(DbgWriter& w, VMExec* run)
     // the frame inside it (the run's for the innermost).
     KZObjectBase* self = run->self;
     KZObjectBase* other = run->other;
-    // Each caller's locals likewise: kept by the record unless the frame inside it left them in the
-    // run (kVMFrameLocalsStay), else those the frame inside it ran with (the run's for the innermost).
-    KZObjectBase* locals = run->locals;
-    const RValue* slots = run->localSlots;
     while (written < kMaxNestedRecords && rec >= bottom && rec + kVMFrameSize <= top) {
         const VMCallFrame f = VM_ReadFrame(rec);
         if (f.magic != kVMFrameMagic || !f.code) break;
@@ -244,15 +240,9 @@ int32_t WriteNestedRecords(DbgWriter& w, VMExec* run)
         const bool argsInside = args && argc >= 0 && argc <= (top - args) / 16;
         WriteFrameRecord(w, f.code->buffer, f.pc, self, other, argsInside ? reinterpret_cast<const RValue*>(args) : nullptr,
                          argsInside ? argc : 0);
-        // The caller's locals: the object and the dense slots (laid out by the caller's code). A
-        // caller that itself left its caller's locals in the run (its own record says so) has none.
-        if (!(f.localsShared & kVMFrameLocalsStay)) {
-            locals = f.locals;
-            slots = reinterpret_cast<const RValue*>(uintptr_t(f.reserved1));
-        }
-        const bool callerHasNone = callerInside && VM_ReadFrame(callerRec).magic == kVMFrameMagic &&
-                                   (VM_ReadFrame(callerRec).localsShared & kVMFrameLocalsStay) != 0;
-        Debug_WriteLocals(w, callerHasNone ? nullptr : locals, callerHasNone ? nullptr : slots, f.code->buffer, true);
+        // The record keeps its caller's locals: the object and the dense slots (laid out by the
+        // caller's code).
+        Debug_WriteLocals(w, f.locals, reinterpret_cast<const RValue*>(uintptr_t(f.reserved1)), f.code->buffer, true);
         ++written;
         if (f.callerFrameDistance <= 0) break;
         rec += f.callerFrameDistance;
@@ -441,8 +431,7 @@ void Debug_WriteCallStack(DbgWriter& w, VMExec* current, bool enabled)
     for (VMExec* run = current; run; run = run->prev) {
         if (run != current) {
             WriteFrameRecord(w, run->buffer, run->start, run->self, run->other, run->args, run->argc);
-            const bool none = VM_FrameHasCallerLocals(run);
-            Debug_WriteLocals(w, none ? nullptr : run->locals, none ? nullptr : run->localSlots, run->buffer, true);
+            Debug_WriteLocals(w, run->locals, run->localSlots, run->buffer, true);
             ++count;
         }
         count += uint32_t(WriteNestedRecords(w, run));
@@ -472,9 +461,7 @@ void Debug_WriteVMState(DbgWriter& w, int32_t flags)
         w.U32(uint32_t(run->start));
         WriteSelf(w, run->self);
         WriteSelf(w, run->other);
-        // (A frame that left its caller's locals in the run has none.)
-        const bool none = VM_FrameHasCallerLocals(run);
-        Debug_WriteLocals(w, none ? nullptr : run->locals, none ? nullptr : run->localSlots, run->buffer, (flags & 0x10) != 0);
+        Debug_WriteLocals(w, run->locals, run->localSlots, run->buffer, (flags & 0x10) != 0);
         if ((flags & 0x20) && IsInstance(run->self)) {
             w.U32(1);
             Debug_WriteInstance(w, static_cast<CInstance*>(run->self));

@@ -223,24 +223,17 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     // A run in progress always has a current frame record (its bottom one at least), above the
     // new one in the same stack: the distance between the two holds wherever the stack moves.
     VM_FRAME_PUT(frame, callerFrameDistance, int32_t(run->frame - frame));
-    // A callee with no locals whose code reaches none, given none, leaves the run's locals fields
-    // as its caller has them (kVMFrameLocalsStay): nothing of them is kept here or put back by the
-    // return.
-    const bool localsStay = !locals && buf->leavesCallerLocals;
-    const int32_t callerShared = run->localsShared | (localsStay ? kVMFrameLocalsStay : 0);
     if (KeepSelf) {
-        VM_FRAME_PUT(frame, localsShared, callerShared | kVMFrameKeepsSelf);
+        VM_FRAME_PUT(frame, localsShared, run->localsShared | kVMFrameKeepsSelf);
         VM_FRAME_PUT(frame, self, self);
         VM_FRAME_PUT(frame, other, run->other);
     } else {
-        VM_FRAME_PUT(frame, localsShared, callerShared);
+        VM_FRAME_PUT(frame, localsShared, run->localsShared);
     }
     VM_FRAME_PUT(frame, code, callerCode);
-    if (!localsStay) {
-        VM_FRAME_PUT(frame, locals, run->locals);
-        // The caller's dense locals (see VMExec::localSlots).
-        VM_FRAME_PUT(frame, reserved1, uint64_t(reinterpret_cast<uintptr_t>(run->localSlots)));
-    }
+    VM_FRAME_PUT(frame, locals, run->locals);
+    // The caller's dense locals (see VMExec::localSlots).
+    VM_FRAME_PUT(frame, reserved1, uint64_t(reinterpret_cast<uintptr_t>(run->localSlots)));
 
     if (!CodeSwitched && script != callerCode) {
         run->code = script;
@@ -257,7 +250,6 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
     // (Code flagged 4 has no locals, lent or its own. With none lent, one field says what the frame
     // takes: nothing, slots on the locals stack, or an object of its own.)
-    if (localsStay) return frame;
     if (locals && !(buf->flags & 4)) {
         run->locals = locals;
         run->localsShared = 1;
@@ -323,10 +315,8 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     // The callee's own locals: one test for a callee with none of its own (kVMLocalsShared, the
     // usual callee in a recursion); one with locals of its own mostly holds them in slots on the
     // locals stack.
-    // (A frame that left its caller's locals in the run has none of its own: the run's are the
-    // caller's, to stay as they are.)
     const int32_t calleeShared = run->localsShared;
-    if (calleeShared != kVMLocalsShared && !(VM_FRAME_GET(rec, localsShared) & kVMFrameLocalsStay)) {
+    if (calleeShared != kVMLocalsShared) {
         KZObjectBase* calleeLocals = run->locals;
         if (__builtin_expect(calleeShared == kVMLocalsInFrame, 1)) {
             if (VM_DropFrameSlots(run->localSlots, calleeLocals)) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
@@ -387,15 +377,11 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
         run->buffer = buf;
     }
     run->frame = callerRec;
-    if (callerShared & kVMFrameLocalsStay) {
-        resume->slots = run->localSlots;
-    } else {
-        run->locals = VM_FRAME_GET(rec, locals);
-        run->localsShared = callerLocalsShared;
-        RValue* const callerSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
-        run->localSlots = callerSlots;
-        resume->slots = callerSlots;
-    }
+    run->locals = VM_FRAME_GET(rec, locals);
+    run->localsShared = callerLocalsShared;
+    RValue* const callerSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
+    run->localSlots = callerSlots;
+    resume->slots = callerSlots;
     run->args = reinterpret_cast<RValue*>(callerRec + kVMFrameSize);
     run->argc = callerArgc;
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));

@@ -629,35 +629,6 @@ static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, i
     p.turnOps[n][0] = uint8_t(kVMExprTurnEnd + 2 * form + tailStored);
 }
 
-// Whether no instruction of the code can reach a frame's locals (VMBuffer::namesNoLocals): none
-// names a local (LocalIdOf), and no variable instruction (push, pushloc, push.g, push.b and pop, by
-// the handler they share) takes the local scope, the scope that reads locals by id above the
-// built-in range, the closure scope (whose deeper levels are reached through the locals), or a
-// scope popped from the stack (which could be any of them).
-static bool NamesNoLocals(const uint8_t* code, int32_t size)
-{
-    for (int32_t o = 0; o < size;) {
-        uint32_t w;
-        memcpy(&w, code + o, 4);
-        const int32_t len = VM_InstrLength(w);
-        const bool hasOperand = (w & 0x40000000u) && len >= 8;
-        if (LocalIdOf(w, code + o + 4, hasOperand) >= 0) return false;
-        const uint32_t op = w >> 24, h = op & 0x1F;
-        if (op != 0x84 && (h <= 3 || h == 5)) {
-            if (h == 1) return false;
-            const int32_t scope = int16_t(w & 0xFFFF);
-            if (scope == -7 || scope == -8 || scope == -13) return false;
-            if (hasOperand) {
-                uint32_t imm;
-                memcpy(&imm, code + o + 4, 4);
-                if (!(imm & 0x20000000u)) return false;
-            }
-        }
-        o += len;
-    }
-    return true;
-}
-
 // What a frame of the buffer takes for its locals (see VMBuffer::frameSlotBytes), from its local
 // count, flags and dense layout.
 static int32_t FrameSlotBytes(const VMBuffer* b)
@@ -691,8 +662,6 @@ static void ForgetPrepared(VMBuffer* b)
     b->instructionCount = 0;
     b->stackNeed = 0;
     b->callInline = false;
-    b->namesNoLocals = false;
-    b->leavesCallerLocals = false;
 }
 
 // The room a frame of checked code needs below its arguments (see VMBuffer::stackNeed).
@@ -737,8 +706,6 @@ bool VMBuffer::Prepare()
         }
         b->frameSlotBytes = FrameSlotBytes(b);
         b->callInline = b->flags >= 0;
-        b->namesNoLocals = o->namesNoLocals;
-        b->leavesCallerLocals = b->frameSlotBytes == 0 && b->namesNoLocals;
         return true;
     }
     // Count and check that every instruction lies inside the code.
@@ -1188,8 +1155,6 @@ bool VMBuffer::Prepare()
     if (it == cache.end()) cache.emplace(b->code, b);
     b->frameSlotBytes = FrameSlotBytes(b);
     b->callInline = b->flags >= 0;
-    b->namesNoLocals = NamesNoLocals(b->code, b->size);
-    b->leavesCallerLocals = b->frameSlotBytes == 0 && b->namesNoLocals;
     return true;
 }
 
@@ -1539,8 +1504,6 @@ void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf)
 
 KZObjectBase* VM_FrameLocals(VMExec* run)
 {
-    // (A frame that left its caller's locals in the run has none.)
-    if (VM_FrameHasCallerLocals(run)) return nullptr;
     if (run->locals || run->localsShared != kVMLocalsInFrame) return run->locals;
     // An object of the frame's own, its slot array the frame's slots (borrowed: the object gives
     // them back when the frame returns, VM_CloseFrameLocals), so the object and the frame's steps

@@ -248,13 +248,6 @@ struct VMBuffer {
     // Prepared and no constructor: what a call step must know of its callee before it enters it
     // inline, in one test (set by preparation, cleared with the prepared arrays).
     bool callInline = false;
-    // No instruction of the code can reach a frame's locals (none names a local, none takes a local
-    // or closure scope, none takes its scope from the stack): prepared with the arrays.
-    bool namesNoLocals = false;
-    // A frame of this code, given no locals, leaves the run's locals fields as its caller had them
-    // (kVMFrameLocalsStay): it has none of its own (frameSlotBytes 0) and its code reaches none
-    // (namesNoLocals). Set by preparation, cleared with the prepared arrays.
-    bool leavesCallerLocals = false;
 
     // Validates and prepares the buffer (idempotent). False when the code is malformed (an
     // instruction runs past the end, a branch lands outside the code or inside an operand, or the
@@ -504,20 +497,14 @@ struct VMCallFrame {
     const char* sourceText;         // (not written)
     const char* name;               // (not written)
     VMTryRecord* tryHead;           // (not written: the run keeps its try records, VMExec::tryHead)
-    KZObjectBase* locals; // the caller's (not written with kVMFrameLocalsStay)
-    uint64_t reserved1; // the caller's dense locals (VMExec::localSlots; not written with kVMFrameLocalsStay)
+    KZObjectBase* locals;
+    uint64_t reserved1; // the caller's dense locals (VMExec::localSlots)
     KZObjectBase* selfPrototype; // (not written: nothing reads it)
 };
 static_assert(sizeof(VMCallFrame) == kVMFrameSize, "frame record is 120 bytes");
 
 // Set in a call frame's localsShared when the record keeps its caller's self and other.
 constexpr int32_t kVMFrameKeepsSelf = 4;
-// Set in a call frame's localsShared when the frame has no locals and its code reaches none
-// (VMBuffer::leavesCallerLocals): the run's locals fields stay its caller's through the frame, so
-// the record keeps neither the locals object nor the dense slots (the rest of localsShared is the
-// caller's as ever), and the return puts nothing back. Whatever shows a frame's locals asks
-// VM_FrameHasCallerLocals first: such a frame has none, and its caller's are the run's.
-constexpr int32_t kVMFrameLocalsStay = 8;
 // The self and other of the code that made the call the record f describes, given those of the
 // frame that f's record starts (the callee): the record's when it keeps them, else the callee's.
 inline void VM_FrameCallerSelf(const VMCallFrame& f, KZObjectBase** self, KZObjectBase** other)
@@ -537,17 +524,6 @@ inline bool VM_InCall(const VMExec* run)
     VMCodeDesc* code;
     memcpy(&code, run->frame + offsetof(VMCallFrame, code), sizeof code);
     return code != nullptr;
-}
-// Whether the run's current frame runs with its caller's locals fields left in the run
-// (kVMFrameLocalsStay): the frame itself has no locals.
-inline bool VM_FrameHasCallerLocals(const VMExec* run)
-{
-    if (!run->frame) return false;
-    uint32_t magic;
-    int32_t ls;
-    memcpy(&magic, run->frame + offsetof(VMCallFrame, magic), sizeof magic);
-    memcpy(&ls, run->frame + offsetof(VMCallFrame, localsShared), sizeof ls);
-    return magic == kVMFrameMagic && (ls & kVMFrameLocalsStay) != 0;
 }
 // The depth of the current call stack as the debugger's step counts it: every run's call frames
 // above its bottom record, and each run itself; walked through the records (for the debugger,

@@ -1066,60 +1066,6 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnArguments)
     EXPECT_EQ(listed, (std::vector<Args>{{"9.000000"}, {"1.000000", "2.000000"}, {}}));
 }
 
-// Scripts with no locals whose code reaches none leave their caller's locals in the run: paused in
-// such a script (scr_leaf), called by a script with locals (scr_three), called by another with none
-// (scr_mid), called by one with locals (scr_two), called by an event with a local, the current frame
-// lists no locals and each record lists its own code's: none for scr_mid, whose caller's locals the
-// run held while it ran.
-TEST(DebuggerLocals, FramesWithoutLocalsListNoneAndTheirCallersTheirOwn)
-{
-    const std::string path = WriteJsonGameFile("debugstay.win", R"({
-      "name": "debugstay", "debug": true,
-      "scripts": [{"name": "scr_two", "asm": )" +
-                                                   Asm({"pushi.e 7", "conv.i.v", "pop.v.v local.mine", "call.i scr_mid/0",
-                                                        "popz.v", "pushloc.v mine", "ret.v"}) +
-                                                   R"(},
-                  {"name": "scr_mid", "asm": )" +
-                                                   Asm({"call.i scr_three/0", "ret.v"}) +
-                                                   R"(},
-                  {"name": "scr_three", "asm": )" +
-                                                   Asm({"pushi.e 5", "conv.i.v", "pop.v.v local.th", "call.i scr_leaf/0",
-                                                        "popz.v", "pushloc.v th", "ret.v"}) +
-                                                   R"(},
-                  {"name": "scr_leaf", "asm": )" +
-                                                   Asm({"call.i test_vm_state/0", "ret.v"}) +
-                                                   R"(}],
-      "objects": [{"name": "obj_c", "events": [{"type": "create", "asm": )" +
-                                                   Asm({"pushi.e 3", "conv.i.v", "pop.v.v local.ev", "call.i scr_two/0",
-                                                        "popz.v"}) +
-                                                   R"(}]}],
-      "rooms": [{"name": "rm_main", "instances": [{"object": "obj_c", "x": 0, "y": 0}]}]
-    })");
-    const std::vector<uint8_t> state = RunAndTakeVMState(path);
-    ASSERT_FALSE(state.empty());
-    DbgReader r(state.data(), state.size());
-    r.U64();
-    r.U32();
-    ReadSelf(r);
-    ReadSelf(r);
-    using Locals = std::map<std::string, std::string>;
-    EXPECT_EQ(ReadLocals(r), Locals{});
-    EXPECT_EQ(r.U32(), 0u); // no instance record asked for
-    for (uint32_t n = r.U32(), k = 0; k < n; ++k) ReadValue(r);
-    const uint32_t records = r.U32();
-    std::vector<Locals> listed;
-    for (uint32_t k = 0; k < records && !r.isShort; ++k) {
-        r.U64();
-        r.U32();
-        ReadSelf(r);
-        ReadSelf(r);
-        for (uint32_t n = r.U32(), a = 0; a < n; ++a) ReadValue(r);
-        listed.push_back(ReadLocals(r));
-    }
-    ASSERT_FALSE(r.isShort);
-    EXPECT_EQ(listed, (std::vector<Locals>{{{"th", "5.000000"}}, {}, {{"mine", "7.000000"}}, {{"ev", "3.000000"}}}));
-}
-
 // "-profiledump FILE 1" on a game that leaves debugging enabled writes the profile report.
 TEST(ProfileDumpSwitch, TheRunnerWritesTheReportOfADebugGame)
 {
