@@ -940,6 +940,12 @@ uint8_t* VM_NewStructStep(uint8_t* sp, int32_t n, VMExec* run)
     return slot;
 }
 
+// (Out of line, so that the quick step keeps only what its one- and two-argument paths need.)
+__attribute__((noinline)) static uint8_t* PlaceResultOutOfLine(uint8_t* sp, int32_t n, const RValue* result)
+{
+    return VM_PlaceResultInline(sp, n, result);
+}
+
 uint8_t* VM_QuickBuiltinStep(BuiltinQuickForm quick, uint8_t* sp, int32_t n)
 {
     // (While profiling, every built-in call is a region of its own: the routine's path makes it.)
@@ -949,7 +955,20 @@ uint8_t* VM_QuickBuiltinStep(BuiltinQuickForm quick, uint8_t* sp, int32_t n)
     result.v()->flags = 0;
     result.v()->kind = VALUE_UNDEFINED;
     if (!quick(*result.v(), reinterpret_cast<const RValue*>(sp), n)) return nullptr;
-    return VM_PlaceResultInline(sp, n, result.v());
+    // (The one- and two-argument calls, most quick calls, leave their slots without the loop: only
+    // the stack pointer need live across the form's call.)
+    if (n == 1) {
+        VM_LeaveArgumentSlot(sp);
+        VM_Move16(sp, result.v());
+        return sp;
+    }
+    if (n == 2) {
+        VM_LeaveArgumentSlot(sp);
+        VM_LeaveArgumentSlot(sp + 16);
+        VM_Move16(sp + 16, result.v());
+        return sp + 16;
+    }
+    return PlaceResultOutOfLine(sp, n, result.v());
 }
 
 // Calls built-in `index` with the n values at sp; the result replaces the arguments.
