@@ -98,7 +98,7 @@ void VM_BranchCountSlow(VMExec* run)
 
 static inline void CountBranch(VMExec* run)
 {
-    if (--g_VMBranchLeft == 0) VM_BranchCountSlow(run);
+    if (__builtin_expect(VM_CountDownBranch(), 0)) VM_BranchCountSlow(run);
 }
 
 uint8_t* VM_Branch(uint32_t word, uint8_t* sp, VMExec* run)

@@ -1314,7 +1314,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // The count of a taken branch, pc already at its target.
 #define VM_COUNT_BRANCH()                                                                                            \
     do {                                                                                                             \
-        if (__builtin_expect(--g_VMBranchLeft == 0, 0)) {                                                            \
+        if (__builtin_expect(VM_CountDownBranch(), 0)) {                                                            \
             VM_SYNC();                                                                                               \
             VM_BranchCountSlow(run);                                                                                 \
             VM_RELOAD_ALL();                                                                                         \
@@ -1785,7 +1785,7 @@ L_INC_B: {
     const uint32_t incremented = VM_Get<uint32_t>(operand);
     start += 24;
     pc = start + VM_BranchOffset(VM_Get<uint32_t>(code + start)) * 4;
-    if (__builtin_expect(--g_VMBranchLeft == 0, 0)) {
+    if (__builtin_expect(VM_CountDownBranch(), 0)) {
         // (The branch count's rare work may run anything: the test then runs as its own step.)
         VM_SYNC();
         VM_BranchCountSlow(run);
