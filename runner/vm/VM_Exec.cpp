@@ -30,7 +30,8 @@ const uint8_t g_VMItemSize[16] = {8, 4, 4, 8, 4, 16, 8, 8, 0, 0, 0, 0, 0, 0, 0, 
 
 bool g_VMMethodCallsSetOther = true;
 VMExec* g_pCurrentExec = nullptr;
-uint32_t g_VMBranchCount = 0;
+uint32_t g_VMBranchLeft = 4096;
+uint32_t g_VMBranchEnd = 4096;
 bool g_VMTrace = false;
 VMBuffer g_VMNoInlineCallee{.stackNeed = INT32_MAX};
 
@@ -65,30 +66,39 @@ std::unordered_map<const uint8_t*, VMBuffer*>& PreparedCache()
 void VM_SetMessagePump(VMPumpHook hook) { g_pump = hook; }
 bool g_VMBranchLimitOn = false;
 
+uint32_t VM_BranchCount() { return g_VMBranchEnd - g_VMBranchLeft; }
+
+// The next rare branch after `count`: the next multiple of 4096 above it, or the next branch
+// while a branch limit is on.
+void VM_SetBranchCount(uint32_t count)
+{
+    g_VMBranchLeft = g_VMBranchLimitOn ? 1 : 4096 - (count & 0xFFF);
+    g_VMBranchEnd = count + g_VMBranchLeft;
+}
+
 void VM_SetBranchLimit(uint64_t branches)
 {
+    const uint32_t count = VM_BranchCount();
     g_branchLimit = branches;
     g_VMBranchLimitOn = branches != 0;
     g_branchesCounted = 0;
+    VM_SetBranchCount(count);
 }
 
-// Every 4096th branch of the whole runner pumps the window messages; a bounded run stops once its
-// branch budget is spent.
-void VM_BranchCountHit()
+// The branch that reached g_VMBranchEnd: every 4096th branch of the whole runner pumps the window
+// messages; a bounded run stops once its branch budget is spent. (The next point is set first: the
+// pump may run scripts, which count their own branches.)
+void VM_BranchCountSlow(VMExec* run)
 {
-    if ((g_VMBranchCount & 0xFFF) == 0 && g_pump) g_pump();
+    const uint32_t count = g_VMBranchEnd;
+    VM_SetBranchCount(count);
+    if ((count & 0xFFF) == 0 && g_pump) g_pump();
+    if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", VM_RunName(run));
 }
 
 static inline void CountBranch(VMExec* run)
 {
-    if ((++g_VMBranchCount & 0xFFF) == 0) VM_BranchCountHit();
-    if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", VM_RunName(run));
-}
-
-void VM_BranchCountSlow(VMExec* run)
-{
-    VM_BranchCountHit();
-    if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", VM_RunName(run));
+    if (__builtin_expect(VM_CountDownBranch(), 0)) VM_BranchCountSlow(run);
 }
 
 uint8_t* VM_Branch(uint32_t word, uint8_t* sp, VMExec* run)

@@ -558,7 +558,6 @@ inline VMTryRecord* VM_FrameTries(const VMExec* run, const uint8_t* fr)
 // The current run. Its arguments pointer and count (args, argc) are the interpreter's current
 // arguments: no global copy of them is kept in step with every call and return.
 extern VMExec* g_pCurrentExec;
-extern uint32_t g_VMBranchCount;
 extern bool g_VMTrace;            // script call tracing ("-trace")
 extern bool g_VMDebuggerConnected; // selects the debug loop
 extern bool g_VMUnwinding;         // a script exception is unwinding the runs
@@ -638,6 +637,11 @@ void VM_SetMessagePump(VMPumpHook hook);
 // 0 turns the limit off.
 void VM_SetBranchLimit(uint64_t branches);
 
+// The count of taken branches of the whole runner (it wraps at 2^32), where the message pump runs
+// every 4096th. Setting it moves the next pump point to the next multiple of 4096 above it.
+uint32_t VM_BranchCount();
+void VM_SetBranchCount(uint32_t count);
+
 // The remote debugger's side of the debug loop and of breakpoints (filled in by the debugger).
 struct VMDebugState {
     bool mainLoopActive = false;
@@ -699,7 +703,6 @@ extern VMHandler g_VMHandlerTable[32];
 
 // ---- shared services ---------------------------------------------------------------------------
 uint8_t* VM_Branch(uint32_t word, uint8_t* sp, VMExec* run);
-void VM_BranchCountHit();
 // Lets go of a frame's own locals object (not shared): one that nothing else holds is emptied and
 // kept, still registered with the collector, for the next frame of as many locals; any other is
 // freed through the collector.

@@ -289,6 +289,26 @@ inline bool VM_StackTargetUnchecked(const VMExec* run, int32_t scope)
 
 // Set while a branch budget is in force (VM_SetBranchLimit): every branch then takes the slow path.
 extern bool g_VMBranchLimitOn;
+// The taken-branch count (VM_BranchCount) as a count-down: the branches left until the next one
+// that takes the rare path (VM_BranchCountSlow: the next multiple of 4096, where the pump runs, or
+// the next branch while a branch limit is on), never 0 between branches, and the count that branch
+// reaches. A branch is counted by `if (--g_VMBranchLeft == 0) VM_BranchCountSlow(run)`; branches
+// counted together (never reaching that point) subtract from g_VMBranchLeft.
+extern uint32_t g_VMBranchLeft;
+extern uint32_t g_VMBranchEnd;
+// One taken branch counted down: true when it is the rare one. (On x86 one subtract from memory and
+// its zero flag; left to itself the compiler splits it at some sites into a load, a decrement, a
+// store and a test.)
+__attribute__((always_inline)) inline bool VM_CountDownBranch()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    bool reached;
+    __asm__ volatile("subl $1, %0" : "+m"(g_VMBranchLeft), "=@ccz"(reached));
+    return reached;
+#else
+    return --g_VMBranchLeft == 0;
+#endif
+}
 // Set when a read by target number found no instance (the scope in use sets it; push reports it).
 extern bool g_VMNoInstance;
 // The counted branch's rare work: the message pump every 4096th branch, the branch budget.

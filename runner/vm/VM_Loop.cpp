@@ -701,7 +701,7 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
         return ExprStopAt(p, o, loopAt);                                                                             \
     } while (0)
     // The taken branches of the turns run so far (see X_END), counted as the step hands over.
-#define EX_COUNT_TURNS() (g_VMBranchCount += uint32_t(turnsAllowed - turnsLeft) * uint32_t(tailInc))
+#define EX_COUNT_TURNS() (g_VMBranchLeft -= uint32_t(turnsAllowed - turnsLeft) * uint32_t(tailInc))
     // Each operation ends in its own copy of the dispatch, its result kept as the last one (as an
     // int64, a real or both) and, when a later operation reads it back, in its registers too.
 #define EX_KEEP(K, real, wide)                                                                                       \
@@ -818,7 +818,7 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
             EX_NEXT();                                                                                               \
         }                                                                                                            \
         EX_COUNT_TURNS();                                                                                            \
-        g_VMBranchCount += tailJumped;                                                                               \
+        g_VMBranchLeft -= tailJumped;                                                                                \
         return tailExit;                                                                                             \
     }
     // The end of a turn after the first: the test over the slot (F 0), or over the last result,
@@ -832,7 +832,7 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
         }                                                                                                            \
         if (!(F) && (tailSlot->kind & kKindMask) != VALUE_REAL) {                                                    \
             EX_COUNT_TURNS();                                                                                        \
-            g_VMBranchCount += tailJumped;                                                                           \
+            g_VMBranchLeft -= tailJumped;                                                                            \
             return tailExit;                                                                                         \
         }                                                                                                            \
         EX_TAIL_TEST(C, (F) ? last : tailSlot->val)                                                                  \
@@ -893,7 +893,9 @@ X_END:
         // tolerance, which only built-ins change, none of which this runs) is taken at the first
         // turn's end, and so is how many turns may run before the count would reach that multiple
         // (turnsAllowed): the turns after it pay for the test alone (their own end, kVMExprTurnEnd),
-        // and their branches are counted when the step hands over (EX_COUNT_TURNS).
+        // and their branches are counted when the step hands over (EX_COUNT_TURNS). With no limit
+        // on, g_VMBranchLeft - 1 branches may be counted before the multiple, and a step that
+        // hands over counts at most that many: g_VMBranchLeft never reaches 0 here.
         const int32_t done = p->doneAt[p->stores - 1];
         if (p->tailTurn == 0 || g_VMBranchLimitOn) return done;
         tailSlot = &slots[p->tailSlot];
@@ -901,14 +903,14 @@ X_END:
         tailStates = p->tailStates;
         tailJumped = p->tailJump >= 0;
         tailInc = int32_t(tailJumped) + (p->tailTurn == 1);
-        const int32_t budget = 0xFFF - int32_t(g_VMBranchCount & 0xFFF);
+        const int32_t budget = int32_t(g_VMBranchLeft) - 1;
         turnsLeft = turnsAllowed = tailInc ? budget / tailInc : INT32_MAX;
         tailDone = done;
         tailExit = tailJumped ? p->tailJump : done;
         tolerance.Set(Math_Epsilon);
         if (turnsLeft == 0) return tailDone;
         if ((tailSlot->kind & kKindMask) != VALUE_REAL) {
-            g_VMBranchCount += tailJumped;
+            g_VMBranchLeft -= tailJumped;
             return tailExit;
         }
         EX_TAIL_TEST(0, tailSlot->val)
@@ -1312,7 +1314,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // The count of a taken branch, pc already at its target.
 #define VM_COUNT_BRANCH()                                                                                            \
     do {                                                                                                             \
-        if (__builtin_expect(((++g_VMBranchCount & 0xFFF) == 0) | g_VMBranchLimitOn, 0)) {                          \
+        if (__builtin_expect(VM_CountDownBranch(), 0)) {                                                            \
             VM_SYNC();                                                                                               \
             VM_BranchCountSlow(run);                                                                                 \
             VM_RELOAD_ALL();                                                                                         \
@@ -1783,7 +1785,7 @@ L_INC_B: {
     const uint32_t incremented = VM_Get<uint32_t>(operand);
     start += 24;
     pc = start + VM_BranchOffset(VM_Get<uint32_t>(code + start)) * 4;
-    if (__builtin_expect(((++g_VMBranchCount & 0xFFF) == 0) | g_VMBranchLimitOn, 0)) {
+    if (__builtin_expect(VM_CountDownBranch(), 0)) {
         // (The branch count's rare work may run anything: the test then runs as its own step.)
         VM_SYNC();
         VM_BranchCountSlow(run);

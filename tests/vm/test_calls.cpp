@@ -1686,7 +1686,7 @@ TEST_F(VMCalls, MessagePumpEvery4096thBranch)
 {
     g_pumps = 0;
     VM_SetMessagePump([] { g_pumps++; });
-    g_VMBranchCount = 0;
+    VM_SetBranchCount(0);
     // 10000 iterations: one backward branch each (plus the bf that falls through).
     VMScript& loop = Script("loop",
                             "pushi.e 0\nconv.i.v\npop.v.v local.i\n"
@@ -1695,7 +1695,7 @@ TEST_F(VMCalls, MessagePumpEvery4096thBranch)
                             "pushloc.v i\nret.v\n");
     RValue r = Run(loop);
     EXPECT_EQ(r.val, 10000);
-    EXPECT_EQ(g_VMBranchCount, 9999u);
+    EXPECT_EQ(VM_BranchCount(), 9999u);
     EXPECT_EQ(g_pumps, 2); // branches 4096 and 8192
     VM_SetMessagePump(nullptr);
 }

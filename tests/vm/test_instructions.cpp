@@ -38,15 +38,15 @@ protected:
     RValue SameInEveryLoopMode(const char* name, const std::string& code)
     {
         VMTest_SetLoopMode(VMLoopMode::Debug);
-        uint32_t before = g_VMBranchCount;
+        uint32_t before = VM_BranchCount();
         RValue want = Run(Script(name, code));
-        const uint32_t wantBranches = g_VMBranchCount - before;
+        const uint32_t wantBranches = VM_BranchCount() - before;
         for (VMLoopMode mode : kVMLoopModes) {
             VMTest_SetLoopMode(mode);
-            before = g_VMBranchCount;
+            before = VM_BranchCount();
             RValue r = Run(Script(name, code));
             const char* m = VMTest_LoopModeName(mode);
-            EXPECT_EQ(g_VMBranchCount - before, wantBranches) << m;
+            EXPECT_EQ(VM_BranchCount() - before, wantBranches) << m;
             EXPECT_EQ(r.Kind(), want.Kind()) << m;
             if (r.Kind() == want.Kind()) {
                 if (want.Kind() == VALUE_INT64) EXPECT_EQ(r.v64, want.v64) << m;
@@ -1290,10 +1290,10 @@ TEST_F(VMInstr, LoopStepIntoItsTest)
         for (VMLoopMode mode : kVMLoopModes) {
             VMTest_SetLoopMode(mode);
             VMScript& s = Script("case", c.code);
-            uint32_t before = g_VMBranchCount;
+            uint32_t before = VM_BranchCount();
             RValue r = Run(s);
             RValue_Free(&r);
-            counts[m++] = g_VMBranchCount - before;
+            counts[m++] = VM_BranchCount() - before;
         }
         VMTest_SetLoopMode(VMLoopMode::Goto);
         for (size_t i = 1; i < m; ++i)
@@ -1491,25 +1491,67 @@ TEST_F(VMInstr, StatementLoopsPumpAtTheSameBranches)
                             "test:\npushloc.v i\npush.i 5000\nset.i.v lt\nbf done\n"
                             "pushloc.v s\npushloc.v i\npushloc.v i\nmul.v.v\nadd.v.v\npop.v.v local.s\n"
                             "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb test\ndone:\npushloc.v s\nret.v";
-    VM_SetMessagePump([] { g_pumpCounts.push_back(g_VMBranchCount); });
+    VM_SetMessagePump([] { g_pumpCounts.push_back(VM_BranchCount()); });
     for (const std::string* code : {&bottom, &top}) {
-        for (uint32_t from : {4094u, 4095u, 4096u, 4097u, 8191u}) {
+        for (uint32_t from : {4094u, 4095u, 4096u, 4097u, 8191u, 0xFFFFFFFEu}) {
             SCOPED_TRACE(*code + " from " + std::to_string(from));
             VMTest_SetLoopMode(VMLoopMode::Debug);
             g_pumpCounts.clear();
-            g_VMBranchCount = from;
+            VM_SetBranchCount(from);
             RValue want = Run(Script("pumped", code->c_str()));
             const std::vector<uint32_t> wantPumps = g_pumpCounts;
-            const uint32_t wantEnd = g_VMBranchCount;
+            const uint32_t wantEnd = VM_BranchCount();
             EXPECT_GE(wantPumps.size(), 1u);
             for (VMLoopMode mode : kVMLoopModes) {
                 VMTest_SetLoopMode(mode);
                 g_pumpCounts.clear();
-                g_VMBranchCount = from;
+                VM_SetBranchCount(from);
                 RValue r = Run(Script("pumped", code->c_str()));
                 const char* m = VMTest_LoopModeName(mode);
                 EXPECT_EQ(r.val, want.val) << m;
-                EXPECT_EQ(g_VMBranchCount, wantEnd) << m;
+                EXPECT_EQ(VM_BranchCount(), wantEnd) << m;
+                EXPECT_EQ(g_pumpCounts, wantPumps) << m;
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VM_SetMessagePump(nullptr);
+}
+
+// A bounded run (a watch evaluation) stops at the branch past its budget in every loop mode, the
+// statement loops included, and pumps at the same counts until then, from counts below a multiple
+// of 4096 and across the count's wrap.
+TEST_F(VMInstr, BoundedRunsStopAtTheSameBranch)
+{
+    const std::string bottom = "pushi.e 0\npop.v.i local.s\npushi.e 0\npop.v.i local.i\n"
+                               "body:\npushloc.v s\npushloc.v i\npushi.e 7\nmod.i.v\nadd.v.v\npop.v.v local.s\n"
+                               "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\n"
+                               "pushloc.v i\npush.i 9000\nset.i.v lt\nbt body\npushloc.v s\nret.v";
+    const std::string top = "pushi.e 0\npop.v.i local.i\n"
+                            "test:\npushloc.v i\npush.i 9000\nset.i.v lt\nbf done\n"
+                            "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb test\ndone:\npushloc.v i\nret.v";
+    constexpr uint64_t kLimit = 6000;
+    VM_SetMessagePump([] { g_pumpCounts.push_back(VM_BranchCount()); });
+    for (const std::string* code : {&bottom, &top}) {
+        for (uint32_t from : {4094u, 8191u, 0xFFFFFFF0u}) {
+            SCOPED_TRACE(*code + " from " + std::to_string(from));
+            for (VMLoopMode mode : kVMLoopModes) {
+                const char* m = VMTest_LoopModeName(mode);
+                VMTest_SetLoopMode(mode);
+                g_pumpCounts.clear();
+                g_VMWatchEvaluation = true;
+                g_VMErrorFlag = false;
+                VM_SetBranchLimit(kLimit);
+                VM_SetBranchCount(from);
+                RValue r = Run(Script("bounded", code->c_str()));
+                RValue_Free(&r);
+                VM_SetBranchLimit(0);
+                g_VMWatchEvaluation = false;
+                EXPECT_TRUE(g_VMErrorFlag) << m;
+                g_VMErrorFlag = false;
+                EXPECT_EQ(VM_BranchCount(), uint32_t(from + kLimit + 1)) << m;
+                std::vector<uint32_t> wantPumps;
+                for (uint32_t c = (from | 0xFFF) + 1; c - from <= kLimit + 1; c += 0x1000) wantPumps.push_back(c);
                 EXPECT_EQ(g_pumpCounts, wantPumps) << m;
             }
         }
