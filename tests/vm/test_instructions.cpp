@@ -1475,6 +1475,12 @@ TEST_F(VMInstr, LoopTurnTestsForEveryComparison)
 
 namespace {
 std::vector<uint32_t> g_pumpCounts; // the taken-branch count at each message pump
+// A loop of statements tested at the bottom (one taken branch a turn), 9000 turns.
+constexpr const char* kBottomTestedLoop =
+    "pushi.e 0\npop.v.i local.s\npushi.e 0\npop.v.i local.i\n"
+    "body:\npushloc.v s\npushloc.v i\npushi.e 7\nmod.i.v\nadd.v.v\npop.v.v local.s\n"
+    "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\n"
+    "pushloc.v i\npush.i 9000\nset.i.v lt\nbt body\npushloc.v s\nret.v";
 }
 // Loops whose statements and test run from one prepared record (fused) across multiples of 4096
 // taken branches, where the loop pumps messages: the pumps come at the same counts as when the
@@ -1483,10 +1489,7 @@ std::vector<uint32_t> g_pumpCounts; // the taken-branch count at each message pu
 // at and just above a multiple.
 TEST_F(VMInstr, StatementLoopsPumpAtTheSameBranches)
 {
-    const std::string bottom = "pushi.e 0\npop.v.i local.s\npushi.e 0\npop.v.i local.i\n"
-                               "body:\npushloc.v s\npushloc.v i\npushi.e 7\nmod.i.v\nadd.v.v\npop.v.v local.s\n"
-                               "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\n"
-                               "pushloc.v i\npush.i 9000\nset.i.v lt\nbt body\npushloc.v s\nret.v";
+    const std::string bottom = kBottomTestedLoop;
     const std::string top = "pushi.e 0\npop.v.i local.s\npushi.e 0\npop.v.i local.i\n"
                             "test:\npushloc.v i\npush.i 5000\nset.i.v lt\nbf done\n"
                             "pushloc.v s\npushloc.v i\npushloc.v i\nmul.v.v\nadd.v.v\npop.v.v local.s\n"
@@ -1523,10 +1526,7 @@ TEST_F(VMInstr, StatementLoopsPumpAtTheSameBranches)
 // of 4096 and across the count's wrap.
 TEST_F(VMInstr, BoundedRunsStopAtTheSameBranch)
 {
-    const std::string bottom = "pushi.e 0\npop.v.i local.s\npushi.e 0\npop.v.i local.i\n"
-                               "body:\npushloc.v s\npushloc.v i\npushi.e 7\nmod.i.v\nadd.v.v\npop.v.v local.s\n"
-                               "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\n"
-                               "pushloc.v i\npush.i 9000\nset.i.v lt\nbt body\npushloc.v s\nret.v";
+    const std::string bottom = kBottomTestedLoop;
     const std::string top = "pushi.e 0\npop.v.i local.i\n"
                             "test:\npushloc.v i\npush.i 9000\nset.i.v lt\nbf done\n"
                             "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb test\ndone:\npushloc.v i\nret.v";
