@@ -952,6 +952,49 @@ uint32_t ReadSelf(DbgReader& r)
     return id;
 }
 
+// A paused VM state read frame by frame: the paused frame, then each record of its call stack, with
+// the instance each names (self), its arguments and its locals. `instanceRecords` is the count of
+// instance records that follows the paused frame's locals; `complete` is false for a short state.
+struct StateFrame {
+    uint32_t self = 0;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> locals;
+};
+struct PausedStack {
+    StateFrame paused;
+    uint32_t instanceRecords = 0;
+    std::vector<StateFrame> records;
+    bool complete = false;
+};
+PausedStack ReadPausedStack(const std::vector<uint8_t>& state)
+{
+    PausedStack s;
+    DbgReader r(state.data(), state.size());
+    auto args = [&r](StateFrame& f) {
+        for (uint32_t n = r.U32(), a = 0; a < n && !r.isShort; ++a) f.args.push_back(ReadValue(r));
+    };
+    r.U64();
+    r.U32();
+    s.paused.self = ReadSelf(r);
+    ReadSelf(r);
+    s.paused.locals = ReadLocals(r);
+    s.instanceRecords = r.U32();
+    args(s.paused);
+    const uint32_t records = r.U32();
+    for (uint32_t k = 0; k < records && !r.isShort; ++k) {
+        StateFrame f;
+        r.U64();
+        r.U32();
+        f.self = ReadSelf(r);
+        ReadSelf(r);
+        args(f);
+        f.locals = ReadLocals(r);
+        s.records.push_back(std::move(f));
+    }
+    s.complete = !r.isShort;
+    return s;
+}
+
 // The locals listed for a paused frame are its own, names and values: the current frame's (an
 // event's bottom frame), another run's frame (a script called from a script, holding its locals in
 // its slots, that created the instance whose event is paused), and the frames below it in that run
@@ -983,31 +1026,21 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnLocals)
     const std::vector<uint8_t> state = RunAndTakeVMState(path);
     ASSERT_FALSE(state.empty());
     EXPECT_EQ(s_callerRunLocals, kVMLocalsInFrame);
-    DbgReader r(state.data(), state.size());
-    r.U64();
-    r.U32();
-    const uint32_t pausedSelf = ReadSelf(r);
-    ReadSelf(r);
+    const PausedStack stack = ReadPausedStack(state);
     using Locals = std::map<std::string, std::string>;
-    EXPECT_EQ(ReadLocals(r), (Locals{{"own", "7.000000"}}));
-    EXPECT_EQ(r.U32(), 0u); // no instance record asked for
-    for (uint32_t n = r.U32(), k = 0; k < n; ++k) ReadValue(r);
-    const uint32_t records = r.U32();
-    std::vector<Locals> listed;
+    EXPECT_EQ(stack.paused.locals, (Locals{{"own", "7.000000"}}));
+    EXPECT_EQ(stack.instanceRecords, 0u); // no instance record asked for
+    ASSERT_TRUE(stack.complete);
     // Each record names the instance its code ran for: obj_c's, whose event called both scripts
     // (no call there changed self), not the paused obj_b's.
     std::vector<uint32_t> selves;
-    for (uint32_t k = 0; k < records && !r.isShort; ++k) {
-        r.U64();
-        r.U32();
-        selves.push_back(ReadSelf(r));
-        ReadSelf(r);
-        for (uint32_t n = r.U32(), a = 0; a < n; ++a) ReadValue(r);
-        listed.push_back(ReadLocals(r));
+    std::vector<Locals> listed;
+    for (const StateFrame& f : stack.records) {
+        selves.push_back(f.self);
+        listed.push_back(f.locals);
     }
-    ASSERT_FALSE(r.isShort);
     ASSERT_EQ(selves.size(), 3u);
-    EXPECT_NE(selves[0], pausedSelf);
+    EXPECT_NE(selves[0], stack.paused.self);
     EXPECT_NE(selves[0], 0xFFFFFFFFu);
     EXPECT_EQ(selves, std::vector<uint32_t>(3, selves[0]));
     EXPECT_EQ(listed, (std::vector<Locals>{{{"mi", "22.000000"}}, {{"mo", "11.000000"}, {"so", "out"}}, {{"ev", "3.000000"}}}));
@@ -1040,29 +1073,14 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnArguments)
     })");
     const std::vector<uint8_t> state = RunAndTakeVMState(path);
     ASSERT_FALSE(state.empty());
-    DbgReader r(state.data(), state.size());
-    r.U64();
-    r.U32();
-    ReadSelf(r);
-    ReadSelf(r);
-    ReadLocals(r);
-    EXPECT_EQ(r.U32(), 0u); // no instance record asked for
+    const PausedStack stack = ReadPausedStack(state);
+    EXPECT_EQ(stack.instanceRecords, 0u); // no instance record asked for
     // The paused event's own arguments: none.
-    EXPECT_EQ(r.U32(), 0u);
-    const uint32_t records = r.U32();
-    std::vector<std::vector<std::string>> listed;
-    for (uint32_t k = 0; k < records && !r.isShort; ++k) {
-        r.U64();
-        r.U32();
-        ReadSelf(r);
-        ReadSelf(r);
-        std::vector<std::string> argv;
-        for (uint32_t n = r.U32(), a = 0; a < n && !r.isShort; ++a) argv.push_back(ReadValue(r));
-        listed.push_back(argv);
-        ReadLocals(r);
-    }
-    ASSERT_FALSE(r.isShort);
+    EXPECT_TRUE(stack.paused.args.empty());
+    ASSERT_TRUE(stack.complete);
     using Args = std::vector<std::string>;
+    std::vector<Args> listed;
+    for (const StateFrame& f : stack.records) listed.push_back(f.args);
     EXPECT_EQ(listed, (std::vector<Args>{{"9.000000"}, {"1.000000", "2.000000"}, {}}));
 }
 
