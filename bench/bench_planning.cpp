@@ -52,8 +52,6 @@
 //     from memory costs about twice one read from cache.
 // They need different devices or starts, and the game starts once per process: one program, four
 // modes.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 #include <benchmark/benchmark.h>
@@ -65,6 +63,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -81,6 +80,7 @@
 #include "game/planning/Planning.h"
 #include "game/presentation/Outline.h"
 #include "game/scenarios/Scenarios.h"
+#include "host/gpu/GpuEglProvider.h"
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/graphics/Graphics_Device.h"
@@ -333,17 +333,15 @@ void BM_LoopPlanningFrames(benchmark::State& state)
     state.counters["max_ms"] = ms.back();
 }
 
-// A surfaceless GL 3.3 core context of its own, current on this thread for the process's life.
+// A surfaceless GL 3.3 core context of its own (the GL device's provider), current on this thread
+// for the process's life.
 bool MakeQuadContext()
 {
-    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getDisplay) return false;
-    EGLDisplay d = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (d == EGL_NO_DISPLAY || !eglInitialize(d, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) return false;
-    const EGLint attrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                            EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    EGLContext c = eglCreateContext(d, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attrs);
-    return c != EGL_NO_CONTEXT && eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, c);
+    static std::unique_ptr<IGpuContextProvider> provider;
+    std::string error;
+    provider = GpuEgl_CreateSurfaceless(&error);
+    if (!provider) std::fprintf(stderr, "%s\n", error.c_str());
+    return provider && provider->MakeCurrent();
 }
 
 GLuint QuadProgram(bool colour)
