@@ -2098,9 +2098,6 @@ TEST_F(VMCalls, ReturnsTellCallFramesFromTheBottomRecordByTheirMark)
     Script("down", ".args 1\npush.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v gt\nbt more\n"
                    "call.i test_frames/0\nret.v\n"
                    "more:\npush.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i down/1\npushi.e 1\nadd.i.v\nret.v\n");
-    Script("down", ".args 1\npush.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v gt\nbt more\n"
-                   "call.i test_frames/0\nret.v\n"
-                   "more:\npush.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i down/1\npushi.e 1\nadd.i.v\nret.v\n");
     VMScript& top = Script("top", "pushi.e 5\nconv.i.v\ncall.i down/1\nret.v\n");
     Script("broken", ".args 2\ncall.i test_smash/0\npopz.v\npush.v arguments.argument0\nret.v\n");
     VMScript& caller = Script("caller", "pushi.e 1\nconv.i.v\npushi.e 2\nconv.i.v\ncall.i broken/2\npushi.e 7\nconv.i.v\nadd.v.v\nret.v\n");
