@@ -751,6 +751,9 @@ void KZObjectBase::FreeMembers(bool recycleMap, GCDeferredFreeList* list)
         // overlap instead of coming one after another.
         for (int32_t i = 0; i < capacity; ++i)
             if (entries[i].hash) __builtin_prefetch(entries[i].value, 1);
+        // The collector's thread gathers the boxes for the merge: room for all of them is made
+        // once, and each goes in with a store.
+        if (list) list->boxes.Reserve(capacity);
         // Each entry is emptied on its visit, so the map leaves empty whichever way it goes.
         for (int32_t i = 0; i < capacity; ++i) {
             if (!entries[i].hash) continue;
@@ -761,7 +764,8 @@ void KZObjectBase::FreeMembers(bool recycleMap, GCDeferredFreeList* list)
                 list->AddValue(box, 1); // released and recycled on the main thread
             } else {
                 ReleaseBoxValue(box);
-                GCDeferredFreeList::AddBox(box, list);
+                if (list) list->boxes.items[list->boxes.count++] = box;
+                else VarPool_ReleaseBox(box);
             }
         }
         varMap->count = 0;
