@@ -106,6 +106,16 @@ void MathQuickReal(RValue& result, double d)
 template <bool WantMax>
 bool Q_Extreme(RValue& result, const RValue* args, int32_t argc)
 {
+    static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
+    if (argc == 2) {
+        // (The usual call: both kinds tested in one.)
+        if (((args[0].kind | args[1].kind) & kKindMask) != VALUE_REAL) return false;
+        const RValue& chosen = (WantMax ? args[1].val > args[0].val : args[1].val < args[0].val) ? args[1] : args[0];
+        result.v64 = chosen.v64;
+        result.flags = chosen.flags;
+        result.kind = chosen.kind;
+        return true;
+    }
     if (argc < 1 || !MathAllReals(args, argc)) return false;
     int32_t best = 0;
     double bestValue = args[0].val;
