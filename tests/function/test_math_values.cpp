@@ -184,6 +184,33 @@ TEST_F(MathValuesTest, QuickFormsMatchTheRoutinesForReals)
     }
 }
 
+// choose reads its arguments in place and draws as the direct form does: the same seed gives the
+// same picks, each a copy of one argument with its kind; every argument is picked in a long run;
+// no argument gives the real 0.
+TEST_F(MathValuesTest, ChooseDrawsAsTheDirectForm)
+{
+    RValue a = Int32(5), b = Str("x"), c = Real(2.5);
+    RValue* values[] = {&a, &b, &c};
+    Random_SetSeed(7);
+    std::vector<RValue> direct(60);
+    for (RValue& d : direct) Builtin_Choose(d, 3, values);
+    Random_SetSeed(7);
+    bool seen[3] = {};
+    for (const RValue& d : direct) {
+        RValue r = CallBuiltin("choose", {a, b, c});
+        ASSERT_EQ(r.Kind(), d.Kind());
+        const int which = r.Kind() == VALUE_INT32 ? 0 : r.Kind() == VALUE_STRING ? 1 : 2;
+        seen[which] = true;
+        if (which == 0) EXPECT_EQ(r.v32, 5);
+        if (which == 1) EXPECT_STREQ(RValue_StringOrEmpty(&r), "x");
+        if (which == 2) EXPECT_EQ(r.val, 2.5);
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+    RValue none = CallBuiltin("choose", {});
+    EXPECT_EQ(none.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(none.val, 0.0);
+}
+
 // irandom and irandom_range at the 64-bit limits: the spans are formed in unsigned arithmetic, so
 // the results stay inside the bounds (and the sanitizer build sees no overflow).
 TEST_F(MathValuesTest, RandomSpansAtTheLimits)
