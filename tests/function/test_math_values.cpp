@@ -184,6 +184,45 @@ TEST_F(MathValuesTest, QuickFormsMatchTheRoutinesForReals)
     }
 }
 
+// The type tests' quick forms answer as their routines for a value of each kind; other counts are
+// left to the routine.
+TEST_F(MathValuesTest, TypeTestQuickFormsMatchTheRoutines)
+{
+    auto raw = [](uint32_t kind, uint64_t bits) {
+        RValue v;
+        v.v64 = int64_t(bits);
+        v.flags = 0;
+        v.kind = kind;
+        return v;
+    };
+    std::vector<RValue> values = {Real(1.5), Int32(3), Str("s"), RValue(), ArrayOf({Real(1)}), raw(VALUE_INT64, 1ull << 40),
+                                  raw(VALUE_BOOL, 0), raw(VALUE_REF, 7), raw(VALUE_PTR, 0), raw(VALUE_OBJECT, 0)};
+    RValue aStruct;
+    VM_NewStruct(&aStruct);
+    values.push_back(aStruct);
+    for (const char* name : {"is_real", "is_string", "is_array", "is_ptr", "is_undefined", "is_int32", "is_int64", "is_bool",
+                             "is_handle", "is_numeric", "is_struct"}) {
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(name, &index)) << name;
+        BuiltinQuickForm quick = g_BuiltinFunctions[index].quick;
+        ASSERT_NE(quick, nullptr) << name;
+        int yes = 0;
+        for (const RValue& v : values) {
+            RValue fast;
+            ASSERT_TRUE(quick(fast, &v, 1)) << name;
+            RValue slow = CallBuiltin(name, {v});
+            EXPECT_EQ(fast.Kind(), slow.Kind()) << name << " of kind " << v.Kind();
+            EXPECT_EQ(fast.v64, slow.v64) << name << " of kind " << v.Kind();
+            yes += slow.v64 != 0;
+        }
+        EXPECT_GE(yes, 1) << name; // each test holds for one value at least
+        RValue none;
+        EXPECT_FALSE(quick(none, values.data(), 0)) << name;
+        EXPECT_FALSE(quick(none, values.data(), 2)) << name;
+        EXPECT_EQ(none.Kind(), uint32_t(VALUE_UNDEFINED)) << name;
+    }
+}
+
 // choose reads its arguments in place and draws as the direct form does: the same seed gives the
 // same picks, each a copy of one argument with its kind; every argument is picked in a long run;
 // no argument gives the real 0.
