@@ -1019,22 +1019,10 @@ __attribute__((noinline)) static uint8_t* CallRoutineAligningArgs(const BuiltinF
     return VM_PlaceResultInline(sp, n, result.v());
 }
 
-// Calls built-in `index` with the n values at sp; the result replaces the arguments.
-uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer)
+// The routine's call once the index and the room are checked: the result replaces the arguments.
+__attribute__((always_inline)) static inline uint8_t* CallRoutine(const BuiltinFunction* f, int32_t index, int32_t n, uint8_t* sp,
+                                                                  VMExec* run, bool writeContainer)
 {
-    if (index < 0 || index >= g_BuiltinFunctionCount) {
-        VM_Fatal(run, "DoCall :: Execution Engine type error");
-        return sp;
-    }
-    if (run->frame - sp < 16 * n) {
-        VM_Fatal(run, "DoCall :: argument count exceeds the stack");
-        return sp;
-    }
-    const BuiltinFunction* f = &g_BuiltinFunctions[index];
-    if (BuiltinQuickForm quick = f->quick)
-        if (uint8_t* done = VM_QuickBuiltinStep(quick, sp, n)) return done;
-    if (f->routine == F_NewObject)
-        if (uint8_t* done = VM_NewStructStep(sp, n, run)) return done;
     // While profiling, every built-in call is a region of its own; arguments off the 8-byte grid are
     // lent from aligned room.
     if ((reinterpret_cast<uintptr_t>(sp) & 7) || g_ProfilerActive) return CallRoutineAligningArgs(f, index, n, sp, run, writeContainer);
@@ -1065,6 +1053,38 @@ uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool
     uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
     VM_Move16(slot, result.v());
     return slot;
+}
+
+// Whether built-in `index` can be called with the n values at sp (raised when not).
+__attribute__((always_inline)) static inline bool BuiltinCallFits(int32_t index, int32_t n, uint8_t* sp, VMExec* run)
+{
+    if (index < 0 || index >= g_BuiltinFunctionCount) {
+        VM_Fatal(run, "DoCall :: Execution Engine type error");
+        return false;
+    }
+    if (run->frame - sp < 16 * n) {
+        VM_Fatal(run, "DoCall :: argument count exceeds the stack");
+        return false;
+    }
+    return true;
+}
+
+// Calls built-in `index` with the n values at sp; the result replaces the arguments.
+uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer)
+{
+    if (!BuiltinCallFits(index, n, sp, run)) return sp;
+    const BuiltinFunction* f = &g_BuiltinFunctions[index];
+    if (BuiltinQuickForm quick = f->quick)
+        if (uint8_t* done = VM_QuickBuiltinStep(quick, sp, n)) return done;
+    if (f->routine == F_NewObject)
+        if (uint8_t* done = VM_NewStructStep(sp, n, run)) return done;
+    return CallRoutine(f, index, n, sp, run, writeContainer);
+}
+
+uint8_t* VM_CallBuiltinRoutine(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer)
+{
+    if (!BuiltinCallFits(index, n, sp, run)) return sp;
+    return CallRoutine(&g_BuiltinFunctions[index], index, n, sp, run, writeContainer);
 }
 
 VM_HANDLER(DoCallBuiltinFast)
