@@ -263,6 +263,8 @@ MATH_2(F_logn, std::log(b) / std::log(a))
 MATH_2(F_arctan2, std::atan2(a, b))
 MATH_2(F_darctan2, std::atan2(a, b) * 180.0 / kPi)
 
+static void Math_RegisterGeometryQuickForms(); // (below, with the geometry routines)
+
 void Math_RegisterRealForms()
 {
 #define MATH_REAL_FORM(fn, expr) Code_Function_SetRealForm(fn, fn##_Real);
@@ -277,6 +279,7 @@ void Math_RegisterRealForms()
     Code_Function_SetQuickForm(F_clamp, Q_clamp);
     Code_Function_SetQuickForm(F_lerp, Q_lerp);
     Code_Function_SetQuickForm(F_point_distance, Q_point_distance);
+    Math_RegisterGeometryQuickForms();
 }
 
 #undef MATH_ONE_ARG
@@ -418,6 +421,40 @@ void F_lengthdir_y(RValue& result, CInstance*, CInstance*, int32_t argc, RValue*
 {
     BuiltinArgs<2> in(argc, args);
     MathSetReal(result, double(Builtin_LengthdirY(KZGF(in.args, 0), KZGF(in.args, 1))));
+}
+
+namespace {
+
+// point_direction and lengthdir_x/y over reals: the routines' single-precision computations.
+bool Q_point_direction(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc != 4 || !MathAllReals(args, 4)) return false;
+    MathQuickReal(result, double(Builtin_PointDirection(Real_ToFloat(args[0].val), Real_ToFloat(args[1].val),
+                                                        Real_ToFloat(args[2].val), Real_ToFloat(args[3].val))));
+    return true;
+}
+
+bool Q_lengthdir_x(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc != 2 || !MathAllReals(args, 2)) return false;
+    MathQuickReal(result, double(Builtin_LengthdirX(Real_ToFloat(args[0].val), Real_ToFloat(args[1].val))));
+    return true;
+}
+
+bool Q_lengthdir_y(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc != 2 || !MathAllReals(args, 2)) return false;
+    MathQuickReal(result, double(Builtin_LengthdirY(Real_ToFloat(args[0].val), Real_ToFloat(args[1].val))));
+    return true;
+}
+
+} // namespace
+
+static void Math_RegisterGeometryQuickForms()
+{
+    Code_Function_SetQuickForm(F_point_direction, Q_point_direction);
+    Code_Function_SetQuickForm(F_lengthdir_x, Q_lengthdir_x);
+    Code_Function_SetQuickForm(F_lengthdir_y, Q_lengthdir_y);
 }
 
 void F_dot_product(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)

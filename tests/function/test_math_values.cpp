@@ -137,7 +137,8 @@ TEST_F(MathValuesTest, QuickFormsMatchTheRoutinesForReals)
         int32_t argc; // 0: any count from 1 to 4
     };
     const Form forms[] = {{"min", 0}, {"max", 0}, {"power", 2}, {"logn", 2}, {"arctan2", 2}, {"darctan2", 2},
-                          {"clamp", 3}, {"lerp", 3}, {"point_distance", 4}};
+                          {"clamp", 3}, {"lerp", 3}, {"point_distance", 4}, {"point_direction", 4}, {"lengthdir_x", 2},
+                          {"lengthdir_y", 2}};
     auto bits = [](const RValue& v) {
         uint64_t b;
         std::memcpy(&b, &v.val, sizeof b);
