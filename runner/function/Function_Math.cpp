@@ -8,6 +8,7 @@
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Compare.h"
 #include "runner/value/Error.h"
+#include "runner/value/RealCast.h"
 #include "runner/value/RValue.h"
 #include "runner/function/BoundedSort.h"
 #include "runner/function/BuiltinArgs.h"
@@ -41,10 +42,19 @@ float SnapToInteger(float v)
     return std::fabs(part) < 0.0001f ? whole : v;
 }
 
+// The distance between two points in single precision, widened.
+double Math_PointDistance(float x1, float y1, float x2, float y2)
+{
+    const float dx = x2 - x1;
+    const float dy = y2 - y1;
+    return double(std::sqrt(dx * dx + dy * dy));
+}
+
 // min / max: the first value, replaced by each later one that is strictly less (more); the chosen
-// value is copied with its kind. read(i) gives value i's number (reporting it as argument i + 1).
-template <class Read>
-RValue& Extreme(RValue& result, int32_t count, RValue* const* values, bool wantMax, Read read)
+// value is copied with its kind. read(i) gives value i's number (reporting it as argument i + 1),
+// at(i) the value itself.
+template <class At, class Read>
+RValue& Extreme(RValue& result, int32_t count, At at, bool wantMax, Read read)
 {
     if (count <= 0) {
         RValue_SetReal(&result, 0.0);
@@ -59,20 +69,92 @@ RValue& Extreme(RValue& result, int32_t count, RValue* const* values, bool wantM
             bestValue = v;
         }
     }
-    RValue_Assign(&result, values[best]);
+    RValue_Assign(&result, at(best));
     return result;
 }
 
 RValue& ExtremeOfPointers(RValue& result, int32_t count, RValue** values, bool wantMax)
 {
-    return Extreme(result, count, values, wantMax, [&](int32_t i) { return KZGR(values[i], 0); });
+    return Extreme(result, count, [&](int32_t i) { return values[i]; }, wantMax, [&](int32_t i) { return KZGR(values[i], 0); });
 }
 
+// (The arguments are read in place: no array of pointers to them is made for a call.)
 RValue& ExtremeOfArgs(RValue& result, int32_t argc, RValue* args, bool wantMax)
 {
-    std::vector<RValue*> pointers(static_cast<size_t>(argc > 0 ? argc : 0));
-    for (int32_t i = 0; i < argc; ++i) pointers[size_t(i)] = &args[i];
-    return Extreme(result, argc, pointers.data(), wantMax, [&](int32_t i) { return KZGR(args, i); });
+    return Extreme(result, argc, [&](int32_t i) { return &args[i]; }, wantMax, [&](int32_t i) { return KZGR(args, i); });
+}
+
+// Whether the count arguments from args are all reals: what the quick forms below take.
+bool MathAllReals(const RValue* args, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (args[i].Kind() != VALUE_REAL) return false;
+    return true;
+}
+
+void MathQuickReal(RValue& result, double d)
+{
+    result.val = d;
+    result.flags = 0;
+    result.kind = VALUE_REAL;
+}
+
+// Quick forms (BuiltinRealForm.h) of min and max over reals: the routine's choice (the first value,
+// replaced by each later one strictly beyond it, NaNs compared as it compares them), copied as the
+// routine copies it (a real holds no reference: its bytes). No argument, or any other kind: the
+// routine (which reads other kinds as numbers, or raises).
+template <bool WantMax>
+bool Q_Extreme(RValue& result, const RValue* args, int32_t argc)
+{
+    static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
+    if (argc == 2) {
+        // (The usual call: both kinds tested in one.)
+        if (((args[0].kind | args[1].kind) & kKindMask) != VALUE_REAL) return false;
+        const RValue& chosen = (WantMax ? args[1].val > args[0].val : args[1].val < args[0].val) ? args[1] : args[0];
+        result.v64 = chosen.v64;
+        result.flags = chosen.flags;
+        result.kind = chosen.kind;
+        return true;
+    }
+    if (argc < 1 || !MathAllReals(args, argc)) return false;
+    int32_t best = 0;
+    double bestValue = args[0].val;
+    for (int32_t i = 1; i < argc; ++i) {
+        const double v = args[i].val;
+        if (WantMax ? v > bestValue : v < bestValue) {
+            best = i;
+            bestValue = v;
+        }
+    }
+    result.v64 = args[best].v64;
+    result.flags = args[best].flags;
+    result.kind = args[best].kind;
+    return true;
+}
+
+// clamp, lerp and point_distance over reals: the routines' computations (point_distance in single
+// precision, as the routine reads its arguments).
+bool Q_clamp(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc != 3 || !MathAllReals(args, 3)) return false;
+    MathQuickReal(result, Builtin_Clamp(args[0].val, args[1].val, args[2].val));
+    return true;
+}
+
+bool Q_lerp(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc != 3 || !MathAllReals(args, 3)) return false;
+    const double a = args[0].val, b = args[1].val, t = args[2].val;
+    MathQuickReal(result, a + (b - a) * t);
+    return true;
+}
+
+bool Q_point_distance(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc != 4 || !MathAllReals(args, 4)) return false;
+    MathQuickReal(result, Math_PointDistance(Real_ToFloat(args[0].val), Real_ToFloat(args[1].val), Real_ToFloat(args[2].val),
+                                         Real_ToFloat(args[3].val)));
+    return true;
 }
 
 // A one-argument built-in and its numeric form (the same result for a real argument, with no other
@@ -84,13 +166,21 @@ RValue& ExtremeOfArgs(RValue& result, int32_t argc, RValue* args, bool wantMax)
         BuiltinArgs<1> in(argc, args);                                                                                  \
         MathSetReal(result, fn##_Real(KZGR(in.args, 0)));                                                                   \
     }
+// A two-argument built-in and its quick form for two reals (the same computation).
 #define MATH_2(fn, expr)                                                                                                \
+    static double fn##_Reals(double a, double b) { return (expr); }                                                     \
     void fn(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)                                        \
     {                                                                                                                   \
         BuiltinArgs<2> in(argc, args);                                                                                  \
         const double a = KZGR(in.args, 0);                                                                              \
         const double b = KZGR(in.args, 1);                                                                              \
-        MathSetReal(result, (expr));                                                                                        \
+        MathSetReal(result, fn##_Reals(a, b));                                                                          \
+    }                                                                                                                   \
+    static bool fn##_Quick(RValue& result, const RValue* args, int32_t argc)                                           \
+    {                                                                                                                   \
+        if (argc != 2 || !MathAllReals(args, 2)) return false;                                                              \
+        MathQuickReal(result, fn##_Reals(args[0].val, args[1].val));                                                        \
+        return true;                                                                                                    \
     }
 
 } // namespace
@@ -173,11 +263,23 @@ MATH_2(F_logn, std::log(b) / std::log(a))
 MATH_2(F_arctan2, std::atan2(a, b))
 MATH_2(F_darctan2, std::atan2(a, b) * 180.0 / kPi)
 
+static void Math_RegisterGeometryQuickForms(); // (below, with the geometry routines)
+
 void Math_RegisterRealForms()
 {
 #define MATH_REAL_FORM(fn, expr) Code_Function_SetRealForm(fn, fn##_Real);
     MATH_ONE_ARG(MATH_REAL_FORM)
 #undef MATH_REAL_FORM
+    Code_Function_SetQuickForm(F_power, F_power_Quick);
+    Code_Function_SetQuickForm(F_logn, F_logn_Quick);
+    Code_Function_SetQuickForm(F_arctan2, F_arctan2_Quick);
+    Code_Function_SetQuickForm(F_darctan2, F_darctan2_Quick);
+    Code_Function_SetQuickForm(F_min, Q_Extreme<false>);
+    Code_Function_SetQuickForm(F_max, Q_Extreme<true>);
+    Code_Function_SetQuickForm(F_clamp, Q_clamp);
+    Code_Function_SetQuickForm(F_lerp, Q_lerp);
+    Code_Function_SetQuickForm(F_point_distance, Q_point_distance);
+    Math_RegisterGeometryQuickForms();
 }
 
 #undef MATH_ONE_ARG
@@ -290,9 +392,7 @@ void F_lerp(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 void F_point_distance(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<4> in(argc, args);
-    const float dx = KZGF(in.args, 2) - KZGF(in.args, 0);
-    const float dy = KZGF(in.args, 3) - KZGF(in.args, 1);
-    MathSetReal(result, double(std::sqrt(dx * dx + dy * dy)));
+    MathSetReal(result, Math_PointDistance(KZGF(in.args, 0), KZGF(in.args, 1), KZGF(in.args, 2), KZGF(in.args, 3)));
 }
 
 void F_point_distance_3d(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -321,6 +421,40 @@ void F_lengthdir_y(RValue& result, CInstance*, CInstance*, int32_t argc, RValue*
 {
     BuiltinArgs<2> in(argc, args);
     MathSetReal(result, double(Builtin_LengthdirY(KZGF(in.args, 0), KZGF(in.args, 1))));
+}
+
+namespace {
+
+// point_direction and lengthdir_x/y over reals: the routines' single-precision computations.
+bool Q_point_direction(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc != 4 || !MathAllReals(args, 4)) return false;
+    MathQuickReal(result, double(Builtin_PointDirection(Real_ToFloat(args[0].val), Real_ToFloat(args[1].val),
+                                                        Real_ToFloat(args[2].val), Real_ToFloat(args[3].val))));
+    return true;
+}
+
+bool Q_lengthdir_x(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc != 2 || !MathAllReals(args, 2)) return false;
+    MathQuickReal(result, double(Builtin_LengthdirX(Real_ToFloat(args[0].val), Real_ToFloat(args[1].val))));
+    return true;
+}
+
+bool Q_lengthdir_y(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc != 2 || !MathAllReals(args, 2)) return false;
+    MathQuickReal(result, double(Builtin_LengthdirY(Real_ToFloat(args[0].val), Real_ToFloat(args[1].val))));
+    return true;
+}
+
+} // namespace
+
+static void Math_RegisterGeometryQuickForms()
+{
+    Code_Function_SetQuickForm(F_point_direction, Q_point_direction);
+    Code_Function_SetQuickForm(F_lengthdir_x, Q_lengthdir_x);
+    Code_Function_SetQuickForm(F_lengthdir_y, Q_lengthdir_y);
 }
 
 void F_dot_product(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)

@@ -2,7 +2,6 @@
 #include "runner/function/Function_Random.h"
 
 #include <cmath>
-#include <vector>
 
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
@@ -54,15 +53,21 @@ double Builtin_IRandomRange(int64_t a, int64_t b)
     return double(int64_t(uint64_t(low) + Random_Below(span)));
 }
 
+// The position choose takes among count > 0 values.
+static int32_t ChoosePosition(int32_t count)
+{
+    int32_t i = int32_t(std::floor(float(Random_Int(count))));
+    if (i >= count) i = count - 1;
+    return i;
+}
+
 RValue& Builtin_Choose(RValue& result, int32_t count, RValue** values)
 {
     if (count <= 0) {
         RValue_SetReal(&result, 0.0);
         return result;
     }
-    int32_t i = int32_t(std::floor(float(Random_Int(count))));
-    if (i >= count) i = count - 1;
-    RValue_Assign(&result, values[i]);
+    RValue_Assign(&result, values[ChoosePosition(count)]);
     return result;
 }
 
@@ -96,9 +101,12 @@ void F_irandom_range(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
 
 void F_choose(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
-    std::vector<RValue*> pointers(static_cast<size_t>(argc > 0 ? argc : 0));
-    for (int32_t i = 0; i < argc; ++i) pointers[size_t(i)] = &args[i];
-    Builtin_Choose(result, argc, pointers.data());
+    // (The chosen argument is read in place: no array of pointers to them is made for a call.)
+    if (argc <= 0) {
+        RValue_SetReal(&result, 0.0);
+        return;
+    }
+    RValue_Assign(&result, &args[ChoosePosition(argc)]);
 }
 
 void F_random_set_seed(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "runner/value/ArgGetters.h"
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/Code_Function.h"
 #include "runner/value/Error.h"
@@ -182,23 +184,51 @@ bool RValue_IsCallable(const RValue* value)
         const RValue& v = in.args[0];                                                                                   \
         SetBool(result, (test));                                                                                        \
     }
+// The tests that read the value's kind alone (and a struct's own kind) also have a quick form
+// (BuiltinRealForm.h) for the usual call, one argument: the same test, nothing around the call.
+#define KIND_TEST_QUICK(fn, test)                                                                                       \
+    KIND_TEST(fn, test)                                                                                                 \
+    static bool fn##_Quick(RValue& result, const RValue* args, int32_t argc)                                           \
+    {                                                                                                                   \
+        if (argc != 1) return false;                                                                                    \
+        const RValue& v = args[0];                                                                                      \
+        SetBool(result, (test));                                                                                        \
+        return true;                                                                                                    \
+    }
 
-KIND_TEST(F_is_real, v.kind == VALUE_REAL)
-KIND_TEST(F_is_string, v.kind == VALUE_STRING)
-KIND_TEST(F_is_array, v.kind == VALUE_ARRAY)
-KIND_TEST(F_is_ptr, v.kind == VALUE_PTR)
-KIND_TEST(F_is_undefined, v.kind == VALUE_UNDEFINED)
-KIND_TEST(F_is_int32, v.kind == VALUE_INT32)
-KIND_TEST(F_is_int64, v.kind == VALUE_INT64)
-KIND_TEST(F_is_bool, v.kind == VALUE_BOOL)
-KIND_TEST(F_is_handle, v.Kind() == VALUE_REF)
-KIND_TEST(F_is_numeric, v.Kind() == VALUE_REAL || v.Kind() == VALUE_INT32 || v.Kind() == VALUE_INT64 ||
-                            v.Kind() == VALUE_BOOL || v.Kind() == VALUE_REF)
-KIND_TEST(F_is_struct, v.kind == VALUE_OBJECT && v.obj && v.obj->objectKind != OBJECT_KIND_INSTANCE)
+KIND_TEST_QUICK(F_is_real, v.kind == VALUE_REAL)
+KIND_TEST_QUICK(F_is_string, v.kind == VALUE_STRING)
+KIND_TEST_QUICK(F_is_array, v.kind == VALUE_ARRAY)
+KIND_TEST_QUICK(F_is_ptr, v.kind == VALUE_PTR)
+KIND_TEST_QUICK(F_is_undefined, v.kind == VALUE_UNDEFINED)
+KIND_TEST_QUICK(F_is_int32, v.kind == VALUE_INT32)
+KIND_TEST_QUICK(F_is_int64, v.kind == VALUE_INT64)
+KIND_TEST_QUICK(F_is_bool, v.kind == VALUE_BOOL)
+KIND_TEST_QUICK(F_is_handle, v.Kind() == VALUE_REF)
+KIND_TEST_QUICK(F_is_numeric, v.Kind() == VALUE_REAL || v.Kind() == VALUE_INT32 || v.Kind() == VALUE_INT64 ||
+                                  v.Kind() == VALUE_BOOL || v.Kind() == VALUE_REF)
+KIND_TEST_QUICK(F_is_struct, v.kind == VALUE_OBJECT && v.obj && v.obj->objectKind != OBJECT_KIND_INSTANCE)
 KIND_TEST(F_is_method, v.kind == VALUE_OBJECT && JS_IsCallable(&v))
 KIND_TEST(F_is_callable, RValue_IsCallable(&v))
 
+#undef KIND_TEST_QUICK
 #undef KIND_TEST
+
+void Types_RegisterQuickForms()
+{
+    for (auto [routine, form] : {std::pair<BuiltinRoutine, BuiltinQuickForm>{F_is_real, F_is_real_Quick},
+                                 {F_is_string, F_is_string_Quick},
+                                 {F_is_array, F_is_array_Quick},
+                                 {F_is_ptr, F_is_ptr_Quick},
+                                 {F_is_undefined, F_is_undefined_Quick},
+                                 {F_is_int32, F_is_int32_Quick},
+                                 {F_is_int64, F_is_int64_Quick},
+                                 {F_is_bool, F_is_bool_Quick},
+                                 {F_is_handle, F_is_handle_Quick},
+                                 {F_is_numeric, F_is_numeric_Quick},
+                                 {F_is_struct, F_is_struct_Quick}})
+        Code_Function_SetQuickForm(routine, form);
+}
 
 void F_is_nan(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {

@@ -20,6 +20,10 @@ void Handle_SetSlotCount(int64_t tag, int32_t (*count)());
 // script.
 bool RValue_IsCallable(const RValue* value);
 
+// Gives the type tests that read a value's kind alone their quick forms (the math module's
+// registration calls it).
+void Types_RegisterQuickForms();
+
 KZ_BUILTIN(F_is_real);
 KZ_BUILTIN(F_is_string);
 KZ_BUILTIN(F_is_array);

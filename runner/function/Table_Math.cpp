@@ -221,4 +221,5 @@ void Math_RegisterBuiltins()
     Math_RegisterRealForms();
     String_RegisterQuickForms();
     Array_RegisterQuickForms();
+    Types_RegisterQuickForms();
 }

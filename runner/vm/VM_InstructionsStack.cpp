@@ -971,22 +971,61 @@ uint8_t* VM_QuickBuiltinStep(BuiltinQuickForm quick, uint8_t* sp, int32_t n)
     return PlaceResultOutOfLine(sp, n, result.v());
 }
 
-// Calls built-in `index` with the n values at sp; the result replaces the arguments.
-uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer)
+namespace {
+// A built-in that raises an error after setting its result (an empty text, say) leaves a value
+// nobody will take: it is freed on the way out of the throw.
+struct BuiltinResultOnThrow {
+    RValue* value;
+    bool returned = false;
+    ~BuiltinResultOnThrow()
+    {
+        if (!returned) RValue_Free(value);
+    }
+};
+} // namespace
+
+// The routine's call with all that may surround it: a profiler region, and arguments on a stack
+// position that is not 8-aligned lent from aligned room. (Out of line: the usual call needs
+// neither, nor the room.)
+__attribute__((noinline)) static uint8_t* CallRoutineAligningArgs(const BuiltinFunction* f, int32_t index, int32_t n, uint8_t* sp,
+                                                                   VMExec* run, bool writeContainer)
 {
-    if (index < 0 || index >= g_BuiltinFunctionCount) {
-        VM_Fatal(run, "DoCall :: Execution Engine type error");
-        return sp;
+    VMVal result;
+    result.v()->v64 = 0;
+    result.v()->flags = 0;
+    result.v()->kind = VALUE_UNDEFINED;
+    {
+        WriteContainerPush wc(writeContainer);
+        CurrentBuiltinScope cb(f);
+        ScriptTraceScope tp(f->name, -1);
+        ProfilerScope region(kProfilerKindBuiltin, uint32_t(index));
+        RValue* args = reinterpret_cast<RValue*>(sp);
+        // Raw bytes, so the stack slots stay their only owner (no constructor or destructor runs on
+        // the copies, on the way out of a throw neither).
+        alignas(16) unsigned char local[8 * sizeof(RValue)];
+        bool copied = false;
+        if ((reinterpret_cast<uintptr_t>(sp) & 7) && n <= 8) {
+            memcpy(local, sp, size_t(16) * n);
+            args = reinterpret_cast<RValue*>(local);
+            copied = true;
+        }
+        g_VMBuiltinStackTop = sp + 16 * n;
+        BuiltinResultOnThrow pending{result.v()};
+        f->routine(*result.v(), reinterpret_cast<CInstance*>(run->self), reinterpret_cast<CInstance*>(run->other), n, args);
+        pending.returned = true;
+        if (copied) memcpy(sp, local, size_t(16) * n);
     }
-    if (run->frame - sp < 16 * n) {
-        VM_Fatal(run, "DoCall :: argument count exceeds the stack");
-        return sp;
-    }
-    const BuiltinFunction* f = &g_BuiltinFunctions[index];
-    if (BuiltinQuickForm quick = f->quick)
-        if (uint8_t* done = VM_QuickBuiltinStep(quick, sp, n)) return done;
-    if (f->routine == F_NewObject)
-        if (uint8_t* done = VM_NewStructStep(sp, n, run)) return done;
+    g_pCurrentExec = run;
+    return VM_PlaceResultInline(sp, n, result.v());
+}
+
+// The routine's call once the index and the room are checked: the result replaces the arguments.
+__attribute__((always_inline)) static inline uint8_t* CallRoutine(const BuiltinFunction* f, int32_t index, int32_t n, uint8_t* sp,
+                                                                  VMExec* run, bool writeContainer)
+{
+    // While profiling, every built-in call is a region of its own; arguments off the 8-byte grid are
+    // lent from aligned room.
+    if ((reinterpret_cast<uintptr_t>(sp) & 7) || g_ProfilerActive) return CallRoutineAligningArgs(f, index, n, sp, run, writeContainer);
     VMVal result;
     result.v()->v64 = 0;
     result.v()->flags = 0;
@@ -997,35 +1036,55 @@ uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool
         // come off on every path out, the exceptional one included.
         CurrentBuiltinScope cb(f);
         ScriptTraceScope tp(f->name, -1);
-        ProfilerScope region(kProfilerKindBuiltin, uint32_t(index));
-        RValue* args = reinterpret_cast<RValue*>(sp);
-        // Arguments on a stack position that is not 8-aligned are lent to the built-in from
-        // aligned room: raw bytes, so the stack slots stay their only owner (no constructor or
-        // destructor runs on the copies, on the way out of a throw neither).
-        alignas(16) unsigned char local[8 * sizeof(RValue)];
-        bool copied = false;
-        if ((reinterpret_cast<uintptr_t>(sp) & 7) && n <= 8) {
-            memcpy(local, sp, size_t(16) * n);
-            args = reinterpret_cast<RValue*>(local);
-            copied = true;
-        }
         g_VMBuiltinStackTop = sp + 16 * n;
-        // A built-in that raises an error after setting its result (an empty text, say) leaves a
-        // value nobody will take: it is freed on the way out of the throw.
-        struct ResultOnThrow {
-            RValue* value;
-            bool returned = false;
-            ~ResultOnThrow()
-            {
-                if (!returned) RValue_Free(value);
-            }
-        } pending{result.v()};
-        f->routine(*result.v(), reinterpret_cast<CInstance*>(run->self), reinterpret_cast<CInstance*>(run->other), n, args);
+        BuiltinResultOnThrow pending{result.v()};
+        f->routine(*result.v(), reinterpret_cast<CInstance*>(run->self), reinterpret_cast<CInstance*>(run->other), n,
+                   reinterpret_cast<RValue*>(sp));
         pending.returned = true;
-        if (copied) memcpy(sp, local, size_t(16) * n);
     }
     g_pCurrentExec = run;
-    return VM_PlaceResultInline(sp, n, result.v());
+    // The arguments are left behind, the result taking the uppermost slot. Most calls pass reals
+    // (kind 0), told apart by one OR per slot; only then are the slots looked at one by one.
+    static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
+    uint32_t anyKind = 0;
+    for (int32_t i = 0; i < n; ++i) anyKind |= VM_Get<uint32_t>(sp + 16 * i + 12);
+    if (__builtin_expect((anyKind & kKindMask) != VALUE_REAL, 0))
+        for (int32_t i = 0; i < n; ++i) VM_LeaveArgumentSlot(sp + 16 * i);
+    uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
+    VM_Move16(slot, result.v());
+    return slot;
+}
+
+// Whether built-in `index` can be called with the n values at sp (raised when not).
+__attribute__((always_inline)) static inline bool BuiltinCallFits(int32_t index, int32_t n, uint8_t* sp, VMExec* run)
+{
+    if (index < 0 || index >= g_BuiltinFunctionCount) {
+        VM_Fatal(run, "DoCall :: Execution Engine type error");
+        return false;
+    }
+    if (run->frame - sp < 16 * n) {
+        VM_Fatal(run, "DoCall :: argument count exceeds the stack");
+        return false;
+    }
+    return true;
+}
+
+// Calls built-in `index` with the n values at sp; the result replaces the arguments.
+uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer)
+{
+    if (!BuiltinCallFits(index, n, sp, run)) return sp;
+    const BuiltinFunction* f = &g_BuiltinFunctions[index];
+    if (BuiltinQuickForm quick = f->quick)
+        if (uint8_t* done = VM_QuickBuiltinStep(quick, sp, n)) return done;
+    if (f->routine == F_NewObject)
+        if (uint8_t* done = VM_NewStructStep(sp, n, run)) return done;
+    return CallRoutine(f, index, n, sp, run, writeContainer);
+}
+
+uint8_t* VM_CallBuiltinRoutine(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer)
+{
+    if (!BuiltinCallFits(index, n, sp, run)) return sp;
+    return CallRoutine(&g_BuiltinFunctions[index], index, n, sp, run, writeContainer);
 }
 
 VM_HANDLER(DoCallBuiltinFast)

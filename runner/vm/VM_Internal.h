@@ -407,6 +407,10 @@ uint8_t* VM_NewStructStep(uint8_t* sp, int32_t n, VMExec* run);
 uint8_t* VM_QuickBuiltinStep(BuiltinQuickForm quick, uint8_t* sp, int32_t n);
 // Calls built-in i with the n arguments at sp; returns the new stack pointer.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);
+// VM_CallBuiltin for a call step that has offered the call to the built-in's quick form and the
+// struct-literal step itself (the fast loop's): the routine runs, nothing is offered again (a
+// declined form would decline again).
+uint8_t* VM_CallBuiltinRoutine(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);
 // Puts a call's result into the uppermost argument slot (pushing it when there are no arguments),
 // releasing the arguments first.
 uint8_t* VM_PlaceResult(uint8_t* sp, int32_t n, const RValue* result);

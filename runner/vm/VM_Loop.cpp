@@ -2277,7 +2277,8 @@ L_CALL_BUILTIN: {
     }
     VM_REDECODE();
     VM_SYNC();
-    sp = VM_CallBuiltin(VM_Get<int32_t>(operand), int32_t(word & 0xFFFF), sp, run, true);
+    // (The quick form and the struct literal were offered above.)
+    sp = VM_CallBuiltinRoutine(VM_Get<int32_t>(operand), int32_t(word & 0xFFFF), sp, run, true);
     VM_RELOAD_AFTER_BUILTIN();
     VM_NEXT();
 }

@@ -125,6 +125,132 @@ TEST_F(MathValuesTest, NumericFormsMatchTheBuiltins)
     EXPECT_EQ(g_BuiltinRealForms[abs], nullptr);
 }
 
+// The quick forms of the several-argument built-ins give, bit for bit, what the routines give
+// (kind and flags too) for reals: ties, NaNs, signed zeros, infinities, single-precision
+// distances. Any other kind or count is left to the routine.
+TEST_F(MathValuesTest, QuickFormsMatchTheRoutinesForReals)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0, -0.0, 2.5, -7.75, 1e300, std::nan(""), inf, -inf, 16777217.0, 0.1};
+    struct Form {
+        const char* name;
+        int32_t argc; // 0: any count from 1 to 4
+    };
+    const Form forms[] = {{"min", 0}, {"max", 0}, {"power", 2}, {"logn", 2}, {"arctan2", 2}, {"darctan2", 2},
+                          {"clamp", 3}, {"lerp", 3}, {"point_distance", 4}, {"point_direction", 4}, {"lengthdir_x", 2},
+                          {"lengthdir_y", 2}};
+    auto bits = [](const RValue& v) {
+        uint64_t b;
+        std::memcpy(&b, &v.val, sizeof b);
+        return b;
+    };
+    for (const Form& f : forms) {
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(f.name, &index)) << f.name;
+        BuiltinQuickForm quick = g_BuiltinFunctions[index].quick;
+        ASSERT_NE(quick, nullptr) << f.name;
+        const size_t n = sizeof values / sizeof values[0];
+        for (int32_t argc = f.argc ? f.argc : 1; argc <= (f.argc ? f.argc : 4); ++argc) {
+            // Every argument position sees every value, the others walking the table at other rates.
+            for (size_t k = 0; k < n * n; ++k) {
+                std::vector<RValue> args;
+                for (int32_t i = 0; i < argc; ++i) args.push_back(Real(values[(k / (i ? i * 3 : 1) + size_t(i) * (k % n)) % n]));
+                args[0].flags = uint32_t(k & 3); // the chosen value's flags go with it
+                RValue fast;
+                ASSERT_TRUE(quick(fast, args.data(), argc)) << f.name;
+                RValue slow = CallBuiltin(f.name, args);
+                ASSERT_EQ(fast.Kind(), slow.Kind()) << f.name;
+                EXPECT_EQ(fast.flags, slow.flags) << f.name;
+                EXPECT_TRUE(bits(fast) == bits(slow) || (std::isnan(fast.val) && std::isnan(slow.val)))
+                    << f.name << "/" << argc << " case " << k << ": " << fast.val << " vs " << slow.val;
+            }
+        }
+        // Other kinds and counts: declined, nothing set.
+        const int32_t c = f.argc ? f.argc : 2;
+        auto reals = [](int32_t k) { return std::vector<RValue>(size_t(k), Real(1.5)); };
+        std::vector<std::vector<RValue>> declined = {{}, reals(c), reals(c), reals(c)};
+        declined[1][0] = Int32(3);
+        declined[2][size_t(c - 1)] = Str("4");
+        declined[3][size_t(c - 1)] = RValue();
+        if (f.argc) {
+            declined.push_back(reals(c + 1));
+            declined.push_back(reals(c - 1));
+        }
+        for (std::vector<RValue>& args : declined) {
+            RValue fast;
+            fast.kind = VALUE_UNDEFINED;
+            EXPECT_FALSE(quick(fast, args.data(), int32_t(args.size()))) << f.name << " with " << args.size();
+            EXPECT_EQ(fast.Kind(), uint32_t(VALUE_UNDEFINED)) << f.name;
+        }
+    }
+}
+
+// The type tests' quick forms answer as their routines for a value of each kind; other counts are
+// left to the routine.
+TEST_F(MathValuesTest, TypeTestQuickFormsMatchTheRoutines)
+{
+    auto raw = [](uint32_t kind, uint64_t bits) {
+        RValue v;
+        v.v64 = int64_t(bits);
+        v.flags = 0;
+        v.kind = kind;
+        return v;
+    };
+    std::vector<RValue> values = {Real(1.5), Int32(3), Str("s"), RValue(), ArrayOf({Real(1)}), raw(VALUE_INT64, 1ull << 40),
+                                  raw(VALUE_BOOL, 0), raw(VALUE_REF, 7), raw(VALUE_PTR, 0), raw(VALUE_OBJECT, 0)};
+    RValue aStruct;
+    VM_NewStruct(&aStruct);
+    values.push_back(aStruct);
+    for (const char* name : {"is_real", "is_string", "is_array", "is_ptr", "is_undefined", "is_int32", "is_int64", "is_bool",
+                             "is_handle", "is_numeric", "is_struct"}) {
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(name, &index)) << name;
+        BuiltinQuickForm quick = g_BuiltinFunctions[index].quick;
+        ASSERT_NE(quick, nullptr) << name;
+        int yes = 0;
+        for (const RValue& v : values) {
+            RValue fast;
+            ASSERT_TRUE(quick(fast, &v, 1)) << name;
+            RValue slow = CallBuiltin(name, {v});
+            EXPECT_EQ(fast.Kind(), slow.Kind()) << name << " of kind " << v.Kind();
+            EXPECT_EQ(fast.v64, slow.v64) << name << " of kind " << v.Kind();
+            yes += slow.v64 != 0;
+        }
+        EXPECT_GE(yes, 1) << name; // each test holds for one value at least
+        RValue none;
+        EXPECT_FALSE(quick(none, values.data(), 0)) << name;
+        EXPECT_FALSE(quick(none, values.data(), 2)) << name;
+        EXPECT_EQ(none.Kind(), uint32_t(VALUE_UNDEFINED)) << name;
+    }
+}
+
+// choose reads its arguments in place and draws as the direct form does: the same seed gives the
+// same picks, each a copy of one argument with its kind; every argument is picked in a long run;
+// no argument gives the real 0.
+TEST_F(MathValuesTest, ChooseDrawsAsTheDirectForm)
+{
+    RValue a = Int32(5), b = Str("x"), c = Real(2.5);
+    RValue* values[] = {&a, &b, &c};
+    Random_SetSeed(7);
+    std::vector<RValue> direct(60);
+    for (RValue& d : direct) Builtin_Choose(d, 3, values);
+    Random_SetSeed(7);
+    bool seen[3] = {};
+    for (const RValue& d : direct) {
+        RValue r = CallBuiltin("choose", {a, b, c});
+        ASSERT_EQ(r.Kind(), d.Kind());
+        const int which = r.Kind() == VALUE_INT32 ? 0 : r.Kind() == VALUE_STRING ? 1 : 2;
+        seen[which] = true;
+        if (which == 0) EXPECT_EQ(r.v32, 5);
+        if (which == 1) EXPECT_STREQ(RValue_StringOrEmpty(&r), "x");
+        if (which == 2) EXPECT_EQ(r.val, 2.5);
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+    RValue none = CallBuiltin("choose", {});
+    EXPECT_EQ(none.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(none.val, 0.0);
+}
+
 // irandom and irandom_range at the 64-bit limits: the spans are formed in unsigned arithmetic, so
 // the results stay inside the bounds (and the sanitizer build sees no overflow).
 TEST_F(MathValuesTest, RandomSpansAtTheLimits)
