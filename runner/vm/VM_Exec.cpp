@@ -759,7 +759,7 @@ bool VMBuffer::Prepare()
         memcpy(&w, b->code + o, 4);
         VMConstBranch c;
         VMExprStep e;
-        if (constBranchCount < int32_t(kVMNoAux) && ConstBranchAt(b->code, b->size, o, &c, true)) ++constBranchCount;
+        if (constBranchCount < kVMMaxConstBranches && ConstBranchAt(b->code, b->size, o, &c, true)) ++constBranchCount;
         if (exprCount < int32_t(kVMNoAux) && ExprStepAt(b->code, b->size, o, &e, o == after)) {
             ++exprCount;
             after = e.storeAt + 8;
@@ -838,7 +838,8 @@ bool VMBuffer::Prepare()
     b->handlers = handlers;
     b->offsetMap = map;
     b->fastOps = fast;
-    // The words naming a local (their aux entry a slot number: the id arrays hold it as a byte offset).
+    // The words naming a local (1: their aux entry a slot number) or a constant compare's record
+    // (2: its number from the end): the id arrays hold either as a distance in bytes.
     std::vector<uint8_t> localWord(size_t(words) + 1, 0);
     int32_t n = 0;
     for (int32_t o = 0; o < b->size; ++n) {
@@ -860,8 +861,10 @@ bool VMBuffer::Prepare()
     for (int32_t o = 0, k = 0; o < b->size && k < constBranchCount;) {
         uint32_t w;
         memcpy(&w, b->code + o, 4);
-        if (aux[o >> 2] == kVMNoAux && ConstBranchAt(b->code, b->size, o, &b->constBranches[k], true))
+        if (aux[o >> 2] == kVMNoAux && ConstBranchAt(b->code, b->size, o, &b->constBranches[k], true)) {
             aux[o >> 2] = uint16_t(constBranchCount - k++);
+            localWord[size_t(o >> 2)] = 2;
+        }
         o += VM_InstrLength(w);
     }
     // The switch tables, numbered at their first test's dup word (a dup names no local, site or
@@ -1165,7 +1168,9 @@ bool VMBuffer::Prepare()
     for (int32_t w = 0; w <= words; ++w) {
         dispatch[size_t(w) * 4] = fast[w];
         dispatchPlain[size_t(w) * 4] = plain[w];
-        const uint16_t entry = localWord[size_t(w)] ? uint16_t(aux[w] * sizeof(RValue)) : aux[w];
+        const uint16_t entry = localWord[size_t(w)] == 1   ? uint16_t(aux[w] * sizeof(RValue))
+                               : localWord[size_t(w)] == 2 ? uint16_t(aux[w] * sizeof(VMConstBranch))
+                                                           : aux[w];
         memcpy(dispatch + size_t(w) * 4 + 2, &entry, 2);
         memcpy(dispatchPlain + size_t(w) * 4 + 2, &entry, 2);
     }
