@@ -1173,6 +1173,13 @@ bool VMBuffer::Prepare()
                                                            : aux[w];
         memcpy(dispatch + size_t(w) * 4 + 2, &entry, 2);
         memcpy(dispatchPlain + size_t(w) * 4 + 2, &entry, 2);
+        if (localWord[size_t(w)] == 2) {
+            // A decoded constant's byte after its id: the distance to its branch word (after the set).
+            uint32_t t;
+            const uint8_t toBranch = uint8_t(ConstPushLength(b->code, b->size, w * 4, &t) + 4);
+            dispatch[size_t(w) * 4 + 1] = toBranch;
+            dispatchPlain[size_t(w) * 4 + 1] = toBranch;
+        }
     }
     if (branchBytes) {
         memcpy(dispatch - branchBytes, b->constBranches, branchBytes);

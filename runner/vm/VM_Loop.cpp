@@ -1127,19 +1127,6 @@ __attribute__((always_inline)) inline double ConstantAt(const uint8_t* code, int
     return VM_Get<double>(code + pc + 4);
 }
 
-// The offset after the numeric constant pushed at pc (as ConstantAt gives it), through jumps the
-// processor predicts rather than a select that waits for the code word.
-__attribute__((always_inline)) inline intptr_t ConstantEnd(const uint8_t* code, intptr_t pc)
-{
-    uint32_t cw;
-    memcpy(&cw, code + pc, 4);
-    if (__builtin_expect((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15, 1)) return pc + 4;
-    __asm__(""); // keeps the three lengths apart (no conditional move)
-    if (((cw >> 16) & 15) == 2) return pc + 8;
-    __asm__("");
-    return pc + 12;
-}
-
 // x op= k for the pushi.e k; add/sub/mul.i.v pair at `at`, in place on a real (the stored value is
 // the fresh real the arithmetic makes, flags clear).
 inline void IncrementInPlace(RValue* s, const uint8_t* at)
@@ -1324,8 +1311,9 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // VMConstBranch), decided for the real x (the compare's left operand): pop bytes leave the stack
 // and the branch becomes the instruction in progress. NaN decides nothing: the code after the
 // macro runs.
-// The offsets go on from the code words as before (the constant's length decided by predicted
-// jumps): taken from the record, each step's next offset would wait for two loads in a row.
+// The branch word's offset comes from the id array (VM_ConstBranchDistance): one load from the
+// line the dispatch reads, with no test of the constant's length (taken from the record, each
+// step's next offset would wait for two loads in a row).
 // (Joined records, kVMConstBranchJoined, are K_CMP_JOIN's alone.)
 #define VM_CONST_BRANCH(at, x, pop)                                                                                  \
     do {                                                                                                             \
@@ -1333,7 +1321,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         const uint32_t cstate = DifferenceState((x), cb.k, epsilon);                                                 \
         if (__builtin_expect(cstate != kNaNState, 1)) {                                                              \
             sp += (pop);                                                                                             \
-            start = ConstantEnd(code, (at)) + 4;                                                                     \
+            start = (at) + VM_ConstBranchDistance(lv.ids, (at));                                                      \
             pc = start + 4;                                                                                          \
             if ((cb.takeMask >> cstate) & 1) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));                 \
             VM_NEXT_KEEP();                                                                                          \
@@ -2748,7 +2736,7 @@ L_DUP_K_CMP_BR: {
             double cd = x - cb.k;
             if (__builtin_expect(std::isnan(cd), 0)) goto L_DUP_V;
             uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);
-            start = ConstantEnd(code, pc + 4) + 4;
+            start = pc + 4 + VM_ConstBranchDistance(lv.ids, pc + 4);
             pc = start + 4;
             if ((cb.takeMask >> cstate) & 1) {
                 VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
@@ -2979,7 +2967,7 @@ L_K_CMP_JOIN: {
         if (__builtin_expect(cstate != kNaNState, 1)) {
             sp += 16;
             joinRes = int32_t((cb.takeMask >> cstate) & 1);
-            pc = ConstantEnd(code, pc) + 4;
+            pc += VM_ConstBranchDistance(lv.ids, pc);
             goto compare_join;
         }
     }
