@@ -299,6 +299,10 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     b->fastOps[at >> 2] = fast;
 }
 
+// A decoded compare's mask (VMConstBranch::takeMask) that takes the same branch below and above the
+// tolerance: an eq or ne, whose state is only whether the difference is within it.
+static bool EqualityMask(uint32_t takeMask) { return ((takeMask >> 1) & 1) == ((takeMask >> 2) & 1); }
+
 // The length of the numeric constant push at `at` (pushi.e or push.e k, push.i n, push.d d; 0:
 // none) and its item type (int32 or double).
 static int32_t ConstPushLength(const uint8_t* code, int32_t size, int32_t at, uint32_t* type)
@@ -1012,7 +1016,7 @@ bool VMBuffer::Prepare()
             else if (idAt(o + 8) == VMOP_DUP_V && (wordAt(o + 12) >> 24) == 0x84 && int16_t(wordAt(o + 12) & 0xFFFF) == -9 &&
                      idAt(o + 16) == VMOP_PUSH_STK)
                 f = VMOP_LOC_DUP_MEMBER;
-            else if (branchRecord(o + 8)) f = VMOP_LOCK_CMP_BR;
+            else if (branchRecord(o + 8)) f = EqualityMask(VM_ConstBranchOf(aux, o + 8).takeMask) ? VMOP_LOCK_EQ_BR : VMOP_LOCK_CMP_BR;
             else if (isPushLoc(o + 8) && typed(o + 16, 0x15, 5) && isBranch(o + 20)) f = VMOP_LOCL_CMP_BR;
             else if (idAt(o + 8) == VMOP_PUSH_S && typed(o + 16, 0x15, 6) && ((wordAt(o + 16) >> 8) & 15) - 3 < 2 &&
                      isBranch(o + 20))
@@ -1110,7 +1114,8 @@ bool VMBuffer::Prepare()
         bool chained = after < b->size && fast[after >> 2] == VMOP_EXPR_POPLOC;
         e.next = chained ? aux[(after + 4) >> 2] : kVMNoAux;
         int32_t test = chained ? -1 : LoopTestAt(b->code, b->size, after);
-        bool tail = test >= 0 && fast[test >> 2] == VMOP_LOCK_CMP_BR && aux[test >> 2] != kVMNoAux;
+        bool tail = test >= 0 && (fast[test >> 2] == VMOP_LOCK_CMP_BR || fast[test >> 2] == VMOP_LOCK_EQ_BR) &&
+                    aux[test >> 2] != kVMNoAux;
         e.tailBranch = tail ? uint16_t(constBranchCount - aux[(test + 8) >> 2]) : kVMNoAux;
         e.tailSlot = tail ? aux[test >> 2] : kVMNoAux;
         e.tailJump = tail && test != after ? test : -1;

@@ -1212,7 +1212,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
-        &&L_LOC_MOD_K, &&L_LOC_REM_K,
+        &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1727,6 +1727,7 @@ next: __attribute__((unused));
     case VMOP_K_CMP_JOIN: goto L_K_CMP_JOIN;
     case VMOP_LOC_MOD_K: goto L_LOC_MOD_K;
     case VMOP_LOC_REM_K: goto L_LOC_REM_K;
+    case VMOP_LOCK_EQ_BR: goto L_LOCK_EQ_BR;
     default: goto L_GENERIC;
     }
 
@@ -2866,6 +2867,23 @@ L_LOCK_CMP_BR: {
     // step. Otherwise (or on NaN) the instructions run one by one.
     VM_STEP(8);
     if (const RValue* x = RealLocal(lv, run, code, start)) VM_CONST_BRANCH(pc, x->val, 0);
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_LOCK_EQ_BR: {
+    // LOCK_CMP_BR for eq and ne, whose branch is the same below and above the tolerance (bits 1
+    // and 2 of the mask agree): the state needs only whether |x - k| exceeds the tolerance, one
+    // compare. NaN runs the instructions one by one, as there.
+    VM_STEP(8);
+    if (const RValue* x = RealLocal(lv, run, code, start)) {
+        const VMConstBranch& cb = VM_ConstBranchAt(lv.ids, pc);
+        const double cd = x->val - cb.k;
+        if (__builtin_expect(!std::isnan(cd), 1)) {
+            start = pc + VM_ConstBranchDistance(lv.ids, pc);
+            pc = start + 4;
+            if ((cb.takeMask >> uint32_t(std::fabs(cd) > epsilon.e)) & 1) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+            VM_NEXT_KEEP();
+        }
+    }
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 // Two reads of 8 bytes each from start, x and y real, compared by the set.v.v after them deciding
