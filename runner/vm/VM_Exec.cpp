@@ -1178,6 +1178,12 @@ bool VMBuffer::Prepare()
                                                            : aux[w];
         memcpy(dispatch + size_t(w) * 4 + 2, &entry, 2);
         memcpy(dispatchPlain + size_t(w) * 4 + 2, &entry, 2);
+        if (fast[w] == VMOP_LOCS_CMP_BR || fast[w] == VMOP_DUP_S_CMP_BR) {
+            // (the set and the branch after the 8-byte pushloc or the 4-byte dup, and the push.s)
+            const int32_t setAt = w * 4 + (fast[w] == VMOP_LOCS_CMP_BR ? 16 : 12);
+            const uint32_t ws = wordAt(setAt), wb = wordAt(setAt + 4);
+            dispatch[size_t(w) * 4 + 1] = uint8_t((((ws >> 8) & 15) == 3) == ((wb >> 24) == 0xB7));
+        }
         if (localWord[size_t(w)] == 2) {
             // A decoded constant's byte after its id: the distance to its branch word (after the set).
             uint32_t t;

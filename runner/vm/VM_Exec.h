@@ -294,6 +294,10 @@ inline const VMConstBranch& VM_ConstBranchAt(const uint8_t* ids, intptr_t at)
 // word, held in an id array by byte offset in the byte after the constant's id: a step finds the
 // branch with one load from the array it dispatches on, with no test of the constant's length.
 inline uint32_t VM_ConstBranchDistance(const uint8_t* ids, intptr_t at) { return ids[at + 1]; }
+// A string compare-and-branch step's first word at byte `at` (pushloc.v x or dup.v 0; push.s k;
+// set.s.v eq/ne; bt/bf): the byte after its id in the fused id array is 1 when the branch is taken
+// on equal strings, 0 when on different ones (the comparison and the branch decoded once).
+inline bool VM_TakenOnEqualStrings(const uint8_t* ids, intptr_t at) { return ids[at + 1] != 0; }
 // The most constant compares a buffer decodes (the others run as instructions): the id arrays hold
 // a record's distance in bytes in 16 bits, below kVMNoAux.
 constexpr int32_t kVMMaxConstBranches = int32_t(kVMNoAux - 1) / int32_t(sizeof(VMConstBranch));

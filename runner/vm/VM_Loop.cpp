@@ -2757,12 +2757,11 @@ L_DUP_S_CMP_BR: {
         do {
             int32_t idx = VM_Get<int32_t>(code + pc + 8);
             if (idx < 0 || idx >= g_VMStringCount || !g_VMStrings || !g_VMStrings[idx]) goto L_DUP_V;
-            uint32_t ws = VM_Get<uint32_t>(code + pc + 12), wb = VM_Get<uint32_t>(code + pc + 16);
-            bool res = StringsEqual(x, VM_StringConstantMade(idx)) == (((ws >> 8) & 15) == 3);
+            const bool take = StringsEqual(x, VM_StringConstantMade(idx)) == VM_TakenOnEqualStrings(lv.ids, pc);
             start = pc + 16;
             pc = start + 4;
-            if (((wb >> 24) == 0xB7) == res) {
-                VM_TAKE_BRANCH(start, wb);
+            if (take) {
+                VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
                 VM_NEXT_KEEP();
             }
         } while (lv.ids[pc] == VMOP_DUP_S_CMP_BR);
@@ -2998,15 +2997,11 @@ L_LOCS_CMP_BR: {
     const RValue* x = LocalBox(lv, run, code, start);
     const SharedString* k;
     if (x && (x->kind & kKindMask) == VALUE_STRING && (k = VM_StringConstantIfMade(VM_Get<uint32_t>(code + start + 12)))) {
-        uint32_t ws, wb;
-        memcpy(&ws, code + start + 16, 4);
-        memcpy(&wb, code + start + 20, 4);
-        bool eq = StringsEqual(x->str, k);
-        bool res = eq == (((ws >> 8) & 15) == 3);
+        const bool take = StringsEqual(x->str, k) == VM_TakenOnEqualStrings(lv.ids, start);
         int32_t bstart = start + 20;
         start = bstart;
         pc = bstart + 4;
-        if (((wb >> 24) == 0xB7) == res) VM_TAKE_BRANCH(bstart, wb);
+        if (take) VM_TAKE_BRANCH(bstart, VM_Get<uint32_t>(code + bstart));
         VM_NEXT_KEEP();
     }
     VM_FALL_BACK(L_PUSHLOC_BODY);
