@@ -1184,13 +1184,6 @@ bool VMBuffer::Prepare()
             const uint32_t ws = wordAt(setAt), wb = wordAt(setAt + 4);
             dispatch[size_t(w) * 4 + 1] = uint8_t((((ws >> 8) & 15) == 3) == ((wb >> 24) == 0xB7));
         }
-        if (localWord[size_t(w)] == 2) {
-            // A decoded constant's byte after its id: the distance to its branch word (after the set).
-            uint32_t t;
-            const uint8_t toBranch = uint8_t(ConstPushLength(b->code, b->size, w * 4, &t) + 4);
-            dispatch[size_t(w) * 4 + 1] = toBranch;
-            dispatchPlain[size_t(w) * 4 + 1] = toBranch;
-        }
     }
     if (branchBytes) {
         memcpy(dispatch - branchBytes, b->constBranches, branchBytes);

@@ -173,8 +173,7 @@ struct VMBuffer {
     uint8_t* fastOps = nullptr;    // one dispatch id per code word plus one (see VM_Loop.cpp)
     uint8_t* fastOpsPlain = nullptr; // the same without fused steps (inside the fastOps block)
     // The same two id arrays by byte offset (inside the fastOps block): the id of the word at byte
-    // o is at [o] (a decoded constant compare's branch distance at [o + 1], see
-    // VM_ConstBranchDistance), that word's aux entry at [o + 2] (VM_AuxAt; a local's slot there as its byte
+    // o is at [o], that word's aux entry at [o + 2] (VM_AuxAt; a local's slot there as its byte
     // offset in the slot array, which a local access adds with no scaling), and the constant
     // compares' records lie right below each (VM_ConstBranchAt; a constant's entry there the
     // distance in bytes from the array down to its record, again with no scaling). The loop reads these with its
@@ -290,10 +289,6 @@ inline const VMConstBranch& VM_ConstBranchAt(const uint8_t* ids, intptr_t at)
 {
     return *reinterpret_cast<const VMConstBranch*>(ids - intptr_t(VM_AuxAt(ids, at)));
 }
-// The distance in bytes from a decoded constant compare's constant at byte `at` to its bt/bf (or b)
-// word, held in an id array by byte offset in the byte after the constant's id: a step finds the
-// branch with one load from the array it dispatches on, with no test of the constant's length.
-inline uint32_t VM_ConstBranchDistance(const uint8_t* ids, intptr_t at) { return ids[at + 1]; }
 // A string compare-and-branch step's first word at byte `at` (pushloc.v x or dup.v 0; push.s k;
 // set.s.v eq/ne; bt/bf): the byte after its id in the fused id array is 1 when the branch is taken
 // on equal strings, 0 when on different ones (the comparison and the branch decoded once).

@@ -1127,6 +1127,19 @@ __attribute__((always_inline)) inline double ConstantAt(const uint8_t* code, int
     return VM_Get<double>(code + pc + 4);
 }
 
+// The offset after the numeric constant pushed at pc (as ConstantAt gives it), through jumps the
+// processor predicts rather than a select that waits for the code word.
+__attribute__((always_inline)) inline intptr_t ConstantEnd(const uint8_t* code, intptr_t pc)
+{
+    uint32_t cw;
+    memcpy(&cw, code + pc, 4);
+    if (__builtin_expect((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15, 1)) return pc + 4;
+    __asm__(""); // keeps the three lengths apart (no conditional move)
+    if (((cw >> 16) & 15) == 2) return pc + 8;
+    __asm__("");
+    return pc + 12;
+}
+
 // x op= k for the pushi.e k; add/sub/mul.i.v pair at `at`, in place on a real (the stored value is
 // the fresh real the arithmetic makes, flags clear).
 inline void IncrementInPlace(RValue* s, const uint8_t* at)
@@ -1311,9 +1324,9 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // VMConstBranch), decided for the real x (the compare's left operand): pop bytes leave the stack
 // and the branch becomes the instruction in progress. NaN decides nothing: the code after the
 // macro runs.
-// The branch word's offset comes from the id array (VM_ConstBranchDistance): one load from the
-// line the dispatch reads, with no test of the constant's length (taken from the record, each
-// step's next offset would wait for two loads in a row).
+// The offsets go on from the code words as before (the constant's length decided by predicted
+// jumps): a length loaded from the record or the id array puts a load on the way to every next
+// offset, which costs more time than the tests it saves.
 // (Joined records, kVMConstBranchJoined, are K_CMP_JOIN's alone.)
 #define VM_CONST_BRANCH(at, x, pop)                                                                                  \
     do {                                                                                                             \
@@ -1321,7 +1334,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         const uint32_t cstate = DifferenceState((x), cb.k, epsilon);                                                 \
         if (__builtin_expect(cstate != kNaNState, 1)) {                                                              \
             sp += (pop);                                                                                             \
-            start = (at) + VM_ConstBranchDistance(lv.ids, (at));                                                      \
+            start = ConstantEnd(code, (at)) + 4;                                                                     \
             pc = start + 4;                                                                                          \
             if ((cb.takeMask >> cstate) & 1) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));                 \
             VM_NEXT_KEEP();                                                                                          \
@@ -2737,7 +2750,7 @@ L_DUP_K_CMP_BR: {
             double cd = x - cb.k;
             if (__builtin_expect(std::isnan(cd), 0)) goto L_DUP_V;
             uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);
-            start = pc + 4 + VM_ConstBranchDistance(lv.ids, pc + 4);
+            start = ConstantEnd(code, pc + 4) + 4;
             pc = start + 4;
             if ((cb.takeMask >> cstate) & 1) {
                 VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
@@ -2877,7 +2890,7 @@ L_LOCK_EQ_BR: {
         const VMConstBranch& cb = VM_ConstBranchAt(lv.ids, pc);
         const double cd = x->val - cb.k;
         if (__builtin_expect(!std::isnan(cd), 1)) {
-            start = pc + VM_ConstBranchDistance(lv.ids, pc);
+            start = ConstantEnd(code, pc) + 4;
             pc = start + 4;
             if ((cb.takeMask >> uint32_t(std::fabs(cd) > epsilon.e)) & 1) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
             VM_NEXT_KEEP();
@@ -2984,7 +2997,7 @@ L_K_CMP_JOIN: {
         if (__builtin_expect(cstate != kNaNState, 1)) {
             sp += 16;
             joinRes = int32_t((cb.takeMask >> cstate) & 1);
-            pc += VM_ConstBranchDistance(lv.ids, pc);
+            pc = ConstantEnd(code, pc) + 4;
             goto compare_join;
         }
     }
