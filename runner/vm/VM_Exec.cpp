@@ -299,6 +299,10 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     b->fastOps[at >> 2] = fast;
 }
 
+// A decoded compare's mask (VMConstBranch::takeMask) that takes the same branch below and above the
+// tolerance: an eq or ne, whose state is only whether the difference is within it.
+static bool EqualityMask(uint32_t takeMask) { return ((takeMask >> 1) & 1) == ((takeMask >> 2) & 1); }
+
 // The length of the numeric constant push at `at` (pushi.e or push.e k, push.i n, push.d d; 0:
 // none) and its item type (int32 or double).
 static int32_t ConstPushLength(const uint8_t* code, int32_t size, int32_t at, uint32_t* type)
@@ -759,7 +763,7 @@ bool VMBuffer::Prepare()
         memcpy(&w, b->code + o, 4);
         VMConstBranch c;
         VMExprStep e;
-        if (constBranchCount < int32_t(kVMNoAux) && ConstBranchAt(b->code, b->size, o, &c, true)) ++constBranchCount;
+        if (constBranchCount < kVMMaxConstBranches && ConstBranchAt(b->code, b->size, o, &c, true)) ++constBranchCount;
         if (exprCount < int32_t(kVMNoAux) && ExprStepAt(b->code, b->size, o, &e, o == after)) {
             ++exprCount;
             after = e.storeAt + 8;
@@ -838,7 +842,8 @@ bool VMBuffer::Prepare()
     b->handlers = handlers;
     b->offsetMap = map;
     b->fastOps = fast;
-    // The words naming a local (their aux entry a slot number: the id arrays hold it as a byte offset).
+    // The words naming a local (1: their aux entry a slot number) or a constant compare's record
+    // (2: its number from the end): the id arrays hold either as a distance in bytes.
     std::vector<uint8_t> localWord(size_t(words) + 1, 0);
     int32_t n = 0;
     for (int32_t o = 0; o < b->size; ++n) {
@@ -860,8 +865,10 @@ bool VMBuffer::Prepare()
     for (int32_t o = 0, k = 0; o < b->size && k < constBranchCount;) {
         uint32_t w;
         memcpy(&w, b->code + o, 4);
-        if (aux[o >> 2] == kVMNoAux && ConstBranchAt(b->code, b->size, o, &b->constBranches[k], true))
+        if (aux[o >> 2] == kVMNoAux && ConstBranchAt(b->code, b->size, o, &b->constBranches[k], true)) {
             aux[o >> 2] = uint16_t(constBranchCount - k++);
+            localWord[size_t(o >> 2)] = 2;
+        }
         o += VM_InstrLength(w);
     }
     // The switch tables, numbered at their first test's dup word (a dup names no local, site or
@@ -1009,7 +1016,7 @@ bool VMBuffer::Prepare()
             else if (idAt(o + 8) == VMOP_DUP_V && (wordAt(o + 12) >> 24) == 0x84 && int16_t(wordAt(o + 12) & 0xFFFF) == -9 &&
                      idAt(o + 16) == VMOP_PUSH_STK)
                 f = VMOP_LOC_DUP_MEMBER;
-            else if (branchRecord(o + 8)) f = VMOP_LOCK_CMP_BR;
+            else if (branchRecord(o + 8)) f = EqualityMask(VM_ConstBranchOf(aux, o + 8).takeMask) ? VMOP_LOCK_EQ_BR : VMOP_LOCK_CMP_BR;
             else if (isPushLoc(o + 8) && typed(o + 16, 0x15, 5) && isBranch(o + 20)) f = VMOP_LOCL_CMP_BR;
             else if (idAt(o + 8) == VMOP_PUSH_S && typed(o + 16, 0x15, 6) && ((wordAt(o + 16) >> 8) & 15) - 3 < 2 &&
                      isBranch(o + 20))
@@ -1107,7 +1114,8 @@ bool VMBuffer::Prepare()
         bool chained = after < b->size && fast[after >> 2] == VMOP_EXPR_POPLOC;
         e.next = chained ? aux[(after + 4) >> 2] : kVMNoAux;
         int32_t test = chained ? -1 : LoopTestAt(b->code, b->size, after);
-        bool tail = test >= 0 && fast[test >> 2] == VMOP_LOCK_CMP_BR && aux[test >> 2] != kVMNoAux;
+        bool tail = test >= 0 && (fast[test >> 2] == VMOP_LOCK_CMP_BR || fast[test >> 2] == VMOP_LOCK_EQ_BR) &&
+                    aux[test >> 2] != kVMNoAux;
         e.tailBranch = tail ? uint16_t(constBranchCount - aux[(test + 8) >> 2]) : kVMNoAux;
         e.tailSlot = tail ? aux[test >> 2] : kVMNoAux;
         e.tailJump = tail && test != after ? test : -1;
@@ -1165,9 +1173,17 @@ bool VMBuffer::Prepare()
     for (int32_t w = 0; w <= words; ++w) {
         dispatch[size_t(w) * 4] = fast[w];
         dispatchPlain[size_t(w) * 4] = plain[w];
-        const uint16_t entry = localWord[size_t(w)] ? uint16_t(aux[w] * sizeof(RValue)) : aux[w];
+        const uint16_t entry = localWord[size_t(w)] == 1   ? uint16_t(aux[w] * sizeof(RValue))
+                               : localWord[size_t(w)] == 2 ? uint16_t(aux[w] * sizeof(VMConstBranch))
+                                                           : aux[w];
         memcpy(dispatch + size_t(w) * 4 + 2, &entry, 2);
         memcpy(dispatchPlain + size_t(w) * 4 + 2, &entry, 2);
+        if (fast[w] == VMOP_LOCS_CMP_BR || fast[w] == VMOP_DUP_S_CMP_BR) {
+            // (the set and the branch after the 8-byte pushloc or the 4-byte dup, and the push.s)
+            const int32_t setAt = w * 4 + (fast[w] == VMOP_LOCS_CMP_BR ? 16 : 12);
+            const uint32_t ws = wordAt(setAt), wb = wordAt(setAt + 4);
+            dispatch[size_t(w) * 4 + 1] = uint8_t((((ws >> 8) & 15) == 3) == ((wb >> 24) == 0xB7));
+        }
     }
     if (branchBytes) {
         memcpy(dispatch - branchBytes, b->constBranches, branchBytes);

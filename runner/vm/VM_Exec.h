@@ -175,7 +175,8 @@ struct VMBuffer {
     // The same two id arrays by byte offset (inside the fastOps block): the id of the word at byte
     // o is at [o], that word's aux entry at [o + 2] (VM_AuxAt; a local's slot there as its byte
     // offset in the slot array, which a local access adds with no scaling), and the constant
-    // compares' records lie right below each (VM_ConstBranchAt). The loop reads these with its
+    // compares' records lie right below each (VM_ConstBranchAt; a constant's entry there the
+    // distance in bytes from the array down to its record, again with no scaling). The loop reads these with its
     // byte offsets as they are (no shift on every dispatch), and reaches a local's slot or a record
     // through the array it dispatches on, with no other array held.
     uint8_t* dispatch = nullptr;
@@ -281,11 +282,20 @@ inline uint16_t VM_AuxAt(const uint8_t* ids, intptr_t at)
     memcpy(&k, ids + at + 2, 2);
     return k;
 }
-// VM_ConstBranchOf through an id array by byte offset: each has the records right below it as well.
+// VM_ConstBranchOf through an id array by byte offset: each has the records right below it as well,
+// the constant's entry there the record's distance below the array in bytes (one subtract, no
+// multiply by the record's size on every compare).
 inline const VMConstBranch& VM_ConstBranchAt(const uint8_t* ids, intptr_t at)
 {
-    return reinterpret_cast<const VMConstBranch*>(ids)[-intptr_t(VM_AuxAt(ids, at))];
+    return *reinterpret_cast<const VMConstBranch*>(ids - intptr_t(VM_AuxAt(ids, at)));
 }
+// A string compare-and-branch step's first word at byte `at` (pushloc.v x or dup.v 0; push.s k;
+// set.s.v eq/ne; bt/bf): the byte after its id in the fused id array is 1 when the branch is taken
+// on equal strings, 0 when on different ones (the comparison and the branch decoded once).
+inline bool VM_TakenOnEqualStrings(const uint8_t* ids, intptr_t at) { return ids[at + 1] != 0; }
+// The most constant compares a buffer decodes (the others run as instructions): the id arrays hold
+// a record's distance in bytes in 16 bits, below kVMNoAux.
+constexpr int32_t kVMMaxConstBranches = int32_t(kVMNoAux - 1) / int32_t(sizeof(VMConstBranch));
 // The most locals a buffer lays out as dense slots (more are reached by id): the id arrays hold a
 // local's slot as its byte offset in 16 bits, below kVMNoAux.
 constexpr int32_t kVMMaxDenseLocals = 0xFFF;

@@ -1225,7 +1225,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
-        &&L_LOC_MOD_K, &&L_LOC_REM_K,
+        &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1325,7 +1325,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // and the branch becomes the instruction in progress. NaN decides nothing: the code after the
 // macro runs.
 // The offsets go on from the code words as before (the constant's length decided by predicted
-// jumps): taken from the record, each step's next offset would wait for two loads in a row.
+// jumps): a length loaded from the record or the id array puts a load on the way to every next
+// offset, which costs more time than the tests it saves.
 // (Joined records, kVMConstBranchJoined, are K_CMP_JOIN's alone.)
 #define VM_CONST_BRANCH(at, x, pop)                                                                                  \
     do {                                                                                                             \
@@ -1739,6 +1740,7 @@ next: __attribute__((unused));
     case VMOP_K_CMP_JOIN: goto L_K_CMP_JOIN;
     case VMOP_LOC_MOD_K: goto L_LOC_MOD_K;
     case VMOP_LOC_REM_K: goto L_LOC_REM_K;
+    case VMOP_LOCK_EQ_BR: goto L_LOCK_EQ_BR;
     default: goto L_GENERIC;
     }
 
@@ -2769,12 +2771,11 @@ L_DUP_S_CMP_BR: {
         do {
             int32_t idx = VM_Get<int32_t>(code + pc + 8);
             if (idx < 0 || idx >= g_VMStringCount || !g_VMStrings || !g_VMStrings[idx]) goto L_DUP_V;
-            uint32_t ws = VM_Get<uint32_t>(code + pc + 12), wb = VM_Get<uint32_t>(code + pc + 16);
-            bool res = StringsEqual(x, VM_StringConstantMade(idx)) == (((ws >> 8) & 15) == 3);
+            const bool take = StringsEqual(x, VM_StringConstantMade(idx)) == VM_TakenOnEqualStrings(lv.ids, pc);
             start = pc + 16;
             pc = start + 4;
-            if (((wb >> 24) == 0xB7) == res) {
-                VM_TAKE_BRANCH(start, wb);
+            if (take) {
+                VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
                 VM_NEXT_KEEP();
             }
         } while (lv.ids[pc] == VMOP_DUP_S_CMP_BR);
@@ -2879,6 +2880,23 @@ L_LOCK_CMP_BR: {
     // step. Otherwise (or on NaN) the instructions run one by one.
     VM_STEP(8);
     if (const RValue* x = RealLocal(lv, run, code, start)) VM_CONST_BRANCH(pc, x->val, 0);
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_LOCK_EQ_BR: {
+    // LOCK_CMP_BR for eq and ne, whose branch is the same below and above the tolerance (bits 1
+    // and 2 of the mask agree): the state needs only whether |x - k| exceeds the tolerance, one
+    // compare. NaN runs the instructions one by one, as there.
+    VM_STEP(8);
+    if (const RValue* x = RealLocal(lv, run, code, start)) {
+        const VMConstBranch& cb = VM_ConstBranchAt(lv.ids, pc);
+        const double cd = x->val - cb.k;
+        if (__builtin_expect(!std::isnan(cd), 1)) {
+            start = ConstantEnd(code, pc) + 4;
+            pc = start + 4;
+            if ((cb.takeMask >> uint32_t(std::fabs(cd) > epsilon.e)) & 1) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+            VM_NEXT_KEEP();
+        }
+    }
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 // Two reads of 8 bytes each from start, x and y real, compared by the set.v.v after them deciding
@@ -2993,15 +3011,11 @@ L_LOCS_CMP_BR: {
     const RValue* x = LocalBox(lv, run, code, start);
     const SharedString* k;
     if (x && (x->kind & kKindMask) == VALUE_STRING && (k = VM_StringConstantIfMade(VM_Get<uint32_t>(code + start + 12)))) {
-        uint32_t ws, wb;
-        memcpy(&ws, code + start + 16, 4);
-        memcpy(&wb, code + start + 20, 4);
-        bool eq = StringsEqual(x->str, k);
-        bool res = eq == (((ws >> 8) & 15) == 3);
+        const bool take = StringsEqual(x->str, k) == VM_TakenOnEqualStrings(lv.ids, start);
         int32_t bstart = start + 20;
         start = bstart;
         pc = bstart + 4;
-        if (((wb >> 24) == 0xB7) == res) VM_TAKE_BRANCH(bstart, wb);
+        if (take) VM_TAKE_BRANCH(bstart, VM_Get<uint32_t>(code + bstart));
         VM_NEXT_KEEP();
     }
     VM_FALL_BACK(L_PUSHLOC_BODY);

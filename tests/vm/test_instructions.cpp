@@ -551,6 +551,41 @@ TEST_F(VMInstr, ModAndRemOfALocalByAWholeConstant)
     }
 }
 
+// A code record with more constant compares than the id arrays can place records for (each
+// record's distance is held in 16 bits): those past the limit run as instructions, and every
+// compare, fused or not, decides its branch as the handlers do.
+TEST_F(VMInstr, ConstantComparesPastTheRecordLimit)
+{
+    const int32_t tests = kVMMaxConstBranches + 40;
+    // n = sum of i over the tests i whose constant i % 50 equals x (x = 7), then over those whose
+    // constant (a push.i) is below x.
+    std::string text = "push.d 7\npop.v.d local.x\npushi.e 0\npop.v.i local.n\n";
+    double want = 0;
+    for (int32_t i = 0; i < tests; ++i) {
+        const bool eq = i % 2 == 0;
+        const int32_t k = eq ? i % 50 : i % 13;
+        text += "pushloc.v x\n" + std::string(eq ? "pushi.e " : "push.i ") + std::to_string(k) + "\nset.i.v " +
+                (eq ? "eq" : "lt") + "\nbf s" + std::to_string(i) + "\npushloc.v n\npush.i " + std::to_string(i) +
+                "\nadd.i.v\npop.v.v local.n\ns" + std::to_string(i) + ":\n";
+        if (eq ? k == 7 : 7 < k) want += i;
+    }
+    text += "pushloc.v n\nret.v";
+    RValue r = SameInEveryLoopMode("many", text);
+    EXPECT_EQ(r.Kind(), VALUE_REAL);
+    EXPECT_EQ(r.val, want);
+    RValue_Free(&r);
+    // The first compares have their records (one fused step each); the last is past the limit.
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VMScript& s = Script("many", text);
+    r = Run(s);
+    RValue_Free(&r);
+    // (32 bytes before the first test; an eq test is 48 bytes, a lt test with its push.i 52.)
+    const int32_t first = 32, last = first + (tests - 1) / 2 * 100 + ((tests - 1) % 2) * 48;
+    EXPECT_EQ(s.buffer->fastOps[first >> 2], VMOP_LOCK_EQ_BR);
+    EXPECT_EQ(s.buffer->fastOps[(first + 48) >> 2], VMOP_LOCK_CMP_BR);
+    EXPECT_NE(s.buffer->fastOps[last >> 2], VMOP_LOCK_CMP_BR) << last;
+}
+
 // Runs that plain code makes of locals and constants (fused when fusion is on): compares deciding
 // branches against constants of every type and against locals, arithmetic pushed as one value,
 // constants stored into locals; a local that is not a real (a string, NaN) runs them one by one.
@@ -1176,6 +1211,35 @@ TEST_F(VMInstr, ConstantCompareBranchesAtTheTolerance)
                         EXPECT_EQ(outcome(code, VMTest_Real(x)), hand) << VMTest_LoopModeName(mode);
                     }
                 }
+            }
+        }
+    }
+    // eq and ne over a local have their own step (one compare of |x - k| with the tolerance), for
+    // every constant form; the other kinds keep the general one.
+    for (int kd = 0; kd < 6; ++kd) {
+        for (const char* konst : {"pushi.e 2\nset.i.v ", "push.i 2\nset.i.v ", "push.d 2\nset.d.v "}) {
+            for (bool bt : {true, false}) {
+                const std::string code = std::string("push.v arguments.argument0\npop.v.v local.x\npushloc.v x\n") + konst +
+                                         kinds[kd] + (bt ? "\nbt yes\n" : "\nbf yes\n") +
+                                         "pushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v";
+                for (double x : xs) {
+                    SCOPED_TRACE(code + " with " + std::to_string(x));
+                    const double d = x - k;
+                    const bool lt = d < -e, gt = d > e, eq = !lt && !gt;
+                    const bool holds = kd == 0 ? lt : kd == 1 ? !gt : kd == 2 ? eq : kd == 3 ? !eq : kd == 4 ? !lt : gt;
+                    VMTest_SetLoopMode(VMLoopMode::Debug);
+                    const std::string hand = std::isnan(d) ? outcome(code, VMTest_Real(x)) : (holds == bt) ? "1" : "0";
+                    for (VMLoopMode mode : kVMLoopModes) {
+                        VMTest_SetLoopMode(mode);
+                        EXPECT_EQ(outcome(code, VMTest_Real(x)), hand) << VMTest_LoopModeName(mode);
+                    }
+                }
+                VMTest_SetLoopMode(VMLoopMode::Goto);
+                VMScript& s = Script("kcmp", code.c_str());
+                RValue r = Run(s, nullptr, {VMTest_Real(2)});
+                RValue_Free(&r);
+                // (the pushloc after push.v and pop.v.v: 16 bytes)
+                EXPECT_EQ(s.buffer->fastOps[16 >> 2], kd == 2 || kd == 3 ? VMOP_LOCK_EQ_BR : VMOP_LOCK_CMP_BR) << code;
             }
         }
     }
