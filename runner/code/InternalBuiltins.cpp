@@ -346,22 +346,41 @@ inline bool HoldsCollectedReference(const RValue& value)
     return o;
 }
 
-// A literal whose name list was seen before: made with its members by the slots and layout kept
-// for it. Null (nothing done) for any other. (Both ways end in a call of their own, which leaves
-// this one's frame behind.)
-KZObjectBase* NewKnownLiteral(RValue& result, const RValue* args, int32_t argc)
+// The kept names of a literal whose name list was seen before, or null. valueKinds gathers its
+// values' kinds (a bit per kind; kLargeKindBit for a kind past 31).
+constexpr uint32_t kLargeKindBit = 1u << 31;
+static_assert(VALUE_REF < 31, "every named kind's bit lies below kLargeKindBit");
+[[gnu::always_inline]] inline LiteralNames* FindKnownLiteral(const RValue* args, int32_t argc, uint32_t& valueKinds)
 {
     if (argc <= 0 || (argc & 1) != 0 || argc > 2 * kLiteralBatch) return nullptr;
     const int32_t count = argc / 2;
     LiteralNames& known = LiteralNamesFor(args, count);
     if (known.layout.count != count || known.epoch != g_VariableNamesEpoch) return nullptr;
-    bool references = false;
+    uint32_t kinds = 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (NameRecord(args[2 * i]) != known.records[i]) return nullptr;
-        references |= HoldsCollectedReference(args[2 * i + 1]);
+        // (A kept record is never null: its pointer, compared first, settles most lists.)
+        const RValue& name = args[2 * i];
+        if (name.str != known.records[i] || name.Kind() != VALUE_STRING) return nullptr;
+        const uint32_t k = args[2 * i + 1].Kind();
+        kinds |= k < 32 ? 1u << k : kLargeKindBit;
     }
-    if (references) return NewKnownLiteralWithReferences(result, known.layout, args, count);
-    return JS_NewObjectLiteral(&result, known.layout, args, count, 7);
+    valueKinds = kinds;
+    return &known;
+}
+
+// Whether any of the kinds gathered by FindKnownLiteral is an array or a struct.
+inline bool HoldsCollectedReference(uint32_t kinds) { return (kinds & ((1u << VALUE_ARRAY) | (1u << VALUE_OBJECT))) != 0; }
+
+// A literal whose name list was seen before: made with its members by the slots and layout kept
+// for it. Null (nothing done) for any other. (Both ways end in a call of their own, which leaves
+// this one's frame behind.)
+KZObjectBase* NewKnownLiteral(RValue& result, const RValue* args, int32_t argc)
+{
+    uint32_t kinds;
+    LiteralNames* known = FindKnownLiteral(args, argc, kinds);
+    if (!known) return nullptr;
+    if (HoldsCollectedReference(kinds)) return NewKnownLiteralWithReferences(result, known->layout, args, argc / 2);
+    return JS_NewObjectLiteral(&result, known->layout, args, argc / 2, 7);
 }
 
 void F_NewProperty(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -433,9 +452,22 @@ void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* a
     if (references) GC_PopWriteContainers(1);
 }
 
-KZObjectBase* InternalBuiltins_NewKnownLiteral(RValue* result, const RValue* args, int32_t argc)
+RValue* InternalBuiltins_NewKnownLiteral(RValue* args, int32_t argc, RValue* result)
 {
-    return NewKnownLiteral(*result, args, argc);
+    uint32_t kinds;
+    LiteralNames* known = FindKnownLiteral(args, argc, kinds);
+    if (!known) return nullptr;
+    const int32_t count = argc / 2;
+    // Values that hold nothing (numbers, booleans, undefined ...) were copied into the members and
+    // need nothing more: the struct takes the last value's place at once.
+    constexpr uint32_t kReleased = kReleaseMask | kLargeKindBit;
+    if (!(kinds & kReleased)) {
+        JS_NewObjectLiteral(&args[argc - 1], known->layout, args, count, 7);
+        return &args[argc - 1];
+    }
+    if (HoldsCollectedReference(kinds)) NewKnownLiteralWithReferences(*result, known->layout, args, count);
+    else JS_NewObjectLiteral(result, known->layout, args, count, 7);
+    return result;
 }
 
 void InternalBuiltins_SetRunningCodeQuery(CCode* (*query)()) { g_runningCode = query; }
