@@ -295,8 +295,9 @@ constexpr int32_t kLiteralBatch = 8;
 // them and where those members lie in a struct's map. A literal names its members with string
 // constants, whose records are pinned (never freed, their text never changing), so a literal made
 // again is known by its name records alone, without looking at any text. Kept per first record and
-// member count, for the name registry of the time.
-struct LiteralNames {
+// member count, for the name registry of the time. (A power-of-two size: an entry is found by a
+// shift.)
+struct alignas(256) LiteralNames {
     uint32_t epoch = 0;
     const SharedString* records[kLiteralBatch] = {};
     LiteralLayout layout; // count: the member count; slots: their slots
@@ -306,9 +307,11 @@ LiteralNames g_literalNames[16];
 
 inline const SharedString* NameRecord(const RValue& name) { return name.Kind() == VALUE_STRING ? name.str : nullptr; }
 
+// By the first value's bits, whatever its kind: a name constant's record address (any other value
+// finds an entry whose records it does not match, and none is kept for it).
 LiteralNames& LiteralNamesFor(const RValue* args, int32_t count)
 {
-    return g_literalNames[((reinterpret_cast<uintptr_t>(NameRecord(args[0])) >> 4) + uint32_t(count)) & 15];
+    return g_literalNames[((args[0].v64 >> 4) + uint32_t(count)) & 15];
 }
 
 // Keeps a name list whose records are all pinned (its layout is learnt the next time).
@@ -354,6 +357,7 @@ static_assert(VALUE_REF < 31, "every named kind's bit lies below kLargeKindBit")
 {
     if (argc <= 0 || (argc & 1) != 0 || argc > 2 * kLiteralBatch) return nullptr;
     const int32_t count = argc / 2;
+    if (count <= 0) __builtin_unreachable(); // (argc is 2 or more)
     LiteralNames& known = LiteralNamesFor(args, count);
     if (known.layout.count != count || known.epoch != g_VariableNamesEpoch) return nullptr;
     uint32_t kinds = 0;
