@@ -295,8 +295,9 @@ constexpr int32_t kLiteralBatch = 8;
 // them and where those members lie in a struct's map. A literal names its members with string
 // constants, whose records are pinned (never freed, their text never changing), so a literal made
 // again is known by its name records alone, without looking at any text. Kept per first record and
-// member count, for the name registry of the time.
-struct LiteralNames {
+// member count, for the name registry of the time. (A power-of-two size: an entry is found by a
+// shift.)
+struct alignas(256) LiteralNames {
     uint32_t epoch = 0;
     const SharedString* records[kLiteralBatch] = {};
     LiteralLayout layout; // count: the member count; slots: their slots
@@ -306,9 +307,11 @@ LiteralNames g_literalNames[16];
 
 inline const SharedString* NameRecord(const RValue& name) { return name.Kind() == VALUE_STRING ? name.str : nullptr; }
 
+// By the first value's bits, whatever its kind: a name constant's record address (any other value
+// finds an entry whose records it does not match, and none is kept for it).
 LiteralNames& LiteralNamesFor(const RValue* args, int32_t count)
 {
-    return g_literalNames[((reinterpret_cast<uintptr_t>(NameRecord(args[0])) >> 4) + uint32_t(count)) & 15];
+    return g_literalNames[((args[0].v64 >> 4) + uint32_t(count)) & 15];
 }
 
 // Keeps a name list whose records are all pinned (its layout is learnt the next time).
@@ -346,22 +349,42 @@ inline bool HoldsCollectedReference(const RValue& value)
     return o;
 }
 
+// The kept names of a literal whose name list was seen before, or null. valueKinds gathers its
+// values' kinds (a bit per kind; kLargeKindBit for a kind past 31).
+constexpr uint32_t kLargeKindBit = 1u << 31;
+static_assert(VALUE_REF < 31, "every named kind's bit lies below kLargeKindBit");
+[[gnu::always_inline]] inline LiteralNames* FindKnownLiteral(const RValue* args, int32_t argc, uint32_t& valueKinds)
+{
+    if (argc <= 0 || (argc & 1) != 0 || argc > 2 * kLiteralBatch) return nullptr;
+    const int32_t count = argc / 2;
+    if (count <= 0) __builtin_unreachable(); // (argc is 2 or more)
+    LiteralNames& known = LiteralNamesFor(args, count);
+    if (known.layout.count != count || known.epoch != g_VariableNamesEpoch) return nullptr;
+    uint32_t kinds = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        // (A kept record is never null: its pointer, compared first, settles most lists.)
+        const RValue& name = args[2 * i];
+        if (name.str != known.records[i] || name.Kind() != VALUE_STRING) return nullptr;
+        const uint32_t k = args[2 * i + 1].Kind();
+        kinds |= k < 32 ? 1u << k : kLargeKindBit;
+    }
+    valueKinds = kinds;
+    return &known;
+}
+
+// Whether any of the kinds gathered by FindKnownLiteral is an array or a struct.
+inline bool HoldsCollectedReference(uint32_t kinds) { return (kinds & ((1u << VALUE_ARRAY) | (1u << VALUE_OBJECT))) != 0; }
+
 // A literal whose name list was seen before: made with its members by the slots and layout kept
 // for it. Null (nothing done) for any other. (Both ways end in a call of their own, which leaves
 // this one's frame behind.)
 KZObjectBase* NewKnownLiteral(RValue& result, const RValue* args, int32_t argc)
 {
-    if (argc <= 0 || (argc & 1) != 0 || argc > 2 * kLiteralBatch) return nullptr;
-    const int32_t count = argc / 2;
-    LiteralNames& known = LiteralNamesFor(args, count);
-    if (known.layout.count != count || known.epoch != g_VariableNamesEpoch) return nullptr;
-    bool references = false;
-    for (int32_t i = 0; i < count; ++i) {
-        if (NameRecord(args[2 * i]) != known.records[i]) return nullptr;
-        references |= HoldsCollectedReference(args[2 * i + 1]);
-    }
-    if (references) return NewKnownLiteralWithReferences(result, known.layout, args, count);
-    return JS_NewObjectLiteral(&result, known.layout, args, count, 7);
+    uint32_t kinds;
+    LiteralNames* known = FindKnownLiteral(args, argc, kinds);
+    if (!known) return nullptr;
+    if (HoldsCollectedReference(kinds)) return NewKnownLiteralWithReferences(result, known->layout, args, argc / 2);
+    return JS_NewObjectLiteral(&result, known->layout, args, argc / 2, 7);
 }
 
 void F_NewProperty(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -433,9 +456,22 @@ void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* a
     if (references) GC_PopWriteContainers(1);
 }
 
-KZObjectBase* InternalBuiltins_NewKnownLiteral(RValue* result, const RValue* args, int32_t argc)
+RValue* InternalBuiltins_NewKnownLiteral(RValue* args, int32_t argc, RValue* result)
 {
-    return NewKnownLiteral(*result, args, argc);
+    uint32_t kinds;
+    LiteralNames* known = FindKnownLiteral(args, argc, kinds);
+    if (!known) return nullptr;
+    const int32_t count = argc / 2;
+    // Values that hold nothing (numbers, booleans, undefined ...) were copied into the members and
+    // need nothing more: the struct takes the last value's place at once.
+    constexpr uint32_t kReleased = kReleaseMask | kLargeKindBit;
+    if (!(kinds & kReleased)) {
+        JS_NewObjectLiteral(&args[argc - 1], known->layout, args, count, 7);
+        return &args[argc - 1];
+    }
+    if (HoldsCollectedReference(kinds)) NewKnownLiteralWithReferences(*result, known->layout, args, count);
+    else JS_NewObjectLiteral(result, known->layout, args, count, 7);
+    return result;
 }
 
 void InternalBuiltins_SetRunningCodeQuery(CCode* (*query)()) { g_runningCode = query; }

@@ -19,9 +19,10 @@ void InternalBuiltins_SetRunningCodeQuery(CCode* (*query)());
 // @@NewObject@@: a struct literal, its arguments the members' name, value, ... pairs.
 void F_NewObject(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 // The struct of a literal whose name list was made before (the names the same string constants,
-// in the same order), made as F_NewObject makes it: stored in *result, which holds nothing, and
-// returned; its names are then pinned string records (whose release does nothing). Nothing on this
-// path can raise an error or run script code, so the interpreter takes it without the call around
-// it. Null, with nothing done, for any other argument list: the call then makes it (and reports
-// what is wrong with it).
-KZObjectBase* InternalBuiltins_NewKnownLiteral(RValue* result, const RValue* args, int32_t argc);
+// in the same order), made as F_NewObject makes it from the name, value, ... pairs in args; its
+// names are then pinned string records (whose release does nothing). Nothing on this path can
+// raise an error or run script code, so the interpreter takes it without the call around it.
+// Where the struct is: in place of the last value, args[argc - 1], when no value held anything to
+// release; else in *result (which held nothing), the values then the caller's to release. Null, with
+// nothing done, for any other argument list: the call then makes it (and reports what is wrong).
+RValue* InternalBuiltins_NewKnownLiteral(RValue* args, int32_t argc, RValue* result);

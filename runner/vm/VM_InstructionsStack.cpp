@@ -925,19 +925,28 @@ VM_HANDLER(DoDup)
 
 uint8_t* VM_PlaceResultHere(uint8_t* sp, int32_t n, RValue* result) { return VM_PlaceResult(sp, n, result); }
 
+// A struct literal's values that hold a reference or a text are left once the struct has its own
+// copies; the struct then takes the last value's place.
+[[gnu::noinline]] static uint8_t* LeaveLiteralValues(uint8_t* sp, int32_t n, const RValue* result)
+{
+    // The names are pinned constants, which a release leaves as they are: only the values go, as
+    // VM_PlaceResultInline releases them.
+    for (int32_t i = 1; i < n; i += 2) VM_LeaveArgumentSlot(sp + 16 * i);
+    uint8_t* slot = sp + 16 * (n - 1);
+    VM_Move16(slot, result);
+    return slot;
+}
+
 uint8_t* VM_NewStructStep(uint8_t* sp, int32_t n, VMExec* run)
 {
     // Arguments the built-in could not read in place go through the call, which lends them from
     // aligned room.
     if ((reinterpret_cast<uintptr_t>(sp) & 7) || run->frame - sp < 16 * n) return nullptr;
     VMVal result; // written whole by the literal
-    if (!InternalBuiltins_NewKnownLiteral(result.v(), reinterpret_cast<const RValue*>(sp), n)) return nullptr;
-    // The names are pinned constants, which a release leaves as they are: only the values go, as
-    // VM_PlaceResultInline releases them.
-    for (int32_t i = 1; i < n; i += 2) VM_LeaveArgumentSlot(sp + 16 * i);
-    uint8_t* slot = sp + 16 * (n - 1);
-    VM_Move16(slot, result.v());
-    return slot;
+    RValue* made = InternalBuiltins_NewKnownLiteral(reinterpret_cast<RValue*>(sp), n, result.v());
+    // Not made (null), or made in place of the last value (no value held anything to let go).
+    if (made != result.v()) return reinterpret_cast<uint8_t*>(made);
+    return LeaveLiteralValues(sp, n, result.v());
 }
 
 // (Out of line, so that the quick step keeps only what its one- and two-argument paths need.)

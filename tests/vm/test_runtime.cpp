@@ -717,8 +717,20 @@ TEST_F(VMRuntime, StructLiteralsInEveryLoop)
     RValue_InitString(&text, "text");
     RValue name;
     RValue_InitString(&name, "v");
-    const RValue values[] = {VMTest_Real(3), VMTest_Real(std::nan("")), text, VMTest_Object(held), RValue()};
+    RValue array;
+    ScriptArray* arrayRecord = Array_MakeValue(&array, held);
+    // Values that hold nothing (reals, an int32, a boolean, undefined) and values the arguments'
+    // release must let go (a string, a struct, an array, a value of no known kind).
+    RValue int32Value, boolValue, unknownKind;
+    int32Value.v32 = -5;
+    int32Value.kind = VALUE_INT32;
+    boolValue.v64 = 1;
+    boolValue.kind = VALUE_BOOL;
+    unknownKind.kind = 40;
+    const RValue values[] = {VMTest_Real(3), VMTest_Real(std::nan("")), text, VMTest_Object(held), RValue(), int32Value, boolValue,
+                             array, unknownKind};
     const int32_t textCount = text.str->count.load(); // this function's references
+    const int32_t arrayCount = arrayRecord->count;
     for (const Site& site : sites) {
         std::string code = ".args 2\n";
         if (site.misaligned) code += "pushi.e 7\n";
@@ -752,7 +764,7 @@ TEST_F(VMRuntime, StructLiteralsInEveryLoop)
                     ASSERT_GE(o->gcSlot, 0);
                     EXPECT_EQ(g_GC.table.objects[o->gcSlot], o);
                     EXPECT_EQ(o->generation, GC_GetAllocationGeneration());
-                    EXPECT_EQ((o->flags & kObjFlagNoRefs) != 0, value.Kind() != VALUE_OBJECT);
+                    EXPECT_EQ((o->flags & kObjFlagNoRefs) != 0, value.Kind() != VALUE_OBJECT && value.Kind() != VALUE_ARRAY);
                     EXPECT_NE(o->prototype, nullptr);
                     EXPECT_STREQ(o->className, "Object");
                     GC_FreeObject(o, true);
@@ -761,9 +773,11 @@ TEST_F(VMRuntime, StructLiteralsInEveryLoop)
         }
         // Each struct's copy of the string went with it, and the run kept none.
         EXPECT_EQ(text.str->count.load(), textCount) << site.what;
+        EXPECT_EQ(arrayRecord->count, arrayCount) << site.what;
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
     RValue_Free(&text);
     RValue_Free(&name);
+    RValue_Free(&array);
     GC_RemovePermanentRoot(held);
 }
