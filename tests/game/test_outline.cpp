@@ -567,6 +567,17 @@ protected:
 #endif
     }
     static void CompareParts();
+    // The W x H surface's bytes, read back through a buffer.
+    static std::vector<uint8_t> SurfaceBytes(double surface, int32_t w, int32_t h)
+    {
+        const double buffer = CallReal(buffer_create, {double(w) * h * 4, 0, 1});
+        Call(buffer_get_surface, {buffer, surface, 0});
+        const RValue address = Call(buffer_get_address, {buffer});
+        const auto* bytes = static_cast<const uint8_t*>(address.ptr);
+        std::vector<uint8_t> out(bytes, bytes + size_t(w) * size_t(h) * 4);
+        Call(buffer_delete, {buffer});
+        return out;
+    }
 };
 
 TEST_F(OutlinePartsOnGL, PartsLeaveTheSamePixelsAsAWholeDraw)
@@ -596,13 +607,7 @@ void OutlinePartsOnGL::CompareParts()
         *parts = draw();
         Call(reset_target);
         if (camera >= 0) Call(camera_destroy, {camera});
-        const double buffer = CallReal(buffer_create, {W * H * 4, 0, 1});
-        Call(buffer_get_surface, {buffer, target, 0});
-        const RValue address = Call(buffer_get_address, {buffer});
-        const auto* bytes = static_cast<const uint8_t*>(address.ptr);
-        std::vector<uint8_t> out(bytes, bytes + size_t(W * H * 4));
-        Call(buffer_delete, {buffer});
-        return out;
+        return SurfaceBytes(target, int32_t(W), int32_t(H));
     };
     struct Pose {
         double x, y, scale, angle, view;
@@ -709,18 +714,16 @@ TEST_F(OutlinePartsOnGL, PlacedRingLeavesTheSamePixelsAsAWholePlacing)
                 Call(blend_equation, {1});  // add
                 Call(reset_target);
                 if (camera >= 0) Call(camera_destroy, {camera});
-                const double buffer = CallReal(buffer_create, {W * H * 4, 0, 1});
-                Call(buffer_get_surface, {buffer, target, 0});
-                const RValue address = Call(buffer_get_address, {buffer});
-                const auto* bytes = static_cast<const uint8_t*>(address.ptr);
-                std::vector<uint8_t> out(bytes, bytes + size_t(W * H * 4));
-                Call(buffer_delete, {buffer});
-                return out;
+                return SurfaceBytes(target, int32_t(W), int32_t(H));
             };
             int32_t parts = 0;
             const std::vector<uint8_t> whole = placed(false, &parts), inParts = placed(true, &parts);
-            if (c.inParts) EXPECT_GT(parts, 0) << c.what;
-            if (!c.plainRing || !c.addingPlace) EXPECT_EQ(parts, 0) << c.what;
+            if (c.inParts) {
+                EXPECT_GT(parts, 0) << c.what;
+            }
+            if (!c.plainRing || !c.addingPlace) {
+                EXPECT_EQ(parts, 0) << c.what;
+            }
             size_t differ = 0, first = 0;
             for (size_t i = 0; i < whole.size(); ++i)
                 if (whole[i] != inParts[i] && differ++ == 0) first = i;
