@@ -1022,7 +1022,11 @@ bool VMBuffer::Prepare()
                      isBranch(o + 20))
                 f = VMOP_LOCS_CMP_BR;
             else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct))
-                f = cl == 12 || (wordAt(o + 8 + cl) >> 24) - 0x0A >= 2 || IntConstantAt(b->code, o + 8) == 0 ? VMOP_LOC_ARITH_K
+                // (k = -1 in the long form too: the step divides by any k it has not prepared as a
+                // power of two, which -1 is, and -1 only in the short form.)
+                f = cl == 12 || (wordAt(o + 8 + cl) >> 24) - 0x0A >= 2 || IntConstantAt(b->code, o + 8) == 0 ||
+                            (cl == 8 && IntConstantAt(b->code, o + 8) == -1)
+                        ? VMOP_LOC_ARITH_K
                     : (wordAt(o + 8 + cl) >> 24) == 0x0B                                                  ? VMOP_LOC_MOD_K
                                                                                                           : VMOP_LOC_REM_K;
             else if (isPushLoc(o + 8) && isArith(o + 16, 5)) f = VMOP_LOCL_ARITH;
@@ -1183,6 +1187,16 @@ bool VMBuffer::Prepare()
             const int32_t setAt = w * 4 + (fast[w] == VMOP_LOCS_CMP_BR ? 16 : 12);
             const uint32_t ws = wordAt(setAt), wb = wordAt(setAt + 4);
             dispatch[size_t(w) * 4 + 1] = uint8_t((((ws >> 8) & 15) == 3) == ((wb >> 24) == 0xB7));
+        }
+    }
+    // The divisor of x mod k or x div k, decided once (the steps divide by any other): a short-form
+    // k whose magnitude is a power of two has it as the aux entry of its constant's word in the
+    // fused ids (free there: a constant push names no local, and one before mod or rem is no
+    // compare).
+    for (int32_t w = 0; w < words; ++w) {
+        if (fast[w] == VMOP_LOC_MOD_K || fast[w] == VMOP_LOC_REM_K) {
+            const uint16_t p2 = VM_DivisorPowerOfTwo(wordAt(w * 4 + 8), fast[w] == VMOP_LOC_MOD_K);
+            memcpy(dispatch + size_t(w + 2) * 4 + 2, &p2, 2);
         }
     }
     if (branchBytes) {

@@ -293,6 +293,18 @@ inline const VMConstBranch& VM_ConstBranchAt(const uint8_t* ids, intptr_t at)
 // set.s.v eq/ne; bt/bf): the byte after its id in the fused id array is 1 when the branch is taken
 // on equal strings, 0 when on different ones (the comparison and the branch decoded once).
 inline bool VM_TakenOnEqualStrings(const uint8_t* ids, intptr_t at) { return ids[at + 1] != 0; }
+// The divisor of a LOC_MOD_K or LOC_REM_K step (pushloc.v x; k; mod or rem), prepared from the
+// constant's word `cw`: for a short-form k (pushi.e, push.e) of magnitude 2^s, |k| - 1 (the mask a
+// remainder takes) for mod, or s with bit 15 set when k is negative for rem; kVMNoAux for any other
+// k (the step then divides). The fused ids hold it as the constant word's aux entry.
+inline uint16_t VM_DivisorPowerOfTwo(uint32_t cw, bool mod)
+{
+    if ((cw >> 24) != 0x84 && ((cw >> 16) & 15) != 15) return kVMNoAux;
+    const int32_t k = int16_t(cw & 0xFFFF);
+    const uint32_t m = k < 0 ? uint32_t(-k) : uint32_t(k);
+    if (m == 0 || (m & (m - 1)) != 0) return kVMNoAux;
+    return mod ? uint16_t(m - 1) : uint16_t(__builtin_ctz(m) | (k < 0 ? 0x8000 : 0));
+}
 // The most constant compares a buffer decodes (the others run as instructions): the id arrays hold
 // a record's distance in bytes in 16 bits, below kVMNoAux.
 constexpr int32_t kVMMaxConstBranches = int32_t(kVMNoAux - 1) / int32_t(sizeof(VMConstBranch));

@@ -3118,27 +3118,49 @@ L_LOC_ARITH_K: {
 }
 // pushloc.v x; k; mod.T.v (MOD) or rem.T.v where preparation saw k whole and not 0 (x mod 7, x div
 // 2: common in game code): the integer remainder of a whole x within int32, or the quotient of x
-// within int64 truncated, without RealOp's tests of the operation and of k. Any other x runs as in
-// L_LOC_ARITH_K (fmod, or the general path): a copy rather than a jump there, which would give that
-// step a second entry and cost it a register.
+// within int64 truncated, without RealOp's tests of the operation and of k. A short-form k whose
+// magnitude is a power of two was prepared (VM_DivisorPowerOfTwo): a mask or a shift, with neither
+// the constant's length nor its magnitude tested here; any other k divides (it is never -1, which
+// preparation leaves to the short form or to L_LOC_ARITH_K). Any other x runs as in L_LOC_ARITH_K
+// (fmod, or the general path): a copy rather than a jump there, which would give that step a
+// second entry and cost it a register.
 #define VM_LOC_DIVIDE_K_STEP(MOD)                                                                                    \
     VM_STEP(8);                                                                                                      \
     if (const RValue* x = RealLocal(lv, run, code, start)) {                                                         \
         const double xv = x->val;                                                                                    \
         const int32_t a = TruncToInt32(xv);                                                                          \
         if ((MOD) ? __builtin_expect(double(a) == xv, 1) : __builtin_expect(std::fabs(xv) < 9.0e18, 1)) {           \
-            uint32_t cw;                                                                                             \
-            memcpy(&cw, code + pc, 4);                                                                               \
-            int32_t k, at;                                                                                           \
-            if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) {                                                   \
-                k = int16_t(cw & 0xFFFF);                                                                            \
+            const uint32_t p2 = VM_AuxAt(lv.ids, pc);                                                                \
+            double z;                                                                                                \
+            int32_t at;                                                                                              \
+            if (p2 != kVMNoAux) {                                                                                    \
+                /* (A remainder has x's sign, zero too: |x| masked, given x's sign.) */                              \
+                if (MOD) {                                                                                           \
+                    z = std::copysign(double((a < 0 ? 0u - uint32_t(a) : uint32_t(a)) & p2), xv);                   \
+                } else {                                                                                             \
+                    const int64_t a64 = int64_t(xv);                                                                 \
+                    const uint64_t q = (a64 < 0 ? 0u - uint64_t(a64) : uint64_t(a64)) >> (p2 & 63);                  \
+                    z = double((a64 < 0) != (p2 >> 15) ? -int64_t(q) : int64_t(q));                                 \
+                }                                                                                                    \
                 at = pc + 4;                                                                                         \
             } else {                                                                                                 \
-                k = VM_Get<int32_t>(code + pc + 4);                                                                  \
-                at = pc + 8;                                                                                         \
+                uint32_t cw;                                                                                         \
+                memcpy(&cw, code + pc, 4);                                                                           \
+                int32_t k;                                                                                           \
+                if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) {                                               \
+                    k = int16_t(cw & 0xFFFF);                                                                        \
+                    at = pc + 4;                                                                                     \
+                } else {                                                                                             \
+                    k = VM_Get<int32_t>(code + pc + 4);                                                              \
+                    at = pc + 8;                                                                                     \
+                }                                                                                                    \
+                if (MOD) {                                                                                           \
+                    z = std::copysign(double(a % k), xv);                                                            \
+                } else {                                                                                             \
+                    const int64_t a64 = int64_t(xv);                                                                 \
+                    z = double(a64 == int32_t(a64) ? int64_t(int32_t(a64) / k) : a64 / k);                           \
+                }                                                                                                    \
             }                                                                                                        \
-            /* (A remainder has x's sign, zero too.) */                                                              \
-            const double z = (MOD) ? std::copysign(double(IntMod(a, k)), xv) : double(IntQuotient(int64_t(xv), k)); \
             start = at;                                                                                              \
             VM_ARITH_RESULT(z, at + 4);                                                                              \
         }                                                                                                            \

@@ -5,6 +5,8 @@
 #include "runner/value/ValueConvert.h"
 #include "runner/vm/VM_Internal.h"
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -475,7 +477,9 @@ TEST_F(VMInstr, ModAndRemResultsGoOnLikeArithmetic)
 // preparation gives the three words their own step, which takes the integer remainder of a whole x
 // within int32 (the sign of the result is x's, a zero's too) or the truncated quotient of x within
 // int64, and leaves any other x to the general constant step. Each case runs in every loop mode
-// against a hand value. A real or zero divisor keeps the general step.
+// against a hand value. A real or zero divisor keeps the general step, and so does a long-form -1.
+// A short-form k of magnitude 2^s is prepared as a mask or a shift (the constant word's aux entry
+// in the fused ids); any other k divides.
 TEST_F(VMInstr, ModAndRemOfALocalByAWholeConstant)
 {
     struct ModCase {
@@ -504,6 +508,24 @@ TEST_F(VMInstr, ModAndRemOfALocalByAWholeConstant)
         {"push.d -1", "pushi.e 2", 0, "rem.i.v"},        {"push.d 10000000000", "pushi.e 7", 1428571428, "rem.i.v"},
         {"push.d 2147483647", "push.i 1000", 2147483, "rem.i.v"}, {"push.d -2147483648", "pushi.e -1", 2147483648.0, "rem.i.v"},
         {"push.d -9000000000000000000", "push.i 3", -3000000000000000000.0, "rem.i.v"},
+        // Powers of two: the largest short one, both signs, x beyond int32 for rem, a push.e, a
+        // long-form one (divided) and a long-form -1 (the general step).
+        {"push.d 100000", "pushi.e -32768", 1696},          {"push.d -100000", "pushi.e -32768", -1696},
+        {"push.d 100000", "pushi.e -32768", -3, "rem.i.v"}, {"push.d -100000", "pushi.e -32768", 3, "rem.i.v"},
+        {"push.d 9000000000", "pushi.e 16384", 549316, "rem.i.v"},
+        {"push.d -9000000000", "pushi.e 16384", -549316, "rem.i.v"},
+        {"push.d -2147483648", "pushi.e -8", -0.0},          {"push.d -2147483648", "pushi.e -8", 268435456, "rem.i.v"},
+        {"push.d -7.9", "pushi.e 1", -7, "rem.i.v"},         {"push.d -13", "push.e 4", -1},
+        {"push.d -13", "push.e 4", -3, "rem.i.v"},           {"push.d -9000000000", "push.i 65536", -137329, "rem.i.v"},
+        {"push.d -2147483647", "push.i 65536", -65535},     {"push.d -2147483648", "push.i -1", -0.0},
+        {"push.d -2147483648", "push.i -1", 2147483648.0, "rem.i.v"}, {"push.d 7", "push.i -1", 0},
+    };
+    // Whether preparation takes k as a power of two (a short form), and whether the step is the
+    // general one (a long-form -1).
+    auto divisor = [](const char* k) {
+        const bool shortForm = strncmp(k, "pushi.e ", 8) == 0 || strncmp(k, "push.e ", 7) == 0;
+        const long v = std::labs(strtol(strchr(k, ' ') + 1, nullptr, 10));
+        return std::pair<bool, bool>{shortForm && (v & (v - 1)) == 0, !shortForm && v == 1};
     };
     for (const ModCase& c : cases) {
         const std::string text = std::string(c.x) + "\npop.v.d local.x\npushloc.v x\n" + c.k + "\n" + c.op + "\nret.v";
@@ -514,7 +536,9 @@ TEST_F(VMInstr, ModAndRemOfALocalByAWholeConstant)
         RValue r = Run(s);
         RValue_Free(&r);
         // (after push.d and pop: 12 + 8 bytes)
-        EXPECT_EQ(s.buffer->fastOps[20 >> 2], c.op[0] == 'm' ? VMOP_LOC_MOD_K : VMOP_LOC_REM_K) << text;
+        const auto [powerOfTwo, general] = divisor(c.k);
+        EXPECT_EQ(s.buffer->fastOps[20 >> 2], general ? VMOP_LOC_ARITH_K : c.op[0] == 'm' ? VMOP_LOC_MOD_K : VMOP_LOC_REM_K) << text;
+        if (!general) EXPECT_EQ(VM_AuxAt(s.buffer->dispatch, 28) != kVMNoAux, powerOfTwo) << text;
     }
     // The result goes on as arithmetic's does: compared with a constant deciding a branch, stored,
     // in a loop (x % 2 == 0 ? x div 2 : 3x + 1 until 1), against the debug loop (branch counts too).
