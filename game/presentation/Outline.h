@@ -46,12 +46,10 @@ struct SpriteRing {
 struct RingGeometry;
 // The ring's surface: its placing (size included; see RingGeometry), worked out once per ring, the
 // ring and sprite drawn into a surface of that size (the draw state left as the outline leaves it),
-// and that surface drawn with the sprite's origin on (x, y): only into the parts of the target its
-// drawn texels reach when the last DrawRingInto of that surface noted them (see DrawSpriteParts).
+// and that surface drawn with the sprite's origin on (x, y).
 RingGeometry PlacingOf(CInstance* self, CInstance* other, const SpriteRing& ring);
 void DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& ring, const RingGeometry& g, double surface);
-// Gives the number of parts drawn, 0 when drawn whole.
-int32_t PlaceRing(CInstance* self, CInstance* other, const SpriteRing& ring, const RingGeometry& g, double surface, double x, double y);
+void PlaceRing(CInstance* self, CInstance* other, const SpriteRing& ring, const RingGeometry& g, double surface, double x, double y);
 // The draw state a drawn ring leaves behind (colour, alpha, normal blending, all channels), for a
 // caller that places a ring it kept instead of drawing it.
 void LeaveRingState(CInstance* self, CInstance* other, const SpriteRing& ring);

@@ -534,14 +534,6 @@ int32_t outline::DrawSpriteParts(CInstance* self, CInstance* other, const RValue
     return drawParts(parts);
 }
 
-namespace {
-// Where each surface DrawRingInto last filled may hold anything but clear texels (transparent
-// black): the parts it drew into, in texels of the surface, by surface id. Ids are never handed out
-// twice, so an entry never speaks for another surface; none: the whole surface may. Emptied when full.
-std::map<double, std::vector<outline::Rect>> g_ringTexels;
-constexpr size_t kRingTexelsKept = 64;
-}  // namespace
-
 // The copies, the recolouring and the sprite are each drawn only into the parts of the surface a
 // ring can reach when those are known (see RingRects); every other pixel keeps the clear, which is
 // what the whole draws leave there too but for the colour of fully clear pixels, which the surface's
@@ -549,7 +541,6 @@ constexpr size_t kRingTexelsKept = 64;
 void outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& r, const RingGeometry& p, double surface)
 {
     const Parts restriction = Restriction(self, other, r, p);
-    g_ringTexels.erase(surface);
     // A pass over the whole surface after a restricted one opens the scissor again first.
     bool scissored = false;
     auto each = [&](const std::vector<Rect>& parts, auto&& draw) {
@@ -592,79 +583,14 @@ void outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& 
     each(restriction.sprite, [&] { Call(self, other, b_draw_sprite_ext, {r.sprite, r.subimage, p.ox, p.oy, p.ax, p.ay, r.angle, r.blend, r.alpha}); });
     if (scissored) Call(self, other, b_gpu_set_scissor, {0, 0, p.w, p.h});
     Call(self, other, b_surface_reset_target);
-    if (!restriction.sprite.empty() && !restriction.copies.empty()) {
-        if (g_ringTexels.size() >= kRingTexelsKept) g_ringTexels.clear();
-        std::vector<Rect>& held = g_ringTexels[surface];
-        held = restriction.sprite;
-        held.insert(held.end(), restriction.copies.begin(), restriction.copies.end());
-    }
 }
 
-namespace {
-// The parts of the target (its pixels) a W x H surface drawn at (left, top), mirrored by (sx, sy),
-// can change when only its `held` rectangles hold anything but clear texels: the pixels whose
-// bilinear sample reaches a held texel (half a texel around it; one texel and one pixel are kept),
-// as disjoint cells, cut to the target and joined where a draw costs more than it saves. None: draw
-// it whole.
-std::vector<outline::Rect> PlacedParts(const std::vector<outline::Rect>& held, const PixelMapping& m, double w, double h,
-                                       double left, double top, double sx, double sy)
-{
-    using outline::Rect;
-    auto tx = [&](double u) { return m.kx * (left + sx * u) + m.bx; };
-    auto ty = [&](double v) { return m.ky * (top + sy * v) + m.by; };
-    const double x0 = std::min(tx(0), tx(w)), x1 = std::max(tx(0), tx(w));
-    const double y0 = std::min(ty(0), ty(h)), y1 = std::max(ty(0), ty(h));
-    if (!(x1 - x0 < 1e5 && y1 - y0 < 1e5)) return {};
-    const double ox = std::floor(x0) - kCell, oy = std::floor(y0) - kCell;
-    const int32_t gw = int32_t(std::ceil((x1 + kCell - ox) / kCell)), gh = int32_t(std::ceil((y1 + kCell - oy) / kCell));
-    std::vector<uint8_t> cells(size_t(gw) * size_t(gh), 0);
-    for (const Rect& q : held) {
-        const double a = std::min(tx(q.x - 1), tx(q.x + q.w + 1)) - 1, b = std::max(tx(q.x - 1), tx(q.x + q.w + 1)) + 1;
-        const double c = std::min(ty(q.y - 1), ty(q.y + q.h + 1)) - 1, d = std::max(ty(q.y - 1), ty(q.y + q.h + 1)) + 1;
-        const int32_t cx0 = std::max(0, int32_t(std::floor((a - ox) / kCell))), cx1 = std::min(gw - 1, int32_t(std::floor((b - ox) / kCell)));
-        const int32_t cy0 = std::max(0, int32_t(std::floor((c - oy) / kCell))), cy1 = std::min(gh - 1, int32_t(std::floor((d - oy) / kCell)));
-        for (int32_t cy = cy0; cy <= cy1; ++cy)
-            for (int32_t cx = cx0; cx <= cx1; ++cx) cells[size_t(cy) * size_t(gw) + size_t(cx)] = 1;
-    }
-    outline::RingGeometry box;
-    box.w = double(gw) * kCell, box.h = double(gh) * kCell;
-    std::vector<Rect> onTarget;
-    for (const Rect& q : CellRects(cells, gw, gh, box)) {
-        const double l = std::max(0.0, ox + q.x), t = std::max(0.0, oy + q.y);
-        const double r = std::min(m.w, ox + q.x + q.w), b = std::min(m.h, oy + q.y + q.h);
-        if (r <= l || b <= t) continue;
-        onTarget.push_back({int32_t(l), int32_t(t), int32_t(r - l), int32_t(b - t)});
-    }
-    if (onTarget.empty()) return {};
-    box.w = x1 - x0, box.h = y1 - y0;
-    return WorthDrawing(outline::MergeRects(std::move(onTarget), outline::kPartAllowance), box);
-}
-}  // namespace
-
-// A ring's surface is mostly clear (the margin, and a frame's open middle): when DrawRingInto noted
-// where it drew and a clear texel leaves the target as it was, only the parts of the target that a
-// drawn texel can reach are drawn, each under a scissor, for the same pixels.
-int32_t outline::PlaceRing(CInstance* self, CInstance* other, const SpriteRing& r, const RingGeometry& p, double surface, double x,
-                           double y)
+void outline::PlaceRing(CInstance* self, CInstance* other, const SpriteRing& r, const RingGeometry& p, double surface, double x,
+                        double y)
 {
     const double sx = Sign(r.xscale), sy = Sign(r.yscale);
-    const double left = x - p.margin * sx - p.xo * r.xscale, top = y - p.margin * sy - p.yo * r.yscale;
-    auto whole = [&] {
-        Call(self, other, b_draw_surface_ext, {surface, left, top, sx, sy, 0, kWhite, 1});
-        return 0;
-    };
-    const auto held = g_ringTexels.find(surface);
-    if (held == g_ringTexels.end() || sx == 0 || sy == 0 || !ClearLeavesTarget(self, other)) return whole();
-    PixelMapping m;
-    if (!TargetMapping(self, other, m)) return whole();
-    const std::vector<Rect> parts = PlacedParts(held->second, m, p.w, p.h, left, top, sx, sy);
-    if (parts.empty()) return whole();
-    for (const Rect& q : parts) {
-        Call(self, other, b_gpu_set_scissor, {q.x, q.y, q.w, q.h});
-        whole();
-    }
-    Call(self, other, b_gpu_set_scissor, {0, 0, m.w, m.h});
-    return int32_t(parts.size());
+    Call(self, other, b_draw_surface_ext,
+         {surface, x - p.margin * sx - p.xo * r.xscale, y - p.margin * sy - p.yo * r.yscale, sx, sy, 0, kWhite, 1});
 }
 
 void outline::LeaveRingState(CInstance* self, CInstance* other, const SpriteRing& r)
@@ -777,7 +703,6 @@ RValue& global_scr_efeito_outline(CInstance*, CInstance*, RValue& result, int, R
     // tiles again and finds its parts afresh.
     g_layouts.clear();
     g_poses.clear();
-    g_ringTexels.clear();
 #define KZ_GAME_BIND(fn) BindGlobal(g_##fn, &fn);
     KZ_GAME_OUTLINE(KZ_GAME_BIND)
 #undef KZ_GAME_BIND

@@ -495,7 +495,7 @@ game::Builtin set_target("surface_set_target"), reset_target("surface_reset_targ
 game::Builtin draw_sprite("draw_sprite_ext"), rectangle("draw_rectangle"), set_colour("draw_set_colour");
 game::Builtin buffer_create("buffer_create"), buffer_get_surface("buffer_get_surface"), buffer_get_address("buffer_get_address");
 game::Builtin buffer_delete("buffer_delete"), camera_create_view("camera_create_view"), camera_apply("camera_apply");
-game::Builtin camera_destroy("camera_destroy");
+game::Builtin camera_destroy("camera_destroy"), blend_equation("gpu_set_blendequation");
 
 // Each pixel of a W x H grid: how many of the rectangles hold it.
 std::vector<int> Coverage(const std::vector<Rect>& rects, int32_t w, int32_t h)
@@ -633,104 +633,22 @@ void OutlinePartsOnGL::CompareParts()
             EXPECT_EQ(differ, 0u) << what << " pass " << pass << ", first at pixel " << first / 4 % size_t(W) << "," << first / 4 / size_t(W);
         }
     }
+    // Under the smaller-value blend equation a clear texel darkens the target too: the sprite is
+    // drawn whole, never in parts.
+    constexpr double kAdd = 1, kMin = 4;
+    Call(blend_equation, {kMin});
+    const Pose& p = poses[1];
+    int32_t parts = 0;
+    const std::vector<uint8_t> whole = drawn(p.view, [&] {
+        Call(draw_sprite, {sprite, 0, p.x, p.y, p.scale, p.scale, p.angle, 0xffffff, 1});
+        return 0;
+    }, &parts);
+    const std::vector<uint8_t> viaParts = drawn(p.view, [&] {
+        return game::outline::DrawSpriteParts(Self(), nullptr, game::Arg(sprite).v, 0, p.x, p.y, p.scale, p.scale, p.angle, 0xffffff, 1);
+    }, &parts);
+    Call(blend_equation, {kAdd});
+    EXPECT_EQ(parts, 0);
+    EXPECT_TRUE(whole == viaParts);
     Call(ol_surface_free, {target});
 }
 
-namespace {
-game::Builtin draw_surface("draw_surface_ext"), blend_equation("gpu_set_blendequation");
-game::Builtin get_scissor("gpu_get_scissor"), struct_get("variable_struct_get"), matrix_set("matrix_set");
-game::Builtin matrix_build("matrix_build"), matrix_build_identity("matrix_build_identity");
-}  // namespace
-
-// On the GL device: a ring's surface placed in parts (only where its drawn texels reach) leaves the
-// very bytes that surface placed whole leaves, over a background that shows any pixel blended twice
-// or left out, and the scissor open again. Cases: fractional places, mirrored either way, a view
-// that scales the room by two, a see-through ring (its copies where the sprite is), the small cost
-// badge; and two that must place whole: a surface drawn over under another state (a moved world
-// transform: its texels no longer where the parts noted earlier say) and a placing whose blending
-// would change a pixel even for a clear texel.
-TEST_F(OutlinePartsOnGL, PlacedRingLeavesTheSamePixelsAsAWholePlacing)
-{
-    if (dynamic_cast<CGpuNullDevice*>(GR_D3D_Device)) GTEST_SKIP() << "no GL device";
-    Guard([&] {
-        constexpr double W = 600, H = 600;
-        const double target = CallReal(ol_surface_create, {W, H});
-        ASSERT_GE(target, 0);
-        struct Case {
-            const char* what;
-            double sprite, x, y, xscale, yscale, angle, alpha, width, copies, view;
-            bool plainRing, addingPlace, inParts;
-        };
-        const double frame = game::sprites::spr_carta_moldura_2k, badge = game::sprites::spr_carta_custo_2k;
-        const Case cases[] = {
-            {"tilted frame", frame, 300.5, 299.25, 0.3, 0.3, 7, 1, 9.3, 20, 1, true, true, true},
-            {"mirrored in x", frame, 290.3, 310.7, -0.28, 0.28, -12, 1, 8, 16, 1, true, true, true},
-            {"mirrored in y", frame, 301.75, 298.4, 0.25, -0.25, 31, 1, 10, 20, 1, true, true, true},
-            {"view scaled", frame, 150.25, 150.5, 0.15, 0.15, 4.5, 1, 8.6, 20, 2, true, true, true},
-            {"see-through", frame, 300, 300, 0.3, 0.3, 0, 0.6, 9, 20, 1, true, true, true},
-            {"badge", badge, 300.5, 300.5, 0.7, 0.7, 3, 1, 17.2, 40, 1, true, true, false},
-            {"ring drawn over moved", frame, 300.5, 299.25, 0.3, 0.3, 7, 1, 9.3, 20, 1, false, true, false},
-            {"subtracting placing", frame, 300.5, 299.25, 0.3, 0.3, 7, 1, 9.3, 20, 1, true, false, false},
-        };
-        for (const Case& c : cases) {
-            game::outline::SpriteRing ring;
-            ring.sprite = Arg(c.sprite).v, ring.subimage = Arg(0).v, ring.angle = Arg(c.angle).v;
-            ring.blend = Arg(0xffffff).v, ring.alpha = Arg(c.alpha).v, ring.colour = Arg(0x2080ff).v;
-            ring.xscale = c.xscale, ring.yscale = c.yscale, ring.width = c.width, ring.copies = c.copies;
-            const game::outline::RingGeometry g = game::outline::PlacingOf(Self(), nullptr, ring);
-            const double surface = CallReal(ol_surface_create, {g.w, g.h});
-            ASSERT_GE(surface, 0) << c.what;
-            game::outline::DrawRingInto(Self(), nullptr, ring, g, surface);
-            if (!c.plainRing) {
-                Call(matrix_set, {2, Call(matrix_build, {37, -23, 0, 0, 0, 0, 1, 1, 1})});
-                game::outline::DrawRingInto(Self(), nullptr, ring, g, surface);
-                Call(matrix_set, {2, Call(matrix_build_identity)});
-            }
-            // The target's bytes after the background and the surface placed one way.
-            auto placed = [&](bool inParts, int32_t* parts) {
-                Call(set_target, {target});
-                double camera = -1;
-                if (c.view != 1) {
-                    camera = CallReal(camera_create_view, {0, 0, W / c.view, H / c.view});
-                    Call(camera_apply, {camera});
-                }
-                Call(clear, {0x336699, 0.5});
-                Call(ol_draw_set_alpha, {1});
-                Call(set_colour, {0x10e0a0});
-                for (double x = 0; x < W / c.view; x += 40 / c.view) Call(rectangle, {x, 0, x + 13 / c.view, H / c.view, false});
-                Call(set_colour, {0xffffff});
-                if (!c.addingPlace) Call(blend_equation, {3});  // subtract
-                *parts = 0;
-                if (inParts) {
-                    *parts = game::outline::PlaceRing(Self(), nullptr, ring, g, surface, c.x, c.y);
-                    const RValue scissor = Call(get_scissor);
-                    EXPECT_EQ(CallReal(struct_get, {scissor, "w"}), W) << c.what;
-                    EXPECT_EQ(CallReal(struct_get, {scissor, "h"}), H) << c.what;
-                } else {
-                    const double sx = c.xscale < 0 ? -1 : 1, sy = c.yscale < 0 ? -1 : 1;
-                    Call(draw_surface, {surface, c.x - g.margin * sx - g.xo * c.xscale, c.y - g.margin * sy - g.yo * c.yscale, sx, sy, 0,
-                                        0xffffff, 1});
-                }
-                Call(blend_equation, {1});  // add
-                Call(reset_target);
-                if (camera >= 0) Call(camera_destroy, {camera});
-                return SurfaceBytes(target, int32_t(W), int32_t(H));
-            };
-            int32_t parts = 0;
-            const std::vector<uint8_t> whole = placed(false, &parts), inParts = placed(true, &parts);
-            if (c.inParts) {
-                EXPECT_GT(parts, 0) << c.what;
-            }
-            if (!c.plainRing || !c.addingPlace) {
-                EXPECT_EQ(parts, 0) << c.what;
-            }
-            size_t differ = 0, first = 0;
-            for (size_t i = 0; i < whole.size(); ++i)
-                if (whole[i] != inParts[i] && differ++ == 0) first = i;
-            EXPECT_EQ(differ, 0u) << c.what << " (" << parts << " parts), first at pixel " << first / 4 % size_t(W) << ","
-                                  << first / 4 / size_t(W);
-            Call(ol_surface_free, {surface});
-        }
-        Call(ol_surface_free, {target});
-    });
-}
