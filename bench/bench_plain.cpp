@@ -4,10 +4,10 @@
 // calls of a function with a local of its own, methods, string building, allocation with a live
 // window, a grid of nested arrays, switches on numbers and strings, string scanning through the
 // string built-ins, bit operations, a queue of array_push and array_length, member chains with a
-// with-statement over a struct, try/catch in a loop), run by the runner started in this process
-// from a data file, beside the same programs in Lua 5.4 in this process, and LuaJIT's interpreter
-// (the JIT compiler off, as `luajit -joff`) in this process too where the program's Lua is also
-// Lua 5.1 (BenchLuaJit.h).
+// with-statement over a struct, try/catch in a loop, min and max of computed arguments), run by the
+// runner started in this process from a data file, beside the same programs in Lua 5.4 in this
+// process, and LuaJIT's interpreter (the JIT compiler off, as `luajit -joff`) in this process too
+// where the program's Lua is also Lua 5.1 (BenchLuaJit.h).
 //
 // Every program is bench/plain/pNN_<name>.asm (a script) with pNN_<name>.lua beside it; the other
 // .asm files there are the scripts they call. Each side runs once untimed, then best of five
