@@ -322,7 +322,7 @@ static int32_t IntConstantAt(const uint8_t* code, int32_t at)
 {
     uint32_t cw;
     memcpy(&cw, code + at, 4);
-    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) return int16_t(cw & 0xFFFF);
+    if (VM_ShortConstantWord(cw)) return int16_t(cw & 0xFFFF);
     int32_t k;
     memcpy(&k, code + at + 4, 4);
     return k;

@@ -293,13 +293,16 @@ inline const VMConstBranch& VM_ConstBranchAt(const uint8_t* ids, intptr_t at)
 // set.s.v eq/ne; bt/bf): the byte after its id in the fused id array is 1 when the branch is taken
 // on equal strings, 0 when on different ones (the comparison and the branch decoded once).
 inline bool VM_TakenOnEqualStrings(const uint8_t* ids, intptr_t at) { return ids[at + 1] != 0; }
+// Whether a numeric constant's code word is its short form (pushi.e k, or push.e k: the int16 k in
+// the word itself; push.i and push.d carry theirs after it).
+inline bool VM_ShortConstantWord(uint32_t cw) { return (cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15; }
 // The divisor of a LOC_MOD_K or LOC_REM_K step (pushloc.v x; k; mod or rem), prepared from the
 // constant's word `cw`: for a short-form k (pushi.e, push.e) of magnitude 2^s, |k| - 1 (the mask a
 // remainder takes) for mod, or s with bit 15 set when k is negative for rem; kVMNoAux for any other
 // k (the step then divides). The fused ids hold it as the constant word's aux entry.
 inline uint16_t VM_DivisorPowerOfTwo(uint32_t cw, bool mod)
 {
-    if ((cw >> 24) != 0x84 && ((cw >> 16) & 15) != 15) return kVMNoAux;
+    if (!VM_ShortConstantWord(cw)) return kVMNoAux;
     const int32_t k = int16_t(cw & 0xFFFF);
     const uint32_t m = k < 0 ? uint32_t(-k) : uint32_t(k);
     if (m == 0 || (m & (m - 1)) != 0) return kVMNoAux;

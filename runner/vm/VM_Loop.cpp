@@ -1115,7 +1115,7 @@ __attribute__((always_inline)) inline double ConstantAt(const uint8_t* code, int
 {
     uint32_t cw;
     memcpy(&cw, code + pc, 4);
-    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) {
+    if (VM_ShortConstantWord(cw)) {
         *next = pc + 4;
         return double(int16_t(cw & 0xFFFF));
     }
@@ -1133,7 +1133,7 @@ __attribute__((always_inline)) inline intptr_t ConstantEnd(const uint8_t* code, 
 {
     uint32_t cw;
     memcpy(&cw, code + pc, 4);
-    if (__builtin_expect((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15, 1)) return pc + 4;
+    if (__builtin_expect(VM_ShortConstantWord(cw), 1)) return pc + 4;
     __asm__(""); // keeps the three lengths apart (no conditional move)
     if (((cw >> 16) & 15) == 2) return pc + 8;
     __asm__("");
@@ -1419,7 +1419,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     do {                                                                                                             \
         uint32_t cw;                                                                                                 \
         memcpy(&cw, code + pc, 4);                                                                                   \
-        if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) goto L_PUSHI;                                           \
+        if (VM_ShortConstantWord(cw)) goto L_PUSHI;                                                                 \
         if (((cw >> 16) & 15) == 2) goto L_PUSH_I;                                                                   \
         goto L_PUSH_D;                                                                                               \
     } while (0)
@@ -3147,7 +3147,7 @@ L_LOC_ARITH_K: {
                 uint32_t cw;                                                                                         \
                 memcpy(&cw, code + pc, 4);                                                                           \
                 int32_t k;                                                                                           \
-                if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) {                                               \
+                if (VM_ShortConstantWord(cw)) {                                                                     \
                     k = int16_t(cw & 0xFFFF);                                                                        \
                     at = pc + 4;                                                                                     \
                 } else {                                                                                             \

@@ -538,7 +538,9 @@ TEST_F(VMInstr, ModAndRemOfALocalByAWholeConstant)
         // (after push.d and pop: 12 + 8 bytes)
         const auto [powerOfTwo, general] = divisor(c.k);
         EXPECT_EQ(s.buffer->fastOps[20 >> 2], general ? VMOP_LOC_ARITH_K : c.op[0] == 'm' ? VMOP_LOC_MOD_K : VMOP_LOC_REM_K) << text;
-        if (!general) EXPECT_EQ(VM_AuxAt(s.buffer->dispatch, 28) != kVMNoAux, powerOfTwo) << text;
+        if (!general) {
+            EXPECT_EQ(VM_AuxAt(s.buffer->dispatch, 28) != kVMNoAux, powerOfTwo) << text;
+        }
     }
     // The result goes on as arithmetic's does: compared with a constant deciding a branch, stored,
     // in a loop (x % 2 == 0 ? x div 2 : 3x + 1 until 1), against the debug loop (branch counts too).
