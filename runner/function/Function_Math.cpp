@@ -107,28 +107,19 @@ template <bool WantMax>
 bool Q_Extreme(RValue& result, const RValue* args, int32_t argc)
 {
     static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
+    const RValue* chosen = &args[0];
     if (argc == 2) {
         // (The usual call: both kinds tested in one.)
         if (((args[0].kind | args[1].kind) & kKindMask) != VALUE_REAL) return false;
-        const RValue& chosen = (WantMax ? args[1].val > args[0].val : args[1].val < args[0].val) ? args[1] : args[0];
-        result.v64 = chosen.v64;
-        result.flags = chosen.flags;
-        result.kind = chosen.kind;
-        return true;
+        if (WantMax ? args[1].val > args[0].val : args[1].val < args[0].val) chosen = &args[1];
+    } else {
+        if (argc < 1 || !MathAllReals(args, argc)) return false;
+        for (int32_t i = 1; i < argc; ++i)
+            if (WantMax ? args[i].val > chosen->val : args[i].val < chosen->val) chosen = &args[i];
     }
-    if (argc < 1 || !MathAllReals(args, argc)) return false;
-    int32_t best = 0;
-    double bestValue = args[0].val;
-    for (int32_t i = 1; i < argc; ++i) {
-        const double v = args[i].val;
-        if (WantMax ? v > bestValue : v < bestValue) {
-            best = i;
-            bestValue = v;
-        }
-    }
-    result.v64 = args[best].v64;
-    result.flags = args[best].flags;
-    result.kind = args[best].kind;
+    result.v64 = chosen->v64;
+    result.flags = chosen->flags;
+    result.kind = chosen->kind;
     return true;
 }
 

@@ -241,9 +241,13 @@ TEST_F(MathValuesTest, ChooseDrawsAsTheDirectForm)
         ASSERT_EQ(r.Kind(), d.Kind());
         const int which = r.Kind() == VALUE_INT32 ? 0 : r.Kind() == VALUE_STRING ? 1 : 2;
         seen[which] = true;
-        if (which == 0) EXPECT_EQ(r.v32, 5);
-        if (which == 1) EXPECT_STREQ(RValue_StringOrEmpty(&r), "x");
-        if (which == 2) EXPECT_EQ(r.val, 2.5);
+        if (which == 0) {
+            EXPECT_EQ(r.v32, 5);
+        } else if (which == 1) {
+            EXPECT_STREQ(RValue_StringOrEmpty(&r), "x");
+        } else {
+            EXPECT_EQ(r.val, 2.5);
+        }
     }
     EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
     RValue none = CallBuiltin("choose", {});
