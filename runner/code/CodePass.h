@@ -18,7 +18,9 @@
 // reads as with an entry per instance) and, after an instance whose run tested nothing out (nothing
 // else ran: no call, no out-of-line access), leaves out what only something else could have changed:
 // the walk's context and guards, and the self tests that are the same for every instance of the
-// object.
+// object. When the object's list holds a certificate of what its members share (InstanceOwnList.h),
+// looked at as the walk begins, the tests of each instance it answers for (object, layout, the
+// variables' places, made before the pass) are left out as well, and only the flags are looked at.
 //
 // Main thread only.
 #pragma once
@@ -44,6 +46,11 @@ struct CodePassRun {
     // The instance after the one the loop is at: where the walk goes on after handing an instance to
     // the general path or after an exception.
     CInstance* next = nullptr;
+    // The list the walk goes over when it was looked at for its certificate as the pass began
+    // (InstanceOwnList.h), else null: while the list keeps the certificate, every instance the walk
+    // meets is a member that was in the list before the pass began, of the certificate's object and
+    // layout, with the certificate's variables in its block.
+    const CObjectInstanceList* list = nullptr;
 
     CodePassRun(int64_t passStamp, int32_t object, int32_t eventType, int32_t eventSubtype, int32_t eventOwner)
         : stamp(passStamp), objectIndex(object), type(eventType), subtype(eventSubtype), owner(eventOwner)
@@ -184,8 +191,9 @@ template <class U>
             code_pass::Prefetch(inst);
             // After a run that tested nothing out, nothing else has run since it entered: an
             // instance BindNext takes needs neither the walk's context and guards again nor the
-            // tests that are the same for every instance of the object. Any other takes the
-            // general path, as the first does.
+            // tests that are the same for every instance of the object, nor those the list's
+            // certificate answers for (the certificate can only go while something else runs,
+            // which ends the tested run). Any other takes the general path, as the first does.
             if (!self.BindNext(inst, key.stamp)) [[unlikely]] {
                 if (key.Skips(inst)) continue;
                 if (!key.SameObject(inst) || !run.Open()) break;
@@ -193,6 +201,7 @@ template <class U>
                 if (!Code_IsGameRunning()) continue;
                 VM_SetErrorSeen(false);
                 self.Bind(inst);
+                self.UseCertificate(run.list);
             }
             trace.frame.line = 1;
             U::Body(self, inst, trace.frame);

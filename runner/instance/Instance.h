@@ -404,6 +404,13 @@ public:
     void AddToIdMap();
     void RemoveFromIdMap();
 
+    // What the certificate of the list holding the instance (InstanceOwnList.h) hears of: a change
+    // of the instance's object or a box of its block released.
+    void TouchOwnList()
+    {
+        if (ownList) ownList->Touch();
+    }
+
     // The own box of a variable of the layout, null when not in the block (then look in the map).
     RValue* InlineBox(int32_t slot) const
     {
