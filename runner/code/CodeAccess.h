@@ -328,16 +328,19 @@ public:
     bool BindNext(CInstance* i, int64_t stamp)
     {
         if (certified_) {
-            // The certificate answers for the object, layout, place and creation tests, and the
-            // flag is only set while the run stays tested.
+            // The certificate answers for the object, layout, place and creation tests and for
+            // where the block is (the instance's own), and the flag is only set while the run stays
+            // tested: the flags are all that is left to read beside what the body reads.
             if (i->instFlags & nextFlagsMask_) return false;
+            block_ = reinterpret_cast<char*>(i->ownBlock);
         } else if (reinterpret_cast<uintptr_t>(i->object) != nextObject_ || (i->instFlags & nextFlagsMask_) ||
                    i->createdStamp > stamp || i->varLayout != s_places.layout ||
                    ((i->inlinePresent & s_places.bits) ^ s_places.bits)) {
             return false;
+        } else {
+            block_ = reinterpret_cast<char*>(i->inlineBoxes);
         }
         checked_.self = checked_.instance = i;
-        block_ = reinterpret_cast<char*>(i->inlineBoxes);
         fast_ = i;
         return true;
     }
@@ -347,7 +350,7 @@ public:
     // certificate what it answers for. That holds when self is tested and the certificate is one for
     // self's object and the places' layout, with every variable named in each member's block: each
     // instance the pass meets is then a member, made before the pass, of that object and layout,
-    // with those variables (InstanceOwnList.h).
+    // with those variables in its own block (InstanceOwnList.h).
     void UseCertificate(const CObjectInstanceList* list)
     {
         certified_ = list && fast_ && list->Certified() && list->certObject == object_ &&
@@ -358,6 +361,8 @@ public:
     void Leave() { Drop(); }
     // Whether the accesses still run on what the entry tested.
     bool Tested() const { return fast_ != nullptr; }
+    // Whether BindNext leaves to a list's certificate what it answers for (UseCertificate).
+    bool Certified() const { return certified_; }
     const CodeSelf& Checked() const { return checked_; }
 
     template <uint8_t Field>

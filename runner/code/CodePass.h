@@ -108,12 +108,13 @@ namespace code_pass {
 // eighteen instances ahead (measured best at 50,000 instances). A prefetch never faults: an instance
 // elsewhere only makes the hint useless.
 constexpr uintptr_t kLookahead = 18;
-inline void Prefetch(const CInstance* current)
+// What a compiled step reads (Instance.h): the walk line and the line of the own-list link and the
+// block's first boxes, and, unless a list's certificate answers for the self tests, the line that
+// ends the base object and starts the instance.
+inline void Prefetch(const CInstance* current, bool selfLine = true)
 {
-    // What a compiled step reads: the line that ends the base object and starts the instance, the
-    // walk line after it and the variable block (Instance.h).
     const uintptr_t a = reinterpret_cast<uintptr_t>(&current->slots) + kLookahead * kInstanceChunkBytes;
-    __builtin_prefetch(reinterpret_cast<const void*>(a));
+    if (selfLine) __builtin_prefetch(reinterpret_cast<const void*>(a));
     __builtin_prefetch(reinterpret_cast<const void*>(a + 64));
     __builtin_prefetch(reinterpret_cast<const void*>(a + 128));
 }
@@ -188,7 +189,7 @@ template <class U>
     try {
         for (; inst; inst = next) {
             next = inst->ownNext;
-            code_pass::Prefetch(inst);
+            code_pass::Prefetch(inst, !self.Certified());
             // After a run that tested nothing out, nothing else has run since it entered: an
             // instance BindNext takes needs neither the walk's context and guards again nor the
             // tests that are the same for every instance of the object, nor those the list's

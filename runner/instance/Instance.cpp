@@ -491,7 +491,7 @@ bool CObjectInstanceList::Certify() const
     const CVarLayout* const layout = head ? head->varLayout : nullptr;
     uint64_t present = ~uint64_t(0);
     for (const CInstance* i = head; i; i = i->ownNext) {
-        if (i->object != object || i->varLayout != layout) {
+        if (i->object != object || i->varLayout != layout || (i->inlineBoxes && i->inlineBoxes != i->ownBlock)) {
             failedEpoch = epoch;
             return false;
         }
@@ -542,6 +542,8 @@ RValue* CInstance::NewOwnBox(int32_t slot)
             if (cap > kVarLayoutMax) cap = kVarLayoutMax;
             inlineBoxes = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * size_t(cap)));
         }
+        // Where the block is, for the certificate of the list the instance is in.
+        TouchOwnList();
         for (int32_t k = 0; k < cap; ++k) {
             inlineBoxes[k].v64 = 0;
             inlineBoxes[k].flags = 0;

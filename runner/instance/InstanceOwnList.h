@@ -11,9 +11,10 @@
 //
 // The list also keeps a certificate of what its members share, so that a pass over them (the step
 // pass of a compiled unit, CodePass.h) need not test it of each member: as of the certificate, every
-// member has the same object and the same variable layout, and the variables of certPresent in its
-// block. The epoch moves on with every change that could make that untrue: a member joining or
-// leaving, a member's object changing, a box of a member's block released. A list's epoch that has
+// member has the same object and the same variable layout, its variable block (if it has one yet)
+// in the instance itself (ownBlock), and the variables of certPresent in that block. The epoch moves
+// on with every change that could make that untrue: a member joining or leaving, a member's object
+// changing, a member's block made, a box of a member's block released. A list's epoch that has
 // not moved since the certificate means the certificate holds; a member joining during a pass moves
 // it, so certified members were all in the list before the pass began.
 //

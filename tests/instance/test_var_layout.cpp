@@ -362,8 +362,9 @@ TEST_F(LayoutTest, ReferenceRemembersThePlaceOnlyForItsLayout)
 }
 
 // Instances come from pages of the system's huge-page size, a chunk each in creation order, and each
-// lies so that its hot line (the base object's slot array to the creation stamp) starts a 128-byte
-// pair, the walk line completes it and the variable block starts the next pair. More instances than
+// lies so that its hot line (the base object's slot array to the block's bookkeeping) starts a
+// 128-byte pair, the walk line completes it and the own-list link, the creation stamp and the
+// variable block start the next pair, three boxes of the block on that line. More instances than
 // one page holds take a second page; the room's end gives them all back.
 TEST_F(LayoutTest, InstancesFillPagesInCreationOrder)
 {
@@ -375,7 +376,9 @@ TEST_F(LayoutTest, InstancesFillPagesInCreationOrder)
         const uintptr_t hot = reinterpret_cast<uintptr_t>(&made[k]->slots);
         ASSERT_EQ(hot % kInstanceChunkAlign, 0u) << k;
         EXPECT_EQ(reinterpret_cast<uintptr_t>(&made[k]->next), hot + 64);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(&made[k]->ownBlock[0]), hot + 128);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(&made[k]->ownNext), hot + 128);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(&made[k]->ownBlock[0]), hot + 144);
+        EXPECT_LE(reinterpret_cast<uintptr_t>(&made[k]->ownBlock[3]), hot + 192);
         if (k && reinterpret_cast<char*>(made[k]) - reinterpret_cast<char*>(made[k - 1]) == ptrdiff_t(kInstanceChunkBytes))
             ++adjacent;
     }
@@ -714,4 +717,17 @@ TEST_F(LayoutTest, ListCertificateHoldsOnlyWhileNothingChanged)
     EXPECT_FALSE(list.Certify());
     made[1]->ApplyObjectChange();  // leaves the list
     EXPECT_TRUE(lookTwice());
+
+    // A member without a variable yet has no layout to share; its first one makes its block, a
+    // change after which the members share again. A block made apart from the instance (the layout
+    // grown past the own block) is one a certificate does not stand for.
+    CInstance* bare = Make(0);
+    EXPECT_FALSE(lookTwice());
+    Code_SetReal(bare, hp, 1);
+    EXPECT_TRUE(lookTwice());
+    for (int k = 0; k < 6; ++k) Code_SetReal(made[0], Variable_GetOrAddSlot(("extra" + std::to_string(k)).c_str()), k);
+    CInstance* wide = Make(0);
+    Code_SetReal(wide, hp, 1);
+    ASSERT_NE(wide->inlineBoxes, wide->ownBlock);
+    EXPECT_FALSE(lookTwice());
 }
