@@ -19,8 +19,9 @@
 // else ran: no call, no out-of-line access), leaves out what only something else could have changed:
 // the walk's context and guards, and the self tests that are the same for every instance of the
 // object. When the object's list holds a certificate of what its members share (InstanceOwnList.h),
-// looked at as the walk begins, the tests of each instance it answers for (object, layout, the
-// variables' places, made before the pass) are left out as well, and only the flags are looked at.
+// looked at as the pass form first enters, the tests of each instance it answers for (object,
+// layout, the variables' places, made before the pass) are left out as well, and only the flags are
+// looked at.
 //
 // Main thread only.
 #pragma once
@@ -46,11 +47,22 @@ struct CodePassRun {
     // The instance after the one the loop is at: where the walk goes on after handing an instance to
     // the general path or after an exception.
     CInstance* next = nullptr;
-    // The list the walk goes over when it was looked at for its certificate as the pass began
-    // (InstanceOwnList.h), else null: while the list keeps the certificate, every instance the walk
-    // meets is a member that was in the list before the pass began, of the certificate's object and
-    // layout, with the certificate's variables in its block.
+    // The object's list the walk goes over (null for another walk). A pass form that uses the list's
+    // certificate (InstanceOwnList.h) looks at it through CertifiedList, which looks once, as the
+    // pass form first enters: nothing of the pass has run then, so while the list keeps a
+    // certificate it had at that look, every instance the walk meets is a member that was in the
+    // list before the pass began, of the certificate's object and layout, with the certificate's
+    // variables in its block. Other pass forms leave the list unlooked at.
     const CObjectInstanceList* list = nullptr;
+    bool listLooked = false, listCertified = false;
+    const CObjectInstanceList* CertifiedList()
+    {
+        if (!listLooked) {
+            listLooked = true;
+            listCertified = list && list->Certify();
+        }
+        return listCertified ? list : nullptr;
+    }
 
     CodePassRun(int64_t passStamp, int32_t object, int32_t eventType, int32_t eventSubtype, int32_t eventOwner)
         : stamp(passStamp), objectIndex(object), type(eventType), subtype(eventSubtype), owner(eventOwner)
@@ -184,6 +196,7 @@ template <class U>
     ScriptTraceScope trace(U::kName, 1);
     typename U::Self self;
     const CodePassRun::Key key = run.GetKey();
+    const CObjectInstanceList* const certified = run.CertifiedList();
     // run.next as in CodePass_Loop: stored on the ways out only.
     CInstance* next = nullptr;
     try {
@@ -202,7 +215,7 @@ template <class U>
                 if (!Code_IsGameRunning()) continue;
                 VM_SetErrorSeen(false);
                 self.Bind(inst);
-                self.UseCertificate(run.list);
+                self.UseCertificate(certified);
             }
             trace.frame.line = 1;
             U::Body(self, inst, trace.frame);

@@ -234,9 +234,7 @@ void Event_PerformResolvedWalk(const CObjectInstanceList& instances, int64_t sta
         // reference would be read again for every instance.
         CodePassRun run(stamp, t.objectIndex, t.type, t.subtype, t.event->owner);
         if (const CompiledPassFn pass = t.pass) {
-            // Looked at before anything of the pass runs: a certificate then answers only for
-            // members that were in the list before the pass (a member joining moves the epoch).
-            if (instances.Certify()) run.list = &instances;
+            run.list = &instances;
             return WalkDirect(instances.head, t, run, [pass, &run](CInstance* i) { return pass(i, run); });
         }
         if (const auto unit = t.unit)
