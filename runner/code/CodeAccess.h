@@ -322,24 +322,47 @@ public:
     // `stamp`), with no flag the collision module watches, of the places' layout and with every
     // variable named in its block. The object test also answers "after a tested run" (the word holds
     // no object's address otherwise) and the flags' "not this instance" tests are one mask, so the
-    // common case is a few compares. False changes nothing: the caller then takes its general path
-    // (Bind).
+    // common case is a few compares; while a list's certificate answers for the run
+    // (UseCertificate), the flags are all it looks at. False changes nothing: the caller then takes
+    // its general path (Bind).
     bool BindNext(CInstance* i, int64_t stamp)
     {
-        if (reinterpret_cast<uintptr_t>(i->object) != nextObject_ || (i->instFlags & nextFlagsMask_) ||
-            i->createdStamp > stamp || i->varLayout != s_places.layout ||
-            ((i->inlinePresent & s_places.bits) ^ s_places.bits))
+        if (certified_) {
+            // The certificate answers for the object, layout, place and creation tests and for
+            // where the block is (the instance's own), and the flag is only set while the run stays
+            // tested: the flags are all that is left to read beside what the body reads.
+            if (i->instFlags & nextFlagsMask_) return false;
+            block_ = reinterpret_cast<char*>(i->ownBlock);
+        } else if (reinterpret_cast<uintptr_t>(i->object) != nextObject_ || (i->instFlags & nextFlagsMask_) ||
+                   i->createdStamp > stamp || i->varLayout != s_places.layout ||
+                   ((i->inlinePresent & s_places.bits) ^ s_places.bits)) {
             return false;
+        } else {
+            block_ = reinterpret_cast<char*>(i->inlineBoxes);
+        }
         checked_.self = checked_.instance = i;
-        block_ = reinterpret_cast<char*>(i->inlineBoxes);
         fast_ = i;
         return true;
+    }
+
+    // After a Bind in a pass over a list, with the list when it was looked at for its certificate as
+    // the pass began (null otherwise): while the run stays tested, BindNext then leaves to the
+    // certificate what it answers for. That holds when self is tested and the certificate is one for
+    // self's object and the places' layout, with every variable named in each member's block: each
+    // instance the pass meets is then a member, made before the pass, of that object and layout,
+    // with those variables in its own block (InstanceOwnList.h).
+    void UseCertificate(const CObjectInstanceList* list)
+    {
+        certified_ = list && fast_ && list->Certified() && list->certObject == object_ &&
+                     list->certLayout == s_places.layout && !((list->certPresent & s_places.bits) ^ s_places.bits);
     }
 
     // Before anything else runs: the accesses take the forms above from here on.
     void Leave() { Drop(); }
     // Whether the accesses still run on what the entry tested.
     bool Tested() const { return fast_ != nullptr; }
+    // Whether BindNext leaves to a list's certificate what it answers for (UseCertificate).
+    bool Certified() const { return certified_; }
     const CodeSelf& Checked() const { return checked_; }
 
     template <uint8_t Field>
@@ -406,6 +429,7 @@ private:
     {
         fast_ = nullptr;
         nextObject_ = kNoObject;
+        certified_ = false;
     }
 
     // What the references' places share: one layout (null when they have none in common) and the
@@ -452,6 +476,8 @@ private:
     static constexpr uintptr_t kNoObject = 1;
     uintptr_t nextObject_ = kNoObject;
     uint32_t nextFlagsMask_ = ~0u;
+    // Set by UseCertificate, cleared with the tested accesses.
+    bool certified_ = false;
 };
 template <VariableRef&... Own>
 using CodeUnitSelf = CodeUnitSelfOf<CodeBuiltins<>, Own...>;

@@ -18,7 +18,10 @@
 // reads as with an entry per instance) and, after an instance whose run tested nothing out (nothing
 // else ran: no call, no out-of-line access), leaves out what only something else could have changed:
 // the walk's context and guards, and the self tests that are the same for every instance of the
-// object.
+// object. When the object's list holds a certificate of what its members share (InstanceOwnList.h),
+// looked at as the pass form first enters, the tests of each instance it answers for (object,
+// layout, the variables' places, made before the pass) are left out as well, and only the flags are
+// looked at.
 //
 // Main thread only.
 #pragma once
@@ -44,6 +47,22 @@ struct CodePassRun {
     // The instance after the one the loop is at: where the walk goes on after handing an instance to
     // the general path or after an exception.
     CInstance* next = nullptr;
+    // The object's list the walk goes over (null for another walk). A pass form that uses the list's
+    // certificate (InstanceOwnList.h) looks at it through CertifiedList, which looks once, as the
+    // pass form first enters: nothing of the pass has run then, so while the list keeps a
+    // certificate it had at that look, every instance the walk meets is a member that was in the
+    // list before the pass began, of the certificate's object and layout, with the certificate's
+    // variables in its block. Other pass forms leave the list unlooked at.
+    const CObjectInstanceList* list = nullptr;
+    bool listLooked = false, listCertified = false;
+    const CObjectInstanceList* CertifiedList()
+    {
+        if (!listLooked) {
+            listLooked = true;
+            listCertified = list && list->Certify();
+        }
+        return listCertified ? list : nullptr;
+    }
 
     CodePassRun(int64_t passStamp, int32_t object, int32_t eventType, int32_t eventSubtype, int32_t eventOwner)
         : stamp(passStamp), objectIndex(object), type(eventType), subtype(eventSubtype), owner(eventOwner)
@@ -101,12 +120,13 @@ namespace code_pass {
 // eighteen instances ahead (measured best at 50,000 instances). A prefetch never faults: an instance
 // elsewhere only makes the hint useless.
 constexpr uintptr_t kLookahead = 18;
-inline void Prefetch(const CInstance* current)
+// What a compiled step reads (Instance.h): the walk line and the line of the own-list link and the
+// block's first boxes, and, unless a list's certificate answers for the self tests, the line that
+// ends the base object and starts the instance.
+inline void Prefetch(const CInstance* current, bool selfLine = true)
 {
-    // What a compiled step reads: the line that ends the base object and starts the instance, the
-    // walk line after it and the variable block (Instance.h).
     const uintptr_t a = reinterpret_cast<uintptr_t>(&current->slots) + kLookahead * kInstanceChunkBytes;
-    __builtin_prefetch(reinterpret_cast<const void*>(a));
+    if (selfLine) __builtin_prefetch(reinterpret_cast<const void*>(a));
     __builtin_prefetch(reinterpret_cast<const void*>(a + 64));
     __builtin_prefetch(reinterpret_cast<const void*>(a + 128));
 }
@@ -176,16 +196,18 @@ template <class U>
     ScriptTraceScope trace(U::kName, 1);
     typename U::Self self;
     const CodePassRun::Key key = run.GetKey();
+    const CObjectInstanceList* const certified = run.CertifiedList();
     // run.next as in CodePass_Loop: stored on the ways out only.
     CInstance* next = nullptr;
     try {
         for (; inst; inst = next) {
             next = inst->ownNext;
-            code_pass::Prefetch(inst);
+            code_pass::Prefetch(inst, !self.Certified());
             // After a run that tested nothing out, nothing else has run since it entered: an
             // instance BindNext takes needs neither the walk's context and guards again nor the
-            // tests that are the same for every instance of the object. Any other takes the
-            // general path, as the first does.
+            // tests that are the same for every instance of the object, nor those the list's
+            // certificate answers for (the certificate can only go while something else runs,
+            // which ends the tested run). Any other takes the general path, as the first does.
             if (!self.BindNext(inst, key.stamp)) [[unlikely]] {
                 if (key.Skips(inst)) continue;
                 if (!key.SameObject(inst) || !run.Open()) break;
@@ -193,6 +215,7 @@ template <class U>
                 if (!Code_IsGameRunning()) continue;
                 VM_SetErrorSeen(false);
                 self.Bind(inst);
+                self.UseCertificate(certified);
             }
             trace.frame.line = 1;
             U::Body(self, inst, trace.frame);

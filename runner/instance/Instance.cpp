@@ -436,6 +436,7 @@ void CObjectInstanceList::Append(CInstance* instance)
 {
     if (!instance) return;
     if (instance->ownList) instance->ownList->Remove(instance);
+    Touch();
     instance->ownList = this;
     instance->ownNext = nullptr;
     instance->ownPrevious = tail;
@@ -448,6 +449,7 @@ void CObjectInstanceList::Append(CInstance* instance)
 bool CObjectInstanceList::Remove(CInstance* instance)
 {
     if (!instance || instance->ownList != this) return false;
+    Touch();
     CInstance* next = instance->ownNext;
     CInstance* before = instance->ownPrevious;
     if (before) before->ownNext = next;
@@ -465,6 +467,7 @@ bool CObjectInstanceList::Contains(const CInstance* instance) const { return ins
 
 void CObjectInstanceList::Clear()
 {
+    Touch();
     for (CInstance* i = head; i;) {
         CInstance* next = i->ownNext;
         i->ownNext = i->ownPrevious = nullptr;
@@ -473,6 +476,32 @@ void CObjectInstanceList::Clear()
     }
     head = tail = nullptr;
     count = 0;
+}
+
+bool CObjectInstanceList::Certify() const
+{
+    if (certEpoch == epoch) return true;
+    if (lookedEpoch != epoch || failedEpoch == epoch) {
+        lookedEpoch = epoch;
+        return false;
+    }
+    // Every member, whatever its flags: a flag that takes a member out of a pass may go again
+    // without a change the epoch hears of.
+    const CObject* const object = head ? head->object : nullptr;
+    const CVarLayout* const layout = head ? head->varLayout : nullptr;
+    uint64_t present = ~uint64_t(0);
+    for (const CInstance* i = head; i; i = i->ownNext) {
+        if (i->object != object || i->varLayout != layout || (i->inlineBoxes && i->inlineBoxes != i->ownBlock)) {
+            failedEpoch = epoch;
+            return false;
+        }
+        present &= i->inlinePresent;
+    }
+    certObject = object;
+    certLayout = layout;
+    certPresent = head ? present : 0;
+    certEpoch = epoch;
+    return true;
 }
 
 void CInstance::DestroyPhysics()
@@ -513,6 +542,8 @@ RValue* CInstance::NewOwnBox(int32_t slot)
             if (cap > kVarLayoutMax) cap = kVarLayoutMax;
             inlineBoxes = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * size_t(cap)));
         }
+        // Where the block is, for the certificate of the list the instance is in.
+        TouchOwnList();
         for (int32_t k = 0; k < cap; ++k) {
             inlineBoxes[k].v64 = 0;
             inlineBoxes[k].flags = 0;
@@ -533,6 +564,7 @@ bool CInstance::ReleaseOwnBox(RValue* box)
 {
     if (!inlineBoxes || inlineCapacity <= 0 || box < inlineBoxes || box >= inlineBoxes + inlineCapacity) return false;
     inlinePresent &= ~(uint64_t(1) << (box - inlineBoxes));
+    TouchOwnList();
     box->v64 = 0;
     box->flags = 0;
     box->kind = VALUE_UNSET;
@@ -560,6 +592,7 @@ void CInstance::DropInlineBoxes()
             ReleaseOwnBox(box);
         }
     }
+    if (inlinePresent) TouchOwnList();
     inlinePresent = 0;
 }
 
@@ -667,6 +700,7 @@ void CInstance::SetObjectIndex(int32_t objectIndex, bool addToObjectList)
 {
     object_index = objectIndex == -1 ? 0 : objectIndex;
     CObject::RemoveInstance(object, this);
+    TouchOwnList();
     object = Object_Find(objectIndex);
     if (!object) {
         UpdateDrawCount();
@@ -691,6 +725,8 @@ void CInstance::ChangeObject(int32_t objectIndex)
     instFlags |= kInstQueuedObjectChange;
     if (!oldObject) oldObject = object;
     object_index = objectIndex;
+    // Still in the old object's list until the change is applied.
+    TouchOwnList();
     object = Object_Find(objectIndex);
     if (object) {
         mask_index = object->maskIndex;
@@ -1412,6 +1448,7 @@ void CInstance::CopyFrom(CInstance* s, bool addToObjectList)
     bbox_right = s->bbox_right;
     bbox_bottom = s->bbox_bottom;
     object_index = s->object_index;
+    TouchOwnList();
     object = s->object;
     if (addToObjectList) CObject::AddInstance(object, this);
     std::memcpy(alarm, s->alarm, sizeof(alarm));

@@ -155,11 +155,13 @@ class CInstance : public KZObjectBase {
 public:
     // Field order follows the walks over a room's instances. The base object ends with its slot
     // array and kind; the first fields here finish that cache line (the object number goes into the
-    // base's tail padding) with what a compiled event and the walk over its object's instances read
-    // (its object, the variable block's bookkeeping, the link to the object's next instance, the
-    // creation stamp). The next line holds every field of the update's own walks (the room link,
-    // flags, position, image and motion), then comes the variable block: a compiled step reads three
-    // lines in a row, and each of the update's walks reads one. Rarely used fields come after those.
+    // base's tail padding) with what the tests of a compiled event's self read (its object and the
+    // variable block's bookkeeping). The next line holds every field of the update's own walks (the
+    // room link, flags, position, image and motion); the one after it starts with what a walk over
+    // the object's own list reads to go on (the link, the creation stamp) and holds the first boxes
+    // of the variable block. A compiled step over a list whose certificate answers for its
+    // instances (InstanceOwnList.h) reads those two lines alone for an object with up to three
+    // variables, and each of the update's walks reads one. Rarely used fields come after those.
     int32_t object_index = 0;
     CObject* object = nullptr;
     // The boxes of the variables its layout knows (VarLayout.h), made at the first variable the
@@ -171,10 +173,9 @@ public:
     CVarLayout* varLayout = nullptr;
     RValue* inlineBoxes = nullptr;
     uint64_t inlinePresent = 0;
-    // The next instance of its object's own list (InstanceOwnList.h), what a walk over the list
-    // reads to go on.
-    CInstance* ownNext = nullptr;
-    int64_t createdStamp = 0;
+    int32_t id = 0;
+    int32_t inlineCapacity = 0;
+    float depth = 0;
 
     CInstance* next = nullptr;
     InstancePathTimeline* pathTimeline = nullptr;
@@ -190,13 +191,14 @@ public:
     float friction = 0;
     float gravity = 0;
 
+    // The next instance of its object's own list (InstanceOwnList.h) and the event pass the
+    // instance was made in: what a walk over the list reads to go on and to skip it.
+    CInstance* ownNext = nullptr;
+    int64_t createdStamp = 0;
     // Storage for the variable block of an object with few variables (most objects).
     static constexpr int32_t kOwnBlockBoxes = 8;
     RValue ownBlock[kOwnBlockBoxes];
 
-    int32_t id = 0;
-    int32_t inlineCapacity = 0;
-    float depth = 0;
     CInstance* previous = nullptr;
     // The rest of the own-list links: the instance before it and the list that holds it (null in
     // none).
@@ -404,6 +406,13 @@ public:
     void AddToIdMap();
     void RemoveFromIdMap();
 
+    // What the certificate of the list holding the instance (InstanceOwnList.h) hears of: a change
+    // of the instance's object or a box of its block released.
+    void TouchOwnList()
+    {
+        if (ownList) ownList->Touch();
+    }
+
     // The own box of a variable of the layout, null when not in the block (then look in the map).
     RValue* InlineBox(int32_t slot) const
     {
@@ -428,7 +437,8 @@ private:
 // Instances are handed out in chunks that start on a 128-byte boundary (a pair of cache lines the
 // hardware fetches together), the instance kInstanceChunkOffset bytes into its chunk: the line that
 // ends the base object and starts the instance (see the field order) is then the first of a pair,
-// the update's walk line its second, and the variable block begins the next pair. The chunk's size
+// the update's walk line its second, and the own-list link with the variable block begins the next
+// pair. The chunk's size
 // (the instance's and the offset, rounded up to 128) is also the distance between instances made one
 // after another.
 constexpr std::size_t kInstanceChunkAlign = 128;

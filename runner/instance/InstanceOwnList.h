@@ -9,11 +9,22 @@
 // standing on an instance that left during an event still goes on to the one that followed it.
 // Walk as: for (CInstance* i = list.head; i;) { CInstance* next = i->ownNext; ...; i = next; }
 //
+// The list also keeps a certificate of what its members share, so that a pass over them (the step
+// pass of a compiled unit, CodePass.h) need not test it of each member: as of the certificate, every
+// member has the same object and the same variable layout, its variable block (if it has one yet)
+// in the instance itself (ownBlock), and the variables of certPresent in that block. The epoch moves
+// on with every change that could make that untrue: a member joining or leaving, a member's object
+// changing, a member's block made, a box of a member's block released. A list's epoch that has
+// not moved since the certificate means the certificate holds; a member joining during a pass moves
+// it, so certified members were all in the list before the pass began.
+//
 // Main thread only.
 #pragma once
 #include <cstdint>
 
 class CInstance;
+class CObject;
+class CVarLayout;
 
 struct CObjectInstanceList {
     CInstance* head = nullptr;
@@ -33,4 +44,29 @@ struct CObjectInstanceList {
     bool Contains(const CInstance* instance) const;
     // Empties the list; every instance in it is left in no list.
     void Clear();
+
+    // What the members share as of certEpoch (see above); certEpoch 0: no certificate. The
+    // certificate is a record of what the members are, kept beside them: looking at a list for it
+    // changes nothing of the list.
+    uint32_t epoch = 1;
+    mutable uint32_t certEpoch = 0;
+    mutable const CObject* certObject = nullptr;
+    mutable const CVarLayout* certLayout = nullptr;
+    mutable uint64_t certPresent = 0;
+    // A certificate costs a look at every member: it is made for an epoch that stayed as it was from
+    // one look (Certify) to the next, and tried once per epoch, so that a list that changes every
+    // frame costs one compare per look.
+    mutable uint32_t lookedEpoch = 0;
+    mutable uint32_t failedEpoch = 0;
+
+    // Any change that could make the certificate untrue (the epoch never takes 0, the value of no
+    // certificate).
+    void Touch()
+    {
+        if (++epoch == 0) epoch = 1;
+    }
+    bool Certified() const { return certEpoch == epoch; }
+    // Looks at the list for a pass about to walk it: makes the certificate when the epoch is the one
+    // of the last look and no try failed at it; true when the list holds one now.
+    bool Certify() const;
 };

@@ -37,26 +37,29 @@
 
 namespace {
 
-// A chunk's 128-byte alignment and the instance's place in it (Instance.h) give the lines a step
-// reads two pairs of cache lines.
+// A chunk's 128-byte alignment and the instance's place in it (Instance.h) put the lines a step
+// reads at the start of two pairs of cache lines.
 constexpr std::size_t kChunkAlign = kInstanceChunkAlign;
 constexpr std::size_t kChunkOffset = kInstanceChunkOffset;
 static_assert(kChunkOffset % alignof(CInstance) == 0 && kChunkOffset >= sizeof(void*), "the free link fits before it");
 constexpr std::size_t kChunkSize = kInstanceChunkBytes;
 // The lines of the field order (Instance.h): the line from the base object's slot array to the
-// creation stamp, the update's walk line, the variable block, each whole and starting a line, the
-// first two a pair. offsetof on a class with virtual functions is conditionally supported; GCC and
-// Clang give the layout they use.
+// block's bookkeeping, the update's walk line, then the line that starts with the own-list link and
+// the creation stamp and goes on with the variable block's first boxes, each whole and starting a
+// line, the first two a pair. offsetof on a class with virtual functions is conditionally
+// supported; GCC and Clang give the layout they use.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 constexpr std::size_t kHotLine = offsetof(CInstance, slots);
 static_assert((kChunkOffset + kHotLine) % kChunkAlign == 0, "the hot line starts a pair");
 static_assert(offsetof(CInstance, object_index) < offsetof(CInstance, object), "the object number fills the base's tail");
-static_assert(offsetof(CInstance, objectKind) > kHotLine && offsetof(CInstance, createdStamp) + 8 <= kHotLine + 64,
-              "the kind, the block's bookkeeping, the own link and the stamp share one line");
+static_assert(offsetof(CInstance, objectKind) > kHotLine && offsetof(CInstance, inlinePresent) + 8 <= kHotLine + 64,
+              "the kind and the block's bookkeeping share one line");
 static_assert(offsetof(CInstance, next) == kHotLine + 64 && offsetof(CInstance, gravity) + 4 <= kHotLine + 128,
               "the walks' fields are the next line");
-static_assert(offsetof(CInstance, ownBlock) == kHotLine + 128, "the variable block follows");
+static_assert(offsetof(CInstance, ownNext) == kHotLine + 128 && offsetof(CInstance, createdStamp) == kHotLine + 136 &&
+                  offsetof(CInstance, ownBlock) == kHotLine + 144,
+              "the own-list link, the stamp and the variable block follow, three boxes of it on their line");
 #pragma GCC diagnostic pop
 // A page is one huge page of the system (PageMemory.h): a walk over tens of thousands of instances
 // then needs a few address-translation entries, not one per 4 KiB of instances.

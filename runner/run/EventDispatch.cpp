@@ -233,8 +233,10 @@ void Event_PerformResolvedWalk(const CObjectInstanceList& instances, int64_t sta
         // The target's fields in locals: a unit may write any memory, so fields read through the
         // reference would be read again for every instance.
         CodePassRun run(stamp, t.objectIndex, t.type, t.subtype, t.event->owner);
-        if (const CompiledPassFn pass = t.pass)
+        if (const CompiledPassFn pass = t.pass) {
+            run.list = &instances;
             return WalkDirect(instances.head, t, run, [pass, &run](CInstance* i) { return pass(i, run); });
+        }
         if (const auto unit = t.unit)
             return WalkDirect(instances.head, t, run, [unit, &run](CInstance* first) {
                 return CodePass_Loop(first, run, [unit](CInstance* i) { unit(i, i); });

@@ -2,6 +2,7 @@
 // general paths (reads by id, removal, save and load, copies, the collector) and the fast ones
 // (compiled code's typed access, InlineBox) must always agree on what exists and what it holds.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "host/system/PageMemory.h"
@@ -361,8 +362,9 @@ TEST_F(LayoutTest, ReferenceRemembersThePlaceOnlyForItsLayout)
 }
 
 // Instances come from pages of the system's huge-page size, a chunk each in creation order, and each
-// lies so that its hot line (the base object's slot array to the creation stamp) starts a 128-byte
-// pair, the walk line completes it and the variable block starts the next pair. More instances than
+// lies so that its hot line (the base object's slot array to the block's bookkeeping) starts a
+// 128-byte pair, the walk line completes it and the own-list link, the creation stamp and the
+// variable block start the next pair, three boxes of the block on that line. More instances than
 // one page holds take a second page; the room's end gives them all back.
 TEST_F(LayoutTest, InstancesFillPagesInCreationOrder)
 {
@@ -374,7 +376,9 @@ TEST_F(LayoutTest, InstancesFillPagesInCreationOrder)
         const uintptr_t hot = reinterpret_cast<uintptr_t>(&made[k]->slots);
         ASSERT_EQ(hot % kInstanceChunkAlign, 0u) << k;
         EXPECT_EQ(reinterpret_cast<uintptr_t>(&made[k]->next), hot + 64);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(&made[k]->ownBlock[0]), hot + 128);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(&made[k]->ownNext), hot + 128);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(&made[k]->ownBlock[0]), hot + 144);
+        EXPECT_LE(reinterpret_cast<uintptr_t>(&made[k]->ownBlock[3]), hot + 192);
         if (k && reinterpret_cast<char*>(made[k]) - reinterpret_cast<char*>(made[k - 1]) == ptrdiff_t(kInstanceChunkBytes))
             ++adjacent;
     }
@@ -662,3 +666,68 @@ TEST_F(LayoutTest, UnitSelfTestedOnceAgreesWithTheCheckedForms)
 }
 
 }  // namespace
+
+// An object's list certifies what its members share (InstanceOwnList.h) only after a look that found
+// it as the last look left it, and every change that could make that untrue takes the certificate
+// away: a member joining or leaving, a member's object changing, a box of a member's block released.
+TEST_F(LayoutTest, ListCertificateHoldsOnlyWhileNothingChanged)
+{
+    std::vector<CInstance*> made;
+    for (int k = 0; k < 3; ++k) {
+        made.push_back(Make(0));
+        Code_SetReal(made.back(), hp, k);
+        Code_SetReal(made.back(), mana, k);
+    }
+    SetString(made[1], name, "only one has it");
+    const CObjectInstanceList& list = Object_Find(0)->ownInstances;
+    const uint64_t hpBit = uint64_t(1) << made[0]->varLayout->Find(hp);
+    const uint64_t manaBit = uint64_t(1) << made[0]->varLayout->Find(mana);
+    auto lookTwice = [&] {
+        const bool first = list.Certify();
+        return !first && list.Certify();
+    };
+    ASSERT_TRUE(lookTwice());
+    EXPECT_EQ(list.certObject, Object_Find(0));
+    EXPECT_EQ(list.certLayout, made[0]->varLayout);
+    EXPECT_EQ(list.certPresent, hpBit | manaBit);  // what every member has, not name
+    EXPECT_TRUE(list.Certify());  // it stays while nothing changes
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    CInstance* leaving = made[2];
+    const Change changes[] = {
+        {"a member joins", [&] { made.push_back(Make(0)); Code_SetReal(made.back(), hp, 9); Code_SetReal(made.back(), mana, 9); }},
+        {"a box is released", [&] { Remove(made[0], mana); }},
+        {"a member leaves", [&] { CObject::RemoveInstance(Object_Find(0), leaving); }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_FALSE(list.Certified()) << c.what;
+        EXPECT_TRUE(lookTwice()) << c.what;  // the members still share an object and a layout
+    }
+    EXPECT_EQ(list.certPresent, hpBit) << "mana went from one member";
+
+    // A member of another object (changed, not yet moved) fails the look, which is not tried again
+    // until the list changes.
+    made[1]->ChangeObject(2);
+    EXPECT_FALSE(list.Certified());
+    EXPECT_FALSE(lookTwice());
+    EXPECT_FALSE(list.Certify());
+    made[1]->ApplyObjectChange();  // leaves the list
+    EXPECT_TRUE(lookTwice());
+
+    // A member without a variable yet has no layout to share; its first one makes its block, a
+    // change after which the members share again. A block made apart from the instance (the layout
+    // grown past the own block) is one a certificate does not stand for.
+    CInstance* bare = Make(0);
+    EXPECT_FALSE(lookTwice());
+    Code_SetReal(bare, hp, 1);
+    EXPECT_TRUE(lookTwice());
+    for (int k = 0; k < 6; ++k) Code_SetReal(made[0], Variable_GetOrAddSlot(("extra" + std::to_string(k)).c_str()), k);
+    CInstance* wide = Make(0);
+    Code_SetReal(wide, hp, 1);
+    ASSERT_NE(wide->inlineBoxes, wide->ownBlock);
+    EXPECT_FALSE(lookTwice());
+}

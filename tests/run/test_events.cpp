@@ -2,8 +2,10 @@
 // saved event context, non-instance and destroyed targets, and timeline moments.
 #include <algorithm>
 
+#include "runner/function/Function_Variable.h"
 #include "runner/variable/Variable_Instance.h"
 #include "runner/run/EventPasses.h"
+#include "runner/run/Run.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "tests/instance/InstFixture.h"
 
@@ -246,9 +248,11 @@ namespace {
 VariableRef g_passN = {"n", -1}, g_passX = {"x", -1};
 struct PassScenario {
     std::map<CInstance*, std::string> names;
-    std::map<std::string, std::function<void(CInstance*)>> actions;  // by name, first pass only
+    // By name, in the acting pass; by "name@pass" in that pass.
+    std::map<std::string, std::function<void(CInstance*)>> actions;
     std::vector<std::string> log;
-    bool firstPass = true;
+    bool actingPass = true;
+    int passIndex = 0;
 };
 PassScenario* g_pass = nullptr;
 
@@ -268,8 +272,8 @@ struct CountingStep {
         self.SetOwn<0>(self.GetOwn<0>() + 1);
         trace.line = 2;
         self.Set<kRealFieldX>(g_passX, self.Get<kRealFieldX>(g_passX) + 1);
-        if (!g_pass->firstPass) return;
-        auto it = g_pass->actions.find(name);
+        auto it = g_pass->actions.find(name + "@" + std::to_string(g_pass->passIndex));
+        if (it == g_pass->actions.end() && g_pass->actingPass) it = g_pass->actions.find(name);
         if (it == g_pass->actions.end()) return;
         self.Leave();
         it->second(me);
@@ -280,8 +284,12 @@ struct CountingStep {
 // collision module heard of a move (the solid instance's moves among them).
 // Scenario 0 changes the instances around the runs that leave the tested accesses; scenario 1 changes
 // instances further ahead, so that the pass meets them after runs that stayed tested (made during
-// the pass, destroyed, deactivated, given a flag the collision module watches).
-std::vector<std::string> RunPassScenario(bool passForms, int32_t* handled, int scenarioIndex = 0)
+// the pass, destroyed, deactivated, given a flag the collision module watches). Scenario 2 leaves
+// obj_a's list as it is for two passes, so that its certificate answers for the third (*certified
+// says whether it did), which changes instances ahead of certified runs: a variable taken away, an
+// object changed, an instance made, a number made a text.
+std::vector<std::string> RunPassScenario(bool passForms, int32_t* handled, int scenarioIndex = 0,
+                                         bool* certified = nullptr)
 {
     PassScenario scenario;
     g_pass = &scenario;
@@ -341,6 +349,16 @@ std::vector<std::string> RunPassScenario(bool passForms, int32_t* handled, int s
             VM_SetErrorSeen(true);
         };
         act["m13"] = [](CInstance*) { g_NewRoom = 5; };
+    } else if (scenarioIndex == 2) {
+        // Every member of obj_a's list with a number n, so that the certificate has it. Each change
+        // comes in a pass of its own, after two passes that left the list as it was.
+        Code_SetReal(g_RunRoom->active.head, g_passN.slot, 1);
+        act["m2@2"] = [&](CInstance*) { m[7]->ChangeObject(1); };
+        act["m9@5"] = [&](CInstance*) {
+            CInstance* made = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+            scenario.names[made] = "new";
+            Code_SetReal(made, g_passN.slot, 500);
+        };
     } else {
         act["m0"] = [&](CInstance*) {
             // With its number in place: nothing but its stamp tells the pass to leave it.
@@ -361,11 +379,16 @@ std::vector<std::string> RunPassScenario(bool passForms, int32_t* handled, int s
     Event_SetUncaughtHandler([](KZVXLException&) { ++*s_handled; });
     ObjectLists_Build();
     std::vector<std::string> out;
-    for (int pass = 0; pass < 2; ++pass) {
+    const int passCount = scenarioIndex == 2 ? 7 : 2;
+    for (int pass = 0; pass < passCount; ++pass) {
         scenario.log.clear();
+        scenario.actingPass = pass == 0 && scenarioIndex != 2;
+        scenario.passIndex = pass;
+        if ((pass == 2 || pass == 5) && certified) *certified &= Object_Find(0)->ownInstances.Certified();
         HandleStep(0);
+        // The object changes take effect between the passes, as in the update.
+        if (scenarioIndex == 2) UpdateActiveLists();
         g_NewRoom = -1;
-        scenario.firstPass = false;
         out.push_back(::testing::PrintToString(scenario.log));
         // Nothing of the pass is left in the context or on the trace.
         out.push_back(std::to_string(g_EventType) + " " + std::to_string(g_EventDepth) + " " +
@@ -441,4 +464,26 @@ TEST_F(EventTest, UnitPassFormMeetsChangedInstancesAfterTestedRuns)
     EXPECT_NE(withPass[2].find("\"new "), std::string::npos) << withPass[2];
     EXPECT_EQ(withPass[4 + 11], "m11 112.000000 13.000000");
     EXPECT_EQ(withPass.back(), perInstance.back());
+}
+
+// Runs over a list whose certificate answers for them (no object, layout, place or creation test of
+// each instance) meet what changes ahead of them as the runs without it do: the instance whose
+// object changed takes the general path (obj_p's step), the one made during the pass waits for the
+// next, as with the entry.
+TEST_F(EventTest, UnitPassFormMeetsChangesAheadOfCertifiedRuns)
+{
+    int32_t handledWithPass = 0, handledPerInstance = 0;
+    bool certified = true;
+    const std::vector<std::string> withPass = RunPassScenario(true, &handledWithPass, 2, &certified);
+    TearDown();
+    SetUp();
+    const std::vector<std::string> perInstance = RunPassScenario(false, &handledPerInstance, 2);
+    EXPECT_TRUE(certified);
+    EXPECT_EQ(withPass, perInstance);
+    ASSERT_EQ(withPass.size(), 14u + 15u + 1u);
+    const std::string changed = withPass[2 * 2], made = withPass[2 * 5], after = withPass[2 * 6];
+    EXPECT_NE(changed.find("\"m7 3/0/1 d1 counting_step:1 T\""), std::string::npos) << changed;
+    EXPECT_NE(changed.find("\"m8 3/0/0 d1 counting_step:1 T\""), std::string::npos) << changed;
+    EXPECT_EQ(made.find("\"new "), std::string::npos) << made;
+    EXPECT_NE(after.find("\"new "), std::string::npos) << after;
 }
