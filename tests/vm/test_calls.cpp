@@ -771,7 +771,7 @@ std::vector<std::pair<int32_t, int32_t>> g_frameKinds;
 void Bi_FrameKind(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     const int32_t tag = argc > 0 ? int32_t(KZGR(args, 0)) : 0;
-    g_frameKinds.emplace_back(tag, g_pCurrentExec ? g_pCurrentExec->localsShared : -1);
+    g_frameKinds.emplace_back(tag, g_pCurrentExec && g_pCurrentExec->frame ? VM_RunLocalsKind(g_pCurrentExec) : -1);
     RValue_SetReal(&result, tag);
 }
 
@@ -1190,6 +1190,54 @@ TEST_F(VMCalls, DeepRecursionWithTryRecordAndGrowth)
     VMStackPool_Trim();
     MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
     EXPECT_EQ(inUse0, inUse1);
+}
+
+// A frame's arguments and locals are its own record's, so a catch inside a called frame finds them
+// again after an exception thrown from frames below it (of other argument counts and locals kinds:
+// slots on the locals stack and none), and so does its caller once the frame returns: mid(3, 7)
+// catches what thrower raises three calls down, then reads its local and both arguments (733),
+// and top, its caller, adds its own argument and local read after the call (330733), in every
+// loop mode, with every locals-stack slot given back.
+TEST_F(VMCalls, ACatchInACalledFrameFindsItsArgumentsAndLocals)
+{
+    const char* thrower = ".args 1\n"
+                          "push.v arguments.argument0\npop.v.v local.y\n"
+                          "pushloc.v y\npushi.e 0\nconv.i.v\nset.v.v le\nbf more\n"
+                          "push.s \"deep\"\nconv.s.v\ncall.i test_throw/1\nret.v\n"
+                          "more:\n"
+                          "pushi.e 9\nconv.i.v\npushi.e 8\nconv.i.v\npushloc.v y\npushi.e 1\nsub.i.v\ncall.i three/3\nret.v\n";
+    const char* three = ".args 3\npush.v arguments.argument0\ncall.i thrower/1\nret.v\n";
+    Script("three", ".args 3\npushi.e 0\nconv.i.v\nret.v\n"); // (numbered first: thrower calls it)
+    Script("thrower", thrower);
+    Script("three", three);
+    const std::string mid = ".args 2\n"
+                            "push.v arguments.argument0\npushi.e 10\nmul.i.v\npop.v.v local.x\n"
+                            "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i try_hook/2\npopz.v\n"
+                            "pushi.e 2\nconv.i.v\ncall.i thrower/1\npopz.v\n"
+                            "call.i try_end/0\npopz.v\npushi.e 0\nconv.i.v\nret.v\n"
+                            "pushi.e 30001\npopz.i\npopz.v\n"
+                            "push.v arguments.argument1\npushi.e 100\nmul.i.v\npushloc.v x\nadd.v.v\n"
+                            "push.v arguments.argument0\nadd.v.v\nret.v\n";
+    VMScript& probe = Script("mid", std::string(mid).replace(mid.find("CATCH"), 5, "0"));
+    const int32_t off = MarkerOffset(probe, 30001) - 4;
+    Script("mid", std::string(mid).replace(mid.find("CATCH"), 5, std::to_string(off)));
+    VMScript& top = Script("top", ".args 1\n"
+                                  "push.v arguments.argument0\npop.v.v local.q\n"
+                                  "pushi.e 7\nconv.i.v\npushloc.v q\ncall.i mid/2\n"
+                                  "push.v arguments.argument0\npush.i 100000\nmul.i.v\nadd.v.v\n"
+                                  "pushloc.v q\npush.i 10000\nmul.i.v\nadd.v.v\nret.v\n");
+    RValue three3;
+    RValue_InitReal(&three3, 3);
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        RValue r = Run(top, nullptr, {three3});
+        EXPECT_EQ(r.Kind(), VALUE_REAL) << m;
+        EXPECT_EQ(r.val, 330733.0) << m;
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << m;
+        EXPECT_EQ(g_pCurrentExec, nullptr) << m;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 // Frames whose code keeps more on the stack than the per-instruction margin (120 values pending
