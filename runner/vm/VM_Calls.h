@@ -47,6 +47,18 @@ __attribute__((always_inline)) inline bool VM_CallFrameOk(const uint8_t* rec)
 {
     return __builtin_expect(VM_FRAME_GET(rec, magic) == kVMFrameMagic, 1);
 }
+// Whether the record at rec is a sound call frame's whose frame has no locals of its own and keeps
+// no self (kVMPlainCallHead): its return has neither to look at. (The head is one word, written by
+// one store at the call: read as one from two narrower stores, it would wait for both to retire.)
+__attribute__((always_inline)) inline bool VM_PlainCallFrame(const uint8_t* rec)
+{
+    return VM_FrameGet<uint64_t>(rec, offsetof(VMCallFrame, magic)) == kVMPlainCallHead;
+}
+// The record's mark and locals word written as its head word (see VM_PlainCallFrame).
+inline void VM_PutFrameHead(uint8_t* rec, int32_t localsKind)
+{
+    VM_FramePut<uint64_t>(rec, offsetof(VMCallFrame, magic), uint64_t(uint32_t(localsKind)) << 32 | kVMFrameMagic);
+}
 
 inline uint8_t* VM_FromTop(const VMExec* run, int32_t d) { return run->stack + run->stackSize - d; }
 
@@ -221,7 +233,6 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     uint8_t* frame = sp - kVMFrameSize;
     KZObjectBase* self = run->self;
     VMCodeDesc* callerCode = CodeSwitched ? callerCodeGiven : run->code;
-    VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, pc, pc);
     VM_FRAME_PUT(frame, argc, argc);
     // A run in progress always has a current frame record (its bottom one at least), above the
@@ -245,13 +256,13 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
         self = newSelf;
     }
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
-    // The callee's locals, into its record. (Code flagged 4 has no locals, lent or its own. With
-    // none lent, one field says what the frame takes: nothing, slots on the locals stack, or an
-    // object of its own.)
+    // The callee's locals, into its record, their kind with the mark (the record's head word).
+    // (Code flagged 4 has no locals, lent or its own. With none lent, one field says what the
+    // frame takes: nothing, slots on the locals stack, or an object of its own.)
     RValue* slots = nullptr;
     if (locals && !(buf->flags & 4)) {
         slots = VM_AdoptLocals(locals, buf);
-        VM_FRAME_PUT(frame, localsKind, kVMLocalsShared | keeps);
+        VM_PutFrameHead(frame, kVMLocalsShared | keeps);
         VM_FRAME_PUT(frame, locals, locals);
         VM_FRAME_PUT(frame, localSlots, slots);
         // The local-box cache answers only for the current locals object; a new one may sit at
@@ -261,16 +272,16 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
         memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     } else if (const int32_t slotBytes = buf->frameSlotBytes; slotBytes == 0) {
         // No locals: nothing of its own for the return to let go of.
-        VM_FRAME_PUT(frame, localsKind, kVMLocalsShared | keeps);
+        VM_PutFrameHead(frame, kVMLocalsShared | keeps);
         VM_FRAME_PUT(frame, locals, static_cast<KZObjectBase*>(nullptr));
         VM_FRAME_PUT(frame, localSlots, static_cast<RValue*>(nullptr));
     } else if (slotBytes > 0 && VM_TakeFrameSlots(slotBytes, &slots)) {
         // (The usual frame with locals holds them in slots on the locals stack.)
-        VM_FRAME_PUT(frame, localsKind, kVMLocalsInFrame | keeps);
+        VM_PutFrameHead(frame, kVMLocalsInFrame | keeps);
         VM_FRAME_PUT(frame, locals, static_cast<KZObjectBase*>(nullptr));
         VM_FRAME_PUT(frame, localSlots, slots);
     } else {
-        VM_FRAME_PUT(frame, localsKind, kVMLocalsShared | keeps);
+        VM_PutFrameHead(frame, kVMLocalsShared | keeps);
         VM_EnterFrameLocalsSlow(run, buf);
         slots = VM_FRAME_GET(frame, localSlots);
         if (VM_FRAME_GET(frame, locals)) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
@@ -314,7 +325,9 @@ struct VMResume {
 //
 // CodeLeft: the run's code and buffer are left as the callee's, resume->code naming the
 // caller's (switched is not set): whoever pops switches them with its own copies, in one test.
-template <bool CodeLeft = false>
+// Plain: the caller found the record a plain call frame's (VM_PlainCallFrame), with no locals and
+// no self of its own to look at.
+template <bool CodeLeft = false, bool Plain = false>
 __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_t* rec, VMResume* resume)
 {
     int32_t calleeArgc = VM_FRAME_GET(rec, argc);
@@ -324,8 +337,8 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     // The callee's own locals: one test for a callee with none of its own (kVMLocalsShared, the
     // usual callee in a recursion); one with locals of its own mostly holds them in slots on the
     // locals stack.
-    const int32_t calleeKind = VM_FRAME_GET(rec, localsKind);
-    if ((calleeKind & ~kVMFrameKeepsSelf) != kVMLocalsShared) {
+    const int32_t calleeKind = Plain ? kVMLocalsShared : VM_FRAME_GET(rec, localsKind);
+    if (!Plain && (calleeKind & ~kVMFrameKeepsSelf) != kVMLocalsShared) {
         KZObjectBase* calleeLocals = VM_FRAME_GET(rec, locals);
         if (__builtin_expect((calleeKind & ~kVMFrameKeepsSelf) == kVMLocalsInFrame, 1)) {
             if (VM_DropFrameSlots(VM_FRAME_GET(rec, localSlots), calleeLocals))
@@ -366,7 +379,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
 
     // A frame whose record does not keep self and other left them as its caller had them.
     KZObjectBase* self;
-    if (calleeKind & kVMFrameKeepsSelf) {
+    if (!Plain && (calleeKind & kVMFrameKeepsSelf)) {
         self = VM_FRAME_GET(rec, self);
         run->self = self;
         run->other = VM_FRAME_GET(rec, other);

@@ -506,13 +506,14 @@ static_assert(sizeof(VMTryRecord) == 40, "try record");
 // (VM_FrameCallerSelf) takes the caller's from the record when it keeps them, else the callee's.
 struct VMCallFrame {
     uint32_t magic;
+    // The locals of the frame this record starts (kVMLocals*), with kVMFrameKeepsSelf when the
+    // record keeps its caller's self and other. (Right after the mark: a return reads the two as
+    // one word, kVMPlainCallHead, and a call writes them so.)
+    int32_t localsKind;
     int32_t pc;                  // the caller's resume offset
-    int32_t frameField;
     int32_t argc;                // the argument count of the frame this record starts
     int32_t callerFrameDistance; // bytes from this record up to its caller's record, -1 none
-    // The locals of the frame this record starts (kVMLocals*), with kVMFrameKeepsSelf when the
-    // record keeps its caller's self and other.
-    int32_t localsKind;
+    int32_t frameField;
     int32_t callerArgsDistance;  // from the stack top: written in a run's bottom record only
     int32_t reserved0;
     KZObjectBase* self;  // the caller's, with kVMFrameKeepsSelf only
@@ -536,6 +537,10 @@ static_assert(sizeof(VMCallFrame) == kVMFrameSize, "frame record is 120 bytes");
 
 // Set in a call frame's localsKind when the record keeps its caller's self and other.
 constexpr int32_t kVMFrameKeepsSelf = 4;
+// The mark and the locals word of a call frame with no locals of its own that keeps no self (the
+// usual callee of a recursion), as one word: a return tells such a frame in one compare.
+constexpr uint64_t kVMPlainCallHead = uint64_t(uint32_t(kVMLocalsShared)) << 32 | kVMFrameMagic;
+static_assert(offsetof(VMCallFrame, localsKind) == offsetof(VMCallFrame, magic) + 4, "the record's head word");
 // The self and other of the code that made the call the record f describes, given those of the
 // frame that f's record starts (the callee): the record's when it keeps them, else the callee's.
 inline void VM_FrameCallerSelf(const VMCallFrame& f, KZObjectBase** self, KZObjectBase** other)

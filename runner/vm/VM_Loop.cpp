@@ -3536,12 +3536,17 @@ set_branch: {
         pc = (rs).pc;                                                                                                \
         start = pc;                                                                                                  \
     } while (0)
+// The pop of the call frame at rec, a plain one's (VM_PlainCallFrame: no locals or self of its own
+// to look at) told apart first, by the head word the step read: `plain` is that test's answer.
+#define VM_POP_FRAME(plain, rec, resume)                                                                             \
+    ((plain) ? VM_LeaveFrame<true, true>(run, (rec), &(resume)) : VM_LeaveFrame<true>(run, (rec), &(resume)))
 L_RET: {
     // ret.v in a called script: the frame is popped here and the returned value ends where the
     // callee's uppermost argument slot ended. At a run's outermost level (the run ends) and on a
     // damaged frame record the handler decides.
     uint8_t* rec = run->frame;
-    if (VM_CallFrameOk(rec)) {
+    const bool plain = VM_PlainCallFrame(rec);
+    if (plain || VM_CallFrameOk(rec)) {
         VM_STEP(4);
         // The value stays where it is until the frame is gone: it lies below the frame record,
         // which nothing the pop does writes to (it lets go of locals, try records and argument
@@ -3549,7 +3554,7 @@ L_RET: {
         // register through the pop.
         const uint8_t* item = sp;
         VMResume resume;
-        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
+        sp = VM_POP_FRAME(plain, rec, resume) - 16;
         VM_Move16(sp, item);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3559,10 +3564,11 @@ L_RET: {
 L_EXIT: {
     // exit or ret.e in a called script: the frame is popped and undefined is the call's result.
     uint8_t* rec = run->frame;
-    if (VM_CallFrameOk(rec)) {
+    const bool plain = VM_PlainCallFrame(rec);
+    if (plain || VM_CallFrameOk(rec)) {
         VM_STEP(4);
         VMResume resume;
-        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
+        sp = VM_POP_FRAME(plain, rec, resume) - 16;
         VM_PutUndefined(sp);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3577,13 +3583,14 @@ L_ARG_RET: {
     uint32_t k = (VM_Get<uint32_t>(operand) & 0x07FFFFFFu) - uint32_t(argBase);
     uint32_t ak;
     const RValue* a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k;
+    const bool plain = VM_PlainCallFrame(rec);
     if (k < uint32_t(VM_FRAME_GET(rec, argc)) && ((ak = a->kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak)) &&
-        VM_CallFrameOk(rec)) {
+        (plain || VM_CallFrameOk(rec))) {
         // The argument keeps its slot through the pop (a number: the pop's release passes it by),
         // so it is copied across afterwards, as ret's item is.
         const uint8_t* item = reinterpret_cast<const uint8_t*>(a);
         VMResume resume;
-        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
+        sp = VM_POP_FRAME(plain, rec, resume) - 16;
         VM_Move16(sp, item);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3594,14 +3601,14 @@ L_ARITH_RET: {
     // add/sub/mul/div.v.v; ret.v in a called script over two reals: the real result is returned
     // directly. Otherwise the two run one by one.
     uint8_t* rec = run->frame;
-    if (TopTwoReal(sp) &&
-        VM_CallFrameOk(rec)) {
+    const bool plain = VM_PlainCallFrame(rec);
+    if (TopTwoReal(sp) && (plain || VM_CallFrameOk(rec))) {
         VM_STEP(4);
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
         uint32_t op = word >> 24;
         double z = ArithReals(op, x, y);
         VMResume resume;
-        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
+        sp = VM_POP_FRAME(plain, rec, resume) - 16;
         VM_PutReal(sp, z);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3613,9 +3620,10 @@ L_CODE_END: {
     // level the run ends, and so does a run an error sent to its code's end (a watch evaluation's,
     // VM_Fatal: VMExec::abandoned) whatever frames it still has.
     uint8_t* rec = run->frame;
-    if (!run->abandoned && VM_CallFrameOk(rec)) {
+    const bool plain = VM_PlainCallFrame(rec);
+    if (!run->abandoned && (plain || VM_CallFrameOk(rec))) {
         VMResume resume;
-        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
+        sp = VM_POP_FRAME(plain, rec, resume) - 16;
         VM_PutReal(sp, 0.0);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3775,6 +3783,7 @@ L_GLB_ARITH_K: {
 }
 #undef VM_RESUME_CALLER
 #undef VM_ENTER_CALLEE
+#undef VM_POP_FRAME
 #undef VM_SWITCH_TO_CALLEE
 #undef VM_NEXT
 #undef VM_NEXT_KEEP

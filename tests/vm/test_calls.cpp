@@ -1697,6 +1697,62 @@ TEST_F(VMCalls, SelfAndOtherComeBackFromCallsThatChangeThem)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// Every way a called frame ends (an argument returned, arithmetic returned, a value of self
+// returned, exit, the code's end) from frames of every head a return tells apart (no locals of
+// their own, a local in slots; called by index, or as a method, whose record keeps the caller's
+// self): the result arrives, and the caller goes on with its own self and local (caller = result +
+// self.v 5 + local 7), in every loop mode and at every call after the first (kept call sites).
+TEST_F(VMCalls, EveryReturnFromEveryFrameKindGivesTheCallerItsSelfAndLocals)
+{
+    KZObjectBase* me = NewStruct();
+    KZObjectBase* t = NewStruct();
+    GC_AddPermanentRoot(me);
+    GC_AddPermanentRoot(t);
+    RValue v;
+    RValue_InitReal(&v, 5);
+    VMTest_SetMember(me, "v", v);
+    RValue_InitReal(&v, 50);
+    VMTest_SetMember(t, "v", v);
+    VMTest_SetMember(me, "tgt", VMTest_Object(t));
+    struct Shape {
+        const char* name;
+        const char* body;
+        double byIndex, asMethod; // the callee's result (self is me, or the target t)
+        bool drop;                // undefined: the caller drops it and counts 0
+    };
+    const Shape shapes[] = {
+        {"argret", "push.v arguments.argument1\nret.v\n", 3, 3, false},
+        {"arith", "push.v arguments.argument0\npush.v arguments.argument1\nmul.v.v\nret.v\n", 6, 6, false},
+        {"selfret", "push.v self.v\nret.v\n", 5, 50, false},
+        {"exit", "exit.e\n", 0, 0, true},
+        {"end", "pushi.e 1\npopz.i\n", 0, 0, false},
+    };
+    for (const Shape& sh : shapes) {
+        for (bool local : {false, true}) {
+            const std::string name = std::string(sh.name) + (local ? "_loc" : "");
+            VMScript& callee = Script(name, std::string(".args 2\n") + (local ? "push.v arguments.argument0\npop.v.v local.q\n" : "") + sh.body);
+            auto* m = new CScriptRef(0, VALUE_UNSET);
+            m->script = reinterpret_cast<CScript*>(&callee.desc);
+            VMTest_SetMember(me, ("m_" + name).c_str(), VMTest_Object(m));
+            const std::string after = std::string(sh.drop ? "popz.v\npushi.e 0\nconv.i.v\n" : "") +
+                                      "push.v self.v\nadd.v.v\npushloc.v c\nadd.v.v\nret.v\n";
+            const std::string args = "pushi.e 7\nconv.i.v\npop.v.v local.c\npushi.e 3\nconv.i.v\npushi.e 2\nconv.i.v\n";
+            VMScript& byIndex = Script("ci_" + name, args + "call.i " + name + "/2\n" + after);
+            VMScript& asMethod = Script("cm_" + name, args + "push.v self.tgt\npush.v self.m_" + name + "\ncall.v 2\n" + after);
+            for (VMLoopMode mode : kVMLoopModes) {
+                VMTest_SetLoopMode(mode);
+                const char* mn = VMTest_LoopModeName(mode);
+                for (int rep = 0; rep < 3; ++rep) {
+                    EXPECT_EQ(Run(byIndex, me).val, sh.byIndex + 12) << name << " by index, " << mn << " " << rep;
+                    EXPECT_EQ(Run(asMethod, me).val, sh.asMethod + 12) << name << " as a method, " << mn << " " << rep;
+                }
+                EXPECT_EQ(VM_FrameSlotsInUse(), 0) << name << " " << mn;
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 TEST_F(VMCalls, BreakFamily)
 {
     // isnullish: undefined true, real 0 false.
