@@ -14,6 +14,8 @@
 //  - at every instruction boundary the stack pointer is at or below the current frame record;
 //  - every call frame record carries kVMFrameMagic and every run's bottom record kVMBottomFrameMagic
 //    (VM_FrameMagicOk: either); any other word means the VM stack is corrupt;
+//  - a started run's current record describes its current frame: the arguments right above it,
+//    their count and the frame's locals are the record's (VMCallFrame), with no copy in the run;
 //  - at least kVMStackMargin bytes lie below the stack pointer before each instruction runs: a
 //    frame is entered only with its code's stackNeed below its arguments (the checker's deepest
 //    layout plus the margin), so no instruction boundary checks it again;
@@ -635,8 +637,9 @@ inline VMTryRecord* VM_FrameTries(const VMExec* run, const uint8_t* fr)
 }
 
 // ---- globals -----------------------------------------------------------------------------------
-// The current run. Its arguments pointer and count (args, argc) are the interpreter's current
-// arguments: no global copy of them is kept in step with every call and return.
+// The current run. Its current frame's arguments and their count (VM_RunArgs, VM_RunArgc) are the
+// interpreter's current arguments: no global copy of them is kept in step with every call and
+// return.
 extern VMExec* g_pCurrentExec;
 extern bool g_VMTrace;            // script call tracing ("-trace")
 extern bool g_VMDebuggerConnected; // selects the debug loop
