@@ -2796,8 +2796,9 @@ L_PUSH_ARG_BODY: {
     uint32_t k = (VM_Get<uint32_t>(operand) & 0x07FFFFFFu) - uint32_t(argBase);
     uint32_t ak;
     const uint8_t* rec = run->frame;
-    const RValue* a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k;
-    if (k < uint32_t(VM_FRAME_GET(rec, argc)) && ((ak = a->kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak))) {
+    const RValue* a;
+    if (k < uint32_t(VM_FRAME_GET(rec, argc)) &&
+        ((ak = (a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k)->kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak))) {
         sp -= 16;
         VM_Move16(sp, a);
         VM_NEXT();
@@ -3582,9 +3583,11 @@ L_ARG_RET: {
     uint8_t* rec = run->frame;
     uint32_t k = (VM_Get<uint32_t>(operand) & 0x07FFFFFFu) - uint32_t(argBase);
     uint32_t ak;
-    const RValue* a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k;
+    const RValue* a;
     const bool plain = VM_PlainCallFrame(rec);
-    if (k < uint32_t(VM_FRAME_GET(rec, argc)) && ((ak = a->kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak)) &&
+    if (k < uint32_t(VM_FRAME_GET(rec, argc)) &&
+        ((ak = (a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k)->kind & kKindMask) == VALUE_REAL ||
+         IsPlainNumber(ak)) &&
         (plain || VM_CallFrameOk(rec))) {
         // The argument keeps its slot through the pop (a number: the pop's release passes it by),
         // so it is copied across afterwards, as ret's item is.
