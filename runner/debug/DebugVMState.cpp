@@ -235,14 +235,15 @@ int32_t WriteNestedRecords(DbgWriter& w, VMExec* run)
         // The caller's arguments lie right above its own frame record, which keeps their count.
         const uint8_t* callerRec = f.callerFrameDistance > 0 ? rec + f.callerFrameDistance : nullptr;
         const bool callerInside = callerRec && callerRec >= bottom && callerRec + kVMFrameSize <= top;
+        const VMCallFrame caller = callerInside ? VM_ReadFrame(callerRec) : VMCallFrame{};
         const uint8_t* args = callerInside ? VM_FrameCallerArgs(rec, f) : nullptr;
-        const int32_t argc = callerInside ? VM_ReadFrame(callerRec).argc : 0;
+        const int32_t argc = callerInside ? caller.argc : 0;
         const bool argsInside = args && argc >= 0 && argc <= (top - args) / 16;
         WriteFrameRecord(w, f.code->buffer, f.pc, self, other, argsInside ? reinterpret_cast<const RValue*>(args) : nullptr,
                          argsInside ? argc : 0);
-        // The record keeps its caller's locals: the object and the dense slots (laid out by the
-        // caller's code).
-        Debug_WriteLocals(w, f.locals, reinterpret_cast<const RValue*>(uintptr_t(f.reserved1)), f.code->buffer, true);
+        // The caller's locals are its own record's: the object and the dense slots (laid out by
+        // the caller's code).
+        Debug_WriteLocals(w, caller.locals, caller.localSlots, f.code->buffer, true);
         ++written;
         if (f.callerFrameDistance <= 0) break;
         rec += f.callerFrameDistance;
@@ -425,13 +426,16 @@ void Debug_WriteCallStack(DbgWriter& w, VMExec* current, bool enabled)
         w.U32(0xFFFFFFFFu);
         return;
     }
-    WriteArguments(w, current ? current->args : nullptr, current ? current->argc : 0);
+    const bool framed = current && current->frame;
+    WriteArguments(w, framed ? VM_RunArgs(current) : nullptr, framed ? VM_RunArgc(current) : 0);
     const size_t countAt = w.Placeholder();
     uint32_t count = 0;
     for (VMExec* run = current; run; run = run->prev) {
         if (run != current) {
-            WriteFrameRecord(w, run->buffer, run->start, run->self, run->other, run->args, run->argc);
-            Debug_WriteLocals(w, run->locals, run->localSlots, run->buffer, true);
+            const bool hasFrame = run->frame != nullptr;
+            WriteFrameRecord(w, run->buffer, run->start, run->self, run->other, hasFrame ? VM_RunArgs(run) : nullptr,
+                             hasFrame ? VM_RunArgc(run) : 0);
+            Debug_WriteLocals(w, hasFrame ? VM_RunLocals(run) : nullptr, hasFrame ? VM_RunLocalSlots(run) : nullptr, run->buffer, true);
             ++count;
         }
         count += uint32_t(WriteNestedRecords(w, run));
@@ -461,7 +465,8 @@ void Debug_WriteVMState(DbgWriter& w, int32_t flags)
         w.U32(uint32_t(run->start));
         WriteSelf(w, run->self);
         WriteSelf(w, run->other);
-        Debug_WriteLocals(w, run->locals, run->localSlots, run->buffer, (flags & 0x10) != 0);
+        Debug_WriteLocals(w, run->frame ? VM_RunLocals(run) : nullptr, run->frame ? VM_RunLocalSlots(run) : nullptr, run->buffer,
+                          (flags & 0x10) != 0);
         if ((flags & 0x20) && IsInstance(run->self)) {
             w.U32(1);
             Debug_WriteInstance(w, static_cast<CInstance*>(run->self));

@@ -47,6 +47,18 @@ __attribute__((always_inline)) inline bool VM_CallFrameOk(const uint8_t* rec)
 {
     return __builtin_expect(VM_FRAME_GET(rec, magic) == kVMFrameMagic, 1);
 }
+// Whether the record at rec is a sound call frame's whose frame has no locals of its own and keeps
+// no self (kVMPlainCallHead): its return has neither to look at. (The head is one word, written by
+// one store at the call: read as one from two narrower stores, it would wait for both to retire.)
+__attribute__((always_inline)) inline bool VM_PlainCallFrame(const uint8_t* rec)
+{
+    return VM_FrameGet<uint64_t>(rec, offsetof(VMCallFrame, magic)) == kVMPlainCallHead;
+}
+// The record's mark and locals word written as its head word (see VM_PlainCallFrame).
+inline void VM_PutFrameHead(uint8_t* rec, int32_t localsKind)
+{
+    VM_FramePut<uint64_t>(rec, offsetof(VMCallFrame, magic), uint64_t(uint32_t(localsKind)) << 32 | kVMFrameMagic);
+}
 
 inline uint8_t* VM_FromTop(const VMExec* run, int32_t d) { return run->stack + run->stackSize - d; }
 
@@ -76,11 +88,13 @@ __attribute__((always_inline)) inline void VM_ClearToUnset(RValue* slots, int32_
         slots[i].kind = VALUE_UNSET;
     }
 }
-// Takes `bytes` of slots (16 each, bytes > 0) on the locals stack as the run's frame locals, all
-// unset, with no locals object until one is needed (VM_FrameLocals). False, nothing taken, when the
-// stack has no room for them. (The room is asked in bytes, as VMBuffer::frameSlotBytes holds it:
-// no scaling either way.)
-__attribute__((always_inline)) inline bool VM_TakeFrameSlots(VMExec* run, int32_t bytes)
+// Takes `bytes` of slots (16 each, bytes > 0) on the locals stack, all unset, *slots getting the
+// first of them; false, nothing taken, when the stack has no room for them. The caller gives them
+// to the frame (as kVMLocalsInFrame, with no locals object until one is needed: VM_FrameLocals).
+// (The room is asked in bytes, as VMBuffer::frameSlotBytes holds it: no scaling either way. The
+// answer is a flag, not a null pointer: a pointer formed from the block's top could be tested
+// again for null by the caller.)
+__attribute__((always_inline)) inline bool VM_TakeFrameSlots(int32_t bytes, RValue** slotsOut)
 {
     // (The new top is compared with the end: the address is formed as an integer, the block lying
     // far below the top of the address space.)
@@ -96,15 +110,14 @@ __attribute__((always_inline)) inline bool VM_TakeFrameSlots(VMExec* run, int32_
             v->flags = 0;
             v->kind = VALUE_UNSET;
         } while (++v < newTop);
-        run->locals = nullptr;
-        run->localsShared = kVMLocalsInFrame;
-        run->localSlots = slots;
+        *slotsOut = slots;
         return true;
     }
     return false;
 }
 // A called frame's locals when the locals stack could not take them: it makes the block on first
 // use and takes them there, else (the block full, or no layout) the frame makes its own object.
+// Written into the run's current record, the frame's.
 void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf);
 // The returning frame's object made over its slots (VM_FrameLocals): let go of it as the frame's own
 // object would be, without the slots, which stay on the locals stack.
@@ -190,8 +203,12 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
 // in place (its arguments pointer is its frame record + kVMFrameSize). The buffer is prepared; pc
 // is the caller's resume offset. Unless the caller already made sure of it (RoomMade), the stack
 // grows here when less than the callee's stackNeed lies below the arguments. Returns the new stack
-// pointer (the frame record). The run's pc, start and instruction number are left to the caller:
-// the loop keeps them in locals, VM_CallScript sets them.
+// pointer (the frame record); *calleeSlots, when asked, gets the callee's dense locals (the
+// record's, without reading it back). The run's pc, start and instruction number are left to the
+// caller: the loop keeps them in locals, VM_CallScript sets them.
+//
+// The new record describes the callee (its argument count and its locals: see VMCallFrame), so
+// nothing of the caller's own frame is copied into it: the caller's record keeps the caller's.
 //
 // A callee running the caller's own code (a recursion) leaves the run's code and buffer as they
 // are: they already name it (a code record keeps its buffer for its life,
@@ -207,7 +224,8 @@ template <bool RoomMade = false, bool KeepSelf = false, bool CodeSwitched = fals
 __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf,
                                                              int32_t argc, uint8_t* sp, int32_t pc, KZObjectBase* locals,
                                                              KZObjectBase* newSelf = nullptr, KZObjectBase* newOther = nullptr,
-                                                             VMCodeDesc* callerCodeGiven = nullptr)
+                                                             VMCodeDesc* callerCodeGiven = nullptr,
+                                                             RValue** calleeSlots = nullptr)
 {
     // The one room check of the frame: the deepest layout its code reaches, plus the margin (a
     // recursion too deep for the stack's limit raises the overflow error there).
@@ -215,59 +233,60 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     uint8_t* frame = sp - kVMFrameSize;
     KZObjectBase* self = run->self;
     VMCodeDesc* callerCode = CodeSwitched ? callerCodeGiven : run->code;
-    VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, pc, pc);
-    // (The record keeps the count of the arguments it lies below, the callee's, as a run's bottom
-    // record does: the caller's is in the caller's record, which its return reads back.)
     VM_FRAME_PUT(frame, argc, argc);
     // A run in progress always has a current frame record (its bottom one at least), above the
     // new one in the same stack: the distance between the two holds wherever the stack moves.
     VM_FRAME_PUT(frame, callerFrameDistance, int32_t(run->frame - frame));
+    constexpr int32_t keeps = KeepSelf ? kVMFrameKeepsSelf : 0;
     if (KeepSelf) {
-        VM_FRAME_PUT(frame, localsShared, run->localsShared | kVMFrameKeepsSelf);
         VM_FRAME_PUT(frame, self, self);
         VM_FRAME_PUT(frame, other, run->other);
-    } else {
-        VM_FRAME_PUT(frame, localsShared, run->localsShared);
     }
     VM_FRAME_PUT(frame, code, callerCode);
-    VM_FRAME_PUT(frame, locals, run->locals);
-    // The caller's dense locals (see VMExec::localSlots).
-    VM_FRAME_PUT(frame, reserved1, uint64_t(reinterpret_cast<uintptr_t>(run->localSlots)));
 
     if (!CodeSwitched && script != callerCode) {
         run->code = script;
         run->buffer = buf;
     }
     run->frame = frame;
-    run->args = reinterpret_cast<RValue*>(sp);
-    run->argc = argc;
     if (KeepSelf) {
         run->self = newSelf;
         run->other = newOther;
         self = newSelf;
     }
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
-    // (Code flagged 4 has no locals, lent or its own. With none lent, one field says what the frame
-    // takes: nothing, slots on the locals stack, or an object of its own.)
+    // The callee's locals, into its record, their kind with the mark (the record's head word).
+    // (Code flagged 4 has no locals, lent or its own. With none lent, one field says what the
+    // frame takes: nothing, slots on the locals stack, or an object of its own.)
+    RValue* slots = nullptr;
     if (locals && !(buf->flags & 4)) {
-        run->locals = locals;
-        run->localsShared = 1;
-        run->localSlots = VM_AdoptLocals(locals, buf);
+        slots = VM_AdoptLocals(locals, buf);
+        VM_PutFrameHead(frame, kVMLocalsShared | keeps);
+        VM_FRAME_PUT(frame, locals, locals);
+        VM_FRAME_PUT(frame, localSlots, slots);
+        // The local-box cache answers only for the current locals object; a new one may sit at
+        // the address of one freed earlier, so its entries go. With no locals object nothing need
+        // go: a filled entry always names its (live) owner, so only cleared entries, giving null,
+        // can match (an object made later over the frame's slots clears the cache then).
+        memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     } else if (const int32_t slotBytes = buf->frameSlotBytes; slotBytes == 0) {
         // No locals: nothing of its own for the return to let go of.
-        run->locals = nullptr;
-        run->localsShared = kVMLocalsShared;
-        run->localSlots = nullptr;
-    } else if (!(slotBytes > 0 && VM_TakeFrameSlots(run, slotBytes))) {
-        // (The usual frame with locals holds them in slots on the locals stack, taken just above.)
+        VM_PutFrameHead(frame, kVMLocalsShared | keeps);
+        VM_FRAME_PUT(frame, locals, static_cast<KZObjectBase*>(nullptr));
+        VM_FRAME_PUT(frame, localSlots, static_cast<RValue*>(nullptr));
+    } else if (slotBytes > 0 && VM_TakeFrameSlots(slotBytes, &slots)) {
+        // (The usual frame with locals holds them in slots on the locals stack.)
+        VM_PutFrameHead(frame, kVMLocalsInFrame | keeps);
+        VM_FRAME_PUT(frame, locals, static_cast<KZObjectBase*>(nullptr));
+        VM_FRAME_PUT(frame, localSlots, slots);
+    } else {
+        VM_PutFrameHead(frame, kVMLocalsShared | keeps);
         VM_EnterFrameLocalsSlow(run, buf);
+        slots = VM_FRAME_GET(frame, localSlots);
+        if (VM_FRAME_GET(frame, locals)) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     }
-    // The local-box cache answers only for the current locals object; a new one may sit at the
-    // address of one freed earlier, so its entries go. With no locals object nothing need go: a
-    // filled entry always names its (live) owner, so only cleared entries, giving null, can match
-    // (an object made later over the frame's slots clears the cache then).
-    if (run->locals) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
+    if (calleeSlots) *calleeSlots = slots;
     return frame;
 }
 
@@ -278,11 +297,11 @@ inline void VM_FrameKeepSelf(VMExec* run)
 {
     if (!VM_InCall(run)) return;
     uint8_t* rec = run->frame;
-    const int32_t ls = VM_FRAME_GET(rec, localsShared);
+    const int32_t ls = VM_FRAME_GET(rec, localsKind);
     if (ls & kVMFrameKeepsSelf) return;
     VM_FRAME_PUT(rec, self, run->self);
     VM_FRAME_PUT(rec, other, run->other);
-    VM_FRAME_PUT(rec, localsShared, ls | kVMFrameKeepsSelf);
+    VM_FRAME_PUT(rec, localsKind, ls | kVMFrameKeepsSelf);
 }
 
 // What a frame pop gives back to whoever goes on with the caller's code.
@@ -290,14 +309,15 @@ struct VMResume {
     int32_t pc;    // the caller's resume offset (not written to the run: the loop keeps it in a local)
     bool switched; // the caller's code is not the callee's: the run's code fields changed
     VMCodeDesc* code; // the caller's code (the pop's CodeLeft: the run's code fields still the callee's)
-    RValue* slots;    // the caller's dense locals, as the run has them again (VMExec::localSlots)
+    RValue* slots;    // the caller's dense locals (its record's: VM_RunLocalSlots)
 };
 
 // Pops the run's current call frame (a call frame, not a run's bottom record, with a good magic):
 // restores the caller's state, frees the callee's own locals and the frame's try records, and
 // releases the references the callee's arguments hold (leaving those slots undefined). Returns
 // the position just above the callee's arguments; the caller's buffer is the run's again, and
-// *resume says where the caller goes on (run->pc is left as it was).
+// *resume says where the caller goes on (run->pc is left as it was). The caller's arguments and
+// locals are its own record's (see VMCallFrame): the run has only its current record to change.
 //
 // The local-box cache keeps its entries unless the callee's locals object is freed: the caller's
 // locals lived on through the call (its frame held them), so its entries are still good, and
@@ -305,7 +325,9 @@ struct VMResume {
 //
 // CodeLeft: the run's code and buffer are left as the callee's, resume->code naming the
 // caller's (switched is not set): whoever pops switches them with its own copies, in one test.
-template <bool CodeLeft = false>
+// Plain: the caller found the record a plain call frame's (VM_PlainCallFrame), with no locals and
+// no self of its own to look at.
+template <bool CodeLeft = false, bool Plain = false>
 __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_t* rec, VMResume* resume)
 {
     int32_t calleeArgc = VM_FRAME_GET(rec, argc);
@@ -315,12 +337,13 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     // The callee's own locals: one test for a callee with none of its own (kVMLocalsShared, the
     // usual callee in a recursion); one with locals of its own mostly holds them in slots on the
     // locals stack.
-    const int32_t calleeShared = run->localsShared;
-    if (calleeShared != kVMLocalsShared) {
-        KZObjectBase* calleeLocals = run->locals;
-        if (__builtin_expect(calleeShared == kVMLocalsInFrame, 1)) {
-            if (VM_DropFrameSlots(run->localSlots, calleeLocals)) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
-        } else if (calleeLocals && calleeShared == kVMLocalsOwn) {
+    const int32_t calleeKind = Plain ? kVMLocalsShared : VM_FRAME_GET(rec, localsKind);
+    if (!Plain && (calleeKind & ~kVMFrameKeepsSelf) != kVMLocalsShared) {
+        KZObjectBase* calleeLocals = VM_FRAME_GET(rec, locals);
+        if (__builtin_expect((calleeKind & ~kVMFrameKeepsSelf) == kVMLocalsInFrame, 1)) {
+            if (VM_DropFrameSlots(VM_FRAME_GET(rec, localSlots), calleeLocals))
+                memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
+        } else if (calleeLocals && (calleeKind & ~kVMFrameKeepsSelf) == kVMLocalsOwn) {
             VM_FreeLocals(calleeLocals, false);
             memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
         }
@@ -351,20 +374,15 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     }
     VMCodeDesc* code = VM_FRAME_GET(rec, code);
     int32_t callerFrame = VM_FRAME_GET(rec, callerFrameDistance);
-    const int32_t callerShared = VM_FRAME_GET(rec, localsShared);
-    // A call frame always records its caller's, whose arguments lie right above it.
+    // A call frame always records its caller's.
     uint8_t* callerRec = rec + callerFrame;
-    const int32_t callerArgc = VM_FRAME_GET(callerRec, argc);
 
     // A frame whose record does not keep self and other left them as its caller had them.
-    // (The caller's locals word is the record's as it is unless the record keeps self.)
     KZObjectBase* self;
-    int32_t callerLocalsShared = callerShared;
-    if (callerShared & kVMFrameKeepsSelf) {
+    if (!Plain && (calleeKind & kVMFrameKeepsSelf)) {
         self = VM_FRAME_GET(rec, self);
         run->self = self;
         run->other = VM_FRAME_GET(rec, other);
-        callerLocalsShared = callerShared & ~kVMFrameKeepsSelf;
     } else {
         self = run->self;
     }
@@ -377,13 +395,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
         run->buffer = buf;
     }
     run->frame = callerRec;
-    run->locals = VM_FRAME_GET(rec, locals);
-    run->localsShared = callerLocalsShared;
-    RValue* const callerSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
-    run->localSlots = callerSlots;
-    resume->slots = callerSlots;
-    run->args = reinterpret_cast<RValue*>(callerRec + kVMFrameSize);
-    run->argc = callerArgc;
+    resume->slots = VM_FRAME_GET(callerRec, localSlots);
     Array_CurrentOwner = int64_t(reinterpret_cast<intptr_t>(self));
     return calleeArgs + 16 * size_t(uint32_t(calleeArgc));
 }

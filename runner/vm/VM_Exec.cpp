@@ -1317,7 +1317,7 @@ void VMStackPool_Free(uint8_t* block)
 // Grows the stack until at least `need` bytes lie below sp: at once, to at least twice its size
 // (a deep recursion moves the stack a few times, not once per step), in kVMStackGrowStep units, at
 // most kVMStackMax bytes: beyond that the run raises the overflow error. Every pointer into the
-// stack moves by the same distance: sp, the frame record and the run's arguments.
+// stack moves by the same distance: sp and the frame record (the arguments lie above it).
 static uint8_t* GrowBy(uint8_t* sp, VMExec* run, int32_t need)
 {
     if (sp - run->stack < need) {
@@ -1334,12 +1334,7 @@ static uint8_t* GrowBy(uint8_t* sp, VMExec* run, int32_t need)
         ptrdiff_t delta = (block + added) - run->stack;
         uint8_t* oldStack = run->stack;
         sp += delta;
-        if (run->frame) run->frame += delta;
-        auto inOld = [&](const void* p) {
-            auto* q = static_cast<const uint8_t*>(p);
-            return q >= oldStack && q <= oldStack + oldSize;
-        };
-        if (run->args && inOld(run->args)) run->args = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(run->args) + delta);
+        if (run->frame) run->frame += delta; // (the frame's arguments lie above it: they moved with it)
         if (run->fromPool) VMStackPool_Free(oldStack);
         else KZ_FREE(oldStack);
         run->fromPool = false;
@@ -1499,19 +1494,19 @@ RValue* VM_AdoptLocals(KZObjectBase* l, const VMBuffer* b)
 RValue* VM_LocalById(VMExec* run, int32_t id, bool create)
 {
     if (id < 0) return nullptr;
-    if (RValue* dense = run->localSlots) {
+    if (RValue* dense = VM_RunLocalSlots(run)) {
         const VMBuffer* b = run->buffer;
         const int32_t* ids = b->localIds;
         const int32_t* end = ids + b->localSlotCount;
         const int32_t* at = std::lower_bound(ids, end, id);
         if (at != end && *at == id) return &dense[at - ids];
     }
-    KZObjectBase* l = run->locals;
+    KZObjectBase* l = VM_RunLocals(run);
     // A locals object lent to this run by another whose current frame has its dense slots (a
     // debugger's evaluation in a paused frame): the locals that frame's code names are those slots.
-    if (l && l->slots && !run->localSlots) {
+    if (l && l->slots && !VM_RunLocalSlots(run)) {
         for (const VMExec* r = run->prev; r; r = r->prev) {
-            if (r->locals != l || r->localSlots != l->slots || !r->buffer) continue;
+            if (!r->frame || VM_RunLocals(r) != l || VM_RunLocalSlots(r) != l->slots || !r->buffer) continue;
             const int32_t* ids = r->buffer->localIds;
             const int32_t* end = ids + r->buffer->localSlotCount;
             const int32_t* at = std::lower_bound(ids, end, id);
@@ -1522,7 +1517,7 @@ RValue* VM_LocalById(VMExec* run, int32_t id, bool create)
     // Ids outside the layout (and every id of a locals object without one) live in the map: a frame
     // holding its locals in its slots makes its object to hold one.
     if (!l) {
-        if (!create || run->localsShared != kVMLocalsInFrame) return nullptr;
+        if (!create || VM_RunLocalsKind(run) != kVMLocalsInFrame) return nullptr;
         l = VM_FrameLocals(run);
     }
     return create ? KZObjectBase_CallGetOwnVarRef(l, id) : l->FindMapVar(id);
@@ -1549,25 +1544,29 @@ void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf)
         auto* block = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(kFrameSlotCount)));
         if (block) g_VMFrameSlots = {block, block, block + kFrameSlotCount};
     }
-    if (k > 0 && VM_TakeFrameSlots(run, 16 * k)) return;
-    run->locals = VM_NewFrameLocals(buf);
-    run->localsShared = kVMLocalsOwn;
-    run->localSlots = run->locals->slots;
+    RValue* slots;
+    if (k > 0 && VM_TakeFrameSlots(16 * k, &slots)) {
+        VM_SetRunLocals(run, kVMLocalsInFrame, nullptr, slots);
+        return;
+    }
+    KZObjectBase* own = VM_NewFrameLocals(buf);
+    VM_SetRunLocals(run, kVMLocalsOwn, own, own->slots);
 }
 
 KZObjectBase* VM_FrameLocals(VMExec* run)
 {
-    if (run->locals || run->localsShared != kVMLocalsInFrame) return run->locals;
+    if (KZObjectBase* l = VM_RunLocals(run)) return l;
+    if (VM_RunLocalsKind(run) != kVMLocalsInFrame) return nullptr;
     // An object of the frame's own, its slot array the frame's slots (borrowed: the object gives
     // them back when the frame returns, VM_CloseFrameLocals), so the object and the frame's steps
     // read and write the same locals.
     KZObjectBase* l = TakeSpareLocals(0);
     if (!l) l = VM_NewLocals(0);
     const int32_t k = run->buffer->localSlotCount;
-    l->slots = run->localSlots;
+    l->slots = VM_RunLocalSlots(run);
     l->numSlots = k;
     l->slotCapacity = k;
-    run->locals = l;
+    VM_SetRunLocalsObject(run, l);
     // The cache may hold entries of an object freed at this address.
     memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     return l;
@@ -1676,15 +1675,20 @@ struct RunGuard {
             run->tracePushed = false;
         }
         Array_CurrentOwner = savedOwner;
+        // The run's own locals object (its bottom record's, the current one now) goes before the
+        // stack that holds the record.
+        if (run->frame && VM_RunLocalsKind(run) == kVMLocalsOwn) {
+            if (KZObjectBase* l = VM_RunLocals(run)) {
+                VM_FreeLocals(l, false);
+                VM_SetRunLocals(run, kVMLocalsShared, nullptr, nullptr);
+            }
+        }
         if (run->stack && !keepStack) {
             if (run->fromPool && !run->prev && !s_outerStack) s_outerStack = run->stack;
             else if (run->fromPool) VMStackPool_Free(run->stack);
             else KZ_FREE(run->stack);
             run->stack = nullptr;
-        }
-        if (!run->localsShared && run->locals) {
-            VM_FreeLocals(run->locals, false);
-            run->locals = nullptr;
+            run->frame = nullptr;
         }
     }
     ~RunGuard() { Finish(); }
@@ -1733,9 +1737,6 @@ VMExec& ReuseOuterRun()
 {
     VMExec& r = g_outerRun;
     r.next = nullptr;
-    r.localsShared = 0;
-    r.locals = nullptr;
-    r.localSlots = nullptr;
     r.frameField = 0;
     r.start = 0;
     r.resultOnTop = -1;
@@ -1788,7 +1789,7 @@ void RunToEnd(VMExec& run, RunGuard& guard, RValue* result, int32_t argc, int32_
 {
     auto handBack = [&]() {
         // The run's argument area may have moved with stack growth.
-        uint8_t* a = reinterpret_cast<uint8_t*>(run.args);
+        uint8_t* a = run.frame ? reinterpret_cast<uint8_t*>(VM_RunArgs(&run)) : nullptr;
         if (argc > 0 && a) memcpy(static_cast<void*>(args), a, size_t(16) * argc);
         for (int32_t i = argc; i < n && a; ++i) VM_ReleaseSlot(a + 16 * i);
     };
@@ -1807,8 +1808,9 @@ void RunToEnd(VMExec& run, RunGuard& guard, RValue* result, int32_t argc, int32_
     guard.Finish();
 }
 
-// Writes the bottom frame record below the `n` arguments at `area` and the run's code fields, and
-// makes the run the current one with its trace frame.
+// Writes the bottom frame record below the `n` arguments at `area` (the run's arguments from then
+// on; no locals yet) and the run's code fields, and makes the run the current one with its trace
+// frame.
 inline void StartRun(VMExec& run, VMCodeDesc* code, VMBuffer* buf, KZObjectBase* self, KZObjectBase* other,
                      uint8_t* area, int32_t n)
 {
@@ -1826,8 +1828,6 @@ inline void StartRun(VMExec& run, VMCodeDesc* code, VMBuffer* buf, KZObjectBase*
     run.self = self;
     run.other = other;
     run.code = code;
-    run.args = reinterpret_cast<RValue*>(area);
-    run.argc = n;
     run.buffer = buf;
     run.pc = buf->entryOffset;
     run.abandoned = false;
@@ -1894,13 +1894,10 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     StartRun(run, code, buf, self, other, area, n);
 
     if (locals) {
-        run.locals = locals;
-        run.localsShared = 1;
-        run.localSlots = VM_AdoptLocals(locals, buf);
+        VM_SetRunLocals(&run, kVMLocalsShared, locals, VM_AdoptLocals(locals, buf));
     } else if (buf->localsCount >= 1) {
-        run.locals = VM_NewFrameLocals(buf);
-        run.localsShared = 0;
-        run.localSlots = run.locals->slots;
+        KZObjectBase* own = VM_NewFrameLocals(buf);
+        VM_SetRunLocals(&run, kVMLocalsOwn, own, own->slots);
     }
 
     RunToEnd(run, guard, result, argc, n, args);
@@ -1957,13 +1954,10 @@ void VM_RepeatedCall(VMRepeatedCall* c, RValue* result, RValue* args)
     run.frameField = 0;
     run.start = 0;
     run.resultOnTop = -1;
-    run.locals = nullptr;
-    run.localsShared = 0;
-    run.localSlots = nullptr;
     StartRun(run, code, buf, c->self, c->other, area, n);
     if (buf->localsCount >= 1) {
-        run.locals = VM_NewFrameLocals(buf);
-        run.localSlots = run.locals->slots;
+        KZObjectBase* own = VM_NewFrameLocals(buf);
+        VM_SetRunLocals(&run, kVMLocalsOwn, own, own->slots);
         memset(static_cast<void*>(run.localCache), 0, sizeof run.localCache);
     }
 
@@ -2142,8 +2136,6 @@ void PushCheckedTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t final
     t->catchOffset = catchOffset;
     t->finallyOffset = finallyOffset;
     t->stackDistance = DistanceFromTop(run, sp);
-    t->argc = run->argc;
-    t->argsDistance = run->args ? DistanceFromTop(run, run->args) : 0;
     t->layoutInstr = run->instr;
     t->self = run->self;
     t->other = run->other;
@@ -2217,8 +2209,6 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             VMVal v;
             RValue_InitCopy(v.v(), &value);
             v.Store(sp);
-            run->argc = t->argc;
-            run->args = reinterpret_cast<RValue*>(FromTop(run, t->argsDistance));
             FreeTryRecord(t);
             // The catch's layouts were checked just now: the frame's room may not cover them.
             int32_t need = StackNeed(run->buffer->verify) - kVMFrameSize - int32_t(run->frame - sp);

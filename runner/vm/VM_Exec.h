@@ -14,6 +14,8 @@
 //  - at every instruction boundary the stack pointer is at or below the current frame record;
 //  - every call frame record carries kVMFrameMagic and every run's bottom record kVMBottomFrameMagic
 //    (VM_FrameMagicOk: either); any other word means the VM stack is corrupt;
+//  - a started run's current record describes its current frame: the arguments right above it,
+//    their count and the frame's locals are the record's (VMCallFrame), with no copy in the run;
 //  - at least kVMStackMargin bytes lie below the stack pointer before each instruction runs: a
 //    frame is entered only with its code's stackNeed below its arguments (the checker's deepest
 //    layout plus the margin), so no instruction boundary checks it again;
@@ -412,17 +414,13 @@ struct VMExec {
     VMExec* next = nullptr;
     VMExec* prev = nullptr;
     uint8_t* stack = nullptr;
-    // Whose the current frame's locals are: kVMLocalsOwn, kVMLocalsShared (or none) or kVMLocalsInFrame.
-    int32_t localsShared = 0;
-    // The frame's locals object: a caller's (shared), the frame's own, or (kVMLocalsInFrame) the one
-    // made over the frame's slots when something needed it by identity; null until then.
-    KZObjectBase* locals = nullptr;
     KZObjectBase* self = nullptr;
     KZObjectBase* other = nullptr;
     VMCodeDesc* code = nullptr;
-    RValue* args = nullptr;
-    int32_t argc = 0;
-    uint8_t* frame = nullptr; // current call-frame record
+    // The current frame's record. It describes that frame itself: its arguments (right above it)
+    // and their count, its locals (VM_RunLocals and its neighbours); the run keeps no copy of them,
+    // so a call writes them once into the new record and a return has none to put back.
+    uint8_t* frame = nullptr;
     VMBuffer* buffer = nullptr;
     int32_t frameField = 0;
     int32_t stackSize = 0;
@@ -436,11 +434,6 @@ struct VMExec {
     VMTryRecord* tryHead = nullptr;
     // (The dispatch ids the loop follows are the buffer's, VM_DispatchIds(buffer): the run keeps no
     // copy for a call or return to write.)
-    // The current frame's locals as dense slots laid out by the buffer's localIds (the frame's own
-    // slots on the locals stack, or the locals object's slot array), or null when the frame's locals
-    // are reached by id through the object's variable map (no locals, or a caller's locals object
-    // with another layout).
-    RValue* localSlots = nullptr;
     bool fromPool = true;
     // An error under a debugger watch sent the run to its code's end (VM_Fatal): it ends there
     // whatever call frames it still has (its finish drops them), where a called frame's code end
@@ -466,10 +459,10 @@ struct VMExec {
     } localCache[4]{};
 };
 
-// VMExec::localsShared: the frame made its locals object and frees it on return; a caller lent it,
-// or the frame has no locals (nothing of its own to let go of); the frame holds its locals in its
-// own slots on the locals stack (see VM_FrameLocals), with an object made over them only when
-// something needs one.
+// A frame's locals kind (VMCallFrame::localsKind): the frame made its locals object and frees it
+// on return; a caller lent it, or the frame has no locals (nothing of its own to let go of); the
+// frame holds its locals in its own slots on the locals stack (see VM_FrameLocals), with an object
+// made over them only when something needs one.
 constexpr int32_t kVMLocalsOwn = 0, kVMLocalsShared = 1, kVMLocalsInFrame = 2;
 
 // The running code's buffer and code record fields (a run without code has none).
@@ -487,31 +480,42 @@ struct VMTryRecord {
     int32_t catchOffset;   // -1 none
     int32_t finallyOffset; // -1 none
     int32_t stackDistance; // the stack position at the try, from the stack top
-    int32_t argc;
-    int32_t argsDistance;  // the arguments at the try, from the stack top
     int32_t layoutInstr;   // the instruction after the hook's call: the catch's stack layout
     KZObjectBase* self;    // self and other at the try, put back when the block ends
     KZObjectBase* other;
+    // (A catch resumes in the record's own frame, the unwinding having popped those inside it: its
+    // arguments are that frame's, so the record keeps none.)
 };
-static_assert(sizeof(VMTryRecord) == 48, "try record");
+static_assert(sizeof(VMTryRecord) == 40, "try record");
 
 // Call-frame record, 120 bytes on the VM stack directly below the arguments it describes. A call
 // writes only the fields its return and the unwinding read (see VM_Calls.h); the others are
 // derived when wanted: the caller's arguments are its own record + kVMFrameSize
 // (VM_FrameCallerArgs), its name, line table and source text come from its code record.
 //
+// A record holds two kinds of field. Those of the frame it starts, which the run reads through
+// its current record (VM_RunArgs, VM_RunLocals and the rest) and keeps no copy of: the argument
+// count (the arguments lie right above the record) and the frame's locals (their kind, object and
+// dense slots). So a call writes the callee's into the new record once and a return has nothing of
+// them to put back: the caller's record still holds the caller's. And those of the caller, which
+// the return puts back: the offset it resumes at, its code, its record's distance, and its self
+// and other when the frame changes them.
+//
 // The caller's self and other are kept only by a frame that changes them (a method's frame, which
 // runs with its target as self, or a with-statement inside the frame; kVMFrameKeepsSelf in
-// localsShared): any other frame runs with the self and other its caller had at the call and
+// localsKind): any other frame runs with the self and other its caller had at the call and
 // leaves them so, so its return has nothing to put back. A reader walking the records outward
 // (VM_FrameCallerSelf) takes the caller's from the record when it keeps them, else the callee's.
 struct VMCallFrame {
     uint32_t magic;
-    int32_t pc;
-    int32_t frameField;
-    int32_t argc;                // the argument count of the frame this record starts (its caller's is in the caller's record)
+    // The locals of the frame this record starts (kVMLocals*), with kVMFrameKeepsSelf when the
+    // record keeps its caller's self and other. (Right after the mark: a return reads the two as
+    // one word, kVMPlainCallHead, and a call writes them so.)
+    int32_t localsKind;
+    int32_t pc;                  // the caller's resume offset
+    int32_t argc;                // the argument count of the frame this record starts
     int32_t callerFrameDistance; // bytes from this record up to its caller's record, -1 none
-    int32_t localsShared;        // the caller's (kVMLocals*), with kVMFrameKeepsSelf when self and other are kept
+    int32_t frameField;
     int32_t callerArgsDistance;  // from the stack top: written in a run's bottom record only
     int32_t reserved0;
     KZObjectBase* self;  // the caller's, with kVMFrameKeepsSelf only
@@ -522,22 +526,75 @@ struct VMCallFrame {
     const char* sourceText;         // (not written)
     const char* name;               // (not written)
     VMTryRecord* tryHead;           // (not written: the run keeps its try records, VMExec::tryHead)
+    // The frame's locals object: a caller's (lent), the frame's own, or (kVMLocalsInFrame) the one
+    // made over the frame's slots when something needed it by identity; null until then.
     KZObjectBase* locals;
-    uint64_t reserved1; // the caller's dense locals (VMExec::localSlots)
+    // The frame's locals as dense slots laid out by its buffer's localIds (the frame's own slots on
+    // the locals stack, or the locals object's slot array), or null when they are reached by id
+    // through the object's variable map (no locals, or a lent object with another layout).
+    RValue* localSlots;
     KZObjectBase* selfPrototype; // (not written: nothing reads it)
 };
 static_assert(sizeof(VMCallFrame) == kVMFrameSize, "frame record is 120 bytes");
 
-// Set in a call frame's localsShared when the record keeps its caller's self and other.
+// Set in a call frame's localsKind when the record keeps its caller's self and other.
 constexpr int32_t kVMFrameKeepsSelf = 4;
+// The mark and the locals word of a call frame with no locals of its own that keeps no self (the
+// usual callee of a recursion), as one word: a return tells such a frame in one compare.
+constexpr uint64_t kVMPlainCallHead = uint64_t(uint32_t(kVMLocalsShared)) << 32 | kVMFrameMagic;
+static_assert(offsetof(VMCallFrame, localsKind) == offsetof(VMCallFrame, magic) + 4, "the record's head word");
 // The self and other of the code that made the call the record f describes, given those of the
 // frame that f's record starts (the callee): the record's when it keeps them, else the callee's.
 inline void VM_FrameCallerSelf(const VMCallFrame& f, KZObjectBase** self, KZObjectBase** other)
 {
-    if (f.localsShared & kVMFrameKeepsSelf) {
+    if (f.localsKind & kVMFrameKeepsSelf) {
         *self = f.self;
         *other = f.other;
     }
+}
+
+// The current frame's fields, read from its record (the run must have one: a started run always
+// does). Records are read and written by copy at their offsets: the VM stack is only 4-byte aligned.
+template <typename T>
+inline T VM_RecordField(const uint8_t* rec, size_t offset)
+{
+    T v;
+    memcpy(&v, rec + offset, sizeof v);
+    return v;
+}
+template <typename T>
+inline void VM_SetRecordField(uint8_t* rec, size_t offset, T v)
+{
+    memcpy(rec + offset, &v, sizeof v);
+}
+// The frame's arguments (right above its record) and their count.
+inline RValue* VM_RunArgs(const VMExec* run) { return reinterpret_cast<RValue*>(run->frame + kVMFrameSize); }
+inline int32_t VM_RunArgc(const VMExec* run) { return VM_RecordField<int32_t>(run->frame, offsetof(VMCallFrame, argc)); }
+// Whose the frame's locals are: kVMLocalsOwn, kVMLocalsShared (lent, or none) or kVMLocalsInFrame.
+inline int32_t VM_RunLocalsKind(const VMExec* run)
+{
+    return VM_RecordField<int32_t>(run->frame, offsetof(VMCallFrame, localsKind)) & ~kVMFrameKeepsSelf;
+}
+inline KZObjectBase* VM_RunLocals(const VMExec* run)
+{
+    return VM_RecordField<KZObjectBase*>(run->frame, offsetof(VMCallFrame, locals));
+}
+inline RValue* VM_RunLocalSlots(const VMExec* run)
+{
+    return VM_RecordField<RValue*>(run->frame, offsetof(VMCallFrame, localSlots));
+}
+// Gives the frame its locals (the record's kVMFrameKeepsSelf stays as it is).
+inline void VM_SetRunLocals(VMExec* run, int32_t kind, KZObjectBase* locals, RValue* slots)
+{
+    uint8_t* rec = run->frame;
+    const int32_t keeps = VM_RecordField<int32_t>(rec, offsetof(VMCallFrame, localsKind)) & kVMFrameKeepsSelf;
+    VM_SetRecordField<int32_t>(rec, offsetof(VMCallFrame, localsKind), kind | keeps);
+    VM_SetRecordField<KZObjectBase*>(rec, offsetof(VMCallFrame, locals), locals);
+    VM_SetRecordField<RValue*>(rec, offsetof(VMCallFrame, localSlots), slots);
+}
+inline void VM_SetRunLocalsObject(VMExec* run, KZObjectBase* locals)
+{
+    VM_SetRecordField<KZObjectBase*>(run->frame, offsetof(VMCallFrame, locals), locals);
 }
 
 // Whether the run's current frame is a called script's (its record names its caller's code; a
@@ -580,8 +637,9 @@ inline VMTryRecord* VM_FrameTries(const VMExec* run, const uint8_t* fr)
 }
 
 // ---- globals -----------------------------------------------------------------------------------
-// The current run. Its arguments pointer and count (args, argc) are the interpreter's current
-// arguments: no global copy of them is kept in step with every call and return.
+// The current run. Its current frame's arguments and their count (VM_RunArgs, VM_RunArgc) are the
+// interpreter's current arguments: no global copy of them is kept in step with every call and
+// return.
 extern VMExec* g_pCurrentExec;
 extern bool g_VMTrace;            // script call tracing ("-trace")
 extern bool g_VMDebuggerConnected; // selects the debug loop
@@ -753,6 +811,6 @@ KZObjectBase* VM_FrameLocals(VMExec* run);
 // Slots the frames now running hold on the locals stack (tests: 0 once every run has ended).
 int32_t VM_FrameSlotsInUse();
 // Whether the current frame has locals (in its slots or in an object).
-inline bool VM_HasLocals(const VMExec* run) { return run->locals || run->localSlots; }
+inline bool VM_HasLocals(const VMExec* run) { return VM_RunLocals(run) || VM_RunLocalSlots(run); }
 // The code's static struct (made on first use).
 KZObjectBase* VM_GetStaticStruct(VMExec* run);

@@ -143,7 +143,8 @@ RValue* LocalSlot(KZObjectBase* l, int32_t var, bool create)
 // holding its locals in its slots (no object made) those slots, as particular to the frame.
 inline int64_t LocalsOwnerToken(const VMExec* run)
 {
-    return run->locals ? int64_t(reinterpret_cast<intptr_t>(run->locals)) : int64_t(reinterpret_cast<intptr_t>(run->localSlots));
+    KZObjectBase* l = VM_RunLocals(run);
+    return l ? int64_t(reinterpret_cast<intptr_t>(l)) : int64_t(reinterpret_cast<intptr_t>(VM_RunLocalSlots(run)));
 }
 
 bool ReadLocal(VMExec* run, const VarRef& r, RValue* out, bool forWrite, bool grow)
@@ -152,7 +153,7 @@ bool ReadLocal(VMExec* run, const VarRef& r, RValue* out, bool forWrite, bool gr
     RValue* slot = VM_LocalById(run, r.var, true);
     if (!slot) return false;
     // (Null for a frame's own slots: no object holds them, so no barrier is owed for them.)
-    KZObjectBase* l = run->locals;
+    KZObjectBase* l = VM_RunLocals(run);
     if (forWrite && slot->Kind() != VALUE_ARRAY) {
         RValue_Free(slot);
         slot->v64 = 0;
@@ -194,8 +195,8 @@ KZObjectBase* ObjectOf(const RValue* v)
 RValue* ClosureArg(VMExec* run, int32_t var)
 {
     int32_t slot = var & 0xFF, depth = (var >> 8) & 0xFF;
-    if (depth == 0) return slot < run->argc ? &run->args[slot] : nullptr;
-    KZObjectBase* o = run->locals;
+    if (depth == 0) return slot < VM_RunArgc(run) ? &VM_RunArgs(run)[slot] : nullptr;
+    KZObjectBase* o = VM_RunLocals(run);
     for (int32_t d = 0; d < depth && o; ++d) o = o->prototype;
     if (!o || !o->slots || o->numSlots < 1 || o->slots[0].Kind() != VALUE_OBJECT) return nullptr;
     KZObjectBase* h = o->slots[0].obj;
@@ -421,7 +422,7 @@ VM_HANDLER(DoPush)
             n = r.var - g - 2;
         }
         if (n < 0 && r.var <= g) break;
-        if (n >= 0 && n < run->argc) ok = Array_GetElement(out, &run->args[n], nullptr, elem, false, false);
+        if (n >= 0 && n < VM_RunArgc(run)) ok = Array_GetElement(out, &VM_RunArgs(run)[n], nullptr, elem, false, false);
         else {
             out->kind = VALUE_UNDEFINED;
             ok = true;
@@ -465,7 +466,7 @@ VM_HANDLER(DoPush)
 static uint8_t* PushHolderSlot(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* run, bool local)
 {
     int32_t var = (word & 0x40000000u) ? int32_t(VM_Get<uint32_t>(operand) & 0x07FFFFFF) : -1;
-    KZObjectBase* h = local ? run->locals : VM_GetScope()->GlobalObject();
+    KZObjectBase* h = local ? VM_RunLocals(run) : VM_GetScope()->GlobalObject();
     RValue* s = local ? VM_LocalById(run, var, false) : h ? LocalSlot(h, var, false) : nullptr;
     if (!s || s->Kind() == VALUE_UNSET) {
         if (local) VM_Fatal(run, "local variable %s(%d) not set before reading it.", VarName(var), var);
@@ -637,7 +638,7 @@ VM_HANDLER(DoPop)
             break;
         }
         RValue* slot = VM_LocalById(run, r.var, true);
-        KZObjectBase* l = run->locals; // (null: the frame's own slots)
+        KZObjectBase* l = VM_RunLocals(run); // (null: the frame's own slots)
         if (deleteForm) {
             pushBool(slot && slot->Kind() == VALUE_UNDEFINED);
             break;
@@ -761,7 +762,7 @@ VM_HANDLER(DoPop)
         } else if (r.var > g + 1) {
             n = r.var - g - 2;
         }
-        if (n >= 0 && n < run->argc) Array_SetElement(&run->args[n], value, nullptr, elem);
+        if (n >= 0 && n < VM_RunArgc(run)) Array_SetElement(&VM_RunArgs(run)[n], value, nullptr, elem);
         else ok = false;
         break;
     }
@@ -823,7 +824,7 @@ VM_HANDLER(DoPopLocalFast)
     if (op & 0x10000000u) val.v()->flags &= ~2u;
     if (VM_HasLocals(run)) {
         RValue* slot = VM_LocalById(run, int32_t(op & 0x07FFFFFF), true);
-        KZObjectBase* l = run->locals; // (null: the frame's own slots)
+        KZObjectBase* l = VM_RunLocals(run); // (null: the frame's own slots)
         if (!slot) {
             RValue_Free(val.v());
             VM_Fatal(run, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(int32_t(op & 0x07FFFFFF)));
@@ -1364,7 +1365,7 @@ VM_HANDLER(DoRet)
     // Copies of fixed size: the item is 4, 8 or 16 bytes, and the frame record lies above it.
     uint8_t saved[16];
     memcpy(saved, sp, 16);
-    int32_t calleeArgc = run->argc;
+    int32_t calleeArgc = VM_RunArgc(run);
     uint8_t* rec = run->frame;
     VM_ReturnFromFrame(sp, run);
     // The result ends where the callee's uppermost argument slot ends.

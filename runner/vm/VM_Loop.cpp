@@ -190,7 +190,7 @@ inline int32_t RealCompare(uint32_t word, const uint8_t* sp, const Tolerance& e)
 __attribute__((noinline)) RValue* LocalBoxById(VMExec* run, const uint8_t* operand)
 {
     int32_t id = VM_Get<int32_t>(operand) & 0x07FFFFFF;
-    KZObjectBase* l = run->locals;
+    KZObjectBase* l = VM_RunLocals(run);
     // A hit first: an entry is only ever filled with its owner and box together (a cleared one has
     // neither, and gives null when the run has no locals either).
     VMExec::LocalCacheEntry& c = run->localCache[id & 3];
@@ -226,7 +226,7 @@ struct LocalView {
 };
 inline LocalView ViewOf(VMExec* run, const VMBuffer* b)
 {
-    LocalView v{run->localSlots, nullptr, run, nullptr};
+    LocalView v{VM_RunLocalSlots(run), nullptr, run, nullptr};
     v.SetBuffer(b);
     return v;
 }
@@ -362,8 +362,9 @@ __attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VME
 inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t argBase)
 {
     uint32_t k = (VM_Get<uint32_t>(operand) & 0x07FFFFFFu) - uint32_t(argBase);
-    if (k >= uint32_t(run->argc)) return nullptr;
-    const RValue* a = &run->args[k];
+    const uint8_t* rec = run->frame;
+    if (k >= uint32_t(VM_FRAME_GET(rec, argc))) return nullptr;
+    const RValue* a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k;
     return (a->kind & kKindMask) == VALUE_REAL ? a : nullptr;
 }
 // The element a local array read by int index would copy, when it is a plain number the read can
@@ -1300,7 +1301,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             VM_RELOAD_ALL();                                                                                         \
             break;                                                                                                   \
         }                                                                                                            \
-        lv.slots = run->localSlots;                                                                                  \
+        lv.slots = VM_RunLocalSlots(run);                                                                            \
         VM_RELOAD_POSITION(rb);                                                                                      \
         epsilon.Set(Math_Epsilon);                                                                                   \
         globalKnown = false;                                                                                         \
@@ -2296,10 +2297,11 @@ L_CALL_BUILTIN: {
             lv.SetBuffer(tb);                                                                                        \
         }                                                                                                            \
     } while (0)
-// After an inline call: the callee's dense locals, from its entry offset.
-#define VM_ENTER_CALLEE(t, tb, callerCode)                                                                           \
+// After an inline call: the callee's dense locals (as the frame's entry gave them), from its entry
+// offset.
+#define VM_ENTER_CALLEE(t, tb, entrySlots)                                                                           \
     do {                                                                                                             \
-        lv.slots = run->localSlots;                                                                                  \
+        lv.slots = (entrySlots);                                                                                     \
         pc = (tb)->entryOffset;                                                                                      \
         start = pc;                                                                                                  \
     } while (0)
@@ -2324,8 +2326,10 @@ L_CALL_SCRIPT: {
             VMCodeDesc* t = site.target;
             VMCodeDesc* callerCode = run->code;
             VM_SWITCH_TO_CALLEE(t, tb, callerCode);
-            sp = VM_EnterFrame<true, false, true>(run, t, tb, int32_t(word & 0xFFFF), sp, pc, nullptr, nullptr, nullptr, callerCode);
-            VM_ENTER_CALLEE(t, tb, callerCode);
+            RValue* calleeSlots;
+            sp = VM_EnterFrame<true, false, true>(run, t, tb, int32_t(word & 0xFFFF), sp, pc, nullptr, nullptr, nullptr, callerCode,
+                                                  &calleeSlots);
+            VM_ENTER_CALLEE(t, tb, calleeSlots);
             VM_NEXT_KEEP();
         }
     }
@@ -2356,8 +2360,9 @@ L_CALL_V: {
             sp += 32; // the function and the target, objects: nothing to release
             VMCodeDesc* callerCode = run->code;
             VM_SWITCH_TO_CALLEE(t, tb, callerCode);
-            sp = VM_EnterFrame<true, true, true>(run, t, tb, n, sp, pc, nullptr, to, newOther, callerCode);
-            VM_ENTER_CALLEE(t, tb, callerCode);
+            RValue* calleeSlots;
+            sp = VM_EnterFrame<true, true, true>(run, t, tb, n, sp, pc, nullptr, to, newOther, callerCode, &calleeSlots);
+            VM_ENTER_CALLEE(t, tb, calleeSlots);
             VM_NEXT_KEEP();
         }
     }
@@ -2790,10 +2795,12 @@ L_PUSH_ARG_BODY: {
     // (Reals, the common case, are told apart first. The index is unsigned, as in RealArgument.)
     uint32_t k = (VM_Get<uint32_t>(operand) & 0x07FFFFFFu) - uint32_t(argBase);
     uint32_t ak;
-    if (k < uint32_t(run->argc) &&
-        ((ak = run->args[k].kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak))) {
+    const uint8_t* rec = run->frame;
+    const RValue* a;
+    if (k < uint32_t(VM_FRAME_GET(rec, argc)) &&
+        ((ak = (a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k)->kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak))) {
         sp -= 16;
-        VM_Move16(sp, &run->args[k]);
+        VM_Move16(sp, a);
         VM_NEXT();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -3530,12 +3537,17 @@ set_branch: {
         pc = (rs).pc;                                                                                                \
         start = pc;                                                                                                  \
     } while (0)
+// The pop of the call frame at rec, a plain one's (VM_PlainCallFrame: no locals or self of its own
+// to look at) told apart first, by the head word the step read: `plain` is that test's answer.
+#define VM_POP_FRAME(plain, rec, resume)                                                                             \
+    ((plain) ? VM_LeaveFrame<true, true>(run, (rec), &(resume)) : VM_LeaveFrame<true>(run, (rec), &(resume)))
 L_RET: {
     // ret.v in a called script: the frame is popped here and the returned value ends where the
     // callee's uppermost argument slot ended. At a run's outermost level (the run ends) and on a
     // damaged frame record the handler decides.
     uint8_t* rec = run->frame;
-    if (VM_CallFrameOk(rec)) {
+    const bool plain = VM_PlainCallFrame(rec);
+    if (plain || VM_CallFrameOk(rec)) {
         VM_STEP(4);
         // The value stays where it is until the frame is gone: it lies below the frame record,
         // which nothing the pop does writes to (it lets go of locals, try records and argument
@@ -3543,7 +3555,7 @@ L_RET: {
         // register through the pop.
         const uint8_t* item = sp;
         VMResume resume;
-        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
+        sp = VM_POP_FRAME(plain, rec, resume) - 16;
         VM_Move16(sp, item);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3553,10 +3565,11 @@ L_RET: {
 L_EXIT: {
     // exit or ret.e in a called script: the frame is popped and undefined is the call's result.
     uint8_t* rec = run->frame;
-    if (VM_CallFrameOk(rec)) {
+    const bool plain = VM_PlainCallFrame(rec);
+    if (plain || VM_CallFrameOk(rec)) {
         VM_STEP(4);
         VMResume resume;
-        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
+        sp = VM_POP_FRAME(plain, rec, resume) - 16;
         VM_PutUndefined(sp);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3568,15 +3581,19 @@ L_ARG_RET: {
     // result (a raw copy: numbers hold no reference). Otherwise the two run one by one.
     VM_STEP(8);
     uint8_t* rec = run->frame;
-    int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
+    uint32_t k = (VM_Get<uint32_t>(operand) & 0x07FFFFFFu) - uint32_t(argBase);
     uint32_t ak;
-    if (uint32_t(k) < uint32_t(run->argc) &&
-        ((ak = run->args[k].kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak)) && VM_CallFrameOk(rec)) {
+    const RValue* a;
+    const bool plain = VM_PlainCallFrame(rec);
+    if (k < uint32_t(VM_FRAME_GET(rec, argc)) &&
+        ((ak = (a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k)->kind & kKindMask) == VALUE_REAL ||
+         IsPlainNumber(ak)) &&
+        (plain || VM_CallFrameOk(rec))) {
         // The argument keeps its slot through the pop (a number: the pop's release passes it by),
         // so it is copied across afterwards, as ret's item is.
-        const uint8_t* item = reinterpret_cast<const uint8_t*>(&run->args[k]);
+        const uint8_t* item = reinterpret_cast<const uint8_t*>(a);
         VMResume resume;
-        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
+        sp = VM_POP_FRAME(plain, rec, resume) - 16;
         VM_Move16(sp, item);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3587,14 +3604,14 @@ L_ARITH_RET: {
     // add/sub/mul/div.v.v; ret.v in a called script over two reals: the real result is returned
     // directly. Otherwise the two run one by one.
     uint8_t* rec = run->frame;
-    if (TopTwoReal(sp) &&
-        VM_CallFrameOk(rec)) {
+    const bool plain = VM_PlainCallFrame(rec);
+    if (TopTwoReal(sp) && (plain || VM_CallFrameOk(rec))) {
         VM_STEP(4);
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
         uint32_t op = word >> 24;
         double z = ArithReals(op, x, y);
         VMResume resume;
-        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
+        sp = VM_POP_FRAME(plain, rec, resume) - 16;
         VM_PutReal(sp, z);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3606,9 +3623,10 @@ L_CODE_END: {
     // level the run ends, and so does a run an error sent to its code's end (a watch evaluation's,
     // VM_Fatal: VMExec::abandoned) whatever frames it still has.
     uint8_t* rec = run->frame;
-    if (!run->abandoned && VM_CallFrameOk(rec)) {
+    const bool plain = VM_PlainCallFrame(rec);
+    if (!run->abandoned && (plain || VM_CallFrameOk(rec))) {
         VMResume resume;
-        sp = VM_LeaveFrame<true>(run, rec, &resume) - 16;
+        sp = VM_POP_FRAME(plain, rec, resume) - 16;
         VM_PutReal(sp, 0.0);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
@@ -3768,6 +3786,7 @@ L_GLB_ARITH_K: {
 }
 #undef VM_RESUME_CALLER
 #undef VM_ENTER_CALLEE
+#undef VM_POP_FRAME
 #undef VM_SWITCH_TO_CALLEE
 #undef VM_NEXT
 #undef VM_NEXT_KEEP
@@ -3876,8 +3895,8 @@ void VM_RunFast(VMExec* run, RValue* result)
 VM_HANDLER(VM_DoExprStatements)
 {
     const VMBuffer* b = run->buffer;
-    if (run->localSlots) {
-        int32_t end = RunExprStep(b, b->aux[(run->start + 4) >> 2], run->localSlots);
+    if (RValue* slots = VM_RunLocalSlots(run)) {
+        int32_t end = RunExprStep(b, b->aux[(run->start + 4) >> 2], slots);
         if (end >= 0) {
             run->pc = end;
             run->start = end - 8;
@@ -3957,8 +3976,8 @@ void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals)
     FinishRun(run, sp, result);
     // Locals the run made itself (not shared) are freed here when asked; the entry frees them
     // otherwise.
-    if (freeLocals && !run->localsShared && run->locals) {
-        VM_FreeLocals(run->locals, false);
-        run->locals = nullptr;
+    if (freeLocals && VM_RunLocalsKind(run) == kVMLocalsOwn && VM_RunLocals(run)) {
+        VM_FreeLocals(VM_RunLocals(run), false);
+        VM_SetRunLocals(run, kVMLocalsShared, nullptr, nullptr);
     }
 }

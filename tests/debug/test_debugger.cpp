@@ -904,7 +904,7 @@ void TakeVMState(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
     if (s_localsState.empty()) {
         const VMExec* below = g_pCurrentExec ? g_pCurrentExec->prev : nullptr;
-        s_callerRunLocals = below ? below->localsShared : -1;
+        s_callerRunLocals = below && below->frame ? VM_RunLocalsKind(below) : -1;
         DbgWriter w{s_localsState};
         Debug_WriteVMState(w, 0x50);
     }

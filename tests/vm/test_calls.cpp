@@ -771,7 +771,7 @@ std::vector<std::pair<int32_t, int32_t>> g_frameKinds;
 void Bi_FrameKind(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     const int32_t tag = argc > 0 ? int32_t(KZGR(args, 0)) : 0;
-    g_frameKinds.emplace_back(tag, g_pCurrentExec ? g_pCurrentExec->localsShared : -1);
+    g_frameKinds.emplace_back(tag, g_pCurrentExec && g_pCurrentExec->frame ? VM_RunLocalsKind(g_pCurrentExec) : -1);
     RValue_SetReal(&result, tag);
 }
 
@@ -1190,6 +1190,54 @@ TEST_F(VMCalls, DeepRecursionWithTryRecordAndGrowth)
     VMStackPool_Trim();
     MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
     EXPECT_EQ(inUse0, inUse1);
+}
+
+// A frame's arguments and locals are its own record's, so a catch inside a called frame finds them
+// again after an exception thrown from frames below it (of other argument counts and locals kinds:
+// slots on the locals stack and none), and so does its caller once the frame returns: mid(3, 7)
+// catches what thrower raises three calls down, then reads its local and both arguments (733),
+// and top, its caller, adds its own argument and local read after the call (330733), in every
+// loop mode, with every locals-stack slot given back.
+TEST_F(VMCalls, ACatchInACalledFrameFindsItsArgumentsAndLocals)
+{
+    const char* thrower = ".args 1\n"
+                          "push.v arguments.argument0\npop.v.v local.y\n"
+                          "pushloc.v y\npushi.e 0\nconv.i.v\nset.v.v le\nbf more\n"
+                          "push.s \"deep\"\nconv.s.v\ncall.i test_throw/1\nret.v\n"
+                          "more:\n"
+                          "pushi.e 9\nconv.i.v\npushi.e 8\nconv.i.v\npushloc.v y\npushi.e 1\nsub.i.v\ncall.i three/3\nret.v\n";
+    const char* three = ".args 3\npush.v arguments.argument0\ncall.i thrower/1\nret.v\n";
+    Script("three", ".args 3\npushi.e 0\nconv.i.v\nret.v\n"); // (numbered first: thrower calls it)
+    Script("thrower", thrower);
+    Script("three", three);
+    const std::string mid = ".args 2\n"
+                            "push.v arguments.argument0\npushi.e 10\nmul.i.v\npop.v.v local.x\n"
+                            "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i try_hook/2\npopz.v\n"
+                            "pushi.e 2\nconv.i.v\ncall.i thrower/1\npopz.v\n"
+                            "call.i try_end/0\npopz.v\npushi.e 0\nconv.i.v\nret.v\n"
+                            "pushi.e 30001\npopz.i\npopz.v\n"
+                            "push.v arguments.argument1\npushi.e 100\nmul.i.v\npushloc.v x\nadd.v.v\n"
+                            "push.v arguments.argument0\nadd.v.v\nret.v\n";
+    VMScript& probe = Script("mid", std::string(mid).replace(mid.find("CATCH"), 5, "0"));
+    const int32_t off = MarkerOffset(probe, 30001) - 4;
+    Script("mid", std::string(mid).replace(mid.find("CATCH"), 5, std::to_string(off)));
+    VMScript& top = Script("top", ".args 1\n"
+                                  "push.v arguments.argument0\npop.v.v local.q\n"
+                                  "pushi.e 7\nconv.i.v\npushloc.v q\ncall.i mid/2\n"
+                                  "push.v arguments.argument0\npush.i 100000\nmul.i.v\nadd.v.v\n"
+                                  "pushloc.v q\npush.i 10000\nmul.i.v\nadd.v.v\nret.v\n");
+    RValue three3;
+    RValue_InitReal(&three3, 3);
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        RValue r = Run(top, nullptr, {three3});
+        EXPECT_EQ(r.Kind(), VALUE_REAL) << m;
+        EXPECT_EQ(r.val, 330733.0) << m;
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << m;
+        EXPECT_EQ(g_pCurrentExec, nullptr) << m;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 // Frames whose code keeps more on the stack than the per-instruction margin (120 values pending
@@ -1645,6 +1693,62 @@ TEST_F(VMCalls, SelfAndOtherComeBackFromCallsThatChangeThem)
             RValue_Free(&c);
         }
         EXPECT_EQ(g_pCurrentExec, nullptr) << mn;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// Every way a called frame ends (an argument returned, arithmetic returned, a value of self
+// returned, exit, the code's end) from frames of every head a return tells apart (no locals of
+// their own, a local in slots; called by index, or as a method, whose record keeps the caller's
+// self): the result arrives, and the caller goes on with its own self and local (caller = result +
+// self.v 5 + local 7), in every loop mode and at every call after the first (kept call sites).
+TEST_F(VMCalls, EveryReturnFromEveryFrameKindGivesTheCallerItsSelfAndLocals)
+{
+    KZObjectBase* me = NewStruct();
+    KZObjectBase* t = NewStruct();
+    GC_AddPermanentRoot(me);
+    GC_AddPermanentRoot(t);
+    RValue v;
+    RValue_InitReal(&v, 5);
+    VMTest_SetMember(me, "v", v);
+    RValue_InitReal(&v, 50);
+    VMTest_SetMember(t, "v", v);
+    VMTest_SetMember(me, "tgt", VMTest_Object(t));
+    struct Shape {
+        const char* name;
+        const char* body;
+        double byIndex, asMethod; // the callee's result (self is me, or the target t)
+        bool drop;                // undefined: the caller drops it and counts 0
+    };
+    const Shape shapes[] = {
+        {"argret", "push.v arguments.argument1\nret.v\n", 3, 3, false},
+        {"arith", "push.v arguments.argument0\npush.v arguments.argument1\nmul.v.v\nret.v\n", 6, 6, false},
+        {"selfret", "push.v self.v\nret.v\n", 5, 50, false},
+        {"exit", "exit.e\n", 0, 0, true},
+        {"end", "pushi.e 1\npopz.i\n", 0, 0, false},
+    };
+    for (const Shape& sh : shapes) {
+        for (bool local : {false, true}) {
+            const std::string name = std::string(sh.name) + (local ? "_loc" : "");
+            VMScript& callee = Script(name, std::string(".args 2\n") + (local ? "push.v arguments.argument0\npop.v.v local.q\n" : "") + sh.body);
+            auto* m = new CScriptRef(0, VALUE_UNSET);
+            m->script = reinterpret_cast<CScript*>(&callee.desc);
+            VMTest_SetMember(me, ("m_" + name).c_str(), VMTest_Object(m));
+            const std::string after = std::string(sh.drop ? "popz.v\npushi.e 0\nconv.i.v\n" : "") +
+                                      "push.v self.v\nadd.v.v\npushloc.v c\nadd.v.v\nret.v\n";
+            const std::string args = "pushi.e 7\nconv.i.v\npop.v.v local.c\npushi.e 3\nconv.i.v\npushi.e 2\nconv.i.v\n";
+            VMScript& byIndex = Script("ci_" + name, args + "call.i " + name + "/2\n" + after);
+            VMScript& asMethod = Script("cm_" + name, args + "push.v self.tgt\npush.v self.m_" + name + "\ncall.v 2\n" + after);
+            for (VMLoopMode mode : kVMLoopModes) {
+                VMTest_SetLoopMode(mode);
+                const char* mn = VMTest_LoopModeName(mode);
+                for (int rep = 0; rep < 3; ++rep) {
+                    EXPECT_EQ(Run(byIndex, me).val, sh.byIndex + 12) << name << " by index, " << mn << " " << rep;
+                    EXPECT_EQ(Run(asMethod, me).val, sh.asMethod + 12) << name << " as a method, " << mn << " " << rep;
+                }
+                EXPECT_EQ(VM_FrameSlotsInUse(), 0) << name << " " << mn;
+            }
+        }
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
