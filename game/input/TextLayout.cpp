@@ -35,7 +35,12 @@ Chars Chars_FromUtf8(const char* text)
         }
         const int extra = b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b < 0xF5 ? 3 : 0;
         char32_t c = b & (0x3F >> extra);
-        bool ok = extra > 0;
+        // The second byte's range for the leads whose sequences may be too long for their value, a
+        // surrogate or past U+10FFFF: such a sequence would come back as other bytes (a surrogate of
+        // the raw-byte range as one byte), so its lead stands for itself.
+        const unsigned char second = s[1];
+        bool ok = extra > 0 && !(b == 0xE0 && second < 0xA0) && !(b == 0xED && second >= 0xA0) &&
+                  !(b == 0xF0 && second < 0x90) && !(b == 0xF4 && second >= 0x90);
         for (int i = 1; ok && i <= extra; ++i) {
             if ((s[i] & 0xC0) != 0x80) ok = false;
             else c = (c << 6) | (s[i] & 0x3F);

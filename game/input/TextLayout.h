@@ -21,7 +21,9 @@ namespace game::textbox {
 
 using Chars = std::u32string;
 
-// UTF-8 text to characters and back; a malformed byte stands for itself, as the runtime reads it.
+// UTF-8 text to characters and back; a malformed byte stands for itself, as the runtime reads it,
+// and so does the lead of a sequence that is not the shortest form of a character, a surrogate or
+// past U+10FFFF: any bytes come back unchanged.
 Chars Chars_FromUtf8(const char* text);
 std::string Chars_ToUtf8(const char32_t* s, size_t n);
 inline std::string Chars_ToUtf8(const Chars& s) { return Chars_ToUtf8(s.data(), s.size()); }

@@ -39,9 +39,21 @@ void* PageMemory_MapHuge(size_t size)
     return reinterpret_cast<void*>(aligned);
 }
 
+// Under address sanitizer the reservation is refused (the caller falls back to the heap): the leak
+// checker does not scan private mappings, so every pointer kept only in one would make the blocks
+// it points to look leaked. GCC names the sanitizer by __SANITIZE_ADDRESS__, clang (the fuzz
+// build) only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define KZ_PAGE_MEMORY_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KZ_PAGE_MEMORY_ASAN 1
+#endif
+#endif
+
 void* PageMemory_Reserve(size_t size)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KZ_PAGE_MEMORY_ASAN)
     (void)size;
     return nullptr;
 #else

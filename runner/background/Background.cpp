@@ -148,11 +148,13 @@ bool CBackground::CanDraw() const
     return frames && tile_width > 0 && tile_height > 0 && tile_columns > 0 && frame_count > 0 && tile_count > 0;
 }
 
+uint32_t CBackground::FrameEntry(uint64_t k) const { return ReadLE32(frames + 4 * k); }
+
 uint32_t CBackground::FrameOf(uint32_t index, int32_t frame) const
 {
     if (!CanDraw() || index >= uint32_t(tile_count)) return 0;
     const int32_t f = ((frame % frame_count) + frame_count) % frame_count;
-    return frames[uint64_t(index) * uint64_t(frame_count) + uint64_t(f)];
+    return FrameEntry(uint64_t(index) * uint64_t(frame_count) + uint64_t(f));
 }
 
 void CBackground::DrawPart(float left, float top, float w, float h, float x, float y, float xscale, float yscale,
@@ -193,7 +195,7 @@ const char* CBackground::LoadFromChunk(const CChunk& chunk, uint32_t at, const c
         const uint64_t entries =
             uint64_t(uint32_t(std::max(tile_count, 0))) * uint64_t(uint32_t(std::max(frame_count, 0)));
         if (!InChunk(chunk, p + 64, entries * 4)) return "the frame table lies outside the chunk";
-        frames = entries ? reinterpret_cast<const uint32_t*>(p + 64) : nullptr;
+        frames = entries ? p + 64 : nullptr;
     }
     return nullptr;
 }

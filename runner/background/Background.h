@@ -31,7 +31,9 @@ public:
     int32_t tile_columns = 0, frame_count = 0, tile_count = 0;
     int32_t collisionSprite = -1;
     int64_t frameLength = 0;  // microseconds
-    const uint32_t* frames = nullptr;  // tile_count x frame_count entries
+    // tile_count x frame_count little-endian words in the data image, at whatever offset the record
+    // put them (so read through FrameEntry, never as aligned words).
+    const uint8_t* frames = nullptr;
 
     // Fills a fresh record from the BGND record at file offset `at` (its fields point into the data
     // file image); `name` gets its name text. The error text when the record, its name, page entry,
@@ -43,6 +45,8 @@ public:
     // Whether tiles can be drawn: a version-1 set (no tile fields, no frame table) or one with a
     // zero tile size, column count or frame count cannot, and is neither drawn nor animated.
     bool CanDraw() const;
+    // Word k of the frame table (k below tile_count x frame_count; the table must be present).
+    uint32_t FrameEntry(uint64_t k) const;
     // The image tile shown for tile `index` at animation frame `frame` (0: nothing), bounded by
     // the frame table.
     uint32_t FrameOf(uint32_t index, int32_t frame) const;

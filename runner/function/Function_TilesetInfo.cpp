@@ -22,11 +22,11 @@ int32_t TilesetIndex(const RValue* args) { return KZGRef(args, 0, kRefTagTileSet
 // not animated: its first entry is 0, or every entry shown is the tile itself.
 int32_t AnimatedFrames(const CBackground& set, int32_t i)
 {
-    const uint32_t* row = set.frames + int64_t(i) * set.frame_count;
+    const uint64_t row = uint64_t(i) * uint64_t(set.frame_count);
     int32_t n = 0;
     bool other = false;
-    while (n < set.frame_count && row[n] != 0) {
-        if (row[n] != uint32_t(i)) other = true;
+    while (n < set.frame_count && set.FrameEntry(row + uint64_t(n)) != 0) {
+        if (set.FrameEntry(row + uint64_t(n)) != uint32_t(i)) other = true;
         ++n;
     }
     return other ? n : 0;
@@ -68,12 +68,12 @@ void F_tileset_get_info(RValue& result, CInstance*, CInstance*, int32_t, RValue*
     for (int32_t i = 0; i < set->tile_count; ++i) {
         const int32_t n = AnimatedFrames(*set, i);
         if (n == 0) continue;
-        const uint32_t* row = set->frames + int64_t(i) * set->frame_count;
+        const uint64_t row = uint64_t(i) * uint64_t(set->frame_count);
         RValue array;
         Array_MakeValue(&array, nullptr);
         for (int32_t k = n; k-- > 0;) {
             RValue v;
-            RValue_SetReal(&v, double(row[k]));
+            RValue_SetReal(&v, double(set->FrameEntry(row + uint64_t(k))));
             Array_StoreElement(&array, &v, nullptr, k);
         }
         char key[16];

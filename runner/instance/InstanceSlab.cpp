@@ -28,12 +28,36 @@
 #endif
 #ifdef KZ_SLAB_ASAN
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #define SLAB_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define SLAB_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
 #else
 #define SLAB_POISON(p, n) ((void)(p), (void)(n))
 #define SLAB_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
+
+namespace {
+// A slab page is a private mapping, which the leak checker does not scan: an instance's own blocks
+// (its collider, its variable block) would look leaked while the instance lives. Under address
+// sanitizer each page is a root region of the checker from its mapping to its unmapping (the two
+// calls name the same region, as the checker requires).
+char* MapSlabPage(size_t size)
+{
+    auto* page = static_cast<char*>(PageMemory_MapHuge(size));
+#ifdef KZ_SLAB_ASAN
+    if (page) __lsan_register_root_region(page, size);
+#endif
+    return page;
+}
+
+void UnmapSlabPage(char* page, size_t size)
+{
+#ifdef KZ_SLAB_ASAN
+    __lsan_unregister_root_region(page, size);
+#endif
+    PageMemory_Unmap(page, size);
+}
+}  // namespace
 
 namespace {
 
@@ -109,7 +133,7 @@ int PreparePage()
             return 0;
         }
     }
-    auto* page = static_cast<char*>(PageMemory_MapHuge(kPageSize));
+    auto* page = MapSlabPage(kPageSize);
     if (!page) {
         s.wanted.store(false, std::memory_order_relaxed);
         return 0;
@@ -123,7 +147,7 @@ int PreparePage()
         return 1;
     }
     SLAB_UNPOISON(page, kPageSize);
-    PageMemory_Unmap(page, kPageSize);
+    UnmapSlabPage(page, kPageSize);
     return 0;
 }
 
@@ -150,7 +174,7 @@ bool AddPage(Slab& s)
     }
     char* page = s.readyCount > 0 ? s.ready[--s.readyCount] : nullptr;
     if (!page) {
-        page = static_cast<char*>(PageMemory_MapHuge(kPageSize));
+        page = MapSlabPage(kPageSize);
         if (!page) return false;
         SLAB_POISON(page, kPageSize);
     }
@@ -207,7 +231,7 @@ void CInstance::operator delete(void* p, std::size_t size)
         // the next instances and give the rest back.
         for (int32_t k = 1; k < s.pageCount; ++k) {
             SLAB_UNPOISON(s.pages[k], kPageSize);
-            PageMemory_Unmap(s.pages[k], kPageSize);
+            UnmapSlabPage(s.pages[k], kPageSize);
         }
         s.pageCount = 1;
         s.freeList = nullptr;

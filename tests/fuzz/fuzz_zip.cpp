@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,16 @@ void Visit(void*, const char* path, const uint8_t*, size_t) {
     }
 }
 
+// A temporary name the extraction writes through: the final name, then ".<pid>.<counter>.tmp"
+// (FileSystem_OpenTemp). An entry of the archive may itself be named "x.tmp".
+bool IsOurTemporary(const std::string& n) {
+    const std::string pid = "." + std::to_string(getpid()) + ".";
+    if (n.size() < pid.size() + 5 || n.compare(n.size() - 4, 4, ".tmp") != 0) return false;
+    size_t at = n.size() - 4;
+    while (at > 0 && std::isdigit(static_cast<unsigned char>(n[at - 1]))) --at;
+    return at < n.size() - 4 && at >= pid.size() && n.compare(at - pid.size(), pid.size(), pid) == 0;
+}
+
 // After a real extraction: the work folder holds the archive and the destination only, and the
 // destination no temporary file.
 void CheckDisk() {
@@ -57,7 +68,7 @@ void CheckDisk() {
     if (!fs::exists(g_dest)) return;
     for (const auto& e : fs::recursive_directory_iterator(g_dest)) {
         const std::string n = e.path().filename().string();
-        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".tmp") == 0) {
+        if (IsOurTemporary(n)) {
             std::fprintf(stderr, "zip extraction left a temporary file: %s\n", n.c_str());
             std::abort();
         }

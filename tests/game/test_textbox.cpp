@@ -116,6 +116,18 @@ TEST(TextLayout, CharactersKeepTheirBytes)
     const tb::Chars c = tb::Chars_FromUtf8(odd.c_str());
     EXPECT_EQ(c.size(), 9u);  // O l á space € space, two malformed bytes, z
     EXPECT_EQ(tb::Chars_ToUtf8(c), odd);
+    // Sequences that are well formed in their bit pattern only (too long for their value, a
+    // surrogate, one of the raw-byte range among them, past U+10FFFF): each byte stands for itself
+    // and the text comes back as it was.
+    for (const std::string& bad : {std::string("a\xE0\x92\x8A"), std::string("\xED\xB2\x80"), std::string("\xED\xA0\x80"),
+                                   std::string("\xF0\x8F\xBF\xBF"), std::string("\xF4\x90\x80\x80b")}) {
+        const tb::Chars chars = tb::Chars_FromUtf8(bad.c_str());
+        EXPECT_EQ(chars.size(), bad.size()) << bad;
+        EXPECT_EQ(tb::Chars_ToUtf8(chars), bad);
+    }
+    // Their well-formed neighbours stay one character each.
+    EXPECT_EQ(tb::Chars_FromUtf8("\xE0\xA0\x80\xED\x9F\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"),
+              (tb::Chars{0x800, 0xD7FF, 0x10000, 0x10FFFF}));
     // The script runtime's edits at the edges: an index below 1 counts from the end for a deletion.
     const tb::Chars abc = U"abc";
     EXPECT_EQ(tb::Chars_Delete(abc, 0, 1), U"bc");

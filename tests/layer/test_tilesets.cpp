@@ -4,6 +4,8 @@
 
 #include "runner/background/Background.h"
 #include "runner/datafile/DataImage.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/layer/Layer.h"
 #include "tests/instance/InstFixture.h"
 #include "tools/datawin/DataWinWriter.h"
@@ -249,6 +251,65 @@ TEST_F(TilemapBuiltinTest, GetIdTakesTheTilemapNearestTheTail)
         if (e->type == kLayerElementTilemap) tail = e->id;
     EXPECT_EQ(got, tail);
     EXPECT_TRUE(got == id || got == other);
+}
+
+// A record may lie at any offset of its chunk: one at an odd offset loads, and its frame table is
+// read as the little-endian words it holds there (not as aligned words, which the address of such a
+// table is not), by the frame lookup and by tileset_get_info.
+TEST_F(TilemapBuiltinTest, ARecordAtAnOddOffsetReadsItsFrameTable)
+{
+    std::vector<uint8_t> image;
+    auto put = [&](uint32_t v) {
+        for (int k = 0; k < 4; ++k) image.push_back(uint8_t(v >> (8 * k)));
+    };
+    const uint32_t tiles[] = {0, 0, 1, 2, 2, 1};  // tile 1 alternates 1, 2; tile 2 shows 2, 1
+    const uint32_t recordSize = 64 + 4 * 6, chunkSize = 8 + 1 + recordSize;
+    image = {'F', 'O', 'R', 'M'};
+    put(8 + chunkSize);
+    image.insert(image.end(), {'B', 'G', 'N', 'D'});
+    put(chunkSize);
+    put(1);       // one set
+    put(16 + 9);  // at file offset 25: after the count, the offset and one spare byte
+    image.push_back(0);
+    for (uint32_t v : {0u, 0u, 0u, 0u, 0u, 2u}) put(v);  // no name, flags, no page entry, version 2
+    for (uint32_t v : {16u, 16u, 0u, 0u, 2u, 2u, 3u, 0xFFFFFFFFu}) put(v);  // tile fields: 3 tiles of 2 frames
+    put(250000);
+    put(0);
+    for (uint32_t v : tiles) put(v);
+    ASSERT_EQ(image.size(), size_t(16 + chunkSize));
+    DataFile_SetImageCopy(image.data(), uint32_t(image.size()));
+    CChunk chunk;
+    Chunk_SetTag(&chunk, DataImage_Start() + 8);
+    chunk.data = DataImage_Start() + 16;
+    chunk.size = chunkSize;
+    chunk.fileOffset = 16;
+    ASSERT_TRUE(Background_LoadChunk(chunk));
+    const CBackground* b = Background_GetByIndex(0);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->CanDraw());
+    EXPECT_EQ(b->FrameOf(1, 0), 1u);
+    EXPECT_EQ(b->FrameOf(1, 1), 2u);
+    EXPECT_EQ(b->FrameOf(2, 0), 2u);
+    EXPECT_EQ(b->FrameOf(2, 3), 1u);
+    // The info's frames: tile 1 shows 1, 2 and tile 2 shows 2, 1 (tile 0 is not animated).
+    RValue info = CallBuiltin("tileset_get_info", {Real(0)});
+    ASSERT_EQ(RValue_Kind(&info), VALUE_OBJECT);
+    const RValue* frames = KZObjectBase_FindVarByName(info.obj, "frames");
+    ASSERT_TRUE(frames && RValue_Kind(frames) == VALUE_OBJECT);
+    EXPECT_EQ(KZObjectBase_FindVarByName(frames->obj, "0"), nullptr);
+    const struct {
+        const char* tile;
+        double shown[2];
+    } animated[] = {{"1", {1, 2}}, {"2", {2, 1}}};
+    for (const auto& a : animated) {
+        const RValue* row = KZObjectBase_FindVarByName(frames->obj, a.tile);
+        ASSERT_TRUE(row && RValue_Kind(row) == VALUE_ARRAY && row->arr) << a.tile;
+        ASSERT_EQ(Array_GetLength(row->arr), 2) << a.tile;
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(Array_GetItemAddress(row->arr, k)->val, a.shown[k]) << a.tile << "/" << k;
+    }
+    RValue_Free(&info);
+    Background_Clear();
+    DataImage_Clear();
 }
 
 }  // namespace
