@@ -57,9 +57,6 @@ void UnmapSlabPage(char* page, size_t size)
 #endif
     PageMemory_Unmap(page, size);
 }
-}  // namespace
-
-namespace {
 
 // A chunk's 128-byte alignment and the instance's place in it (Instance.h) put the lines a step
 // reads at the start of two pairs of cache lines.

@@ -22,21 +22,11 @@
 #include "runner/gc/ScriptObject.h"
 #include <cstddef>
 
-template <typename T>
-inline T VM_FrameGet(const uint8_t* rec, size_t offset)
-{
-    T v;
-    memcpy(&v, rec + offset, sizeof v);
-    return v;
-}
-template <typename T>
-inline void VM_FramePut(uint8_t* rec, size_t offset, T v)
-{
-    memcpy(rec + offset, &v, sizeof v);
-}
-#define VM_FRAME_GET(rec, field) VM_FrameGet<decltype(VMCallFrame::field)>((rec), offsetof(VMCallFrame, field))
+// Record fields by name, read and written by copy (VM_RecordField: the VM stack is only 4-byte
+// aligned).
+#define VM_FRAME_GET(rec, field) VM_RecordField<decltype(VMCallFrame::field)>((rec), offsetof(VMCallFrame, field))
 #define VM_FRAME_PUT(rec, field, value)                                                                              \
-    VM_FramePut<decltype(VMCallFrame::field)>((rec), offsetof(VMCallFrame, field), (value))
+    VM_SetRecordField<decltype(VMCallFrame::field)>((rec), offsetof(VMCallFrame, field), (value))
 // Whether the record at rec is a sound call frame's: its mark in place (a run's bottom record has a
 // mark of its own, and only a call frame, which always names its caller's code, has this one).
 // Returns, unwinding and the depth walk stop at any other. (Expected: a return mostly pops a call
@@ -52,12 +42,12 @@ __attribute__((always_inline)) inline bool VM_CallFrameOk(const uint8_t* rec)
 // one store at the call: read as one from two narrower stores, it would wait for both to retire.)
 __attribute__((always_inline)) inline bool VM_PlainCallFrame(const uint8_t* rec)
 {
-    return VM_FrameGet<uint64_t>(rec, offsetof(VMCallFrame, magic)) == kVMPlainCallHead;
+    return VM_RecordField<uint64_t>(rec, offsetof(VMCallFrame, magic)) == kVMPlainCallHead;
 }
 // The record's mark and locals word written as its head word (see VM_PlainCallFrame).
 inline void VM_PutFrameHead(uint8_t* rec, int32_t localsKind)
 {
-    VM_FramePut<uint64_t>(rec, offsetof(VMCallFrame, magic), uint64_t(uint32_t(localsKind)) << 32 | kVMFrameMagic);
+    VM_SetRecordField<uint64_t>(rec, offsetof(VMCallFrame, magic), uint64_t(uint32_t(localsKind)) << 32 | kVMFrameMagic);
 }
 
 inline uint8_t* VM_FromTop(const VMExec* run, int32_t d) { return run->stack + run->stackSize - d; }
