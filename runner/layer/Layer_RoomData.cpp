@@ -818,7 +818,9 @@ bool Room_ReadSavedLayer(CRoom* room, IBuffer* b)
         int32_t width = r.S32(), height = r.S32();
         t->frame = r.F32();
         int64_t cells = (int64_t)width * (int64_t)height;
-        if (!r.ok || width < 0 || height < 0 || cells * 4 > r.BytesLeft() || cells > (int64_t)INT32_MAX / 4) {
+        // The count is bounded before it is scaled: the product of two int sizes, times the four
+        // bytes of a cell, can overflow int64_t.
+        if (!r.ok || width < 0 || height < 0 || cells > (int64_t)INT32_MAX / 4 || cells * 4 > r.BytesLeft()) {
             r.ok = false;
             break;
         }

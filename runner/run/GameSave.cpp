@@ -283,7 +283,10 @@ struct Walk {
             Words(2);
             const int32_t w = S32(), h = S32();
             Words(1);
-            if (ok && (w < 0 || h < 0 || int64_t(w) * h * 4 > Left())) Fail("bad tile map size");
+            // As the layer reader tests it; the cell count is bounded before it is scaled, so no
+            // pair of int sizes overflows the product.
+            const int64_t cells = int64_t(w) * h;
+            if (ok && (w < 0 || h < 0 || cells > INT32_MAX / 4 || cells * 4 > Left())) Fail("bad tile map size");
             Words(ok ? w * h : 0);
             Words(1);
         }

@@ -381,10 +381,12 @@ TEST_F(GameSaveTest, EqualTextsOfALoadShareOneRecord)
 
 // A save written field by field as the game's writer lays it out: the header with room 0 current,
 // unset globals, no flags, cameras or virtual keys, and room 0 alone, of one layer "nf" holding a
-// background, a 1 x 1 tile map, a sprite and a tile, with the floats given (the rest plain).
+// background, a tile map (1 x 1 unless told otherwise, its cells zero), a sprite and a tile, with
+// the floats given (the rest plain).
 struct LayerFloats {
     float layerX = 0, layerHSpeed = 0, backgroundXScale = 1, tilemapX = 0, tilemapFrame = 0, spriteAngle = 0,
           tileAlpha = 1;
+    int32_t tilemapWidth = 1, tilemapHeight = 1;
 };
 int32_t HandBuiltSave(const LayerFloats& f, int alignment)
 {
@@ -435,9 +437,10 @@ int32_t HandBuiltSave(const LayerFloats& f, int alignment)
     s32({0, 1, -1});  // a tile map
     text("map");
     f32({f.tilemapX, 0});
-    s32({1, 1});
+    s32({f.tilemapWidth, f.tilemapHeight});
     f32({f.tilemapFrame});
-    s32({0, int32_t(kTileDataMask)});
+    if (f.tilemapWidth == 1 && f.tilemapHeight == 1) s32({0});
+    s32({int32_t(kTileDataMask)});
     s32({1, -1});  // a sprite
     f32({1});
     s32({0});
@@ -510,6 +513,30 @@ TEST_F(GameSaveTest, AHandBuiltLayerWithANonFiniteFloatPassesTheCheckAndApplies)
             else EXPECT_EQ(read, c.value);
             Buffer_Delete(index);
         }
+}
+
+// A tile map whose cells the save cannot hold is refused by the check, however large its sizes
+// (their product times a cell's four bytes once overflowed the check's and the reader's test).
+TEST_F(GameSaveTest, AHandBuiltTileMapLargerThanTheSaveIsRefused)
+{
+    const std::pair<int32_t, int32_t> sizes[] = {{INT32_MAX, INT32_MAX}, {INT32_MIN, 2}, {1 << 16, 1 << 16}, {100, 100}};
+    Instance_FindById(100001)->x = 66;
+    CRoom* room = g_RunRoom;
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        LayerFloats record;
+        record.tilemapWidth = w;
+        record.tilemapHeight = h;
+        const int32_t index = HandBuiltSave(record, 1);
+        IBuffer* b = Buffer_Get(index);
+        std::string why;
+        EXPECT_FALSE(GameSave_Check(b, &why));
+        EXPECT_EQ(why, "bad tile map size");
+        EXPECT_FALSE(GameSave_Apply(b));
+        EXPECT_EQ(g_RunRoom, room);
+        EXPECT_FLOAT_EQ(Instance_FindById(100001)->x, 66);
+        Buffer_Delete(index);
+    }
 }
 
 // The floats of a room's layers and their elements are the script's to set, infinite or not a
