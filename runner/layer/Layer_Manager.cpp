@@ -16,6 +16,7 @@
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
 #include "runner/run/Run.h"
+#include "runner/value/RealCast.h"
 
 using namespace layer_detail;
 
@@ -401,7 +402,10 @@ void LayerManager::AddInstance(CRoom* room, CInstance* inst)
     CLayer* layer = inst->layer != -1 ? GetLayerFromID(room, inst->layer) : nullptr;
     if (!layer) {
         RoomLayers& rl = room->layers;
-        int32_t d = (int32_t)inst->depth;
+        // Truncated as the hardware does it: a depth that is not a number or lies outside the int
+        // range (set by a script or read from a save) gives the most negative int, not undefined
+        // behaviour.
+        int32_t d = Real_TruncToInt32(inst->depth);
         if (CLayer** cached = rl.dynamicByDepth.Find(d)) {
             layer = *cached;
         } else {
@@ -473,7 +477,7 @@ void LayerManager::InstanceDepthChanged(CRoom* room, CInstance* inst)
     if (!layer) return;
     float depth = inst->depth;
     if (!std::isfinite(depth)) return;
-    int32_t d = (int32_t)depth;
+    int32_t d = Real_TruncToInt32(depth);
     if (d == layer->depth) return;
     CLayerInstanceElement** found = room->layers.instanceMap.Find(inst->id);
     bool alone = found && layer->elements.count == 1 && layer->elements.first == *found;

@@ -474,7 +474,10 @@ CLayerElementBase* CopyElement(const CLayerElementBase* e)
 
 // ---- saved layers ----
 
-// Reads that leave the value untouched and answer false on a failed or non-numeric read.
+// Reads that leave the value untouched and answer false on a failed or non-numeric read. An f32
+// may be infinite or not a number: the layer and element floats are the script's to set, the
+// writer writes them as they are, and the game load's check passes them, so refusing one here
+// would fail a load after the check had let it through.
 bool ReadNumber(IBuffer* b, int type, double* out)
 {
     RValue r;
@@ -485,7 +488,7 @@ bool ReadNumber(IBuffer* b, int type, double* out)
     else if (RValue_Kind(&r) == VALUE_INT64) *out = (double)r.v64;
     else ok = false;
     RValue_Free(&r);
-    return ok && std::isfinite(*out);
+    return ok && (type == eBuffer_F32 || std::isfinite(*out));
 }
 
 struct CSavedReader {
@@ -815,7 +818,9 @@ bool Room_ReadSavedLayer(CRoom* room, IBuffer* b)
         int32_t width = r.S32(), height = r.S32();
         t->frame = r.F32();
         int64_t cells = (int64_t)width * (int64_t)height;
-        if (!r.ok || width < 0 || height < 0 || cells * 4 > r.BytesLeft() || cells > (int64_t)INT32_MAX / 4) {
+        // The count is bounded before it is scaled: the product of two int sizes, times the four
+        // bytes of a cell, can overflow int64_t.
+        if (!r.ok || width < 0 || height < 0 || cells > (int64_t)INT32_MAX / 4 || cells * 4 > r.BytesLeft()) {
             r.ok = false;
             break;
         }

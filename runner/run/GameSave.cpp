@@ -283,7 +283,10 @@ struct Walk {
             Words(2);
             const int32_t w = S32(), h = S32();
             Words(1);
-            if (ok && (w < 0 || h < 0 || int64_t(w) * h * 4 > Left())) Fail("bad tile map size");
+            // As the layer reader tests it; the cell count is bounded before it is scaled, so no
+            // pair of int sizes overflows the product.
+            const int64_t cells = int64_t(w) * h;
+            if (ok && (w < 0 || h < 0 || cells > INT32_MAX / 4 || cells * 4 > Left())) Fail("bad tile map size");
             Words(ok ? w * h : 0);
             Words(1);
         }
@@ -526,6 +529,11 @@ void DropLiveRooms()
     g_RunRoom = nullptr;
 }
 
+// Reads the rooms over the live ones. True when every room read; the walk has checked every record,
+// so a refusal here is a reader that refuses what the walk passed. The live rooms are gone by the
+// time a record could fail, so a failure still leaves a current room: the rooms read before it stay
+// live, and a saved current room that was not read is entered afresh from its own record, as a room
+// change would enter it (its instances made and their create and room start events run).
 bool ApplyRooms(In& in, int32_t current, int32_t currentInstances)
 {
     const int32_t rooms = in.S32();
@@ -545,7 +553,8 @@ bool ApplyRooms(In& in, int32_t current, int32_t currentInstances)
         SavedRead() { Instance_BeginSavedRead(); }
         ~SavedRead() { Instance_EndSavedRead(); }
     } savedRead;
-    for (int32_t k = 0; k < rooms; ++k) {
+    bool read = true;
+    for (int32_t k = 0; k < rooms && read; ++k) {
         if (in.S32() != 1) continue;
         auto* room = new CRoom();
         // What the save does not carry comes from the room's own record.
@@ -557,8 +566,11 @@ bool ApplyRooms(In& in, int32_t current, int32_t currentInstances)
         if (isCurrent) Room_ReserveLayerElements(room, currentInstances);
         // Only the current room's instances enter the id table and their layers now.
         if (!CRoom::LoadFromBuffer(room, in.b, isCurrent)) {
+            // Freed as a room left behind is (its instances out of the id table and their objects).
+            LayerManager::DestroyAllLayers(room);
             delete room;
-            return false;
+            read = false;
+            break;
         }
         if (!isCurrent)
             for (RoomInstanceList* list : {&room->active, &room->deactivated})
@@ -566,6 +578,10 @@ bool ApplyRooms(In& in, int32_t current, int32_t currentInstances)
         live[size_t(k)] = room;
     }
     CRoom* room = live[size_t(current)];
+    if (!room) {
+        Room_Start(current, false);
+        return false;
+    }
     g_RunRoom = room;
     Run_SetCurrentRoomIndex(current);
     Room_UpdateRenderSize();
@@ -573,7 +589,7 @@ bool ApplyRooms(In& in, int32_t current, int32_t currentInstances)
     // each collider of the current room that takes part for its refresh and events, so there is
     // no walk of its own over the instances for that here.
     Collision_RebuildTrees(false);
-    return true;
+    return read;
 }
 
 void ApplyVirtualKeys(In& in)

@@ -44,5 +44,7 @@ bool GameSave_ApplyQueuedLoad();
 // On failure *why says what is wrong.
 bool GameSave_Check(IBuffer* buffer, std::string* why);
 // Checks, then applies, the stream at the buffer's position. False (nothing changed) when the
-// check fails.
+// check fails. Every reader the apply uses must accept what the check passed; should one refuse a
+// room record all the same, the load stops there and returns false with a current room in place
+// (the rooms read so far, or the saved current room entered afresh from its record).
 bool GameSave_Apply(IBuffer* buffer);

@@ -1,6 +1,7 @@
 // Fuzz target for saved games: a writer-built game is started once, and every input is checked
-// and, when the check passes, applied to it. No input may crash, read outside its bytes or leave
-// the game without a current room.
+// and, when the check passes, applied to it, once packed and once padded (read in place and with
+// typed reads). No input may crash, read outside its bytes, fail to apply after passing the check
+// or leave the game without a current room.
 #include <unistd.h>
 
 #include <cstdint>
@@ -65,9 +66,9 @@ bool StartGame()
     return g_RunRoom != nullptr;
 }
 
-std::vector<uint8_t> SaveBytes()
+std::vector<uint8_t> SaveBytes(int alignment = 1)
 {
-    const int32_t index = Buffer_Create(1024, eBuffer_Grow, 1);
+    const int32_t index = Buffer_Create(1024, eBuffer_Grow, alignment);
     IBuffer* b = Buffer_Get(index);
     std::vector<uint8_t> out;
     if (b && GameSave_Write(b)) out.assign(b->Data(), b->Data() + b->Tell());
@@ -80,6 +81,7 @@ void MakeSeeds(const std::string& folder)
     const std::vector<uint8_t> whole = SaveBytes();
     fuzzseeds::Write(folder + "/room0", whole);
     fuzzseeds::Write(folder + "/cut", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)));
+    fuzzseeds::Write(folder + "/room0_padded", SaveBytes(8));
     Run_RequestRoom(1);
     Run_MainLoopIteration();
     fuzzseeds::Write(folder + "/room1", SaveBytes());
@@ -94,13 +96,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+// The input as a save in a buffer of exactly `size` bytes (so any read past them is caught) with the
+// given alignment: 1 is walked and read over its bytes in place, 8 with typed reads and padding.
+void CheckAndApply(const uint8_t* data, size_t size, int alignment)
 {
-    if (size > (1u << 20)) return 0;
-    // A buffer of exactly `size` bytes, so any read past them is caught.
     void* block = std::malloc(size ? size : 1);
     if (size) std::memcpy(block, data, size);
-    Buffer_Standard buffer(block, int32_t(size), eBuffer_Fixed, 1, false);
+    Buffer_Standard buffer(block, int32_t(size), eBuffer_Fixed, alignment, false);
     buffer.SetUsedSize(int32_t(size));
     std::string why;
     if (GameSave_Check(&buffer, &why)) {
@@ -108,6 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!g_RunRoom) std::abort();
     }
     std::free(block);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20)) return 0;
+    CheckAndApply(data, size, 1);
+    CheckAndApply(data, size, 8);
     return 0;
 }
 

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +26,10 @@
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/instance/Instance.h"
+#include "runner/instance/VariableAccess.h"
 #include "runner/io/IO_VirtualKey.h"
 #include "runner/layer/Layer.h"
+#include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/GameSave.h"
@@ -372,6 +377,217 @@ TEST_F(GameSaveTest, EqualTextsOfALoadShareOneRecord)
     EXPECT_STREQ(RValue_StringOrNull(Var(Instance_FindById(100001), "tag")), "enemy");
     EXPECT_EQ(Var(Instance_FindById(100001), "tag")->str->count.load(), 1);
     Buffer_Delete(buffer);
+}
+
+// A save written field by field as the game's writer lays it out: the header with room 0 current,
+// unset globals, no flags, cameras or virtual keys, and room 0 alone, of one layer "nf" holding a
+// background, a tile map (1 x 1 unless told otherwise, its cells zero), a sprite and a tile, with
+// the floats given (the rest plain).
+struct LayerFloats {
+    float layerX = 0, layerHSpeed = 0, backgroundXScale = 1, tilemapX = 0, tilemapFrame = 0, spriteAngle = 0,
+          tileAlpha = 1;
+    int32_t tilemapWidth = 1, tilemapHeight = 1;
+};
+int32_t HandBuiltSave(const LayerFloats& f, int alignment)
+{
+    const int32_t index = Buffer_Create(256, eBuffer_Grow, alignment);
+    IBuffer* b = Buffer_Get(index);
+    auto put = [b](int type, double v) {
+        RValue r;
+        RValue_SetReal(&r, v);
+        b->Write(type, &r);
+    };
+    auto s32 = [&](std::initializer_list<int32_t> words) {
+        for (int32_t w : words) put(eBuffer_S32, w);
+    };
+    auto f32 = [&](std::initializer_list<float> words) {
+        for (float w : words) put(eBuffer_F32, w);
+    };
+    auto text = [b](const char* t) { b->WriteString(t); };
+    s32({kGameSaveVersion, 0, 0, -1, 0, 0, 0, 0});
+    text("");
+    s32({0, 0});
+    text("");
+    put(eBuffer_F64, 0);
+    s32({0});
+    text("");
+    s32({-1, 0, 1});
+    s32({Variable_Global_GetCount()});
+    for (int32_t k = 0; k < Variable_Global_GetCount(); ++k) s32({int32_t(VALUE_UNSET)});
+    s32({0, Variable_Global_GetMapCount(), 0});  // flags, map entries, camera slots
+    s32({Room_GetCount(), 200000, 10000000, 1});
+    text("");
+    s32({300, 200, 30, 0});
+    text("");
+    s32({0});
+    for (int v = 0; v < 8; ++v) {
+        s32({0, 0, 0, 0, 0, 0, 0, 0, 0});
+        f32({0});
+        s32({0, 0, 0, 0, 0, -1, -1});
+    }
+    s32({1, 7});  // one layer, its id
+    text("nf");
+    s32({10});
+    f32({f.layerX, 0, f.layerHSpeed, 0});
+    s32({1, 0, -1, -1, -1, -1});
+    s32({1, 1, 0, -1, 0, 0});  // a background
+    f32({f.backgroundXScale, 1});
+    s32({0, -1});
+    f32({1, 0, 1});
+    s32({0, 1, -1});  // a tile map
+    text("map");
+    f32({f.tilemapX, 0});
+    s32({f.tilemapWidth, f.tilemapHeight});
+    f32({f.tilemapFrame});
+    if (f.tilemapWidth == 1 && f.tilemapHeight == 1) s32({0});
+    s32({int32_t(kTileDataMask)});
+    s32({1, -1});  // a sprite
+    f32({1});
+    s32({0});
+    f32({1, 1, f.spriteAngle});
+    s32({-1});
+    f32({1, 0, 0});
+    s32({1, 1, -1});  // a tile
+    f32({0, 0});
+    s32({4, 4});
+    f32({1, 1, 0});
+    s32({-1});
+    f32({f.tileAlpha});
+    s32({0, 0});
+    s32({0, 0});  // no instances, active or deactivated
+    for (int32_t k = 1; k < Room_GetCount(); ++k) s32({0});
+    s32({kVirtualKeyMagic, 0});
+    b->Seek(0, 0);
+    return index;
+}
+
+// Every float of a hand-built layer record, infinite or not a number, in turn: the check passes
+// it, so the apply must read it back (it once refused each after the check had let it through),
+// in a packed save read in place and in a padded one read with typed reads.
+TEST_F(GameSaveTest, AHandBuiltLayerWithANonFiniteFloatPassesTheCheckAndApplies)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float LayerFloats::*field;
+        float value;
+        std::function<float(CLayer*)> read;
+    };
+    auto element = [](CLayer* l, int32_t type) {
+        CLayerElementBase* e = l->elements.first;
+        while (e && e->type != type) e = e->next;
+        return e;
+    };
+    const Case cases[] = {
+        {"layer x", &LayerFloats::layerX, nan, [](CLayer* l) { return l->xoffset; }},
+        {"layer speed", &LayerFloats::layerHSpeed, inf, [](CLayer* l) { return l->hspeed; }},
+        {"background scale", &LayerFloats::backgroundXScale, -inf,
+         [&](CLayer* l) { return static_cast<CLayerBackgroundElement*>(element(l, kLayerElementBackground))->background->xscale; }},
+        {"tile map x", &LayerFloats::tilemapX, nan,
+         [&](CLayer* l) { return static_cast<CLayerTilemapElement*>(element(l, kLayerElementTilemap))->x; }},
+        {"tile map frame", &LayerFloats::tilemapFrame, inf,
+         [&](CLayer* l) { return static_cast<CLayerTilemapElement*>(element(l, kLayerElementTilemap))->frame; }},
+        {"sprite angle", &LayerFloats::spriteAngle, nan,
+         [&](CLayer* l) { return static_cast<CLayerSpriteElement*>(element(l, kLayerElementSprite))->image_angle; }},
+        {"tile alpha", &LayerFloats::tileAlpha, -inf,
+         [&](CLayer* l) { return static_cast<CLayerTileElement*>(element(l, kLayerElementTile))->image_alpha; }},
+    };
+    for (int alignment : {1, 8})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", alignment " + std::to_string(alignment));
+            LayerFloats floats;
+            floats.*c.field = c.value;
+            const int32_t index = HandBuiltSave(floats, alignment);
+            IBuffer* b = Buffer_Get(index);
+            std::string why;
+            ASSERT_TRUE(GameSave_Check(b, &why)) << why;
+            ASSERT_TRUE(GameSave_Apply(b));
+            ASSERT_NE(g_RunRoom, nullptr);
+            EXPECT_EQ(Run_GetCurrentRoomIndex(), 0);
+            EXPECT_EQ(g_RunRoom->width, 300);
+            EXPECT_EQ(CountActive(), 0);
+            CLayer* layer = LayerManager::GetLayerFromName(g_RunRoom, "nf");
+            ASSERT_NE(layer, nullptr);
+            const float read = c.read(layer);
+            if (std::isnan(c.value)) EXPECT_TRUE(std::isnan(read));
+            else EXPECT_EQ(read, c.value);
+            Buffer_Delete(index);
+        }
+}
+
+// A tile map whose cells the save cannot hold is refused by the check, however large its sizes
+// (their product times a cell's four bytes once overflowed the check's and the reader's test).
+TEST_F(GameSaveTest, AHandBuiltTileMapLargerThanTheSaveIsRefused)
+{
+    const std::pair<int32_t, int32_t> sizes[] = {{INT32_MAX, INT32_MAX}, {INT32_MIN, 2}, {1 << 16, 1 << 16}, {100, 100}};
+    Instance_FindById(100001)->x = 66;
+    CRoom* room = g_RunRoom;
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        LayerFloats record;
+        record.tilemapWidth = w;
+        record.tilemapHeight = h;
+        const int32_t index = HandBuiltSave(record, 1);
+        IBuffer* b = Buffer_Get(index);
+        std::string why;
+        EXPECT_FALSE(GameSave_Check(b, &why));
+        EXPECT_EQ(why, "bad tile map size");
+        EXPECT_FALSE(GameSave_Apply(b));
+        EXPECT_EQ(g_RunRoom, room);
+        EXPECT_FLOAT_EQ(Instance_FindById(100001)->x, 66);
+        Buffer_Delete(index);
+    }
+}
+
+// The floats of a room's layers and their elements are the script's to set, infinite or not a
+// number included: a save that holds them passed the check before and must load (its layer reader
+// once refused them after the check had let them through, with the rooms already dropped), packed
+// or padded.
+TEST_F(GameSaveTest, NonFiniteLayerFloatsLoadAsSaved)
+{
+    using builtin_call::Arg;
+    using builtin_call::Call;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const RValue layer = Call("layer_create", {Arg(50), Arg("fx")});
+    Call("layer_hspeed", {Arg(layer), Arg(double(inf))});
+    Call("layer_x", {Arg(layer), Arg(double(nan))});
+    const RValue background = Call("layer_background_create", {Arg(layer), Arg(-1)});
+    Call("layer_background_xscale", {Arg(background), Arg(double(-inf))});
+    const RValue sprite = Call("layer_sprite_create", {Arg(layer), Arg(1), Arg(2), Arg(-1)});
+    Call("layer_sprite_angle", {Arg(sprite), Arg(double(nan))});
+    Call("layer_tile_create", {Arg(layer), Arg(double(inf)), Arg(3), Arg(-1), Arg(0), Arg(0), Arg(4), Arg(4)});
+    for (int alignment : {1, 8}) {
+        SCOPED_TRACE(alignment);
+        const int32_t index = Buffer_Create(1024, eBuffer_Grow, alignment);
+        ASSERT_TRUE(GameSave_SaveToBuffer(index));
+        IBuffer* b = Buffer_Get(index);
+        b->Seek(0, 0);
+        Instance_FindById(100001)->x = 250;
+        std::string why;
+        ASSERT_TRUE(GameSave_Check(b, &why)) << why;
+        ASSERT_TRUE(GameSave_Apply(b));
+        ASSERT_NE(g_RunRoom, nullptr);
+        EXPECT_FLOAT_EQ(Instance_FindById(100001)->x, 10);
+        CLayer* fx = LayerManager::GetLayerFromName(g_RunRoom, "fx");
+        ASSERT_NE(fx, nullptr);
+        EXPECT_EQ(fx->hspeed, inf);
+        EXPECT_TRUE(std::isnan(fx->xoffset));
+        int found = 0;
+        for (CLayerElementBase* e = fx->elements.first; e; e = e->next) {
+            if (e->type == kLayerElementBackground) {
+                ++found;
+                EXPECT_EQ(static_cast<CLayerBackgroundElement*>(e)->background->xscale, -inf);
+            } else if (e->type == kLayerElementSprite) {
+                ++found;
+                EXPECT_TRUE(std::isnan(static_cast<CLayerSpriteElement*>(e)->image_angle));
+            } else if (e->type == kLayerElementTile) {
+                ++found;
+                EXPECT_EQ(static_cast<CLayerTileElement*>(e)->x, inf);
+            }
+        }
+        EXPECT_EQ(found, 3);
+        Buffer_Delete(index);
+    }
 }
 
 TEST_F(GameSaveTest, APhysicsRoomCannotBeSaved)
