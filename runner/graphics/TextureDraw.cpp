@@ -9,6 +9,7 @@
 #include "runner/graphics/TexturePageEntry.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/room/Room_View.h"
+#include "runner/value/RealCast.h"
 
 namespace {
 
@@ -257,7 +258,9 @@ bool Texture_DrawTiled(int texture, float xo, float yo, float x, float y, float 
                        float areaLeft, float areaTop, float areaW, float areaH, uint32_t colour, float alpha) {
   TextureRecord* r = IndexRecord(texture);
   if (!r) return false;
-  const int w = int(r->width * xs), h = int(r->height * ys);
+  // A scale that is infinite or not a number (a script's or a saved layer's) truncates as the
+  // hardware does, to the most negative int: no whole tile, nothing drawn.
+  const int w = Real_TruncToInt32(r->width * xs), h = Real_TruncToInt32(r->height * ys);
   if (w <= 0 || h <= 0) return false;
   uint32_t col[4];
   CornerColours(col, colour, colour, colour, colour, RoundedAlpha(alpha));
@@ -316,7 +319,13 @@ bool TPE_DrawTiled(TexturePageEntry* e, float xo, float yo, float x, float y, fl
     totalH = (std::trunc((cull[3] - cull[1] + H - 1) / H) + 2) * H;
     startY = cull[1] + std::fmod(y - cull[1], H) - H;
   }
-  const long cols = long(totalW / W), rows = long(totalH / H);
+  // An infinite scale or a position that is not a number makes a count that is not a number; a
+  // count no screen could hold is past any cull rectangle. Either draws nothing, and the bound keeps
+  // rows * cols * 6 within a long.
+  const float colsF = totalW / W, rowsF = totalH / H;
+  constexpr float kMostTiles = float(1 << 30);
+  if (!(colsF >= 0 && colsF < kMostTiles) || !(rowsF >= 0 && rowsF < kMostTiles)) return true;
+  const long cols = long(colsF), rows = long(rowsF);
   uint32_t col[4];
   GR_Draw_Quad_Colors(colour, alpha, col);
   const float u0 = e->srcX * r->texelWidth, v0 = e->srcY * r->texelHeight;

@@ -151,6 +151,26 @@ TEST_F(Quads, TiledDraws) {
   EXPECT_FALSE(TPE_DrawTiled(&e, 0, 0, 0, 0, 0.00001f, 1, true, true, 0xFFFFFF, 1));
 }
 
+// Scales a script or a loaded save can set to infinity or NaN: no tile count comes of them, so
+// nothing is drawn (and no conversion goes out of range on the way).
+TEST_F(Quads, TiledDrawsOfNonFiniteScalesDrawNothing) {
+  const int tex = Solid(4, 4, 0, 0, 0);
+  TexturePageEntry e{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, uint16_t(tex)};
+  Graphics_SetCullRect(0, 0, 20, 10, 0);
+  const float inf = INFINITY, nan = NAN;
+  const struct {
+    float xs, ys;
+    bool tileH, tileV;
+  } cases[] = {{inf, 1, true, false}, {1, inf, false, true}, {inf, inf, true, true}, {inf, 1, false, true},
+               {nan, 1, true, true},  {1, nan, true, false}, {3e38f, 1, true, true}};
+  for (const auto& c : cases) {
+    Mark();
+    Texture_DrawTiled(tex, 0, 0, 0, 0, c.xs, c.ys, c.tileH, c.tileV, 0, 0, 10, 10, 0xFFFFFF, 1);
+    TPE_DrawTiled(&e, 0, 0, 2, 3, c.xs, c.ys, c.tileH, c.tileV, 0xFFFFFF, 1);
+    EXPECT_TRUE(Flushed().empty()) << c.xs << " " << c.ys << " " << c.tileH << c.tileV;
+  }
+}
+
 TEST_F(Quads, PositionsAndSimpleDraws) {
   const int tex = Solid(8, 4, 0, 0, 0);
   TexturePageEntry e{4, 0, 4, 4, 0, 0, 4, 4, 4, 4, uint16_t(tex)};
