@@ -256,11 +256,23 @@ MATH_2(F_darctan2, std::atan2(a, b) * 180.0 / kPi)
 
 static void Math_RegisterGeometryQuickForms(); // (below, with the geometry routines)
 
+// min and max of two reals as the routines choose (Q_Extreme): the first, replaced by the second
+// only when strictly beyond it, NaNs compared as they compare them. The interpreter calls them only
+// for reals with no flags, so the real they give is the value the routines copy.
+static double Math_Min2(double a, double b) { return b < a ? b : a; }
+static double Math_Max2(double a, double b) { return b > a ? b : a; }
+
 void Math_RegisterRealForms()
 {
 #define MATH_REAL_FORM(fn, expr) Code_Function_SetRealForm(fn, fn##_Real);
     MATH_ONE_ARG(MATH_REAL_FORM)
 #undef MATH_REAL_FORM
+    Code_Function_SetRealForm2(F_power, F_power_Reals);
+    Code_Function_SetRealForm2(F_logn, F_logn_Reals);
+    Code_Function_SetRealForm2(F_arctan2, F_arctan2_Reals);
+    Code_Function_SetRealForm2(F_darctan2, F_darctan2_Reals);
+    Code_Function_SetRealForm2(F_min, Math_Min2);
+    Code_Function_SetRealForm2(F_max, Math_Max2);
     Code_Function_SetQuickForm(F_power, F_power_Quick);
     Code_Function_SetQuickForm(F_logn, F_logn_Quick);
     Code_Function_SetQuickForm(F_arctan2, F_arctan2_Quick);

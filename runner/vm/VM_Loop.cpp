@@ -9,6 +9,7 @@
 #include "runner/code/BuiltinRealForm.h"
 #include "runner/code/Exceptions.h"
 #include "runner/code/InternalBuiltins.h"
+#include "runner/debug/Profiler.h"
 #include "runner/vm/VM_Verify.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
@@ -2243,6 +2244,17 @@ L_CALL_BUILTIN: {
     if ((word & 0xFFFF) == 1 && bi < uint32_t(g_BuiltinFunctionCount) && g_BuiltinRealForms[bi] &&
         (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && run->frame - sp >= 16) {
         VM_PutReal(sp, g_BuiltinRealForms[bi](VM_Get<double>(sp)));
+        VM_NEXT_KEEP();
+    }
+    // Two real arguments to a built-in with a numeric form for two (the first at sp): the same, the
+    // result taking the second's slot. Both upper halves zero: reals with no flags (a flagged real,
+    // which min or max would copy as it is, goes to the routine), told in one test. Not while
+    // profiling, where each such call is a region of the built-in's own (as for the quick forms).
+    if ((word & 0xFFFF) == 2 && bi < uint32_t(g_BuiltinFunctionCount) && g_BuiltinRealForms2[bi] &&
+        (VM_Get<uint64_t>(sp + 8) | VM_Get<uint64_t>(sp + 24)) == 0 && run->frame - sp >= 32 && !g_ProfilerActive) {
+        const double r = g_BuiltinRealForms2[bi](VM_Get<double>(sp), VM_Get<double>(sp + 16));
+        sp += 16;
+        VM_PutReal(sp, r);
         VM_NEXT_KEEP();
     }
     // A struct literal, a try block's entry and exit, a throw, a built-in with a quick form: each
