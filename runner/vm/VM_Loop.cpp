@@ -2208,6 +2208,13 @@ L_POPLOC: {
         sp += 20;
         VM_NEXT_KEEP();
     }
+    // Any other store in a frame with dense slots (a struct, string or array into the local or one
+    // of its elements): the handler's work into the slot found here, not looked up by id again.
+    if (lv.slots) {
+        RValue* box = op < 0 ? s : LocalBox(lv, run, code, start);
+        VM_OUT_OF_LINE(VM_PopLocalIntoSlot(sp, operand, run, box));
+        VM_NEXT();
+    }
     VM_OUT_OF_LINE(DoPopLocalFast(word, sp, operand, run));
     VM_NEXT();
 }

@@ -1807,6 +1807,78 @@ TEST_F(VMInstr, LocalArrayGrowsByStores)
     VM_SetDispatch(VMDispatch::Goto);
 }
 
+// Stores the fast local store leaves to the handler's work (a string, an array or a struct into a
+// local or one of its elements), in every loop mode: what they store and release, their errors
+// (a negative index, an index on a local holding no array), a shared array copied before the
+// store, and a string argument's count back where it was after the run.
+TEST_F(VMInstr, ReferenceStoresIntoLocalsAndElements)
+{
+    KZObjectBase* self = NewStruct();
+    const char* two = "push.s \"ab\"\nconv.s.v\npush.i 0\npop.v.v local.a[]\npush.s \"cd\"\nconv.s.v\npush.i 1\npop.v.v local.a[]\n";
+    const std::string t(two);
+    const struct {
+        std::string code;
+        uint32_t kind;
+        double real;
+        const char* text;
+    } cases[] = {
+        // Two strings stored into a fresh array, one read back; a string over a string element.
+        {t + "push.i 1\npush.v local.a[]\nret.v", VALUE_STRING, 0, "cd"},
+        {t + "push.s \"ef\"\nconv.s.v\npush.i 0\npop.v.v local.a[]\npush.i 0\npush.v local.a[]\nret.v", VALUE_STRING, 0, "ef"},
+        // A number over a string element, an array into an element (a gap before it reads 0).
+        {t + "pushi.e 7\nconv.i.v\npush.i 0\npop.v.v local.a[]\npush.i 0\npush.v local.a[]\nret.v", VALUE_REAL, 7, nullptr},
+        {"pushi.e 4\nconv.i.v\npush.i 0\npop.v.v local.b[]\npushloc.v b\npush.i 2\npop.v.v local.a[]\npush.i 1\npush.v local.a[]\n"
+         "ret.v",
+         VALUE_REAL, 0, nullptr},
+        // Whole locals: a string over an array, an array over a string.
+        {"pushi.e 1\nconv.i.v\npush.i 0\npop.v.v local.x[]\npush.s \"s\"\nconv.s.v\npop.v.v local.x\npushloc.v x\nret.v", VALUE_STRING,
+         0, "s"},
+        {"push.s \"s\"\nconv.s.v\npop.v.v local.x\npushi.e 4\nconv.i.v\npush.i 0\npop.v.v local.b[]\npushloc.v b\n"
+         "pop.v.v local.x\npush.i 0\npush.v local.x[]\nret.v",
+         VALUE_REAL, 4, nullptr},
+    };
+    for (const auto& c : cases) Check({c.code.c_str(), c.kind, c.real, c.text}, self);
+    // Errors, as the debug loop gives them.
+    for (const char* code : {"push.s \"ab\"\nconv.s.v\npush.i -1\npop.v.v local.a[]\npushi.e 0\nconv.i.v\nret.v",
+                             "push.s \"ab\"\nconv.s.v\npop.v.v local.a\npush.s \"cd\"\nconv.s.v\npush.i 0\npop.v.v local.a[]\n"
+                             "push.i 0\npush.v local.a[]\nret.v"}) {
+        VMTest_SetLoopMode(VMLoopMode::Debug);
+        const std::string want = RunError(Script("referr", code), self);
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            EXPECT_EQ(RunError(Script("referr", code), self), want) << VMTest_LoopModeName(mode) << ": " << code;
+        }
+    }
+    // A shared array (another owner's) passed in: the store of a string writes a private copy; the
+    // caller's array and the string argument's count are as they were after the run.
+    RValue text;
+    RValue_InitString(&text, "txt");
+    const int32_t count = text.str->count.load();
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        RValue shared;
+        ScriptArray* a = Array_MakeValue(&shared, nullptr);
+        RValue one;
+        RValue_InitReal(&one, 1);
+        Array_SetElement(&shared, &one, nullptr, 0);
+        a->owner = 0x5150;
+        VMScript& cow = Script("cowstring", ".args 2\npush.v arguments.argument0\npop.v.v local.a\n"
+                                            "push.v arguments.argument1\npush.i 0\npop.v.v local.a[]\n"
+                                            "push.i 0\npush.v local.a[]\nret.v");
+        RValue r = Run(cow, self, {shared, text});
+        ASSERT_EQ(r.Kind(), uint32_t(VALUE_STRING)) << m;
+        EXPECT_STREQ(RValue_StringOrEmpty(&r), "txt") << m;
+        RValue_Free(&r);
+        EXPECT_EQ(a->items[0].Kind(), uint32_t(VALUE_REAL)) << m << ": the shared array was written";
+        RValue_Free(&shared);
+        GC_CollectAll();
+        EXPECT_EQ(text.str->count.load(), count) << m;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&text);
+}
+
 // Local-to-local copies, a value on top combined with a local, and a constant combined with a
 // local (one step each when fused): every arithmetic kind, the operand order (left below), and
 // the kinds the steps leave to the handlers (strings, bools, a string in the target local).
