@@ -437,17 +437,22 @@ bool Q_point_direction(RValue& result, const RValue* args, int32_t argc)
     return true;
 }
 
+// lengthdir_x and lengthdir_y of two reals, in single precision as the routines read them (their
+// quick forms and numeric forms for two reals).
+double R_lengthdir_x(double len, double dir) { return double(Builtin_LengthdirX(Real_ToFloat(len), Real_ToFloat(dir))); }
+double R_lengthdir_y(double len, double dir) { return double(Builtin_LengthdirY(Real_ToFloat(len), Real_ToFloat(dir))); }
+
 bool Q_lengthdir_x(RValue& result, const RValue* args, int32_t argc)
 {
     if (argc != 2 || !MathAllReals(args, 2)) return false;
-    MathQuickReal(result, double(Builtin_LengthdirX(Real_ToFloat(args[0].val), Real_ToFloat(args[1].val))));
+    MathQuickReal(result, R_lengthdir_x(args[0].val, args[1].val));
     return true;
 }
 
 bool Q_lengthdir_y(RValue& result, const RValue* args, int32_t argc)
 {
     if (argc != 2 || !MathAllReals(args, 2)) return false;
-    MathQuickReal(result, double(Builtin_LengthdirY(Real_ToFloat(args[0].val), Real_ToFloat(args[1].val))));
+    MathQuickReal(result, R_lengthdir_y(args[0].val, args[1].val));
     return true;
 }
 
@@ -458,6 +463,8 @@ static void Math_RegisterGeometryQuickForms()
     Code_Function_SetQuickForm(F_point_direction, Q_point_direction);
     Code_Function_SetQuickForm(F_lengthdir_x, Q_lengthdir_x);
     Code_Function_SetQuickForm(F_lengthdir_y, Q_lengthdir_y);
+    Code_Function_SetRealForm2(F_lengthdir_x, R_lengthdir_x);
+    Code_Function_SetRealForm2(F_lengthdir_y, R_lengthdir_y);
 }
 
 void F_dot_product(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)

@@ -133,7 +133,7 @@ TEST_F(MathValuesTest, TwoRealFormsMatchTheRoutines)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double values[] = {0.0, -0.0, 2.5, -2.5, -7.75, 1e300, -1e300, std::nan(""), inf, -inf, 4503599627370497.0, 0.1};
-    for (const char* name : {"min", "max", "power", "logn", "arctan2", "darctan2"}) {
+    for (const char* name : {"min", "max", "power", "logn", "arctan2", "darctan2", "lengthdir_x", "lengthdir_y"}) {
         int32_t index = -1;
         ASSERT_TRUE(Code_Function_Find(name, &index)) << name;
         BuiltinRealForm2 form = g_BuiltinRealForms2[index];
@@ -148,7 +148,7 @@ TEST_F(MathValuesTest, TwoRealFormsMatchTheRoutines)
                     << name << "(" << a << ", " << b << "): " << f << " vs " << r.val;
             }
     }
-    for (const char* name : {"abs", "sqrt", "clamp", "point_distance", "lengthdir_x", "is_nan"}) {
+    for (const char* name : {"abs", "sqrt", "clamp", "point_distance", "point_direction", "is_nan"}) {
         int32_t index = -1;
         ASSERT_TRUE(Code_Function_Find(name, &index)) << name;
         EXPECT_EQ(g_BuiltinRealForms2[index], nullptr) << name;
