@@ -1,7 +1,7 @@
-// Numeric forms of built-ins: for a routine whose result for one real argument is a plain real and
-// which does nothing else with such an argument (no error, no state read or written), the same
-// computation as a function of a double. The interpreter calls it directly for a call with one
-// real argument; every other call goes to the routine.
+// Numeric forms of built-ins: for a routine whose result for one real argument (or two) is a plain
+// real and which does nothing else with such arguments (no error, no state read or written), the
+// same computation as a function of doubles. The interpreter calls it directly for a call with one
+// (two) real arguments; every other call goes to the routine.
 #pragma once
 #include <cstdint>
 
@@ -16,6 +16,15 @@ extern BuiltinRealForm* g_BuiltinRealForms;
 // Gives every record with this routine the numeric form. A record whose routine is replaced
 // (Code_Function_Replace) loses it.
 void Code_Function_SetRealForm(BuiltinRoutine routine, BuiltinRealForm form);
+
+// The same for two real arguments (first, second): for a routine whose result for two reals is a
+// plain real and which does nothing else with them (min, max, power, arctan2). The interpreter
+// calls it directly for a call with two real arguments whose flags are clear (the form's result
+// is a real with none, as the routine's is for such arguments); every other call goes to the
+// routine.
+using BuiltinRealForm2 = double (*)(double, double);
+extern BuiltinRealForm2* g_BuiltinRealForms2;
+void Code_Function_SetRealForm2(BuiltinRoutine routine, BuiltinRealForm2 form);
 
 // Quick forms of built-ins (BuiltinFunction::quick): the routine's work for the argument kinds it
 // is most often given, done where nothing around the call need be set up. A quick form reads the

@@ -7,6 +7,7 @@ BuiltinFunction* g_BuiltinFunctions = nullptr;
 int32_t g_BuiltinFunctionCount = 0;
 int32_t g_BuiltinFunctionCapacity = 0;
 BuiltinRealForm* g_BuiltinRealForms = nullptr;
+BuiltinRealForm2* g_BuiltinRealForms2 = nullptr;
 
 namespace {
 int32_t (*g_scriptFind)(const char*) = nullptr;
@@ -29,8 +30,11 @@ void Code_Function_Add(const char* name, BuiltinRoutine routine, int32_t argc, b
             g_BuiltinFunctions, sizeof(BuiltinFunction) * uint64_t(g_BuiltinFunctionCapacity), __FILE__, __LINE__));
         g_BuiltinRealForms = static_cast<BuiltinRealForm*>(MemoryManager_Realloc(
             g_BuiltinRealForms, sizeof(BuiltinRealForm) * uint64_t(g_BuiltinFunctionCapacity), __FILE__, __LINE__));
+        g_BuiltinRealForms2 = static_cast<BuiltinRealForm2*>(MemoryManager_Realloc(
+            g_BuiltinRealForms2, sizeof(BuiltinRealForm2) * uint64_t(g_BuiltinFunctionCapacity), __FILE__, __LINE__));
     }
     g_BuiltinRealForms[g_BuiltinFunctionCount] = nullptr;
+    g_BuiltinRealForms2[g_BuiltinFunctionCount] = nullptr;
     g_BuiltinFunctions[g_BuiltinFunctionCount++] = {name, routine, argc, nullptr};
 }
 
@@ -73,6 +77,7 @@ void Code_Function_Replace(const char* name, BuiltinRoutine routine)
         if (g_BuiltinFunctions[i].name && std::strcmp(g_BuiltinFunctions[i].name, name) == 0) {
             g_BuiltinFunctions[i].routine = routine;
             g_BuiltinRealForms[i] = nullptr;
+            g_BuiltinRealForms2[i] = nullptr;
             g_BuiltinFunctions[i].quick = nullptr;
             return;
         }
@@ -85,6 +90,12 @@ void Code_Function_SetRealForm(BuiltinRoutine routine, BuiltinRealForm form)
         if (g_BuiltinFunctions[i].routine == routine) g_BuiltinRealForms[i] = form;
 }
 
+void Code_Function_SetRealForm2(BuiltinRoutine routine, BuiltinRealForm2 form)
+{
+    for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i)
+        if (g_BuiltinFunctions[i].routine == routine) g_BuiltinRealForms2[i] = form;
+}
+
 void Code_Function_SetQuickForm(BuiltinRoutine routine, BuiltinQuickForm form)
 {
     for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i)
@@ -95,8 +106,10 @@ void Code_Function_Free()
 {
     KZ_FREE(g_BuiltinFunctions);
     KZ_FREE(g_BuiltinRealForms);
+    KZ_FREE(g_BuiltinRealForms2);
     g_BuiltinFunctions = nullptr;
     g_BuiltinRealForms = nullptr;
+    g_BuiltinRealForms2 = nullptr;
     g_BuiltinFunctionCount = 0;
     g_BuiltinFunctionCapacity = 0;
 }

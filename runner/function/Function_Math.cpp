@@ -256,11 +256,23 @@ MATH_2(F_darctan2, std::atan2(a, b) * 180.0 / kPi)
 
 static void Math_RegisterGeometryQuickForms(); // (below, with the geometry routines)
 
+// min and max of two reals as the routines choose (Q_Extreme): the first, replaced by the second
+// only when strictly beyond it, NaNs compared as they compare them. The interpreter calls them only
+// for reals with no flags, so the real they give is the value the routines copy.
+static double Math_Min2(double a, double b) { return b < a ? b : a; }
+static double Math_Max2(double a, double b) { return b > a ? b : a; }
+
 void Math_RegisterRealForms()
 {
 #define MATH_REAL_FORM(fn, expr) Code_Function_SetRealForm(fn, fn##_Real);
     MATH_ONE_ARG(MATH_REAL_FORM)
 #undef MATH_REAL_FORM
+    Code_Function_SetRealForm2(F_power, F_power_Reals);
+    Code_Function_SetRealForm2(F_logn, F_logn_Reals);
+    Code_Function_SetRealForm2(F_arctan2, F_arctan2_Reals);
+    Code_Function_SetRealForm2(F_darctan2, F_darctan2_Reals);
+    Code_Function_SetRealForm2(F_min, Math_Min2);
+    Code_Function_SetRealForm2(F_max, Math_Max2);
     Code_Function_SetQuickForm(F_power, F_power_Quick);
     Code_Function_SetQuickForm(F_logn, F_logn_Quick);
     Code_Function_SetQuickForm(F_arctan2, F_arctan2_Quick);
@@ -425,17 +437,22 @@ bool Q_point_direction(RValue& result, const RValue* args, int32_t argc)
     return true;
 }
 
+// lengthdir_x and lengthdir_y of two reals, in single precision as the routines read them (their
+// quick forms and numeric forms for two reals).
+double R_lengthdir_x(double len, double dir) { return double(Builtin_LengthdirX(Real_ToFloat(len), Real_ToFloat(dir))); }
+double R_lengthdir_y(double len, double dir) { return double(Builtin_LengthdirY(Real_ToFloat(len), Real_ToFloat(dir))); }
+
 bool Q_lengthdir_x(RValue& result, const RValue* args, int32_t argc)
 {
     if (argc != 2 || !MathAllReals(args, 2)) return false;
-    MathQuickReal(result, double(Builtin_LengthdirX(Real_ToFloat(args[0].val), Real_ToFloat(args[1].val))));
+    MathQuickReal(result, R_lengthdir_x(args[0].val, args[1].val));
     return true;
 }
 
 bool Q_lengthdir_y(RValue& result, const RValue* args, int32_t argc)
 {
     if (argc != 2 || !MathAllReals(args, 2)) return false;
-    MathQuickReal(result, double(Builtin_LengthdirY(Real_ToFloat(args[0].val), Real_ToFloat(args[1].val))));
+    MathQuickReal(result, R_lengthdir_y(args[0].val, args[1].val));
     return true;
 }
 
@@ -446,6 +463,8 @@ static void Math_RegisterGeometryQuickForms()
     Code_Function_SetQuickForm(F_point_direction, Q_point_direction);
     Code_Function_SetQuickForm(F_lengthdir_x, Q_lengthdir_x);
     Code_Function_SetQuickForm(F_lengthdir_y, Q_lengthdir_y);
+    Code_Function_SetRealForm2(F_lengthdir_x, R_lengthdir_x);
+    Code_Function_SetRealForm2(F_lengthdir_y, R_lengthdir_y);
 }
 
 void F_dot_product(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)

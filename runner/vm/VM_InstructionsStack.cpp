@@ -808,9 +808,10 @@ VM_HANDLER(DoPop)
     return sp;
 }
 
-VM_HANDLER(DoPopLocalFast)
+// pop.v.v local.x and local.x[] (the index above the value) into the local's box, found by its id
+// (VM_LocalById) unless the caller has it (`known`, the box VM_LocalById would give).
+__attribute__((always_inline)) static inline uint8_t* PopLocalInto(uint8_t* sp, const uint8_t* operand, VMExec* run, RValue* known)
 {
-    (void)word;
     // The value-last form: the index (when the operand has one) lies above the value.
     uint32_t op = VM_Get<uint32_t>(operand);
     int32_t index = kArrayWholeValue;
@@ -822,8 +823,8 @@ VM_HANDLER(DoPopLocalFast)
     val.Load(sp);
     sp += 16;
     if (op & 0x10000000u) val.v()->flags &= ~2u;
-    if (VM_HasLocals(run)) {
-        RValue* slot = VM_LocalById(run, int32_t(op & 0x07FFFFFF), true);
+    if (known || VM_HasLocals(run)) {
+        RValue* slot = known ? known : VM_LocalById(run, int32_t(op & 0x07FFFFFF), true);
         KZObjectBase* l = VM_RunLocals(run); // (null: the frame's own slots)
         if (!slot) {
             RValue_Free(val.v());
@@ -839,6 +840,17 @@ VM_HANDLER(DoPopLocalFast)
         VM_Fatal(run, "Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ArrayIndexError.index,
                  ArrayIndexError.length, -7, VarName(int32_t(op & 0x07FFFFFF)), int32_t(op & 0x07FFFFFF), index);
     return sp;
+}
+
+VM_HANDLER(DoPopLocalFast)
+{
+    (void)word;
+    return PopLocalInto(sp, operand, run, nullptr);
+}
+
+uint8_t* VM_PopLocalIntoSlot(uint8_t* sp, const uint8_t* operand, VMExec* run, RValue* slot)
+{
+    return PopLocalInto(sp, operand, run, slot);
 }
 
 // ---- popz and dup ------------------------------------------------------------------------------

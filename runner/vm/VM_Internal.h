@@ -354,6 +354,10 @@ VM_HANDLER(DoPopzOrBreak);
 VM_HANDLER(DoIllegal);
 // Specialised forms chosen by preparation.
 VM_HANDLER(DoPopLocalFast);
+// DoPopLocalFast's store (pop.v.v local.x or local.x[]) into the local's dense slot of the running
+// frame, which the caller found: the same work without finding the local again by its id. The
+// slot must be the box VM_LocalById gives for the operand's id (the running frame's own slot).
+uint8_t* VM_PopLocalIntoSlot(uint8_t* sp, const uint8_t* operand, VMExec* run, RValue* slot);
 VM_HANDLER(DoConvIntToVar);
 VM_HANDLER(DoCallBuiltinFast);
 VM_HANDLER(DoCallScriptFast);

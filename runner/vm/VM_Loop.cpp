@@ -9,6 +9,7 @@
 #include "runner/code/BuiltinRealForm.h"
 #include "runner/code/Exceptions.h"
 #include "runner/code/InternalBuiltins.h"
+#include "runner/debug/Profiler.h"
 #include "runner/vm/VM_Verify.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
@@ -161,6 +162,24 @@ struct Tolerance {
 // VMConstBranch::takeMask): 0 within the tolerance, 1 below it, 2 above it; kNaNState for NaN,
 // which decides nothing (the step then leaves the compare to the instructions).
 constexpr uint32_t kNaNState = 4;
+
+// The steps an arithmetic result is handed to (VM_ARITH_RESULT) besides a local store, a constant
+// compare and an index conversion (the commonest, tested first): arithmetic with the value below,
+// the bit, constant-arithmetic and switch steps, a global store. Any other step after a result (a
+// call, a push, a return) is told by one load of this table instead of a compare against each of
+// them. Must hold every id the chain takes after those three tests.
+struct ArithResultTakes {
+    bool id[256] = {};
+    constexpr ArithResultTakes()
+    {
+        for (uint32_t i : {uint32_t(VMOP_ARITH_VV), uint32_t(VMOP_ARITH_POPLOC), uint32_t(VMOP_POP_GLB)})
+            id[i] = true;
+        for (uint32_t i = VMOP_BIT_NUM; i <= VMOP_DUP_K_CMP_BR; ++i) id[i] = true;
+    }
+    constexpr bool operator[](uint8_t i) const { return id[i]; }
+};
+static_assert(VMOP_COUNT <= 256, "a dispatch id is one byte");
+constexpr ArithResultTakes kArithResultTakes;
 __attribute__((always_inline)) inline uint32_t DifferenceState(double x, double k, const Tolerance& e)
 {
     double cd = x - k;
@@ -1496,8 +1515,16 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     } while (0)
 // The real z an arithmetic step made, the instruction after it at `next`: a whole local stored
 // next takes z straight (when it holds a number or nothing yet), a constant compared next
-// decides its branch with z; otherwise z is pushed and the next step runs as it is.
-#define VM_ARITH_RESULT(z, next)                                                                                     \
+// decides its branch with z, and so on down the chain; otherwise z is pushed and the next step runs
+// as it is. A step that takes no part in the chain (a call or a push after the result) is told by
+// the table kArithResultTakes after the first three tests, not by the chain's every compare.
+#define VM_ARITH_RESULT(z, next) VM_ARITH_RESULT_TO(z, next, true)
+// The same for a result that mostly goes on within its expression, to a compare, an index, a switch
+// or more arithmetic, and seldom to a call: a remainder or quotient (mod, rem), and a value op k
+// (a member, an element or a call's result and a constant). The chain's steps are tested one by
+// one, with no table test before them.
+#define VM_INNER_ARITH_RESULT(z, next) VM_ARITH_RESULT_TO(z, next, false)
+#define VM_ARITH_RESULT_TO(z, next, tableFirst)                                                                      \
     do {                                                                                                             \
         pc = (next);                                                                                                 \
         uint8_t nid = lv.ids[pc];                                                                                      \
@@ -1514,6 +1541,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             sp -= 4;                                                                                                 \
             VM_Put<int32_t>(sp, int32_t(TruncToInt64(z)));                                                      \
             VM_NEXT();                                                                                               \
+        } else if ((tableFirst) && !kArithResultTakes[nid]) {                                                        \
+            /* (a step that takes no part here, a call or a push: one test, not the chain's) */                      \
         } else if ((nid == VMOP_ARITH_VV || nid == VMOP_ARITH_POPLOC) &&                                             \
                    (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {                                          \
             /* value op z with the value on top the left operand: in its slot, or into the local */                  \
@@ -2207,6 +2236,13 @@ L_POPLOC: {
         sp += 20;
         VM_NEXT_KEEP();
     }
+    // Any other store in a frame with dense slots (a struct, string or array into the local or one
+    // of its elements): the handler's work into the slot found here, not looked up by id again.
+    if (lv.slots) {
+        RValue* box = op < 0 ? s : LocalBox(lv, run, code, start);
+        VM_OUT_OF_LINE(VM_PopLocalIntoSlot(sp, operand, run, box));
+        VM_NEXT();
+    }
     VM_OUT_OF_LINE(DoPopLocalFast(word, sp, operand, run));
     VM_NEXT();
 }
@@ -2243,6 +2279,17 @@ L_CALL_BUILTIN: {
     if ((word & 0xFFFF) == 1 && bi < uint32_t(g_BuiltinFunctionCount) && g_BuiltinRealForms[bi] &&
         (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && run->frame - sp >= 16) {
         VM_PutReal(sp, g_BuiltinRealForms[bi](VM_Get<double>(sp)));
+        VM_NEXT_KEEP();
+    }
+    // Two real arguments to a built-in with a numeric form for two (the first at sp): the same, the
+    // result taking the second's slot. Both upper halves zero: reals with no flags (a flagged real,
+    // which min or max would copy as it is, goes to the routine), told in one test. Not while
+    // profiling, where each such call is a region of the built-in's own (as for the quick forms).
+    if ((word & 0xFFFF) == 2 && bi < uint32_t(g_BuiltinFunctionCount) && g_BuiltinRealForms2[bi] &&
+        (VM_Get<uint64_t>(sp + 8) | VM_Get<uint64_t>(sp + 24)) == 0 && run->frame - sp >= 32 && !g_ProfilerActive) {
+        const double r = g_BuiltinRealForms2[bi](VM_Get<double>(sp), VM_Get<double>(sp + 16));
+        sp += 16;
+        VM_PutReal(sp, r);
         VM_NEXT_KEEP();
     }
     // A struct literal, a try block's entry and exit, a throw, a built-in with a quick form: each
@@ -3090,7 +3137,7 @@ L_K_ARITH: {
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && RealOp(uint32_t(code[at + 3]), VM_Get<double>(sp), k, &z)) {
         start = at;
         sp += 16;
-        VM_ARITH_RESULT(z, at + 4);
+        VM_INNER_ARITH_RESULT(z, at + 4);
     }
     VM_PUSH_CONSTANT_AT_PC();
 }
@@ -3169,7 +3216,7 @@ L_LOC_ARITH_K: {
                 }                                                                                                    \
             }                                                                                                        \
             start = at;                                                                                              \
-            VM_ARITH_RESULT(z, at + 4);                                                                              \
+            VM_INNER_ARITH_RESULT(z, at + 4);                                                                        \
         }                                                                                                            \
         VM_REAL_OP_CONSTANT(xv);                                                                                     \
     }                                                                                                                \
@@ -3674,7 +3721,7 @@ L_MOD_IV: {
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL && ModRealByInt(VM_Get<double>(sp + 4), VM_Get<int32_t>(sp), &z)) {
         VM_STEP(4);
         sp += 20;
-        VM_ARITH_RESULT(z, pc);
+        VM_INNER_ARITH_RESULT(z, pc);
     }
     goto L_ARITH_IV;
 }
@@ -3683,7 +3730,7 @@ L_REM_IV: {
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL && RemRealByInt(VM_Get<double>(sp + 4), VM_Get<int32_t>(sp), &z)) {
         VM_STEP(4);
         sp += 20;
-        VM_ARITH_RESULT(z, pc);
+        VM_INNER_ARITH_RESULT(z, pc);
     }
     goto L_ARITH_IV;
 }

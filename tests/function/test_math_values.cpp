@@ -125,6 +125,44 @@ TEST_F(MathValuesTest, NumericFormsMatchTheBuiltins)
     EXPECT_EQ(g_BuiltinRealForms[abs], nullptr);
 }
 
+// The numeric forms for two reals give, bit for bit, what the routines give for two reals with
+// clear flags (kind and flags too): every pair of a table of signed zeros, ties, NaNs, infinities
+// and large values, in both orders. One-argument and other built-ins have none, and a routine
+// swapped in drops the form.
+TEST_F(MathValuesTest, TwoRealFormsMatchTheRoutines)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0, -0.0, 2.5, -2.5, -7.75, 1e300, -1e300, std::nan(""), inf, -inf, 4503599627370497.0, 0.1};
+    for (const char* name : {"min", "max", "power", "logn", "arctan2", "darctan2", "lengthdir_x", "lengthdir_y"}) {
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(name, &index)) << name;
+        BuiltinRealForm2 form = g_BuiltinRealForms2[index];
+        ASSERT_NE(form, nullptr) << name;
+        for (double a : values)
+            for (double b : values) {
+                RValue r = CallBuiltin(name, {Real(a), Real(b)});
+                ASSERT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << name;
+                EXPECT_EQ(r.flags, 0u) << name;
+                const double f = form(a, b);
+                EXPECT_TRUE(std::memcmp(&f, &r.val, sizeof f) == 0 || (std::isnan(f) && std::isnan(r.val)))
+                    << name << "(" << a << ", " << b << "): " << f << " vs " << r.val;
+            }
+    }
+    for (const char* name : {"abs", "sqrt", "clamp", "point_distance", "point_direction", "is_nan"}) {
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(name, &index)) << name;
+        EXPECT_EQ(g_BuiltinRealForms2[index], nullptr) << name;
+    }
+    int32_t power = -1;
+    Code_Function_Find("power", &power);
+    const BuiltinRoutine routine = g_BuiltinFunctions[power].routine;
+    Code_Function_Replace("power", g_BuiltinFunctions[power + 1].routine);
+    EXPECT_EQ(g_BuiltinRealForms2[power], nullptr);
+    Code_Function_Replace("power", routine);
+    Math_RegisterRealForms();
+    EXPECT_NE(g_BuiltinRealForms2[power], nullptr);
+}
+
 // The quick forms of the several-argument built-ins give, bit for bit, what the routines give
 // (kind and flags too) for reals: ties, NaNs, signed zeros, infinities, single-precision
 // distances. Any other kind or count is left to the routine.

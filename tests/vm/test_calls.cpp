@@ -2099,6 +2099,86 @@ TEST_F(VMCalls, BuiltinQuickFormKeepsTheCallsResults)
 }
 
 namespace {
+// test_pair(a, b): a - 2b read as numbers, counting its runs; PairForm is the same over two reals.
+int g_pairRoutineRuns = 0;
+void Bi_Pair(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    ++g_pairRoutineRuns;
+    RValue_SetReal(&result, argc == 2 ? KZGR(args, 0) - 2 * KZGR(args, 1) : 0.0);
+}
+double PairForm(double a, double b) { return a - 2 * b; }
+} // namespace
+
+// A built-in with a numeric form for two reals, called between other stack items (an int32 item
+// below the arguments and a real below the result), in every loop mode: two plain reals take the
+// form in the fast loops (the routine not run), anything else the routine: a string, an int64, a
+// flagged real, a call while profiling; NaN and -0 go through as they are; a routine swapped in
+// later is what calls reach, the form gone with the old routine.
+TEST_F(VMCalls, BuiltinTwoRealFormKeepsTheCallsResults)
+{
+    if (BuiltinIndex("test_pair") < 0) {
+        Code_Function_Add("test_pair", Bi_Pair, 2, false);
+        Code_Function_SetRealForm2(Bi_Pair, PairForm);
+    }
+    // 100 + test_pair(argument0, argument1), an int32 item below that the call must leave alone.
+    VMScript& s = Script("paircall", ".args 2\npush.i 5\npush.d 100\nconv.d.v\npush.v arguments.argument1\n"
+                                     "push.v arguments.argument0\ncall.i test_pair/2\nadd.v.v\npop.v.v local.r\n"
+                                     "popz.i\npushloc.v r\nret.v\n");
+    RValue text;
+    RValue_SetString(&text, "3");
+    RValue flagged = VMTest_Real(1.5);
+    flagged.flags = 2;
+    RValue wide;
+    RValue_SetInt64(&wide, 7);
+    const struct {
+        RValue a, b;
+        double expect; // NaN: a NaN result
+        bool form;     // the fast loops take the form
+    } cases[] = {
+        {VMTest_Real(2.5), VMTest_Real(1), 100.5, true},
+        {VMTest_Real(-0.0), VMTest_Real(0.0), 100, true},
+        {VMTest_Real(std::nan("")), VMTest_Real(1), std::nan(""), true},
+        {VMTest_Real(1e308), VMTest_Real(-1e308), std::numeric_limits<double>::infinity(), true},
+        {text, VMTest_Real(1), 101, false},
+        {VMTest_Real(4), text, 98, false},
+        {wide, VMTest_Real(1), 105, false},
+        {flagged, VMTest_Real(0.25), 101, false},
+    };
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        const bool fast = mode != VMLoopMode::Debug;
+        for (const auto& c : cases) {
+            const int runs = g_pairRoutineRuns;
+            RValue r = Run(s, nullptr, {c.a, c.b});
+            ASSERT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << m;
+            if (std::isnan(c.expect)) EXPECT_TRUE(std::isnan(r.val)) << m;
+            else EXPECT_EQ(r.val, c.expect) << m << " " << c.expect;
+            if (fast) {
+                EXPECT_EQ(g_pairRoutineRuns - runs, c.form ? 0 : 1) << m << " " << c.expect;
+            }
+        }
+        Code_Function_Replace("test_pair", Bi_Twice);
+        EXPECT_EQ(Run(s, nullptr, {VMTest_Real(4), VMTest_Real(1)}).val, 108.0) << m; // (twice the first)
+        Code_Function_Replace("test_pair", Bi_Pair);
+        Code_Function_SetRealForm2(Bi_Pair, PairForm);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    // While profiling, the call is the routine's.
+    Profiler::Init(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    ASSERT_TRUE(Profiler_Active());
+    const int runs = g_pairRoutineRuns;
+    EXPECT_EQ(Run(s, nullptr, {VMTest_Real(2), VMTest_Real(3)}).val, 96.0);
+    EXPECT_EQ(g_pairRoutineRuns - runs, 1);
+    Profiler::EndFrame();
+    Profiler::SetEnabled(false);
+    Profiler::Free();
+    RValue_Free(&text);
+}
+
+namespace {
 // test_set_tolerance(t): sets the comparison tolerance, as a game's built-in does mid-run.
 void Bi_SetTolerance(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {

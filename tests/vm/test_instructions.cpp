@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
@@ -1807,6 +1808,78 @@ TEST_F(VMInstr, LocalArrayGrowsByStores)
     VM_SetDispatch(VMDispatch::Goto);
 }
 
+// Stores the fast local store leaves to the handler's work (a string, an array or a struct into a
+// local or one of its elements), in every loop mode: what they store and release, their errors
+// (a negative index, an index on a local holding no array), a shared array copied before the
+// store, and a string argument's count back where it was after the run.
+TEST_F(VMInstr, ReferenceStoresIntoLocalsAndElements)
+{
+    KZObjectBase* self = NewStruct();
+    const char* two = "push.s \"ab\"\nconv.s.v\npush.i 0\npop.v.v local.a[]\npush.s \"cd\"\nconv.s.v\npush.i 1\npop.v.v local.a[]\n";
+    const std::string t(two);
+    const struct {
+        std::string code;
+        uint32_t kind;
+        double real;
+        const char* text;
+    } cases[] = {
+        // Two strings stored into a fresh array, one read back; a string over a string element.
+        {t + "push.i 1\npush.v local.a[]\nret.v", VALUE_STRING, 0, "cd"},
+        {t + "push.s \"ef\"\nconv.s.v\npush.i 0\npop.v.v local.a[]\npush.i 0\npush.v local.a[]\nret.v", VALUE_STRING, 0, "ef"},
+        // A number over a string element, an array into an element (a gap before it reads 0).
+        {t + "pushi.e 7\nconv.i.v\npush.i 0\npop.v.v local.a[]\npush.i 0\npush.v local.a[]\nret.v", VALUE_REAL, 7, nullptr},
+        {"pushi.e 4\nconv.i.v\npush.i 0\npop.v.v local.b[]\npushloc.v b\npush.i 2\npop.v.v local.a[]\npush.i 1\npush.v local.a[]\n"
+         "ret.v",
+         VALUE_REAL, 0, nullptr},
+        // Whole locals: a string over an array, an array over a string.
+        {"pushi.e 1\nconv.i.v\npush.i 0\npop.v.v local.x[]\npush.s \"s\"\nconv.s.v\npop.v.v local.x\npushloc.v x\nret.v", VALUE_STRING,
+         0, "s"},
+        {"push.s \"s\"\nconv.s.v\npop.v.v local.x\npushi.e 4\nconv.i.v\npush.i 0\npop.v.v local.b[]\npushloc.v b\n"
+         "pop.v.v local.x\npush.i 0\npush.v local.x[]\nret.v",
+         VALUE_REAL, 4, nullptr},
+    };
+    for (const auto& c : cases) Check({c.code.c_str(), c.kind, c.real, c.text}, self);
+    // Errors, as the debug loop gives them.
+    for (const char* code : {"push.s \"ab\"\nconv.s.v\npush.i -1\npop.v.v local.a[]\npushi.e 0\nconv.i.v\nret.v",
+                             "push.s \"ab\"\nconv.s.v\npop.v.v local.a\npush.s \"cd\"\nconv.s.v\npush.i 0\npop.v.v local.a[]\n"
+                             "push.i 0\npush.v local.a[]\nret.v"}) {
+        VMTest_SetLoopMode(VMLoopMode::Debug);
+        const std::string want = RunError(Script("referr", code), self);
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            EXPECT_EQ(RunError(Script("referr", code), self), want) << VMTest_LoopModeName(mode) << ": " << code;
+        }
+    }
+    // A shared array (another owner's) passed in: the store of a string writes a private copy; the
+    // caller's array and the string argument's count are as they were after the run.
+    RValue text;
+    RValue_InitString(&text, "txt");
+    const int32_t count = text.str->count.load();
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        RValue shared;
+        ScriptArray* a = Array_MakeValue(&shared, nullptr);
+        RValue one;
+        RValue_InitReal(&one, 1);
+        Array_SetElement(&shared, &one, nullptr, 0);
+        a->owner = 0x5150;
+        VMScript& cow = Script("cowstring", ".args 2\npush.v arguments.argument0\npop.v.v local.a\n"
+                                            "push.v arguments.argument1\npush.i 0\npop.v.v local.a[]\n"
+                                            "push.i 0\npush.v local.a[]\nret.v");
+        RValue r = Run(cow, self, {shared, text});
+        ASSERT_EQ(r.Kind(), uint32_t(VALUE_STRING)) << m;
+        EXPECT_STREQ(RValue_StringOrEmpty(&r), "txt") << m;
+        RValue_Free(&r);
+        EXPECT_EQ(a->items[0].Kind(), uint32_t(VALUE_REAL)) << m << ": the shared array was written";
+        RValue_Free(&shared);
+        GC_CollectAll();
+        EXPECT_EQ(text.str->count.load(), count) << m;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&text);
+}
+
 // Local-to-local copies, a value on top combined with a local, and a constant combined with a
 // local (one step each when fused): every arithmetic kind, the operand order (left below), and
 // the kinds the steps leave to the handlers (strings, bools, a string in the target local).
@@ -1929,6 +2002,87 @@ TEST_F(VMInstr, ArithmeticResultsStoredOrCompared)
          VALUE_REAL, 1, nullptr},
     };
     for (const Case& c : cases) Check(c);
+}
+
+// Arithmetic results handed to every kind of step after them, in every loop mode against the
+// debug loop: each step that makes a result (local op k, k op local, two locals, a value op k, a
+// global op k, a remainder) followed by a step the result chain takes (a local store, a compare,
+// an index, arithmetic with the value below, a switch) or by one it does not (a call, a push, a
+// return), over a whole x, a fraction, NaN and a string local (which none of the fused steps take).
+TEST_F(VMInstr, ArithmeticResultsHandedToEveryStep)
+{
+    struct Maker {
+        const char* code;
+        double (*of)(double x, double y, double g);
+    };
+    const Maker makers[] = {
+        {"pushloc.v x\npushi.e 3\nsub.i.v\n", [](double x, double, double) { return x - 3; }},
+        {"pushi.e 3\npushloc.v x\nsub.v.i\n", [](double x, double, double) { return 3 - x; }},
+        {"pushloc.v x\npushloc.v y\nmul.v.v\n", [](double x, double y, double) { return x * y; }},
+        {"pushloc.v x\ncall.i test_sum/1\npushi.e 3\nadd.i.v\n", [](double x, double, double) { return x + 3; }},
+        {"pushglb.v g\npushi.e 2\nmul.i.v\npushloc.v x\nadd.v.v\n", [](double x, double, double g) { return g * 2 + x; }},
+        {"pushloc.v x\npushi.e 4\nmod.i.v\n", [](double x, double, double) { return std::fmod(x, 4); }},
+        {"pushloc.v x\npushloc.v y\nmod.v.v\n", [](double x, double y, double) { return std::fmod(x, y); }},
+    };
+    struct Taker {
+        const char* code;
+        double (*of)(double r, double y);
+        bool nanSafe; // the result's NaN reaches the end (an index or a compare of NaN is left out)
+    };
+    const Taker takers[] = {
+        {"call.i test_sum/1\nret.v", [](double r, double) { return r; }, true},
+        {"pushloc.v y\nsub.v.v\nret.v", [](double r, double y) { return r - y; }, true},
+        {"ret.v", [](double r, double) { return r; }, true},
+        {"pop.v.v local.z\npushloc.v z\nret.v", [](double r, double) { return r; }, true},
+        {"pushi.e 1\nset.i.v lt\nbf no\npushi.e 1\nconv.i.v\nret.v\nno:\npushi.e 0\nconv.i.v\nret.v",
+         [](double r, double) { return r < 1 ? 1.0 : 0.0; }, false},
+        {"conv.v.i\nconv.i.v\nret.v", [](double r, double) { return std::trunc(r); }, false},
+        {"pushloc.v y\npushi.e 5\nmul.i.v\nadd.v.v\nret.v", [](double r, double y) { return r + y * 5; }, true},
+        {"dup.v 0\npushi.e 1\nset.i.v eq\nbt one\npopz.v\npushi.e 5\nconv.i.v\nret.v\none:\npopz.v\npushi.e 7\nconv.i.v\nret.v",
+         [](double r, double) { return std::fabs(r - 1) <= 1e-5 ? 7.0 : 5.0; }, false},
+        {"pop.v.v global.h\npush.v global.h\nret.v", [](double r, double) { return r; }, true},
+    };
+    const double y = 2, g = 6;
+    const std::string setup = "pushi.e 2\npop.v.i local.y\npushi.e 6\nconv.i.v\npop.v.v global.g\n";
+    const struct {
+        const char* code;
+        double x; // NaN: NaN; infinity: a string local (the general steps)
+    } xs[] = {
+        {"push.d 7\nconv.d.v\n", 7},
+        {"push.d -2.5\nconv.d.v\n", -2.5},
+        {"pushi.e 4\nconv.i.v\n", 4},
+        {"push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\n", std::nan("")},
+        {"push.s \"5\"\nconv.s.v\n", std::numeric_limits<double>::infinity()},
+    };
+    for (const auto& x : xs)
+        for (const Maker& m : makers)
+            for (const Taker& t : takers) {
+                const bool nan = std::isnan(x.x), text = std::isinf(x.x);
+                if (nan && !t.nanSafe) continue;
+                const std::string code = setup + x.code + "pop.v.v local.x\n" + m.code + t.code;
+                if (text) {
+                    // A string x: whatever the general steps make of it (a result or an error), every
+                    // loop gives the debug loop's.
+                    VMTest_SetLoopMode(VMLoopMode::Debug);
+                    const std::string want = RunError(Script("handed", code));
+                    for (VMLoopMode mode : kVMLoopModes) {
+                        VMTest_SetLoopMode(mode);
+                        EXPECT_EQ(RunError(Script("handed", code)), want) << VMTest_LoopModeName(mode) << ":\n" << code;
+                    }
+                    if (want.empty()) {
+                        RValue r = SameInEveryLoopMode("handed", code);
+                        RValue_Free(&r);
+                    }
+                    VMTest_SetLoopMode(VMLoopMode::Goto);
+                    continue;
+                }
+                RValue r = SameInEveryLoopMode("handed", code);
+                ASSERT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << code;
+                const double want = t.of(m.of(x.x, y, g), y);
+                if (nan) EXPECT_TRUE(std::isnan(r.val)) << code;
+                else EXPECT_EQ(r.val, want) << code;
+            }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 // An element read by a local index compared with a constant deciding a branch (a real element
