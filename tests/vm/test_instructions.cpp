@@ -1872,7 +1872,9 @@ TEST_F(VMInstr, ReferenceStoresIntoLocalsAndElements)
         EXPECT_STREQ(RValue_StringOrEmpty(&r), "txt") << m;
         RValue_Free(&r);
         EXPECT_EQ(a->items[0].Kind(), uint32_t(VALUE_REAL)) << m << ": the shared array was written";
-        RValue_Free(&shared);
+        // Released and left empty: the collection below frees the array, so the value's own
+        // destructor must find nothing left to release.
+        shared = RValue();
         GC_CollectAll();
         EXPECT_EQ(text.str->count.load(), count) << m;
     }
