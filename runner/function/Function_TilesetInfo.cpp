@@ -25,9 +25,10 @@ int32_t AnimatedFrames(const CBackground& set, int32_t i)
     const uint64_t row = uint64_t(i) * uint64_t(set.frame_count);
     int32_t n = 0;
     bool other = false;
-    while (n < set.frame_count && set.FrameEntry(row + uint64_t(n)) != 0) {
-        if (set.FrameEntry(row + uint64_t(n)) != uint32_t(i)) other = true;
-        ++n;
+    for (; n < set.frame_count; ++n) {
+        const uint32_t shown = set.FrameEntry(row + uint64_t(n));
+        if (shown == 0) break;
+        if (shown != uint32_t(i)) other = true;
     }
     return other ? n : 0;
 }
