@@ -1324,7 +1324,7 @@ void FirstWalk(CInstance* i, FirstWalkResult& out)
     FirstWalkResult r = out;
     while (i) {
         PrefetchAhead(i);
-        CInstance* next = i->next;
+        CInstance* next = Instance_FollowLink(i, i->next);
         i->xprevious = i->x;
         i->yprevious = i->y;
         if constexpr (Motion) {
@@ -1423,7 +1423,7 @@ void Run_Update()
     for (CInstance* i = !room->physicsWorld && (anyMotion || g_InstanceMotionNoted) ? g_RunRoom->active.head : nullptr;
          i;) {
         PrefetchAhead(i);
-        CInstance* next = i->next;
+        CInstance* next = Instance_FollowLink(i, i->next);
         // A motionless instance (no friction, gravity, path or speed) costs only these tests.
         if (!(i->instFlags & kInstInactive)) {
             if (EitherNonZero(i->friction, i->gravity)) i->ApplyFrictionGravity();
