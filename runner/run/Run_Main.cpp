@@ -1324,7 +1324,9 @@ void FirstWalk(CInstance* i, FirstWalkResult& out)
     FirstWalkResult r = out;
     while (i) {
         PrefetchAhead(i);
-        CInstance* next = i->next;
+        // Read before the image step, which may run an event; followed at the loop's end, where the
+        // neighbour Instance_FollowLink hands on is made from i with nothing of the body between.
+        CInstance* const link = i->next;
         i->xprevious = i->x;
         i->yprevious = i->y;
         if constexpr (Motion) {
@@ -1344,12 +1346,12 @@ void FirstWalk(CInstance* i, FirstWalkResult& out)
             if constexpr (!Motion) {
                 if (g_InstanceMotionNoted) {
                     out = r;
-                    FirstWalk<true>(next, out);
+                    FirstWalk<true>(link, out);
                     return;
                 }
             }
         }
-        i = next;
+        i = Instance_FollowLink(i, link);
     }
     out = r;
 }
@@ -1423,14 +1425,14 @@ void Run_Update()
     for (CInstance* i = !room->physicsWorld && (anyMotion || g_InstanceMotionNoted) ? g_RunRoom->active.head : nullptr;
          i;) {
         PrefetchAhead(i);
-        CInstance* next = i->next;
+        CInstance* const link = i->next;
         // A motionless instance (no friction, gravity, path or speed) costs only these tests.
         if (!(i->instFlags & kInstInactive)) {
             if (EitherNonZero(i->friction, i->gravity)) i->ApplyFrictionGravity();
             if (i->pathTimeline && i->AdvancePath() && i->createdStamp <= s) Run_PerformEvent(i, 7, 8);
             if (EitherNonZero(i->hspeed, i->vspeed)) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
         }
-        i = next;
+        i = Instance_FollowLink(i, link);
     }
     if (Settle()) return;
     HandleOther();

@@ -37,6 +37,7 @@
 #include "runner/vm/VM_Exec.h"
 #include "runner/datafile/Options.h"
 #include "runner/file/FileResolve.h"
+#include "runner/gc/GC.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/motion/Collision_Geometry.h"
 #include "runner/platform/Timing.h"
@@ -1083,6 +1084,62 @@ TEST(OtherEvents, AnimationEndInTheFirstWalkGivesAPathToAnInstanceAhead)
     g_pathTarget = nullptr;
     ASSERT_NE(b->pathTimeline, nullptr);
     EXPECT_FLOAT_EQ(b->pathTimeline->path_positionprevious, 0.5f);
+    EndJsonGame(game);
+}
+
+// The update's walks go to the instance the link names whether or not it is the chunk after the
+// one they stand on: a list whose links skip freed chunks and jump back to reused ones still has each
+// active instance's previous position saved and its image and motion stepped once per frame.
+TEST(UpdateWalks, EveryInstanceIsSteppedOnceWhereverItsNeighbourLies)
+{
+    std::string game = WriteJsonGame("walklinks.win", R"({
+      "name": "walklinks",
+      "objects": [{"name": "obj_o", "events": []}],
+      "rooms": [{"name": "rm", "width": 1000, "height": 1000, "instances": [
+        {"object": "obj_o", "x": 0, "y": 0}, {"object": "obj_o", "x": 10, "y": 0},
+        {"object": "obj_o", "x": 20, "y": 0}, {"object": "obj_o", "x": 30, "y": 0},
+        {"object": "obj_o", "x": 40, "y": 0}, {"object": "obj_o", "x": 50, "y": 0}]}]
+    })");
+    ASSERT_TRUE(StartJsonGame(game));
+    // The link at the list's end, the neighbour and any other place are all handed on as read.
+    CInstance* a = g_RunRoom->active.head;
+    auto* after = reinterpret_cast<CInstance*>(reinterpret_cast<char*>(a) + kInstanceChunkBytes);
+    auto* before = reinterpret_cast<CInstance*>(reinterpret_cast<char*>(a) - kInstanceChunkBytes);
+    auto* further = reinterpret_cast<CInstance*>(reinterpret_cast<char*>(a) + 2 * kInstanceChunkBytes);
+    for (CInstance* link : {static_cast<CInstance*>(nullptr), after, before, further, a})
+        EXPECT_EQ(Instance_FollowLink(a, link), link);
+    // Two destroyed in the middle (their places freed, one taken again by an instance made after).
+    std::vector<CInstance*> made;
+    for (CInstance* i = g_RunRoom->active.head; i; i = i->next) made.push_back(i);
+    ASSERT_EQ(made.size(), 6u);
+    CallBuiltin("instance_destroy", {}, made[1]);
+    CallBuiltin("instance_destroy", {}, made[3]);
+    Run_MainLoopIteration();
+    GC_CollectAll();
+    CallBuiltin("instance_create_depth", {Real(60), Real(0), Real(0), Real(made[0]->object_index)});
+    Run_MainLoopIteration();
+    std::vector<CInstance*> live;
+    bool skips = false;
+    for (CInstance* i = g_RunRoom->active.head; i; i = i->next) {
+        live.push_back(i);
+        if (i->next && reinterpret_cast<char*>(i->next) - reinterpret_cast<char*>(i) != ptrdiff_t(kInstanceChunkBytes)) skips = true;
+    }
+    ASSERT_EQ(live.size(), 5u);
+    ASSERT_TRUE(skips);
+    for (size_t k = 0; k < live.size(); ++k) {
+        live[k]->sprite_index = -1;
+        live[k]->image_index = 0;
+        live[k]->image_speed = float(k + 1);
+        live[k]->SetHSpeed(float(k + 1));
+    }
+    std::vector<float> xs;
+    for (CInstance* i : live) xs.push_back(i->x);
+    Run_MainLoopIteration();
+    for (size_t k = 0; k < live.size(); ++k) {
+        EXPECT_EQ(live[k]->xprevious, xs[k]) << k;
+        EXPECT_EQ(live[k]->x, xs[k] + float(k + 1)) << k;
+        EXPECT_EQ(live[k]->image_index, float(k + 1)) << k;
+    }
     EndJsonGame(game);
 }
 
