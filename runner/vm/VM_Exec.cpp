@@ -1202,6 +1202,11 @@ bool VMBuffer::Prepare()
             const int32_t setAt = w * 4 + (fast[w] == VMOP_LOCS_CMP_BR ? 16 : 12);
             const uint32_t ws = wordAt(setAt), wb = wordAt(setAt + 4);
             dispatch[size_t(w) * 4 + 1] = uint8_t((((ws >> 8) & 15) == 3) == ((wb >> 24) == 0xB7));
+        } else if (fast[w] == VMOP_INC_B_CMP) {
+            // (the bytes from the test's start to its bt/bf: pushloc.v, the constant, the set)
+            const int32_t jump = w * 4 + 24, test = jump + VM_BranchOffset(wordAt(jump)) * 4;
+            uint32_t ct;
+            dispatch[size_t(w) * 4 + 1] = uint8_t(8 + constLen(test + 8, &ct) + 4);
         }
     }
     // The divisor of x mod k or x div k, decided once (the steps divide by any other): a short-form

@@ -1849,6 +1849,7 @@ L_INC_B_CMP: {
     VM_STEP(8);
     RValue* s = RealLocal(lv, run, code, start);
     if (!s) VM_FALL_BACK(L_PUSHLOC_BODY);
+    const uint32_t toBranch = lv.ids[start + 1];
     const double k = double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF));
     // (the arithmetic word's operation byte: add 0x0C or sub 0x0D)
     const double x = code[start + 15] == 0x0D ? s->val - k : s->val + k;
@@ -1861,9 +1862,20 @@ L_INC_B_CMP: {
         VM_RELOAD_ALL();
         VM_NEXT_KEEP();
     }
-    start = pc;
-    VM_CONST_BRANCH(pc + 8, x, 0);
+    {
+        // (The test's compare as VM_CONST_BRANCH decides it, its bt/bf found by the length
+        // preparation left beside the step's id: no decoding of the constant's word.)
+        const VMConstBranch& cb = VM_ConstBranchAt(lv.ids, pc + 8);
+        const uint32_t cstate = DifferenceState(x, cb.k, epsilon);
+        if (__builtin_expect(cstate != kNaNState, 1)) {
+            start = pc + toBranch;
+            pc = start + 4;
+            if ((cb.takeMask >> cstate) & 1) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+            VM_NEXT_KEEP();
+        }
+    }
     // (NaN: the test's general step, whichever of the two it is)
+    start = pc;
     goto L_LOCK_CMP_BR;
 }
 L_COUNT_UP_LT: {
