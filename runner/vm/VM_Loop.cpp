@@ -1864,7 +1864,11 @@ L_INC_B_CMP: {
     }
     {
         // (The test's compare as VM_CONST_BRANCH decides it, its bt/bf found by the length
-        // preparation left beside the step's id: no decoding of the constant's word.)
+        // preparation left beside the step's id: no decoding of the constant's word. The same
+        // length beside the ids of LOCK_CMP_BR and LOCK_EQ_BR themselves cut p16's instructions
+        // by 5% and made it 15% slower, so those steps decode the word. A second step of this kind
+        // for a test against another local, LOCL_CMP_BR, cut p15 and p22 by 1-2% but moved the
+        // loop's register use, costing most other programs 1-3%.)
         const VMConstBranch& cb = VM_ConstBranchAt(lv.ids, pc + 8);
         const uint32_t cstate = DifferenceState(x, cb.k, epsilon);
         if (__builtin_expect(cstate != kNaNState, 1)) {
