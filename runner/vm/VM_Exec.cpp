@@ -1125,6 +1125,21 @@ bool VMBuffer::Prepare()
         e.tailJump = tail && test != after ? test : -1;
     }
     for (int32_t k = 0; k < exprCount; ++k) BuildExprProgram(b->exprSteps, b->constBranches, k);
+    // A top-tested loop's step whose jump back lands on the loop's test of the local it changed:
+    // x += k or x -= k (INC_B), then pushloc.v x; constant; set.T.v cmp; bt/bf with its compare
+    // decoded (LOCK_CMP_BR or LOCK_EQ_BR, final now that expression statements have taken their
+    // places). The same local is the same operand word.
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w = wordAt(o);
+        if (fast[o >> 2] == VMOP_INC_B) {
+            const uint32_t op = wordAt(o + 12) >> 24;
+            const int64_t t = int64_t(o + 24) + int64_t(VM_BranchOffset(wordAt(o + 24))) * 4;
+            if ((op == 0x0C || op == 0x0D) && t >= 0 && t + 8 <= b->size &&
+                (fast[t >> 2] == VMOP_LOCK_CMP_BR || fast[t >> 2] == VMOP_LOCK_EQ_BR) && wordAt(int32_t(t) + 4) == wordAt(o + 4))
+                fast[o >> 2] = VMOP_INC_B_CMP;
+        }
+        o += VM_InstrLength(w);
+    }
     // The end of the code: a called script that gets there returns from the loop's own step.
     fast[words] = VMOP_CODE_END;
     // Branch targets must be instruction starts (or the end of the code).
@@ -1187,6 +1202,11 @@ bool VMBuffer::Prepare()
             const int32_t setAt = w * 4 + (fast[w] == VMOP_LOCS_CMP_BR ? 16 : 12);
             const uint32_t ws = wordAt(setAt), wb = wordAt(setAt + 4);
             dispatch[size_t(w) * 4 + 1] = uint8_t((((ws >> 8) & 15) == 3) == ((wb >> 24) == 0xB7));
+        } else if (fast[w] == VMOP_INC_B_CMP) {
+            // (the bytes from the test's start to its bt/bf: pushloc.v, the constant, the set)
+            const int32_t jump = w * 4 + 24, test = jump + VM_BranchOffset(wordAt(jump)) * 4;
+            uint32_t ct;
+            dispatch[size_t(w) * 4 + 1] = uint8_t(8 + constLen(test + 8, &ct) + 4);
         }
     }
     // The divisor of x mod k or x div k, decided once (the steps divide by any other): a short-form

@@ -144,6 +144,7 @@ enum VMFastOp : uint8_t {
     VMOP_LOC_MOD_K,      // pushloc.v x; pushi.e, push.e or push.i k other than 0; mod.T.v: a LOC_ARITH_K whose divisor is known whole
     VMOP_LOC_REM_K,      // the same with rem.T.v
     VMOP_LOCK_EQ_BR,     // a LOCK_CMP_BR whose comparison is eq or ne (whichever constant form)
+    VMOP_INC_B_CMP,      // an INC_B by add or sub whose b lands on a LOCK_CMP_BR or LOCK_EQ_BR of the same local
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

@@ -1245,7 +1245,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
-        &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR,
+        &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1771,6 +1771,7 @@ next: __attribute__((unused));
     case VMOP_LOC_MOD_K: goto L_LOC_MOD_K;
     case VMOP_LOC_REM_K: goto L_LOC_REM_K;
     case VMOP_LOCK_EQ_BR: goto L_LOCK_EQ_BR;
+    case VMOP_INC_B_CMP: goto L_INC_B_CMP;
     default: goto L_GENERIC;
     }
 
@@ -1838,6 +1839,48 @@ L_INC_B: {
     }
     if (test == VMOP_LOCL_CMP_BR) goto L_LOCL_CMP_BR;
     VM_NEXT_KEEP();
+}
+L_INC_B_CMP: {
+    // x += k or x -= k; b to x's test against a constant (preparation found that test there, on
+    // the same local, with its compare decoded): a top-tested loop's step and test in one, the
+    // counter's new real deciding the test with no look at the test's id, operand or local. A
+    // counter that is no real runs the instructions one by one; NaN runs the test as its own step;
+    // a branch count's rare work leaves the test to its own step (as INC_B does).
+    VM_STEP(8);
+    RValue* s = RealLocal(lv, run, code, start);
+    if (!s) VM_FALL_BACK(L_PUSHLOC_BODY);
+    const uint32_t toBranch = lv.ids[start + 1];
+    const double k = double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF));
+    // (the arithmetic word's operation byte: add 0x0C or sub 0x0D)
+    const double x = code[start + 15] == 0x0D ? s->val - k : s->val + k;
+    VM_PutReal(reinterpret_cast<uint8_t*>(s), x);
+    start += 24;
+    pc = start + VM_BranchOffset(VM_Get<uint32_t>(code + start)) * 4;
+    if (__builtin_expect(VM_CountDownBranch(), 0)) {
+        VM_SYNC();
+        VM_BranchCountSlow(run);
+        VM_RELOAD_ALL();
+        VM_NEXT_KEEP();
+    }
+    {
+        // (The test's compare as VM_CONST_BRANCH decides it, its bt/bf found by the length
+        // preparation left beside the step's id: no decoding of the constant's word. The same
+        // length beside the ids of LOCK_CMP_BR and LOCK_EQ_BR themselves cut p16's instructions
+        // by 5% and made it 15% slower, so those steps decode the word. A second step of this kind
+        // for a test against another local, LOCL_CMP_BR, cut p15 and p22 by 1-2% but moved the
+        // loop's register use, costing most other programs 1-3%.)
+        const VMConstBranch& cb = VM_ConstBranchAt(lv.ids, pc + 8);
+        const uint32_t cstate = DifferenceState(x, cb.k, epsilon);
+        if (__builtin_expect(cstate != kNaNState, 1)) {
+            start = pc + toBranch;
+            pc = start + 4;
+            if ((cb.takeMask >> cstate) & 1) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+            VM_NEXT_KEEP();
+        }
+    }
+    // (NaN: the test's general step, whichever of the two it is)
+    start = pc;
+    goto L_LOCK_CMP_BR;
 }
 L_COUNT_UP_LT: {
     // i += k; then i < n deciding a bt, with i real: the step of a counted loop without decoding

@@ -4,6 +4,7 @@
 #include "runner/value/Compare.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/vm/VM_Internal.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -1389,6 +1390,77 @@ TEST_F(VMInstr, LoopStepIntoItsTest)
         VMTest_SetLoopMode(VMLoopMode::Goto);
         for (size_t i = 1; i < m; ++i)
             EXPECT_EQ(counts[i], counts[0]) << c.code << " (" << VMTest_LoopModeName(kVMLoopModes[i]) << ")";
+    }
+}
+
+// A loop's step `x += k` or `x -= k` whose jump back lands on x's test against a constant runs the
+// step and the test as one (INC_B_CMP): every compare kind and constant form, bt and bf, the bound
+// met within the tolerance, and counters the step leaves to the general path (int64, one at the
+// top of int64, a string, NaN made by the body), each against the debug loop with the same
+// taken-branch count, with a branch limit in force too (every branch then takes the rare path).
+TEST_F(VMInstr, LoopStepAndItsTestAsOneStep)
+{
+    struct Shape {
+        const char* start;  // leaves the counter's first value in local.i
+        const char* bound;  // the test's constant
+        const char* cmp;    // its compare
+        bool exitOnTrue;    // bt out of the loop (else bf)
+        const char* step;   // the step's constant and operation
+        bool fused;         // preparation makes the step and the test one step
+        double want;        // i * 1000 + n (NaN: only the same in every mode is asked)
+    };
+    const Shape shapes[] = {
+        {"pushi.e 0\npop.v.i local.i\n", "push.i 5", "lt", false, "push.e 1\nadd.i.v", true, 5005},
+        {"pushi.e 10\npop.v.i local.i\n", "pushi.e 0", "gt", false, "pushi.e 2\nsub.i.v", true, 5},
+        {"pushi.e 0\npop.v.i local.i\n", "push.d 2.5", "le", false, "push.e 1\nadd.i.v", true, 3003},
+        {"pushi.e 0\npop.v.i local.i\n", "pushi.e 4", "ne", false, "push.e 1\nadd.i.v", true, 4004},
+        {"pushi.e 0\npop.v.i local.i\n", "pushi.e 3", "ge", true, "push.e 1\nadd.i.v", true, 3003},
+        {"pushi.e 0\npop.v.i local.i\n", "push.i 9", "eq", true, "pushi.e 3\nadd.i.v", true, 9003},
+        {"pushi.e 3\npop.v.i local.i\n", "pushi.e -3", "ge", false, "push.e 1\nsub.i.v", true, -3993},
+        // The bound met within the tolerance: 3 + 1e-12 is not below 3.
+        {"push.d 1e-12\npop.v.d local.i\n", "push.i 3", "lt", false, "push.e 1\nadd.i.v", true, 3003 + 1e-9},
+        // A multiply is no counter's step: INC_B as before.
+        {"pushi.e 1\npop.v.i local.i\n", "push.i 100", "lt", false, "pushi.e 3\nmul.i.v", false, 243005},
+        // Counters that are no real: the increment's own handler decides what they become.
+        {"push.l 0\nconv.l.v\npop.v.v local.i\n", "push.i 3", "lt", false, "push.e 1\nadd.i.v", true, 3003},
+        // An int64 counter below the top of int64 stepping down to a bound past it.
+        {"push.l 9223372036854775807\nconv.l.v\npop.v.v local.i\n", "push.d 9223372036854775000", "gt", false,
+         "pushi.e 300\nsub.i.v", true, std::nan("")},
+    };
+    auto program = [](const Shape& c, bool nanBody) {
+        std::string t = std::string(c.start) + "pushi.e 0\npop.v.i local.n\n"
+                        "c:\npushloc.v i\n" + c.bound + (c.bound[5] == 'd' ? "\nset.d.v " : "\nset.i.v ") + c.cmp + "\n" + (c.exitOnTrue ? "bt" : "bf") +
+                        " d\npush.s \"x\"\npop.v.s local.t\npushloc.v n\npush.e 1\nadd.i.v\npop.v.v local.n\n";
+        // (NaN from the body: the step then makes NaN + k, and the test runs as its own step.)
+        if (nanBody) t += "pushloc.v n\npushi.e 2\nset.i.v eq\nbf k\npush.d 0\npush.d 0\ndiv.d.d\npop.v.d local.i\nk:\n";
+        return t + "pushloc.v i\n" + c.step + "\npop.v.v local.i\nb c\n"
+                   "d:\npushloc.v i\npushi.e 1000\nmul.i.v\npushloc.v n\nadd.v.v\nret.v";
+    };
+    for (const Shape& c : shapes) {
+        // (A NaN counter fails every test but ne: only a loop that a failed test leaves gets one.)
+        const bool nanEnds = !c.exitOnTrue && std::strcmp(c.cmp, "ne") != 0;
+        for (bool nanBody : {false, true}) {
+            if (nanBody && !nanEnds) continue;
+            for (uint32_t limit : {0u, 100000u}) {
+                const std::string text = program(c, nanBody);
+                VM_SetBranchLimit(limit);
+                RValue r = SameInEveryLoopMode("step_test", text);
+                VM_SetBranchLimit(0);
+                if (nanBody) {
+                    EXPECT_TRUE(r.Kind() == VALUE_REAL && std::isnan(r.val)) << text;
+                } else if (!std::isnan(c.want)) {
+                    EXPECT_EQ(r.Kind(), VALUE_REAL) << text;
+                    EXPECT_NEAR(r.val, c.want, 1e-6) << text;
+                }
+                RValue_Free(&r);
+            }
+        }
+        VMTest_SetLoopMode(VMLoopMode::Goto);
+        VMScript& s = Script("step_test", program(c, false));
+        RValue r = Run(s);
+        RValue_Free(&r);
+        const uint8_t* ids = s.buffer->fastOps;
+        EXPECT_EQ(std::count(ids, ids + s.buffer->size / 4, uint8_t(VMOP_INC_B_CMP)), c.fused ? 1 : 0) << program(c, false);
     }
 }
 
