@@ -3,6 +3,7 @@
 #include "runner/vm/VM_Internal.h"
 #include "runner/vm/VM_Calls.h"
 #include "runner/vm/VM_Verify.h"
+#include "runner/code/Code_Function.h"
 #include "runner/code/Exceptions.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/VariableNames.h"
@@ -281,7 +282,14 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
         if (t1 == 2 && hasOperand) {
             if (imm >= 0 && imm < kFunctionIndexScript) {
                 h = DoCallBuiltinFast;
-                fast = VMOP_CALL_BUILTIN;
+                // (The argument count and the index are the instruction's own, and the checker
+                // makes sure the arguments lie above the frame record: only whether the form is
+                // still there is left to the step.)
+                const uint32_t argc = word & 0xFFFF;
+                const bool known = imm < g_BuiltinFunctionCount;
+                fast = known && argc == 1 && g_BuiltinRealForms[imm]    ? VMOP_CALL_REAL1
+                       : known && argc == 2 && g_BuiltinRealForms2[imm] ? VMOP_CALL_REAL2
+                                                                        : VMOP_CALL_BUILTIN;
             } else if (imm >= kFunctionIndexScript && imm < kFunctionIndexExtension && imm != 499999) {
                 h = DoCallScriptFast;
                 fast = VMOP_CALL_SCRIPT;

@@ -145,6 +145,11 @@ enum VMFastOp : uint8_t {
     VMOP_LOC_REM_K,      // the same with rem.T.v
     VMOP_LOCK_EQ_BR,     // a LOCK_CMP_BR whose comparison is eq or ne (whichever constant form)
     VMOP_INC_B_CMP,      // an INC_B by add or sub whose b lands on a LOCK_CMP_BR or LOCK_EQ_BR of the same local
+    // A call of a built-in that had a numeric form for the call's argument count when the code was
+    // prepared (BuiltinRealForm.h): the step tests only what can change since (the record count, the
+    // form still there, profiling for two) and the arguments' kinds, else it is CALL_BUILTIN.
+    VMOP_CALL_REAL1,     // call.i f 1, f with a one-real form
+    VMOP_CALL_REAL2,     // call.i f 2, f with a two-real form
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

@@ -1245,7 +1245,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
-        &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP,
+        &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP, &&L_CALL_REAL1, &&L_CALL_REAL2,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1772,6 +1772,8 @@ next: __attribute__((unused));
     case VMOP_LOC_REM_K: goto L_LOC_REM_K;
     case VMOP_LOCK_EQ_BR: goto L_LOCK_EQ_BR;
     case VMOP_INC_B_CMP: goto L_INC_B_CMP;
+    case VMOP_CALL_REAL1: goto L_CALL_REAL1;
+    case VMOP_CALL_REAL2: goto L_CALL_REAL2;
     default: goto L_GENERIC;
     }
 
@@ -2314,27 +2316,48 @@ L_BF: {
     if (!b) VM_TAKE_BRANCH(start, word);
     VM_NEXT_KEEP();
 }
-L_CALL_BUILTIN: {
+L_CALL_REAL1: {
     VM_STEP(8);
     // One real argument to a built-in with a numeric form: its result is the call's, and the
-    // routine would do nothing else (no error, no state), so nothing out of line need run.
-    uint32_t bi = VM_Get<uint32_t>(operand);
-    if ((word & 0xFFFF) == 1 && bi < uint32_t(g_BuiltinFunctionCount) && g_BuiltinRealForms[bi] &&
-        (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && run->frame - sp >= 16) {
-        VM_PutReal(sp, g_BuiltinRealForms[bi](VM_Get<double>(sp)));
-        VM_NEXT_KEEP();
+    // routine would do nothing else (no error, no state), so nothing out of line need run. The
+    // argument count and the room above the frame were settled when the code was prepared; the
+    // record count (the registry may have been emptied since) and the form (a replaced routine
+    // loses it) are asked again.
+    const uint32_t bi = VM_Get<uint32_t>(operand);
+    if (__builtin_expect(bi < uint32_t(g_BuiltinFunctionCount), 1)) {
+        const BuiltinRealForm form = g_BuiltinRealForms[bi];
+        if (form && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {
+            VM_PutReal(sp, form(VM_Get<double>(sp)));
+            VM_NEXT_KEEP();
+        }
     }
+    goto L_CALL_BUILTIN_ROUTINE;
+}
+L_CALL_REAL2: {
+    VM_STEP(8);
     // Two real arguments to a built-in with a numeric form for two (the first at sp): the same, the
     // result taking the second's slot. Both upper halves zero: reals with no flags (a flagged real,
     // which min or max would copy as it is, goes to the routine), told in one test. Not while
     // profiling, where each such call is a region of the built-in's own (as for the quick forms).
-    if ((word & 0xFFFF) == 2 && bi < uint32_t(g_BuiltinFunctionCount) && g_BuiltinRealForms2[bi] &&
-        (VM_Get<uint64_t>(sp + 8) | VM_Get<uint64_t>(sp + 24)) == 0 && run->frame - sp >= 32 && !g_ProfilerActive) {
-        const double r = g_BuiltinRealForms2[bi](VM_Get<double>(sp), VM_Get<double>(sp + 16));
-        sp += 16;
-        VM_PutReal(sp, r);
-        VM_NEXT_KEEP();
+    const uint32_t bi = VM_Get<uint32_t>(operand);
+    if (__builtin_expect(bi < uint32_t(g_BuiltinFunctionCount), 1)) {
+        const BuiltinRealForm2 form = g_BuiltinRealForms2[bi];
+        if (form && (VM_Get<uint64_t>(sp + 8) | VM_Get<uint64_t>(sp + 24)) == 0 && !g_ProfilerActive) {
+            const double r = form(VM_Get<double>(sp), VM_Get<double>(sp + 16));
+            sp += 16;
+            VM_PutReal(sp, r);
+            VM_NEXT_KEEP();
+        }
     }
+    goto L_CALL_BUILTIN_ROUTINE;
+}
+L_CALL_BUILTIN:
+    // (A built-in that had a numeric form for this argument count when the code was prepared is
+    // CALL_REAL1 or CALL_REAL2, which come here for every other call; one given a form after that
+    // runs its routine, which gives the same result.)
+    VM_STEP(8);
+L_CALL_BUILTIN_ROUTINE: {
+    uint32_t bi = VM_Get<uint32_t>(operand);
     // A struct literal, a try block's entry and exit, a throw, a built-in with a quick form: each
     // without the call around it.
     if (bi < uint32_t(g_BuiltinFunctionCount)) {

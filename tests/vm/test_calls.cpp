@@ -1980,6 +1980,7 @@ TEST_F(VMCalls, BuiltinNumericFormKeepsTheCallsResults)
             if (std::isnan(c.expect)) EXPECT_TRUE(std::isnan(r.val)) << m;
             else EXPECT_EQ(r.val, c.expect) << m << " " << c.expect;
         }
+        EXPECT_EQ(s.buffer->fastOps[32 >> 2], VMOP_CALL_REAL1) << m; // (prepared with the form)
         Code_Function_Replace("test_neg", Bi_Twice);
         RValue r = Run(s, nullptr, {VMTest_Real(4)});
         EXPECT_EQ(r.val, 18.0) << m;
@@ -2176,6 +2177,102 @@ TEST_F(VMCalls, BuiltinTwoRealFormKeepsTheCallsResults)
     Profiler::SetEnabled(false);
     Profiler::Free();
     RValue_Free(&text);
+}
+
+namespace {
+// test_late(a, b): a * 10 + b read as numbers, counting its runs; LateForm is the same over two
+// reals, given to it only after code calling it was prepared.
+int g_lateRoutineRuns = 0;
+void Bi_Late(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    ++g_lateRoutineRuns;
+    RValue_SetReal(&result, argc == 2 ? KZGR(args, 0) * 10 + KZGR(args, 1) : -1.0);
+}
+double LateForm(double a, double b) { return a * 10 + b; }
+} // namespace
+
+// The call step of a built-in with a numeric form is chosen when the code is prepared, from the
+// call's argument count and the forms there then; in every loop mode: a call with another count
+// than the form's runs the routine; an error the routine raises for arguments the form cannot take
+// leaves the call as it does without a form; profiling switched on after preparation sends the
+// two-real calls to the routine; a form given after preparation leaves the prepared call on the
+// routine with the same result, and code prepared after it takes the form.
+TEST_F(VMCalls, BuiltinNumericFormStepIsChosenWhenTheCodeIsPrepared)
+{
+    if (BuiltinIndex("test_pair") < 0) {
+        Code_Function_Add("test_pair", Bi_Pair, 2, false);
+        Code_Function_SetRealForm2(Bi_Pair, PairForm);
+    }
+    if (BuiltinIndex("test_neg") < 0) {
+        Code_Function_Add("test_neg", Bi_Neg, 1, false);
+        Code_Function_SetRealForm(Bi_Neg, NegForm);
+    }
+    if (BuiltinIndex("test_late") < 0) Code_Function_Add("test_late", Bi_Late, 2, false);
+    VMScript& one = Script("pairone", ".args 2\npush.v arguments.argument0\ncall.i test_pair/1\nret.v\n");
+    VMScript& three = Script("pairthree", ".args 2\npush.v arguments.argument1\npush.v arguments.argument0\n"
+                                          "push.v arguments.argument0\ncall.i test_pair/3\nret.v\n");
+    VMScript& negTwo = Script("negtwo", ".args 2\npush.v arguments.argument1\npush.v arguments.argument0\n"
+                                        "call.i test_neg/2\nret.v\n");
+    VMScript& pair = Script("pairtwo", ".args 2\npush.v arguments.argument1\npush.v arguments.argument0\n"
+                                       "call.i test_pair/2\nret.v\n");
+    const std::string lateText = ".args 2\npush.v arguments.argument1\npush.v arguments.argument0\ncall.i test_late/2\nret.v\n";
+    VMScript& lateBefore = Script("latebefore", lateText);
+    RValue word;
+    RValue_SetString(&word, "abc");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        SCOPED_TRACE(VMTest_LoopModeName(mode));
+        const bool fast = mode != VMLoopMode::Debug;
+        int runs = g_pairRoutineRuns;
+        EXPECT_EQ(Run(one, nullptr, {VMTest_Real(3), VMTest_Real(1)}).val, 0.0); // (the routine's answer to one)
+        EXPECT_EQ(Run(three, nullptr, {VMTest_Real(3), VMTest_Real(1)}).val, 0.0);
+        EXPECT_EQ(g_pairRoutineRuns - runs, 2);
+        EXPECT_EQ(Run(negTwo, nullptr, {VMTest_Real(3), VMTest_Real(1)}).val, -3.0);
+        // The routine's error for a text that is no number, from the step's fallback.
+        std::string got;
+        try {
+            RValue r;
+            RValue args[2] = {word, VMTest_Real(1)};
+            VM_ExecuteCode(&pair.desc, nullptr, nullptr, &r, nullptr, 2, args);
+        } catch (KZVXLException& e) {
+            got = VMTest_ExceptionMessage(e.value);
+        }
+        EXPECT_NE(got.find("Number (KZGR)"), std::string::npos) << got;
+        // Prepared (above) while profiling was off, run while it is on: the routine's.
+        runs = g_pairRoutineRuns;
+        EXPECT_EQ(Run(pair, nullptr, {VMTest_Real(5), VMTest_Real(1)}).val, 3.0);
+        EXPECT_EQ(g_pairRoutineRuns - runs, fast ? 0 : 1);
+        Profiler::Init(nullptr, 0);
+        Profiler::SetEnabled(true);
+        Profiler::BeginFrame();
+        ASSERT_TRUE(Profiler_Active());
+        runs = g_pairRoutineRuns;
+        EXPECT_EQ(Run(pair, nullptr, {VMTest_Real(5), VMTest_Real(1)}).val, 3.0);
+        EXPECT_EQ(g_pairRoutineRuns - runs, 1);
+        Profiler::EndFrame();
+        Profiler::SetEnabled(false);
+        Profiler::Free();
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    // test_late had no form when lateBefore was prepared; it is given one now.
+    EXPECT_EQ(Run(lateBefore, nullptr, {VMTest_Real(4), VMTest_Real(2)}).val, 42.0);
+    Code_Function_SetRealForm2(Bi_Late, LateForm);
+    VMScript& lateAfter = Script("lateafter", lateText);
+    int runs = g_lateRoutineRuns;
+    EXPECT_EQ(Run(lateBefore, nullptr, {VMTest_Real(4), VMTest_Real(2)}).val, 42.0);
+    EXPECT_EQ(g_lateRoutineRuns - runs, 1);
+    runs = g_lateRoutineRuns;
+    EXPECT_EQ(Run(lateAfter, nullptr, {VMTest_Real(-4), VMTest_Real(0.5)}).val, -39.5);
+    EXPECT_EQ(g_lateRoutineRuns - runs, 0);
+    // The steps chosen (each call after its pushes of 8 bytes).
+    EXPECT_EQ(one.buffer->fastOps[8 >> 2], VMOP_CALL_BUILTIN);
+    EXPECT_EQ(three.buffer->fastOps[24 >> 2], VMOP_CALL_BUILTIN);
+    EXPECT_EQ(negTwo.buffer->fastOps[16 >> 2], VMOP_CALL_BUILTIN);
+    EXPECT_EQ(pair.buffer->fastOps[16 >> 2], VMOP_CALL_REAL2);
+    EXPECT_EQ(lateBefore.buffer->fastOps[16 >> 2], VMOP_CALL_BUILTIN);
+    EXPECT_EQ(lateAfter.buffer->fastOps[16 >> 2], VMOP_CALL_REAL2);
+    Code_Function_Replace("test_late", Bi_Late); // (the form goes: later fixtures find it as added)
+    RValue_Free(&word);
 }
 
 namespace {
