@@ -1340,6 +1340,18 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             VM_RELOAD_ALL();                                                                                         \
         }                                                                                                            \
     } while (0)
+// The count of a taken branch, pc already at its target, for a step that would go on into the
+// target's own work: when the count's rare work runs (it may run anything), the target runs as its
+// own step instead.
+#define VM_COUNT_BRANCH_OR_NEXT()                                                                                    \
+    do {                                                                                                             \
+        if (__builtin_expect(VM_CountDownBranch(), 0)) {                                                            \
+            VM_SYNC();                                                                                               \
+            VM_BranchCountSlow(run);                                                                                 \
+            VM_RELOAD_ALL();                                                                                         \
+            VM_NEXT_KEEP();                                                                                          \
+        }                                                                                                            \
+    } while (0)
 // The constant compare and branch that preparation decoded at the constant's word `at` (see
 // VMConstBranch), decided for the real x (the compare's left operand): pop bytes leave the stack
 // and the branch becomes the instruction in progress. NaN decides nothing: the code after the
@@ -1820,13 +1832,7 @@ L_INC_B: {
     const uint32_t incremented = VM_Get<uint32_t>(operand);
     start += 24;
     pc = start + VM_BranchOffset(VM_Get<uint32_t>(code + start)) * 4;
-    if (__builtin_expect(VM_CountDownBranch(), 0)) {
-        // (The branch count's rare work may run anything: the test then runs as its own step.)
-        VM_SYNC();
-        VM_BranchCountSlow(run);
-        VM_RELOAD_ALL();
-        VM_NEXT_KEEP();
-    }
+    VM_COUNT_BRANCH_OR_NEXT();
     uint8_t test = lv.ids[pc];
     if (test == VMOP_LOCK_CMP_BR) {
         // The test reads the local just incremented (the same operand): the real it now holds
@@ -1858,12 +1864,7 @@ L_INC_B_CMP: {
     VM_PutReal(reinterpret_cast<uint8_t*>(s), x);
     start += 24;
     pc = start + VM_BranchOffset(VM_Get<uint32_t>(code + start)) * 4;
-    if (__builtin_expect(VM_CountDownBranch(), 0)) {
-        VM_SYNC();
-        VM_BranchCountSlow(run);
-        VM_RELOAD_ALL();
-        VM_NEXT_KEEP();
-    }
+    VM_COUNT_BRANCH_OR_NEXT();
     {
         // (The test's compare as VM_CONST_BRANCH decides it, its bt/bf found by the length
         // preparation left beside the step's id: no decoding of the constant's word. The same
