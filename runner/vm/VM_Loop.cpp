@@ -1331,27 +1331,20 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         pc = (from) + VM_BranchOffset(w) * 4;                                                                        \
         VM_COUNT_BRANCH();                                                                                           \
     } while (0)
-// The count of a taken branch, pc already at its target.
-#define VM_COUNT_BRANCH()                                                                                            \
+// The count of a taken branch, pc already at its target; when the count's rare work runs (it may run
+// anything), `then` follows it (VM_COUNT_BRANCH_OR_NEXT: a step that would go on into the target's
+// own work runs the target as its own step instead).
+#define VM_COUNT_BRANCH_THEN(then)                                                                                   \
     do {                                                                                                             \
-        if (__builtin_expect(VM_CountDownBranch(), 0)) {                                                            \
+        if (__builtin_expect(VM_CountDownBranch(), 0)) {                                                             \
             VM_SYNC();                                                                                               \
             VM_BranchCountSlow(run);                                                                                 \
             VM_RELOAD_ALL();                                                                                         \
+            then;                                                                                                    \
         }                                                                                                            \
     } while (0)
-// The count of a taken branch, pc already at its target, for a step that would go on into the
-// target's own work: when the count's rare work runs (it may run anything), the target runs as its
-// own step instead.
-#define VM_COUNT_BRANCH_OR_NEXT()                                                                                    \
-    do {                                                                                                             \
-        if (__builtin_expect(VM_CountDownBranch(), 0)) {                                                            \
-            VM_SYNC();                                                                                               \
-            VM_BranchCountSlow(run);                                                                                 \
-            VM_RELOAD_ALL();                                                                                         \
-            VM_NEXT_KEEP();                                                                                          \
-        }                                                                                                            \
-    } while (0)
+#define VM_COUNT_BRANCH() VM_COUNT_BRANCH_THEN((void)0)
+#define VM_COUNT_BRANCH_OR_NEXT() VM_COUNT_BRANCH_THEN(VM_NEXT_KEEP())
 // The constant compare and branch that preparation decoded at the constant's word `at` (see
 // VMConstBranch), decided for the real x (the compare's left operand): pop bytes leave the stack
 // and the branch becomes the instruction in progress. NaN decides nothing: the code after the
