@@ -25,6 +25,21 @@
 
 namespace {
 
+// A profiled frame around the calls between these two (the profiler made, enabled and its frame
+// begun; then ended and freed), for the calls that must take the routine while profiling.
+void StartProfiledFrame()
+{
+    Profiler::Init(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+}
+void EndProfiledFrame()
+{
+    Profiler::EndFrame();
+    Profiler::SetEnabled(false);
+    Profiler::Free();
+}
+
 // test_pack(a, b, ...): an array of its arguments (copies, with references).
 void Bi_Pack(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
@@ -40,6 +55,14 @@ void Bi_Neg(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
     RValue_SetReal(&result, argc > 0 ? -KZGR(args, 0) : 0.0);
 }
 double NegForm(double x) { return -x; }
+// test_neg with its numeric form, registered once for the fixtures that call it.
+void AddNegBuiltin()
+{
+    int32_t known = -1;
+    if (Code_Function_Find("test_neg", &known)) return;
+    Code_Function_Add("test_neg", Bi_Neg, 1, false);
+    Code_Function_SetRealForm(Bi_Neg, NegForm);
+}
 void Bi_Twice(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     RValue_SetReal(&result, argc > 0 ? 2 * KZGR(args, 0) : 0.0);
@@ -1934,10 +1957,7 @@ TEST_F(VMCalls, MethodCallSiteRunsEachMethodsScriptWithItsOwnersStaticStruct)
 // swapped in later is what calls reach, the form gone with the old routine.
 TEST_F(VMCalls, BuiltinNumericFormKeepsTheCallsResults)
 {
-    if (BuiltinIndex("test_neg") < 0) {
-        Code_Function_Add("test_neg", Bi_Neg, 1, false);
-        Code_Function_SetRealForm(Bi_Neg, NegForm);
-    }
+    AddNegBuiltin();
     // 10 + test_neg(argument0), with an int32 item below that the call must leave alone.
     VMScript& s = Script("negcall", ".args 1\npush.i 5\npush.d 10\nconv.d.v\npush.v arguments.argument0\n"
                                     "call.i test_neg/1\nadd.v.v\nret.v\n");
@@ -2080,9 +2100,7 @@ TEST_F(VMCalls, BuiltinQuickFormKeepsTheCallsResults)
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
     // While profiling, the call is the routine's, a region of the built-in's own.
-    Profiler::Init(nullptr, 0);
-    Profiler::SetEnabled(true);
-    Profiler::BeginFrame();
+    StartProfiledFrame();
     ASSERT_TRUE(Profiler_Active());
     const int runs = g_quickRoutineRuns;
     EXPECT_EQ(Run(aligned, nullptr, {VMTest_Real(2), VMTest_Real(3)}).val, 1023.0);
@@ -2092,9 +2110,7 @@ TEST_F(VMCalls, BuiltinQuickFormKeepsTheCallsResults)
     for (int32_t i = 0; i < Profiler::NodeCount(); ++i)
         if (Profiler::Node(i)->id == index) regions += int(Profiler::Node(i)->calls);
     EXPECT_EQ(regions, 1);
-    Profiler::EndFrame();
-    Profiler::SetEnabled(false);
-    Profiler::Free();
+    EndProfiledFrame();
     RValue_Free(&digits);
     RValue_Free(&s);
 }
@@ -2108,6 +2124,14 @@ void Bi_Pair(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
     RValue_SetReal(&result, argc == 2 ? KZGR(args, 0) - 2 * KZGR(args, 1) : 0.0);
 }
 double PairForm(double a, double b) { return a - 2 * b; }
+// test_pair with its numeric form for two reals, registered once for the fixtures that call it.
+void AddPairBuiltin()
+{
+    int32_t known = -1;
+    if (Code_Function_Find("test_pair", &known)) return;
+    Code_Function_Add("test_pair", Bi_Pair, 2, false);
+    Code_Function_SetRealForm2(Bi_Pair, PairForm);
+}
 } // namespace
 
 // A built-in with a numeric form for two reals, called between other stack items (an int32 item
@@ -2117,10 +2141,7 @@ double PairForm(double a, double b) { return a - 2 * b; }
 // later is what calls reach, the form gone with the old routine.
 TEST_F(VMCalls, BuiltinTwoRealFormKeepsTheCallsResults)
 {
-    if (BuiltinIndex("test_pair") < 0) {
-        Code_Function_Add("test_pair", Bi_Pair, 2, false);
-        Code_Function_SetRealForm2(Bi_Pair, PairForm);
-    }
+    AddPairBuiltin();
     // 100 + test_pair(argument0, argument1), an int32 item below that the call must leave alone.
     VMScript& s = Script("paircall", ".args 2\npush.i 5\npush.d 100\nconv.d.v\npush.v arguments.argument1\n"
                                      "push.v arguments.argument0\ncall.i test_pair/2\nadd.v.v\npop.v.v local.r\n"
@@ -2166,16 +2187,12 @@ TEST_F(VMCalls, BuiltinTwoRealFormKeepsTheCallsResults)
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
     // While profiling, the call is the routine's.
-    Profiler::Init(nullptr, 0);
-    Profiler::SetEnabled(true);
-    Profiler::BeginFrame();
+    StartProfiledFrame();
     ASSERT_TRUE(Profiler_Active());
     const int runs = g_pairRoutineRuns;
     EXPECT_EQ(Run(s, nullptr, {VMTest_Real(2), VMTest_Real(3)}).val, 96.0);
     EXPECT_EQ(g_pairRoutineRuns - runs, 1);
-    Profiler::EndFrame();
-    Profiler::SetEnabled(false);
-    Profiler::Free();
+    EndProfiledFrame();
     RValue_Free(&text);
 }
 
@@ -2199,14 +2216,8 @@ double LateForm(double a, double b) { return a * 10 + b; }
 // routine with the same result, and code prepared after it takes the form.
 TEST_F(VMCalls, BuiltinNumericFormStepIsChosenWhenTheCodeIsPrepared)
 {
-    if (BuiltinIndex("test_pair") < 0) {
-        Code_Function_Add("test_pair", Bi_Pair, 2, false);
-        Code_Function_SetRealForm2(Bi_Pair, PairForm);
-    }
-    if (BuiltinIndex("test_neg") < 0) {
-        Code_Function_Add("test_neg", Bi_Neg, 1, false);
-        Code_Function_SetRealForm(Bi_Neg, NegForm);
-    }
+    AddPairBuiltin();
+    AddNegBuiltin();
     if (BuiltinIndex("test_late") < 0) Code_Function_Add("test_late", Bi_Late, 2, false);
     VMScript& one = Script("pairone", ".args 2\npush.v arguments.argument0\ncall.i test_pair/1\nret.v\n");
     VMScript& three = Script("pairthree", ".args 2\npush.v arguments.argument1\npush.v arguments.argument0\n"
@@ -2242,16 +2253,12 @@ TEST_F(VMCalls, BuiltinNumericFormStepIsChosenWhenTheCodeIsPrepared)
         runs = g_pairRoutineRuns;
         EXPECT_EQ(Run(pair, nullptr, {VMTest_Real(5), VMTest_Real(1)}).val, 3.0);
         EXPECT_EQ(g_pairRoutineRuns - runs, fast ? 0 : 1);
-        Profiler::Init(nullptr, 0);
-        Profiler::SetEnabled(true);
-        Profiler::BeginFrame();
+        StartProfiledFrame();
         ASSERT_TRUE(Profiler_Active());
         runs = g_pairRoutineRuns;
         EXPECT_EQ(Run(pair, nullptr, {VMTest_Real(5), VMTest_Real(1)}).val, 3.0);
         EXPECT_EQ(g_pairRoutineRuns - runs, 1);
-        Profiler::EndFrame();
-        Profiler::SetEnabled(false);
-        Profiler::Free();
+        EndProfiledFrame();
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
     // test_late had no form when lateBefore was prepared; it is given one now.
