@@ -324,9 +324,9 @@ public:
     // object's flags, the collision module's and the references' places are as they were then),
     // an instance of the same object that the pass does not skip (not inactive, made before
     // `stamp`), with no flag the collision module watches, of the places' layout and with every
-    // variable named in its block, holding a number. The object test also answers "after a tested run" (the word holds
-    // no object's address otherwise) and the flags' "not this instance" tests are one mask, so the
-    // common case is a few compares; while a list's certificate answers for the run
+    // variable named in its block, holding a number. The object test also answers "after a tested
+    // run" (the word holds no object's address otherwise) and the flags' "not this instance" tests
+    // are one mask, so the common case is a few compares; while a list's certificate answers for the run
     // (UseCertificate), the flags are all it looks at. False changes nothing: the caller then takes
     // its general path (Bind).
     bool BindNext(CInstance* i, int64_t stamp)
@@ -336,7 +336,8 @@ public:
             // where the block is (the instance's own), and the flag is only set while the run stays
             // tested: the flags and the variables' kinds (on the line the body reads) are all that
             // is left to look at.
-            if ((i->instFlags & nextFlagsMask_) || !OwnNumbers(reinterpret_cast<const char*>(i->ownBlock))) return false;
+            if ((i->instFlags & nextFlagsMask_) || !OwnNumbers(reinterpret_cast<const char*>(i->ownBlock)))
+                return false;
             block_ = reinterpret_cast<char*>(i->ownBlock);
         } else if (reinterpret_cast<uintptr_t>(i->object) != nextObject_ || (i->instFlags & nextFlagsMask_) ||
                    i->createdStamp > stamp || i->varLayout != s_places.layout ||
