@@ -326,9 +326,9 @@ public:
     // `stamp`), with no flag the collision module watches, of the places' layout and with every
     // variable named in its block, holding a number. The object test also answers "after a tested
     // run" (the word holds no object's address otherwise) and the flags' "not this instance" tests
-    // are one mask, so the common case is a few compares; while a list's certificate answers for the run
-    // (UseCertificate), the flags are all it looks at. False changes nothing: the caller then takes
-    // its general path (Bind).
+    // are one mask, so the common case is a few compares; while a list's certificate answers for
+    // the run (UseCertificate), the flags and the variables' kinds are all it looks at. False
+    // changes nothing: the caller then takes its general path (Bind).
     bool BindNext(CInstance* i, int64_t stamp)
     {
         if (certified_) {
