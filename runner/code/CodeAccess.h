@@ -19,6 +19,7 @@
 // Main thread only.
 #pragma once
 #include <cstdint>
+#include <utility>
 
 #include "runner/code/CodeLink.h"
 #include "runner/instance/Instance.h"
@@ -249,8 +250,11 @@ inline void Code_SetReal(CInstance* self, int32_t slot, double value)
 //    form above (which still marks a posed skeleton);
 //  - there is a current room (the room's size is read from it, as its getters read it);
 //  - every own variable named has its place in self's block (self's layout is the reference's and
-//    the variable is there). Its kind is tested at each access: a number is read and written in
-//    place, anything else takes the form above;
+//    the variable is there) and holds a number there: the accesses read and write it in place
+//    without a kind test. While the accesses stay tested it stays a number, as nothing but their
+//    own stores of numbers writes it (a store of anything else is a general write, made after
+//    Leave()). An instance with a named variable holding anything else runs its unit on the forms
+//    above from the start;
 //  - every built-in named (below) is the one its field says (the reference's slot is that built-in's).
 //
 // The own variables are the class's arguments (references of static storage, as the link's are), and
@@ -320,22 +324,25 @@ public:
     // object's flags, the collision module's and the references' places are as they were then),
     // an instance of the same object that the pass does not skip (not inactive, made before
     // `stamp`), with no flag the collision module watches, of the places' layout and with every
-    // variable named in its block. The object test also answers "after a tested run" (the word holds
-    // no object's address otherwise) and the flags' "not this instance" tests are one mask, so the
-    // common case is a few compares; while a list's certificate answers for the run
-    // (UseCertificate), the flags are all it looks at. False changes nothing: the caller then takes
-    // its general path (Bind).
+    // variable named in its block, holding a number. The object test also answers "after a tested
+    // run" (the word holds no object's address otherwise) and the flags' "not this instance" tests
+    // are one mask, so the common case is a few compares; while a list's certificate answers for
+    // the run (UseCertificate), the flags and the variables' kinds are all it looks at. False
+    // changes nothing: the caller then takes its general path (Bind).
     bool BindNext(CInstance* i, int64_t stamp)
     {
         if (certified_) {
             // The certificate answers for the object, layout, place and creation tests and for
             // where the block is (the instance's own), and the flag is only set while the run stays
-            // tested: the flags are all that is left to read beside what the body reads.
-            if (i->instFlags & nextFlagsMask_) return false;
+            // tested: the flags and the variables' kinds (on the line the body reads) are all that
+            // is left to look at.
+            if ((i->instFlags & nextFlagsMask_) || !OwnNumbers(reinterpret_cast<const char*>(i->ownBlock)))
+                return false;
             block_ = reinterpret_cast<char*>(i->ownBlock);
         } else if (reinterpret_cast<uintptr_t>(i->object) != nextObject_ || (i->instFlags & nextFlagsMask_) ||
                    i->createdStamp > stamp || i->varLayout != s_places.layout ||
-                   ((i->inlinePresent & s_places.bits) ^ s_places.bits)) {
+                   ((i->inlinePresent & s_places.bits) ^ s_places.bits) ||
+                   !OwnNumbers(reinterpret_cast<const char*>(i->inlineBoxes))) {
             return false;
         } else {
             block_ = reinterpret_cast<char*>(i->inlineBoxes);
@@ -393,23 +400,20 @@ public:
         Drop();
         Code_SetBuiltinReal<Field>(checked_, ref, value);
     }
+    // A number the tests on entry found in place (see above): read or written without a kind test.
     template <int K>
     double GetOwn()
     {
-        if (fast_)
-            if (const RValue* box = Box<K>(); RValue_Kind(box) == VALUE_REAL) return box->val;
-        Drop();
+        if (fast_) return Box<K>()->val;
         return Code_GetOwnReal(checked_, Ref<K>());
     }
     template <int K>
     void SetOwn(double value)
     {
-        if (fast_)
-            if (RValue* box = Box<K>(); RValue_Kind(box) == VALUE_REAL) {
-                code_access::StoreNumber(box, value);
-                return;
-            }
-        Drop();
+        if (fast_) {
+            code_access::StoreNumber(Box<K>(), value);
+            return;
+        }
         Code_SetOwnReal(checked_, Ref<K>(), value);
     }
 
@@ -419,6 +423,7 @@ private:
     {
         const uint64_t missing = (i->inlinePresent & s_places.bits) ^ s_places.bits;
         if (((i->instFlags | kInstBBoxStale) & watchedInstanceFlags_) | missing) return;
+        if (!OwnNumbers(reinterpret_cast<const char*>(i->inlineBoxes))) return;
         block_ = reinterpret_cast<char*>(i->inlineBoxes);
         fast_ = i;
         nextObject_ = reinterpret_cast<uintptr_t>(object_);
@@ -462,6 +467,17 @@ private:
     // else runs, and the accesses do not come here after that.
     template <int K>
     RValue* Box() const { return reinterpret_cast<RValue*>(block_ + Ref<K>().blockOffset); }
+    // Whether every own variable named holds a number in the block (its places known to be there):
+    // the kind words ORed, one test for all.
+    static bool OwnNumbers(const char* block)
+    {
+        return !(KindsOred(block, std::make_integer_sequence<int, N>()) & kKindMask);
+    }
+    template <int... K>
+    static uint32_t KindsOred(const char* block, std::integer_sequence<int, K...>)
+    {
+        return (reinterpret_cast<const RValue*>(block + Ref<K>().blockOffset)->kind | ... | 0u);
+    }
 
     CodeSelf checked_;
     CInstance* fast_ = nullptr;

@@ -446,24 +446,29 @@ constexpr std::size_t kInstanceChunkOffset = 16;
 constexpr std::size_t kInstanceChunkBytes =
     (sizeof(CInstance) + kInstanceChunkOffset + kInstanceChunkAlign - 1) & ~(kInstanceChunkAlign - 1);
 
-// The instance a walk goes to after `i`, given the link it read from i (`link`, null at the end):
-// always `link`. A walk whose step is a few instructions waits on each link's load before it can
-// read the next instance, even with that instance's memory fetched ahead. Instances made one after
-// another lie one chunk apart and lists keep them in that order, so the next is most often i's
+// Moves a walk on from `i` to the link it read from i (`link`, null at the end): i becomes `link`;
+// false at the list's end. A walk whose step is a few instructions waits on each link's load before
+// it can read the next instance, even with that instance's memory fetched ahead. Instances made one
+// after another lie one chunk apart and lists keep them in that order, so the next is most often i's
 // neighbour: the neighbour's address is made from i's alone and only compared with the link, and
 // while the compare keeps coming out equal the processor runs ahead on the neighbour without waiting
 // for the load (the branch's guess stands in for it). A link elsewhere costs the branch, and is
-// taken as read.
-inline CInstance* Instance_FollowLink(const CInstance* i, CInstance* link)
+// taken as read. The end can only come on that way (a neighbour is never null), so a walk written as
+//   if (i) do { link = i->next; ... } while (Instance_FollowLink(i, link));
+// tests for it there alone.
+inline bool Instance_FollowLink(CInstance*& i, CInstance* link)
 {
     uintptr_t neighbour = reinterpret_cast<uintptr_t>(i) + kInstanceChunkBytes;
-    if (reinterpret_cast<uintptr_t>(link) != neighbour) [[unlikely]]
-        return link;
+    if (reinterpret_cast<uintptr_t>(link) != neighbour) [[unlikely]] {
+        i = link;
+        return link != nullptr;
+    }
     // The compiler knows the neighbour equals the link here and would hand on the loaded link; the
     // empty statement hides that, so the neighbour handed on is the one made from i.
     uintptr_t from = reinterpret_cast<uintptr_t>(i);
     asm("" : "+r"(from));
-    return reinterpret_cast<CInstance*>(from + kInstanceChunkBytes);
+    i = reinterpret_cast<CInstance*>(from + kInstanceChunkBytes);
+    return true;
 }
 
 // A saved game's load reads its instances (CInstance::ReadFromBuffer) between these two, which

@@ -1322,11 +1322,12 @@ void FirstWalk(CInstance* i, FirstWalkResult& out)
 {
     // Gathered in a local (the image step's call would make the compiler keep out's fields in memory).
     FirstWalkResult r = out;
-    while (i) {
+    CInstance* link = nullptr;
+    if (i) do {
         PrefetchAhead(i);
         // Read before the image step, which may run an event; followed at the loop's end, where the
         // neighbour Instance_FollowLink hands on is made from i with nothing of the body between.
-        CInstance* const link = i->next;
+        link = i->next;
         i->xprevious = i->x;
         i->yprevious = i->y;
         if constexpr (Motion) {
@@ -1351,8 +1352,7 @@ void FirstWalk(CInstance* i, FirstWalkResult& out)
                 }
             }
         }
-        i = Instance_FollowLink(i, link);
-    }
+    } while (Instance_FollowLink(i, link));
     out = r;
 }
 }  // namespace
@@ -1422,18 +1422,18 @@ void Run_Update()
     // no instance has anything to do here.
     int64_t s = s_pathStepCounter++;
     if (room->physicsWorld) PhysicsWorldUpdate(int32_t(g_FrameTimer.GetFPS()), anyPath);
-    for (CInstance* i = !room->physicsWorld && (anyMotion || g_InstanceMotionNoted) ? g_RunRoom->active.head : nullptr;
-         i;) {
+    CInstance* i = !room->physicsWorld && (anyMotion || g_InstanceMotionNoted) ? g_RunRoom->active.head : nullptr;
+    CInstance* link = nullptr;
+    if (i) do {
         PrefetchAhead(i);
-        CInstance* const link = i->next;
+        link = i->next;
         // A motionless instance (no friction, gravity, path or speed) costs only these tests.
         if (!(i->instFlags & kInstInactive)) {
             if (EitherNonZero(i->friction, i->gravity)) i->ApplyFrictionGravity();
             if (i->pathTimeline && i->AdvancePath() && i->createdStamp <= s) Run_PerformEvent(i, 7, 8);
             if (EitherNonZero(i->hspeed, i->vspeed)) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
         }
-        i = Instance_FollowLink(i, link);
-    }
+    } while (Instance_FollowLink(i, link));
     if (Settle()) return;
     HandleOther();
     if (Settle()) return;

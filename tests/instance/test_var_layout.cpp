@@ -509,8 +509,9 @@ TEST_F(LayoutTest, TypedWritesFollowTheManagedFlagOfTheCurrentObject)
 
 // A unit that tests self once on entry (CodeUnitSelf) gives what the same unit through the checked
 // forms gives, on twins in every situation the entry test must see: its fast accesses are taken only
-// for an instance of a plain, unwatched object whose layout holds both variables (a string there
-// makes the access leave), and a move of a watched instance still reaches the collision hook.
+// for an instance of a plain, unwatched object whose layout holds both variables as numbers (a string
+// in either leaves the whole run to the checked forms, as the fast accesses test no kind), and a move
+// of a watched instance still reaches the collision hook.
 TEST_F(LayoutTest, UnitSelfTestedOnceAgreesWithTheCheckedForms)
 {
     g_unitHp.slot = hp;
@@ -563,16 +564,17 @@ TEST_F(LayoutTest, UnitSelfTestedOnceAgreesWithTheCheckedForms)
     const struct Case {
         const char* name;
         int32_t object;
-        bool hasHp, hpText, watched, solid;
+        bool hasHp, hpText, manaText, watched, solid;
         bool testedOnEntry, testedBeforeStay;
     } cases[] = {
-        {"plain", 0, true, false, false, false, true, true},
-        {"variable missing", 0, false, false, false, false, false, false},
-        {"text in the variable", 0, true, true, false, false, true, false},
-        {"object watched", 0, true, false, true, false, false, false},
-        {"instance watched", 0, true, false, false, true, false, false},
-        {"another layout", 1, true, false, false, false, false, false},
-        {"plain again", 0, true, false, false, false, true, true},
+        {"plain", 0, true, false, false, false, false, true, true},
+        {"variable missing", 0, false, false, false, false, false, false, false},
+        {"text in the first variable", 0, true, true, false, false, false, false, false},
+        {"text in the second variable", 0, true, false, true, false, false, false, false},
+        {"object watched", 0, true, false, false, true, false, false, false},
+        {"instance watched", 0, true, false, false, false, true, false, false},
+        {"another layout", 1, true, false, false, false, false, false, false},
+        {"plain again", 0, true, false, false, false, false, true, true},
     };
     CInstance* teacher = Make(0);  // teaches the references obj_parent's places
     Code_SetReal(teacher, hp, 0);
@@ -584,7 +586,8 @@ TEST_F(LayoutTest, UnitSelfTestedOnceAgreesWithTheCheckedForms)
         for (CInstance*& t : twins) {
             t = Make(c.object);
             if (c.object == 1) Code_SetReal(t, Variable_GetOrAddSlot("other"), 1);  // the child's own order
-            Code_SetReal(t, mana, 2.5);
+            if (c.manaText) SetString(t, mana, "2.5");
+            else Code_SetReal(t, mana, 2.5);
             if (c.hpText) SetString(t, hp, "12");
             else if (c.hasHp) Code_SetReal(t, hp, 4);
             if (c.solid) t->instFlags |= kInstSolid;

@@ -486,4 +486,10 @@ TEST_F(EventTest, UnitPassFormMeetsChangesAheadOfCertifiedRuns)
     EXPECT_NE(changed.find("\"m8 3/0/0 d1 counting_step:1 T\""), std::string::npos) << changed;
     EXPECT_EQ(made.find("\"new "), std::string::npos) << made;
     EXPECT_NE(after.find("\"new "), std::string::npos) << after;
+    // m3's n is a text: the certified runs meet it as they meet it in every pass, and it runs on the
+    // checked forms from the start (the tested accesses read their numbers without a kind test);
+    // the run after it is tested again.
+    const std::string first = withPass[0];
+    EXPECT_NE(first.find("\"m3 3/0/0 d1 counting_step:1\""), std::string::npos) << first;
+    EXPECT_NE(first.find("\"m4 3/0/0 d1 counting_step:1 T\""), std::string::npos) << first;
 }

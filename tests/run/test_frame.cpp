@@ -1106,8 +1106,11 @@ TEST(UpdateWalks, EveryInstanceIsSteppedOnceWhereverItsNeighbourLies)
     auto* after = reinterpret_cast<CInstance*>(reinterpret_cast<char*>(a) + kInstanceChunkBytes);
     auto* before = reinterpret_cast<CInstance*>(reinterpret_cast<char*>(a) - kInstanceChunkBytes);
     auto* further = reinterpret_cast<CInstance*>(reinterpret_cast<char*>(a) + 2 * kInstanceChunkBytes);
-    for (CInstance* link : {static_cast<CInstance*>(nullptr), after, before, further, a})
-        EXPECT_EQ(Instance_FollowLink(a, link), link);
+    for (CInstance* link : {static_cast<CInstance*>(nullptr), after, before, further, a}) {
+        CInstance* i = a;
+        EXPECT_EQ(Instance_FollowLink(i, link), link != nullptr);
+        EXPECT_EQ(i, link);
+    }
     // Two destroyed in the middle (their places freed, one taken again by an instance made after).
     std::vector<CInstance*> made;
     for (CInstance* i = g_RunRoom->active.head; i; i = i->next) made.push_back(i);
