@@ -844,7 +844,13 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     s.sweepOlder = 0;
     s.sweepStartCount = s.table.count;
     G.objects_collected = 0;
-    G.traversal_time += Now() - start;
+    const int64_t marked = Now();
+    G.traversal_time += marked - start;
+    // A sweep step does at least its floor share whatever it costs, so run after a marking step's
+    // work it made this frame the collection's longest (both shares in one step). An unforced step
+    // that has already spent half its budget leaves the sweep to the next step; the condemned
+    // objects wait one frame longer, and the sweep still ends within its span of steps after that.
+    if (!forced && marked - start > s.gc_target_frame_time / 2) return;
     SweepStep(g, frame, forced);
 }
 
