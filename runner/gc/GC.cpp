@@ -438,6 +438,9 @@ constexpr size_t kMarkMapDistance = 20;
 constexpr size_t kMarkEntriesDistance = 10;
 // How many table entries ahead the promotion pass fetches an object it will promote.
 constexpr int32_t kPromotePrefetchDistance = 24;
+// How many table entries ahead the sweep fetches an unmarked object it will free by its class's
+// path (SweepOne reads its header and collector fields).
+constexpr int32_t kSweepPrefetchDistance = 32;
 
 // Processes the mark queue. Unforced runs stop once the minimum batch is done, on a multiple of 32
 // entries, when the deadline has passed. Returns false when it stopped early.
@@ -1093,14 +1096,32 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
     // table's order).
     int32_t seen = s.sweepSeen, survivors = s.sweepSurvivors, older = s.sweepOlder, collected = 0;
     const int32_t seenLimit = s.sweepStartCount;
+    // Array holders with nothing to let go of are gathered apart, for the sweep's last batch.
     constexpr int32_t kGather = 256;
     KZObjectBase* gathered[kGather];
-    int32_t gatheredCount = 0;
+    KZObjectBase* gatheredHeld[kGather];
+    int32_t gatheredCount = 0, gatheredHeldCount = 0;
     auto flush = [&] {
         if (gatheredCount) GC_HandOverMany(gathered, gatheredCount);
         gatheredCount = 0;
     };
+    auto flushHeld = [&] {
+        if (gatheredHeldCount) GC_HandOverHeldMany(gatheredHeld, gatheredHeldCount);
+        gatheredHeldCount = 0;
+    };
     while (i < hi && seen < seenLimit) {
+        // Garbage freed here through its own fields (every object without the thread, else those
+        // marked for attention) is a cold miss each: the one some entries on is fetched now, so
+        // the sweep does not wait on each in turn. (What is handed over untouched is not fetched;
+        // the entry bytes read here are in cache with their arrays.)
+        if (const int32_t j = i + kSweepPrefetchDistance; j < hi && (attention[j] == 1 || !handOver) && gens[j] <= g) {
+            const KZObjectBase* a = objects[j];
+            if (a && !(j < markedEnd && ((bits[j >> 5] >> (j & 31)) & 1u))) {
+                __builtin_prefetch(a, 0);
+                __builtin_prefetch(&a->varMap, 1);
+                __builtin_prefetch(&a->objectKind, 1);
+            }
+        }
         KZObjectBase* o = objects[i];
         if (o) {
             ++seen;
@@ -1109,19 +1130,28 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
             if (marked) {
                 ++survivors;
             } else if (gens[i] <= g) {
-                if (handOver && !attention[i]) {
-                    // A plain struct with nothing to let go of: the thread clears its slot field.
-                    if (s.verify && (o->gcSlot != i || o->objectKind != OBJECT_KIND_STRUCT || o->weakRefCount ||
+                const uint8_t need = attention[i];
+                if (handOver && need != 1) {
+                    // A plain struct, or an array holder, with nothing to let go of: the thread
+                    // clears its slot field.
+                    const int32_t kind = need ? OBJECT_KIND_ARRAY_HOLDER : OBJECT_KIND_STRUCT;
+                    if (s.verify && (o->gcSlot != i || o->objectKind != kind || o->weakRefCount ||
                                      (o->flags & (kObjFlagRemembered | kObjFlagDisposable)) || o->generation > g)) {
                         s.verifyFailures++;
                         KZ_ERROR_PRINTF("GC verify: entry %d handed over without its attention mark\n", i);
                     }
                     t.ReleaseTaken(i);
-                    gathered[gatheredCount++] = o;
                     ++collected;
-                    if (gatheredCount == kGather) flush();
+                    if (!need) {
+                        gathered[gatheredCount++] = o;
+                        if (gatheredCount == kGather) flush();
+                    } else {
+                        gatheredHeld[gatheredHeldCount++] = o;
+                        if (gatheredHeldCount == kGather) flushHeld();
+                    }
                 } else {
                     flush();
+                    flushHeld();
                     SweepOne(o, i, g);
                     // (Its class's free runs arbitrary code: the table is read afresh.)
                     objects = t.objects;
@@ -1143,6 +1173,7 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
         }
     }
     flush();
+    flushHeld();
     s.sweepSeen = seen;
     s.sweepSurvivors = survivors;
     s.sweepOlder = older;

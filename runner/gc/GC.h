@@ -30,12 +30,18 @@
 #include <new>
 #include <vector>
 
+// The attention byte of an array holder that has nothing to let go of on the main thread (its
+// elements are released by the thread and the merge).
+constexpr uint8_t kGCAttentionHolder = 2;
+
 struct GCObjectTable {
     KZObjectBase** objects = nullptr;
     uint8_t* gens = nullptr; // generation of each entry's object, kept beside the table
     // 1 when freeing the entry's object needs more than handing it over: it has (or had) weak
-    // references, remembered-set or dispose-set membership, or is not a plain struct. The sweep
-    // hands plain structs to the thread without touching them.
+    // references, remembered-set or dispose-set membership, or is of a class with work of its own
+    // on the main thread. 0 for a plain struct, kGCAttentionHolder for an array holder, neither
+    // with such work: the sweep hands both to the thread without touching them (holders in its
+    // last batch, see GC_HandOverHeldMany).
     uint8_t* attention = nullptr;
     int32_t capacity = 0;
     int32_t count = 0;
@@ -388,7 +394,8 @@ inline __attribute__((always_inline)) void GC_RegisterObjectInline(KZObjectBase*
     s.allocatedSinceStep++;
     // Read before the byte stores below, which the compiler must assume may alias anything.
     const int32_t generation = s.allocationGeneration;
-    const bool attention = object->objectKind != OBJECT_KIND_STRUCT;
+    const int32_t kind = object->objectKind;
+    const uint8_t attention = kind == OBJECT_KIND_STRUCT ? 0 : kind == OBJECT_KIND_ARRAY_HOLDER ? kGCAttentionHolder : 1;
     const int32_t slot = s.table.AddUnchecked(object);
     object->gcSlot = slot;
     object->generation = generation;

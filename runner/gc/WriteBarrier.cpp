@@ -413,6 +413,10 @@ void GC_HandOverMany(KZObjectBase* const* objects, int32_t n)
 {
     if (n > 0) Thread().filling.insert(Thread().filling.end(), objects, objects + n);
 }
+void GC_HandOverHeldMany(KZObjectBase* const* objects, int32_t n)
+{
+    if (n > 0) Thread().held.insert(Thread().held.end(), objects, objects + n);
+}
 bool GC_HandOverWaiting()
 {
     const GCThreadState& t = Thread();
