@@ -493,17 +493,19 @@ TEST_F(GCThreadTest, SweepHandsGarbageArrayHoldersOverUntouchedButARememberedOne
         s->AddSlotValue(Slot("list"), &arr, 7);
     }
     GC_SetAllocationGeneration(1);
-    KZObjectBase* olderOwner = NewStruct();
-    RValue olderArr, first;
-    RValue_SetReal(&first, 0);
-    Array_SetElement(&olderArr, &first, olderOwner, 0);
-    olderOwner->AddSlotValue(Slot("list"), &olderArr, 7);
-    GC_SetAllocationGeneration(0);
-    GCArrayThing* remembered = olderArr.arr->holder;
+    KZObjectBase* olderOwner = NewStruct(); // garbage too
+    GCArrayThing* remembered = nullptr;
+    {
+        RValue olderArr, first, young;
+        RValue_SetReal(&first, 0);
+        Array_SetElement(&olderArr, &first, olderOwner, 0);
+        GC_SetAllocationGeneration(0);
+        remembered = olderArr.arr->holder;
+        RValue_InitObject(&young, NewStruct());
+        Array_SetElement(&olderArr, &young, olderOwner, 1); // an older holder comes to hold a young struct
+        olderOwner->AddSlotValue(Slot("list"), &olderArr, 7);
+    }
     ASSERT_EQ(remembered->generation, 1);
-    RValue young;
-    RValue_InitObject(&young, NewStruct());
-    Array_SetElement(&olderArr, &young, olderOwner, 1); // an older holder comes to hold a young struct
     ASSERT_TRUE(InRemembered(0, remembered));
     EXPECT_EQ(g_GC.table.attention[remembered->gcSlot], 1);
     for (GCArrayThing* h : plain) ASSERT_EQ(g_GC.table.attention[h->gcSlot], kGCAttentionHolder);
@@ -520,5 +522,9 @@ TEST_F(GCThreadTest, SweepHandsGarbageArrayHoldersOverUntouchedButARememberedOne
     GC_Collect(-1); // the next batch empties the parked holders onto their pool
     GC_WaitAndMerge();
     EXPECT_EQ(GC_PendingHandOver(), 0);
+#ifndef KZ_PLAIN_MALLOC
     EXPECT_GE(HolderPool_Count(), pooledBefore + n);
+#else
+    (void)pooledBefore; // (no holder pool: sanitizers see every holder's lifetime)
+#endif
 }
