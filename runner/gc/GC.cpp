@@ -690,7 +690,7 @@ void Compact(int32_t g, bool slide)
 // One run of the collector for generation g: (re)starts or resumes marking, and once the queue is
 // empty runs the dispose pass, the sweep, the remembered-set and object promotion, and the
 // statistics. Returns with phase 1 while marking goes on.
-static void SweepStep(int32_t g, int32_t frame, bool forced);
+static void SweepStep(int32_t g, int32_t frame, bool forced, int64_t stepStart = -1);
 namespace {
 void CompactStep(bool unlimited);
 }
@@ -847,14 +847,9 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     s.sweepOlder = 0;
     s.sweepStartCount = s.table.count;
     G.objects_collected = 0;
-    const int64_t marked = Now();
-    G.traversal_time += marked - start;
-    // A sweep step does at least its floor share whatever it costs, so run after a marking step's
-    // work it made this frame the collection's longest (both shares in one step). An unforced step
-    // that has already spent half its budget leaves the sweep to the next step; the condemned
-    // objects wait one frame longer, and the sweep still ends within its span of steps after that.
-    if (!forced && marked - start > s.gc_target_frame_time / 2) return;
-    SweepStep(g, frame, forced);
+    G.traversal_time += Now() - start;
+    // The sweep's first slice shares this step's deadlines with the marking (see SweepStep).
+    SweepStep(g, frame, forced, start);
 }
 
 namespace {
@@ -1057,10 +1052,15 @@ void FinishCollection(int32_t g, int32_t frame, bool unlimited)
 // Sweeps [cursor, hi) in bitmap order; unforced steps stop at their deadline (checked every 256
 // entries). Until the sweep has passed them, unmarked objects of the range count as condemned:
 // nothing can reach them except weak references, which read them as gone (GC_IsCondemned).
-static void SweepStep(int32_t g, int32_t frame, bool forced)
+// stepStart >= 0: the step that ended marking goes on to the sweep's first slice. Its deadlines run
+// from the step's start and it has no floor: a floor share on top of the marking made that step
+// the collection's longest (both shares in one frame), and the later steps' floors still end the
+// sweep within its span.
+static void SweepStep(int32_t g, int32_t frame, bool forced, int64_t stepStart)
 {
     GCState& s = g_GC;
-    int64_t start = Now();
+    const int64_t sweepStart = Now();
+    const int64_t start = stepStart >= 0 ? stepStart : sweepStart;
     // Half the budget (past the floor paced by allocation, below): what the sweep has left is
     // condemned already and costs only memory until it is freed, so the other half stays with the
     // frame. A sweep that spent the whole budget was the cost of most frames under steady
@@ -1083,7 +1083,7 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
     // a sweep of a large heap lasted many frames; the objects made meanwhile all outlive this
     // collection, so the next one started with a larger heap still, and the heap settled at many
     // times the live objects, its garbage held back from the pools for dozens of frames.
-    int32_t minObjects = std::max(2 * s.allocationPace, s.sweepStartCount / kCollectionSpan), done = 0;
+    int32_t minObjects = stepStart >= 0 ? 0 : std::max(2 * s.allocationPace, s.sweepStartCount / kCollectionSpan), done = 0;
     // Past that floor a step goes on to a larger share while it stays cheap: the fewer frames a
     // sweep takes, the more frames between collections have no collector work at all, and a sweep
     // over entries already in memory frees thousands of objects in a fraction of the frame. The
@@ -1179,15 +1179,15 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
     s.sweepOlder = older;
     s.generations[g].objects_collected += collected;
     s.sweepCursor = i;
-    s.lastSweepTime += Now() - start;
+    s.lastSweepTime += Now() - sweepStart;
     if (i < hi && s.sweepSeen < s.sweepStartCount) {
         // The structs this step freed go to the thread now, if it is free (else at the next step).
         if (handOver) GC_PublishBatch(false);
-        s.generations[g].traversal_time += Now() - start;
+        s.generations[g].traversal_time += Now() - sweepStart;
         return;
     }
     FinishCollection(g, frame, unlimited);
-    s.generations[g].traversal_time += Now() - start;
+    s.generations[g].traversal_time += Now() - sweepStart;
 }
 
 // Completes a sweep or a promotion pass that is spread over steps, with the end-of-collection
