@@ -305,8 +305,7 @@ void HolderPool_Return(GCArrayThing* h, PointerStack<GCArrayThing>& returned)
 void HolderPool_TakeOver(PointerStack<GCArrayThing>& returned)
 {
     if (!returned.count) return;
-    g_holderPool.PushMany(returned.items, returned.count);
-    returned.count = 0;
+    g_holderPool.TakeOver(returned);
     g_holderPoolCount.store(g_holderPool.count, std::memory_order_relaxed);
 }
 
@@ -319,6 +318,7 @@ void HolderPool_Free()
 }
 
 int32_t HolderPool_Count() { return g_holderPool.count; }
+int32_t HolderPool_Room() { return g_holderPool.capacity - g_holderPool.count; }
 
 // ---- GCObjectContainer -------------------------------------------------------------------------------
 

@@ -188,9 +188,9 @@ struct GCThreadState {
     PointerStack<GCArrayThing> returnedHolders;
     std::atomic<int64_t> collectionTime{0};
     // The pools as the batch was published: what each held and the room it had left (objects by
-    // kind, then the fast box free list).
-    int32_t poolHeld[OBJECT_KIND_COUNT + 1] = {};
-    int32_t poolRoom[OBJECT_KIND_COUNT + 1] = {};
+    // kind, then the fast box free list, then the array holders).
+    int32_t poolHeld[OBJECT_KIND_COUNT + 2] = {};
+    int32_t poolRoom[OBJECT_KIND_COUNT + 2] = {};
     bool atexitRegistered = false;
 };
 GCThreadState& Thread()
@@ -219,6 +219,9 @@ void DeleteParkedHolders(GCDeferredFreeList& list, PointerStack<GCArrayThing>* r
 // Free entries kept below a hand-back stack's items beyond what the pool holds when the batch is
 // published, for what the main thread frees until the merge.
 constexpr int32_t kRoomMargin = 1024;
+// The entries of GCThreadState::poolHeld and poolRoom past the object kinds'.
+constexpr int32_t kPoolEntryBoxes = OBJECT_KIND_COUNT;
+constexpr int32_t kPoolEntryHolders = OBJECT_KIND_COUNT + 1;
 
 // Writes one entry of every page of n free entries from `from`: storage made afresh for the batch
 // is faulted in by the thread that calls this (the collector's, before its batch ends) rather than
@@ -263,7 +266,8 @@ void RunBatch(GCThreadState& t)
     // faulted in off the main thread (a pool of tens of thousands of structs and twice as many boxes
     // is hundreds of fresh pages, faulted in one by one inside a collector step otherwise).
     for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) RaiseAbovePool(t.returned[k], t.poolHeld[k], t.poolRoom[k]);
-    RaiseAbovePool(t.list.boxes, t.poolHeld[OBJECT_KIND_COUNT], t.poolRoom[OBJECT_KIND_COUNT]);
+    RaiseAbovePool(t.list.boxes, t.poolHeld[kPoolEntryBoxes], t.poolRoom[kPoolEntryBoxes]);
+    RaiseAbovePool(t.returnedHolders, t.poolHeld[kPoolEntryHolders], t.poolRoom[kPoolEntryHolders]);
     t.done.fetch_add(1, std::memory_order_release);
 }
 
@@ -453,12 +457,16 @@ bool GC_PublishBatch(bool sweepDone)
         t.poolHeld[k] = KZObjectBase_PoolCount(k);
         t.poolRoom[k] = KZObjectBase_PoolRoom(k);
     }
-    t.poolHeld[OBJECT_KIND_COUNT] = VarPool_FastFreeCount();
-    t.poolRoom[OBJECT_KIND_COUNT] = VarPool_FastFreeRoom();
+    t.poolHeld[kPoolEntryBoxes] = VarPool_FastFreeCount();
+    t.poolRoom[kPoolEntryBoxes] = VarPool_FastFreeRoom();
+    t.poolHeld[kPoolEntryHolders] = HolderPool_Count();
+    t.poolRoom[kPoolEntryHolders] = HolderPool_Room();
     for (int32_t kind : {OBJECT_KIND_STRUCT, OBJECT_KIND_ACCESSOR, OBJECT_KIND_PROPERTY})
         if (kind == OBJECT_KIND_STRUCT || t.poolHeld[kind] > 0)
             makeRoom(t.returned[kind], t.poolHeld[kind], kind == OBJECT_KIND_STRUCT ? t.handedCount : 0);
-    makeRoom(t.list.boxes, t.poolHeld[OBJECT_KIND_COUNT], 2 * t.handedCount);
+    makeRoom(t.list.boxes, t.poolHeld[kPoolEntryBoxes], 2 * t.handedCount);
+    // The holders the last batch parked come back to their pool with this one.
+    makeRoom(t.returnedHolders, t.poolHeld[kPoolEntryHolders], t.list.holderCount);
     {
         std::lock_guard<std::mutex> lock(t.termMutex);
         t.requested.fetch_add(1, std::memory_order_release);
