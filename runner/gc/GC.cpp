@@ -438,9 +438,6 @@ constexpr size_t kMarkMapDistance = 20;
 constexpr size_t kMarkEntriesDistance = 10;
 // How many table entries ahead the promotion pass fetches an object it will promote.
 constexpr int32_t kPromotePrefetchDistance = 24;
-// How many table entries ahead the sweep fetches an unmarked object it will free by its class's
-// path (SweepOne reads its header and collector fields).
-constexpr int32_t kSweepPrefetchDistance = 32;
 
 // Processes the mark queue. Unforced runs stop once the minimum batch is done, on a multiple of 32
 // entries, when the deadline has passed. Returns false when it stopped early.
@@ -1110,18 +1107,6 @@ static void SweepStep(int32_t g, int32_t frame, bool forced, int64_t stepStart)
         gatheredHeldCount = 0;
     };
     while (i < hi && seen < seenLimit) {
-        // Garbage freed here through its own fields (every object without the thread, else those
-        // marked for attention) is a cold miss each: the one some entries on is fetched now, so
-        // the sweep does not wait on each in turn. (What is handed over untouched is not fetched;
-        // the entry bytes read here are in cache with their arrays.)
-        if (const int32_t j = i + kSweepPrefetchDistance; j < hi && (attention[j] == 1 || !handOver) && gens[j] <= g) {
-            const KZObjectBase* a = objects[j];
-            if (a && !(j < markedEnd && ((bits[j >> 5] >> (j & 31)) & 1u))) {
-                __builtin_prefetch(a, 0);
-                __builtin_prefetch(&a->varMap, 1);
-                __builtin_prefetch(&a->objectKind, 1);
-            }
-        }
         KZObjectBase* o = objects[i];
         if (o) {
             ++seen;

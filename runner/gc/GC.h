@@ -394,8 +394,7 @@ inline __attribute__((always_inline)) void GC_RegisterObjectInline(KZObjectBase*
     s.allocatedSinceStep++;
     // Read before the byte stores below, which the compiler must assume may alias anything.
     const int32_t generation = s.allocationGeneration;
-    const int32_t kind = object->objectKind;
-    const uint8_t attention = kind == OBJECT_KIND_STRUCT ? 0 : kind == OBJECT_KIND_ARRAY_HOLDER ? kGCAttentionHolder : 1;
+    const bool attention = object->objectKind != OBJECT_KIND_STRUCT;
     const int32_t slot = s.table.AddUnchecked(object);
     object->gcSlot = slot;
     object->generation = generation;
@@ -439,6 +438,11 @@ inline __attribute__((always_inline)) void GC_RegisterObjectInline(KZObjectBase*
         if (slot >= s.sweepCursor) s.sweepStartCount++;
     }
 }
+
+// A new array holder's entry: its freeing needs nothing on the main thread (kGCAttentionHolder)
+// until something marks it for attention. Called by the holders' makers right after registration
+// (kept out of GC_RegisterObjectInline, which every struct passes).
+inline void GC_NoteNewHolder(KZObjectBase* holder) { g_GC.table.attention[holder->gcSlot] = kGCAttentionHolder; }
 
 // The loader's step once the global variables object exists: creates the permanent-root container
 // (stored in the global object as "@@ObjectContainer@@"), roots the global object in generation 4,

@@ -151,6 +151,7 @@ GCArrayThing::GCArrayThing() : KZObjectBase(0, VALUE_UNSET)
     array->holder = this;
     objectKind = OBJECT_KIND_ARRAY_HOLDER;
     GC_RegisterObject(this);
+    if (gcSlot >= 0) GC_NoteNewHolder(this);
 }
 
 GCArrayThing::~GCArrayThing()
@@ -281,6 +282,7 @@ GCArrayThing* HolderPool_Take()
     h->flags = kObjFlagExtensible;
     h->objectKind = OBJECT_KIND_ARRAY_HOLDER;
     GC_RegisterObjectInline(h); // (the main-thread check was made above)
+    GC_NoteNewHolder(h);
     return h;
 }
 
