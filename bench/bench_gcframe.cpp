@@ -21,6 +21,7 @@
 
 #include "BenchLua.h"
 #include "runner/gc/GC.h"
+#include "runner/gc/HolderPool.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
@@ -211,7 +212,8 @@ void RunGameFrames(benchmark::State& state, const char* step, const char* luaPro
             timespec m0{};
             clock_gettime(CLOCK_MONOTONIC, &m0);
             // KZ_BENCH_TRACE=frames: every frame, untimed extras: minor faults of the events and of the
-            // collector step (this thread), a fixed loop's time (the host), the phase before and after.
+            // collector step (this thread), a fixed loop's time (the host), the phase before and after, the
+            // pools (structs, array holders, memory blocks by size) and the mark queue.
             const bool traceFrames = traceEnv && std::string(traceEnv) == "frames";
             const int phaseBefore = g_GC.phase;
             const int genBefore = g_GC.collectedGeneration;
@@ -229,7 +231,8 @@ void RunGameFrames(benchmark::State& state, const char* step, const char* luaPro
                             (t1 - t0) * 1e3, (t2 - t1b) * 1e3, f1 - f0, f2 - f1, HostLoopMs(), phaseBefore, g_GC.phase, genBefore,
                             g_GC.collectedGeneration, g_GC.table.count, g_GC.table.capacity, g_GC.markCount, g_GC.sweepSeen,
                             g_GC.sweepStartCount);
-                std::printf("  pool structs %d boxpages %d", KZObjectBase_PoolCount(OBJECT_KIND_STRUCT), VarPool_GetPageCount());
+                std::printf("  pool structs %d holders %d boxpages %d", KZObjectBase_PoolCount(OBJECT_KIND_STRUCT), HolderPool_Count(),
+                            VarPool_GetPageCount());
                 for (int size : {16, 32, 64, 128, 256}) {
                     int32_t inUse = 0, free = 0;
                     MemoryManager_GetPoolCounts(size, &inUse, &free);

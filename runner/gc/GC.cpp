@@ -687,7 +687,7 @@ void Compact(int32_t g, bool slide)
 // One run of the collector for generation g: (re)starts or resumes marking, and once the queue is
 // empty runs the dispose pass, the sweep, the remembered-set and object promotion, and the
 // statistics. Returns with phase 1 while marking goes on.
-static void SweepStep(int32_t g, int32_t frame, bool forced);
+static void SweepStep(int32_t g, int32_t frame, bool forced, int64_t stepStart = -1);
 namespace {
 void CompactStep(bool unlimited);
 }
@@ -845,7 +845,8 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     s.sweepStartCount = s.table.count;
     G.objects_collected = 0;
     G.traversal_time += Now() - start;
-    SweepStep(g, frame, forced);
+    // The sweep's first slice shares this step's deadlines with the marking (see SweepStep).
+    SweepStep(g, frame, forced, start);
 }
 
 namespace {
@@ -1048,10 +1049,15 @@ void FinishCollection(int32_t g, int32_t frame, bool unlimited)
 // Sweeps [cursor, hi) in bitmap order; unforced steps stop at their deadline (checked every 256
 // entries). Until the sweep has passed them, unmarked objects of the range count as condemned:
 // nothing can reach them except weak references, which read them as gone (GC_IsCondemned).
-static void SweepStep(int32_t g, int32_t frame, bool forced)
+// stepStart >= 0: the step that ended marking goes on to the sweep's first slice. Its deadlines run
+// from the step's start and it has no floor: a floor share on top of the marking made that step
+// the collection's longest (both shares in one frame), and the later steps' floors still end the
+// sweep within its span.
+static void SweepStep(int32_t g, int32_t frame, bool forced, int64_t stepStart)
 {
     GCState& s = g_GC;
-    int64_t start = Now();
+    const int64_t sweepStart = Now();
+    const int64_t start = stepStart >= 0 ? stepStart : sweepStart;
     // Half the budget (past the floor paced by allocation, below): what the sweep has left is
     // condemned already and costs only memory until it is freed, so the other half stays with the
     // frame. A sweep that spent the whole budget was the cost of most frames under steady
@@ -1074,7 +1080,7 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
     // a sweep of a large heap lasted many frames; the objects made meanwhile all outlive this
     // collection, so the next one started with a larger heap still, and the heap settled at many
     // times the live objects, its garbage held back from the pools for dozens of frames.
-    int32_t minObjects = std::max(2 * s.allocationPace, s.sweepStartCount / kCollectionSpan), done = 0;
+    int32_t minObjects = stepStart >= 0 ? 0 : std::max(2 * s.allocationPace, s.sweepStartCount / kCollectionSpan), done = 0;
     // Past that floor a step goes on to a larger share while it stays cheap: the fewer frames a
     // sweep takes, the more frames between collections have no collector work at all, and a sweep
     // over entries already in memory frees thousands of objects in a fraction of the frame. The
@@ -1087,12 +1093,18 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
     // table's order).
     int32_t seen = s.sweepSeen, survivors = s.sweepSurvivors, older = s.sweepOlder, collected = 0;
     const int32_t seenLimit = s.sweepStartCount;
+    // Array holders with nothing to let go of are gathered apart, for the sweep's last batch.
     constexpr int32_t kGather = 256;
     KZObjectBase* gathered[kGather];
-    int32_t gatheredCount = 0;
+    KZObjectBase* gatheredHeld[kGather];
+    int32_t gatheredCount = 0, gatheredHeldCount = 0;
     auto flush = [&] {
         if (gatheredCount) GC_HandOverMany(gathered, gatheredCount);
         gatheredCount = 0;
+    };
+    auto flushHeld = [&] {
+        if (gatheredHeldCount) GC_HandOverHeldMany(gatheredHeld, gatheredHeldCount);
+        gatheredHeldCount = 0;
     };
     while (i < hi && seen < seenLimit) {
         KZObjectBase* o = objects[i];
@@ -1103,19 +1115,28 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
             if (marked) {
                 ++survivors;
             } else if (gens[i] <= g) {
-                if (handOver && !attention[i]) {
-                    // A plain struct with nothing to let go of: the thread clears its slot field.
-                    if (s.verify && (o->gcSlot != i || o->objectKind != OBJECT_KIND_STRUCT || o->weakRefCount ||
+                const uint8_t need = attention[i];
+                if (handOver && need != 1) {
+                    // A plain struct, or an array holder, with nothing to let go of: the thread
+                    // clears its slot field.
+                    const int32_t kind = need ? OBJECT_KIND_ARRAY_HOLDER : OBJECT_KIND_STRUCT;
+                    if (s.verify && (o->gcSlot != i || o->objectKind != kind || o->weakRefCount ||
                                      (o->flags & (kObjFlagRemembered | kObjFlagDisposable)) || o->generation > g)) {
                         s.verifyFailures++;
                         KZ_ERROR_PRINTF("GC verify: entry %d handed over without its attention mark\n", i);
                     }
                     t.ReleaseTaken(i);
-                    gathered[gatheredCount++] = o;
                     ++collected;
-                    if (gatheredCount == kGather) flush();
+                    if (!need) {
+                        gathered[gatheredCount++] = o;
+                        if (gatheredCount == kGather) flush();
+                    } else {
+                        gatheredHeld[gatheredHeldCount++] = o;
+                        if (gatheredHeldCount == kGather) flushHeld();
+                    }
                 } else {
                     flush();
+                    flushHeld();
                     SweepOne(o, i, g);
                     // (Its class's free runs arbitrary code: the table is read afresh.)
                     objects = t.objects;
@@ -1137,20 +1158,21 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
         }
     }
     flush();
+    flushHeld();
     s.sweepSeen = seen;
     s.sweepSurvivors = survivors;
     s.sweepOlder = older;
     s.generations[g].objects_collected += collected;
     s.sweepCursor = i;
-    s.lastSweepTime += Now() - start;
+    s.lastSweepTime += Now() - sweepStart;
     if (i < hi && s.sweepSeen < s.sweepStartCount) {
         // The structs this step freed go to the thread now, if it is free (else at the next step).
         if (handOver) GC_PublishBatch(false);
-        s.generations[g].traversal_time += Now() - start;
+        s.generations[g].traversal_time += Now() - sweepStart;
         return;
     }
     FinishCollection(g, frame, unlimited);
-    s.generations[g].traversal_time += Now() - start;
+    s.generations[g].traversal_time += Now() - sweepStart;
 }
 
 // Completes a sweep or a promotion pass that is spread over steps, with the end-of-collection

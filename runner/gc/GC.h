@@ -30,12 +30,18 @@
 #include <new>
 #include <vector>
 
+// The attention byte of an array holder that has nothing to let go of on the main thread (its
+// elements are released by the thread and the merge).
+constexpr uint8_t kGCAttentionHolder = 2;
+
 struct GCObjectTable {
     KZObjectBase** objects = nullptr;
     uint8_t* gens = nullptr; // generation of each entry's object, kept beside the table
     // 1 when freeing the entry's object needs more than handing it over: it has (or had) weak
-    // references, remembered-set or dispose-set membership, or is not a plain struct. The sweep
-    // hands plain structs to the thread without touching them.
+    // references, remembered-set or dispose-set membership, or is of a class with work of its own
+    // on the main thread. 0 for a plain struct, kGCAttentionHolder for an array holder, neither
+    // with such work: the sweep hands both to the thread without touching them (holders in its
+    // last batch, see GC_HandOverHeldMany).
     uint8_t* attention = nullptr;
     int32_t capacity = 0;
     int32_t count = 0;
@@ -432,6 +438,11 @@ inline __attribute__((always_inline)) void GC_RegisterObjectInline(KZObjectBase*
         if (slot >= s.sweepCursor) s.sweepStartCount++;
     }
 }
+
+// A new array holder's entry: its freeing needs nothing on the main thread (kGCAttentionHolder)
+// until something marks it for attention. Called by the holders' makers right after registration
+// (kept out of GC_RegisterObjectInline, which every struct passes).
+inline void GC_NoteNewHolder(KZObjectBase* holder) { g_GC.table.attention[holder->gcSlot] = kGCAttentionHolder; }
 
 // The loader's step once the global variables object exists: creates the permanent-root container
 // (stored in the global object as "@@ObjectContainer@@"), roots the global object in generation 4,

@@ -19,8 +19,12 @@ GCArrayThing* HolderPool_Take();
 // elements the merge has released. Emptied onto `returned` when the pool has room and its element
 // block is small, else deleted.
 void HolderPool_Return(GCArrayThing* holder, PointerStack<GCArrayThing>& returned);
-// Main thread, while the thread has no batch: the returned holders join the pool.
+// Main thread, while the thread has no batch: the returned holders join the pool, on top in order
+// (when `returned` keeps room below its holders for the pool's, those are copied there and the two
+// swap storage, as the object pools do: the pool does not grow into fresh memory here).
 void HolderPool_TakeOver(PointerStack<GCArrayThing>& returned);
 // Deletes every pooled holder (shutdown, after the thread has stopped).
 void HolderPool_Free();
 int32_t HolderPool_Count();
+// Holders the pool's storage has room for past those it holds.
+int32_t HolderPool_Room();

@@ -151,6 +151,7 @@ GCArrayThing::GCArrayThing() : KZObjectBase(0, VALUE_UNSET)
     array->holder = this;
     objectKind = OBJECT_KIND_ARRAY_HOLDER;
     GC_RegisterObject(this);
+    if (gcSlot >= 0) GC_NoteNewHolder(this);
 }
 
 GCArrayThing::~GCArrayThing()
@@ -281,6 +282,7 @@ GCArrayThing* HolderPool_Take()
     h->flags = kObjFlagExtensible;
     h->objectKind = OBJECT_KIND_ARRAY_HOLDER;
     GC_RegisterObjectInline(h); // (the main-thread check was made above)
+    GC_NoteNewHolder(h);
     return h;
 }
 
@@ -305,8 +307,7 @@ void HolderPool_Return(GCArrayThing* h, PointerStack<GCArrayThing>& returned)
 void HolderPool_TakeOver(PointerStack<GCArrayThing>& returned)
 {
     if (!returned.count) return;
-    g_holderPool.PushMany(returned.items, returned.count);
-    returned.count = 0;
+    g_holderPool.TakeOver(returned);
     g_holderPoolCount.store(g_holderPool.count, std::memory_order_relaxed);
 }
 
@@ -319,6 +320,7 @@ void HolderPool_Free()
 }
 
 int32_t HolderPool_Count() { return g_holderPool.count; }
+int32_t HolderPool_Room() { return g_holderPool.capacity - g_holderPool.count; }
 
 // ---- GCObjectContainer -------------------------------------------------------------------------------
 

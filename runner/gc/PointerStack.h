@@ -60,6 +60,19 @@ struct PointerStack {
         items = block + room;
         capacity = total - room;
     }
+    // KeepRoomBelow within the storage the stack has: false, and the pushes land at the bottom of
+    // that storage (growing it as usual), when it is too small for the room and `more` above it.
+    // For a stack that another thread will fill: its fresh storage is then made by that thread.
+    bool KeepRoomBelowInPlace(int32_t room, int32_t more)
+    {
+        if (count != 0 || room < 0) return false;
+        more = more > 256 ? more : 256;
+        const int32_t total = RoomBelow() + capacity;
+        const int32_t below = total >= room + more ? room : 0;
+        items = block + below;
+        capacity = total - below;
+        return below == room;
+    }
     // A stack holding items: moved to fresh storage with at least `room` free entries below its
     // items and `spare` free above them, unless it has that room below already. Answers whether it
     // moved (the fresh storage is not yet written but for the items).

@@ -187,14 +187,10 @@ struct GCThreadState {
     // Holders emptied for the holder pool, joining it at the merge.
     PointerStack<GCArrayThing> returnedHolders;
     std::atomic<int64_t> collectionTime{0};
-    // Stacks above whose fresh storage the main thread will copy its pools at the merge: the
-    // batch faults their room in first (set before the batch is published, read by the thread).
-    bool touchReturned[OBJECT_KIND_COUNT] = {};
-    bool touchBoxes = false;
     // The pools as the batch was published: what each held and the room it had left (objects by
-    // kind, then the fast box free list).
-    int32_t poolHeld[OBJECT_KIND_COUNT + 1] = {};
-    int32_t poolRoom[OBJECT_KIND_COUNT + 1] = {};
+    // kind, then the fast box free list, then the array holders).
+    int32_t poolHeld[OBJECT_KIND_COUNT + 2] = {};
+    int32_t poolRoom[OBJECT_KIND_COUNT + 2] = {};
     bool atexitRegistered = false;
 };
 GCThreadState& Thread()
@@ -223,6 +219,9 @@ void DeleteParkedHolders(GCDeferredFreeList& list, PointerStack<GCArrayThing>* r
 // Free entries kept below a hand-back stack's items beyond what the pool holds when the batch is
 // published, for what the main thread frees until the merge.
 constexpr int32_t kRoomMargin = 1024;
+// The entries of GCThreadState::poolHeld and poolRoom past the object kinds'.
+constexpr int32_t kPoolEntryBoxes = OBJECT_KIND_COUNT;
+constexpr int32_t kPoolEntryHolders = OBJECT_KIND_COUNT + 1;
 
 // Writes one entry of every page of n free entries from `from`: storage made afresh for the batch
 // is faulted in by the thread that calls this (the collector's, before its batch ends) rather than
@@ -257,25 +256,18 @@ bool RaiseAbovePool(PointerStack<T>& stack, int32_t held, int32_t room)
     return true;
 }
 
-// Before the batch ends, a hand-back stack's room for its pool is in: raised above the pool's
-// items, or, when the publish made it fresh storage (`touch`), faulted in where it is.
-template <class T>
-void PrepareForMerge(PointerStack<T>& stack, int32_t held, int32_t room, bool& touch)
-{
-    if (!RaiseAbovePool(stack, held, room) && touch) TouchRoomBelow(stack);
-    touch = false;
-}
-
 void RunBatch(GCThreadState& t)
 {
     DeleteParkedHolders(t.list, &t.returnedHolders);
     // Maps are recycled: a pooled struct keeps its small empty map for its next life.
     for (int32_t i = 0; i < t.handedCount; ++i) GC_FreeObjectDeferred(t.handOver[size_t(i)], true, &t.list);
-    // The room the merge copies the pools into, when it was made afresh for this batch: faulted in
-    // here, off the main thread (a pool of tens of thousands of structs and twice as many boxes is
-    // hundreds of fresh pages, faulted in one by one inside a collector step otherwise).
-    for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) PrepareForMerge(t.returned[k], t.poolHeld[k], t.poolRoom[k], t.touchReturned[k]);
-    PrepareForMerge(t.list.boxes, t.poolHeld[OBJECT_KIND_COUNT], t.poolRoom[OBJECT_KIND_COUNT], t.touchBoxes);
+    // A hand-back stack whose items will not fit on its pool's free room, and that the publish could
+    // not keep room below for within its storage, moves here above fresh room for the pool's items,
+    // faulted in off the main thread (a pool of tens of thousands of structs and twice as many boxes
+    // is hundreds of fresh pages, faulted in one by one inside a collector step otherwise).
+    for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) RaiseAbovePool(t.returned[k], t.poolHeld[k], t.poolRoom[k]);
+    RaiseAbovePool(t.list.boxes, t.poolHeld[kPoolEntryBoxes], t.poolRoom[kPoolEntryBoxes]);
+    RaiseAbovePool(t.returnedHolders, t.poolHeld[kPoolEntryHolders], t.poolRoom[kPoolEntryHolders]);
     t.done.fetch_add(1, std::memory_order_release);
 }
 
@@ -413,6 +405,10 @@ void GC_HandOverMany(KZObjectBase* const* objects, int32_t n)
 {
     if (n > 0) Thread().filling.insert(Thread().filling.end(), objects, objects + n);
 }
+void GC_HandOverHeldMany(KZObjectBase* const* objects, int32_t n)
+{
+    if (n > 0) Thread().held.insert(Thread().held.end(), objects, objects + n);
+}
 bool GC_HandOverWaiting()
 {
     const GCThreadState& t = Thread();
@@ -449,22 +445,28 @@ bool GC_PublishBatch(bool sweepDone)
     // That pays when the batch brings back more than the pool holds; a small batch (a sweep step's)
     // beside a large pool is copied onto it instead (no room below): the merge then costs what the
     // batch holds, not what the pool does.
+    // The room is made within the storage the stack has. Storage too small for it is left to the
+    // thread: its pushes grow the stack, and before the batch ends it raises the items above room
+    // for the pool's where they need it (RunBatch). Fresh storage of megabytes taken here, on
+    // the main thread, cost milliseconds in the step that ends a sweep when the process's C heap
+    // holds many small free chunks (a script engine beside the runner).
     auto makeRoom = [](auto& stack, int32_t held, int32_t coming) {
-        if (stack.count != 0) return false;
-        const auto* before = stack.block;
-        stack.KeepRoomBelow(coming >= held ? held + kRoomMargin : 0, coming);
-        return stack.block != before && stack.RoomBelow() > 0; // fresh storage, to be faulted in
+        stack.KeepRoomBelowInPlace(coming >= held ? held + kRoomMargin : 0, coming);
     };
     for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) {
         t.poolHeld[k] = KZObjectBase_PoolCount(k);
         t.poolRoom[k] = KZObjectBase_PoolRoom(k);
     }
-    t.poolHeld[OBJECT_KIND_COUNT] = VarPool_FastFreeCount();
-    t.poolRoom[OBJECT_KIND_COUNT] = VarPool_FastFreeRoom();
+    t.poolHeld[kPoolEntryBoxes] = VarPool_FastFreeCount();
+    t.poolRoom[kPoolEntryBoxes] = VarPool_FastFreeRoom();
+    t.poolHeld[kPoolEntryHolders] = HolderPool_Count();
+    t.poolRoom[kPoolEntryHolders] = HolderPool_Room();
     for (int32_t kind : {OBJECT_KIND_STRUCT, OBJECT_KIND_ACCESSOR, OBJECT_KIND_PROPERTY})
         if (kind == OBJECT_KIND_STRUCT || t.poolHeld[kind] > 0)
-            t.touchReturned[kind] = makeRoom(t.returned[kind], t.poolHeld[kind], kind == OBJECT_KIND_STRUCT ? t.handedCount : 0);
-    t.touchBoxes = makeRoom(t.list.boxes, t.poolHeld[OBJECT_KIND_COUNT], 2 * t.handedCount);
+            makeRoom(t.returned[kind], t.poolHeld[kind], kind == OBJECT_KIND_STRUCT ? t.handedCount : 0);
+    makeRoom(t.list.boxes, t.poolHeld[kPoolEntryBoxes], 2 * t.handedCount);
+    // The holders the last batch parked come back to their pool with this one.
+    makeRoom(t.returnedHolders, t.poolHeld[kPoolEntryHolders], t.list.holderCount);
     {
         std::lock_guard<std::mutex> lock(t.termMutex);
         t.requested.fetch_add(1, std::memory_order_release);

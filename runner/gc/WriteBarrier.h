@@ -83,6 +83,10 @@ void GC_HandOver(KZObjectBase* object);
 // Plain structs (no weak references, set memberships or class of their own), appended in order:
 // freed by the next batch, which may run while their sweep goes on.
 void GC_HandOverMany(KZObjectBase* const* objects, int32_t n);
+// Objects of other classes with nothing to let go of on the main thread (array holders without
+// weak references or set memberships), held as GC_HandOver holds them: freed by the sweep's last
+// batch.
+void GC_HandOverHeldMany(KZObjectBase* const* objects, int32_t n);
 // Before a sweep that hands over, with the list empty: room for n objects, so the list never
 // grows (a copy of the whole list) in the middle of a sweep step.
 void GC_ReserveHandOver(int32_t n);

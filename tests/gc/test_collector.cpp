@@ -954,6 +954,41 @@ TEST_F(GCTest, SweepStepGoesPastItsFloorShareOnlyWhileItStaysWithinItsBudgets)
     g_GCServices.microseconds = realClock;
 }
 
+// The step that ends marking goes on to the sweep within its own deadlines and without the sweep's
+// floor share: past its deadlines already (a clock that jumps at every reading), it stops at the
+// first check, after 256 entries, instead of doing a sixteenth of the sweep on top of its marking.
+// The later steps have their floor again, and the sweep frees all the garbage.
+TEST_F(GCTest, StepThatEndsMarkingSweepsOnlyWithinItsOwnDeadlines)
+{
+    static int64_t clockNow = 0;
+    int64_t (*const realClock)() = g_GCServices.microseconds;
+    g_GCServices.microseconds = [] { return clockNow += 10000; };
+    g_GC.gc_target_frame_time = 1000;
+    constexpr int kLive = 20000;
+    KZObjectBase* head = nullptr;
+    KZObjectBase* tail = LiveChainInGlobal(kLive, false, &head);
+    GC_Collect(0);
+    const int32_t liveCount = g_GC.table.count;
+    for (int i = 0; i < kLive; ++i) (void)NewStruct(); // garbage
+    int steps = 0, firstSlice = -1, laterSlice = -1;
+    while (steps++ < 100000) {
+        g_GC.allocatedSinceStep = 0;
+        const int32_t phase = g_GC.phase, seenBefore = g_GC.sweepSeen;
+        GC_Collect(-1);
+        if (phase == 1 && g_GC.phase == 3) firstSlice = g_GC.sweepSeen;
+        else if (phase == 3 && g_GC.phase == 3 && laterSlice < 0) laterSlice = g_GC.sweepSeen - seenBefore;
+        if (g_GC.phase == 0) break;
+    }
+    g_GCServices.microseconds = realClock;
+    EXPECT_EQ(g_GC.phase, 0);
+    ASSERT_GE(firstSlice, 0) << "no step ended marking and left a sweep to go on";
+    EXPECT_LE(firstSlice, 256);
+    EXPECT_GE(laterSlice, 2 * kLive / 16) << "a later sweep step has its floor share";
+    EXPECT_TRUE(Alive(head));
+    EXPECT_TRUE(Alive(tail));
+    EXPECT_EQ(g_GC.table.count, liveCount) << "the garbage was not all freed";
+}
+
 // Between automatic collections the collector rests until as many objects as the last one marked
 // have been made (or for a bounded number of steps when nothing is made): garbage made meanwhile
 // waits, and is freed by the collection that follows.

@@ -402,6 +402,35 @@ TEST(PointerStackTest, TakeOverPutsTheOtherStackOnTopInOrder)
     }
 }
 
+// Room kept below within the storage an empty stack has: its storage stays where it is either way;
+// when it is too small for the room and the pushes to come, the pushes land at its bottom instead
+// (and grow it as usual); a stack holding items is left alone.
+TEST(PointerStackTest, RoomBelowInPlaceKeepsTheStorageAndFallsBackToTheBottom)
+{
+    int cells[600] = {};
+    struct Case {
+        int32_t storage, room, more;
+        bool kept;
+    };
+    // Storage of 512 entries (two pushes of 256 from empty): room 100 with 256 more fits, 300 with
+    // 256 does not, nor 100 with 500; room 0 always fits.
+    for (const Case& c : {Case{512, 100, 256, true}, Case{512, 300, 256, false}, Case{512, 100, 500, false}, Case{512, 0, 10, true}}) {
+        PointerStack<int> stack;
+        for (int32_t i = 0; i < c.storage; ++i) stack.Push(&cells[0]);
+        stack.count = 0;
+        int** block = stack.block;
+        EXPECT_EQ(stack.KeepRoomBelowInPlace(c.room, c.more), c.kept) << c.room << "+" << c.more;
+        EXPECT_EQ(stack.block, block);
+        EXPECT_EQ(stack.RoomBelow(), c.kept ? c.room : 0);
+        EXPECT_EQ(stack.RoomBelow() + stack.capacity, c.storage);
+        for (int32_t i = 0; i < 600; ++i) stack.Push(&cells[i]);
+        for (int32_t i = 0; i < 600; ++i) ASSERT_EQ(stack.items[i], &cells[i]) << "entry " << i;
+        EXPECT_FALSE(stack.KeepRoomBelowInPlace(0, 1)); // holds items
+        EXPECT_EQ(stack.count, 600);
+        stack.Release();
+    }
+}
+
 // A literal's members go in by the batch builder, which lays the entries of a key list it built
 // before straight into place: for each key list (repeats, the growth edge, past the layout's size,
 // the dispose variable, a string, undefined) the struct built first, the ones built after it from

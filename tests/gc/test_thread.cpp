@@ -473,3 +473,58 @@ TEST_F(GCThreadTest, ArrayHoldersFreedByTheThreadComeBackEmptyAndReleaseWhatThey
     RValue_Free(&text);
     EXPECT_EQ(GC_VerifyTable(), 0);
 }
+
+// The sweep hands a garbage array holder to the thread without touching it (for its last batch,
+// like every object other than a plain struct) unless the holder's entry is marked for attention:
+// an older holder that came to hold a young struct is in that generation's remembered set, and the
+// sweep takes it out before it goes. Both kinds are freed, the set keeps nothing freed, and the
+// plain holders come back through their pool.
+TEST_F(GCThreadTest, SweepHandsGarbageArrayHoldersOverUntouchedButARememberedOneLeavesItsSet)
+{
+    g_GC.gc_target_frame_time = 1000000;
+    const int n = 200;
+    std::vector<GCArrayThing*> plain;
+    for (int i = 0; i < n; ++i) {
+        KZObjectBase* s = NewStruct(); // garbage, holding an array of numbers
+        RValue arr, item;
+        RValue_SetReal(&item, i);
+        Array_SetElement(&arr, &item, s, 1);
+        plain.push_back(arr.arr->holder);
+        s->AddSlotValue(Slot("list"), &arr, 7);
+    }
+    GC_SetAllocationGeneration(1);
+    KZObjectBase* olderOwner = NewStruct(); // garbage too
+    GCArrayThing* remembered = nullptr;
+    {
+        RValue olderArr, first, young;
+        RValue_SetReal(&first, 0);
+        Array_SetElement(&olderArr, &first, olderOwner, 0);
+        GC_SetAllocationGeneration(0);
+        remembered = olderArr.arr->holder;
+        RValue_InitObject(&young, NewStruct());
+        Array_SetElement(&olderArr, &young, olderOwner, 1); // an older holder comes to hold a young struct
+        olderOwner->AddSlotValue(Slot("list"), &olderArr, 7);
+    }
+    ASSERT_EQ(remembered->generation, 1);
+    ASSERT_TRUE(InRemembered(0, remembered));
+    EXPECT_EQ(g_GC.table.attention[remembered->gcSlot], 1);
+    for (GCArrayThing* h : plain) ASSERT_EQ(g_GC.table.attention[h->gcSlot], kGCAttentionHolder);
+
+    const int32_t pooledBefore = HolderPool_Count();
+    GC_HintGeneration(olderOwner); // the next collection takes generation 1 too
+    GC_Collect(-1); // unforced: the sweep hands over to the thread
+    ASSERT_EQ(g_GC.phase, 0);
+    for (int32_t gen = 0; gen < kGCGenerations; ++gen) EXPECT_FALSE(InRemembered(gen, remembered)) << "generation " << gen;
+    EXPECT_FALSE(Alive(remembered));
+    for (GCArrayThing* h : plain) EXPECT_FALSE(Alive(h));
+    EXPECT_EQ(GC_VerifyTable(), 0);
+    GC_WaitAndMerge();
+    GC_Collect(-1); // the next batch empties the parked holders onto their pool
+    GC_WaitAndMerge();
+    EXPECT_EQ(GC_PendingHandOver(), 0);
+#ifndef KZ_PLAIN_MALLOC
+    EXPECT_GE(HolderPool_Count(), pooledBefore + n);
+#else
+    (void)pooledBefore; // (no holder pool: sanitizers see every holder's lifetime)
+#endif
+}
