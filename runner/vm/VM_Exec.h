@@ -509,7 +509,7 @@ static_assert(sizeof(VMTryRecord) == 40, "try record");
 struct VMCallFrame {
     uint32_t magic;
     // The locals of the frame this record starts (kVMLocals*), with kVMFrameKeepsSelf when the
-    // record keeps its caller's self and other. (Right after the mark: a return reads the two as
+    // record keeps its caller's self and other and kVMFrameHadTry once the frame entered a try. (Right after the mark: a return reads the two as
     // one word, kVMPlainCallHead, and a call writes them so.)
     int32_t localsKind;
     int32_t pc;                  // the caller's resume offset
@@ -539,9 +539,20 @@ static_assert(sizeof(VMCallFrame) == kVMFrameSize, "frame record is 120 bytes");
 
 // Set in a call frame's localsKind when the record keeps its caller's self and other.
 constexpr int32_t kVMFrameKeepsSelf = 4;
-// The mark and the locals word of a call frame with no locals of its own that keeps no self (the
-// usual callee of a recursion), as one word: a return tells such a frame in one compare.
+// Set in a call frame's localsKind once a try block has been entered in the frame (VM_PushTry; it
+// stays after the block ends): a frame without it holds no try record of its own, so its return
+// need not look at the run's try list.
+constexpr int32_t kVMFrameHadTry = 8;
+// The record's flags beside its locals kind.
+constexpr int32_t kVMFrameFlags = kVMFrameKeepsSelf | kVMFrameHadTry;
+// The mark and the locals word of a call frame with no locals of its own that keeps no self and
+// entered no try block (the usual callee of a recursion), as one word: a return tells such a frame
+// in one compare and has nothing of the frame to let go of but its arguments.
 constexpr uint64_t kVMPlainCallHead = uint64_t(uint32_t(kVMLocalsShared)) << 32 | kVMFrameMagic;
+// The same for a call frame that holds its locals in its own slots on the locals stack and has no
+// flag (the usual callee with locals): its return lets go of the slots and of nothing else the
+// frame might hold.
+constexpr uint64_t kVMSlotsCallHead = uint64_t(uint32_t(kVMLocalsInFrame)) << 32 | kVMFrameMagic;
 static_assert(offsetof(VMCallFrame, localsKind) == offsetof(VMCallFrame, magic) + 4, "the record's head word");
 // The self and other of the code that made the call the record f describes, given those of the
 // frame that f's record starts (the callee): the record's when it keeps them, else the callee's.
@@ -573,7 +584,7 @@ inline int32_t VM_RunArgc(const VMExec* run) { return VM_RecordField<int32_t>(ru
 // Whose the frame's locals are: kVMLocalsOwn, kVMLocalsShared (lent, or none) or kVMLocalsInFrame.
 inline int32_t VM_RunLocalsKind(const VMExec* run)
 {
-    return VM_RecordField<int32_t>(run->frame, offsetof(VMCallFrame, localsKind)) & ~kVMFrameKeepsSelf;
+    return VM_RecordField<int32_t>(run->frame, offsetof(VMCallFrame, localsKind)) & ~kVMFrameFlags;
 }
 inline KZObjectBase* VM_RunLocals(const VMExec* run)
 {
@@ -583,11 +594,11 @@ inline RValue* VM_RunLocalSlots(const VMExec* run)
 {
     return VM_RecordField<RValue*>(run->frame, offsetof(VMCallFrame, localSlots));
 }
-// Gives the frame its locals (the record's kVMFrameKeepsSelf stays as it is).
+// Gives the frame its locals (the record's flags, kVMFrameFlags, stay as they are).
 inline void VM_SetRunLocals(VMExec* run, int32_t kind, KZObjectBase* locals, RValue* slots)
 {
     uint8_t* rec = run->frame;
-    const int32_t keeps = VM_RecordField<int32_t>(rec, offsetof(VMCallFrame, localsKind)) & kVMFrameKeepsSelf;
+    const int32_t keeps = VM_RecordField<int32_t>(rec, offsetof(VMCallFrame, localsKind)) & kVMFrameFlags;
     VM_SetRecordField<int32_t>(rec, offsetof(VMCallFrame, localsKind), kind | keeps);
     VM_SetRecordField<KZObjectBase*>(rec, offsetof(VMCallFrame, locals), locals);
     VM_SetRecordField<RValue*>(rec, offsetof(VMCallFrame, localSlots), slots);
