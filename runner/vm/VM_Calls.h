@@ -316,12 +316,11 @@ struct VMResume {
 //
 // CodeLeft: the run's code and buffer are left as the callee's, resume->code naming the
 // caller's (switched is not set): whoever pops switches them with its own copies, in one test.
-// Shape: what the caller found of the record by its head word (VMFrameShape); a frame of a
-// known shape has no self and no try records of its own to look at, and its locals are known.
+// Shape: what the caller found of the record by its head word (VMFrameShape): a known shape's
+// locals kind and flags are constants here, so the tests below that read them fold away.
 template <bool CodeLeft = false, VMFrameShape Shape = kVMFrameAny>
 __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_t* rec, VMResume* resume)
 {
-    constexpr bool Plain = Shape != kVMFrameAny;
     int32_t calleeArgc = VM_FRAME_GET(rec, argc);
     uint8_t* calleeArgs = rec + kVMFrameSize;
     // What may call out goes first (the callee's locals, its open try records, its arguments'
@@ -332,10 +331,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     const int32_t calleeKind = Shape == kVMFramePlain   ? kVMLocalsShared
                                : Shape == kVMFrameSlots ? kVMLocalsInFrame
                                                         : VM_FRAME_GET(rec, localsKind);
-    if (Shape == kVMFrameSlots) {
-        if (VM_DropFrameSlots(VM_FRAME_GET(rec, localSlots), VM_FRAME_GET(rec, locals)))
-            memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
-    } else if (!Plain && (calleeKind & ~kVMFrameFlags) != kVMLocalsShared) {
+    if ((calleeKind & ~kVMFrameFlags) != kVMLocalsShared) {
         KZObjectBase* calleeLocals = VM_FRAME_GET(rec, locals);
         if (__builtin_expect((calleeKind & ~kVMFrameFlags) == kVMLocalsInFrame, 1)) {
             if (VM_DropFrameSlots(VM_FRAME_GET(rec, localSlots), calleeLocals))
@@ -348,7 +344,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     // Try records the callee left open (ret inside a try block) go with its frame; the caller's
     // lie above the callee's frame record. Only a frame that entered a try block can hold one (a
     // plain frame did not: kVMFrameHadTry).
-    if (!Plain && __builtin_expect((calleeKind & kVMFrameHadTry) != 0, 0) && run->tryHead != nullptr) VM_FreeFrameTries(run, rec);
+    if (__builtin_expect((calleeKind & kVMFrameHadTry) != 0, 0) && run->tryHead != nullptr) VM_FreeFrameTries(run, rec);
     // The callee's argument slots end up below the stack pointer: only their references go, out of
     // line when a slot's kind may hold one (its low six bits name a releasing kind; the release
     // checks the whole kind). Most calls pass reals (kind 0), told apart by one OR per slot, the
@@ -377,7 +373,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
 
     // A frame whose record does not keep self and other left them as its caller had them.
     KZObjectBase* self;
-    if (!Plain && (calleeKind & kVMFrameKeepsSelf)) {
+    if (calleeKind & kVMFrameKeepsSelf) {
         self = VM_FRAME_GET(rec, self);
         run->self = self;
         run->other = VM_FRAME_GET(rec, other);

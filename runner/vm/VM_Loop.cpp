@@ -3663,7 +3663,9 @@ set_branch: {
 // head word tells (VMFrameShape: no locals, or locals in its own slots, and no self or try
 // records of its own to look at) by one compare each, then any other sound call frame. Each shape
 // has its own copy of the pop, so no shape is held in a register or tested twice. What follows
-// the macro runs for a damaged record or a run's bottom one.
+// the macro runs for a damaged record or a run's bottom one. (A third shape, a method's frame
+// without locals, was tried: the loop's code pointers then no longer kept their registers and
+// every step paid more than method returns saved.)
 #define VM_BY_FRAME_SHAPE(rec, ...)                                                                                  \
     do {                                                                                                             \
         const uint64_t head_ = VM_RecordField<uint64_t>((rec), offsetof(VMCallFrame, magic));                        \
