@@ -1203,6 +1203,19 @@ bool VMBuffer::Prepare()
         }
         o += VM_InstrLength(w);
     }
+    // Two locals' or two arguments' compare-and-branch steps (pushloc.v x; pushloc.v y or push.v
+    // argumentN; push.v argumentM; set.v.v cmp; bt/bf) have the comparison and the branch decided
+    // once: the set word's aux entry (free: a set names no local, constant or switch) holds the
+    // difference's states the branch is taken in (VM_TakenInStates). A word whose entry is in use
+    // keeps the single instructions.
+    for (int32_t w = 0; w + 5 < words; ++w) {
+        if (fast[w] != VMOP_LOCL_CMP_BR && fast[w] != VMOP_ARGL_CMP_BR) continue;
+        if (aux[w + 4] != kVMNoAux) {
+            fast[w] = plain[w];
+            continue;
+        }
+        aux[w + 4] = VM_TakenInStates(wordAt(w * 4 + 16), wordAt(w * 4 + 20));
+    }
     // The ids by byte offset, now that they are final.
     uint8_t* dispatch = fast + dispatchAt;
     uint8_t* dispatchPlain = fast + dispatchPlainAt;

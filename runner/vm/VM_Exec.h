@@ -295,6 +295,17 @@ inline const VMConstBranch& VM_ConstBranchAt(const uint8_t* ids, intptr_t at)
 // set.s.v eq/ne; bt/bf): the byte after its id in the fused id array is 1 when the branch is taken
 // on equal strings, 0 when on different ones (the comparison and the branch decoded once).
 inline bool VM_TakenOnEqualStrings(const uint8_t* ids, intptr_t at) { return ids[at + 1] != 0; }
+// The states of a difference of two reals (bit 0 within the tolerance, bit 1 below it, bit 2
+// above it: the state numbers the compare steps form) in which the set.v.v word `ws` followed by
+// the bt or bf word `wb` takes its branch. Each comparison kind (1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6
+// gt; any other holds in no state) holds in a set of states, one nibble per kind; bf takes the
+// branch in the others.
+inline uint16_t VM_TakenInStates(uint32_t ws, uint32_t wb)
+{
+    const uint32_t kind = (ws >> 8) & 15;
+    const uint32_t holds = kind < 8 ? uint32_t(0x4561320u >> (4 * kind)) & 7 : 0;
+    return uint16_t((wb >> 24) == 0xB7 ? holds : ~holds & 7);
+}
 // Whether a numeric constant's code word is its short form (pushi.e k, or push.e k: the int16 k in
 // the word itself; push.i and push.d carry theirs after it).
 inline bool VM_ShortConstantWord(uint32_t cw) { return (cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15; }

@@ -3028,17 +3028,19 @@ L_LOCK_EQ_BR: {
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 // Two reads of 8 bytes each from start, x and y real, compared by the set.v.v after them deciding
-// the bt/bf after that. NaN decides nothing: the code after the macro runs.
+// the bt/bf after that: the states of the difference the branch is taken in were decided when the
+// code was prepared (the set word's aux entry, VM_TakenInStates). NaN decides nothing: the code
+// after the macro runs.
 #define VM_TWO_REALS_BRANCH(x, y)                                                                                    \
     do {                                                                                                             \
-        uint32_t ws, wb;                                                                                             \
-        memcpy(&ws, code + start + 16, 4);                                                                           \
-        memcpy(&wb, code + start + 20, 4);                                                                           \
-        int32_t res = CompareReals(ws, (x), (y), epsilon);                                                           \
-        if (res >= 0) {                                                                                              \
-            int32_t bstart = start + 20;                                                                             \
+        const double v_ = (x) - (y);                                                                                 \
+        if (!std::isnan(v_)) {                                                                                       \
+            const uint32_t state_ = uint32_t(v_ < epsilon.below) | (uint32_t(v_ > epsilon.e) << 1);                  \
+            const int32_t bstart = start + 20;                                                                       \
             pc = bstart + 4;                                                                                         \
-            if (((wb >> 24) == 0xB7) == (res != 0)) {                                                                \
+            if ((VM_AuxAt(lv.ids, start + 16) >> state_) & 1) {                                                      \
+                uint32_t wb;                                                                                         \
+                memcpy(&wb, code + bstart, 4);                                                                       \
                 start = bstart;                                                                                      \
                 VM_TAKE_BRANCH(bstart, wb);                                                                          \
             }                                                                                                        \
