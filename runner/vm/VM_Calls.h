@@ -40,11 +40,13 @@ __attribute__((always_inline)) inline bool VM_CallFrameOk(const uint8_t* rec)
 // What a return can tell of a call frame by its record's head word alone, in one compare each: a
 // sound frame with no locals of its own that keeps no self and entered no try block
 // (kVMPlainCallHead: its return has none of them to look at), one like it whose locals are its
-// own slots on the locals stack (kVMSlotsCallHead: its return lets go of those), or anything else
-// (Any: the head's mark and flags are looked at one by one, and a damaged record is told there).
+// own slots on the locals stack (kVMSlotsCallHead: its return lets go of those), a method's frame
+// without locals (kVMMethodCallHead: its return puts back the caller's self and other), or
+// anything else (Any: the head's mark and flags are looked at one by one, and a damaged record is
+// told there).
 // (The head is one word, written by one store at the call: read as one from two narrower stores, it
 // would wait for both to retire.)
-enum VMFrameShape : int32_t { kVMFrameAny = 0, kVMFramePlain = 1, kVMFrameSlots = 2 };
+enum VMFrameShape : int32_t { kVMFrameAny = 0, kVMFramePlain = 1, kVMFrameSlots = 2, kVMFrameMethod = 3 };
 // The record's mark and locals word written as its head word (see VMFrameShape).
 inline void VM_PutFrameHead(uint8_t* rec, int32_t localsKind)
 {
@@ -328,9 +330,10 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     // The callee's own locals: one test for a callee with none of its own (kVMLocalsShared, the
     // usual callee in a recursion); one with locals of its own mostly holds them in slots on the
     // locals stack.
-    const int32_t calleeKind = Shape == kVMFramePlain   ? kVMLocalsShared
-                               : Shape == kVMFrameSlots ? kVMLocalsInFrame
-                                                        : VM_FRAME_GET(rec, localsKind);
+    const int32_t calleeKind = Shape == kVMFramePlain    ? kVMLocalsShared
+                               : Shape == kVMFrameSlots  ? kVMLocalsInFrame
+                               : Shape == kVMFrameMethod ? kVMLocalsShared | kVMFrameKeepsSelf
+                                                         : VM_FRAME_GET(rec, localsKind);
     if ((calleeKind & ~kVMFrameFlags) != kVMLocalsShared) {
         KZObjectBase* calleeLocals = VM_FRAME_GET(rec, locals);
         if (__builtin_expect((calleeKind & ~kVMFrameFlags) == kVMLocalsInFrame, 1)) {

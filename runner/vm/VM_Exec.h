@@ -564,6 +564,8 @@ constexpr uint64_t kVMPlainCallHead = uint64_t(uint32_t(kVMLocalsShared)) << 32 
 // flag (the usual callee with locals): its return lets go of the slots and of nothing else the
 // frame might hold.
 constexpr uint64_t kVMSlotsCallHead = uint64_t(uint32_t(kVMLocalsInFrame)) << 32 | kVMFrameMagic;
+// And for a method's frame (the record keeps the caller's self and other) with no locals of its own.
+constexpr uint64_t kVMMethodCallHead = uint64_t(uint32_t(kVMLocalsShared | kVMFrameKeepsSelf)) << 32 | kVMFrameMagic;
 static_assert(offsetof(VMCallFrame, localsKind) == offsetof(VMCallFrame, magic) + 4, "the record's head word");
 // The self and other of the code that made the call the record f describes, given those of the
 // frame that f's record starts (the callee): the record's when it keeps them, else the callee's.

@@ -3665,9 +3665,9 @@ set_branch: {
 // head word tells (VMFrameShape: no locals, or locals in its own slots, and no self or try
 // records of its own to look at) by one compare each, then any other sound call frame. Each shape
 // has its own copy of the pop, so no shape is held in a register or tested twice. What follows
-// the macro runs for a damaged record or a run's bottom one. (A third shape, a method's frame
-// without locals, was tried: the loop's code pointers then no longer kept their registers and
-// every step paid more than method returns saved.)
+// the macro runs for a damaged record or a run's bottom one. (A third shape here, a method's
+// frame without locals, was tried: the loop's code pointers then no longer kept their registers
+// and every step paid more than method returns saved. L_EXIT alone tells that shape.)
 #define VM_BY_FRAME_SHAPE(rec, ...)                                                                                  \
     do {                                                                                                             \
         const uint64_t head_ = VM_RecordField<uint64_t>((rec), offsetof(VMCallFrame, magic));                        \
@@ -3706,7 +3706,19 @@ L_RET: {
 }
 L_EXIT: {
     // exit or ret.e in a called script: the frame is popped and undefined is the call's result.
+    // A method's frame without locals (a method run for what it does to its target, which ends
+    // so) is told first, by its head word: its pop puts back the caller's self and other with no
+    // test of the record's kind. (Only here: a copy in the other return steps, tried, cost the
+    // loop its code pointers' registers.)
     uint8_t* rec = run->frame;
+    if (VM_RecordField<uint64_t>(rec, offsetof(VMCallFrame, magic)) == kVMMethodCallHead) {
+        VM_STEP(4);
+        VMResume resume;
+        sp = VM_LeaveFrame<true, kVMFrameMethod>(run, rec, &resume) - 16;
+        VM_PutUndefined(sp);
+        VM_RESUME_CALLER(resume);
+        VM_NEXT_KEEP();
+    }
     VM_BY_FRAME_SHAPE(rec, {
         VM_STEP(4);
         VMResume resume;
