@@ -37,14 +37,17 @@ __attribute__((always_inline)) inline bool VM_CallFrameOk(const uint8_t* rec)
 {
     return __builtin_expect(VM_FRAME_GET(rec, magic) == kVMFrameMagic, 1);
 }
-// Whether the record at rec is a sound call frame's whose frame has no locals of its own and keeps
-// no self (kVMPlainCallHead): its return has neither to look at. (The head is one word, written by
-// one store at the call: read as one from two narrower stores, it would wait for both to retire.)
-__attribute__((always_inline)) inline bool VM_PlainCallFrame(const uint8_t* rec)
-{
-    return VM_RecordField<uint64_t>(rec, offsetof(VMCallFrame, magic)) == kVMPlainCallHead;
-}
-// The record's mark and locals word written as its head word (see VM_PlainCallFrame).
+// What a return can tell of a call frame by its record's head word alone, in one compare each: a
+// sound frame with no locals of its own that keeps no self and entered no try block
+// (kVMPlainCallHead: its return has none of them to look at), one like it whose locals are its
+// own slots on the locals stack (kVMSlotsCallHead: its return lets go of those), a method's frame
+// without locals (kVMMethodCallHead: its return puts back the caller's self and other), or
+// anything else (Any: the head's mark and flags are looked at one by one, and a damaged record is
+// told there).
+// (The head is one word, written by one store at the call: read as one from two narrower stores, it
+// would wait for both to retire.)
+enum VMFrameShape : int32_t { kVMFrameAny = 0, kVMFramePlain = 1, kVMFrameSlots = 2, kVMFrameMethod = 3 };
+// The record's mark and locals word written as its head word (see VMFrameShape).
 inline void VM_PutFrameHead(uint8_t* rec, int32_t localsKind)
 {
     VM_SetRecordField<uint64_t>(rec, offsetof(VMCallFrame, magic), uint64_t(uint32_t(localsKind)) << 32 | kVMFrameMagic);
@@ -315,9 +318,9 @@ struct VMResume {
 //
 // CodeLeft: the run's code and buffer are left as the callee's, resume->code naming the
 // caller's (switched is not set): whoever pops switches them with its own copies, in one test.
-// Plain: the caller found the record a plain call frame's (VM_PlainCallFrame), with no locals and
-// no self of its own to look at.
-template <bool CodeLeft = false, bool Plain = false>
+// Shape: what the caller found of the record by its head word (VMFrameShape): a known shape's
+// locals kind and flags are constants here, so the tests below that read them fold away.
+template <bool CodeLeft = false, VMFrameShape Shape = kVMFrameAny>
 __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_t* rec, VMResume* resume)
 {
     int32_t calleeArgc = VM_FRAME_GET(rec, argc);
@@ -327,20 +330,24 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     // The callee's own locals: one test for a callee with none of its own (kVMLocalsShared, the
     // usual callee in a recursion); one with locals of its own mostly holds them in slots on the
     // locals stack.
-    const int32_t calleeKind = Plain ? kVMLocalsShared : VM_FRAME_GET(rec, localsKind);
-    if (!Plain && (calleeKind & ~kVMFrameKeepsSelf) != kVMLocalsShared) {
+    const int32_t calleeKind = Shape == kVMFramePlain    ? kVMLocalsShared
+                               : Shape == kVMFrameSlots  ? kVMLocalsInFrame
+                               : Shape == kVMFrameMethod ? kVMLocalsShared | kVMFrameKeepsSelf
+                                                         : VM_FRAME_GET(rec, localsKind);
+    if ((calleeKind & ~kVMFrameFlags) != kVMLocalsShared) {
         KZObjectBase* calleeLocals = VM_FRAME_GET(rec, locals);
-        if (__builtin_expect((calleeKind & ~kVMFrameKeepsSelf) == kVMLocalsInFrame, 1)) {
+        if (__builtin_expect((calleeKind & ~kVMFrameFlags) == kVMLocalsInFrame, 1)) {
             if (VM_DropFrameSlots(VM_FRAME_GET(rec, localSlots), calleeLocals))
                 memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
-        } else if (calleeLocals && (calleeKind & ~kVMFrameKeepsSelf) == kVMLocalsOwn) {
+        } else if (calleeLocals && (calleeKind & ~kVMFrameFlags) == kVMLocalsOwn) {
             VM_FreeLocals(calleeLocals, false);
             memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
         }
     }
     // Try records the callee left open (ret inside a try block) go with its frame; the caller's
-    // lie above the callee's frame record.
-    if (__builtin_expect(run->tryHead != nullptr, 0)) VM_FreeFrameTries(run, rec);
+    // lie above the callee's frame record. Only a frame that entered a try block can hold one (a
+    // plain frame did not: kVMFrameHadTry).
+    if (__builtin_expect((calleeKind & kVMFrameHadTry) != 0, 0) && run->tryHead != nullptr) VM_FreeFrameTries(run, rec);
     // The callee's argument slots end up below the stack pointer: only their references go, out of
     // line when a slot's kind may hold one (its low six bits name a releasing kind; the release
     // checks the whole kind). Most calls pass reals (kind 0), told apart by one OR per slot, the
@@ -369,7 +376,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
 
     // A frame whose record does not keep self and other left them as its caller had them.
     KZObjectBase* self;
-    if (!Plain && (calleeKind & kVMFrameKeepsSelf)) {
+    if (calleeKind & kVMFrameKeepsSelf) {
         self = VM_FRAME_GET(rec, self);
         run->self = self;
         run->other = VM_FRAME_GET(rec, other);

@@ -181,7 +181,8 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
         else if (t1 == 5 && hasOperand && (uint32_t(imm) & 0xF0000000u) == 0xA0000000u) {
             // A whole variable with the scope in the instruction.
             int16_t scope = int16_t(word & 0xFFFF);
-            if (scope == -15) fast = VMOP_PUSH_ARG;
+            // (An argument's variable id is its word's aux entry, so it must fit one.)
+            if (scope == -15 && (uint32_t(imm) & 0x07FFFFFFu) < kVMNoAux) fast = VMOP_PUSH_ARG;
             else if (scope == -1 || scope == -2) fast = VMOP_PUSH_SELF;
             else if (scope == -5) fast = VMOP_PUSH_GLB;
         } else if (t1 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x80000000u) {
@@ -865,6 +866,14 @@ bool VMBuffer::Prepare()
         if (id >= 0 && !localIds.empty()) {
             aux[o >> 2] = uint16_t(std::lower_bound(localIds.begin(), localIds.end(), id) - localIds.begin());
             localWord[size_t(o >> 2)] = 1;
+        } else if (fast[o >> 2] == VMOP_PUSH_ARG) {
+            // An argument push's aux entry is the argument's variable id (PickHandler made sure it
+            // fits), so its steps read it beside the id they dispatch on instead of the operand
+            // word's low bits. (The id, not the index: which id is argument0 is the scope's to
+            // say, and the scope may change after the code is prepared.)
+            uint32_t imm;
+            memcpy(&imm, b->code + o + 4, 4);
+            aux[o >> 2] = uint16_t(imm & 0x07FFFFFFu);
         }
         o += len;
     }
@@ -1193,6 +1202,19 @@ bool VMBuffer::Prepare()
             plain[o >> 2] = VMOP_GENERIC;
         }
         o += VM_InstrLength(w);
+    }
+    // Two locals' or two arguments' compare-and-branch steps (pushloc.v x; pushloc.v y or push.v
+    // argumentN; push.v argumentM; set.v.v cmp; bt/bf) have the comparison and the branch decided
+    // once: the set word's aux entry (free: a set names no local, constant or switch) holds the
+    // difference's states the branch is taken in (VM_TakenInStates). A word whose entry is in use
+    // keeps the single instructions.
+    for (int32_t w = 0; w + 5 < words; ++w) {
+        if (fast[w] != VMOP_LOCL_CMP_BR && fast[w] != VMOP_ARGL_CMP_BR) continue;
+        if (aux[w + 4] != kVMNoAux) {
+            fast[w] = plain[w];
+            continue;
+        }
+        aux[w + 4] = VM_TakenInStates(wordAt(w * 4 + 16), wordAt(w * 4 + 20));
     }
     // The ids by byte offset, now that they are final.
     uint8_t* dispatch = fast + dispatchAt;
@@ -2168,6 +2190,12 @@ void PushCheckedTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t final
     t->self = run->self;
     t->other = run->other;
     run->tryHead = t;
+    // The frame's return now looks for its try records (a plain frame's does not: VM_LeaveFrame).
+    // A run's bottom record is popped by no return: its records go with the run.
+    if (VM_InCall(run)) {
+        uint8_t* rec = run->frame;
+        VM_FRAME_PUT(rec, localsKind, VM_FRAME_GET(rec, localsKind) | kVMFrameHadTry);
+    }
 }
 } // namespace
 

@@ -295,6 +295,17 @@ inline const VMConstBranch& VM_ConstBranchAt(const uint8_t* ids, intptr_t at)
 // set.s.v eq/ne; bt/bf): the byte after its id in the fused id array is 1 when the branch is taken
 // on equal strings, 0 when on different ones (the comparison and the branch decoded once).
 inline bool VM_TakenOnEqualStrings(const uint8_t* ids, intptr_t at) { return ids[at + 1] != 0; }
+// The states of a difference of two reals (bit 0 within the tolerance, bit 1 below it, bit 2
+// above it: the state numbers the compare steps form) in which the set.v.v word `ws` followed by
+// the bt or bf word `wb` takes its branch. Each comparison kind (1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6
+// gt; any other holds in no state) holds in a set of states, one nibble per kind; bf takes the
+// branch in the others.
+inline uint16_t VM_TakenInStates(uint32_t ws, uint32_t wb)
+{
+    const uint32_t kind = (ws >> 8) & 15;
+    const uint32_t holds = kind < 8 ? uint32_t(0x4561320u >> (4 * kind)) & 7 : 0;
+    return uint16_t((wb >> 24) == 0xB7 ? holds : ~holds & 7);
+}
 // Whether a numeric constant's code word is its short form (pushi.e k, or push.e k: the int16 k in
 // the word itself; push.i and push.d carry theirs after it).
 inline bool VM_ShortConstantWord(uint32_t cw) { return (cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15; }
@@ -509,7 +520,7 @@ static_assert(sizeof(VMTryRecord) == 40, "try record");
 struct VMCallFrame {
     uint32_t magic;
     // The locals of the frame this record starts (kVMLocals*), with kVMFrameKeepsSelf when the
-    // record keeps its caller's self and other. (Right after the mark: a return reads the two as
+    // record keeps its caller's self and other and kVMFrameHadTry once the frame entered a try. (Right after the mark: a return reads the two as
     // one word, kVMPlainCallHead, and a call writes them so.)
     int32_t localsKind;
     int32_t pc;                  // the caller's resume offset
@@ -539,9 +550,22 @@ static_assert(sizeof(VMCallFrame) == kVMFrameSize, "frame record is 120 bytes");
 
 // Set in a call frame's localsKind when the record keeps its caller's self and other.
 constexpr int32_t kVMFrameKeepsSelf = 4;
-// The mark and the locals word of a call frame with no locals of its own that keeps no self (the
-// usual callee of a recursion), as one word: a return tells such a frame in one compare.
+// Set in a call frame's localsKind once a try block has been entered in the frame (VM_PushTry; it
+// stays after the block ends): a frame without it holds no try record of its own, so its return
+// need not look at the run's try list.
+constexpr int32_t kVMFrameHadTry = 8;
+// The record's flags beside its locals kind.
+constexpr int32_t kVMFrameFlags = kVMFrameKeepsSelf | kVMFrameHadTry;
+// The mark and the locals word of a call frame with no locals of its own that keeps no self and
+// entered no try block (the usual callee of a recursion), as one word: a return tells such a frame
+// in one compare and has nothing of the frame to let go of but its arguments.
 constexpr uint64_t kVMPlainCallHead = uint64_t(uint32_t(kVMLocalsShared)) << 32 | kVMFrameMagic;
+// The same for a call frame that holds its locals in its own slots on the locals stack and has no
+// flag (the usual callee with locals): its return lets go of the slots and of nothing else the
+// frame might hold.
+constexpr uint64_t kVMSlotsCallHead = uint64_t(uint32_t(kVMLocalsInFrame)) << 32 | kVMFrameMagic;
+// And for a method's frame (the record keeps the caller's self and other) with no locals of its own.
+constexpr uint64_t kVMMethodCallHead = uint64_t(uint32_t(kVMLocalsShared | kVMFrameKeepsSelf)) << 32 | kVMFrameMagic;
 static_assert(offsetof(VMCallFrame, localsKind) == offsetof(VMCallFrame, magic) + 4, "the record's head word");
 // The self and other of the code that made the call the record f describes, given those of the
 // frame that f's record starts (the callee): the record's when it keeps them, else the callee's.
@@ -573,7 +597,7 @@ inline int32_t VM_RunArgc(const VMExec* run) { return VM_RecordField<int32_t>(ru
 // Whose the frame's locals are: kVMLocalsOwn, kVMLocalsShared (lent, or none) or kVMLocalsInFrame.
 inline int32_t VM_RunLocalsKind(const VMExec* run)
 {
-    return VM_RecordField<int32_t>(run->frame, offsetof(VMCallFrame, localsKind)) & ~kVMFrameKeepsSelf;
+    return VM_RecordField<int32_t>(run->frame, offsetof(VMCallFrame, localsKind)) & ~kVMFrameFlags;
 }
 inline KZObjectBase* VM_RunLocals(const VMExec* run)
 {
@@ -583,11 +607,11 @@ inline RValue* VM_RunLocalSlots(const VMExec* run)
 {
     return VM_RecordField<RValue*>(run->frame, offsetof(VMCallFrame, localSlots));
 }
-// Gives the frame its locals (the record's kVMFrameKeepsSelf stays as it is).
+// Gives the frame its locals (the record's flags, kVMFrameFlags, stay as they are).
 inline void VM_SetRunLocals(VMExec* run, int32_t kind, KZObjectBase* locals, RValue* slots)
 {
     uint8_t* rec = run->frame;
-    const int32_t keeps = VM_RecordField<int32_t>(rec, offsetof(VMCallFrame, localsKind)) & kVMFrameKeepsSelf;
+    const int32_t keeps = VM_RecordField<int32_t>(rec, offsetof(VMCallFrame, localsKind)) & kVMFrameFlags;
     VM_SetRecordField<int32_t>(rec, offsetof(VMCallFrame, localsKind), kind | keeps);
     VM_SetRecordField<KZObjectBase*>(rec, offsetof(VMCallFrame, locals), locals);
     VM_SetRecordField<RValue*>(rec, offsetof(VMCallFrame, localSlots), slots);

@@ -376,11 +376,17 @@ __attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VME
     RValue* s = LocalBox(lv, run, code, at);
     return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
 }
-// The argument a push.v argumentN names when it holds a real (null otherwise).
-// (The index is unsigned: below argc it is the offset as it is, with no sign to extend.)
-inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t argBase)
+// The index of the argument the push.v argumentN at byte `at` names, from the variable id its
+// word's aux entry holds (see VMBuffer::Prepare) and the scope's first argument id. (Unsigned: one
+// compare with the count tells an index in range, a negative one failing it too.)
+__attribute__((always_inline)) inline uint32_t ArgumentIndex(const uint8_t* ids, intptr_t at, int32_t argBase)
 {
-    uint32_t k = (VM_Get<uint32_t>(operand) & 0x07FFFFFFu) - uint32_t(argBase);
+    return uint32_t(VM_AuxAt(ids, at)) - uint32_t(argBase);
+}
+// The argument the push.v argumentN at byte `at` names when it holds a real (null otherwise).
+inline const RValue* RealArgument(VMExec* run, const uint8_t* ids, intptr_t at, int32_t argBase)
+{
+    uint32_t k = ArgumentIndex(ids, at, argBase);
     const uint8_t* rec = run->frame;
     if (k >= uint32_t(VM_FRAME_GET(rec, argc))) return nullptr;
     const RValue* a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k;
@@ -1931,7 +1937,7 @@ L_SELF_ARITH: {
             start += 8;
             bool bReal;
             if (scopeB == -15) {
-                const RValue* arg = RealArgument(run, code + start + 4, argBase);
+                const RValue* arg = RealArgument(run, lv.ids, start, argBase);
                 bReal = arg != nullptr;
                 if (bReal) b = arg->val;
             } else {
@@ -2026,7 +2032,7 @@ L_LOC_CMP_BR:
     goto cmp_constant;
 L_ARG_CMP_BR:
     VM_STEP(8);
-    cmpValue = RealArgument(run, operand, argBase);
+    cmpValue = RealArgument(run, lv.ids, start, argBase);
     if (!cmpValue) VM_FALL_BACK(L_PUSH_ARG_BODY);
 cmp_constant: {
     uint32_t wc;
@@ -2060,7 +2066,7 @@ cmp_constant: {
 L_ARG_ARITH: {
     // push.v argumentN; pushi.e k; add/sub/mul.i.v over a real argument: the result in one step.
     VM_STEP(8);
-    if (const RValue* s = RealArgument(run, operand, argBase)) {
+    if (const RValue* s = RealArgument(run, lv.ids, start, argBase)) {
         uint32_t wk, wa;
         memcpy(&wk, code + pc, 4);
         memcpy(&wa, code + pc + 4, 4);
@@ -2895,24 +2901,32 @@ L_DUP_S_CMP_BR: {
     }
     goto L_DUP_V;
 }
+// argumentN of the current call, a plain number: copied without the general variable read.
+// (Reals, the common case, are told apart first. The index is unsigned, as in RealArgument.)
+#define VM_PUSH_ARG_STEP()                                                                                           \
+    do {                                                                                                             \
+        uint32_t k = ArgumentIndex(lv.ids, start, argBase);                                                          \
+        uint32_t ak;                                                                                                 \
+        const uint8_t* rec = run->frame;                                                                             \
+        const RValue* a;                                                                                             \
+        if (k < uint32_t(VM_FRAME_GET(rec, argc)) &&                                                                 \
+            ((ak = (a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k)->kind & kKindMask) == VALUE_REAL || \
+             IsPlainNumber(ak))) {                                                                                   \
+            sp -= 16;                                                                                                \
+            VM_Move16(sp, a);                                                                                        \
+            VM_NEXT();                                                                                               \
+        }                                                                                                            \
+        VM_OUT_OF_LINE(VM_HANDLER_CALL());                                                                           \
+        VM_NEXT();                                                                                                   \
+    } while (0)
+// (The step has a copy of its own beside the one the fused steps fall back to: shared, the step
+// jumped to it.)
 L_PUSH_ARG:
     VM_STEP(8);
-L_PUSH_ARG_BODY: {
-    // argumentN of the current call, a plain number: copied without the general variable read.
-    // (Reals, the common case, are told apart first. The index is unsigned, as in RealArgument.)
-    uint32_t k = (VM_Get<uint32_t>(operand) & 0x07FFFFFFu) - uint32_t(argBase);
-    uint32_t ak;
-    const uint8_t* rec = run->frame;
-    const RValue* a;
-    if (k < uint32_t(VM_FRAME_GET(rec, argc)) &&
-        ((ak = (a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k)->kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak))) {
-        sp -= 16;
-        VM_Move16(sp, a);
-        VM_NEXT();
-    }
-    VM_OUT_OF_LINE(VM_HANDLER_CALL());
-    VM_NEXT();
-}
+    VM_PUSH_ARG_STEP();
+L_PUSH_ARG_BODY:
+    VM_PUSH_ARG_STEP();
+#undef VM_PUSH_ARG_STEP
 L_PUSH_SELF:
     VM_STEP(8);
 L_PUSH_SELF_BODY: {
@@ -3014,17 +3028,19 @@ L_LOCK_EQ_BR: {
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 // Two reads of 8 bytes each from start, x and y real, compared by the set.v.v after them deciding
-// the bt/bf after that. NaN decides nothing: the code after the macro runs.
+// the bt/bf after that: the states of the difference the branch is taken in were decided when the
+// code was prepared (the set word's aux entry, VM_TakenInStates). NaN decides nothing: the code
+// after the macro runs.
 #define VM_TWO_REALS_BRANCH(x, y)                                                                                    \
     do {                                                                                                             \
-        uint32_t ws, wb;                                                                                             \
-        memcpy(&ws, code + start + 16, 4);                                                                           \
-        memcpy(&wb, code + start + 20, 4);                                                                           \
-        int32_t res = CompareReals(ws, (x), (y), epsilon);                                                           \
-        if (res >= 0) {                                                                                              \
-            int32_t bstart = start + 20;                                                                             \
+        const double v_ = (x) - (y);                                                                                 \
+        if (!std::isnan(v_)) {                                                                                       \
+            const uint32_t state_ = uint32_t(v_ < epsilon.below) | (uint32_t(v_ > epsilon.e) << 1);                  \
+            const int32_t bstart = start + 20;                                                                       \
             pc = bstart + 4;                                                                                         \
-            if (((wb >> 24) == 0xB7) == (res != 0)) {                                                                \
+            if ((VM_AuxAt(lv.ids, start + 16) >> state_) & 1) {                                                      \
+                uint32_t wb;                                                                                         \
+                memcpy(&wb, code + bstart, 4);                                                                       \
                 start = bstart;                                                                                      \
                 VM_TAKE_BRANCH(bstart, wb);                                                                          \
             }                                                                                                        \
@@ -3072,7 +3088,7 @@ L_ARGK_CMP_BR: {
     // push.v argumentN; constant; set.T.v cmp; bt/bf over a real argument: decided in one step, as
     // for a local. Otherwise (or on NaN) the instructions run one by one.
     VM_STEP(8);
-    if (const RValue* x = RealArgument(run, operand, argBase)) VM_CONST_BRANCH(pc, x->val, 0);
+    if (const RValue* x = RealArgument(run, lv.ids, start, argBase)) VM_CONST_BRANCH(pc, x->val, 0);
     VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_LOCL_CMP_BR: {
@@ -3087,8 +3103,8 @@ L_ARGL_CMP_BR: {
     // push.v argumentN; push.v argumentM; set.v.v cmp; bt/bf over two real arguments (a recursion's
     // test, say).
     VM_STEP(8);
-    const RValue* x = RealArgument(run, operand, argBase);
-    const RValue* y = x ? RealArgument(run, code + start + 12, argBase) : nullptr;
+    const RValue* x = RealArgument(run, lv.ids, start, argBase);
+    const RValue* y = x ? RealArgument(run, lv.ids, start + 8, argBase) : nullptr;
     if (y) VM_TWO_REALS_BRANCH(x->val, y->val);
     VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
@@ -3304,18 +3320,18 @@ L_LOCL_ARITH: {
 L_ARGL_ARITH: {
     // push.v argumentN; push.v argumentM; arithmetic .v.v over two real arguments: the real result
     // pushed (or taken by the step after it, as for two locals).
-    VM_PAIR_ARITH_STEP(RealArgument(run, operand, argBase), RealArgument(run, code + start + 12, argBase), VM_ARITH_RESULT, L_PUSH_ARG_BODY);
+    VM_PAIR_ARITH_STEP(RealArgument(run, lv.ids, start, argBase), RealArgument(run, lv.ids, start + 8, argBase), VM_ARITH_RESULT, L_PUSH_ARG_BODY);
 }
 L_ARG_LOC_ARITH: {
     // push.v argumentN; pushloc.v x; arithmetic .v.v over a real argument and a real local: the real
     // result pushed (or stored into the local stored next). Otherwise the argument is pushed on its
     // own.
-    VM_PAIR_ARITH_STEP(RealArgument(run, operand, argBase), RealLocal(lv, run, code, start + 8), VM_REAL_INTO_LOCAL_OR_PUSH, L_PUSH_ARG_BODY);
+    VM_PAIR_ARITH_STEP(RealArgument(run, lv.ids, start, argBase), RealLocal(lv, run, code, start + 8), VM_REAL_INTO_LOCAL_OR_PUSH, L_PUSH_ARG_BODY);
 }
 L_LOC_ARG_ARITH: {
     // pushloc.v x; push.v argumentN; arithmetic .v.v over a real local and a real argument, the
     // same way. Otherwise the local is pushed on its own.
-    VM_PAIR_ARITH_STEP(RealLocal(lv, run, code, start), RealArgument(run, code + start + 12, argBase), VM_REAL_INTO_LOCAL_OR_PUSH, L_PUSHLOC_BODY);
+    VM_PAIR_ARITH_STEP(RealLocal(lv, run, code, start), RealArgument(run, lv.ids, start + 8, argBase), VM_REAL_INTO_LOCAL_OR_PUSH, L_PUSHLOC_BODY);
 }
 L_CONST_POPLOC: {
     // constant; pop.v.T local.x: the constant stored as a real into a local holding a number (or
@@ -3644,17 +3660,36 @@ set_branch: {
         pc = (rs).pc;                                                                                                \
         start = pc;                                                                                                  \
     } while (0)
-// The pop of the call frame at rec, a plain one's (VM_PlainCallFrame: no locals or self of its own
-// to look at) told apart first, by the head word the step read: `plain` is that test's answer.
-#define VM_POP_FRAME(plain, rec, resume)                                                                             \
-    ((plain) ? VM_LeaveFrame<true, true>(run, (rec), &(resume)) : VM_LeaveFrame<true>(run, (rec), &(resume)))
+// A return step's pop and resume (the statements after the macro's first argument, which end
+// in a dispatch), run for the shape of the call frame at rec with kShape naming it: the shapes a
+// head word tells (VMFrameShape: no locals, or locals in its own slots, and no self or try
+// records of its own to look at) by one compare each, then any other sound call frame. Each shape
+// has its own copy of the pop, so no shape is held in a register or tested twice. What follows
+// the macro runs for a damaged record or a run's bottom one. (A third shape here, a method's
+// frame without locals, was tried: the loop's code pointers then no longer kept their registers
+// and every step paid more than method returns saved. L_EXIT alone tells that shape.)
+#define VM_BY_FRAME_SHAPE(rec, ...)                                                                                  \
+    do {                                                                                                             \
+        const uint64_t head_ = VM_RecordField<uint64_t>((rec), offsetof(VMCallFrame, magic));                        \
+        if (head_ == kVMPlainCallHead) {                                                                             \
+            constexpr VMFrameShape kShape = kVMFramePlain;                                                           \
+            __VA_ARGS__                                                                                              \
+        }                                                                                                            \
+        if (head_ == kVMSlotsCallHead) {                                                                             \
+            constexpr VMFrameShape kShape = kVMFrameSlots;                                                           \
+            __VA_ARGS__                                                                                              \
+        }                                                                                                            \
+        if (VM_CallFrameOk(rec)) {                                                                                   \
+            constexpr VMFrameShape kShape = kVMFrameAny;                                                             \
+            __VA_ARGS__                                                                                              \
+        }                                                                                                            \
+    } while (0)
 L_RET: {
     // ret.v in a called script: the frame is popped here and the returned value ends where the
     // callee's uppermost argument slot ended. At a run's outermost level (the run ends) and on a
     // damaged frame record the handler decides.
     uint8_t* rec = run->frame;
-    const bool plain = VM_PlainCallFrame(rec);
-    if (plain || VM_CallFrameOk(rec)) {
+    VM_BY_FRAME_SHAPE(rec, {
         VM_STEP(4);
         // The value stays where it is until the frame is gone: it lies below the frame record,
         // which nothing the pop does writes to (it lets go of locals, try records and argument
@@ -3662,25 +3697,36 @@ L_RET: {
         // register through the pop.
         const uint8_t* item = sp;
         VMResume resume;
-        sp = VM_POP_FRAME(plain, rec, resume) - 16;
+        sp = VM_LeaveFrame<true, kShape>(run, rec, &resume) - 16;
         VM_Move16(sp, item);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
-    }
+    });
     goto L_GENERIC;
 }
 L_EXIT: {
     // exit or ret.e in a called script: the frame is popped and undefined is the call's result.
+    // A method's frame without locals (a method run for what it does to its target, which ends
+    // so) is told first, by its head word: its pop puts back the caller's self and other with no
+    // test of the record's kind. (Only here: a copy in the other return steps, tried, cost the
+    // loop its code pointers' registers.)
     uint8_t* rec = run->frame;
-    const bool plain = VM_PlainCallFrame(rec);
-    if (plain || VM_CallFrameOk(rec)) {
+    if (VM_RecordField<uint64_t>(rec, offsetof(VMCallFrame, magic)) == kVMMethodCallHead) {
         VM_STEP(4);
         VMResume resume;
-        sp = VM_POP_FRAME(plain, rec, resume) - 16;
+        sp = VM_LeaveFrame<true, kVMFrameMethod>(run, rec, &resume) - 16;
         VM_PutUndefined(sp);
         VM_RESUME_CALLER(resume);
         VM_NEXT_KEEP();
     }
+    VM_BY_FRAME_SHAPE(rec, {
+        VM_STEP(4);
+        VMResume resume;
+        sp = VM_LeaveFrame<true, kShape>(run, rec, &resume) - 16;
+        VM_PutUndefined(sp);
+        VM_RESUME_CALLER(resume);
+        VM_NEXT_KEEP();
+    });
     goto L_GENERIC;
 }
 L_ARG_RET: {
@@ -3688,22 +3734,22 @@ L_ARG_RET: {
     // result (a raw copy: numbers hold no reference). Otherwise the two run one by one.
     VM_STEP(8);
     uint8_t* rec = run->frame;
-    uint32_t k = (VM_Get<uint32_t>(operand) & 0x07FFFFFFu) - uint32_t(argBase);
+    uint32_t k = ArgumentIndex(lv.ids, start, argBase);
     uint32_t ak;
     const RValue* a;
-    const bool plain = VM_PlainCallFrame(rec);
     if (k < uint32_t(VM_FRAME_GET(rec, argc)) &&
         ((ak = (a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k)->kind & kKindMask) == VALUE_REAL ||
-         IsPlainNumber(ak)) &&
-        (plain || VM_CallFrameOk(rec))) {
-        // The argument keeps its slot through the pop (a number: the pop's release passes it by),
-        // so it is copied across afterwards, as ret's item is.
-        const uint8_t* item = reinterpret_cast<const uint8_t*>(a);
-        VMResume resume;
-        sp = VM_POP_FRAME(plain, rec, resume) - 16;
-        VM_Move16(sp, item);
-        VM_RESUME_CALLER(resume);
-        VM_NEXT_KEEP();
+         IsPlainNumber(ak))) {
+        VM_BY_FRAME_SHAPE(rec, {
+            // The argument keeps its slot through the pop (a number: the pop's release passes it
+            // by), so it is copied across afterwards, as ret's item is.
+            const uint8_t* item = reinterpret_cast<const uint8_t*>(a);
+            VMResume resume;
+            sp = VM_LeaveFrame<true, kShape>(run, rec, &resume) - 16;
+            VM_Move16(sp, item);
+            VM_RESUME_CALLER(resume);
+            VM_NEXT_KEEP();
+        });
     }
     VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
@@ -3711,17 +3757,18 @@ L_ARITH_RET: {
     // add/sub/mul/div.v.v; ret.v in a called script over two reals: the real result is returned
     // directly. Otherwise the two run one by one.
     uint8_t* rec = run->frame;
-    const bool plain = VM_PlainCallFrame(rec);
-    if (TopTwoReal(sp) && (plain || VM_CallFrameOk(rec))) {
-        VM_STEP(4);
-        double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
-        uint32_t op = word >> 24;
-        double z = ArithReals(op, x, y);
-        VMResume resume;
-        sp = VM_POP_FRAME(plain, rec, resume) - 16;
-        VM_PutReal(sp, z);
-        VM_RESUME_CALLER(resume);
-        VM_NEXT_KEEP();
+    if (TopTwoReal(sp)) {
+        VM_BY_FRAME_SHAPE(rec, {
+            VM_STEP(4);
+            double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
+            uint32_t op = word >> 24;
+            double z = ArithReals(op, x, y);
+            VMResume resume;
+            sp = VM_LeaveFrame<true, kShape>(run, rec, &resume) - 16;
+            VM_PutReal(sp, z);
+            VM_RESUME_CALLER(resume);
+            VM_NEXT_KEEP();
+        });
     }
     goto L_ARITH_VV;
 }
@@ -3730,13 +3777,14 @@ L_CODE_END: {
     // level the run ends, and so does a run an error sent to its code's end (a watch evaluation's,
     // VM_Fatal: VMExec::abandoned) whatever frames it still has.
     uint8_t* rec = run->frame;
-    const bool plain = VM_PlainCallFrame(rec);
-    if (!run->abandoned && (plain || VM_CallFrameOk(rec))) {
-        VMResume resume;
-        sp = VM_POP_FRAME(plain, rec, resume) - 16;
-        VM_PutReal(sp, 0.0);
-        VM_RESUME_CALLER(resume);
-        VM_NEXT_KEEP();
+    if (!run->abandoned) {
+        VM_BY_FRAME_SHAPE(rec, {
+            VMResume resume;
+            sp = VM_LeaveFrame<true, kShape>(run, rec, &resume) - 16;
+            VM_PutReal(sp, 0.0);
+            VM_RESUME_CALLER(resume);
+            VM_NEXT_KEEP();
+        });
     }
     goto L_END;
 }
@@ -3893,7 +3941,7 @@ L_GLB_ARITH_K: {
 }
 #undef VM_RESUME_CALLER
 #undef VM_ENTER_CALLEE
-#undef VM_POP_FRAME
+#undef VM_BY_FRAME_SHAPE
 #undef VM_SWITCH_TO_CALLEE
 #undef VM_NEXT
 #undef VM_NEXT_KEEP

@@ -1776,6 +1776,54 @@ TEST_F(VMCalls, EveryReturnFromEveryFrameKindGivesTheCallerItsSelfAndLocals)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// A recursion whose inner call returns from inside its try block, by each return step, with no
+// locals and with slot locals: the return takes the frame's try record with it, so the outer
+// frame's throw lands on its own record (its stack position: the pending 100 + n below the thrown
+// value) and not on the inner frame's stale one, which names the same code and a deeper stack
+// position. A try marks its frame's record, so the returns of frames that never entered one skip
+// the run's try list.
+TEST_F(VMCalls, AReturnFromInsideATryBlockTakesTheFramesRecordWithIt)
+{
+    const char* leaves[] = {
+        "pushi.e 7\nconv.i.v\nret.v\n",                                             // ret.v
+        "push.v arguments.argument0\nret.v\n",                                        // an argument returned
+        "push.v arguments.argument0\npush.v arguments.argument0\nadd.v.v\nret.v\n", // arithmetic returned
+        "exit.e\n",
+    };
+    for (const char* leaf : leaves) {
+        for (bool local : {false, true}) {
+            const std::string text =
+                std::string(".args 1\n") + (local ? "push.v arguments.argument0\npop.v.v local.q\n" : "") +
+                "b body\n"
+                "pushi.e 30001\npopz.i\npopz.v\nret.v\n" // the catch: the pending value is the result
+                "body:\n"
+                "push.v arguments.argument0\npushi.e 100\nadd.i.v\n"
+                "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i try_hook/2\npopz.v\n"
+                "push.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v gt\nbf leaf\n"
+                "push.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i rec/1\npopz.v\n"
+                "push.s \"x\"\nconv.s.v\ncall.i test_throw/1\nret.v\n"
+                "leaf:\n" +
+                leaf;
+            VMScript& probe = Script("rec", std::string(text).replace(text.find("CATCH"), 5, "0"));
+            const int32_t off = MarkerOffset(probe, 30001) - 4;
+            Script("rec", std::string(text).replace(text.find("CATCH"), 5, std::to_string(off)));
+            VMScript& top = Script("top", "pushi.e 1\nconv.i.v\ncall.i rec/1\nret.v\n");
+            for (VMLoopMode mode : kVMLoopModes) {
+                VMTest_SetLoopMode(mode);
+                const char* mn = VMTest_LoopModeName(mode);
+                for (int rep = 0; rep < 3; ++rep) {
+                    RValue r = Run(top);
+                    EXPECT_EQ(r.Kind(), VALUE_REAL) << leaf << (local ? " local " : " ") << mn << " " << rep;
+                    EXPECT_EQ(r.val, 101.0) << leaf << (local ? " local " : " ") << mn << " " << rep;
+                    EXPECT_EQ(g_pCurrentExec, nullptr) << mn;
+                }
+                EXPECT_EQ(VM_FrameSlotsInUse(), 0) << leaf << " " << mn;
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 TEST_F(VMCalls, BreakFamily)
 {
     // isnullish: undefined true, real 0 false.

@@ -2402,9 +2402,9 @@ TEST_F(VMInstr, BitAndArithmeticChains)
            nullptr});
 }
 
-// Two arguments compared deciding a branch (a recursion's test): reals within and outside the
-// tolerance, NaN (false every way), a bool and undefined (the general compare's),
-// each comparison kind with bt and bf, in every loop mode.
+// Two arguments, or two locals holding them, compared deciding a branch (a recursion's test, a
+// loop's): reals within and outside the tolerance, NaN (false every way), a bool and undefined
+// (the general compare's), each comparison kind with bt and bf, in every loop mode.
 TEST_F(VMInstr, ArgumentPairBranches)
 {
     struct Pair {
@@ -2430,11 +2430,13 @@ TEST_F(VMInstr, ArgumentPairBranches)
             bool expect = p.order == 3 ? k == 3
                                        : (k == 0 ? lt : k == 1 ? lt || eq : k == 2 ? eq : k == 3 ? lt || gt : k == 4 ? gt || eq : gt);
             for (const char* br : {"bt", "bf"}) {
+              for (bool locals : {false, true}) {
                 char code[512];
                 snprintf(code, sizeof code,
-                         ".args 2\npush.v arguments.argument0\npush.v arguments.argument1\nset.v.v %s\n%s yes\n"
+                         ".args 2\n%s%s\nset.v.v %s\n%s yes\n"
                          "pushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",
-                         kinds[k], br);
+                         locals ? "push.v arguments.argument0\npop.v.v local.a\npush.v arguments.argument1\npop.v.v local.b\n" : "",
+                         locals ? "pushloc.v a\npushloc.v b" : "push.v arguments.argument0\npush.v arguments.argument1", kinds[k], br);
                 bool taken = br[1] == 't' ? expect : !expect;
                 for (VMLoopMode mode : kVMLoopModes) {
                     VMTest_SetLoopMode(mode);
@@ -2443,6 +2445,7 @@ TEST_F(VMInstr, ArgumentPairBranches)
                     EXPECT_EQ(r.Kind(), VALUE_REAL) << code << " (" << VMTest_LoopModeName(mode) << ")";
                     EXPECT_EQ(r.val, taken ? 1.0 : 0.0) << code << " order " << p.order << " (" << VMTest_LoopModeName(mode) << ")";
                 }
+              }
             }
         }
     }
