@@ -13,6 +13,8 @@
 //     frame on the null device, 8 ms or less on the GL device.
 //   KZ_PLANNING_BACKDROP=draw: the backdrop drawn every frame instead of copied back from the copy it
 //     keeps while it stays the same (PlanningBackdrop_SetKept), to weigh the two in one binary.
+//   KZ_PLANNING_DUMP=DIR: each scene's first settled frame written to DIR/<scene>_<device>.png before its
+//     first timing (a fixed frame of a fixed start, so two builds' pictures can be compared).
 //   KZ_PLANNING_FILL=1 (null device): before each scene's timing, one frame's fill report, pass by
 //     pass with its draws of 0.1 Mpx or more (as `bench_game_frames fill` prints them).
 //   On a loaded host the GL times swing by a factor of three. `LP_NUM_THREADS=0` (Mesa's software
@@ -84,6 +86,7 @@
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/graphics/Graphics_Device.h"
+#include "runner/graphics/Graphics_Frame.h"
 #include "runner/run/Run.h"
 #include "runner/vm/VM_Errors.h"
 
@@ -206,6 +209,13 @@ void BM_SceneFrame(benchmark::State& state, bool gl, bool (*scene)(bool))
         std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
     }
     if (!ready) return state.SkipWithError("the scene did not settle");
+    // KZ_PLANNING_DUMP=DIR: the first settled frame of each scene, once per process.
+    static std::vector<bool (*)(bool)> dumped;
+    if (const char* dir = std::getenv("KZ_PLANNING_DUMP"); dir && std::find(dumped.begin(), dumped.end(), scene) == dumped.end()) {
+        dumped.push_back(scene);
+        const char* file = scene == &OfferScene ? "offer" : scene == &HandScene ? "hand" : "planning";
+        Graphics_WriteScreenPng((fs::path(dir) / (std::string(file) + (gl ? "_gl" : "_null") + ".png")).c_str());
+    }
     CGpuNullDevice* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
     // Besides the draws, what costs on a software rasteriser: render-target switches, textures made
     // (scratch surfaces), clears and texture copies (a full-screen filter's copy back).
