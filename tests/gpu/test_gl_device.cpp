@@ -760,6 +760,95 @@ TEST_P(GLDeviceTest, CopyTextureCopiesTexelsOfMatchingTexturesOnly) {
   src->Release();
 }
 
+// A whole-texture copy may be done later than asked, but every use of either texture sees it done in
+// the order asked: a draw, clear, update or release of the source after the copy leaves the copy
+// with the source as it was; a draw over the destination lands on the copy, a draw sampling it sees
+// it, a clear of it replaces it, and a second copy onto it replaces the first.
+TEST_P(GLDeviceTest, CopyLandsBeforeAnyLaterUseOfEitherTexture) {
+  const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
+  GpuTextureDesc td;
+  td.width = W;
+  td.height = H;
+  td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+  IGpuTexture *src = nullptr, *dst = nullptr, *third = nullptr;
+  IGpuRenderTargetView *srcRtv = nullptr, *dstRtv = nullptr, *thirdRtv = nullptr;
+  IGpuShaderView* dstView = nullptr;
+  for (auto [t, v] : {std::pair{&src, &srcRtv}, std::pair{&dst, &dstRtv}, std::pair{&third, &thirdRtv}}) {
+    ASSERT_EQ(m_dev->CreateTexture(td, nullptr, t), GPU_OK);
+    ASSERT_EQ(m_dev->CreateRenderTargetView(*t, v), GPU_OK);
+  }
+  ASSERT_EQ(m_dev->CreateShaderView(dst, &dstView), GPU_OK);
+  auto readOf = [&](IGpuTexture* t) {
+    std::vector<uint8_t> out(W * H * 4);
+    EXPECT_EQ(m_ctx->ReadTexture(t, 0, 0, W, H, out.data()), GPU_OK);
+    return out;
+  };
+  auto drawInto = [&](IGpuRenderTargetView* v, float x0, float x1, uint32_t c) {
+    m_ctx->SetRenderTargets(1, &v, nullptr);
+    Rect(x0, 0, x1, H, c);
+    m_ctx->SetRenderTargets(1, &m_rtv, m_dsv);
+  };
+
+  // The source drawn over after the copy.
+  m_ctx->ClearRenderTarget(srcRtv, red);
+  m_ctx->ClearRenderTarget(dstRtv, blue);
+  ASSERT_TRUE(m_ctx->CopyTexture(dst, src));
+  drawInto(srcRtv, 0, W, Rgba(0, 255, 0, 255));
+  auto px = readOf(dst);
+  EXPECT_PIXEL(px, 40, 40, 255, 0, 0, 255);
+  px = readOf(src);
+  EXPECT_PIXEL(px, 40, 40, 0, 255, 0, 255);
+
+  // The destination drawn over in part; then sampled by a draw into another target.
+  ASSERT_TRUE(m_ctx->CopyTexture(dst, src));
+  drawInto(dstRtv, 0, 32, Rgba(0, 0, 255, 255));
+  px = readOf(dst);
+  EXPECT_PIXEL(px, 10, 40, 0, 0, 255, 255);
+  EXPECT_PIXEL(px, 50, 40, 0, 255, 0, 255);
+  m_ctx->ClearRenderTarget(srcRtv, grey);
+  ASSERT_TRUE(m_ctx->CopyTexture(dst, src));
+  m_ctx->SetPSShaderView(0, dstView);
+  PSConstants c;
+  c.textured = 1;
+  SetPS(c);
+  Rect(0, 0, W, 16, Rgba(255, 255, 255, 255));
+  SetPS(PSConstants{});
+  m_ctx->SetPSShaderView(0, nullptr);
+  px = Read();
+  EXPECT_PIXEL(px, 40, 8, 128, 128, 128, 255);
+
+  // The source cleared after the copy; the destination cleared after it.
+  m_ctx->ClearRenderTarget(srcRtv, red);
+  ASSERT_TRUE(m_ctx->CopyTexture(dst, src));
+  m_ctx->ClearRenderTarget(srcRtv, blue);
+  px = readOf(dst);
+  EXPECT_PIXEL(px, 40, 40, 255, 0, 0, 255);
+  ASSERT_TRUE(m_ctx->CopyTexture(dst, src));
+  m_ctx->ClearRenderTarget(dstRtv, grey);
+  px = readOf(dst);
+  EXPECT_PIXEL(px, 40, 40, 128, 128, 128, 255);
+
+  // A second copy onto the destination, then part of the source updated.
+  m_ctx->ClearRenderTarget(thirdRtv, red);
+  ASSERT_TRUE(m_ctx->CopyTexture(dst, src));
+  ASSERT_TRUE(m_ctx->CopyTexture(dst, third));
+  const uint32_t white = Rgba(255, 255, 255, 255);
+  GpuRect box{2, 2, 3, 3};
+  m_ctx->UpdateTexture(third, 0, &box, &white, 4);
+  px = readOf(dst);
+  EXPECT_PIXEL(px, 2, 2, 255, 0, 0, 255);
+  EXPECT_PIXEL(px, 40, 40, 255, 0, 0, 255);
+
+  // The source released after the copy: the destination keeps what it held.
+  m_ctx->ClearRenderTarget(srcRtv, grey);
+  ASSERT_TRUE(m_ctx->CopyTexture(dst, src));
+  srcRtv->Release();
+  src->Release();
+  px = readOf(dst);
+  EXPECT_PIXEL(px, 40, 40, 128, 128, 128, 255);
+  for (IGpuObject* o : std::initializer_list<IGpuObject*>{dstView, dstRtv, dst, thirdRtv, third}) o->Release();
+}
+
 // One frame with a strip per blend mode, the alpha test and the stencil, written as PNG, read back
 // and compared with the pixels computed for it.
 TEST_P(GLDeviceTest, SceneWrittenAsPngMatchesComputedPixels) {
