@@ -17,6 +17,8 @@
 //     first timing (a fixed frame of a fixed start, so two builds' pictures can be compared).
 //   KZ_PLANNING_FILL=1 (null device): before each scene's timing, one frame's fill report, pass by
 //     pass with its draws of 0.1 Mpx or more (as `bench_game_frames fill` prints them).
+//   The llvmpipe threads the GL modes ran with are stated in the report's context (`lp_num_threads`:
+//     the LP_NUM_THREADS the host set, else Mesa's own choice, one per CPU up to its limit).
 //   On a loaded host the GL times swing by a factor of three. `LP_NUM_THREADS=0` (Mesa's software
 //     rasteriser working in the calling thread) puts all of a frame's work in the CPU column, which
 //     holds within about 1% from run to run: a steadier figure to compare two builds by (the
@@ -488,6 +490,8 @@ int main(int argc, char** argv)
 {
     if (benchgame::TakeMode(argc, argv, "quad")) {
         if (!MakeQuadContext()) return std::fprintf(stderr, "no surfaceless GL context\n"), 1;
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        benchmark::AddCustomContext("lp_num_threads", threads ? threads : "unset (one per CPU, " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + ")");
         benchmark::RegisterBenchmark("BM_TexturedQuad", BM_TexturedQuad)->DenseRange(0, int(std::size(kQuadStates)) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
@@ -510,6 +514,10 @@ int main(int argc, char** argv)
         }
         benchmark::RegisterBenchmark("BM_OfferFrame", BM_SceneFrame, gl, &OfferScene)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_HandFrame", BM_SceneFrame, gl, &HandScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    if (gl) {
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        benchmark::AddCustomContext("lp_num_threads", threads ? threads : "unset (one per CPU, " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + ")");
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
