@@ -377,8 +377,6 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   void SettleColourClearsBeforeDraw();
   // Both kinds of clear owed to the texture.
   void SettleClears(const IGpuTexture* texture);
-  void SettleCopy(const IGpuTexture* texture);
-  void CopyNow(CGLTexture* dst, CGLTexture* src);
   void SettleDepthClearsBeforeDraw();
   GLuint FramebufferFor(const FboKey& key);
   bool TargetsBound();
@@ -462,12 +460,6 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
     float rgba[4];
   };
   OwedClears<PendingColourClear> m_pendingColourClears;
-  // A whole-texture copy not done yet (see CopyTexture): both null when none is owed.
-  struct OwedCopy {
-    CGLTexture* dst = nullptr;
-    CGLTexture* src = nullptr;
-  };
-  OwedCopy m_owedCopy;
 
   // KZ_GL_DRAW_TIMES=N (a measuring aid): every draw, clear and copy of the N-th presented frame
   // (counted from 1) is waited for on its own (glFinish before and after) and printed to stderr
@@ -618,7 +610,6 @@ GpuResult CGLDevice::Init() {
 // Drops every cache entry and binding that names the object going away. A clear still owed to a
 // depth texture through the view going away is done now; one owed to a texture going away is not.
 void CGLDevice::OnRelease(void* object) {
-  SettleCopy(static_cast<const IGpuTexture*>(object));
   m_pendingColourClears.Forget(object, [this](const IGpuTexture* t) { SettleColourClear(t); });
   m_pendingClears.Forget(object, [this](const IGpuTexture* t) { SettleDepthClear(t); });
   for (auto it = m_programs.begin(); it != m_programs.end();) {
@@ -1293,7 +1284,6 @@ bool CGLDevice::TargetsBound() {
 void CGLDevice::ClearRenderTarget(IGpuRenderTargetView* view, const float rgba[4]) {
   if (!view) return;
   auto* v = static_cast<CGLRenderTargetView*>(view);
-  SettleCopy(v->texture);
   if (!v->texture || (m_windowBackBuffer && v->texture == m_backBuffer)) return ClearRenderTargetNow(view, rgba);
   PendingColourClear& c = m_pendingColourClears.For(PendingColourClear{v->texture, v, {}});
   c.view = v;
@@ -1312,19 +1302,12 @@ void CGLDevice::DropColourClear(const IGpuTexture* texture) {
 }
 
 void CGLDevice::SettleClears(const IGpuTexture* texture) {
-  SettleCopy(texture);
   SettleColourClear(texture);
   SettleDepthClear(texture);
 }
 
 // Before a draw: the colour textures it draws into and the textures it samples.
 void CGLDevice::SettleColourClearsBeforeDraw() {
-  if (m_owedCopy.dst) {
-    for (auto* c : m_targets.colour)
-      if (c) SettleCopy(static_cast<CGLRenderTargetView*>(c)->texture);
-    for (CGLShaderView* v : m_views)
-      if (v) SettleCopy(v->texture);
-  }
   if (m_pendingColourClears.empty()) return;
   for (auto* c : m_targets.colour)
     if (c && !m_pendingColourClears.empty()) SettleColourClear(static_cast<CGLRenderTargetView*>(c)->texture);
@@ -1370,7 +1353,6 @@ void CGLDevice::ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool s
                                   uint8_t stencilValue) {
   if (!view || (!depth && !stencil)) return;
   auto* v = static_cast<CGLDepthStencilView*>(view);
-  SettleCopy(v->texture);
   if (m_windowBackBuffer || !v->texture) return ClearDepthStencilNow(view, depth, stencil, depthValue, stencilValue);
   PendingDepthClear& c = m_pendingClears.For(PendingDepthClear{v->texture, v, false, false, 1.0f, 0});
   c.view = v;
@@ -1393,7 +1375,6 @@ void CGLDevice::SettleDepthClear(const IGpuTexture* texture) {
 // Before a draw: the bound depth texture when the draw tests depth or stencil, and any texture
 // the draw samples.
 void CGLDevice::SettleDepthClearsBeforeDraw() {
-  if (m_owedCopy.dst && m_targets.depth) SettleCopy(static_cast<CGLDepthStencilView*>(m_targets.depth)->texture);
   if (m_pendingClears.empty()) return;
   if (m_targets.depth && (m_depthDesc.depthEnable || m_depthDesc.stencilEnable))
     SettleDepthClear(static_cast<CGLDepthStencilView*>(m_targets.depth)->texture);
@@ -1570,35 +1551,14 @@ bool CGLDevice::CopyTexture(IGpuTexture* dst, IGpuTexture* src) {
   if (m_windowBackBuffer && (d == m_backBuffer || s == m_backBuffer)) return false;
   if (d->desc.width != s->desc.width || d->desc.height != s->desc.height || d->desc.format != s->desc.format) return false;
   // The copy covers all of level 0, which is all a clear reaches.
-  SettleCopy(d);
-  SettleCopy(s);
   DropColourClear(d);
   SettleDepthClear(d);
   SettleClears(s);
-  m_owedCopy = {d, s};
-  return true;
-}
-
-// The owed copy is done before the first use of either texture that could tell: any use of the
-// destination (a draw into it or sampling it, a read, clear, copy, resolve, update, its release) and
-// any of the source (the same list: a write would change what is copied). Work queued for other
-// targets meanwhile (a scratch surface filled between a kept picture's copy and the first draw over
-// it) is handed to the renderer first: a software renderer copies the texels on the calling thread
-// (glCopyImageSubData maps both textures), so its threads fill the other target during the copy
-// instead of after it.
-void CGLDevice::SettleCopy(const IGpuTexture* texture) {
-  if (!texture || (texture != m_owedCopy.dst && texture != m_owedCopy.src)) return;
-  const OwedCopy c = m_owedCopy;
-  m_owedCopy = {};
-  glFlush();
-  CopyNow(c.dst, c.src);
-}
-
-void CGLDevice::CopyNow(CGLTexture* d, CGLTexture* s) {
   OpTimer timer(this, "copy", 0);
   timer.m_op.targetW = d->desc.width, timer.m_op.targetH = d->desc.height;
   glCopyImageSubData(s->name, GL_TEXTURE_2D, 0, 0, 0, 0, d->name, GL_TEXTURE_2D, 0, 0, 0, 0, GLsizei(s->desc.width),
                      GLsizei(s->desc.height), 1);
+  return true;
 }
 
 // The window's rows run bottom-up: the block is read from there and its rows put top first.
