@@ -13,8 +13,12 @@
 //     frame on the null device, 8 ms or less on the GL device.
 //   KZ_PLANNING_BACKDROP=draw: the backdrop drawn every frame instead of copied back from the copy it
 //     keeps while it stays the same (PlanningBackdrop_SetKept), to weigh the two in one binary.
+//   KZ_PLANNING_DUMP=DIR: each scene's first settled frame written to DIR/<scene>_<device>.png before its
+//     first timing (a fixed frame of a fixed start, so two builds' pictures can be compared).
 //   KZ_PLANNING_FILL=1 (null device): before each scene's timing, one frame's fill report, pass by
 //     pass with its draws of 0.1 Mpx or more (as `bench_game_frames fill` prints them).
+//   The llvmpipe threads the GL modes ran with are stated in the report's context (`lp_num_threads`:
+//     the LP_NUM_THREADS the host set, else Mesa's own choice, one per CPU up to its limit).
 //   On a loaded host the GL times swing by a factor of three. `LP_NUM_THREADS=0` (Mesa's software
 //     rasteriser working in the calling thread) puts all of a frame's work in the CPU column, which
 //     holds within about 1% from run to run: a steadier figure to compare two builds by (the
@@ -84,6 +88,7 @@
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/graphics/Graphics_Device.h"
+#include "runner/graphics/Graphics_Frame.h"
 #include "runner/run/Run.h"
 #include "runner/vm/VM_Errors.h"
 
@@ -206,6 +211,13 @@ void BM_SceneFrame(benchmark::State& state, bool gl, bool (*scene)(bool))
         std::fprintf(stderr, "%s\n", RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage")));
     }
     if (!ready) return state.SkipWithError("the scene did not settle");
+    // KZ_PLANNING_DUMP=DIR: the first settled frame of each scene, once per process.
+    static std::vector<bool (*)(bool)> dumped;
+    if (const char* dir = std::getenv("KZ_PLANNING_DUMP"); dir && std::find(dumped.begin(), dumped.end(), scene) == dumped.end()) {
+        dumped.push_back(scene);
+        const char* file = scene == &OfferScene ? "offer" : scene == &HandScene ? "hand" : "planning";
+        Graphics_WriteScreenPng((fs::path(dir) / (std::string(file) + (gl ? "_gl" : "_null") + ".png")).c_str());
+    }
     CGpuNullDevice* null = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
     // Besides the draws, what costs on a software rasteriser: render-target switches, textures made
     // (scratch surfaces), clears and texture copies (a full-screen filter's copy back).
@@ -478,6 +490,8 @@ int main(int argc, char** argv)
 {
     if (benchgame::TakeMode(argc, argv, "quad")) {
         if (!MakeQuadContext()) return std::fprintf(stderr, "no surfaceless GL context\n"), 1;
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        benchmark::AddCustomContext("lp_num_threads", threads ? threads : "unset (one per CPU, " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + ")");
         benchmark::RegisterBenchmark("BM_TexturedQuad", BM_TexturedQuad)->DenseRange(0, int(std::size(kQuadStates)) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
@@ -500,6 +514,10 @@ int main(int argc, char** argv)
         }
         benchmark::RegisterBenchmark("BM_OfferFrame", BM_SceneFrame, gl, &OfferScene)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_HandFrame", BM_SceneFrame, gl, &HandScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    if (gl) {
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        benchmark::AddCustomContext("lp_num_threads", threads ? threads : "unset (one per CPU, " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + ")");
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
