@@ -484,14 +484,21 @@ void BM_TexturedQuad(benchmark::State& state)
     glDeleteProgram(prog);
 }
 
+// The llvmpipe threads a GL mode runs with, in the report's context: the LP_NUM_THREADS the host
+// set, else Mesa's own choice.
+void NoteRasteriserThreads()
+{
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    benchmark::AddCustomContext("lp_num_threads", threads ? threads : "unset (one per CPU, " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + ")");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (benchgame::TakeMode(argc, argv, "quad")) {
         if (!MakeQuadContext()) return std::fprintf(stderr, "no surfaceless GL context\n"), 1;
-        const char* threads = std::getenv("LP_NUM_THREADS");
-        benchmark::AddCustomContext("lp_num_threads", threads ? threads : "unset (one per CPU, " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + ")");
+        NoteRasteriserThreads();
         benchmark::RegisterBenchmark("BM_TexturedQuad", BM_TexturedQuad)->DenseRange(0, int(std::size(kQuadStates)) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
@@ -515,10 +522,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_OfferFrame", BM_SceneFrame, gl, &OfferScene)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_HandFrame", BM_SceneFrame, gl, &HandScene)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
-    if (gl) {
-        const char* threads = std::getenv("LP_NUM_THREADS");
-        benchmark::AddCustomContext("lp_num_threads", threads ? threads : "unset (one per CPU, " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + ")");
-    }
+    if (gl) NoteRasteriserThreads();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
