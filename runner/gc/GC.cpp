@@ -168,7 +168,7 @@ void GCObjectTable::Release(int32_t slot)
 void GC_NoteAttention(KZObjectBase* object)
 {
     int32_t slot = object->gcSlot;
-    if (slot >= 0 && slot < g_GC.table.capacity && g_GC.table.objects[slot] == object) g_GC.table.attention[slot] = 1;
+    if (slot >= 0 && slot < g_GC.table.capacity && g_GC.table.objects[slot] == object) g_GC.table.attention[slot] = kGCAttentionNeeded;
 }
 
 void GCGeneration::AddRemembered(KZObjectBase* object)
@@ -1116,7 +1116,7 @@ static void SweepStep(int32_t g, int32_t frame, bool forced, int64_t stepStart)
                 ++survivors;
             } else if (gens[i] <= g) {
                 const uint8_t need = attention[i];
-                if (handOver && need != 1) {
+                if (handOver && need != kGCAttentionNeeded) {
                     // A plain struct, or an array holder, with nothing to let go of: the thread
                     // clears its slot field.
                     const int32_t kind = need ? OBJECT_KIND_ARRAY_HOLDER : OBJECT_KIND_STRUCT;

@@ -30,18 +30,20 @@
 #include <new>
 #include <vector>
 
-// The attention byte of an array holder that has nothing to let go of on the main thread (its
-// elements are released by the thread and the merge).
+// The attention byte of an object whose freeing needs the main thread (GCObjectTable::attention),
+// and of an array holder that has nothing to let go of there (its elements are released by the
+// thread and the merge).
+constexpr uint8_t kGCAttentionNeeded = 1;
 constexpr uint8_t kGCAttentionHolder = 2;
 
 struct GCObjectTable {
     KZObjectBase** objects = nullptr;
     uint8_t* gens = nullptr; // generation of each entry's object, kept beside the table
-    // 1 when freeing the entry's object needs more than handing it over: it has (or had) weak
-    // references, remembered-set or dispose-set membership, or is of a class with work of its own
-    // on the main thread. 0 for a plain struct, kGCAttentionHolder for an array holder, neither
-    // with such work: the sweep hands both to the thread without touching them (holders in its
-    // last batch, see GC_HandOverHeldMany).
+    // kGCAttentionNeeded when freeing the entry's object needs more than handing it over: it has
+    // (or had) weak references, remembered-set or dispose-set membership, or is of a class with
+    // work of its own on the main thread. 0 for a plain struct, kGCAttentionHolder for an array
+    // holder, neither with such work: the sweep hands both to the thread without touching them
+    // (holders in its last batch, see GC_HandOverHeldMany).
     uint8_t* attention = nullptr;
     int32_t capacity = 0;
     int32_t count = 0;
@@ -394,7 +396,7 @@ inline __attribute__((always_inline)) void GC_RegisterObjectInline(KZObjectBase*
     s.allocatedSinceStep++;
     // Read before the byte stores below, which the compiler must assume may alias anything.
     const int32_t generation = s.allocationGeneration;
-    const bool attention = object->objectKind != OBJECT_KIND_STRUCT;
+    const uint8_t attention = object->objectKind != OBJECT_KIND_STRUCT ? kGCAttentionNeeded : 0;
     const int32_t slot = s.table.AddUnchecked(object);
     object->gcSlot = slot;
     object->generation = generation;
