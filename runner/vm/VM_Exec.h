@@ -520,8 +520,9 @@ static_assert(sizeof(VMTryRecord) == 40, "try record");
 struct VMCallFrame {
     uint32_t magic;
     // The locals of the frame this record starts (kVMLocals*), with kVMFrameKeepsSelf when the
-    // record keeps its caller's self and other and kVMFrameHadTry once the frame entered a try. (Right after the mark: a return reads the two as
-    // one word, kVMPlainCallHead, and a call writes them so.)
+    // record keeps its caller's self and other and kVMFrameHadTry once the frame entered a try.
+    // (Right after the mark: a return reads the two as one word, kVMPlainCallHead, and a call
+    // writes them so.)
     int32_t localsKind;
     int32_t pc;                  // the caller's resume offset
     int32_t argc;                // the argument count of the frame this record starts
