@@ -295,8 +295,8 @@ public:
     // Self tested afresh: as on entry.
     void Bind(CInstance* self)
     {
-        checked_ = CodeSelf(self);
         Drop();
+        checked_ = CodeSelf(self);
         CInstance* const i = checked_.instance;
         const CObject* const object = i ? i->object : nullptr;
         if (!object) return;
@@ -306,9 +306,12 @@ public:
         const CRoom* const room = g_RunRoom;
         if (!room) return;
         // The room's size as its getters give it, made numbers once here: it changes only while
-        // something else runs.
-        roomWidth_ = room->width;
-        roomHeight_ = room->height;
+        // something else runs. Kept as floats, which hold every size up to 2^24 exactly, so that a
+        // compare of a float built-in (x, y) with it is a compare of two floats; a room too large for
+        // that runs on the forms above.
+        roomWidth_ = float(room->width);
+        roomHeight_ = float(room->height);
+        if (double(roomWidth_) != double(room->width) || double(roomHeight_) != double(room->height)) return;
         object_ = object;
         watchedInstanceFlags_ = services.collisionWatchInstanceFlags;
         // Every place is the one of self's layout and self has each variable. The places are the
@@ -347,7 +350,7 @@ public:
         } else {
             block_ = reinterpret_cast<char*>(i->inlineBoxes);
         }
-        checked_.self = checked_.instance = i;
+        // checked_ is made from fast_ as the run leaves the tested accesses (Drop).
         fast_ = i;
         return true;
     }
@@ -370,14 +373,14 @@ public:
     bool Tested() const { return fast_ != nullptr; }
     // Whether BindNext leaves to a list's certificate what it answers for (UseCertificate).
     bool Certified() const { return certified_; }
-    const CodeSelf& Checked() const { return checked_; }
+    CodeSelf Checked() const { return fast_ ? SelfOf(fast_) : checked_; }
 
     template <uint8_t Field>
     double Get(VariableRef& ref)
     {
         if (fast_ && (Builtins::Named(ref, Field) || ref.realField == Field)) {
-            if constexpr (Field == kRealFieldRoomWidth) return roomWidth_;
-            else if constexpr (Field == kRealFieldRoomHeight) return roomHeight_;
+            if constexpr (Field == kRealFieldRoomWidth) return double(roomWidth_);
+            else if constexpr (Field == kRealFieldRoomHeight) return double(roomHeight_);
             else return code_access::RealField<Field>(fast_);
         }
         Drop();
@@ -423,18 +426,34 @@ private:
     {
         const uint64_t missing = (i->inlinePresent & s_places.bits) ^ s_places.bits;
         if (((i->instFlags | kInstBBoxStale) & watchedInstanceFlags_) | missing) return;
+        // The places as values of the run: the references are memory any call may write, so a
+        // pass would load each place again for every instance; while the run stays tested they
+        // are these.
+        [&]<int... K>(std::integer_sequence<int, K...>) {
+            ((offsets_[K] = Ref<K>().blockOffset), ...);
+        }(std::make_integer_sequence<int, N>());
         if (!OwnNumbers(reinterpret_cast<const char*>(i->inlineBoxes))) return;
         block_ = reinterpret_cast<char*>(i->inlineBoxes);
         fast_ = i;
         nextObject_ = reinterpret_cast<uintptr_t>(object_);
         nextFlagsMask_ = kInstInactive | watchedInstanceFlags_;
     }
-    // Off the tested accesses; BindNext takes no instance until the next Bind that tests them.
+    // Off the tested accesses; BindNext takes no instance until the next Bind that tests them. While
+    // tested, self is fast_ (BindNext leaves checked_ to this), and the forms above take it from here.
     void Drop()
     {
+        if (fast_) checked_ = SelfOf(fast_);
         fast_ = nullptr;
         nextObject_ = kNoObject;
         certified_ = false;
+    }
+
+    // The CodeSelf of a tested self: an instance.
+    static CodeSelf SelfOf(CInstance* i)
+    {
+        CodeSelf s(nullptr);
+        s.self = s.instance = i;
+        return s;
     }
 
     // What the references' places share: one layout (null when they have none in common) and the
@@ -466,24 +485,27 @@ private:
     // The reference's place is still the one tested on entry: it learns another only while something
     // else runs, and the accesses do not come here after that.
     template <int K>
-    RValue* Box() const { return reinterpret_cast<RValue*>(block_ + Ref<K>().blockOffset); }
-    // Whether every own variable named holds a number in the block (its places known to be there):
-    // the kind words ORed, one test for all.
-    static bool OwnNumbers(const char* block)
+    RValue* Box() const { return reinterpret_cast<RValue*>(block_ + offsets_[K]); }
+    // Whether every own variable named holds a number in the block (its places, offsets_, known to
+    // be there): the kind words ORed, one test for all.
+    bool OwnNumbers(const char* block) const
     {
         return !(KindsOred(block, std::make_integer_sequence<int, N>()) & kKindMask);
     }
     template <int... K>
-    static uint32_t KindsOred(const char* block, std::integer_sequence<int, K...>)
+    uint32_t KindsOred(const char* block, std::integer_sequence<int, K...>) const
     {
-        return (reinterpret_cast<const RValue*>(block + Ref<K>().blockOffset)->kind | ... | 0u);
+        return (reinterpret_cast<const RValue*>(block + offsets_[K])->kind | ... | 0u);
     }
 
     CodeSelf checked_;
     CInstance* fast_ = nullptr;
     char* block_ = nullptr;
+    // The own variables' places in the block, as of the last BindTested (N + 1: an empty array is
+    // not allowed).
+    uint64_t offsets_[N + 1] = {};
     // As of the last Bind that got past the object's and the room's tests.
-    double roomWidth_ = 0, roomHeight_ = 0;
+    float roomWidth_ = 0, roomHeight_ = 0;
     const CObject* object_ = nullptr;
     uint32_t watchedInstanceFlags_ = 0;
     // What BindNext compares: the object of the last Bind while the accesses are tested, else a

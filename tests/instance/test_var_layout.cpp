@@ -665,6 +665,33 @@ TEST_F(LayoutTest, UnitSelfTestedOnceAgreesWithTheCheckedForms)
         EXPECT_FALSE(u.Tested());
         EXPECT_EQ(u.Get<kRealFieldY>(g_unitX), 11);
     }
+
+    // The room's size is kept as floats while tested: a size a float cannot hold exactly leaves the
+    // run to the checked forms, and every size reads, and compares with x, as its getter gives it.
+    static VariableRef roomW = {"room_width", -1}, roomH = {"room_height", -1};
+    roomW.slot = Variable_BuiltIn_Find("room_width");
+    roomH.slot = Variable_BuiltIn_Find("room_height");
+    for (VariableRef* r : {&roomW, &roomH}) Code_PrepareVariableRef(r);
+    using Sized = CodeUnitSelfOf<CodeBuiltins<CodeBuiltinName{kRealFieldRoomWidth, &roomW},
+                                              CodeBuiltinName{kRealFieldRoomHeight, &roomH}>,
+                                 g_unitHp>;
+    const int32_t savedW = g_RunRoom->width, savedH = g_RunRoom->height;
+    const struct Size {
+        int32_t w, h;
+        bool tested;
+    } sizes[] = {{640, 480, true}, {(1 << 24) + 1, 480, false}, {640, (1 << 24) + 3, false}, {1 << 24, 1 << 24, true}};
+    for (const Size& z : sizes) {
+        g_RunRoom->width = z.w;
+        g_RunRoom->height = z.h;
+        j->x = float(z.w);  // 2^24 + 1 rounds down to 2^24: x is then below the width
+        Sized u(j);
+        EXPECT_EQ(u.Tested(), z.tested) << z.w << " x " << z.h;
+        EXPECT_EQ(u.Get<kRealFieldRoomWidth>(roomW), double(z.w)) << z.w;
+        EXPECT_EQ(u.Get<kRealFieldRoomHeight>(roomH), double(z.h)) << z.h;
+        EXPECT_EQ(double(j->x) < u.Get<kRealFieldRoomWidth>(roomW), double(float(z.w)) < double(z.w)) << z.w;
+    }
+    g_RunRoom->width = savedW;
+    g_RunRoom->height = savedH;
     g_InstanceServices = savedServices;
 }
 
