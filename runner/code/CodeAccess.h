@@ -306,12 +306,13 @@ public:
         const CRoom* const room = g_RunRoom;
         if (!room) return;
         // The room's size as its getters give it, made numbers once here: it changes only while
-        // something else runs. Kept as floats, which hold every size up to 2^24 exactly, so that a
-        // compare of a float built-in (x, y) with it is a compare of two floats; a room too large for
-        // that runs on the forms above.
+        // something else runs. Kept as floats, which hold every size of at most 2^24 either way
+        // exactly, so that a compare of a float built-in (x, y) with it is a compare of two floats; a
+        // room larger than that runs on the forms above.
+        constexpr uint32_t kExact = 1u << 24;
+        if (uint32_t(room->width) + kExact > 2 * kExact || uint32_t(room->height) + kExact > 2 * kExact) return;
         roomWidth_ = float(room->width);
         roomHeight_ = float(room->height);
-        if (double(roomWidth_) != double(room->width) || double(roomHeight_) != double(room->height)) return;
         object_ = object;
         watchedInstanceFlags_ = services.collisionWatchInstanceFlags;
         // Every place is the one of self's layout and self has each variable. The places are the

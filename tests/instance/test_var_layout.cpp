@@ -679,7 +679,8 @@ TEST_F(LayoutTest, UnitSelfTestedOnceAgreesWithTheCheckedForms)
     const struct Size {
         int32_t w, h;
         bool tested;
-    } sizes[] = {{640, 480, true}, {(1 << 24) + 1, 480, false}, {640, (1 << 24) + 3, false}, {1 << 24, 1 << 24, true}};
+    } sizes[] = {{640, 480, true},          {(1 << 24) + 1, 480, false}, {640, (1 << 24) + 3, false},
+                 {1 << 24, 1 << 24, true},  {-(1 << 24), 0, true},       {0, -(1 << 24) - 1, false}};
     for (const Size& z : sizes) {
         g_RunRoom->width = z.w;
         g_RunRoom->height = z.h;
