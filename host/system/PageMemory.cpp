@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
+// One write per page, each a locked add of zero (the contents stay as they are, whoever else may
+// be reading them). The fault each write takes holds only the lock of the mapping it falls in, so a
+// helper thread committing pages never holds up another thread that grows the heap or maps memory.
+// The one-call populate advice would: it holds the lock of the whole address space while it clears
+// every page, and a helper preempted inside it on a busy host stalls the allocating thread's next
+// brk or mmap for as long as it stays off the processor (milliseconds).
 void PageMemory_Commit(void* p, size_t size)
 {
     static const uintptr_t pageSize = [] {
@@ -17,8 +19,8 @@ void PageMemory_Commit(void* p, size_t size)
     }();
     uintptr_t first = (reinterpret_cast<uintptr_t>(p) + pageSize - 1) & ~(pageSize - 1);
     uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size) & ~(pageSize - 1);
-    // Older kernels refuse the advice (EINVAL): the writes that follow fault the pages in instead.
-    if (end > first) (void)madvise(reinterpret_cast<void*>(first), size_t(end - first), MADV_POPULATE_WRITE);
+    for (uintptr_t page = first; page < end; page += pageSize)
+        __atomic_fetch_add(reinterpret_cast<unsigned char*>(page), 0, __ATOMIC_RELAXED);
 }
 
 void* PageMemory_MapHuge(size_t size)

@@ -1,10 +1,11 @@
-// Committing fresh memory ahead of use: asks the system to back a range with pages in one call
-// instead of one fault per 4 KiB page as the range is first written.
+// Committing fresh memory ahead of use: a helper thread backs a range with pages before the thread
+// that will use it gets there, so that thread does not fault each 4 KiB page in as it first writes.
 #pragma once
 #include <cstddef>
 
-// Backs the whole pages inside [p, p + size) with memory now (their contents are unchanged).
-// A no-op where the system cannot; the pages are then faulted in when first written.
+// Backs the whole pages inside [p, p + size) with memory now (their contents are unchanged); p to
+// p + size must be writable memory of the caller's. Takes no lock of the whole address space for
+// longer than a single page fault would.
 void PageMemory_Commit(void* p, size_t size);
 
 // A block of `size` fresh zeroed bytes (a multiple of kPageMemoryHugeBytes) whose start is aligned to

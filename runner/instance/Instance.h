@@ -402,6 +402,14 @@ public:
     }
     void CollisionRemove();
     void CollisionRefresh() { CollisionMarkDirty(); }
+    // Gives the collider back to the collision module (out of the world, its memory freed) for an
+    // instance that has left its room for good but may wait a while for the collector: the
+    // instances that replace it (a load, the next room) take the freed blocks instead of fresh
+    // memory. A later query or rebuild that needs a collider for it makes a new one.
+    void ForgetCollider()
+    {
+        if (collider && g_InstanceServices.collisionForget) g_InstanceServices.collisionForget(this);
+    }
 
     void AddToIdMap();
     void RemoveFromIdMap();

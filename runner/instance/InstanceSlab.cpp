@@ -88,10 +88,12 @@ constexpr std::size_t kPageSize = kPageMemoryHugeBytes;
 constexpr int32_t kChunksPerPage = int32_t(kPageSize / kChunkSize);
 
 // Pages made ahead by the collector's helper thread, already backed by memory, at most this many:
-// a burst of instances (a room's
-// start, a saved game's load) then links pages instead of waiting for the system to clear fresh
-// memory, which costs more than making the instances.
-constexpr int32_t kReadyPagesMax = 4;
+// a burst of instances (a room's start, a saved game's load) then links pages instead of waiting
+// for the system to clear fresh memory, which costs more than making the instances. Eight pages
+// (16 MiB, about 21,000 instances) cover the whole of a load of a 10,000-instance room made while
+// the instances it replaces still wait for the collector; so many are kept only once the slab
+// holds twice that (ReadyTarget).
+constexpr int32_t kReadyPagesMax = 8;
 
 struct Slab {
     std::mutex lock;
@@ -195,6 +197,12 @@ void* CInstance::operator new(std::size_t size)
     if (p) {
         SLAB_UNPOISON(p, kChunkSize);
         s.freeList = *static_cast<void**>(p);
+        // Free chunks lie wherever the collector freed them, so the walk down the list has no order
+        // the hardware could follow: the next chunk's lines (its link first) are fetched for
+        // writing now, while this instance is built, and the next allocation finds them in cache.
+        if (char* next = static_cast<char*>(s.freeList)) {
+            for (std::size_t line = 0; line < kChunkSize; line += 64) __builtin_prefetch(next + line, 1, 3);
+        }
     } else {
         if (s.bumpUsed == kChunksPerPage) {
             if (!AddPage(s)) throw std::bad_alloc();

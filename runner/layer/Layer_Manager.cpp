@@ -755,6 +755,17 @@ void LayerManager::DestroyAllLayers(CRoom* room)
         if (l->kind == kLayerKindRoom) {
             while (CLayerElementBase* e = l->elements.first) {
                 int32_t type = e->type;
+                if (type == kLayerElementInstance) {
+                    // FreeElement without the removals from the element and instance maps, which
+                    // are emptied whole below: a room of ten thousand instances would otherwise
+                    // take each id out of both maps one at a time. No event runs here (no instance
+                    // is destroyed), so nothing looks an element up in them before then.
+                    if (rl.elementCache == e) rl.elementCache = nullptr;
+                    Unrealise(room, e);
+                    UnlinkElement(e);
+                    GiveElement(e);
+                    continue;
+                }
                 FreeElement(room, l, e, false);
                 if (type < kLayerElementBackground || type > kLayerElementText) UnlinkElement(e);
             }

@@ -56,12 +56,15 @@ void CheckManaged(CInstance* inst)
                  text ? text : "");
 }
 
-// Takes one instance out of the room's bookkeeping (not out of its list).
+// Takes one instance out of the room's bookkeeping (not out of its list). It leaves the room for
+// good (cleared, destroyed, or replaced by a load), so its collider goes now rather than when the
+// collector frees it.
 void Detach(CRoom* room, CInstance* i)
 {
     LayerRemove(room, i);
     i->RemoveFromIdMap();
     i->RemoveFromLists();
+    i->ForgetCollider();
     GC_RemovePermanentRoot(i);
 }
 }  // namespace

@@ -28,6 +28,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
 #include "runner/io/IO_VirtualKey.h"
+#include "runner/motion/Collision_Instances.h"
 #include "runner/layer/Layer.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
@@ -646,6 +647,27 @@ TEST_F(GameSaveTest, ACollectionAfterALoadKeepsTheLoadedInstances)
         ASSERT_NE(Instance_FindById(100001), nullptr);
         EXPECT_FLOAT_EQ(Instance_FindById(100001)->x, 10);
         Run_MainLoopIteration();
+    }
+    Buffer_Delete(buffer);
+}
+// Instances a load replaces wait for the collector, but their colliders go at once, so the
+// instances the load makes reuse that memory; twice in a row, as a game that loads again before a
+// collection does.
+TEST_F(GameSaveTest, ALoadGivesBackTheCollidersOfTheInstancesItReplaces)
+{
+    g_GC.gc_enable = false;  // the replaced instances stay allocated for the test to look at
+    const int32_t buffer = SaveToNewBuffer();
+    for (int k = 0; k < 2; ++k) {
+        CInstance* replaced = Instance_FindById(100001);
+        ASSERT_NE(Collision_ColliderOf(replaced), nullptr);
+        IBuffer* b = Buffer_Get(buffer);
+        b->Seek(0, 0);
+        ASSERT_TRUE(GameSave_Apply(b));
+        EXPECT_EQ(replaced->collider, nullptr);
+        CInstance* loaded = Instance_FindById(100001);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_NE(loaded, replaced);
+        EXPECT_FLOAT_EQ(loaded->x, 10);
     }
     Buffer_Delete(buffer);
 }
