@@ -608,7 +608,7 @@ void CInstance::PreFree()
     ActiveLists_RemoveInstance(this);
     DestroyPhysics();
     CollisionRemove();
-    if (collider && g_InstanceServices.collisionForget) g_InstanceServices.collisionForget(this);
+    ForgetCollider();
     CObject::RemoveInstance(object, this);
     object = nullptr;
     UpdateDrawCount();
@@ -634,7 +634,7 @@ CInstance::~CInstance()
     s_layerChange.RemoveAll(this);
     DestroyPhysics();
     CollisionRemove();
-    if (collider && g_InstanceServices.collisionForget) g_InstanceServices.collisionForget(this);
+    ForgetCollider();
     CObject::RemoveInstance(object, this);
     object = nullptr;
     UpdateDrawCount();
