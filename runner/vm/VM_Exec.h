@@ -221,6 +221,12 @@ struct VMBuffer {
     // until then, and for any other script). A buffer that lets go of its prepared arrays ends the
     // generation, so a kept buffer is still prepared: the call step asks nothing more of it than
     // room.
+    // A prepared buffer always has both tables. Until one of its sites keeps something they are
+    // the shared ones that keep nothing (never written; their epoch field 0); the first site that
+    // keeps something gives the buffer its own, for the current generation, and lists the buffer.
+    // A new generation frees every listed buffer's own tables and gives it the shared ones again
+    // (VM_InvalidateCallTargets), so an own table is always of the current generation and the
+    // inline call steps read a site with no test of its generation.
     struct CallSite {
         VMCodeDesc* target;
         VMBuffer* inlineBuffer;
@@ -243,6 +249,8 @@ struct VMBuffer {
     };
     MethodSite* methodSites = nullptr;
     uint32_t methodSitesEpoch = 0;
+    // Holds a site table of its own: listed for the next generation to drop (see callTargets).
+    bool sitesListed = false;
     // Bytes a frame of this code needs below its arguments: the frame record, the deepest stack
     // layout the checker found at an instruction boundary, and kVMStackMargin for what one
     // instruction pushes within itself. Entering a frame makes that room once, so the loops need
@@ -408,9 +416,11 @@ public:
 IVMScope* VM_GetScope();
 void VM_SetScope(IVMScope* scope);
 // Call sites keep the scripts they resolved; a new scope, or a script table that changed under
-// the same scope, must drop them.
+// the same scope, must drop them. A new generation also drops every site table at once (each
+// buffer's own tables go, the shared one that keeps nothing takes their place: see
+// VMBuffer::callTargets), so the inline call steps read a site without comparing generations.
 extern uint32_t g_VMCallTargetEpoch;
-inline void VM_InvalidateCallTargets() { ++g_VMCallTargetEpoch; }
+void VM_InvalidateCallTargets();
 // Switches script call tracing (g_VMTrace) on or off at run time. Call sites keep no callee to enter
 // inline while calls are traced (only the handler writes the trace), so a switch starts a new
 // generation of the sites: the inline call steps need not ask for tracing.

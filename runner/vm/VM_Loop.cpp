@@ -2424,10 +2424,10 @@ L_CALL_SCRIPT: {
     // constructor, the arguments fit its declared count, calls not traced) and room below for its
     // frame: the frame is pushed here and the callee's code taken straight from its buffer.
     // Anything else (padding to a declared count included) goes through the handler. (The checker
-    // made sure the n arguments lie above the frame record; the epoch matches only while the site
-    // table is there.)
-    const VMBuffer* cb = run->buffer;
-    if (cb->callTargetsEpoch == g_VMCallTargetEpoch) {
+    // made sure the n arguments lie above the frame record; a prepared buffer's site table is
+    // always there and of this generation, or the shared one that keeps no callee.)
+    {
+        const VMBuffer* cb = run->buffer;
         // (A site per code word, 16 bytes, at the word's byte offset times four: instruction starts
         // are whole words, so no shift down and back up.)
         static_assert(sizeof(VMBuffer::CallSite) == 16, "a call site is four times its word's size");

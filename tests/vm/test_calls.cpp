@@ -940,6 +940,42 @@ TEST_F(VMCalls, ACallSiteKeepsItsCalleeOnlyWhileTheCalleeIsPrepared)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// A prepared buffer's call sites always have a table to read: the shared one that keeps nothing
+// until a site keeps its callee, the buffer's own from then on, until a new generation frees it.
+// A short caller prepared first and a long one prepared after it (its sites beyond any the shared
+// table reached before, so the table grows while the short caller still holds the old one) each
+// call the callee twice per run, run twice between events: a new generation, both callers letting
+// go of their prepared arrays (buffers with tables of their own leaving), the callee letting go of
+// its own. Every run gives the same result. In every loop mode.
+TEST_F(VMCalls, CallSitesReadTheirTablesAcrossGenerationsAndCodeLongerThanBefore)
+{
+    VMScript& callee = Script("twice", ".args 1\npush.v arguments.argument0\npushi.e 2\nmul.i.v\nret.v\n");
+    const std::string calls = "pushi.e 3\nconv.i.v\ncall.i twice/1\ncall.i twice/1\nret.v\n";
+    VMScript& shortCaller = Script("twice_short", calls);
+    ASSERT_EQ(Run(shortCaller).val, 12.0);
+    std::string padding;
+    for (int i = 0; i < 4000; ++i) padding += "pushi.e 0\nconv.i.v\npopz.v\n";
+    VMScript& longCaller = Script("twice_long", padding + calls);
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* name = VMTest_LoopModeName(mode);
+        for (int round = 0; round < 4; ++round) {
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(Run(longCaller).val, 12.0) << name << " round " << round << " run " << i;
+                EXPECT_EQ(Run(shortCaller).val, 12.0) << name << " round " << round << " run " << i;
+            }
+            if (round == 0) VM_InvalidateCallTargets();
+            if (round == 1) {
+                shortCaller.buffer->FreePrepared();
+                longCaller.buffer->FreePrepared();
+            }
+            if (round == 2) callee.buffer->FreePrepared();
+        }
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << name;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // The same for a site calling method values (call.v): a site keeps the callee it entered only for
 // the script it entered, and asks the method at every call. Another method's script, the same
 // script through a method whose "length" asks for padding (the callee then stores into the padded
