@@ -746,6 +746,7 @@ static int32_t FrameSlotBytes(const VMBuffer* b)
 // arrays it no longer has. Freeing the arrays is the caller's business.
 static void ForgetPrepared(VMBuffer* b)
 {
+    VM_UnlistPrepared(b);
     b->handlers = nullptr;
     b->offsetMap = nullptr;
     b->fastOps = nullptr;
@@ -811,6 +812,7 @@ bool VMBuffer::Prepare()
         b->frameSlotBytes = FrameSlotBytes(b);
         b->callInline = b->flags >= 0;
         GiveSharedSiteTables(b);
+        VM_ListPrepared(b);
         return true;
     }
     // Count and check that every instruction lies inside the code.
@@ -1331,6 +1333,7 @@ bool VMBuffer::Prepare()
     b->frameSlotBytes = FrameSlotBytes(b);
     b->callInline = b->flags >= 0;
     GiveSharedSiteTables(b);
+    VM_ListPrepared(b);
     return true;
 }
 

@@ -183,6 +183,13 @@ struct VMBuffer {
     // through the array it dispatches on, with no other array held.
     uint8_t* dispatch = nullptr;
     uint8_t* dispatchPlain = nullptr;
+    // The one of the two the loop follows (dispatch with fused steps on, else dispatchPlain): set
+    // when the buffer is prepared and, for every prepared buffer, by VM_SetFusion, so a code
+    // switch (each inline call and return to other code) takes it in one load.
+    uint8_t* ids = nullptr;
+    // Every prepared buffer, for VM_SetFusion to reach (a list through the buffers themselves).
+    VMBuffer* preparedPrev = nullptr;
+    VMBuffer* preparedNext = nullptr;
     // Per code word (inside the fastOps block): the dense slot of the local an instruction names
     // (kVMNoAux for none). Preparation numbers the distinct local variable ids the code names in
     // its instructions 0..localSlotCount-1, in increasing id order (localIds, inside the block), so
@@ -736,16 +743,12 @@ VMDispatch VM_GetDispatch();
 void VM_SetFusion(bool on);
 bool VM_GetFusion();
 extern bool g_VMFusion;
-// Where in a buffer the dispatch ids the loop follows lie (VMBuffer::dispatch with fused steps on,
-// else dispatchPlain), kept by VM_SetFusion: a code switch (each inline call and return to other
-// code) takes them in one indexed load instead of a test and a choice.
-extern size_t g_VMDispatchAt;
-inline uint8_t* VM_DispatchIds(const VMBuffer* b)
-{
-    uint8_t* ids;
-    memcpy(&ids, reinterpret_cast<const uint8_t*>(b) + g_VMDispatchAt, sizeof ids);
-    return ids;
-}
+// The dispatch ids the loop follows in a prepared buffer (VMBuffer::ids).
+inline uint8_t* VM_DispatchIds(const VMBuffer* b) { return b->ids; }
+// Makes a buffer just prepared one that VM_SetFusion reaches, its ids those of the current
+// setting; the buffer leaves the list when it lets go of its prepared arrays (VM_UnlistPrepared).
+void VM_ListPrepared(VMBuffer* b);
+void VM_UnlistPrepared(VMBuffer* b);
 
 // The window-message pump run every 4096th branch (null: none).
 using VMPumpHook = void (*)();

@@ -55,11 +55,32 @@ void VM_SetDispatch(VMDispatch d)
 VMDispatch VM_GetDispatch() { return g_dispatch; }
 
 bool g_VMFusion = true;
-size_t g_VMDispatchAt = offsetof(VMBuffer, dispatch);
+namespace {
+VMBuffer* g_preparedBuffers = nullptr; // the head of the prepared buffers' list
+} // namespace
+void VM_ListPrepared(VMBuffer* b)
+{
+    b->ids = g_VMFusion ? b->dispatch : b->dispatchPlain;
+    b->preparedPrev = nullptr;
+    b->preparedNext = g_preparedBuffers;
+    if (g_preparedBuffers) g_preparedBuffers->preparedPrev = b;
+    g_preparedBuffers = b;
+}
+void VM_UnlistPrepared(VMBuffer* b)
+{
+    // (Not listed: neither neighbour nor the head. A buffer that never finished preparing.)
+    if (!b->preparedPrev && g_preparedBuffers != b) return;
+    if (b->preparedPrev) b->preparedPrev->preparedNext = b->preparedNext;
+    else g_preparedBuffers = b->preparedNext;
+    if (b->preparedNext) b->preparedNext->preparedPrev = b->preparedPrev;
+    b->preparedPrev = b->preparedNext = nullptr;
+    b->ids = nullptr;
+}
 void VM_SetFusion(bool on)
 {
+    if (g_VMFusion == on) return;
     g_VMFusion = on;
-    g_VMDispatchAt = on ? offsetof(VMBuffer, dispatch) : offsetof(VMBuffer, dispatchPlain);
+    for (VMBuffer* b = g_preparedBuffers; b; b = b->preparedNext) b->ids = on ? b->dispatch : b->dispatchPlain;
 }
 bool VM_GetFusion() { return g_VMFusion; }
 

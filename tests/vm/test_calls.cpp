@@ -1937,6 +1937,46 @@ TEST_F(VMCalls, PreparedArraysAreSharedAndRetired)
     EXPECT_NE(c.error, nullptr);
 }
 
+// The ids the loop follows are a prepared buffer's own field, switched by the fusion setting for
+// every prepared buffer (those prepared under either setting, one borrowing its arrays), and
+// those of the setting at the time for a buffer prepared later; buffers that let go of their
+// arrays or go away leave the list the switch walks.
+TEST_F(VMCalls, TheFusionSettingSwitchesTheIdsOfEveryPreparedBuffer)
+{
+    std::vector<uint8_t> code = {0x00, 0x00, 0x0F, 0x84, 0x00, 0x00, 0x02, 0x9E}; // pushi.e 0; popz.i
+    std::vector<uint8_t> other = {0x01, 0x00, 0x0F, 0x84, 0x00, 0x00, 0x02, 0x9E}; // pushi.e 1; popz.i
+    std::vector<uint8_t> third = {0x02, 0x00, 0x0F, 0x84, 0x00, 0x00, 0x02, 0x9E}; // pushi.e 2; popz.i
+    auto prepared = [](std::vector<uint8_t>& bytes) {
+        auto b = std::make_unique<VMBuffer>();
+        b->code = bytes.data();
+        b->size = int32_t(bytes.size());
+        EXPECT_TRUE(b->Prepare());
+        return b;
+    };
+    const bool was = VM_GetFusion();
+    VM_SetFusion(true);
+    auto fused = prepared(code);
+    auto borrower = prepared(code);
+    auto gone = prepared(other);
+    ASSERT_EQ(fused->dispatch, borrower->dispatch);
+    EXPECT_EQ(VM_DispatchIds(fused.get()), fused->dispatch);
+    VM_SetFusion(false);
+    auto plain = prepared(third);
+    EXPECT_EQ(VM_DispatchIds(plain.get()), plain->dispatchPlain);
+    for (VMBuffer* b : {fused.get(), borrower.get(), gone.get()}) EXPECT_EQ(VM_DispatchIds(b), b->dispatchPlain);
+    gone.reset();
+    borrower->FreePrepared();
+    VM_SetFusion(true);
+    for (VMBuffer* b : {fused.get(), plain.get()}) EXPECT_EQ(VM_DispatchIds(b), b->dispatch);
+    ASSERT_TRUE(borrower->Prepare());
+    EXPECT_EQ(VM_DispatchIds(borrower.get()), borrower->dispatch);
+    borrower.reset();
+    plain.reset();
+    VM_SetFusion(false);
+    EXPECT_EQ(VM_DispatchIds(fused.get()), fused->dispatchPlain);
+    VM_SetFusion(was);
+}
+
 } // namespace
 
 TEST_F(VMCalls, MethodValuesPadFromLengthAndChooseSelfAndOther)
