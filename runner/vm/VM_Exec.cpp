@@ -70,8 +70,8 @@ void GiveSharedSiteTables(VMBuffer* b)
         auto* calls = new VMBuffer::CallSite[n];
         auto* methods = new VMBuffer::MethodSite[n];
         for (size_t i = 0; i < n; ++i) {
-            calls[i] = VMBuffer::CallSite{nullptr, &g_VMNoInlineCallee};
-            methods[i] = VMBuffer::MethodSite{nullptr, nullptr, &g_VMNoInlineCallee, nullptr};
+            calls[i] = VMBuffer::CallSite{nullptr, &g_VMNoInlineCallee, kVMNoRoom, nullptr};
+            methods[i] = VMBuffer::MethodSite{nullptr, nullptr, &g_VMNoInlineCallee, kVMNoRoom};
         }
         t.made.push_back(calls);
         t.made.push_back(methods);
@@ -2148,7 +2148,7 @@ VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int3
     if (!b || at < 0 || at >= b->size) return d;
     b->methodSites = static_cast<VMBuffer::MethodSite*>(
         VM_CallSiteTable(b, b->methodSites, &b->methodSitesEpoch, sizeof(VMBuffer::MethodSite)));
-    b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d, &g_VMNoInlineCallee, nullptr};
+    b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d, &g_VMNoInlineCallee, kVMNoRoom};
     return d;
 }
 

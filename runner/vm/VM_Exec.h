@@ -234,9 +234,14 @@ struct VMBuffer {
     // A new generation frees every listed buffer's own tables and gives it the shared ones again
     // (VM_InvalidateCallTargets), so an own table is always of the current generation and the
     // inline call steps read a site with no test of its generation.
+    // With the kept buffer, the room its frame needs below the arguments (its stackNeed; for
+    // g_VMNoInlineCallee kVMNoRoom, which no stack has), so the room test reads the site alone.
+    // (32 bytes, eight times its word's, as a method site.)
     struct CallSite {
         VMCodeDesc* target;
         VMBuffer* inlineBuffer;
+        int64_t need;
+        void* unused;
     };
     CallSite* callTargets = nullptr;
     uint32_t callTargetsEpoch = 0;
@@ -252,7 +257,7 @@ struct VMBuffer {
         void* script;
         VMCodeDesc* desc;
         VMBuffer* inlineBuffer;
-        void* unused;
+        int64_t need; // as a script call site's
     };
     MethodSite* methodSites = nullptr;
     uint32_t methodSitesEpoch = 0;
@@ -280,9 +285,12 @@ struct VMBuffer {
     ~VMBuffer();
 };
 // What a call site holds as its inline callee while it has none (VMBuffer::CallSite and
-// MethodSite): a buffer that no stack has room for, so the inline call steps' room test sends such
-// a call to the handler with no test of its own.
+// MethodSite), beside a room (kVMNoRoom) that no stack has, so the inline call steps' room test
+// sends such a call to the handler with no test of its own.
 extern VMBuffer g_VMNoInlineCallee;
+// The room a site that keeps no callee asks for (VMBuffer::CallSite::need): more than any stack
+// has, and small enough that a stack position less it stays a sound signed number.
+constexpr int64_t kVMNoRoom = int64_t(1) << 62;
 
 constexpr uint16_t kVMNoAux = 0xFFFF;
 // The constant compare decoded at the constant's word at byte `at` of a prepared buffer whose aux

@@ -1132,7 +1132,10 @@ VM_HANDLER(DoCallScriptFast)
         b->callTargets = static_cast<VMBuffer::CallSite*>(
             VM_CallSiteTable(b, b->callTargets, &b->callTargetsEpoch, sizeof(VMBuffer::CallSite)));
         // (No site keeps a callee to enter inline yet.)
-        for (int32_t i = 0, count = b->size / 4 + 1; i < count; ++i) b->callTargets[i].inlineBuffer = &g_VMNoInlineCallee;
+        for (int32_t i = 0, count = b->size / 4 + 1; i < count; ++i) {
+            b->callTargets[i].inlineBuffer = &g_VMNoInlineCallee;
+            b->callTargets[i].need = kVMNoRoom;
+        }
     }
     const uint32_t generation = g_VMCallTargetEpoch;
     VMCodeDesc* target = b->callTargets[at >> 2].target;
@@ -1148,8 +1151,10 @@ VM_HANDLER(DoCallScriptFast)
     // generation of the sites (VM_SetTrace), so the inline step asks nothing of it.
     if (VMBuffer* tb = target ? target->buffer : nullptr; tb && tb->callInline && tb->argsCount <= n && !g_VMTrace &&
                                                          b->callTargetsEpoch == generation &&
-                                                         b->callTargets[at >> 2].target == target)
+                                                         b->callTargets[at >> 2].target == target) {
         b->callTargets[at >> 2].inlineBuffer = tb;
+        b->callTargets[at >> 2].need = tb->stackNeed;
+    }
     return sp;
 }
 
@@ -1357,8 +1362,10 @@ VM_HANDLER(DoCall)
         VMBuffer::MethodSite& site = caller->methodSites[at >> 2];
         VMBuffer* tb = code->buffer;
         if (site.script == method->script && site.desc == code && tb && tb->callInline && tb->argsCount <= n &&
-            !g_VMTrace)
+            !g_VMTrace) {
             site.inlineBuffer = tb;
+            site.need = tb->stackNeed;
+        }
     }
     return r;
 }

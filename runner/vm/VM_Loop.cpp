@@ -2449,14 +2449,14 @@ L_CALL_SCRIPT: {
     // always there and of this generation, or the shared one that keeps no callee.)
     {
         const VMBuffer* cb = run->buffer;
-        // (A site per code word, 16 bytes, at the word's byte offset times four: instruction starts
+        // (A site per code word, 32 bytes, at the word's byte offset times eight: instruction starts
         // are whole words, so no shift down and back up.)
-        static_assert(sizeof(VMBuffer::CallSite) == 16, "a call site is four times its word's size");
+        static_assert(sizeof(VMBuffer::CallSite) == 32, "a call site is eight times its word's size");
         const VMBuffer::CallSite& site =
-            *reinterpret_cast<const VMBuffer::CallSite*>(reinterpret_cast<const uint8_t*>(cb->callTargets) + 4 * start);
-        // (A site that keeps no callee holds one that no stack has room for.)
-        VMBuffer* tb = site.inlineBuffer;
-        if (sp - run->stack >= tb->stackNeed) {
+            *reinterpret_cast<const VMBuffer::CallSite*>(reinterpret_cast<const uint8_t*>(cb->callTargets) + 8 * start);
+        // (A site that keeps no callee asks for room that no stack has.)
+        if (intptr_t(sp) - site.need >= intptr_t(run->stack)) {
+            VMBuffer* tb = site.inlineBuffer;
             VMCodeDesc* t = site.target;
             VMCodeDesc* callerCode = run->code;
             VM_SWITCH_TO_CALLEE(t, tb, callerCode);
@@ -2489,7 +2489,8 @@ L_CALL_V: {
         const VMBuffer::MethodSite* kept = nullptr;
         VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start, &kept) : nullptr;
         VMBuffer* tb;
-        if (kept && VM_MethodFitsArgs(m, n) && sp + 32 - run->stack >= (tb = kept->inlineBuffer)->stackNeed) {
+        if (kept && VM_MethodFitsArgs(m, n) && intptr_t(sp + 32) - kept->need >= intptr_t(run->stack)) {
+            tb = kept->inlineBuffer;
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
             VMCodeDesc* callerCode = run->code;
