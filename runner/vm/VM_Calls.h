@@ -149,10 +149,11 @@ void VM_DropFrames(VMExec* run);
 // are read from the script's owner when they are used, VM_GetStaticStruct). Null: no byte code to
 // run.
 VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int32_t at);
-// A buffer's table of call sites by code word (entryBytes each) that holds for one generation of the
-// scope's script table: made zeroed on first use, zeroed again once the generation has moved on.
-// Returns the table to keep; *epoch is the generation it now holds for.
-void* VM_CallSiteTable(const VMBuffer* b, void* table, uint32_t* epoch, size_t entryBytes);
+// A buffer's own table of call sites by code word (entryBytes each) for the current generation of
+// the scope's script table: `table` itself when it is one already (*epoch the current generation),
+// else a new zeroed one, the buffer listed for the next generation to drop it (see
+// VMBuffer::callTargets). Returns the table to keep; *epoch is the generation it holds for.
+void* VM_CallSiteTable(VMBuffer* b, void* table, uint32_t* epoch, size_t entryBytes);
 // A method's "length" member as a real (0 when it has none or it is no real): the argument count
 // its calls are padded to. A method with no members at all (the usual one) answers without a lookup.
 double VM_MethodLengthLookup(KZObjectBase* method);
@@ -178,15 +179,14 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
                                  const VMBuffer::MethodSite** kept = nullptr)
 {
     const VMBuffer* b = run->buffer;
-    // The epoch matches only once the array is there (the first generation is 1).
-    if (__builtin_expect(b->methodSitesEpoch == g_VMCallTargetEpoch, 1)) {
-        static_assert(sizeof(VMBuffer::MethodSite) == 32, "a method site is eight times its word's size");
-        const VMBuffer::MethodSite& site =
-            *reinterpret_cast<const VMBuffer::MethodSite*>(reinterpret_cast<const uint8_t*>(b->methodSites) + 8 * intptr_t(at));
-        if (__builtin_expect(site.script == script, 1)) {
-            if (kept) *kept = &site;
-            return site.desc;
-        }
+    // (The running buffer is prepared, so it has a table: its own, of this generation, or the
+    // shared one, whose sites name no script.)
+    static_assert(sizeof(VMBuffer::MethodSite) == 32, "a method site is eight times its word's size");
+    const VMBuffer::MethodSite& site =
+        *reinterpret_cast<const VMBuffer::MethodSite*>(reinterpret_cast<const uint8_t*>(b->methodSites) + 8 * intptr_t(at));
+    if (__builtin_expect(site.script == script, 1)) {
+        if (kept) *kept = &site;
+        return site.desc;
     }
     return VM_MethodCodeLookup(run, scope, script, at);
 }

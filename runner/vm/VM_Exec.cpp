@@ -36,6 +36,77 @@ uint32_t g_VMBranchEnd = 4096;
 bool g_VMTrace = false;
 VMBuffer g_VMNoInlineCallee{.stackNeed = INT32_MAX};
 
+namespace {
+// The site tables of a prepared buffer none of whose sites keeps anything (VMBuffer::callTargets
+// and methodSites): shared, never written, every site keeping no callee and naming no script, and
+// long enough for the largest code prepared so far. Outgrown tables stay, as buffers prepared
+// before still hold them. (Made once and never freed, so buffers let go of at exit find them.)
+struct SharedSiteTables {
+    std::vector<void*> made; // (kept only so that they stay reachable)
+    VMBuffer::CallSite* calls = nullptr;
+    VMBuffer::MethodSite* methods = nullptr;
+    size_t words = 0;
+};
+SharedSiteTables& SharedSites()
+{
+    static auto* tables = new SharedSiteTables;
+    return *tables;
+}
+// The buffers that hold a site table of their own (VMBuffer::sitesListed).
+std::vector<VMBuffer*>& ListedSiteBuffers()
+{
+    static auto* listed = new std::vector<VMBuffer*>;
+    return *listed;
+}
+// Gives a buffer just prepared (or one whose own tables go) the shared tables, grown first when
+// its code is longer than any before.
+void GiveSharedSiteTables(VMBuffer* b)
+{
+    SharedSiteTables& t = SharedSites();
+    const size_t words = size_t(b->size / 4) + 1;
+    if (words > t.words) {
+        const size_t n = std::max({words, 2 * t.words, size_t(1024)});
+        // (Outside the memory manager's counts: the tables are the process's, not a run's.)
+        auto* calls = new VMBuffer::CallSite[n];
+        auto* methods = new VMBuffer::MethodSite[n];
+        for (size_t i = 0; i < n; ++i) {
+            calls[i] = VMBuffer::CallSite{nullptr, &g_VMNoInlineCallee, kVMNoRoom, nullptr};
+            methods[i] = VMBuffer::MethodSite{nullptr, nullptr, &g_VMNoInlineCallee, kVMNoRoom};
+        }
+        t.made.push_back(calls);
+        t.made.push_back(methods);
+        t.calls = calls;
+        t.methods = methods;
+        t.words = n;
+    }
+    b->callTargets = t.calls;
+    b->callTargetsEpoch = 0;
+    b->methodSites = t.methods;
+    b->methodSitesEpoch = 0;
+}
+// Frees a buffer's own site tables (an epoch field of 0 marks a shared one).
+void FreeOwnSiteTables(VMBuffer* b)
+{
+    if (b->callTargetsEpoch) KZ_FREE(b->callTargets);
+    if (b->methodSitesEpoch) KZ_FREE(b->methodSites);
+    b->callTargetsEpoch = 0;
+    b->methodSitesEpoch = 0;
+}
+} // namespace
+
+void VM_InvalidateCallTargets()
+{
+    ++g_VMCallTargetEpoch;
+    std::vector<VMBuffer*>& listed = ListedSiteBuffers();
+    // (Only prepared buffers are listed: one that lets go of its prepared arrays comes here first.)
+    for (VMBuffer* b : listed) {
+        FreeOwnSiteTables(b);
+        GiveSharedSiteTables(b);
+        b->sitesListed = false;
+    }
+    listed.clear();
+}
+
 void VM_SetTrace(bool on)
 {
     if (g_VMTrace == on) return;
@@ -675,6 +746,7 @@ static int32_t FrameSlotBytes(const VMBuffer* b)
 // arrays it no longer has. Freeing the arrays is the caller's business.
 static void ForgetPrepared(VMBuffer* b)
 {
+    VM_UnlistPrepared(b);
     b->handlers = nullptr;
     b->offsetMap = nullptr;
     b->fastOps = nullptr;
@@ -739,6 +811,8 @@ bool VMBuffer::Prepare()
         }
         b->frameSlotBytes = FrameSlotBytes(b);
         b->callInline = b->flags >= 0;
+        GiveSharedSiteTables(b);
+        VM_ListPrepared(b);
         return true;
     }
     // Count and check that every instruction lies inside the code.
@@ -1258,6 +1332,8 @@ bool VMBuffer::Prepare()
     if (it == cache.end()) cache.emplace(b->code, b);
     b->frameSlotBytes = FrameSlotBytes(b);
     b->callInline = b->flags >= 0;
+    GiveSharedSiteTables(b);
+    VM_ListPrepared(b);
     return true;
 }
 
@@ -1265,18 +1341,11 @@ void VMBuffer::FreePrepared()
 {
     VMBuffer* b = this;
     // Call sites may keep this buffer as one they enter inline, which holds only while it is
-    // prepared: every site table's generation ends.
-    if (b->handlers) VM_InvalidateCallTargets();
-    if (b->callTargets) {
-        KZ_FREE(b->callTargets);
-        b->callTargets = nullptr;
-        b->callTargetsEpoch = 0; // matches no generation: the loop reads the table on a match
-    }
-    if (b->methodSites) {
-        KZ_FREE(b->methodSites);
-        b->methodSites = nullptr;
-        b->methodSitesEpoch = 0; // matches no generation: VM_MethodCode reads the array on a match
-    }
+    // prepared: every site table's generation ends (this buffer's own tables go with it).
+    if (b->handlers || b->sitesListed) VM_InvalidateCallTargets();
+    FreeOwnSiteTables(b);
+    b->callTargets = nullptr;
+    b->methodSites = nullptr;
     if (!b->handlers) return;
     auto& cache = PreparedCache();
     auto it = cache.find(b->code);
@@ -2079,16 +2148,22 @@ VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int3
     if (!b || at < 0 || at >= b->size) return d;
     b->methodSites = static_cast<VMBuffer::MethodSite*>(
         VM_CallSiteTable(b, b->methodSites, &b->methodSitesEpoch, sizeof(VMBuffer::MethodSite)));
-    b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d, &g_VMNoInlineCallee, nullptr};
+    b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d, &g_VMNoInlineCallee, kVMNoRoom};
     return d;
 }
 
-void* VM_CallSiteTable(const VMBuffer* b, void* table, uint32_t* epoch, size_t entryBytes)
+void* VM_CallSiteTable(VMBuffer* b, void* table, uint32_t* epoch, size_t entryBytes)
 {
-    const size_t bytes = entryBytes * (size_t(b->size / 4) + 1);
-    if (!table) table = KZ_CALLOC(bytes);
-    else if (*epoch != g_VMCallTargetEpoch) memset(table, 0, bytes);
+    if (*epoch == g_VMCallTargetEpoch) return table;
+    // (An own table of another generation cannot be: a new generation frees them. One is let go
+    // of all the same should the generation count have come round.)
+    if (*epoch != 0) KZ_FREE(table);
+    table = KZ_CALLOC(entryBytes * (size_t(b->size / 4) + 1));
     *epoch = g_VMCallTargetEpoch;
+    if (!b->sitesListed) {
+        ListedSiteBuffers().push_back(b);
+        b->sitesListed = true;
+    }
     return table;
 }
 

@@ -183,6 +183,13 @@ struct VMBuffer {
     // through the array it dispatches on, with no other array held.
     uint8_t* dispatch = nullptr;
     uint8_t* dispatchPlain = nullptr;
+    // The one of the two the loop follows (dispatch with fused steps on, else dispatchPlain): set
+    // when the buffer is prepared and, for every prepared buffer, by VM_SetFusion, so a code
+    // switch (each inline call and return to other code) takes it in one load.
+    uint8_t* ids = nullptr;
+    // Every prepared buffer, for VM_SetFusion to reach (a list through the buffers themselves).
+    VMBuffer* preparedPrev = nullptr;
+    VMBuffer* preparedNext = nullptr;
     // Per code word (inside the fastOps block): the dense slot of the local an instruction names
     // (kVMNoAux for none). Preparation numbers the distinct local variable ids the code names in
     // its instructions 0..localSlotCount-1, in increasing id order (localIds, inside the block), so
@@ -221,9 +228,20 @@ struct VMBuffer {
     // until then, and for any other script). A buffer that lets go of its prepared arrays ends the
     // generation, so a kept buffer is still prepared: the call step asks nothing more of it than
     // room.
+    // A prepared buffer always has both tables. Until one of its sites keeps something they are
+    // the shared ones that keep nothing (never written; their epoch field 0); the first site that
+    // keeps something gives the buffer its own, for the current generation, and lists the buffer.
+    // A new generation frees every listed buffer's own tables and gives it the shared ones again
+    // (VM_InvalidateCallTargets), so an own table is always of the current generation and the
+    // inline call steps read a site with no test of its generation.
+    // With the kept buffer, the room its frame needs below the arguments (its stackNeed; for
+    // g_VMNoInlineCallee kVMNoRoom, which no stack has), so the room test reads the site alone.
+    // (32 bytes, eight times its word's, as a method site.)
     struct CallSite {
         VMCodeDesc* target;
         VMBuffer* inlineBuffer;
+        int64_t need;
+        void* unused;
     };
     CallSite* callTargets = nullptr;
     uint32_t callTargetsEpoch = 0;
@@ -239,10 +257,12 @@ struct VMBuffer {
         void* script;
         VMCodeDesc* desc;
         VMBuffer* inlineBuffer;
-        void* unused;
+        int64_t need; // as a script call site's
     };
     MethodSite* methodSites = nullptr;
     uint32_t methodSitesEpoch = 0;
+    // Holds a site table of its own: listed for the next generation to drop (see callTargets).
+    bool sitesListed = false;
     // Bytes a frame of this code needs below its arguments: the frame record, the deepest stack
     // layout the checker found at an instruction boundary, and kVMStackMargin for what one
     // instruction pushes within itself. Entering a frame makes that room once, so the loops need
@@ -265,9 +285,12 @@ struct VMBuffer {
     ~VMBuffer();
 };
 // What a call site holds as its inline callee while it has none (VMBuffer::CallSite and
-// MethodSite): a buffer that no stack has room for, so the inline call steps' room test sends such
-// a call to the handler with no test of its own.
+// MethodSite), beside a room (kVMNoRoom) that no stack has, so the inline call steps' room test
+// sends such a call to the handler with no test of its own.
 extern VMBuffer g_VMNoInlineCallee;
+// The room a site that keeps no callee asks for (VMBuffer::CallSite::need): more than any stack
+// has, and small enough that a stack position less it stays a sound signed number.
+constexpr int64_t kVMNoRoom = int64_t(1) << 62;
 
 constexpr uint16_t kVMNoAux = 0xFFFF;
 // The constant compare decoded at the constant's word at byte `at` of a prepared buffer whose aux
@@ -408,9 +431,11 @@ public:
 IVMScope* VM_GetScope();
 void VM_SetScope(IVMScope* scope);
 // Call sites keep the scripts they resolved; a new scope, or a script table that changed under
-// the same scope, must drop them.
+// the same scope, must drop them. A new generation also drops every site table at once (each
+// buffer's own tables go, the shared one that keeps nothing takes their place: see
+// VMBuffer::callTargets), so the inline call steps read a site without comparing generations.
 extern uint32_t g_VMCallTargetEpoch;
-inline void VM_InvalidateCallTargets() { ++g_VMCallTargetEpoch; }
+void VM_InvalidateCallTargets();
 // Switches script call tracing (g_VMTrace) on or off at run time. Call sites keep no callee to enter
 // inline while calls are traced (only the handler writes the trace), so a switch starts a new
 // generation of the sites: the inline call steps need not ask for tracing.
@@ -726,16 +751,12 @@ VMDispatch VM_GetDispatch();
 void VM_SetFusion(bool on);
 bool VM_GetFusion();
 extern bool g_VMFusion;
-// Where in a buffer the dispatch ids the loop follows lie (VMBuffer::dispatch with fused steps on,
-// else dispatchPlain), kept by VM_SetFusion: a code switch (each inline call and return to other
-// code) takes them in one indexed load instead of a test and a choice.
-extern size_t g_VMDispatchAt;
-inline uint8_t* VM_DispatchIds(const VMBuffer* b)
-{
-    uint8_t* ids;
-    memcpy(&ids, reinterpret_cast<const uint8_t*>(b) + g_VMDispatchAt, sizeof ids);
-    return ids;
-}
+// The dispatch ids the loop follows in a prepared buffer (VMBuffer::ids).
+inline uint8_t* VM_DispatchIds(const VMBuffer* b) { return b->ids; }
+// Makes a buffer just prepared one that VM_SetFusion reaches, its ids those of the current
+// setting; the buffer leaves the list when it lets go of its prepared arrays (VM_UnlistPrepared).
+void VM_ListPrepared(VMBuffer* b);
+void VM_UnlistPrepared(VMBuffer* b);
 
 // The window-message pump run every 4096th branch (null: none).
 using VMPumpHook = void (*)();

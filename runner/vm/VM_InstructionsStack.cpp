@@ -1124,23 +1124,37 @@ VM_HANDLER(DoCallScriptFast)
     }
     // The script a call site names is looked up once per scope generation and kept with the
     // calling buffer, by the call's code word.
+    // (The buffer holds the shared table until one of its sites keeps something: its own table
+    // is made then, for this generation.)
     VMBuffer* b = run->buffer;
-    if (b->callTargetsEpoch != g_VMCallTargetEpoch || !b->callTargets) {
+    const int32_t at = run->start;
+    if (b->callTargetsEpoch != g_VMCallTargetEpoch) {
         b->callTargets = static_cast<VMBuffer::CallSite*>(
             VM_CallSiteTable(b, b->callTargets, &b->callTargetsEpoch, sizeof(VMBuffer::CallSite)));
         // (No site keeps a callee to enter inline yet.)
-        for (int32_t i = 0, count = b->size / 4 + 1; i < count; ++i) b->callTargets[i].inlineBuffer = &g_VMNoInlineCallee;
+        for (int32_t i = 0, count = b->size / 4 + 1; i < count; ++i) {
+            b->callTargets[i].inlineBuffer = &g_VMNoInlineCallee;
+            b->callTargets[i].need = kVMNoRoom;
+        }
     }
-    VMBuffer::CallSite* site = &b->callTargets[run->start >> 2];
-    if (!site->target) site->target = VM_GetScope()->GetScript(m - kFunctionIndexScript);
-    VMCodeDesc* target = site->target;
+    const uint32_t generation = g_VMCallTargetEpoch;
+    VMCodeDesc* target = b->callTargets[at >> 2].target;
+    if (!target) {
+        target = VM_GetScope()->GetScript(m - kFunctionIndexScript);
+        // (Kept only in the table it was looked up for: a new generation frees the tables.)
+        if (b->callTargetsEpoch == generation) b->callTargets[at >> 2].target = target;
+    }
     sp = VM_CallScript(target, n, sp, run, nullptr);
-    // The call prepared the callee (or raised): later calls from here enter it inline when it fits.
-    // (Entering a frame makes no site table, so the site is where it was.) Not while calls are
-    // traced: only the handler writes the trace, and switching tracing on starts a new generation
-    // of the sites (VM_SetTrace), so the inline step asks nothing of it.
-    if (VMBuffer* tb = target ? target->buffer : nullptr; tb && tb->callInline && tb->argsCount <= n && !g_VMTrace)
-        site->inlineBuffer = tb;
+    // The call prepared the callee (or raised): later calls from here enter it inline when it fits,
+    // while the site's table is still this generation's and names the same script. Not while calls
+    // are traced: only the handler writes the trace, and switching tracing on starts a new
+    // generation of the sites (VM_SetTrace), so the inline step asks nothing of it.
+    if (VMBuffer* tb = target ? target->buffer : nullptr; tb && tb->callInline && tb->argsCount <= n && !g_VMTrace &&
+                                                         b->callTargetsEpoch == generation &&
+                                                         b->callTargets[at >> 2].target == target) {
+        b->callTargets[at >> 2].inlineBuffer = tb;
+        b->callTargets[at >> 2].need = tb->stackNeed;
+    }
     return sp;
 }
 
@@ -1348,8 +1362,10 @@ VM_HANDLER(DoCall)
         VMBuffer::MethodSite& site = caller->methodSites[at >> 2];
         VMBuffer* tb = code->buffer;
         if (site.script == method->script && site.desc == code && tb && tb->callInline && tb->argsCount <= n &&
-            !g_VMTrace)
+            !g_VMTrace) {
             site.inlineBuffer = tb;
+            site.need = tb->stackNeed;
+        }
     }
     return r;
 }

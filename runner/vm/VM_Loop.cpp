@@ -55,11 +55,32 @@ void VM_SetDispatch(VMDispatch d)
 VMDispatch VM_GetDispatch() { return g_dispatch; }
 
 bool g_VMFusion = true;
-size_t g_VMDispatchAt = offsetof(VMBuffer, dispatch);
+namespace {
+VMBuffer* g_preparedBuffers = nullptr; // the head of the prepared buffers' list
+} // namespace
+void VM_ListPrepared(VMBuffer* b)
+{
+    b->ids = g_VMFusion ? b->dispatch : b->dispatchPlain;
+    b->preparedPrev = nullptr;
+    b->preparedNext = g_preparedBuffers;
+    if (g_preparedBuffers) g_preparedBuffers->preparedPrev = b;
+    g_preparedBuffers = b;
+}
+void VM_UnlistPrepared(VMBuffer* b)
+{
+    // (Not listed: neither neighbour nor the head. A buffer that never finished preparing.)
+    if (!b->preparedPrev && g_preparedBuffers != b) return;
+    if (b->preparedPrev) b->preparedPrev->preparedNext = b->preparedNext;
+    else g_preparedBuffers = b->preparedNext;
+    if (b->preparedNext) b->preparedNext->preparedPrev = b->preparedPrev;
+    b->preparedPrev = b->preparedNext = nullptr;
+    b->ids = nullptr;
+}
 void VM_SetFusion(bool on)
 {
+    if (g_VMFusion == on) return;
     g_VMFusion = on;
-    g_VMDispatchAt = on ? offsetof(VMBuffer, dispatch) : offsetof(VMBuffer, dispatchPlain);
+    for (VMBuffer* b = g_preparedBuffers; b; b = b->preparedNext) b->ids = on ? b->dispatch : b->dispatchPlain;
 }
 bool VM_GetFusion() { return g_VMFusion; }
 
@@ -2424,18 +2445,18 @@ L_CALL_SCRIPT: {
     // constructor, the arguments fit its declared count, calls not traced) and room below for its
     // frame: the frame is pushed here and the callee's code taken straight from its buffer.
     // Anything else (padding to a declared count included) goes through the handler. (The checker
-    // made sure the n arguments lie above the frame record; the epoch matches only while the site
-    // table is there.)
-    const VMBuffer* cb = run->buffer;
-    if (cb->callTargetsEpoch == g_VMCallTargetEpoch) {
-        // (A site per code word, 16 bytes, at the word's byte offset times four: instruction starts
+    // made sure the n arguments lie above the frame record; a prepared buffer's site table is
+    // always there and of this generation, or the shared one that keeps no callee.)
+    {
+        const VMBuffer* cb = run->buffer;
+        // (A site per code word, 32 bytes, at the word's byte offset times eight: instruction starts
         // are whole words, so no shift down and back up.)
-        static_assert(sizeof(VMBuffer::CallSite) == 16, "a call site is four times its word's size");
+        static_assert(sizeof(VMBuffer::CallSite) == 32, "a call site is eight times its word's size");
         const VMBuffer::CallSite& site =
-            *reinterpret_cast<const VMBuffer::CallSite*>(reinterpret_cast<const uint8_t*>(cb->callTargets) + 4 * start);
-        // (A site that keeps no callee holds one that no stack has room for.)
-        VMBuffer* tb = site.inlineBuffer;
-        if (sp - run->stack >= tb->stackNeed) {
+            *reinterpret_cast<const VMBuffer::CallSite*>(reinterpret_cast<const uint8_t*>(cb->callTargets) + 8 * start);
+        // (A site that keeps no callee asks for room that no stack has.)
+        if (intptr_t(sp) - site.need >= intptr_t(run->stack)) {
+            VMBuffer* tb = site.inlineBuffer;
             VMCodeDesc* t = site.target;
             VMCodeDesc* callerCode = run->code;
             VM_SWITCH_TO_CALLEE(t, tb, callerCode);
@@ -2468,7 +2489,8 @@ L_CALL_V: {
         const VMBuffer::MethodSite* kept = nullptr;
         VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start, &kept) : nullptr;
         VMBuffer* tb;
-        if (kept && VM_MethodFitsArgs(m, n) && sp + 32 - run->stack >= (tb = kept->inlineBuffer)->stackNeed) {
+        if (kept && VM_MethodFitsArgs(m, n) && intptr_t(sp + 32) - kept->need >= intptr_t(run->stack)) {
+            tb = kept->inlineBuffer;
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
             VMCodeDesc* callerCode = run->code;

@@ -940,6 +940,42 @@ TEST_F(VMCalls, ACallSiteKeepsItsCalleeOnlyWhileTheCalleeIsPrepared)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// A prepared buffer's call sites always have a table to read: the shared one that keeps nothing
+// until a site keeps its callee, the buffer's own from then on, until a new generation frees it.
+// A short caller prepared first and a long one prepared after it (its sites beyond any the shared
+// table reached before, so the table grows while the short caller still holds the old one) each
+// call the callee twice per run, run twice between events: a new generation, both callers letting
+// go of their prepared arrays (buffers with tables of their own leaving), the callee letting go of
+// its own. Every run gives the same result. In every loop mode.
+TEST_F(VMCalls, CallSitesReadTheirTablesAcrossGenerationsAndCodeLongerThanBefore)
+{
+    VMScript& callee = Script("twice", ".args 1\npush.v arguments.argument0\npushi.e 2\nmul.i.v\nret.v\n");
+    const std::string calls = "pushi.e 3\nconv.i.v\ncall.i twice/1\ncall.i twice/1\nret.v\n";
+    VMScript& shortCaller = Script("twice_short", calls);
+    ASSERT_EQ(Run(shortCaller).val, 12.0);
+    std::string padding;
+    for (int i = 0; i < 4000; ++i) padding += "pushi.e 0\nconv.i.v\npopz.v\n";
+    VMScript& longCaller = Script("twice_long", padding + calls);
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* name = VMTest_LoopModeName(mode);
+        for (int round = 0; round < 4; ++round) {
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(Run(longCaller).val, 12.0) << name << " round " << round << " run " << i;
+                EXPECT_EQ(Run(shortCaller).val, 12.0) << name << " round " << round << " run " << i;
+            }
+            if (round == 0) VM_InvalidateCallTargets();
+            if (round == 1) {
+                shortCaller.buffer->FreePrepared();
+                longCaller.buffer->FreePrepared();
+            }
+            if (round == 2) callee.buffer->FreePrepared();
+        }
+        EXPECT_EQ(VM_FrameSlotsInUse(), 0) << name;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // The same for a site calling method values (call.v): a site keeps the callee it entered only for
 // the script it entered, and asks the method at every call. Another method's script, the same
 // script through a method whose "length" asks for padding (the callee then stores into the padded
@@ -1899,6 +1935,46 @@ TEST_F(VMCalls, PreparedArraysAreSharedAndRetired)
     c.size = 4;
     EXPECT_FALSE(c.Prepare());
     EXPECT_NE(c.error, nullptr);
+}
+
+// The ids the loop follows are a prepared buffer's own field, switched by the fusion setting for
+// every prepared buffer (those prepared under either setting, one borrowing its arrays), and
+// those of the setting at the time for a buffer prepared later; buffers that let go of their
+// arrays or go away leave the list the switch walks.
+TEST_F(VMCalls, TheFusionSettingSwitchesTheIdsOfEveryPreparedBuffer)
+{
+    std::vector<uint8_t> code = {0x00, 0x00, 0x0F, 0x84, 0x00, 0x00, 0x02, 0x9E}; // pushi.e 0; popz.i
+    std::vector<uint8_t> other = {0x01, 0x00, 0x0F, 0x84, 0x00, 0x00, 0x02, 0x9E}; // pushi.e 1; popz.i
+    std::vector<uint8_t> third = {0x02, 0x00, 0x0F, 0x84, 0x00, 0x00, 0x02, 0x9E}; // pushi.e 2; popz.i
+    auto prepared = [](std::vector<uint8_t>& bytes) {
+        auto b = std::make_unique<VMBuffer>();
+        b->code = bytes.data();
+        b->size = int32_t(bytes.size());
+        EXPECT_TRUE(b->Prepare());
+        return b;
+    };
+    const bool was = VM_GetFusion();
+    VM_SetFusion(true);
+    auto fused = prepared(code);
+    auto borrower = prepared(code);
+    auto gone = prepared(other);
+    ASSERT_EQ(fused->dispatch, borrower->dispatch);
+    EXPECT_EQ(VM_DispatchIds(fused.get()), fused->dispatch);
+    VM_SetFusion(false);
+    auto plain = prepared(third);
+    EXPECT_EQ(VM_DispatchIds(plain.get()), plain->dispatchPlain);
+    for (VMBuffer* b : {fused.get(), borrower.get(), gone.get()}) EXPECT_EQ(VM_DispatchIds(b), b->dispatchPlain);
+    gone.reset();
+    borrower->FreePrepared();
+    VM_SetFusion(true);
+    for (VMBuffer* b : {fused.get(), plain.get()}) EXPECT_EQ(VM_DispatchIds(b), b->dispatch);
+    ASSERT_TRUE(borrower->Prepare());
+    EXPECT_EQ(VM_DispatchIds(borrower.get()), borrower->dispatch);
+    borrower.reset();
+    plain.reset();
+    VM_SetFusion(false);
+    EXPECT_EQ(VM_DispatchIds(fused.get()), fused->dispatchPlain);
+    VM_SetFusion(was);
 }
 
 } // namespace
