@@ -206,7 +206,7 @@ inline int32_t RealCompare(uint32_t word, const uint8_t* sp, const Tolerance& e)
 }
 // A local by the id in its operand, through the locals object's variable map (a frame without a
 // layout, or an id outside it); null when it does not exist.
-__attribute__((noinline)) RValue* LocalBoxById(VMExec* run, const uint8_t* operand)
+__attribute__((noinline, cold)) RValue* LocalBoxById(VMExec* run, const uint8_t* operand)
 {
     int32_t id = VM_Get<int32_t>(operand) & 0x07FFFFFF;
     KZObjectBase* l = VM_RunLocals(run);
@@ -1331,11 +1331,20 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         epsilon.Set(Math_Epsilon);                                                                                   \
         globalKnown = false;                                                                                         \
     } while (0)
-// A taken branch (the offset is relative to the branch instruction at `from`).
+// A taken branch (the offset is relative to the branch instruction at `from`), its step ending
+// in the dispatch at the target: the count's rare work, when due, runs in the one shared copy
+// (branch_count_slow) and dispatches there itself.
 #define VM_TAKE_BRANCH(from, w)                                                                                      \
     do {                                                                                                             \
         pc = (from) + VM_BranchOffset(w) * 4;                                                                        \
-        VM_COUNT_BRANCH();                                                                                           \
+        VM_COUNT_BRANCH_OR_NEXT();                                                                                   \
+    } while (0)
+// The same for a step that goes on after the jump with work of its own that must not be skipped
+// (a result still to be pushed or decided at the target): its own copy of the rare work.
+#define VM_TAKE_BRANCH_GO_ON(from, w)                                                                                \
+    do {                                                                                                             \
+        pc = (from) + VM_BranchOffset(w) * 4;                                                                        \
+        VM_COUNT_BRANCH_THEN((void)0);                                                                               \
     } while (0)
 // The count of a taken branch, pc already at its target; when the count's rare work runs (it may run
 // anything), `then` follows it (VM_COUNT_BRANCH_OR_NEXT: a step that would go on into the target's
@@ -1349,8 +1358,10 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             then;                                                                                                    \
         }                                                                                                            \
     } while (0)
-#define VM_COUNT_BRANCH() VM_COUNT_BRANCH_THEN((void)0)
-#define VM_COUNT_BRANCH_OR_NEXT() VM_COUNT_BRANCH_THEN(VM_NEXT_KEEP())
+#define VM_COUNT_BRANCH_OR_NEXT()                                                                                    \
+    do {                                                                                                             \
+        if (__builtin_expect(VM_CountDownBranch(), 0)) goto branch_count_slow;                                       \
+    } while (0)
 // The constant compare and branch that preparation decoded at the constant's word `at` (see
 // VMConstBranch), decided for the real x (the compare's left operand): pop bytes leave the stack
 // and the branch becomes the instruction in progress. NaN decides nothing: the code after the
@@ -2010,7 +2021,7 @@ L_SELF_BLTN_CMP: {
         // The b of an `||` or `&&` lands on the bt/bf that consumes the bool: taken here, and that
         // bt/bf decided below as one right after the compare is.
         start = pc;
-        VM_TAKE_BRANCH(start, wn);
+        VM_TAKE_BRANCH_GO_ON(start, wn);
         wn = pc < run->buffer->size ? VM_Get<uint32_t>(code + pc) : 0u;
     }
     if ((wn >> 24) == 0xB7 || (wn >> 24) == 0xB8) {
@@ -3590,11 +3601,19 @@ L_POP_STK: {
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
+branch_count_slow:
+    // A taken branch's count reached its rare work (the message pump, the branch budget), pc at
+    // the target and start at the branch's step: one copy for every step that ends in the
+    // dispatch there, so the loop carries no reload of its state per branch.
+    VM_SYNC();
+    VM_BranchCountSlow(run);
+    VM_RELOAD_ALL();
+    VM_NEXT_KEEP();
 compare_join: {
     // A comparison's result followed by b: the jump taken, then the test at its target decided
     // from the register as VM_COMPARE_RESULT decides it (or the bool item pushed there).
     start = pc;
-    VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+    VM_TAKE_BRANCH_GO_ON(start, VM_Get<uint32_t>(code + start));
     uint32_t jsel = uint32_t(lv.ids[pc]) - VMOP_BT;
     if (jsel <= 1) {
         start = pc;
