@@ -1252,6 +1252,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
         &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP, &&L_CALL_REAL1, &&L_CALL_REAL2,
+        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1670,6 +1671,41 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         VM_Put<int32_t>(sp, (res));                                                                                  \
         VM_DISPATCH_ID(bid);                                                                                         \
     } while (0)
+// The real y a step made or read without pushing it, the right operand of the set.v.v cmp; bt/bf
+// at pc (nid, its id, SET_BT or SET_BF): with a real left operand `leftAt` bytes above sp the
+// branch is decided here, `drop` bytes leaving the stack, as the pair's own step would decide it
+// with y pushed. Anything else (another kind on the left, NaN, another step next) goes on after
+// the macro.
+#define VM_REAL_SET_BRANCH(nid, leftAt, y, drop)                                                                     \
+    do {                                                                                                             \
+        static_assert(VMOP_SET_BF == VMOP_SET_BT + 1, "the pair's bt and bf told apart by one subtraction");        \
+        const uint32_t bsel = uint32_t(nid) - VMOP_SET_BT;                                                           \
+        if (bsel <= 1 && (VM_Get<uint32_t>(sp + (leftAt) + 12) & kKindMask) == VALUE_REAL) {                         \
+            const int32_t sres = CompareReals(VM_Get<uint32_t>(code + pc), VM_Get<double>(sp + (leftAt)), (y), epsilon); \
+            if (sres >= 0) {                                                                                         \
+                sp += (drop);                                                                                        \
+                start = pc + 4;                                                                                      \
+                pc += 8;                                                                                             \
+                /* bt (0) is taken on true, bf (1) on false */                                                       \
+                if ((uint32_t(sres) ^ bsel) != 0) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));             \
+                VM_NEXT_KEEP();                                                                                      \
+            }                                                                                                        \
+        }                                                                                                            \
+    } while (0)
+// A plain-number element e of a local array a step has read, pc at the step after the read: a
+// constant compared next, or a real on the stack compared with it (x < a[i]), decides its branch
+// without the element pushed; otherwise its copy is pushed.
+#define VM_ELEMENT_READ_RESULT(e)                                                                                    \
+    do {                                                                                                             \
+        const uint8_t eid = lv.ids[pc];                                                                              \
+        if (((e)->kind & kKindMask) == VALUE_REAL) {                                                                 \
+            if (eid == VMOP_K_CMP_BR) VM_CONST_BRANCH(pc, (e)->val, 0);                                              \
+            VM_REAL_SET_BRANCH(eid, 0, (e)->val, 16);                                                                \
+        }                                                                                                            \
+        sp -= 16;                                                                                                    \
+        VM_Move16(sp, static_cast<const void*>(e));                                                                  \
+        VM_DISPATCH_ID(eid);                                                                                         \
+    } while (0)
     // Shared tails of the compare-and-branch steps.
     const RValue* cmpValue = nullptr;
     bool branchOnTrue = false;
@@ -1796,6 +1832,8 @@ next: __attribute__((unused));
     case VMOP_INC_B_CMP: goto L_INC_B_CMP;
     case VMOP_CALL_REAL1: goto L_CALL_REAL1;
     case VMOP_CALL_REAL2: goto L_CALL_REAL2;
+    case VMOP_LOCK_ELEM: goto L_LOCK_ELEM;
+    case VMOP_LOC_ELEM_POP: goto L_LOC_ELEM_POP;
     default: goto L_GENERIC;
     }
 
@@ -2104,14 +2142,36 @@ L_LOC_ELEM:
     if (const RValue* s = RealLocal(lv, run, code, start)) {
         if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(TruncToInt64(s->val)))) {
             pc = start + 20;
-            // a[i] against a constant deciding a branch: the element is not pushed.
-            if (lv.ids[pc] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) VM_CONST_BRANCH(pc, e->val, 0);
-            sp -= 16;
-            VM_Move16(sp, static_cast<const void*>(e));
-            VM_NEXT();
+            VM_ELEMENT_READ_RESULT(e);
         }
     }
     VM_FALL_BACK(L_LOC_INT_BODY);
+L_LOCK_ELEM:
+    // pushloc.v i; pushi.e k; add/sub/mul.i.v; conv.v.i; push.v local.a[]: the element at i op k
+    // for a real local i, its index made as those steps make it (a[j + 1]), in one step.
+    VM_STEP(8);
+    if (const RValue* s = RealLocal(lv, run, code, start)) {
+        const double iv = ArithImm(VM_Get<uint32_t>(code + start + 12), s->val, double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF)));
+        if (const RValue* e = LocalElementToRead(lv, run, code, start + 20, int32_t(TruncToInt64(iv)))) {
+            pc = start + 28;
+            VM_ELEMENT_READ_RESULT(e);
+        }
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+L_LOC_ELEM_POP: {
+    // An index over a real local (pushloc.v i; conv.v.i, or with k; add/sub/mul.i.v before the
+    // conversion); pop.v.v local.a[]: the number on top stored at a[index] in place as the store
+    // would store it, the index never pushed. Anything else runs one by one.
+    VM_STEP(8);
+    intptr_t at = start;
+    int32_t index;
+    if (RowIndex(lv, run, code, &at, &index) && LocalElementStore(lv, run, code, at, sp, index)) {
+        sp += 16;
+        pc = at + 8;
+        VM_NEXT_KEEP();
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
 L_ACC_LOC_ELEM: {
     // pushloc.v x; pushloc.v i; conv.v.i; push.v local.a[]; add/sub/mul/div.v.v; pop.v.v local.x:
     // a real x takes x op a[i] in place when i and the element are reals.
