@@ -1185,17 +1185,22 @@ struct ScopeFacts {
     const IVMScope::BuiltinAccess* builtins = nullptr;
 };
 ScopeFacts g_scopeFacts;
+// The facts asked of a scope met for the first time since the last change: out of line and cold,
+// since every reload of the loop's state has a copy of FactsOf and the asking is rare.
+__attribute__((noinline, cold)) void AskScopeFacts(IVMScope* scope)
+{
+    ScopeFacts& f = g_scopeFacts;
+    f.scope = scope;
+    f.epoch = g_VMCallTargetEpoch;
+    f.argBase = scope->BuiltinFirstGlobal() + 2;
+    f.builtinCount = scope->BuiltinCount();
+    f.objectStorage = scope->PlainSlotIsObjectStorage();
+    f.builtins = scope->BuiltinAccessTable();
+}
 inline const ScopeFacts& FactsOf(IVMScope* scope)
 {
     ScopeFacts& f = g_scopeFacts;
-    if (__builtin_expect(f.scope != scope || f.epoch != g_VMCallTargetEpoch, 0)) {
-        f.scope = scope;
-        f.epoch = g_VMCallTargetEpoch;
-        f.argBase = scope->BuiltinFirstGlobal() + 2;
-        f.builtinCount = scope->BuiltinCount();
-        f.objectStorage = scope->PlainSlotIsObjectStorage();
-        f.builtins = scope->BuiltinAccessTable();
-    }
+    if (__builtin_expect(f.scope != scope || f.epoch != g_VMCallTargetEpoch, 0)) AskScopeFacts(scope);
     return f;
 }
 
