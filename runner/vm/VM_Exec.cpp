@@ -1083,6 +1083,11 @@ bool VMBuffer::Prepare()
                ((VM_ConstBranchOf(aux, at).takeMask & kVMConstBranchJoined) != 0) == joined;
     };
     auto branchRecord = [&](int32_t at) { return anyBranchRecord(at, false); };
+    // pop.v.v local.a[] (an element store of a local array, the index on top of the value).
+    auto isLocalElementPop = [&](int32_t at) {
+        return at >= 0 && at + 8 <= b->size && plain[at >> 2] == VMOP_POPLOC && ((wordAt(at) >> 16) & 15) == 5 &&
+               !(wordAt(at + 4) & 0x80000000u);
+    };
     for (int32_t o = 0; o < b->size;) {
         uint32_t w = wordAt(o);
         int32_t len = VM_InstrLength(w);
@@ -1112,6 +1117,10 @@ bool VMBuffer::Prepare()
             else if (idAt(o + 8) == VMOP_PUSH_S && typed(o + 16, 0x15, 6) && ((wordAt(o + 16) >> 8) & 15) - 3 < 2 &&
                      isBranch(o + 20))
                 f = VMOP_LOCS_CMP_BR;
+            else if (VM_RowIndexLength(b->code, b->size, o) == 20 && plain[(o + 20) >> 2] == VMOP_PUSH_LOC_ELEM)
+                f = VMOP_LOCK_ELEM;
+            else if (VM_RowIndexLength(b->code, b->size, o) == 20 && isLocalElementPop(o + 20))
+                f = VMOP_LOC_ELEM_POP;
             else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct))
                 // (k = -1 in the long form too: the step divides by any k it has not prepared as a
                 // power of two, which -1 is, and -1 only in the short form.)
@@ -1125,6 +1134,8 @@ bool VMBuffer::Prepare()
                 f = VMOP_LOC_ARG_ARITH;
             else if (idAt(o + 8) == VMOP_POPLOC && (wordAt(o + 12) & 0x80000000u)) f = VMOP_LOC_MOVE;
             else if (isArith(o + 8, 5)) f = VMOP_LOC_ARITH_TOP;
+        } else if (f == VMOP_LOC_INT && VM_RowIndexLength(b->code, b->size, o) == 12 && isLocalElementPop(o + 12)) {
+            f = VMOP_LOC_ELEM_POP; // a[i] = the value on top
         } else if ((f == VMOP_PUSHI || f == VMOP_PUSH_I || f == VMOP_PUSH_D) && (cl = constLen(o, &ct)) && o + cl < b->size) {
             uint32_t pw = wordAt(o + cl), pop = pw >> 24, pt1 = (pw >> 16) & 15, pt2 = (pw >> 20) & 15;
             uint32_t op = wordAt(o + cl + 4);

@@ -150,6 +150,10 @@ enum VMFastOp : uint8_t {
     // form still there, profiling for two) and the arguments' kinds, else it is CALL_BUILTIN.
     VMOP_CALL_REAL1,     // call.i f 1, f with a one-real form
     VMOP_CALL_REAL2,     // call.i f 2, f with a two-real form
+    // Elements of a local array at a computed index over a local (see VM_RowIndexLength: x, or x op
+    // k for a short k and add, sub or mul), the index never pushed.
+    VMOP_LOCK_ELEM,      // pushloc.v i; pushi.e k; add/sub/mul.i.v; conv.v.i; push.v local.a[]: a[i op k]
+    VMOP_LOC_ELEM_POP,   // an index of either form; pop.v.v local.a[]: the value on top stored at a[index]
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

@@ -227,7 +227,7 @@ inline int32_t RealCompare(uint32_t word, const uint8_t* sp, const Tolerance& e)
 }
 // A local by the id in its operand, through the locals object's variable map (a frame without a
 // layout, or an id outside it); null when it does not exist.
-__attribute__((noinline)) RValue* LocalBoxById(VMExec* run, const uint8_t* operand)
+__attribute__((noinline, cold)) RValue* LocalBoxById(VMExec* run, const uint8_t* operand)
 {
     int32_t id = VM_Get<int32_t>(operand) & 0x07FFFFFF;
     KZObjectBase* l = VM_RunLocals(run);
@@ -1206,17 +1206,22 @@ struct ScopeFacts {
     const IVMScope::BuiltinAccess* builtins = nullptr;
 };
 ScopeFacts g_scopeFacts;
+// The facts asked of a scope met for the first time since the last change: out of line and cold,
+// since every reload of the loop's state has a copy of FactsOf and the asking is rare.
+__attribute__((noinline, cold)) void AskScopeFacts(IVMScope* scope)
+{
+    ScopeFacts& f = g_scopeFacts;
+    f.scope = scope;
+    f.epoch = g_VMCallTargetEpoch;
+    f.argBase = scope->BuiltinFirstGlobal() + 2;
+    f.builtinCount = scope->BuiltinCount();
+    f.objectStorage = scope->PlainSlotIsObjectStorage();
+    f.builtins = scope->BuiltinAccessTable();
+}
 inline const ScopeFacts& FactsOf(IVMScope* scope)
 {
     ScopeFacts& f = g_scopeFacts;
-    if (__builtin_expect(f.scope != scope || f.epoch != g_VMCallTargetEpoch, 0)) {
-        f.scope = scope;
-        f.epoch = g_VMCallTargetEpoch;
-        f.argBase = scope->BuiltinFirstGlobal() + 2;
-        f.builtinCount = scope->BuiltinCount();
-        f.objectStorage = scope->PlainSlotIsObjectStorage();
-        f.builtins = scope->BuiltinAccessTable();
-    }
+    if (__builtin_expect(f.scope != scope || f.epoch != g_VMCallTargetEpoch, 0)) AskScopeFacts(scope);
     return f;
 }
 
@@ -1273,6 +1278,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
         &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP, &&L_CALL_REAL1, &&L_CALL_REAL2,
+        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1352,11 +1358,20 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         epsilon.Set(Math_Epsilon);                                                                                   \
         globalKnown = false;                                                                                         \
     } while (0)
-// A taken branch (the offset is relative to the branch instruction at `from`).
+// A taken branch (the offset is relative to the branch instruction at `from`), its step ending
+// in the dispatch at the target: the count's rare work, when due, runs in the one shared copy
+// (branch_count_slow) and dispatches there itself.
 #define VM_TAKE_BRANCH(from, w)                                                                                      \
     do {                                                                                                             \
         pc = (from) + VM_BranchOffset(w) * 4;                                                                        \
-        VM_COUNT_BRANCH();                                                                                           \
+        VM_COUNT_BRANCH_OR_NEXT();                                                                                   \
+    } while (0)
+// The same for a step that goes on after the jump with work of its own that must not be skipped
+// (a result still to be pushed or decided at the target): its own copy of the rare work.
+#define VM_TAKE_BRANCH_GO_ON(from, w)                                                                                \
+    do {                                                                                                             \
+        pc = (from) + VM_BranchOffset(w) * 4;                                                                        \
+        VM_COUNT_BRANCH_THEN((void)0);                                                                               \
     } while (0)
 // The count of a taken branch, pc already at its target; when the count's rare work runs (it may run
 // anything), `then` follows it (VM_COUNT_BRANCH_OR_NEXT: a step that would go on into the target's
@@ -1370,8 +1385,10 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             then;                                                                                                    \
         }                                                                                                            \
     } while (0)
-#define VM_COUNT_BRANCH() VM_COUNT_BRANCH_THEN((void)0)
-#define VM_COUNT_BRANCH_OR_NEXT() VM_COUNT_BRANCH_THEN(VM_NEXT_KEEP())
+#define VM_COUNT_BRANCH_OR_NEXT()                                                                                    \
+    do {                                                                                                             \
+        if (__builtin_expect(VM_CountDownBranch(), 0)) goto branch_count_slow;                                       \
+    } while (0)
 // The constant compare and branch that preparation decoded at the constant's word `at` (see
 // VMConstBranch), decided for the real x (the compare's left operand): pop bytes leave the stack
 // and the branch becomes the instruction in progress. NaN decides nothing: the code after the
@@ -1680,6 +1697,41 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         VM_Put<int32_t>(sp, (res));                                                                                  \
         VM_DISPATCH_ID(bid);                                                                                         \
     } while (0)
+// The real y a step made or read without pushing it, the right operand of the set.v.v cmp; bt/bf
+// at pc (nid, its id, SET_BT or SET_BF): with a real left operand `leftAt` bytes above sp the
+// branch is decided here, `drop` bytes leaving the stack, as the pair's own step would decide it
+// with y pushed. Anything else (another kind on the left, NaN, another step next) goes on after
+// the macro.
+#define VM_REAL_SET_BRANCH(nid, leftAt, y, drop)                                                                     \
+    do {                                                                                                             \
+        static_assert(VMOP_SET_BF == VMOP_SET_BT + 1, "the pair's bt and bf told apart by one subtraction");        \
+        const uint32_t bsel = uint32_t(nid) - VMOP_SET_BT;                                                           \
+        if (bsel <= 1 && (VM_Get<uint32_t>(sp + (leftAt) + 12) & kKindMask) == VALUE_REAL) {                         \
+            const int32_t sres = CompareReals(VM_Get<uint32_t>(code + pc), VM_Get<double>(sp + (leftAt)), (y), epsilon); \
+            if (sres >= 0) {                                                                                         \
+                sp += (drop);                                                                                        \
+                start = pc + 4;                                                                                      \
+                pc += 8;                                                                                             \
+                /* bt (0) is taken on true, bf (1) on false */                                                       \
+                if ((uint32_t(sres) ^ bsel) != 0) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));             \
+                VM_NEXT_KEEP();                                                                                      \
+            }                                                                                                        \
+        }                                                                                                            \
+    } while (0)
+// A plain-number element e of a local array a step has read, pc at the step after the read: a
+// constant compared next, or a real on the stack compared with it (x < a[i]), decides its branch
+// without the element pushed; otherwise its copy is pushed.
+#define VM_ELEMENT_READ_RESULT(e)                                                                                    \
+    do {                                                                                                             \
+        const uint8_t eid = lv.ids[pc];                                                                              \
+        if (((e)->kind & kKindMask) == VALUE_REAL) {                                                                 \
+            if (eid == VMOP_K_CMP_BR) VM_CONST_BRANCH(pc, (e)->val, 0);                                              \
+            VM_REAL_SET_BRANCH(eid, 0, (e)->val, 16);                                                                \
+        }                                                                                                            \
+        sp -= 16;                                                                                                    \
+        VM_Move16(sp, static_cast<const void*>(e));                                                                  \
+        VM_DISPATCH_ID(eid);                                                                                         \
+    } while (0)
     // Shared tails of the compare-and-branch steps.
     const RValue* cmpValue = nullptr;
     bool branchOnTrue = false;
@@ -1806,6 +1858,8 @@ next: __attribute__((unused));
     case VMOP_INC_B_CMP: goto L_INC_B_CMP;
     case VMOP_CALL_REAL1: goto L_CALL_REAL1;
     case VMOP_CALL_REAL2: goto L_CALL_REAL2;
+    case VMOP_LOCK_ELEM: goto L_LOCK_ELEM;
+    case VMOP_LOC_ELEM_POP: goto L_LOC_ELEM_POP;
     default: goto L_GENERIC;
     }
 
@@ -2031,7 +2085,7 @@ L_SELF_BLTN_CMP: {
         // The b of an `||` or `&&` lands on the bt/bf that consumes the bool: taken here, and that
         // bt/bf decided below as one right after the compare is.
         start = pc;
-        VM_TAKE_BRANCH(start, wn);
+        VM_TAKE_BRANCH_GO_ON(start, wn);
         wn = pc < run->buffer->size ? VM_Get<uint32_t>(code + pc) : 0u;
     }
     if ((wn >> 24) == 0xB7 || (wn >> 24) == 0xB8) {
@@ -2114,14 +2168,36 @@ L_LOC_ELEM:
     if (const RValue* s = RealLocal(lv, run, code, start)) {
         if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(TruncToInt64(s->val)))) {
             pc = start + 20;
-            // a[i] against a constant deciding a branch: the element is not pushed.
-            if (lv.ids[pc] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) VM_CONST_BRANCH(pc, e->val, 0);
-            sp -= 16;
-            VM_Move16(sp, static_cast<const void*>(e));
-            VM_NEXT();
+            VM_ELEMENT_READ_RESULT(e);
         }
     }
     VM_FALL_BACK(L_LOC_INT_BODY);
+L_LOCK_ELEM:
+    // pushloc.v i; pushi.e k; add/sub/mul.i.v; conv.v.i; push.v local.a[]: the element at i op k
+    // for a real local i, its index made as those steps make it (a[j + 1]), in one step.
+    VM_STEP(8);
+    if (const RValue* s = RealLocal(lv, run, code, start)) {
+        const double iv = ArithImm(VM_Get<uint32_t>(code + start + 12), s->val, double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF)));
+        if (const RValue* e = LocalElementToRead(lv, run, code, start + 20, int32_t(TruncToInt64(iv)))) {
+            pc = start + 28;
+            VM_ELEMENT_READ_RESULT(e);
+        }
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+L_LOC_ELEM_POP: {
+    // An index over a real local (pushloc.v i; conv.v.i, or with k; add/sub/mul.i.v before the
+    // conversion); pop.v.v local.a[]: the number on top stored at a[index] in place as the store
+    // would store it, the index never pushed. Anything else runs one by one.
+    VM_STEP(8);
+    intptr_t at = start;
+    int32_t index;
+    if (RowIndex(lv, run, code, &at, &index) && LocalElementStore(lv, run, code, at, sp, index)) {
+        sp += 16;
+        pc = at + 8;
+        VM_NEXT_KEEP();
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
 L_ACC_LOC_ELEM: {
     // pushloc.v x; pushloc.v i; conv.v.i; push.v local.a[]; add/sub/mul/div.v.v; pop.v.v local.x:
     // a real x takes x op a[i] in place when i and the element are reals.
@@ -3612,11 +3688,19 @@ L_POP_STK: {
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
+branch_count_slow:
+    // A taken branch's count reached its rare work (the message pump, the branch budget), pc at
+    // the target and start at the branch's step: one copy for every step that ends in the
+    // dispatch there, so the loop carries no reload of its state per branch.
+    VM_SYNC();
+    VM_BranchCountSlow(run);
+    VM_RELOAD_ALL();
+    VM_NEXT_KEEP();
 compare_join: {
     // A comparison's result followed by b: the jump taken, then the test at its target decided
     // from the register as VM_COMPARE_RESULT decides it (or the bool item pushed there).
     start = pc;
-    VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+    VM_TAKE_BRANCH_GO_ON(start, VM_Get<uint32_t>(code + start));
     uint32_t jsel = uint32_t(lv.ids[pc]) - VMOP_BT;
     if (jsel <= 1) {
         start = pc;

@@ -39,16 +39,16 @@ class VMInstr : public VMTest {
 protected:
     // Runs code in the debug loop, then in every loop mode: each gives the debug loop's result and
     // counts the same taken branches (where messages are pumped). Returns the debug loop's result.
-    RValue SameInEveryLoopMode(const char* name, const std::string& code)
+    RValue SameInEveryLoopMode(const char* name, const std::string& code, KZObjectBase* self = nullptr)
     {
         VMTest_SetLoopMode(VMLoopMode::Debug);
         uint32_t before = VM_BranchCount();
-        RValue want = Run(Script(name, code));
+        RValue want = Run(Script(name, code), self);
         const uint32_t wantBranches = VM_BranchCount() - before;
         for (VMLoopMode mode : kVMLoopModes) {
             VMTest_SetLoopMode(mode);
             before = VM_BranchCount();
-            RValue r = Run(Script(name, code));
+            RValue r = Run(Script(name, code), self);
             const char* m = VMTest_LoopModeName(mode);
             EXPECT_EQ(VM_BranchCount() - before, wantBranches) << m;
             EXPECT_EQ(r.Kind(), want.Kind()) << m;
@@ -2194,6 +2194,115 @@ TEST_F(VMInstr, ElementComparesAndComputedIndices)
         SCOPED_TRACE(code);
         Check({code, VALUE_REAL, x[1], nullptr}, self);
     }
+}
+
+// Elements of a local array at an index over a local (a[i], a[i + k], a[i - k], a[i * k]) read,
+// compared with a value pushed before them, and stored from a value pushed before the index; and a
+// bound made of locals (j < n - 1 - i) compared with the local pushed before it. Each runs in every
+// loop mode against the debug loop, over what the fused steps leave to the instructions: an index
+// that is not whole, NaN on either side of a compare, a string element read, compared and stored
+// over, a store one past the end and far past it (the array grows), an index past the end (its
+// error), and an array another owner holds (the store writes a copy).
+TEST_F(VMInstr, ElementsAtComputedIndicesComparedAndStored)
+{
+    // a = [4, 1, 2.5, "s", NaN]; then x = the row's value, the row's code after it.
+    const std::string fill = "pushi.e 4\nconv.i.v\npush.i 0\npop.v.v local.a[]\n"
+                             "pushi.e 1\nconv.i.v\npush.i 1\npop.v.v local.a[]\n"
+                             "push.d 2.5\nconv.d.v\npush.i 2\npop.v.v local.a[]\n"
+                             "push.s \"s\"\nconv.s.v\npush.i 3\npop.v.v local.a[]\n"
+                             "push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\npush.i 4\npop.v.v local.a[]\n";
+    const std::string nan = "push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\n";
+    const std::string yesNo = "bt yes\npushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v";
+    const std::string gtNo = "bf no\npushi.e 7\nconv.i.v\nret.v\nno:\npushi.e 8\nconv.i.v\nret.v";
+    const std::string pairAt = "pushloc.v x\nconv.v.i\npush.v local.a[]\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npush.v local.a[]\n";
+    const std::string bound = "pushi.e 5\nconv.i.v\npop.v.v local.n\npushi.e 2\nconv.i.v\npop.v.v local.i\n"
+                              "pushloc.v x\npushloc.v n\npushi.e 1\nsub.i.v\npushloc.v i\nsub.v.v\n";
+    struct Row {
+        std::string x;    // pushes x's value
+        std::string body; // runs after the fill and x's store
+        uint32_t kind;    // the result's kind
+        double real;      // its number (NaN: only the same in every loop mode)
+        uint8_t step;     // a fused step the row's code must have been given (0: none asked)
+    };
+    const double any = std::nan("");
+    const Row rows[] = {
+        // Reads at i op k, the index truncated towards zero; a string element.
+        {"push.d 0.5\nconv.d.v\n", "pushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npush.v local.a[]\nret.v", VALUE_REAL, 1, VMOP_LOCK_ELEM},
+        {"push.d 2.9\nconv.d.v\n", "pushloc.v x\npushi.e 2\nsub.i.v\nconv.v.i\npush.v local.a[]\nret.v", VALUE_REAL, 4, VMOP_LOCK_ELEM},
+        {"push.d 1.1\nconv.d.v\n", "pushloc.v x\npushi.e 2\nmul.i.v\nconv.v.i\npush.v local.a[]\nret.v", VALUE_REAL, 2.5, VMOP_LOCK_ELEM},
+        {"pushi.e 2\nconv.i.v\n", "pushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npush.v local.a[]\nret.v", VALUE_STRING, 0, 0},
+        // a[i] > a[i + 1] deciding a bf, x < a[i] deciding a bt: numbers, NaN on either side, a
+        // string element.
+        {"pushi.e 0\nconv.i.v\n", pairAt + "set.v.v gt\n" + gtNo, VALUE_REAL, 7, VMOP_LOC_ELEM},
+        {"pushi.e 1\nconv.i.v\n", pairAt + "set.v.v gt\n" + gtNo, VALUE_REAL, 8, VMOP_LOCK_ELEM},
+        {"pushi.e 1\nconv.i.v\n", pairAt + "set.v.v lt\n" + gtNo, VALUE_REAL, 7, 0},
+        {"pushi.e 2\nconv.i.v\n", "pushloc.v x\npushloc.v x\nconv.v.i\npush.v local.a[]\nset.v.v lt\n" + yesNo, VALUE_REAL, 1, 0},
+        {"pushi.e 2\nconv.i.v\n", "pushloc.v x\npushloc.v x\nconv.v.i\npush.v local.a[]\nset.v.v ge\n" + yesNo, VALUE_REAL, 0, 0},
+        {nan, "pushi.e 0\nconv.i.v\npop.v.v local.i\npushloc.v x\npushloc.v i\nconv.v.i\npush.v local.a[]\nset.v.v ne\n" + yesNo, VALUE_REAL, any, 0},
+        {"pushi.e 4\nconv.i.v\n", "pushi.e 1\nconv.i.v\npushloc.v x\nconv.v.i\npush.v local.a[]\nset.v.v ne\n" + yesNo, VALUE_REAL, any, 0},
+        {"pushi.e 3\nconv.i.v\n", "push.s \"s\"\nconv.s.v\npushloc.v x\nconv.v.i\npush.v local.a[]\nset.v.v eq\n" + yesNo, VALUE_REAL, 1, 0},
+        // Stores of the value pushed first at a[i] and a[i + k]: in place, one past the end and
+        // far past it (the array grows), a string over a number, a number over the string.
+        {"pushi.e 1\nconv.i.v\n", "pushi.e 9\nconv.i.v\npushloc.v x\nconv.v.i\npop.v.v local.a[]\npushi.e 1\npush.v local.a[]\nret.v", VALUE_REAL, 9, VMOP_LOC_ELEM_POP},
+        {"pushi.e 4\nconv.i.v\n", "pushi.e 9\nconv.i.v\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\npushi.e 5\npush.v local.a[]\nret.v", VALUE_REAL, 9, VMOP_LOC_ELEM_POP},
+        {"pushi.e 4\nconv.i.v\n", "pushi.e 9\nconv.i.v\npushloc.v x\npushi.e 3\nmul.i.v\nconv.v.i\npop.v.v local.a[]\npushi.e 12\npush.v local.a[]\npushi.e 11\npush.v local.a[]\nadd.v.v\nret.v", VALUE_REAL, 9, 0},
+        {"push.d 1.5\nconv.d.v\n", "push.s \"t\"\nconv.s.v\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\npushi.e 2\npush.v local.a[]\nret.v", VALUE_STRING, 0, 0},
+        {"pushi.e 2\nconv.i.v\n", "pushi.e 6\nconv.i.v\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\npushi.e 3\npush.v local.a[]\nret.v", VALUE_REAL, 6, 0},
+        // x < n - 1 - i: below, within the tolerance (equal: not less), NaN.
+        {"push.d 1.5\nconv.d.v\n", bound + "set.v.v lt\n" + yesNo, VALUE_REAL, 1, VMOP_LOC_ARITH_TOP},
+        {"push.d 2.0000000001\nconv.d.v\n", bound + "set.v.v lt\n" + yesNo, VALUE_REAL, 0, 0},
+        {"push.d 1.9999999999\nconv.d.v\n", bound + "set.v.v lt\n" + yesNo, VALUE_REAL, 0, 0},
+        {nan, bound + "set.v.v ge\n" + yesNo, VALUE_REAL, any, 0},
+        {"pushi.e 1\nconv.i.v\n", "pushi.e 1\nconv.i.v\npushi.e 0\nconv.i.v\npushloc.v x\nsub.v.v\nset.v.v gt\n" + yesNo, VALUE_REAL, 1, 0},
+    };
+    KZObjectBase* self = NewStruct();
+    for (const Row& r : rows) {
+        const std::string code = fill + r.x + "pop.v.v local.x\n" + r.body;
+        SCOPED_TRACE(code);
+        RValue want = SameInEveryLoopMode("computed", code, self);
+        EXPECT_EQ(want.Kind(), r.kind);
+        if (r.kind == VALUE_REAL && !std::isnan(r.real)) {
+            EXPECT_EQ(want.val, r.real);
+        }
+        RValue_Free(&want);
+        if (r.step) {
+            VMTest_SetLoopMode(VMLoopMode::Goto);
+            VMScript& s = Script("computed", code);
+            RValue ran = Run(s, self);
+            RValue_Free(&ran);
+            const int32_t words = int32_t(s.bytes.size() / 4);
+            EXPECT_NE(std::find(s.buffer->fastOps, s.buffer->fastOps + words, r.step), s.buffer->fastOps + words);
+        }
+    }
+    // A read past the end reports the index and the length, in every loop mode.
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        VMScript& past = Script("past", fill + "pushi.e 4\nconv.i.v\npop.v.v local.x\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npush.v local.a[]\nret.v");
+        EXPECT_NE(RunError(past, self).find("Variable Index [5] out of range [5]"), std::string::npos) << VMTest_LoopModeName(mode);
+    }
+    // An array another owner made, shared by the argument and the local: both store forms write a
+    // private copy, and the caller's array keeps its elements.
+    RValue shared;
+    ScriptArray* a = Array_MakeValue(&shared, nullptr);
+    RValue one;
+    RValue_InitReal(&one, 1);
+    Array_SetElement(&shared, &one, nullptr, 0);
+    Array_SetElement(&shared, &one, nullptr, 1);
+    a->owner = 0x5150; // not the run's owner token
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        VMScript& cow = Script("cow", "push.v arguments.argument0\npop.v.v local.a\npushi.e 0\nconv.i.v\npop.v.v local.x\n"
+                                      "pushi.e 9\nconv.i.v\npushloc.v x\nconv.v.i\npop.v.v local.a[]\n"
+                                      "pushi.e 5\nconv.i.v\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\n"
+                                      "pushi.e 0\npush.v local.a[]\npushi.e 1\npush.v local.a[]\nadd.v.v\nret.v");
+        RValue r = Run(cow, self, {shared});
+        EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(r.val, 14) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(a->items[0].val, 1) << "the shared array was written in place (" << VMTest_LoopModeName(mode) << ")";
+        EXPECT_EQ(a->items[1].val, 1) << "the shared array was written in place (" << VMTest_LoopModeName(mode) << ")";
+    }
+    RValue_Free(&shared);
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 // A switch's case tests (dup of the value on top, a constant, a compare, a branch) over values of
