@@ -436,6 +436,14 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   GLuint m_targetFbos[2] = {0, 0};
   GLuint m_boundFbo = 0;
   GLuint m_readFbo = 0;
+  // CopyTexture's drawn copy (see DrawCopy): a framebuffer the destination is attached to for it,
+  // and the program that fetches each source texel at its own pixel (0 until first needed, -1 when
+  // it failed to build: copies then go as memory).
+  bool m_drawCopies = false;
+  GLuint m_copyFbo = 0;
+  GLint m_copyProgram = 0;
+  bool DrawCopy(CGLTexture* dst, CGLTexture* src);
+  GLint CopyProgram();
   CGLTexture* m_backBuffer = nullptr;
   // With a window and the top-left clip origin, the back buffer is the window's own framebuffer:
   // drawing to it needs no copy at present. It is drawn with the bottom-left origin so the rows
@@ -547,6 +555,8 @@ CGLDevice::~CGLDevice() {
   for (auto& f : m_fbos) glDeleteFramebuffers(1, &f.second);
   if (m_backBuffer) m_backBuffer->Release();
   if (m_readFbo) glDeleteFramebuffers(1, &m_readFbo);
+  if (m_copyFbo) glDeleteFramebuffers(1, &m_copyFbo);
+  if (m_copyProgram > 0) glDeleteProgram(GLuint(m_copyProgram));
   if (m_quadIndices) glDeleteBuffers(1, &m_quadIndices);
   if (m_vao) glDeleteVertexArrays(1, &m_vao);
 }
@@ -591,6 +601,14 @@ GpuResult CGLDevice::Init() {
   m_name = std::string("opengl ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
            (renderer ? renderer : "?") + ")" + (m_clipControl ? "" : " [shader clip fix]");
   if (m_clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  // llvmpipe copies texels with memcpy on the calling thread, which then also waits for the
+  // rasteriser to finish with both textures; a drawn copy is queued like any draw and shaded by its
+  // threads. Run without threads (LP_NUM_THREADS=0) it shades on the calling thread, where the
+  // plain copy is the cheaper.
+  const char* lpThreads = getenv("LP_NUM_THREADS");
+  const bool threadedSoftware = m_renderer.find("llvmpipe") != std::string::npos && !(lpThreads && atoi(lpThreads) == 0);
+  m_drawCopies = m_options.textureCopy == GpuGLOptions::TextureCopy::Draw ||
+                 (m_options.textureCopy == GpuGLOptions::TextureCopy::Auto && threadedSoftware);
   // A context made current without a surface has no default framebuffer to draw to.
   m_windowBackBuffer = m_clipControl && m_provider->HasWindow() &&
                        glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -1556,8 +1574,93 @@ bool CGLDevice::CopyTexture(IGpuTexture* dst, IGpuTexture* src) {
   SettleClears(s);
   OpTimer timer(this, "copy", 0);
   timer.m_op.targetW = d->desc.width, timer.m_op.targetH = d->desc.height;
+  if (m_drawCopies && DrawCopy(d, s)) return true;
   glCopyImageSubData(s->name, GL_TEXTURE_2D, 0, 0, 0, 0, d->name, GL_TEXTURE_2D, 0, 0, 0, 0, GLsizei(s->desc.width),
                      GLsizei(s->desc.height), 1);
+  return true;
+}
+
+// The program of DrawCopy: a triangle over the whole target, each pixel the source texel at the
+// same place (texelFetch: no filtering, no coordinates to round), so the bytes are the source's.
+GLint CGLDevice::CopyProgram() {
+  if (m_copyProgram) return m_copyProgram;
+  static const char* const kVS =
+      "#version 330 core\n"
+      "void main() {\n"
+      "  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));\n"
+      "  gl_Position = vec4(p, 0.0, 1.0);\n"
+      "}\n";
+  static const char* const kFS =
+      "#version 330 core\n"
+      "uniform sampler2D src;\n"
+      "out vec4 colour;\n"
+      "void main() { colour = texelFetch(src, ivec2(gl_FragCoord.xy), 0); }\n";
+  m_copyProgram = -1;
+  GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+  glShaderSource(shaders[0], 1, &kVS, nullptr);
+  glShaderSource(shaders[1], 1, &kFS, nullptr);
+  GLuint p = glCreateProgram();
+  for (GLuint sh : shaders) {
+    glCompileShader(sh);
+    glAttachShader(p, sh);
+  }
+  glLinkProgram(p);
+  for (GLuint sh : shaders) glDeleteShader(sh);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    fprintf(stderr, "GL copy program failed to link: texture copies go as memory\n");
+    glDeleteProgram(p);
+    return m_copyProgram;
+  }
+  glUseProgram(p);
+  glUniform1i(glGetUniformLocation(p, "src"), int(kScratchTextureUnit - GL_TEXTURE0));
+  glUseProgram(m_usedProgram);
+  m_copyProgram = GLint(p);
+  return m_copyProgram;
+}
+
+// Copies level 0 of src onto dst by drawing (see m_drawCopies); false, having done nothing, when the
+// pair is not one a draw copies exactly: 8-bit RGBA or BGRA (stored alike), one sample, dst a render
+// target. Every state it changes is the device's own to set again: the state it keeps for the
+// caller's draws is put back as it was.
+bool CGLDevice::DrawCopy(CGLTexture* d, CGLTexture* s) {
+  auto plain = [](const CGLTexture* t) {
+    return (t->desc.format == EGpuFormat::RGBA8 || t->desc.format == EGpuFormat::BGRA8) && t->desc.sampleCount <= 1;
+  };
+  if (!plain(d) || !plain(s) || !(d->desc.bindFlags & GPU_BIND_RENDER_TARGET) || CopyProgram() < 0) return false;
+  if (!m_copyFbo) glGenFramebuffers(1, &m_copyFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_copyFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d->name, 0);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  {
+    ScratchTextureUnit unit;
+    glBindTexture(GL_TEXTURE_2D, s->name);
+  }
+  glUseProgram(GLuint(m_copyProgram));
+  glViewport(0, 0, GLsizei(d->desc.width), GLsizei(d->desc.height));
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_CULL_FACE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  // Unbound again at once, so the source and target are not held by this framebuffer and unit.
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  {
+    ScratchTextureUnit unit;
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, m_boundFbo);
+  glUseProgram(m_usedProgram);
+  if (m_blendDesc.enable) glEnable(GL_BLEND);
+  const uint32_t mask = m_blendDesc.writeMask;
+  glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+  ApplyViewportScissor();
+  ApplyDepthStencil();
+  ApplyRasterizer();
   return true;
 }
 

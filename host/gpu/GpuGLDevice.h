@@ -14,6 +14,12 @@
 struct GpuGLOptions {
   // Ignore glClipControl even when present (tests the shader-side fallback).
   bool forceShaderClipFix = false;
+  // How CopyTexture moves the texels of a colour texture a draw can write (8-bit RGBA or BGRA, one
+  // sample, a render target): Auto draws them on a threaded software renderer (Mesa's llvmpipe with
+  // rasterising threads), whose copy runs as memory on the calling thread, and copies them
+  // elsewhere. Copy and Draw choose one way whatever the renderer (tests compare the two).
+  enum class TextureCopy { Auto, Copy, Draw };
+  TextureCopy textureCopy = TextureCopy::Auto;
 };
 
 // Creates the device on the provider's context (made current first). The provider must outlive

@@ -90,6 +90,7 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
     if (!m_provider) KZ_NO_GL_CONTEXT(err);
     GpuGLOptions opt;
     opt.forceShaderClipFix = GetParam();
+    opt.textureCopy = m_textureCopy;
     ASSERT_EQ(GpuDevice_CreateGL(m_provider.get(), opt, &m_dev), GPU_OK);
     m_ctx = m_dev->GetContext();
     GpuTextureDesc td;
@@ -136,6 +137,25 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
       if (o) o->Release();
     for (IGpuObject* o : m_states) o->Release();
     delete m_dev;
+  }
+
+  // The fixture made again on a device that copies textures the given way.
+  void ReopenWith(GpuGLOptions::TextureCopy copy) {
+    TearDown();
+    m_vb = m_psBuffer = m_transform = nullptr;
+    m_layout = nullptr;
+    m_ps = nullptr;
+    m_vs = nullptr;
+    m_dsv = nullptr;
+    m_depthTex = m_target = nullptr;
+    m_rtv = nullptr;
+    m_dev = nullptr;
+    m_provider.reset();  // gone before the next one opens: its display is shared
+    m_states.clear();
+    m_vbUsed = 0;
+    m_psc = PSConstants{};
+    m_textureCopy = copy;
+    SetUp();
   }
 
   static GpuDepthStencilDesc NoDepth() {
@@ -207,7 +227,11 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
   PSConstants m_psc;
   size_t m_vbUsed = 0;
   std::vector<IGpuObject*> m_states;
+  GpuGLOptions::TextureCopy m_textureCopy = GpuGLOptions::TextureCopy::Auto;
 };
+
+constexpr GpuGLOptions::TextureCopy kCopyWays[] = {GpuGLOptions::TextureCopy::Copy, GpuGLOptions::TextureCopy::Draw};
+const char* CopyWayName(GpuGLOptions::TextureCopy c) { return c == GpuGLOptions::TextureCopy::Draw ? "drawn" : "copied"; }
 
 #define EXPECT_PIXEL(px, x, y, r, g, b, a)                                                  \
   do {                                                                                      \
@@ -722,6 +746,9 @@ TEST_P(GLDeviceTest, MultisampledTargetResolves) {
 // A copy lands texel for texel, rows in place; textures of another size or format, a texture onto
 // itself and a multisampled one are refused and left as they were.
 TEST_P(GLDeviceTest, CopyTextureCopiesTexelsOfMatchingTexturesOnly) {
+  for (auto way : kCopyWays) {
+  SCOPED_TRACE(CopyWayName(way));
+  ReopenWith(way);
   const uint32_t texels[6] = {Rgba(255, 0, 0, 255),   Rgba(0, 255, 0, 128), Rgba(0, 0, 255, 0),
                               Rgba(10, 20, 30, 40), Rgba(1, 2, 3, 4),    Rgba(255, 255, 255, 255)};
   GpuTextureDesc td;
@@ -758,6 +785,94 @@ TEST_P(GLDeviceTest, CopyTextureCopiesTexelsOfMatchingTexturesOnly) {
   wide->Release();
   dst->Release();
   src->Release();
+  }
+}
+
+// A copy drawn by the device gives the source's bytes (any alpha, a size that is not a power of
+// two, either byte order), lands in order with the draws around it (the source as drawn so far, the
+// destination drawn over afterwards, the bound target either end of it) and leaves the draw state
+// as the caller set it: both ways give the same picture.
+TEST_P(GLDeviceTest, CopiesDrawnAndCopiedAsMemoryAgree) {
+  constexpr uint32_t kW = 67, kH = 5;
+  std::vector<uint32_t> texels(kW * kH);
+  for (uint32_t i = 0; i < texels.size(); ++i)
+    texels[i] = Rgba(int(i * 37 % 256), int(i * 101 % 256), int(255 - i % 256), int(i % 3 == 0 ? 0 : i * 53 % 256));
+  std::vector<uint8_t> pictures[2];
+  for (size_t w = 0; w < 2; ++w) {
+    SCOPED_TRACE(CopyWayName(kCopyWays[w]));
+    ReopenWith(kCopyWays[w]);
+    // Set before the first copy and kept for every draw below: a scissor, an added blend that
+    // leaves alpha alone, the viewport of the whole target.
+    GpuBlendDesc add;
+    add.enable = true;
+    add.srcColor = add.srcAlpha = add.dstColor = add.dstAlpha = EGpuBlend::One;
+    add.writeMask = 0x7;
+    GpuRasterizerDesc scissored = NoCull();
+    scissored.scissor = true;
+    SetStates(add, NoDepth(), scissored);
+    m_ctx->SetScissor({0, 0, 40, H});
+    for (EGpuFormat format : {EGpuFormat::RGBA8, EGpuFormat::BGRA8}) {
+      GpuTextureDesc td;
+      td.width = kW;
+      td.height = kH;
+      td.format = format;
+      td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+      GpuSubresourceData init{texels.data(), kW * 4};
+      IGpuTexture *src = nullptr, *dst = nullptr;
+      ASSERT_EQ(m_dev->CreateTexture(td, &init, &src), GPU_OK);
+      ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &dst), GPU_OK);
+      ASSERT_TRUE(m_ctx->CopyTexture(dst, src));
+      std::vector<uint32_t> a(kW * kH), b(kW * kH);
+      ASSERT_EQ(m_ctx->ReadTexture(src, 0, 0, kW, kH, a.data()), GPU_OK);
+      ASSERT_EQ(m_ctx->ReadTexture(dst, 0, 0, kW, kH, b.data()), GPU_OK);
+      EXPECT_EQ(a, b) << "format " << int(format);
+      dst->Release();
+      src->Release();
+    }
+
+    // The bound target drawn (sampling a texture), copied out, drawn over, then copied back onto
+    // while still bound.
+    GpuTextureDesc td;
+    td.width = W;
+    td.height = H;
+    td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+    const uint32_t blue = Rgba(0, 0, 255, 255);
+    std::vector<uint32_t> blueTexels(W * H, blue);
+    GpuSubresourceData init{blueTexels.data(), W * 4};
+    IGpuTexture *kept = nullptr, *tex = nullptr;
+    IGpuShaderView* view = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &kept), GPU_OK);
+    ASSERT_EQ(m_dev->CreateTexture(td, &init, &tex), GPU_OK);
+    ASSERT_EQ(m_dev->CreateShaderView(tex, &view), GPU_OK);
+    m_ctx->SetPSShaderView(0, view);
+    PSConstants c;
+    c.textured = 1;
+    SetPS(c);
+    Rect(0, 0, W, H, Rgba(255, 255, 255, 255));  // blue added over the black clear, left of x = 40
+    ASSERT_TRUE(m_ctx->CopyTexture(kept, m_target));
+    Rect(0, 0, W, 32, Rgba(255, 0, 0, 128));  // red times the blue texture: adds nothing
+    SetPS(PSConstants{});
+    Rect(0, 0, W, 16, Rgba(0, 255, 0, 128));  // green added at the top
+    std::vector<uint8_t> copied(W * H * 4);
+    ASSERT_EQ(m_ctx->ReadTexture(kept, 0, 0, W, H, copied.data()), GPU_OK);
+    EXPECT_PIXEL(copied, 10, 10, 0, 0, 255, 255);
+    EXPECT_PIXEL(copied, 50, 10, 0, 0, 0, 255);
+    auto px = Read();
+    EXPECT_PIXEL(px, 10, 10, 0, 255, 255, 255);
+    EXPECT_PIXEL(px, 10, 50, 0, 0, 255, 255);
+    EXPECT_PIXEL(px, 50, 10, 0, 0, 0, 255);
+    ASSERT_TRUE(m_ctx->CopyTexture(m_target, kept));
+    Rect(0, 48, W, H, Rgba(0, 255, 0, 255));  // onto the copy, still scissored and added
+    pictures[w] = Read();
+    EXPECT_PIXEL(pictures[w], 10, 10, 0, 0, 255, 255);
+    EXPECT_PIXEL(pictures[w], 10, 56, 0, 255, 255, 255);
+    EXPECT_PIXEL(pictures[w], 50, 56, 0, 0, 0, 255);
+    m_ctx->SetPSShaderView(0, nullptr);
+    view->Release();
+    tex->Release();
+    kept->Release();
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
 }
 
 // One frame with a strip per blend mode, the alpha test and the stencil, written as PNG, read back
