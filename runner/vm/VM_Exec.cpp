@@ -941,10 +941,10 @@ bool VMBuffer::Prepare()
             aux[o >> 2] = uint16_t(std::lower_bound(localIds.begin(), localIds.end(), id) - localIds.begin());
             localWord[size_t(o >> 2)] = 1;
         } else if (fast[o >> 2] == VMOP_PUSH_ARG) {
-            // An argument push's aux entry is the argument's variable id (PickHandler made sure it
-            // fits), so its steps read it beside the id they dispatch on instead of the operand
-            // word's low bits. (The id, not the index: which id is argument0 is the scope's to
-            // say, and the scope may change after the code is prepared.)
+            // An argument push's aux entry here is the argument's variable id (PickHandler made
+            // sure it fits); the id arrays get the index from the running scope's first argument
+            // id instead when the buffer is listed, and again when that base changes (see
+            // VM_RebaseArguments), so its steps read the index beside the id they dispatch on.
             uint32_t imm;
             memcpy(&imm, b->code + o + 4, 4);
             aux[o >> 2] = uint16_t(imm & 0x07FFFFFFu);

@@ -755,8 +755,19 @@ extern bool g_VMFusion;
 inline uint8_t* VM_DispatchIds(const VMBuffer* b) { return b->ids; }
 // Makes a buffer just prepared one that VM_SetFusion reaches, its ids those of the current
 // setting; the buffer leaves the list when it lets go of its prepared arrays (VM_UnlistPrepared).
+// Listing also writes the buffer's argument entries for the current argument base (below).
 void VM_ListPrepared(VMBuffer* b);
 void VM_UnlistPrepared(VMBuffer* b);
+// The aux entry of a push.v argumentN word in the id arrays is the argument's index from the first
+// argument id of the scope the loop runs under (g_VMArgBase: the scope's first built-in global + 2),
+// so an argument step reads its index with no per-access subtract; kVMNoAux for an id that is no
+// argument there (below the base, or too far above it), which fails every range check. The scope
+// may change after code is prepared (VM_SetScope, or a new built-in table), so the loop, on asking
+// a scope's facts, moves every listed buffer's entries to that scope's base: they always follow
+// the scope last asked, which is the one the loop runs under.
+extern int32_t g_VMArgBase;
+uint16_t VM_ArgumentEntry(int32_t id, int32_t argBase);
+void VM_RebaseArguments(int32_t argBase);
 
 // The window-message pump run every 4096th branch (null: none).
 using VMPumpHook = void (*)();

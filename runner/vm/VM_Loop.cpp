@@ -58,8 +58,36 @@ bool g_VMFusion = true;
 namespace {
 VMBuffer* g_preparedBuffers = nullptr; // the head of the prepared buffers' list
 } // namespace
+int32_t g_VMArgBase = 2;
+uint16_t VM_ArgumentEntry(int32_t id, int32_t argBase)
+{
+    int64_t k = int64_t(id) - int64_t(argBase);
+    return k >= 0 && k < int64_t(kVMNoAux) ? uint16_t(k) : kVMNoAux;
+}
+// The aux entries of a buffer's argument pushes, in both id arrays, as indexes from argBase,
+// re-derived from the instructions' own variable ids (so writing them again is harmless: a buffer
+// borrowing another's arrays writes the same entries).
+static void WriteArgumentEntries(VMBuffer* b, int32_t argBase)
+{
+    const int32_t words = b->size >> 2;
+    for (int32_t w = 0; w + 1 < words; ++w) {
+        if (b->fastOpsPlain[w] != VMOP_PUSH_ARG) continue;
+        uint32_t imm;
+        memcpy(&imm, b->code + size_t(w) * 4 + 4, 4);
+        const uint16_t entry = VM_ArgumentEntry(int32_t(imm & 0x07FFFFFFu), argBase);
+        memcpy(b->dispatch + size_t(w) * 4 + 2, &entry, 2);
+        memcpy(b->dispatchPlain + size_t(w) * 4 + 2, &entry, 2);
+    }
+}
+void VM_RebaseArguments(int32_t argBase)
+{
+    if (argBase == g_VMArgBase) return;
+    g_VMArgBase = argBase;
+    for (VMBuffer* b = g_preparedBuffers; b; b = b->preparedNext) WriteArgumentEntries(b, argBase);
+}
 void VM_ListPrepared(VMBuffer* b)
 {
+    WriteArgumentEntries(b, g_VMArgBase);
     b->ids = g_VMFusion ? b->dispatch : b->dispatchPlain;
     b->preparedPrev = nullptr;
     b->preparedNext = g_preparedBuffers;
@@ -397,17 +425,18 @@ __attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VME
     RValue* s = LocalBox(lv, run, code, at);
     return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
 }
-// The index of the argument the push.v argumentN at byte `at` names, from the variable id its
-// word's aux entry holds (see VMBuffer::Prepare) and the scope's first argument id. (Unsigned: one
-// compare with the count tells an index in range, a negative one failing it too.)
-__attribute__((always_inline)) inline uint32_t ArgumentIndex(const uint8_t* ids, intptr_t at, int32_t argBase)
+// The index of the argument the push.v argumentN at byte `at` names: its word's aux entry, kept
+// relative to the running scope's first argument id (see VM_RebaseArguments; kVMNoAux, for an id
+// that is no argument of that scope, fails the one compare with the count that tells an index in
+// range).
+__attribute__((always_inline)) inline uint32_t ArgumentIndex(const uint8_t* ids, intptr_t at)
 {
-    return uint32_t(VM_AuxAt(ids, at)) - uint32_t(argBase);
+    return uint32_t(VM_AuxAt(ids, at));
 }
 // The argument the push.v argumentN at byte `at` names when it holds a real (null otherwise).
-inline const RValue* RealArgument(VMExec* run, const uint8_t* ids, intptr_t at, int32_t argBase)
+inline const RValue* RealArgument(VMExec* run, const uint8_t* ids, intptr_t at)
 {
-    uint32_t k = ArgumentIndex(ids, at, argBase);
+    uint32_t k = ArgumentIndex(ids, at);
     const uint8_t* rec = run->frame;
     if (k >= uint32_t(VM_FRAME_GET(rec, argc))) return nullptr;
     const RValue* a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k;
@@ -1214,6 +1243,9 @@ __attribute__((noinline, cold)) void AskScopeFacts(IVMScope* scope)
     f.scope = scope;
     f.epoch = g_VMCallTargetEpoch;
     f.argBase = scope->BuiltinFirstGlobal() + 2;
+    // (Every prepared buffer's argument entries follow the scope the loop runs under: rare, since
+    // the base changes only with a scope of other built-ins or a new built-in table.)
+    VM_RebaseArguments(f.argBase);
     f.builtinCount = scope->BuiltinCount();
     f.objectStorage = scope->PlainSlotIsObjectStorage();
     f.builtins = scope->BuiltinAccessTable();
@@ -1335,7 +1367,6 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         {                                                                                                            \
             factsEpoch = g_VMCallTargetEpoch;                                                                        \
             const ScopeFacts& facts = FactsOf(scope);                                                                \
-            argBase = facts.argBase;                                                                                 \
             builtinCount = facts.builtinCount;                                                                       \
             builtinLimit = std::min(10000, builtinCount);                                                            \
             objectStorage = facts.objectStorage;                                                                     \
@@ -1497,7 +1528,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     const uint8_t* operand = nullptr;
     IVMScope* const scope = VM_GetScope();
     // The scope's facts (read again after out-of-line work, which may change them).
-    int32_t argBase, builtinCount, builtinLimit;
+    int32_t builtinCount, builtinLimit;
     uint32_t factsEpoch; // the call-target epoch they were read at
     bool objectStorage;
     const IVMScope::BuiltinAccess* builtins;
@@ -2012,7 +2043,7 @@ L_SELF_ARITH: {
             start += 8;
             bool bReal;
             if (scopeB == -15) {
-                const RValue* arg = RealArgument(run, lv.ids, start, argBase);
+                const RValue* arg = RealArgument(run, lv.ids, start);
                 bReal = arg != nullptr;
                 if (bReal) b = arg->val;
             } else {
@@ -2107,7 +2138,7 @@ L_LOC_CMP_BR:
     goto cmp_constant;
 L_ARG_CMP_BR:
     VM_STEP(8);
-    cmpValue = RealArgument(run, lv.ids, start, argBase);
+    cmpValue = RealArgument(run, lv.ids, start);
     if (!cmpValue) VM_FALL_BACK(L_PUSH_ARG_BODY);
 cmp_constant: {
     uint32_t wc;
@@ -2141,7 +2172,7 @@ cmp_constant: {
 L_ARG_ARITH: {
     // push.v argumentN; pushi.e k; add/sub/mul.i.v over a real argument: the result in one step.
     VM_STEP(8);
-    if (const RValue* s = RealArgument(run, lv.ids, start, argBase)) {
+    if (const RValue* s = RealArgument(run, lv.ids, start)) {
         uint32_t wk, wa;
         memcpy(&wk, code + pc, 4);
         memcpy(&wa, code + pc + 4, 4);
@@ -3003,7 +3034,7 @@ L_DUP_S_CMP_BR: {
 // (Reals, the common case, are told apart first. The index is unsigned, as in RealArgument.)
 #define VM_PUSH_ARG_STEP()                                                                                           \
     do {                                                                                                             \
-        uint32_t k = ArgumentIndex(lv.ids, start, argBase);                                                          \
+        uint32_t k = ArgumentIndex(lv.ids, start);                                                          \
         uint32_t ak;                                                                                                 \
         const uint8_t* rec = run->frame;                                                                             \
         const RValue* a;                                                                                             \
@@ -3186,7 +3217,7 @@ L_ARGK_CMP_BR: {
     // push.v argumentN; constant; set.T.v cmp; bt/bf over a real argument: decided in one step, as
     // for a local. Otherwise (or on NaN) the instructions run one by one.
     VM_STEP(8);
-    if (const RValue* x = RealArgument(run, lv.ids, start, argBase)) VM_CONST_BRANCH(pc, x->val, 0);
+    if (const RValue* x = RealArgument(run, lv.ids, start)) VM_CONST_BRANCH(pc, x->val, 0);
     VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_LOCL_CMP_BR: {
@@ -3201,8 +3232,8 @@ L_ARGL_CMP_BR: {
     // push.v argumentN; push.v argumentM; set.v.v cmp; bt/bf over two real arguments (a recursion's
     // test, say).
     VM_STEP(8);
-    const RValue* x = RealArgument(run, lv.ids, start, argBase);
-    const RValue* y = x ? RealArgument(run, lv.ids, start + 8, argBase) : nullptr;
+    const RValue* x = RealArgument(run, lv.ids, start);
+    const RValue* y = x ? RealArgument(run, lv.ids, start + 8) : nullptr;
     if (y) VM_TWO_REALS_BRANCH(x->val, y->val);
     VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
@@ -3418,18 +3449,18 @@ L_LOCL_ARITH: {
 L_ARGL_ARITH: {
     // push.v argumentN; push.v argumentM; arithmetic .v.v over two real arguments: the real result
     // pushed (or taken by the step after it, as for two locals).
-    VM_PAIR_ARITH_STEP(RealArgument(run, lv.ids, start, argBase), RealArgument(run, lv.ids, start + 8, argBase), VM_ARITH_RESULT, L_PUSH_ARG_BODY);
+    VM_PAIR_ARITH_STEP(RealArgument(run, lv.ids, start), RealArgument(run, lv.ids, start + 8), VM_ARITH_RESULT, L_PUSH_ARG_BODY);
 }
 L_ARG_LOC_ARITH: {
     // push.v argumentN; pushloc.v x; arithmetic .v.v over a real argument and a real local: the real
     // result pushed (or stored into the local stored next). Otherwise the argument is pushed on its
     // own.
-    VM_PAIR_ARITH_STEP(RealArgument(run, lv.ids, start, argBase), RealLocal(lv, run, code, start + 8), VM_REAL_INTO_LOCAL_OR_PUSH, L_PUSH_ARG_BODY);
+    VM_PAIR_ARITH_STEP(RealArgument(run, lv.ids, start), RealLocal(lv, run, code, start + 8), VM_REAL_INTO_LOCAL_OR_PUSH, L_PUSH_ARG_BODY);
 }
 L_LOC_ARG_ARITH: {
     // pushloc.v x; push.v argumentN; arithmetic .v.v over a real local and a real argument, the
     // same way. Otherwise the local is pushed on its own.
-    VM_PAIR_ARITH_STEP(RealLocal(lv, run, code, start), RealArgument(run, lv.ids, start + 8, argBase), VM_REAL_INTO_LOCAL_OR_PUSH, L_PUSHLOC_BODY);
+    VM_PAIR_ARITH_STEP(RealLocal(lv, run, code, start), RealArgument(run, lv.ids, start + 8), VM_REAL_INTO_LOCAL_OR_PUSH, L_PUSHLOC_BODY);
 }
 L_CONST_POPLOC: {
     // constant; pop.v.T local.x: the constant stored as a real into a local holding a number (or
@@ -3840,7 +3871,7 @@ L_ARG_RET: {
     // result (a raw copy: numbers hold no reference). Otherwise the two run one by one.
     VM_STEP(8);
     uint8_t* rec = run->frame;
-    uint32_t k = ArgumentIndex(lv.ids, start, argBase);
+    uint32_t k = ArgumentIndex(lv.ids, start);
     uint32_t ak;
     const RValue* a;
     if (k < uint32_t(VM_FRAME_GET(rec, argc)) &&

@@ -69,8 +69,10 @@ public:
     bool objectStorage = true; // false: the interpreter asks PlainSlot for every inline access
     KZObjectBase* GlobalObject() override { return GC_GetGlobalObject(); }
     bool IsGlobalId(int32_t) override { return false; }
-    // Built-in variable table: 0 argument_relative, 1 argument, 2.. argument0...
-    int32_t BuiltinFirstGlobal() override { return 0; }
+    // Built-in variable table: 0 argument_relative, 1 argument, 2.. argument0... (firstGlobal
+    // moves the whole table up, for code run under scopes of different bases.)
+    int32_t BuiltinFirstGlobal() override { return firstGlobal; }
+    int32_t firstGlobal = 0;
     int32_t BuiltinCount() override { return 20; }
     bool BuiltinGet(int32_t, KZObjectBase*, int32_t, RValue* out) override
     {

@@ -183,6 +183,55 @@ TEST_F(VMCalls, ArgumentComparedWithAConstant)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// Argument steps read an argument's index kept relative to the running scope's first argument id,
+// so code prepared under one scope and run under another of a different base (argument1 naming
+// the first argument there) must read the arguments that scope names, in every loop mode, and
+// again the first scope's once back: the plain push, the fused arithmetic, compares, the returned
+// argument and an inline call, each as the debug loop gives it under the same scope.
+TEST_F(VMCalls, ArgumentsFollowTheScopeBase)
+{
+    const char* a = "push.v arguments.argument";
+    Script("pair", (std::string(".args 3\n") + a + "1\n" + a + "2\npushi.e 10\nmul.i.v\nadd.v.v\nret.v\n").c_str());
+    const std::string yesNo = " yes\npushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v\n";
+    const std::string bodies[] = {
+        // ((a1 * 10 + a2) * 10 + a3) * 10 + a4
+        std::string(a) + "1\npushi.e 10\nmul.i.v\n" + a + "2\nadd.v.v\npushi.e 10\nmul.i.v\n" + a +
+            "3\nadd.v.v\npushi.e 10\nmul.i.v\n" + a + "4\nadd.v.v\nret.v\n",
+        // a1 * a2 + (a3 - a4) + local x with a local beside an argument
+        "pushi.e 7\nconv.i.v\npop.v.v local.x\n" + std::string(a) + "1\n" + a + "2\nmul.v.v\n" + a + "3\n" + a +
+            "4\nsub.v.v\nadd.v.v\n" + a + "1\npushloc.v x\nadd.v.v\nadd.v.v\nret.v\n",
+        std::string(a) + "1\npushi.e 2\nset.i.v eq\nbt" + yesNo,
+        std::string(a) + "2\n" + a + "3\nset.v.v eq\nbt" + yesNo,
+        "pushi.e 2\nconv.i.v\npop.v.v local.x\npushloc.v x\n" + std::string(a) + "2\nset.v.v lt\nbt" + yesNo,
+        std::string(a) + "1\nret.v\n",
+        std::string(a) + "4\n" + a + "3\n" + a + "2\ncall.i pair/3\nret.v\n",
+    };
+    const std::vector<RValue> args = {VMTest_Real(1), VMTest_Real(2), VMTest_Real(3), VMTest_Real(3), VMTest_Real(5)};
+    CTestScope shifted;
+    shifted.firstGlobal = 1;
+    shifted.scriptNumbers = scope.scriptNumbers;
+    shifted.scripts = scope.scripts;
+    for (const std::string& body : bodies) {
+        VMScript& s = Script("args", ".args 5\n" + body);
+        double want[2];
+        for (int k = 0; k < 2; ++k) {
+            VM_SetScope(k ? static_cast<IVMScope*>(&shifted) : &scope);
+            VMTest_SetLoopMode(VMLoopMode::Debug);
+            want[k] = Run(s, nullptr, args).val;
+        }
+        EXPECT_NE(want[0], want[1]) << body; // the base matters to every case
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            for (int k : {0, 1, 0, 1}) {
+                VM_SetScope(k ? static_cast<IVMScope*>(&shifted) : &scope);
+                EXPECT_EQ(Run(s, nullptr, args).val, want[k]) << body << " (" << VMTest_LoopModeName(mode) << ", scope " << k << ")";
+            }
+        }
+        VM_SetScope(&scope);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // A called script with as many locals as a frame lays out in its slots, and with one more (then
 // all are reached by id): each local keeps its own value, the uppermost slot included, read one by
 // one and by a loop's statements, in every loop mode, under a caller with a local of its own.
