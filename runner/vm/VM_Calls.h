@@ -151,9 +151,10 @@ void VM_DropFrames(VMExec* run);
 VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int32_t at);
 // A buffer's own table of call sites by code word (entryBytes each) for the current generation of
 // the scope's script table: `table` itself when it is one already (*epoch the current generation),
-// else a new zeroed one, the buffer listed for the next generation to drop it (see
-// VMBuffer::callTargets). Returns the table to keep; *epoch is the generation it holds for.
-void* VM_CallSiteTable(VMBuffer* b, void* table, uint32_t* epoch, size_t entryBytes);
+// else a new one with every site a copy of `blank`, the buffer listed for the next generation to
+// drop it (see VMBuffer::callTargets). Returns the table to keep; *epoch is the generation it holds
+// for.
+void* VM_CallSiteTable(VMBuffer* b, void* table, uint32_t* epoch, const void* blank, size_t entryBytes);
 // A method's "length" member as a real (0 when it has none or it is no real): the argument count
 // its calls are padded to. A method with no members at all (the usual one) answers without a lookup.
 double VM_MethodLengthLookup(KZObjectBase* method);

@@ -69,10 +69,8 @@ void GiveSharedSiteTables(VMBuffer* b)
         // (Outside the memory manager's counts: the tables are the process's, not a run's.)
         auto* calls = new VMBuffer::CallSite[n];
         auto* methods = new VMBuffer::MethodSite[n];
-        for (size_t i = 0; i < n; ++i) {
-            calls[i] = VMBuffer::CallSite{nullptr, &g_VMNoInlineCallee, kVMNoRoom, nullptr};
-            methods[i] = VMBuffer::MethodSite{nullptr, nullptr, &g_VMNoInlineCallee, kVMNoRoom};
-        }
+        std::fill_n(calls, n, kVMBlankCallSite);
+        std::fill_n(methods, n, kVMBlankMethodSite);
         t.made.push_back(calls);
         t.made.push_back(methods);
         t.calls = calls;
@@ -2158,18 +2156,20 @@ VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int3
     VMBuffer* b = run->buffer;
     if (!b || at < 0 || at >= b->size) return d;
     b->methodSites = static_cast<VMBuffer::MethodSite*>(
-        VM_CallSiteTable(b, b->methodSites, &b->methodSitesEpoch, sizeof(VMBuffer::MethodSite)));
+        VM_CallSiteTable(b, b->methodSites, &b->methodSitesEpoch, &kVMBlankMethodSite, sizeof(VMBuffer::MethodSite)));
     b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d, &g_VMNoInlineCallee, kVMNoRoom};
     return d;
 }
 
-void* VM_CallSiteTable(VMBuffer* b, void* table, uint32_t* epoch, size_t entryBytes)
+void* VM_CallSiteTable(VMBuffer* b, void* table, uint32_t* epoch, const void* blank, size_t entryBytes)
 {
     if (*epoch == g_VMCallTargetEpoch) return table;
     // (An own table of another generation cannot be: a new generation frees them. One is let go
     // of all the same should the generation count have come round.)
     if (*epoch != 0) KZ_FREE(table);
-    table = KZ_CALLOC(entryBytes * (size_t(b->size / 4) + 1));
+    const size_t count = size_t(b->size / 4) + 1;
+    table = KZ_ALLOC(entryBytes * count);
+    for (size_t i = 0; i < count; ++i) memcpy(static_cast<uint8_t*>(table) + i * entryBytes, blank, entryBytes);
     *epoch = g_VMCallTargetEpoch;
     if (!b->sitesListed) {
         ListedSiteBuffers().push_back(b);

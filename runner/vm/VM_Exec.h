@@ -291,6 +291,9 @@ extern VMBuffer g_VMNoInlineCallee;
 // The room a site that keeps no callee asks for (VMBuffer::CallSite::need): more than any stack
 // has, and small enough that a stack position less it stays a sound signed number.
 constexpr int64_t kVMNoRoom = int64_t(1) << 62;
+// What a site holds while it keeps nothing: no script looked up and no callee to enter inline.
+inline constexpr VMBuffer::CallSite kVMBlankCallSite{nullptr, &g_VMNoInlineCallee, kVMNoRoom, nullptr};
+inline constexpr VMBuffer::MethodSite kVMBlankMethodSite{nullptr, nullptr, &g_VMNoInlineCallee, kVMNoRoom};
 
 constexpr uint16_t kVMNoAux = 0xFFFF;
 // The constant compare decoded at the constant's word at byte `at` of a prepared buffer whose aux

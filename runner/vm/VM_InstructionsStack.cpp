@@ -1130,12 +1130,7 @@ VM_HANDLER(DoCallScriptFast)
     const int32_t at = run->start;
     if (b->callTargetsEpoch != g_VMCallTargetEpoch) {
         b->callTargets = static_cast<VMBuffer::CallSite*>(
-            VM_CallSiteTable(b, b->callTargets, &b->callTargetsEpoch, sizeof(VMBuffer::CallSite)));
-        // (No site keeps a callee to enter inline yet.)
-        for (int32_t i = 0, count = b->size / 4 + 1; i < count; ++i) {
-            b->callTargets[i].inlineBuffer = &g_VMNoInlineCallee;
-            b->callTargets[i].need = kVMNoRoom;
-        }
+            VM_CallSiteTable(b, b->callTargets, &b->callTargetsEpoch, &kVMBlankCallSite, sizeof(VMBuffer::CallSite)));
     }
     const uint32_t generation = g_VMCallTargetEpoch;
     VMCodeDesc* target = b->callTargets[at >> 2].target;

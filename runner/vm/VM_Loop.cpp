@@ -3034,7 +3034,7 @@ L_DUP_S_CMP_BR: {
 // (Reals, the common case, are told apart first. The index is unsigned, as in RealArgument.)
 #define VM_PUSH_ARG_STEP()                                                                                           \
     do {                                                                                                             \
-        uint32_t k = ArgumentIndex(lv.ids, start);                                                          \
+        uint32_t k = ArgumentIndex(lv.ids, start);                                                                   \
         uint32_t ak;                                                                                                 \
         const uint8_t* rec = run->frame;                                                                             \
         const RValue* a;                                                                                             \
