@@ -388,6 +388,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   void ApplyViewportScissor();
   void ApplyDepthStencil();
   void ApplyRasterizer();
+  void ApplyWriteMask();
   bool HasExtension(const char* name) const;
 
   IGpuContextProvider* m_provider;
@@ -1099,11 +1100,18 @@ void CGLDevice::SetBlendState(IGpuBlendState* state, const float blendFactor[4],
     glDisable(GL_BLEND);
   glBlendFuncSeparate(BlendToGL(d.srcColor), BlendToGL(d.dstColor), BlendToGL(d.srcAlpha), BlendToGL(d.dstAlpha));
   glBlendEquationSeparate(BlendOpToGL(d.colorOp), BlendOpToGL(d.alphaOp));
-  glColorMask(d.writeMask & 1, (d.writeMask >> 1) & 1, (d.writeMask >> 2) & 1, (d.writeMask >> 3) & 1);
+  ApplyWriteMask();
   if (blendFactor)
     glBlendColor(blendFactor[0], blendFactor[1], blendFactor[2], blendFactor[3]);
   else
     glBlendColor(1, 1, 1, 1);
+}
+
+// The colour channels the blend state lets draws write (a clear or a copy writes all four and puts
+// these back).
+void CGLDevice::ApplyWriteMask() {
+  const uint8_t m = m_blendDesc.writeMask;
+  glColorMask(m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
 }
 
 void CGLDevice::SetDepthStencilState(IGpuDepthStencilState* state, uint32_t stencilRef) {
@@ -1355,8 +1363,7 @@ void CGLDevice::ClearRenderTargetNow(IGpuRenderTargetView* view, const float rgb
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearBufferfv(GL_COLOR, slot, rgba);
-  const uint8_t m = m_blendDesc.writeMask;
-  glColorMask(m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
+  ApplyWriteMask();
   if (m_rasterDesc.scissor) glEnable(GL_SCISSOR_TEST);
   if (!inPlace) SetRenderTargets(4, m_targets.colour, m_targets.depth);
 }
@@ -1560,8 +1567,9 @@ void CGLDevice::Resolve(IGpuTexture* dst, IGpuTexture* src) {
   glBindFramebuffer(GL_FRAMEBUFFER, m_boundFbo);
 }
 
-// A software renderer copies the texels as memory, where a drawn quad would shade every one. The
-// back buffer standing for the window holds nothing of the picture (the window's framebuffer does).
+// The texels are copied as memory, or drawn where the device draws copies (m_drawCopies: a
+// threaded software renderer, whose memory copy would run on the calling thread). The back buffer
+// standing for the window holds nothing of the picture (the window's framebuffer does).
 bool CGLDevice::CopyTexture(IGpuTexture* dst, IGpuTexture* src) {
   auto* d = static_cast<CGLTexture*>(dst);
   auto* s = static_cast<CGLTexture*>(src);
@@ -1656,8 +1664,7 @@ bool CGLDevice::DrawCopy(CGLTexture* d, CGLTexture* s) {
   glBindFramebuffer(GL_FRAMEBUFFER, m_boundFbo);
   glUseProgram(m_usedProgram);
   if (m_blendDesc.enable) glEnable(GL_BLEND);
-  const uint32_t mask = m_blendDesc.writeMask;
-  glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+  ApplyWriteMask();
   ApplyViewportScissor();
   ApplyDepthStencil();
   ApplyRasterizer();
