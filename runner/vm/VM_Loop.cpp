@@ -173,6 +173,14 @@ constexpr uint32_t kPlainNumberKinds = (1u << VALUE_REAL) | (1u << VALUE_INT32) 
 inline bool IsPlainNumber(uint32_t k) { return __builtin_expect(k == VALUE_REAL, 1) || (k < 32 && ((kPlainNumberKinds >> k) & 1u) != 0); }
 // A plain number, unset or undefined: a box a number may be stored over with nothing to release.
 inline bool HoldsNoReference(uint32_t k) { return IsPlainNumber(k) || k == VALUE_UNSET || k == VALUE_UNDEFINED; }
+// A raw kind word (flags and all) of a real or of an unset box, in one add and one test: the two
+// kinds whose low 24 bits plus one leave bits 1 to 23 clear. A real result mostly lands in one of
+// them: a local holding a number, or a frame's fresh local at its first store.
+inline bool IsRealOrUnsetKind(uint32_t rawKind)
+{
+    static_assert(VALUE_REAL == 0 && VALUE_UNSET == kKindMask, "the two kinds next to each other modulo 2^24");
+    return ((rawKind + 1) & (kKindMask & ~1u)) == 0;
+}
 
 // Real_TruncToInt64 in one instruction where the processor's truncation already gives its
 // results: x86-64 turns NaN and everything outside the int64 range into INT64_MIN, as it does.
@@ -1574,7 +1582,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_REAL_INTO_LOCAL_AT_PC(z)                                                                                  \
     do {                                                                                                             \
         RValue* ls = LocalBox(lv, run, code, pc);                                                                    \
-        if (ls && HoldsNoReference(ls->kind & kKindMask)) {                                                          \
+        if (ls && (__builtin_expect(IsRealOrUnsetKind(ls->kind), 1) || HoldsNoReference(ls->kind & kKindMask))) {    \
             VM_PutReal(reinterpret_cast<uint8_t*>(ls), (z));                                                         \
             start = pc;                                                                                              \
             pc += 8;                                                                                                 \

@@ -487,6 +487,39 @@ TEST_F(VMCalls, LocalsSurviveCallsAndCalleeLocalsAreFresh)
     VM_SetDispatch(VMDispatch::Goto);
 }
 
+// An arithmetic result stored straight into a called frame's local: the slot fresh at its first
+// store (unset), holding a number, or holding a string the frame kept there (its reference let go
+// of by the store). Each call from the loop gets the product back, no string is kept past the calls
+// and every slot is given back, in every loop mode.
+TEST_F(VMCalls, AnArithmeticResultStoredIntoACalleesLocal)
+{
+    const std::string square = "push.v arguments.argument0\npush.v arguments.argument0\nmul.v.v\npop.v.v local.t\n"
+                               "pushloc.v t\npush.v arguments.argument0\nadd.v.v\nret.v\n";
+    const char* before[] = {"", "pushi.e 4\nconv.i.v\npop.v.v local.t\n", "push.v arguments.argument1\npop.v.v local.t\n"};
+    RValue text;
+    RValue_InitString(&text, "held");
+    SharedString* str = text.str;
+    // s = sum of sq(i + 2) for i below 3: (4 + 2) + (9 + 3) + (16 + 4).
+    const char* code = "pushi.e 0\nconv.i.v\npop.v.v local.s\npushi.e 2\nconv.i.v\npop.v.v local.i\ntop:\n"
+                       "push.v arguments.argument0\npushloc.v i\ncall.i sq/2\npushloc.v s\nadd.v.v\npop.v.v local.s\n"
+                       "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\npushloc.v i\npushi.e 5\nconv.i.v\nset.v.v lt\n"
+                       "bt top\npushloc.v s\nret.v\n";
+    for (const char* b : before) {
+        Script("sq", std::string(".args 2\n") + b + square);
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            RValue r = Run(Script("sqcaller", code), nullptr, {text});
+            EXPECT_EQ(r.kind, VALUE_REAL) << b << VMTest_LoopModeName(mode);
+            EXPECT_EQ(r.val, 6 + 12 + 20) << b << VMTest_LoopModeName(mode);
+            EXPECT_EQ(str->count.load(), 1) << b << VMTest_LoopModeName(mode);
+            EXPECT_EQ(VM_FrameSlotsInUse(), 0) << b << VMTest_LoopModeName(mode);
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&text);
+    VM_ReleaseSpareLocals();
+}
+
 // A callee's locals let go of what they hold when it returns (the frame's slots are kept for the
 // next call of as many locals, emptied): an array passed in and kept in a local has the count it
 // had before, after calls in every loop mode, and a string kept in a local goes with the frame.
