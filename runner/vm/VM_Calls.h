@@ -65,11 +65,15 @@ void VM_ReleaseArgSlots(uint8_t* args, int32_t argc);
 // the innermost frame's on top. One block serves every run: all byte code runs on the main thread
 // and frames end in the reverse order of their start, by return, by unwinding or with their run
 // (VM_DropFrames). The block never moves, so a frame's slots (and an object made over them) keep
-// their address for the frame's life. Its slots below the top are values; above it, nothing.
+// their address for the frame's life. Its slots below the top are values; from the top up to
+// `clean`, unset slots (a frame's pop leaves its slots so, VM_DropFrameSlots); above that, slots
+// no frame took yet, holding nothing known (the block's pages are touched only as deep as frames
+// go).
 struct VMFrameSlotStack {
     RValue* base;
     RValue* top;
     RValue* end;
+    RValue* clean;
 };
 extern VMFrameSlotStack g_VMFrameSlots;
 // Leaves k slots unset without letting go of what they held (fresh or already emptied slots).
@@ -81,12 +85,16 @@ __attribute__((always_inline)) inline void VM_ClearToUnset(RValue* slots, int32_
         slots[i].kind = VALUE_UNSET;
     }
 }
+// Unsets the slots from the stack's `clean` mark up to newTop (above it, slots never taken yet) and
+// moves the mark there: the take that first reaches so deep.
+void VM_ClearFreshFrameSlots(RValue* newTop);
 // Takes `bytes` of slots (16 each, bytes > 0) on the locals stack, all unset, *slots getting the
 // first of them; false, nothing taken, when the stack has no room for them. The caller gives them
 // to the frame (as kVMLocalsInFrame, with no locals object until one is needed: VM_FrameLocals).
 // (The room is asked in bytes, as VMBuffer::frameSlotBytes holds it: no scaling either way. The
 // answer is a flag, not a null pointer: a pointer formed from the block's top could be tested
-// again for null by the caller.)
+// again for null by the caller. Slots below the clean mark are unset already, so a take writes
+// none of them: only one going deeper than any before it clears the rest.)
 __attribute__((always_inline)) inline bool VM_TakeFrameSlots(int32_t bytes, RValue** slotsOut)
 {
     // (The new top is compared with the end: the address is formed as an integer, the block lying
@@ -94,16 +102,10 @@ __attribute__((always_inline)) inline bool VM_TakeFrameSlots(int32_t bytes, RVal
     const uintptr_t top = reinterpret_cast<uintptr_t>(g_VMFrameSlots.top);
     const uintptr_t newTopAt = top + uint32_t(bytes);
     if (__builtin_expect(newTopAt <= reinterpret_cast<uintptr_t>(g_VMFrameSlots.end), 1)) {
-        RValue* slots = reinterpret_cast<RValue*>(top);
         RValue* newTop = reinterpret_cast<RValue*>(newTopAt);
         g_VMFrameSlots.top = newTop;
-        RValue* v = slots;
-        do {
-            v->v64 = 0;
-            v->flags = 0;
-            v->kind = VALUE_UNSET;
-        } while (++v < newTop);
-        *slotsOut = slots;
+        if (__builtin_expect(newTopAt > reinterpret_cast<uintptr_t>(g_VMFrameSlots.clean), 0)) VM_ClearFreshFrameSlots(newTop);
+        *slotsOut = reinterpret_cast<RValue*>(top);
         return true;
     }
     return false;
@@ -116,8 +118,8 @@ void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf);
 // object would be, without the slots, which stay on the locals stack.
 void VM_CloseFrameLocals(KZObjectBase* locals);
 // Ends a frame that holds its locals in its slots (the top ones, from `slots`): their values are let
-// go of, an object made over them is closed, and the slots leave the stack. True when an object was
-// closed (a local-box cache must then forget it).
+// go of, an object made over them is closed, and the slots leave the stack unset, as the next take
+// finds them. True when an object was closed (a local-box cache must then forget it).
 // (Reals, the usual locals, are passed over first: one test of the kind in memory each. Such a
 // frame has one slot at least.)
 __attribute__((always_inline)) inline bool VM_DropFrameSlots(RValue* slots, KZObjectBase* object)
@@ -131,6 +133,9 @@ __attribute__((always_inline)) inline bool VM_DropFrameSlots(RValue* slots, KZOb
             asm volatile("" ::: "memory");
             if (RValue_HoldsReference(v)) RValue_Free(v);
         }
+        v->v64 = 0;
+        v->flags = 0;
+        v->kind = VALUE_UNSET;
     } while (++v < top);
     g_VMFrameSlots.top = slots;
     if (__builtin_expect(object != nullptr, 0)) {

@@ -1661,7 +1661,14 @@ constexpr int32_t kFrameSlotCount = 1 << 18;
 RValue g_noFrameSlots[1];
 } // namespace
 
-VMFrameSlotStack g_VMFrameSlots{g_noFrameSlots, g_noFrameSlots, g_noFrameSlots};
+VMFrameSlotStack g_VMFrameSlots{g_noFrameSlots, g_noFrameSlots, g_noFrameSlots, g_noFrameSlots};
+
+void VM_ClearFreshFrameSlots(RValue* newTop)
+{
+    RValue* from = g_VMFrameSlots.clean;
+    VM_ClearToUnset(from, int32_t(newTop - from));
+    g_VMFrameSlots.clean = newTop;
+}
 
 int32_t VM_FrameSlotsInUse() { return int32_t(g_VMFrameSlots.top - g_VMFrameSlots.base); }
 
@@ -1670,7 +1677,7 @@ void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf)
     const int32_t k = buf->localSlotCount;
     if (k > 0 && g_VMFrameSlots.base == g_noFrameSlots) {
         auto* block = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(kFrameSlotCount)));
-        if (block) g_VMFrameSlots = {block, block, block + kFrameSlotCount};
+        if (block) g_VMFrameSlots = {block, block, block + kFrameSlotCount, block};
     }
     RValue* slots;
     if (k > 0 && VM_TakeFrameSlots(16 * k, &slots)) {

@@ -520,6 +520,31 @@ TEST_F(VMCalls, AnArithmeticResultStoredIntoACalleesLocal)
     VM_ReleaseSpareLocals();
 }
 
+// Slots a returned frame held come back unset to the next frame that takes them, whatever they
+// held: after a callee kept a string in three locals, a callee of another script with more locals
+// finds every local it did not store unset (its read fails as a read before any store does), and
+// every slot is given back, in every loop mode.
+TEST_F(VMCalls, SlotsAFrameGaveBackAreUnsetForTheNext)
+{
+    Script("keep3", ".args 1\npush.v arguments.argument0\npop.v.v local.a\npush.v arguments.argument0\npop.v.v local.b\n"
+                    "push.v arguments.argument0\npop.v.v local.c\npushi.e 1\nconv.i.v\nret.v\n");
+    // Reads one of four locals before any store: the first, the third or the last.
+    for (const char* read : {"p", "r", "s"}) {
+        Script("read4", std::string(".args 0\n") + "pushi.e 1\nconv.i.v\npop.v.v local.q\npushloc.v " + read +
+                            "\npushi.e 0\nconv.i.v\npop.v.v local.p\npushi.e 0\nconv.i.v\npop.v.v local.r\n"
+                            "pushi.e 0\nconv.i.v\npop.v.v local.s\nret.v\n");
+        VMScript& caller = Script("keepread", "push.s \"kept\"\nconv.s.v\ncall.i keep3/1\npopz.v\n"
+                                              "push.s \"kept\"\nconv.s.v\ncall.i keep3/1\npopz.v\ncall.i read4/0\nret.v\n");
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            EXPECT_NE(RunError(caller).find("not set before reading"), std::string::npos) << read << " " << VMTest_LoopModeName(mode);
+            EXPECT_EQ(VM_FrameSlotsInUse(), 0) << read << " " << VMTest_LoopModeName(mode);
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VM_ReleaseSpareLocals();
+}
+
 // A callee's locals let go of what they hold when it returns (the frame's slots are kept for the
 // next call of as many locals, emptied): an array passed in and kept in a local has the count it
 // had before, after calls in every loop mode, and a string kept in a local goes with the frame.
