@@ -295,7 +295,7 @@ public:
     // Self tested afresh: as on entry.
     void Bind(CInstance* self)
     {
-        Drop();
+        Forget();
         checked_ = CodeSelf(self);
         CInstance* const i = checked_.instance;
         const CObject* const object = i ? i->object : nullptr;
@@ -441,7 +441,16 @@ private:
     }
     // Off the tested accesses; BindNext takes no instance until the next Bind that tests them. While
     // tested, self is fast_ (BindNext leaves checked_ to this), and the forms above take it from here.
+    // What comes after leaving may read any instance, so a step pass doing the update's first walk
+    // as it goes (Instance_FirstWalkCatchUp) gives the instances after self their work first.
     void Drop()
+    {
+        if (fast_) Instance_FirstWalkCatchUp(fast_);
+        Forget();
+    }
+    // Off the tested accesses with nothing else to run: a Bind's start, where the caller has given
+    // what comes next its due.
+    void Forget()
     {
         if (fast_) checked_ = SelfOf(fast_);
         fast_ = nullptr;

@@ -143,6 +143,9 @@ inline CInstance* CodePass_Loop(CInstance* inst, CodePassRun& run, Body&& body)
     // (after the loop hands an instance back, or after an exception), is stored on those ways out
     // alone rather than for every instance.
     CInstance* next = nullptr;
+    // A plain unit may read any instance: the update's first walk, when folded into this pass, is
+    // finished before the first runs (Instance.h).
+    Instance_FirstWalkCatchUp(nullptr);
     try {
         for (; inst; inst = next) {
             next = inst->ownNext;
@@ -191,8 +194,70 @@ template <class U>
 
 // The pass form (a CompiledPassFn).
 template <class U>
+[[gnu::flatten]] CInstance* Code_UnitPass(CInstance* inst, CodePassRun& run);
+
+namespace code_pass {
+// The pass form while the update's first walk is folded into the step pass (g_FirstWalkFolded,
+// Instance.h): the same loop, where each instance gets its first-walk work before anything of it
+// runs. Only what runs outside a tested run clears the flag (a tested run that leaves, the general
+// path, a run tested out from its start), and the instance after each of those comes to the
+// general branch, which reads the flag again: when it is clear, that instance is handed back
+// untouched (handOn set) for the plain loop to go on with. A function of its own, so that the plain
+// loop keeps its registers.
+template <class U>
+[[gnu::noinline, gnu::flatten]] CInstance* UnitPassFolded(CInstance* inst, CodePassRun& run, bool& handOn)
+{
+    ScriptTraceScope trace(U::kName, 1);
+    typename U::Self self;
+    const CodePassRun::Key key = run.GetKey();
+    const CObjectInstanceList* const certified = run.CertifiedList();
+    CInstance* next = nullptr;
+    try {
+        for (; inst; inst = next) {
+            next = inst->ownNext;
+            Prefetch(inst, !self.Certified());
+            // As in Code_UnitPass; a run that stayed tested leaves the flag set.
+            if (!self.BindNext(inst, key.stamp)) [[unlikely]] {
+                if (!g_FirstWalkFolded) {
+                    handOn = true;
+                    return inst;
+                }
+                Instance_FirstWalkStep(inst);
+                if (key.Skips(inst)) continue;
+                if (!key.SameObject(inst) || !run.Open()) {
+                    Instance_FirstWalkCatchUp(inst);
+                    break;
+                }
+                run.Enter();
+                if (!Code_IsGameRunning()) continue;
+                VM_SetErrorSeen(false);
+                self.Bind(inst);
+                self.UseCertificate(certified);
+                // A run on the checked forms may call anything.
+                if (!self.Tested()) Instance_FirstWalkCatchUp(inst);
+            } else {
+                Instance_FirstWalkStep(inst);
+            }
+            trace.frame.line = 1;
+            U::Body(self, inst, trace.frame);
+        }
+    } catch (...) {
+        run.next = next;
+        throw;
+    }
+    run.next = next;
+    return inst;
+}
+}  // namespace code_pass
+
+template <class U>
 [[gnu::flatten]] CInstance* Code_UnitPass(CInstance* inst, CodePassRun& run)
 {
+    if (g_FirstWalkFolded) [[unlikely]] {
+        bool handOn = false;
+        inst = code_pass::UnitPassFolded<U>(inst, run, handOn);
+        if (!handOn) return inst;
+    }
     ScriptTraceScope trace(U::kName, 1);
     typename U::Self self;
     const CodePassRun::Key key = run.GetKey();

@@ -159,6 +159,8 @@ extern EffectsManager g_EffectsManager;
 bool FilterEffect_Load(const CChunk& chunk);
 // The update pass's call: the current room's effects step.
 void EffectsManager_StepRoom();
+// Whether a layer of the current room holds an effect (whose step the room's step would run).
+bool EffectsManager_RoomHasEffects();
 // Joins the runner's game start (Init), game end (Shutdown) and the layer module's services.
 void Effects_InstallModule();
 void Effects_SetLayers(IEffectLayers* layers);

@@ -408,6 +408,17 @@ void EffectsManager::TempSurface_Release(int32_t surface) {
 
 void EffectsManager_StepRoom() { g_EffectsManager.Step(nullptr); }
 
+bool EffectsManager_RoomHasEffects()
+{
+  void* room = g_layers ? g_layers->CurrentRoom() : nullptr;
+  bool any = false;
+  if (room)
+    g_layers->ForEachLayer(room, [&any](const EffectLayerView& layer) {
+      if (!any && EffectsManager::IsEffectInstance(g_layers->GetEffect(layer.layer))) any = true;
+    });
+  return any;
+}
+
 void Effects_SetLayers(IEffectLayers* layers) { g_layers = layers; }
 IEffectLayers* Effects_GetLayers() { return g_layers; }
 

@@ -654,6 +654,12 @@ void TimeSource_FeedRealTime(int64_t elapsed)
     if (M().callLater) M().callLater->Update(elapsed);
 }
 
+bool TimeSource_AnyMade()
+{
+    const TimeSourceManager& m = M();
+    return m.global && (!m.global->children.empty() || !m.game->children.empty() || !m.callLater->children.empty());
+}
+
 void TimeSource_UpdateAll(int64_t stepDelta)
 {
     TimeSourceManager& m = M();

@@ -204,6 +204,9 @@ void TimeSource_Shutdown();
 void TimeSource_FeedRealTime(int64_t elapsedMicroseconds);
 // The per-step advance and fire pass; stepDelta is the step's delta time in microseconds.
 void TimeSource_UpdateAll(int64_t stepDeltaMicroseconds);
+// Whether any source was made below the built-in ones (call-later calls included): without one, an
+// update of them all runs nothing.
+bool TimeSource_AnyMade();
 
 // Script-facing operations. An id the table does not hold prints
 // "Error: Index %d does not correspond to an existing time source\n" and does nothing (-1 for getters).

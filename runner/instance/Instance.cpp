@@ -27,6 +27,8 @@ bool g_InstanceListsChanged = false;
 bool g_InstanceListsChangedDraw = false;
 int32_t g_InstanceDrawableCount = 0;
 bool g_InstanceMotionNoted = true;
+bool g_FirstWalkFolded = false;
+void (*g_FirstWalkCatchUp)(const CInstance*) = [](const CInstance*) { g_FirstWalkFolded = false; };
 CollisionTreeCounters g_CollisionTreeCounters;
 
 namespace {

@@ -442,6 +442,33 @@ private:
     void DestroyPhysics();
 };
 
+// The update's first-walk work for one instance (Run_Update): its previous position saved and its
+// image stepped. The first walk does it for every instance of the room before anything else of the
+// update runs.
+inline void Instance_FirstWalkStep(CInstance* i)
+{
+    i->xprevious = i->x;
+    i->yprevious = i->y;
+    // Without a sprite the image index just moves by the image speed.
+    if (i->sprite_index < 0) i->image_index += i->image_speed;
+    else i->StepAnimation();
+}
+
+// The first walk folded into the step pass (Run_Update decides it for each frame, only when nothing
+// can run before the step pass and no image step can run an event): while set, each instance gets
+// its first-walk work from the step pass just before its own step, and the instances the pass has
+// not reached yet are still without it. Only a compiled step that runs on its tested accesses alone
+// (it reads and writes its self, calls nothing) may run while it is set; anything else calls
+// Instance_FirstWalkCatchUp first, with the instance the pass is at (whose work is done; null before
+// the pass reached any of the current object's list), which gives every instance not reached its
+// work and clears the flag.
+extern bool g_FirstWalkFolded;
+extern void (*g_FirstWalkCatchUp)(const CInstance* reached);
+inline void Instance_FirstWalkCatchUp(const CInstance* reached)
+{
+    if (g_FirstWalkFolded) [[unlikely]] g_FirstWalkCatchUp(reached);
+}
+
 // Instances are handed out in chunks that start on a 128-byte boundary (a pair of cache lines the
 // hardware fetches together), the instance kInstanceChunkOffset bytes into its chunk: the line that
 // ends the base object and starts the instance (see the field order) is then the first of a pair,

@@ -24,6 +24,8 @@ void ObjectLists_Free();
 
 // The list of (type, subtype); null outside the table.
 const CObjectList* ObjectLists_Get(int32_t type, int32_t subtype);
+// Whether any object listens to some subtype of the type (false outside the table).
+bool ObjectLists_AnyOfType(int32_t type);
 // The collision-pair set: whether objects a and b have a collision event between them (either
 // way), and the number of pairs.
 bool ObjectLists_HasCollisionPair(int32_t a, int32_t b);

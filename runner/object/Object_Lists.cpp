@@ -12,6 +12,9 @@
 namespace {
 CObjectList s_lists[kObjectListTypes][kObjectListSubtypes];
 CHashMap<uint64_t, uint8_t, CHashU64Traits> s_pairs{8};
+// ObjectLists_AnyOfType's answers, while known.
+bool s_anyOfType[kObjectListTypes] = {};
+bool s_anyOfTypeKnown = false;
 
 // Lists grow by 5 slots whenever they are full.
 void Append(CObjectList& list, int32_t object) {
@@ -36,6 +39,7 @@ std::vector<CObject*> ObjectsInOrder() {
 
 // Objects with a code-carrying event (type, 0), in ascending index.
 void BuildWithCode(const std::vector<CObject*>& objects, int32_t type) {
+    s_anyOfTypeKnown = false;
     for (int s = 0; s < kObjectListSubtypes; ++s) s_lists[type][s].count = 0;
     for (CObject* o : objects) {
         CEvent* e = o->FindEvent(type, 0);
@@ -46,6 +50,7 @@ void BuildWithCode(const std::vector<CObject*>& objects, int32_t type) {
 void BuildType(const std::vector<CObject*>& objects, int32_t type, int32_t highestSubtype) {
     if (type < 0 || type >= kObjectListTypes) return;
     if (highestSubtype >= kObjectListSubtypes) highestSubtype = kObjectListSubtypes - 1;
+    s_anyOfTypeKnown = false;
     for (int s = 0; s < kObjectListSubtypes; ++s) s_lists[type][s].count = 0;
     for (int32_t s = 0; s <= highestSubtype; ++s) {
         for (CObject* o : objects) {
@@ -76,6 +81,7 @@ void ObjectLists_Build() {
     BuildWithCode(objects, ev_destroy);
     BuildType(objects, ev_alarm, 12);
     BuildType(objects, ev_step, 16);
+    s_anyOfTypeKnown = false;
     for (int s = 0; s < kObjectListSubtypes; ++s) s_lists[ev_collision][s].count = 0;
     BuildType(objects, ev_keyboard, 128);
     BuildType(objects, ev_mouse, 128);
@@ -114,12 +120,27 @@ void ObjectLists_BuildCollisionPairs() {
 }
 
 void ObjectLists_Free() {
+    s_anyOfTypeKnown = false;
     for (auto& type : s_lists)
         for (CObjectList& l : type) {
             free(l.objects);
             l = CObjectList();
         }
     s_pairs.Clear();
+}
+
+// Asked once a frame by the update for a few types: each type's answer is kept from a scan of its
+// subtypes until the lists are built again (the builders and ObjectLists_Free forget them all).
+bool ObjectLists_AnyOfType(int32_t type) {
+    if (type < 0 || type >= kObjectListTypes) return false;
+    if (!s_anyOfTypeKnown) {
+        for (int32_t t = 0; t < kObjectListTypes; ++t) {
+            s_anyOfType[t] = false;
+            for (const CObjectList& l : s_lists[t]) s_anyOfType[t] = s_anyOfType[t] || l.count > 0;
+        }
+        s_anyOfTypeKnown = true;
+    }
+    return s_anyOfType[type];
 }
 
 const CObjectList* ObjectLists_Get(int32_t type, int32_t subtype) {

@@ -77,6 +77,9 @@ inline bool Run_HasListeners(int32_t type, int32_t subtype)
 
 // Step events of a subtype (0 step, 1 begin step, 2 end step).
 void HandleStep(int32_t subtype);
+// While the step pass does the update's first walk as it goes (g_FirstWalkFolded): the place in the
+// step list of the object whose instances it goes over next.
+void Run_FirstWalkFoldAt(int32_t objectPosition);
 // Counts the twelve alarms down and performs the alarm events that reach 0.
 void HandleAlarm();
 // Outside room (7, 0), intersect boundary (7, 1), outside view v (7, 40 + v) and boundary view v

@@ -69,6 +69,11 @@ RunFrameCallback Run_GetFrameCallback();
 void Run_SetDeferredManagedDestroy(bool on);
 bool Run_GetDeferredManagedDestroy();
 void Run_Update();
+// Whether an update may leave its first walk to the step pass when that cannot be told apart (on at
+// start), and the number of updates that did since the game started: a check of the fold against
+// the unfolded order, and a measure of how often a game meets its conditions.
+void Run_SetFirstWalkFold(bool allowed);
+int64_t Run_FirstWalkFoldCount();
 void UpdateActiveLists();
 // Event passes over the per-event object lists.
 void HandleStep(int32_t subtype);

@@ -44,6 +44,7 @@
 #include "runner/multiplayer/RollbackSession.h"
 #include "runner/networking/Function_Network.h"
 #include "runner/networking/NetworkEvents.h"
+#include "runner/networking/SocketTable.h"
 #include "runner/function/Function_Particle.h"
 #include "runner/particle/Particle.h"
 #include "runner/particle/ParticleModule.h"
@@ -94,6 +95,7 @@
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/sprite/Primitives.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/buffer/BufferAsync.h"
 #include "runner/function/Function_Dialog.h"
@@ -1355,7 +1357,81 @@ void FirstWalk(CInstance* i, FirstWalkResult& out)
     } while (Instance_FollowLink(i, link));
     out = r;
 }
+
+// The fold of the first walk into the step pass (Instance.h, g_FirstWalkFolded): the step list the
+// pass goes over and the place in it of the object whose instances it is at.
+const CObjectList* s_foldList = nullptr;
+int32_t s_foldObject = 0;
+bool s_foldAllowed = true;
+int64_t s_foldCount = 0;
+
+// Gives every instance the folded step pass has not reached its first-walk work: the rest of the
+// current object's list after `reached` (from its head when null) and the lists of the objects
+// after it. While the flag was set nothing but tested steps of instances already reached has run,
+// and those touch their self alone, so each instance gets its work as the first walk would have
+// given it; the image steps run no event (FoldFirstWalk).
+void FoldCatchUp(const CInstance* reached)
+{
+    g_FirstWalkFolded = false;
+    const CObjectList* const list = s_foldList;
+    if (!list) return;
+    CInstance* i = reached ? reached->ownNext : nullptr;
+    for (int32_t k = s_foldObject; k < list->count; ++k) {
+        if (k != s_foldObject || !reached) {
+            const CObject* obj = Object_Find(list->objects[k]);
+            i = obj ? obj->ownInstances.head : nullptr;
+        }
+        for (; i; i = i->ownNext) Instance_FirstWalkStep(i);
+    }
+}
+
+// Whether this frame's first walk can be left to the step pass, each instance's work done just
+// before its own step: true only when nothing can run between the walk's place and the step pass
+// (no begin step, timeline, time source, alarm, key, mouse or gesture event, sequence, layer
+// effect, socket, queued activation or object change, pending room change, event hook), no image
+// step can run an event (no animation end listener, no sprite with a sequence of its own), and the
+// step pass goes over every instance of the room: each object with a step event has a pass form,
+// and their own lists hold as many instances as the room (an instance is in its object's own list
+// only while it is in the room's). Read from facts kept by their modules, at the frame's start.
+// What the steps do is not known here: the pass hands the rest of the walk out (FoldCatchUp) before
+// anything but a tested step runs.
+bool FoldFirstWalk(const CRoom* room)
+{
+    if (!s_foldAllowed || room->physicsWorld || g_NewRoom != kRoomChangeNone || Run_HasEventHook()) return false;
+    if (ActiveLists_Activation().count > 0 || ActiveLists_ObjectChange().count > 0) return false;
+    if (Run_HasListeners(3, 1) || Run_HasListeners(7, 7) || room->sequenceCount > 0 || Socket_InUseCount() > 0 ||
+        TimeLine_GetCount() > 0 || TimeSource_AnyMade())
+        return false;
+    for (int32_t a = 0; a < 12; ++a)
+        if (Run_HasListeners(2, a)) return false;
+    for (int32_t type : {5, 6, 9, 10, int32_t(kGestureEventType)})
+        if (ObjectLists_AnyOfType(type)) return false;
+    const CObjectList* steps = ObjectLists_Get(3, 0);
+    if (!steps || steps->count == 0) return false;
+    int64_t covered = 0;
+    for (int32_t k = 0; k < steps->count; ++k) {
+        CObject* obj = Object_Find(steps->objects[k]);
+        if (!obj) continue;
+        EventPassTarget target;
+        Event_ResolveForPass(obj->index, 3, 0, &target);
+        if (!target.pass) return false;
+        covered += obj->ownInstances.count;
+    }
+    if (covered != room->active.count) return false;
+    for (int32_t n = Sprite_Count(), k = 0; k < n; ++k)
+        if (const CSprite* sprite = Sprite_GetByIndex(k); sprite && sprite->sequence) return false;
+    return EffectsManager_RoomHasEffects() == false;
+}
+
+// Finishes a folded first walk the update leaves before the step pass ends it (a room change).
+struct FoldGuard {
+    ~FoldGuard() { Instance_FirstWalkCatchUp(nullptr); }
+};
 }  // namespace
+
+void Run_FirstWalkFoldAt(int32_t objectPosition) { s_foldObject = objectPosition; }
+void Run_SetFirstWalkFold(bool allowed) { s_foldAllowed = allowed; }
+int64_t Run_FirstWalkFoldCount() { return s_foldCount; }
 
 // The update pass. Each pass is followed by settling (UpdateActiveLists); a room change requested
 // during a pass ends the update there.
@@ -1381,8 +1457,20 @@ void Run_Update()
     const bool still = s_stillRoom == room && !g_InstanceMotionNoted && !room->physicsWorld;
     g_InstanceMotionNoted = false;
     FirstWalkResult walk;
-    if (still) FirstWalk<false>(room->active.head, walk);
-    else FirstWalk<true>(room->active.head, walk);
+    FoldGuard foldGuard;
+    if (still && FoldFirstWalk(room)) {
+        // No timeline runs (there is none) and nothing is in motion: the walk's results are its
+        // defaults.
+        s_foldList = ObjectLists_Get(3, 0);
+        s_foldObject = 0;
+        g_FirstWalkCatchUp = &FoldCatchUp;
+        g_FirstWalkFolded = true;
+        ++s_foldCount;
+    } else if (still) {
+        FirstWalk<false>(room->active.head, walk);
+    } else {
+        FirstWalk<true>(room->active.head, walk);
+    }
     const uint32_t anyFlags = walk.anyFlags;  // whether any timeline runs
     const bool anyPath = walk.anyPath;
     const bool anyMotion = anyPath || (walk.motionBits & 0x7FFFFFFFu) != 0;
@@ -1769,6 +1857,7 @@ const std::vector<std::string>& Run_RestartArguments() { return s_restartArgumen
 void Run_ResetGlobals()
 {
     s_stillRoom = nullptr;
+    s_foldCount = 0;
     s_captionScore = s_captionLives = s_captionHealth = nullptr;
     s_frameCount = 0;
     s_roomIndex = -1;

@@ -103,19 +103,30 @@ void HandleStep(int32_t subtype)
 {
     const int64_t stamp = Run_TakePassStamp();
     if (Run_HasEventHook()) {
+        Instance_FirstWalkCatchUp(nullptr);
         Run_WalkEventList(3, subtype, stamp, [subtype](CInstance* inst) { Run_PerformEvent(inst, 3, subtype); });
         return;
     }
     // The event and its code are found once per object, not once per instance.
     const CObjectList* list = ObjectLists_Get(3, subtype);
     if (!list) return;
+    // With the update's first walk folded into the step pass, each object's pass is told where it
+    // is, and only a pass form may take its instances without the walk finished first.
+    const bool folded = g_FirstWalkFolded;
+    if (folded && subtype != 0 && list->count > 0) Instance_FirstWalkCatchUp(nullptr);
     for (int32_t k = 0; k < list->count; ++k) {
         CObject* obj = Object_Find(list->objects[k]);
         if (!obj) continue;
         EventPassTarget target;
         Event_ResolveForPass(obj->index, 3, subtype, &target);
+        if (folded && subtype == 0) {
+            Run_FirstWalkFoldAt(k);
+            if (!target.pass) Instance_FirstWalkCatchUp(nullptr);
+        }
         Event_PerformResolvedWalk(obj->ownInstances, stamp, target);
     }
+    // Every instance of the room is in one of the lists walked (FoldFirstWalk): all had their work.
+    if (folded && subtype == 0) g_FirstWalkFolded = false;
 }
 
 // An alarm counts down only for instances whose object answers that alarm; it fires in the pass

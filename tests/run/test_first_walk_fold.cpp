@@ -1,0 +1,209 @@
+// The update's first walk left to the step pass: whatever the game holds and whatever its steps do,
+// every frame leaves the instances and what the steps saw of each other as the update with its own
+// first walk leaves them, and the fold is taken only where nothing could tell it apart.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runner/code/CodeAccess.h"
+#include "runner/code/CodeLink.h"
+#include "runner/code/CodePass.h"
+#include "runner/instance/Instance.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Run.h"
+#include "runner/variable/BuiltinVariables.h"
+#include "tests/function/BuiltinCall.h"
+#include "tools/datawin/GameJson.h"
+
+namespace first_walk_fold {
+namespace {
+
+// Each object's unit has its references, as each unit's compiled code has (a reference remembers one
+// layout's place).
+VariableRef g_x = {"x", -1}, g_n = {"n", -1}, g_xb = {"x", -1}, g_nb = {"n", -1};
+VariableRef* g_variables[] = {&g_x, &g_n, &g_xb, &g_nb, nullptr};
+FunctionRef* g_functions[] = {nullptr};
+ScriptTraceFrame* g_traceHead = nullptr;
+
+// What a case has an instance's step do after its own work, by instance id, and what it saw.
+std::map<int32_t, std::function<void(CInstance*)>> g_actions;
+std::vector<std::string> g_seen;
+
+std::string Seen(const char* what, CInstance* i)
+{
+    if (!i) return std::string(what) + " gone";
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s %d x %g prev %g,%g image %g", what, i->id, i->x, i->xprevious, i->yprevious,
+                  i->image_index);
+    return buf;
+}
+
+// The step of each object: x += 1 and n += 1 on the tested accesses, then the case's action.
+template <VariableRef& X, VariableRef& N>
+struct FoldStep {
+    static constexpr const char* kName = "fold_step";
+    using Self = CodeUnitSelfOf<CodeBuiltins<CodeBuiltinName{kRealFieldX, &X}>, N>;
+    static void Body(Self& self, CInstance*, ScriptTraceFrame& trace)
+    {
+        self.template Set<kRealFieldX>(X, self.template Get<kRealFieldX>(X) + 1);
+        trace.line = 2;
+        self.template SetOwn<0>(self.template GetOwn<0>() + 1);
+        CInstance* const me = self.Checked().self;
+        const auto it = g_actions.find(me->id);
+        if (it == g_actions.end()) return;
+        self.Leave();
+        it->second(me);
+    }
+};
+
+using StepA = FoldStep<g_x, g_n>;
+using StepB = FoldStep<g_xb, g_nb>;
+CompiledFunctionEntry g_units[] = {{"vxl_Object_obj_a_Step_0", reinterpret_cast<void*>(&Code_UnitEntry<StepA>), nullptr},
+                                   {"vxl_Object_obj_b_Step_0", reinterpret_cast<void*>(&Code_UnitEntry<StepB>), nullptr}};
+CompiledPassFn g_passes[] = {&Code_UnitPass<StepA>, &Code_UnitPass<StepB>};
+
+void FillLink(CompiledCodeLink* link)
+{
+    link->unitCount = 2;
+    link->units = g_units;
+    link->variables = g_variables;
+    link->functions = g_functions;
+    link->instanceVariableCount = 4;
+    link->traceHead = &g_traceHead;
+    link->unitPasses = g_passes;
+}
+
+// A case: what the game holds beside obj_a (three instances) and obj_b (two), and what the steps do.
+struct Case {
+    const char* name;
+    std::string extraObjects;    // JSON objects after obj_a and obj_b
+    std::string extraInstances;  // JSON room instances after the five
+    std::string extraTop;        // JSON members of the game beside objects and rooms
+    std::function<void()> actions;
+    bool folds;  // whether any frame leaves its first walk to the step pass
+};
+
+// Plays four frames of the case's game, the fold allowed or not, and returns each instance's state
+// after each frame and what the actions saw.
+std::vector<std::string> Play(const Case& c, bool allowFold, int64_t* folded)
+{
+    std::string json = "{" + c.extraTop +
+                       "\"objects\": [{\"name\": \"obj_a\", \"visible\": false, \"events\": ["
+                       "{\"type\": \"step\", \"asm\": \"exit.e\"}]},"
+                       "{\"name\": \"obj_b\", \"visible\": false, \"events\": ["
+                       "{\"type\": \"step\", \"asm\": \"exit.e\"}]}" +
+                       c.extraObjects +
+                       "], \"rooms\": [{\"name\": \"rm\", \"width\": 640, \"height\": 480, \"instances\": ["
+                       "{\"object\": \"obj_a\", \"x\": 10, \"y\": 1, \"id\": 100001},"
+                       "{\"object\": \"obj_a\", \"x\": 20, \"y\": 2, \"id\": 100002},"
+                       "{\"object\": \"obj_b\", \"x\": 30, \"y\": 3, \"id\": 100003},"
+                       "{\"object\": \"obj_a\", \"x\": 40, \"y\": 4, \"id\": 100004},"
+                       "{\"object\": \"obj_b\", \"x\": 50, \"y\": 5, \"id\": 100005}" +
+                       c.extraInstances + "]}]}";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(kztools::GameJson_BuildDataWin(json, ".", bytes, error)) << error;
+    const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/fold_" + std::to_string(getpid()) + ".win";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    CompiledCodeLink_Register(&FillLink);
+    Runner_Settings() = CRunSettings();
+    std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    Run_SetFirstWalkFold(allowFold);
+    EXPECT_TRUE(Runner_PreInit());
+    Runner_Init();
+    g_seen.clear();
+    g_actions.clear();
+    // Each instance's n a number in its block, as a create event would leave it.
+    for (CInstance* i = g_RunRoom ? g_RunRoom->active.head : nullptr; i; i = i->next) Code_SetReal(i, g_n.slot, 0);
+    if (c.actions) c.actions();
+    std::vector<std::string> out;
+    for (int frame = 0; frame < 4; ++frame) {
+        Run_Update();
+        for (const std::string& s : g_seen) out.push_back(std::to_string(frame) + " saw " + s);
+        g_seen.clear();
+        for (CInstance* i = g_RunRoom ? g_RunRoom->active.head : nullptr; i; i = i->next)
+        {
+            const RValue* n = i->FindMapVar(g_n.slot);
+            out.push_back(std::to_string(frame) + " " + Seen("", i) + " n " +
+                          (n && RValue_Kind(n) == VALUE_REAL ? std::to_string(n->val) : "-"));
+        }
+    }
+    *folded = Run_FirstWalkFoldCount();
+    g_actions.clear();
+    if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Run_SetFirstWalkFold(true);
+    CompiledCodeLink_Register(nullptr);
+    Runner_Settings() = CRunSettings();
+    std::remove(path.c_str());
+    return out;
+}
+
+const std::string kNoCode = "\"asm\": \"exit.e\"";
+
+TEST(FirstWalkFold, EveryFrameIsAsWithTheFirstWalkAndTheFoldIsTakenOnlyWhereItCannotBeSeen)
+{
+    auto object = [](const std::string& events) {
+        return ",{\"name\": \"obj_c\", \"visible\": false, \"events\": [" + events + "]}";
+    };
+    const Case cases[] = {
+        {"steps that touch their self alone", "", "", "", nullptr, true},
+        // Conditions that leave the walk where it is (the listener needs no instance).
+        {"a begin step event", object("{\"type\": \"step\", \"subtype\": 1, " + kNoCode + "}"), "", "", nullptr, false},
+        {"an alarm event", object("{\"type\": \"alarm\", \"subtype\": 3, " + kNoCode + "}"), "", "", nullptr, false},
+        {"an animation end event", object("{\"type\": \"other\", \"subtype\": 7, " + kNoCode + "}"), "", "", nullptr,
+         false},
+        {"a key event", object("{\"type\": \"keypress\", \"subtype\": 65, " + kNoCode + "}"), "", "", nullptr, false},
+        {"a timeline", "", "", "\"timelines\": [{\"name\": \"tl\", \"moments\": [{\"time\": 0, " + kNoCode + "}]}],",
+         nullptr, false},
+        {"an instance without a step event", object(""), ",{\"object\": \"obj_c\", \"x\": 60, \"y\": 6, \"id\": 100006}",
+         "", nullptr, false},
+        // Steps that do more than touch their self: the walk is finished before they go on.
+        {"a step reading instances not yet stepped",
+         "", "", "",
+         [] {
+             g_actions[100002] = [](CInstance*) {
+                 g_seen.push_back(Seen("a later in the list", Instance_FindById(100004)));
+                 g_seen.push_back(Seen("b of a later object", Instance_FindById(100005)));
+                 g_seen.push_back(Seen("a stepped before", Instance_FindById(100001)));
+             };
+         },
+         true},
+        {"a step creating and destroying instances", "", "", "",
+         [] {
+             g_actions[100001] = [](CInstance*) {
+                 CInstance* made = CRoom::CreateInstance(g_RunRoom, 70, 7, 1);
+                 Code_SetReal(made, g_n.slot, 0);
+                 g_seen.push_back(Seen("made", made));
+                 if (CInstance* b = Instance_FindById(100005)) CallBuiltin("instance_destroy", {}, b);
+             };
+             g_actions[100003] = [](CInstance*) { g_seen.push_back(Seen("a after the one made", Instance_FindById(100004))); };
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        int64_t foldedWith = -1, foldedWithout = -1;
+        const std::vector<std::string> with = Play(c, true, &foldedWith);
+        const std::vector<std::string> without = Play(c, false, &foldedWithout);
+        EXPECT_EQ(with, without) << c.name;
+        EXPECT_EQ(foldedWithout, 0) << c.name;
+        // The first frame has no earlier walk to know the room at rest by: it walks.
+        if (c.folds) EXPECT_EQ(foldedWith, 3) << c.name;
+        else EXPECT_EQ(foldedWith, 0) << c.name;
+        EXPECT_FALSE(g_FirstWalkFolded) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace first_walk_fold
