@@ -1101,11 +1101,14 @@ inline bool StringsEqual(const SharedString* a, const SharedString* b)
 
 // The value hook a copy of an object calls. The collector's own hook does nothing without a write
 // container, the usual case for a copy onto the stack: that call is skipped.
-// Whether a copy of an object calls no hook at all (asked once for copies made together).
+// Whether a copy of an object calls no hook at all (asked once for copies made together). The
+// collector's hook outside a write container is asked first: it is the one a running game has, so
+// its answer falls through without a jump; no hook at all (a runner without the collector) comes
+// after.
 __attribute__((always_inline)) inline bool ObjectCopiesQuiet()
 {
     void (*hook)(KZObjectBase*) = g_ValueObjectHooks.copied;
-    return !hook || (hook == GC_ObjectCopied && g_GCWriteDepth == 0);
+    return __builtin_expect(hook == GC_ObjectCopied && g_GCWriteDepth == 0, 1) || !hook;
 }
 // (times: the number of copies made at once.)
 __attribute__((always_inline)) inline void ObjectCopied(KZObjectBase* o, int times = 1)
