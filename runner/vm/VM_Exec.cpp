@@ -470,6 +470,40 @@ static int32_t SwitchRunAt(const uint8_t* code, int32_t size, int32_t at, std::v
     }
     return at;
 }
+// Whether the code at `at` is pushloc.v of a local, its operand within the code.
+static bool IsLocalValuePush(const uint8_t* code, int32_t size, int32_t at);
+// A run of equality tests of one local from `at` that a VMSwitchTable can stand for (see
+// VMOP_LOCK_EQ_CHAIN): each pushloc.v of the same local, then a compare with a whole constant
+// within int32 deciding a branch taken only when they differ (eq/bf or ne/bt), whose target is the
+// next test of the run. *cases gets each test's constant and the byte offset of its branch, in
+// order, *member marks each test's start (a test taken is no start of a run of its own); the last
+// test's target is returned, or -1 when fewer than two tests make the run. A target at or before
+// its test ends the run (the chain only goes forward, so it ends), as does the 64th test.
+static int32_t EqualityChainAt(const uint8_t* code, int32_t size, int32_t at, std::vector<VMSwitchCase>* cases,
+                               std::vector<uint8_t>* member)
+{
+    cases->clear();
+    uint32_t local = 0;
+    int32_t after = -1;
+    std::vector<int32_t> starts;
+    while (cases->size() < 64 && IsLocalValuePush(code, size, at)) {
+        uint32_t op;
+        memcpy(&op, code + at + 4, 4);
+        if (!cases->empty() && op != local) break;
+        local = op;
+        VMConstBranch c;
+        if (!ConstBranchAt(code, size, at + 8, &c) || c.takeMask != 6) break;
+        if (!(std::fabs(c.k) < 2147483648.0) || c.k != std::trunc(c.k)) break;
+        cases->push_back(VMSwitchCase{int32_t(c.k), c.branchAt});
+        starts.push_back(at);
+        after = c.target;
+        if (c.target <= c.branchAt || c.target >= size) break;
+        at = c.target;
+    }
+    if (cases->size() < 2) return -1;
+    for (int32_t t : starts) (*member)[size_t(t >> 2)] = 1;
+    return after;
+}
 // The numeric constant a push of `len` bytes at `at` makes (see ConstPushLength), as a real.
 static double ConstPushValue(const uint8_t* code, int32_t at, int32_t len)
 {
@@ -856,6 +890,7 @@ bool VMBuffer::Prepare()
         int32_t at;
         VMSwitchTable table;
         std::vector<VMSwitchCase> cases;
+        bool chain = false; // a run of a local's equality tests (EqualityChainAt), not a switch's
     };
     std::vector<SwitchRun> switchRuns;
     int32_t switchEntries = 0;
@@ -875,6 +910,23 @@ bool VMBuffer::Prepare()
             switchRuns.push_back(std::move(r));
         }
         o = after;
+    }
+    // Runs of a local's equality tests, from their first test.
+    std::vector<uint8_t> chainMember(size_t(words) + 1, 0);
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        SwitchRun r;
+        int32_t after;
+        if (!chainMember[size_t(o >> 2)] && int32_t(switchRuns.size()) < int32_t(kVMNoAux) &&
+            (after = EqualityChainAt(b->code, b->size, o, &r.cases, &chainMember)) >= 0) {
+            r.at = o;
+            r.chain = true;
+            r.table = {int32_t(r.cases.size()), after, switchEntries};
+            switchEntries += int32_t(r.cases.size());
+            switchRuns.push_back(std::move(r));
+        }
+        o += VM_InstrLength(w);
     }
     std::sort(localIds.begin(), localIds.end());
     localIds.erase(std::unique(localIds.begin(), localIds.end()), localIds.end());
@@ -966,7 +1018,10 @@ bool VMBuffer::Prepare()
         const SwitchRun& r = switchRuns[k];
         b->switches[k] = r.table;
         std::copy(r.cases.begin(), r.cases.end(), b->switchCases + r.table.casesAt);
-        if (aux[r.at >> 2] == kVMNoAux) aux[r.at >> 2] = uint16_t(k);
+        // (A chain's number goes on its first test's operand word: never dispatched, and an
+        // operand names no local, constant or switch.)
+        const int32_t numberAt = r.chain ? r.at + 4 : r.at;
+        if (aux[numberAt >> 2] == kVMNoAux) aux[numberAt >> 2] = uint16_t(k);
     }
     uint8_t* plain = fast + words + 1;
     memcpy(plain, fast, size_t(words));
@@ -1239,6 +1294,13 @@ bool VMBuffer::Prepare()
                 fast[o >> 2] = VMOP_INC_B_CMP;
         }
         o += VM_InstrLength(w);
+    }
+    // A run of a local's equality tests is decided by its table where its first test is a
+    // LOCK_EQ_BR (the local dense, the compare's record there, final now) with its number in place.
+    for (size_t k = 0; k < switchRuns.size(); ++k) {
+        const SwitchRun& r = switchRuns[k];
+        if (r.chain && fast[r.at >> 2] == VMOP_LOCK_EQ_BR && aux[(r.at + 4) >> 2] == uint16_t(k))
+            fast[r.at >> 2] = VMOP_LOCK_EQ_CHAIN;
     }
     // The end of the code: a called script that gets there returns from the loop's own step.
     fast[words] = VMOP_CODE_END;

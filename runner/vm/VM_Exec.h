@@ -80,6 +80,9 @@ constexpr uint32_t kVMConstBranchJoined = 8;
 // (each test a compare of two registers rather than a tolerance test of the difference). The
 // case's branch offset comes from the table as the compare that picked it, so what runs next waits
 // on the predicted compares rather than on the value. Other values test in turn.
+// A run of equality tests of one local (pushloc.v x; constant; set.T.v eq; bf, or ne with bt, each
+// landing on the next test when it fails) has a table too: each case's branchAt is its test's bt or
+// bf, whose body follows it, and `after` the last test's target, where no equal case goes.
 struct VMSwitchTable {
     int32_t count;   // its tests
     int32_t after;   // byte offset after the last test the table stands for (no case taken)

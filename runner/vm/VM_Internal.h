@@ -154,6 +154,10 @@ enum VMFastOp : uint8_t {
     // k for a short k and add, sub or mul), the index never pushed.
     VMOP_LOCK_ELEM,      // pushloc.v i; pushi.e k; add/sub/mul.i.v; conv.v.i; push.v local.a[]: a[i op k]
     VMOP_LOC_ELEM_POP,   // an index of either form; pop.v.v local.a[]: the value on top stored at a[index]
+    // The first of two or more LOCK_EQ_BR tests of one local, each landing on the next when its
+    // constant differs (if x == a ... else if x == b ...): the run decided by its table, the
+    // VMSwitchTable numbered in the aux entry of the first test's operand word.
+    VMOP_LOCK_EQ_CHAIN,
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

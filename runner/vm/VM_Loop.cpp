@@ -1321,7 +1321,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
         &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP, &&L_CALL_REAL1, &&L_CALL_REAL2,
-        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP,
+        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1902,6 +1902,7 @@ next: __attribute__((unused));
     case VMOP_CALL_REAL2: goto L_CALL_REAL2;
     case VMOP_LOCK_ELEM: goto L_LOCK_ELEM;
     case VMOP_LOC_ELEM_POP: goto L_LOC_ELEM_POP;
+    case VMOP_LOCK_EQ_CHAIN: goto L_LOCK_EQ_CHAIN;
     default: goto L_GENERIC;
     }
 
@@ -3155,6 +3156,7 @@ L_LOCK_EQ_BR: {
     // and 2 of the mask agree): the state needs only whether |x - k| exceeds the tolerance, one
     // compare. NaN runs the instructions one by one, as there.
     VM_STEP(8);
+L_LOCK_EQ_BR_BODY:
     if (const RValue* x = RealLocal(lv, run, code, start)) {
         const VMConstBranch& cb = VM_ConstBranchAt(lv.ids, pc);
         const double cd = x->val - cb.k;
@@ -3166,6 +3168,40 @@ L_LOCK_EQ_BR: {
         }
     }
     VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_LOCK_EQ_CHAIN: {
+    // A run of equality tests of one real local against whole constants, each landing on the next
+    // when it fails (if x == a ... else if x == b ..., a state machine's dispatch): as for a
+    // switch's table, a whole x is compared as an integer with each test's constant while the
+    // tolerance is below 1, so the first equal test's body is entered (after its bt/bf), or the
+    // last test's target when none is equal. Each test that failed took its branch: they are
+    // counted together, unless the count's rare work falls among them (the tests then run one by
+    // one, as then does any other value: not whole, NaN, beyond int32; a wider tolerance; a local
+    // that is no real).
+    VM_STEP(8);
+    if (const RValue* x = RealLocal(lv, run, code, start)) {
+        const int32_t xi = TruncToInt32(x->val);
+        if (double(xi) == x->val && epsilon.e >= 0 && epsilon.e < 1) {
+            const VMSwitchTable& st = lv.run->buffer->switches[VM_AuxAt(lv.ids, start + 4)];
+            const VMSwitchCase* const first = lv.run->buffer->switchCases + st.casesAt;
+            const VMSwitchCase* const end = first + st.count;
+            const VMSwitchCase* c = first;
+            while (c != end && c->k != xi) ++c;
+            const uint32_t taken = uint32_t(c - first);
+            if (taken < g_VMBranchLeft) {
+                g_VMBranchLeft -= taken;
+                if (c != end) {
+                    start = c->branchAt;
+                    pc = start + 4;
+                } else {
+                    start = end[-1].branchAt;
+                    pc = st.after;
+                }
+                VM_NEXT_KEEP();
+            }
+        }
+    }
+    goto L_LOCK_EQ_BR_BODY;
 }
 // Two reads of 8 bytes each from start, x and y real, compared by the set.v.v after them deciding
 // the bt/bf after that: the states of the difference the branch is taken in were decided when the

@@ -2462,6 +2462,82 @@ TEST_F(VMInstr, SwitchOverWholeCases)
     Check({jump.c_str(), VALUE_REAL, 9, nullptr});
 }
 
+// A run of equality tests of one local, each landing on the next when it fails (if x == a ... else
+// if x == b ...), decided from a table of its constants: the first equal test's body, the last
+// test's target when none is equal. Constants of every push and both forms (eq/bf, ne/bt), a
+// constant tested twice, a non-whole constant that ends the run, a body falling into the next
+// test; locals whole, not whole, within the tolerance, beyond int32, NaN, -0, of other kinds; a
+// tolerance of 1 or more; a jump into the middle of the run; the run in a loop long enough to meet
+// the count's rare work among its tests. Every mode takes what the debug loop takes and counts the
+// same branches.
+TEST_F(VMInstr, EqualityTestsOfALocalInARun)
+{
+    const std::string tests =
+        "t0:\npushloc.v x\npushi.e 0\nset.i.v eq\nbf t1\npushi.e 10\npop.v.i local.f\nb out\n"
+        "t1:\npushloc.v x\npush.i 70000\nset.i.v eq\nbf t2\npushi.e 11\npop.v.i local.f\nb out\n"
+        "t2:\npushloc.v x\npush.d 3\nset.d.v ne\nbt t3\npushi.e 700\npop.v.i local.f\n"
+        "t3:\npushloc.v x\npushi.e 0\nset.i.v eq\nbf t4\npushi.e 13\npop.v.i local.f\nb out\n"
+        "t4:\npushloc.v x\npushi.e -2\nset.i.v eq\nbf t5\npushloc.v f\npushi.e 14\nadd.i.v\npop.v.v local.f\nb out\n"
+        "t5:\npushloc.v x\npush.d 2.5\nset.d.v eq\nbf t6\npushi.e 25\npop.v.i local.f\nb out\n"
+        "t6:\npushloc.v f\npushi.e 99\nadd.i.v\npop.v.v local.f\n"
+        "out:\n";
+    // What the tests give for a whole x at the usual tolerance (3 falls through into the rest).
+    auto taken = [](int32_t x) { return x == 0 ? 10 : x == 70000 ? 11 : x == 3 ? 799 : x == -2 ? 14 : 99; };
+    const std::string nan = "push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npop.v.v local.x\n";
+    struct Value {
+        std::string code;
+        double want;       // with the usual tolerance (NaN: as the debug loop takes it)
+        double wideTolerance; // with a tolerance of 1.5 (NaN: not run)
+    };
+    const double any = std::nan("");
+    const Value values[] = {
+        {"pushi.e 0\npop.v.i local.x\n", 10, 10},
+        {"push.i 70000\npop.v.i local.x\n", 11, 11},
+        {"push.d 3\npop.v.d local.x\n", 799, 25},
+        {"pushi.e -2\npop.v.i local.x\n", 14, 14},
+        {"pushi.e 1\npop.v.i local.x\n", 99, 10},
+        {"push.d 2.5\npop.v.d local.x\n", 25, 25},
+        {"push.d 0.0000001\npop.v.d local.x\n", 10, 10},
+        {"push.d 1e10\npop.v.d local.x\n", 99, any},
+        {"pushi.e 0\nconv.i.v\npush.d -1\nmul.d.v\npop.v.v local.x\n", 10, any},
+        {nan, any, any},
+        {"push.b true\npop.v.b local.x\n", any, any},
+        {"push.l 3\nconv.l.v\npop.v.v local.x\n", any, any},
+    };
+    const double saved = Math_Epsilon;
+    for (const Value& v : values) {
+        const std::string code = "pushi.e 0\npop.v.i local.f\n" + v.code + tests + "pushloc.v f\nret.v";
+        SCOPED_TRACE(code);
+        RValue r = SameInEveryLoopMode("chain", code);
+        if (!std::isnan(v.want)) EXPECT_EQ(r.val, v.want);
+        if (!std::isnan(v.wideTolerance)) {
+            Math_Epsilon = 1.5;
+            RValue w = SameInEveryLoopMode("chain", code);
+            EXPECT_EQ(w.val, v.wideTolerance);
+            Math_Epsilon = saved;
+        }
+    }
+    // The run is one step from its first test (after the 12 bytes of f's store and 12 of x's).
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VMScript& s = Script("chain", "pushi.e 0\npop.v.i local.f\npushi.e 4\npop.v.i local.x\n" + tests + "pushloc.v f\nret.v");
+    RValue r = Run(s);
+    EXPECT_EQ(r.val, 99);
+    EXPECT_EQ(s.buffer->fastOps[24 >> 2], VMOP_LOCK_EQ_CHAIN);
+    // Into the middle: only the tests from there on (0 fails t2's ne and is t3's).
+    EXPECT_EQ(SameInEveryLoopMode("mid", "pushi.e 0\npop.v.i local.f\npushi.e 0\npop.v.i local.x\nb t2\n" + tests +
+                                             "pushloc.v f\nret.v").val,
+              13);
+    // In a loop: x = i mod 7 - 2 over 3000 passes, the sum of what the tests give.
+    const std::string loop = "pushi.e 0\npop.v.i local.s\npushi.e 0\npop.v.i local.i\n"
+                             "c:\npushloc.v i\npush.i 3000\nset.i.v lt\nbf d\n"
+                             "pushloc.v i\npushi.e 7\nmod.i.v\npushi.e 2\nsub.i.v\npop.v.v local.x\npushi.e 0\npop.v.i local.f\n" +
+                             tests + "pushloc.v s\npushloc.v f\nadd.v.v\npop.v.v local.s\n"
+                             "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\nd:\npushloc.v s\nret.v";
+    double sum = 0;
+    for (int32_t i = 0; i < 3000; ++i) sum += taken(i % 7 - 2);
+    EXPECT_EQ(SameInEveryLoopMode("loop", loop).val, sum);
+}
+
 // Chains of bit operations and arithmetic over a real local, each result going on into the next
 // constant or value operation (x = x ^ ((x << 5) & 0xFFFFF); x ^ (x >> 3); (x | 1) & 0xFFFFF; x div
 // 7 + x & 255): the operands truncated to int64 (NaN and what lies beyond become its minimum), each
