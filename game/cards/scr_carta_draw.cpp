@@ -244,6 +244,7 @@ void DrawBody(CInstance* self, CInstance* other, const BodyLook& look)
 struct KeptRing {
     double surface = -1, w = 0, h = 0;
     std::vector<double> key;
+    std::vector<outline::Rect> held;  // the parts of the surface its ring was drawn into (empty: all)
 };
 std::unordered_map<int32_t, KeptRing> g_badges;
 
@@ -332,10 +333,10 @@ void KeptBadge(CInstance* self, CInstance* other, const outline::SpriteRing& rin
             kept.surface = CallReal(self, other, b_surface_create, {g.w, g.h});
             kept.w = g.w, kept.h = g.h;
         }
-        outline::DrawRingInto(self, other, ring, g, kept.surface);
+        kept.held = outline::DrawRingInto(self, other, ring, g, kept.surface);
         kept.key = std::move(key);
     }
-    outline::PlaceRing(self, other, ring, g, kept.surface, x, y);
+    outline::PlaceRing(self, other, ring, g, kept.surface, x, y, kept.held);
 }
 
 void PriceBadge(CInstance* self, CInstance* other, double x, double y, double scale, double angle, double s, bool selected)

@@ -44,12 +44,21 @@ struct SpriteRing {
     double xscale = 1, yscale = 1, width = 0, copies = 6;
 };
 struct RingGeometry;
+struct Rect {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
 // The ring's surface: its placing (size included; see RingGeometry), worked out once per ring, the
 // ring and sprite drawn into a surface of that size (the draw state left as the outline leaves it),
 // and that surface drawn with the sprite's origin on (x, y).
+// DrawRingInto gives the parts of the surface it drew into (see RingRects), every other texel left
+// transparent black; empty when it drew into the whole surface. PlaceRing, handed those parts,
+// draws the surface only where they can reach (once per scissored part of the target, as
+// DrawSpriteParts does) when that leaves the same pixels: a plain state, normal blending, no
+// mirroring and a view that is a scale and shift; else whole. It gives the parts drawn, 0 for whole.
 RingGeometry PlacingOf(CInstance* self, CInstance* other, const SpriteRing& ring);
-void DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& ring, const RingGeometry& g, double surface);
-void PlaceRing(CInstance* self, CInstance* other, const SpriteRing& ring, const RingGeometry& g, double surface, double x, double y);
+std::vector<Rect> DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& ring, const RingGeometry& g, double surface);
+int32_t PlaceRing(CInstance* self, CInstance* other, const SpriteRing& ring, const RingGeometry& g, double surface, double x, double y,
+                  const std::vector<Rect>& held);
 // The draw state a drawn ring leaves behind (colour, alpha, normal blending, all channels), for a
 // caller that places a ring it kept instead of drawing it.
 void LeaveRingState(CInstance* self, CInstance* other, const SpriteRing& ring);
@@ -69,9 +78,6 @@ struct TileLayout {
 // ring's radius, and the room kept around the scaled sprite on every side (margin).
 struct RingGeometry {
     double sw = 0, sh = 0, xo = 0, yo = 0, ax = 1, ay = 1, angle = 0, ox = 0, oy = 0, width = 0, w = 0, h = 0, margin = 0;
-};
-struct Rect {
-    int32_t x = 0, y = 0, w = 0, h = 0;
 };
 // A sprite drawn as draw_sprite_ext draws it (positive scales), on a software rasteriser at a
 // fraction of the fill when most of its frame is clear (a card's frame around its body): drawn

@@ -538,7 +538,8 @@ int32_t outline::DrawSpriteParts(CInstance* self, CInstance* other, const RValue
 // ring can reach when those are known (see RingRects); every other pixel keeps the clear, which is
 // what the whole draws leave there too but for the colour of fully clear pixels, which the surface's
 // normally blended drawing never shows.
-void outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& r, const RingGeometry& p, double surface)
+std::vector<outline::Rect> outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& r, const RingGeometry& p,
+                                                 double surface)
 {
     const Parts restriction = Restriction(self, other, r, p);
     // A pass over the whole surface after a restricted one opens the scissor again first.
@@ -583,14 +584,74 @@ void outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& 
     each(restriction.sprite, [&] { Call(self, other, b_draw_sprite_ext, {r.sprite, r.subimage, p.ox, p.oy, p.ax, p.ay, r.angle, r.blend, r.alpha}); });
     if (scissored) Call(self, other, b_gpu_set_scissor, {0, 0, p.w, p.h});
     Call(self, other, b_surface_reset_target);
+    // Whatever the copies and the recolouring did outside the sprite's parts left alpha zero there.
+    return restriction.sprite;
 }
 
-void outline::PlaceRing(CInstance* self, CInstance* other, const SpriteRing& r, const RingGeometry& p, double surface, double x,
-                        double y)
+namespace {
+// The parts of the target (pixels) a W x H surface drawn unscaled with its corner on target pixel
+// (X0, Y0) can change, `kx` and `ky` target pixels to a texel, when its texels outside `held` are
+// transparent black: each part widened by two texels (a bilinear sample reaches one texel past it,
+// the other is for rounding), snapped outwards to a grid of kCell pixels so that widened parts that
+// meet become one and the parts stay disjoint, cut to the target and joined where a draw costs
+// more than it saves. Empty when they would cover nearly all of the surface's quad anyway.
+std::vector<outline::Rect> PlacedParts(const std::vector<outline::Rect>& held, double X0, double Y0, double kx, double ky,
+                                       double W, double H, double targetW, double targetH)
+{
+    using outline::Rect;
+    constexpr double kReach = 2;
+    const double gx0 = std::floor(X0 - kReach * kx) - kCell, gy0 = std::floor(Y0 - kReach * ky) - kCell;
+    const int32_t gw = int32_t(std::ceil((W + 2 * kReach) * kx / kCell)) + 3, gh = int32_t(std::ceil((H + 2 * kReach) * ky / kCell)) + 3;
+    std::vector<uint8_t> cells(size_t(gw) * size_t(gh), 0);
+    for (const Rect& q : held) {
+        const double l = X0 + (q.x - kReach) * kx, r = X0 + (q.x + q.w + kReach) * kx;
+        const double t = Y0 + (q.y - kReach) * ky, b = Y0 + (q.y + q.h + kReach) * ky;
+        const int32_t cx0 = std::max(0, int32_t(std::floor((l - gx0) / kCell))), cx1 = std::min(gw - 1, int32_t(std::floor((r - gx0) / kCell)));
+        const int32_t cy0 = std::max(0, int32_t(std::floor((t - gy0) / kCell))), cy1 = std::min(gh - 1, int32_t(std::floor((b - gy0) / kCell)));
+        for (int32_t cy = cy0; cy <= cy1; ++cy)
+            for (int32_t cx = cx0; cx <= cx1; ++cx) cells[size_t(cy) * size_t(gw) + size_t(cx)] = 1;
+    }
+    outline::RingGeometry grid;
+    grid.w = double(gw) * kCell, grid.h = double(gh) * kCell;
+    std::vector<Rect> onTarget;
+    double area = 0;
+    for (const Rect& q : CellRects(cells, gw, gh, grid)) {
+        const double l = std::max(0.0, gx0 + q.x), t = std::max(0.0, gy0 + q.y);
+        const double r = std::min(targetW, gx0 + q.x + q.w), b = std::min(targetH, gy0 + q.y + q.h);
+        if (r <= l || b <= t) continue;
+        onTarget.push_back({int32_t(l), int32_t(t), int32_t(r - l), int32_t(b - t)});
+    }
+    std::vector<Rect> parts = outline::MergeRects(std::move(onTarget), outline::kPartAllowance);
+    for (const Rect& q : parts) area += double(q.w) * q.h;
+    return area < 0.85 * W * kx * H * ky ? parts : std::vector<Rect>();
+}
+}  // namespace
+
+// A ring's surface is mostly clear (a card frame's ring is a band around a clear inside), yet drawn
+// whole its quad costs a software rasteriser every pixel it covers. Outside the parts the fill drew
+// into, every texel is transparent black, which normal blending leaves the target as it was.
+int32_t outline::PlaceRing(CInstance* self, CInstance* other, const SpriteRing& r, const RingGeometry& p, double surface, double x,
+                           double y, const std::vector<Rect>& held)
 {
     const double sx = Sign(r.xscale), sy = Sign(r.yscale);
-    Call(self, other, b_draw_surface_ext,
-         {surface, x - p.margin * sx - p.xo * r.xscale, y - p.margin * sy - p.yo * r.yscale, sx, sy, 0, kWhite, 1});
+    const double px = x - p.margin * sx - p.xo * r.xscale, py = y - p.margin * sy - p.yo * r.yscale;
+    auto whole = [&] {
+        Call(self, other, b_draw_surface_ext, {surface, px, py, sx, sy, 0, kWhite, 1});
+        return 0;
+    };
+    if (held.empty() || sx != 1 || sy != 1 || !ClearLeavesTarget(self, other)) return whole();
+    PixelMapping m;
+    if (!TargetMapping(self, other, m)) return whole();
+    const double X0 = px * m.kx + m.bx, Y0 = py * m.ky + m.by;
+    if (!(std::fabs(X0) < 1e6 && std::fabs(Y0) < 1e6 && p.w * m.kx < 1e5 && p.h * m.ky < 1e5)) return whole();
+    const std::vector<Rect> parts = PlacedParts(held, X0, Y0, m.kx, m.ky, p.w, p.h, m.w, m.h);
+    if (parts.empty()) return whole();
+    for (const Rect& q : parts) {
+        Call(self, other, b_gpu_set_scissor, {q.x, q.y, q.w, q.h});
+        whole();
+    }
+    Call(self, other, b_gpu_set_scissor, {0, 0, m.w, m.h});
+    return int32_t(parts.size());
 }
 
 void outline::LeaveRingState(CInstance* self, CInstance* other, const SpriteRing& r)
@@ -621,8 +682,8 @@ RValue& draw_sprite_ext_with_outline(CInstance* self, CInstance* other, RValue& 
     r.copies = Real(Optional(argc, args, 11, 6));
     const outline::RingGeometry g = outline::PlacingOf(self, other, r);
     const double surface = Scratch(self, other, g.w, g.h);
-    outline::DrawRingInto(self, other, r, g, surface);
-    outline::PlaceRing(self, other, r, g, surface, Real(Param(argc, args, 2)), Real(Param(argc, args, 3)));
+    const std::vector<outline::Rect> held = outline::DrawRingInto(self, other, r, g, surface);
+    outline::PlaceRing(self, other, r, g, surface, Real(Param(argc, args, 2)), Real(Param(argc, args, 3)), held);
     return result;
 }
 

@@ -567,6 +567,7 @@ protected:
 #endif
     }
     static void CompareParts();
+    static void ComparePlacedRings();
     // The W x H surface's bytes, read back through a buffer.
     static std::vector<uint8_t> SurfaceBytes(double surface, int32_t w, int32_t h)
     {
@@ -652,3 +653,80 @@ void OutlinePartsOnGL::CompareParts()
     Call(ol_surface_free, {target});
 }
 
+
+// A ring placed in parts (the parts its fill drew into) leaves the very bytes of the whole surface
+// drawn, over the striped background, for rings of a card frame at fractional places, tilted either
+// way, at two widths and through a view that scales the room by two; mirrored, or under a blend
+// equation a clear texel changes the target by, it is placed whole.
+TEST_F(OutlinePartsOnGL, RingsPlacedInPartsLeaveTheSamePixelsAsWhole)
+{
+    if (dynamic_cast<CGpuNullDevice*>(GR_D3D_Device)) GTEST_SKIP() << "no GL device";
+    Guard([&] { ComparePlacedRings(); });
+}
+
+void OutlinePartsOnGL::ComparePlacedRings()
+{
+    constexpr double W = 400, H = 400;
+    const double target = CallReal(ol_surface_create, {W, H});
+    ASSERT_GE(target, 0);
+    auto drawn = [&](double view, const std::function<int32_t()>& draw, int32_t* parts) {
+        Call(set_target, {target});
+        double camera = -1;
+        if (view != 1) {
+            camera = CallReal(camera_create_view, {0, 0, W / view, H / view});
+            Call(camera_apply, {camera});
+        }
+        Call(clear, {0x336699, 0.5});
+        Call(set_colour, {0x10e0a0});
+        for (double x = 0; x < W / view; x += 40 / view) Call(rectangle, {x, 0, x + 13 / view, H / view, false});
+        Call(set_colour, {0xffffff});
+        *parts = draw();
+        Call(reset_target);
+        if (camera >= 0) Call(camera_destroy, {camera});
+        return SurfaceBytes(target, int32_t(W), int32_t(H));
+    };
+    struct Pose {
+        double x, y, scale, angle, width, view;
+        bool inParts;
+    };
+    constexpr double kAdd = 1, kMin = 4;
+    const Pose poses[] = {{200, 200, 0.3, 0, 8, 1, true},        {200.5, 199.25, 0.3, 4.5, 10, 1, true},
+                          {190.3, 210.7, 0.35, -13, 8, 1, true},  {100.5, 100.25, 0.25, 8, 9.5, 2, true},
+                          {200.5, 199.25, -0.3, 4.5, 10, 1, false}};
+    for (const Pose& p : poses) {
+        SCOPED_TRACE(testing::Message() << "pose " << p.x << "," << p.y << " scale " << p.scale << " angle " << p.angle << " width "
+                                        << p.width << " view " << p.view);
+        game::outline::SpriteRing ring;
+        ring.sprite = Arg(double(game::sprites::spr_carta_moldura_2k)).v, ring.subimage = Arg(0).v, ring.angle = Arg(p.angle).v;
+        ring.blend = Arg(0xffffff).v, ring.alpha = Arg(1).v, ring.colour = Arg(0x40a0e5).v;
+        ring.xscale = ring.yscale = p.scale, ring.width = p.width, ring.copies = 20;
+        const game::outline::RingGeometry g = game::outline::PlacingOf(Self(), nullptr, ring);
+        const double surface = CallReal(ol_surface_create, {g.w, g.h});
+        ASSERT_GE(surface, 0);
+        const std::vector<game::outline::Rect> held = game::outline::DrawRingInto(Self(), nullptr, ring, g, surface);
+        EXPECT_FALSE(held.empty());
+        int32_t parts = 0;
+        const std::vector<uint8_t> whole =
+            drawn(p.view, [&] { return game::outline::PlaceRing(Self(), nullptr, ring, g, surface, p.x, p.y, {}); }, &parts);
+        EXPECT_EQ(parts, 0);
+        const std::vector<uint8_t> inParts =
+            drawn(p.view, [&] { return game::outline::PlaceRing(Self(), nullptr, ring, g, surface, p.x, p.y, held); }, &parts);
+        EXPECT_EQ(parts > 1, p.inParts);
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            if (whole[i] != inParts[i] && differ++ == 0) first = i;
+        EXPECT_EQ(differ, 0u) << "first at pixel " << first / 4 % size_t(W) << "," << first / 4 / size_t(W);
+        if (p.inParts && p.view == 1) {
+            Call(blend_equation, {kMin});
+            const std::vector<uint8_t> minWhole =
+                drawn(p.view, [&] { return game::outline::PlaceRing(Self(), nullptr, ring, g, surface, p.x, p.y, {}); }, &parts);
+            const std::vector<uint8_t> minParts =
+                drawn(p.view, [&] { return game::outline::PlaceRing(Self(), nullptr, ring, g, surface, p.x, p.y, held); }, &parts);
+            Call(blend_equation, {kAdd});
+            EXPECT_EQ(parts, 0);
+            EXPECT_TRUE(minWhole == minParts);
+        }
+        Call(ol_surface_free, {surface});
+    }
+    Call(ol_surface_free, {target});
+}
