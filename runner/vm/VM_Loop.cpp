@@ -327,7 +327,10 @@ __attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, intp
 // instruction starts at byte `at` last found it: holders made alike (the same members added in the
 // same order) keep their members at the same entries, so one site mostly meets the same entry for
 // every holder it reads. The site's cache is only looked up on the way to the map (built-ins,
-// instance blocks and slot arrays need none).
+// instance blocks and slot arrays need none). An entry in use always holds a box (a map box is
+// made before it is named), so a hit gives a box and the callers' null test of it folds away on
+// this path; the test stays on the key and the hash, not the box, so the instance-block path
+// above keeps its own code.
 __attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_t var, const LocalView& lv, intptr_t at,
                                                          int32_t builtinLimit)
 {
@@ -342,7 +345,11 @@ __attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_
     const uint32_t i = *SiteOf(lv, at);
     if (__builtin_expect(i < uint32_t(m->capacity), 1)) {
         const SlotMap::Entry& e = m->entries[i];
-        if (__builtin_expect(e.key == var && e.hash != 0, 1)) return e.value;
+        RValue* const box = e.value;
+        if (__builtin_expect(e.key == var && e.hash != 0, 1)) {
+            if (!box) __builtin_unreachable();
+            return box;
+        }
     }
     return MapSlotMissed(m, var, SiteOf(lv, at));
 }
