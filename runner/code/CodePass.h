@@ -222,7 +222,7 @@ template <class U>
                     handOn = true;
                     return inst;
                 }
-                Instance_FirstWalkStep(inst);
+                Instance_FirstWalkStepFolded(inst);
                 if (key.Skips(inst)) continue;
                 if (!key.SameObject(inst) || !run.Open()) {
                     Instance_FirstWalkCatchUp(inst);
@@ -236,7 +236,7 @@ template <class U>
                 // A run on the checked forms may call anything.
                 if (!self.Tested()) Instance_FirstWalkCatchUp(inst);
             } else {
-                Instance_FirstWalkStep(inst);
+                Instance_FirstWalkStepFolded(inst);
             }
             trace.frame.line = 1;
             U::Body(self, inst, trace.frame);

@@ -28,6 +28,7 @@ bool g_InstanceListsChangedDraw = false;
 int32_t g_InstanceDrawableCount = 0;
 bool g_InstanceMotionNoted = true;
 bool g_FirstWalkFolded = false;
+FirstWalkImages g_FirstWalkImages;
 void (*g_FirstWalkCatchUp)(const CInstance*) = [](const CInstance*) { g_FirstWalkFolded = false; };
 CollisionTreeCounters g_CollisionTreeCounters;
 

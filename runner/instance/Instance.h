@@ -454,6 +454,51 @@ inline void Instance_FirstWalkStep(CInstance* i)
     else i->StepAnimation();
 }
 
+// What the folded image step (Instance_FirstWalkStepFolded) needs of one sprite index, taken when the
+// fold is decided (Run_PrepareFirstWalkImages): whether a sprite is there, the step it adds per unit
+// of image_speed at this frame's rate (its playback speed per game frame, or per second over the game
+// speed) and whether it adds one (a per-second speed at no game speed adds none), and its frame
+// count as a float (wrapping only with frames).
+struct FirstWalkImage {
+    float rate = 0;
+    float frames = 0;
+    bool sprite = false;
+    bool moves = false;
+    bool wraps = false;
+};
+// One entry for every slot of the sprite table while the first walk is folded.
+struct FirstWalkImages {
+    const FirstWalkImage* table = nullptr;
+    uint32_t count = 0;
+};
+extern FirstWalkImages g_FirstWalkImages;
+
+// Instance_FirstWalkStep for the folded pass, with no call: the sprite's facts come from the table,
+// and the float arithmetic is CInstance::StepAnimation's, step for step, so the results match to the
+// bit. While folded no sprite has a sequence of its own and nothing listens to animation end, so a
+// wrap raises no event; the table covers every slot, and an index outside it names no sprite (no
+// sprite is made before the fold ends).
+inline void Instance_FirstWalkStepFolded(CInstance* i)
+{
+    i->xprevious = i->x;
+    i->yprevious = i->y;
+    const uint32_t k = uint32_t(i->sprite_index);
+    if (k >= g_FirstWalkImages.count || !g_FirstWalkImages.table[k].sprite) {
+        i->image_index += i->image_speed;
+        return;
+    }
+    const FirstWalkImage& s = g_FirstWalkImages.table[k];
+    if (s.moves) i->image_index += s.rate * i->image_speed;
+    if (!s.wraps) return;
+    if (i->image_index >= s.frames) {
+        i->image_index -= s.frames;
+        i->pendingImageAdvance += s.frames;
+    } else if (i->image_index < 0) {
+        i->image_index += s.frames;
+        i->pendingImageAdvance -= s.frames;
+    }
+}
+
 // The first walk folded into the step pass (Run_Update decides it for each frame, only when nothing
 // can run before the step pass and no image step can run an event): while set, each instance gets
 // its first-walk work from the step pass just before its own step, and the instances the pass has

@@ -80,6 +80,9 @@ void HandleStep(int32_t subtype);
 // While the step pass does the update's first walk as it goes (g_FirstWalkFolded): the place in the
 // step list of the object whose instances it goes over next.
 void Run_FirstWalkFoldAt(int32_t objectPosition);
+// Fills g_FirstWalkImages (Instance.h) from the sprite table and the game speed as they are now:
+// called where the update decides to fold its first walk, before any folded image step.
+void Run_PrepareFirstWalkImages();
 // Counts the twelve alarms down and performs the alarm events that reach 0.
 void HandleAlarm();
 // Outside room (7, 0), intersect boundary (7, 1), outside view v (7, 40 + v) and boundary view v

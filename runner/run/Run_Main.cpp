@@ -1463,6 +1463,7 @@ void Run_Update()
         // defaults.
         s_foldList = ObjectLists_Get(3, 0);
         s_foldObject = 0;
+        Run_PrepareFirstWalkImages();
         g_FirstWalkCatchUp = &FoldCatchUp;
         g_FirstWalkFolded = true;
         ++s_foldCount;

@@ -3,7 +3,9 @@
 // image step.
 #include "runner/run/EventPasses.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "host/gamepad/HostPad.h"
 #include "runner/debug/DebugView.h"
@@ -326,4 +328,35 @@ void CInstance::StepAnimation()
         pendingImageAdvance -= frames;
         Run_PerformEvent(this, 7, 7);
     }
+}
+
+namespace {
+std::vector<FirstWalkImage> s_firstWalkImages;
+}  // namespace
+
+// One entry per slot, each value computed as StepAnimation computes it (the per-second rate as a
+// float of the double quotient), so the folded step's sums are the same to the bit. While the fold
+// lasts only steps that touch their self run, so neither the sprites nor the game speed change
+// under the table.
+void Run_PrepareFirstWalkImages()
+{
+    const int32_t n = std::max(Sprite_Count(), 0);
+    s_firstWalkImages.assign(size_t(n), FirstWalkImage{});
+    const double g = g_FrameTimer.GetFPS();
+    for (int32_t k = 0; k < n; ++k) {
+        const CSprite* s = Sprite_GetByIndex(k);
+        if (!s) continue;
+        FirstWalkImage& e = s_firstWalkImages[size_t(k)];
+        e.sprite = true;
+        if (s->speedType == 1) {
+            e.rate = s->speed;
+            e.moves = true;
+        } else if (g != 0) {
+            e.rate = float(double(s->speed) / g);
+            e.moves = true;
+        }
+        e.wraps = s->frameCount > 0;
+        e.frames = float(s->frameCount);
+    }
+    g_FirstWalkImages = {s_firstWalkImages.data(), uint32_t(n)};
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,7 +17,11 @@
 #include "runner/instance/Instance.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/EventPasses.h"
+#include "runner/run/FrameTimer.h"
 #include "runner/run/Run.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/Sprite_Main.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "tests/function/BuiltinCall.h"
 #include "tools/datawin/GameJson.h"
@@ -203,6 +208,77 @@ TEST(FirstWalkFold, EveryFrameIsAsWithTheFirstWalkAndTheFoldIsTakenOnlyWhereItCa
         else EXPECT_EQ(foldedWith, 0) << c.name;
         EXPECT_FALSE(g_FirstWalkFolded) << c.name;
     }
+}
+
+uint32_t Bits(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// The folded pass's image step, from the table, against the instance's own image step: the same
+// floats to the bit for every speed type, sign and rate, wraps past either end, sprites without
+// frames, an empty slot, no sprite and an index past the table, at a game speed and at none.
+TEST(FirstWalkFold, FoldedImageStepMatchesTheInstancesOwn)
+{
+    struct SpriteCase {
+        int32_t speedType;
+        float speed;
+        int32_t frames;
+    };
+    const SpriteCase spriteCases[] = {{1, 1.0f, 4},   {1, -0.7f, 3}, {0, 30.0f, 5}, {0, -12.5f, 2},
+                                      {0, 7.0f, 0},   {1, 0.3f, 0},  {0, 0.1f, 1},  {1, 2.5f, 7}};
+    std::vector<int32_t> indices;
+    for (const SpriteCase& c : spriteCases) {
+        const int32_t k = Sprite_AddEmpty();
+        CSprite* s = Sprite_GetByIndex(k);
+        ASSERT_NE(s, nullptr);
+        s->speedType = c.speedType;
+        s->speed = c.speed;
+        s->frameCount = c.frames;
+        indices.push_back(k);
+    }
+    const int32_t emptied = Sprite_AddEmpty();
+    ASSERT_TRUE(Sprite_Delete(emptied));
+    indices.insert(indices.end(), {emptied, -1, Sprite_Count(), Sprite_Count() + 40});
+    // Image index and speed: inside the frames, just short of and onto either end, past both by more
+    // than the frame count, tiny and zero steps, a negative zero.
+    const float images[][2] = {{0, 1},       {3.9f, 0.5f},  {0.1f, -0.5f}, {-0.2f, 0},    {4, 0},
+                               {2.5f, -3},   {6.75f, 25},   {1e-7f, -1e-7f}, {-0.0f, 0},  {0.25f, -0.0f},
+                               {0.999f, 0.001f}, {-3.5f, -1}};
+    CInstance* a = new CInstance(0, 0, 100901, -1, false);
+    CInstance* b = new CInstance(0, 0, 100902, -1, false);
+    GC_AddPermanentRoot(a);
+    GC_AddPermanentRoot(b);
+    const double keptFps = g_FrameTimer.GetFPS();
+    for (double fps : {60.0, 0.0, 29.97}) {
+        g_FrameTimer.SetFPS(fps);
+        Run_PrepareFirstWalkImages();
+        for (int32_t sprite : indices) {
+            for (const auto& im : images) {
+                for (CInstance* i : {a, b}) {
+                    i->x = 5.5f;
+                    i->y = -2.25f;
+                    i->sprite_index = sprite;
+                    i->image_index = im[0];
+                    i->image_speed = im[1];
+                    i->pendingImageAdvance = 1.5f;
+                }
+                Instance_FirstWalkStep(a);
+                Instance_FirstWalkStepFolded(b);
+                const std::string at = "fps " + std::to_string(fps) + " sprite " + std::to_string(sprite) +
+                                       " image " + std::to_string(im[0]) + " speed " + std::to_string(im[1]);
+                EXPECT_EQ(Bits(a->image_index), Bits(b->image_index)) << at;
+                EXPECT_EQ(Bits(a->pendingImageAdvance), Bits(b->pendingImageAdvance)) << at;
+                EXPECT_EQ(b->xprevious, 5.5f) << at;
+                EXPECT_EQ(b->yprevious, -2.25f) << at;
+            }
+        }
+    }
+    g_FrameTimer.SetFPS(keptFps);
+    for (int32_t k : indices)
+        if (k >= 0 && Sprite_GetByIndex(k)) Sprite_Delete(k);
 }
 
 }  // namespace
