@@ -160,11 +160,22 @@ class CGLTexture final : public CGLObject<IGpuTexture> {
  public:
   CGLTexture(CGLDevice* d, const GpuTextureDesc& desc) : CGLObject(d), desc(desc) {}
   const GpuTextureDesc& GetDesc() const override { return desc; }
-  void Destroy() override { glDeleteTextures(1, &name); }
+  void Destroy() override {
+    glDeleteTextures(1, &name);
+    if (sampledCopy) glDeleteTextures(1, &sampledCopy);
+  }
   GpuTextureDesc desc;
   GLuint name = 0;
   GLenum target = GL_TEXTURE_2D;
   GLFormat fmt;
+  // Writes into the texture (draws, clears, copies, uploads), counted, and the device's count of
+  // presents at the last one: what CGLDevice::SampledName needs to know whether its copy still holds
+  // the texels and whether the texture was written in the frame being recorded.
+  uint32_t writes = 0;
+  uint64_t writeFrame = 0;
+  bool drawnInto = false;  // written as a render target at least once
+  GLuint sampledCopy = 0;  // the copy sampled in place of a kept render target (0: none yet)
+  uint32_t sampledCopyWrites = 0;  // `writes` when the copy was taken
 };
 
 // Views refer to their texture; the texture must outlive them.
@@ -377,6 +388,9 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   void SettleColourClearsBeforeDraw();
   // Both kinds of clear owed to the texture.
   void SettleClears(const IGpuTexture* texture);
+  void Wrote(CGLTexture* t, bool asTarget);
+  GLuint SampledName(CGLTexture* t);
+  void BindSampledViews();
   void SettleDepthClearsBeforeDraw();
   GLuint FramebufferFor(const FboKey& key);
   bool TargetsBound();
@@ -423,6 +437,8 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   IGpuBuffer* m_vsCB[kMaxConstantSlots] = {};
   IGpuBuffer* m_psCB[kMaxConstantSlots] = {};
   CGLShaderView* m_views[16] = {};
+  GLuint m_viewNames[16] = {};  // the GL texture bound on each unit for m_views (see SampledName)
+  bool m_sampledCopies = false;
   IGpuSamplerState* m_samplers[16] = {};
   GpuDepthStencilDesc m_depthDesc;
   uint32_t m_stencilRef = 0;
@@ -610,6 +626,12 @@ GpuResult CGLDevice::Init() {
   const bool threadedSoftware = m_renderer.find("llvmpipe") != std::string::npos && !(lpThreads && atoi(lpThreads) == 0);
   m_drawCopies = m_options.textureCopy == GpuGLOptions::TextureCopy::Draw ||
                  (m_options.textureCopy == GpuGLOptions::TextureCopy::Auto && threadedSoftware);
+  // llvmpipe waits for all its queued work whenever a texture that a rasterised batch it keeps still
+  // names as its render target is bound for sampling, long after that batch is done: a kept surface
+  // drawn into frames ago makes the first draw sampling it in each frame wait for the frame so far.
+  // A copy that is never a target is bound instead (SampledName).
+  m_sampledCopies = m_hasCopyImage && (m_options.sampledCopies == GpuGLOptions::SampledCopies::On ||
+                                       (m_options.sampledCopies == GpuGLOptions::SampledCopies::Auto && threadedSoftware));
   // A context made current without a surface has no default framebuffer to draw to.
   m_windowBackBuffer = m_clipControl && m_provider->HasWindow() &&
                        glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -661,8 +683,10 @@ void CGLDevice::OnRelease(void* object) {
     if (c == object) c = nullptr;
   for (auto*& c : m_psCB)
     if (c == object) c = nullptr;
-  for (auto*& v : m_views)
-    if (v == object) v = nullptr;
+  for (uint32_t i = 0; i < 16; ++i) {
+    if (m_views[i] == object) m_views[i] = nullptr;
+    m_viewNames[i] = ~0u;  // a deleted texture's name may come back: bind each unit afresh
+  }
   for (auto*& s : m_samplers)
     if (s == object) s = nullptr;
   for (auto*& c : m_targets.colour)
@@ -953,7 +977,7 @@ GpuResult CGLDevice::ResizeBackBuffer(uint32_t width, uint32_t height) {
 // Shows the back buffer: copied to the window's framebuffer (rows flipped) when there is one.
 GpuResult CGLDevice::Present(uint32_t syncInterval) {
   if (!m_backBuffer) return GPU_E_INVALID_CALL;
-  if (m_timeFrame && ++m_presents == m_timeFrame) PrintTimedOps();
+  if (++m_presents == m_timeFrame) PrintTimedOps();
   if (!m_provider->HasWindow()) {
     glFlush();
     return GPU_OK;
@@ -1016,6 +1040,7 @@ void CGLDevice::UpdateTexture(IGpuTexture* texture, uint32_t level, const GpuRec
   r.right = std::min(lw, r.right);
   r.bottom = std::min(lh, r.bottom);
   if (r.right <= r.left || r.bottom <= r.top) return;
+  Wrote(t, false);
   ScratchTextureUnit unit;
   glBindTexture(GL_TEXTURE_2D, t->name);
   if (t->fmt.compressed) {
@@ -1075,12 +1100,11 @@ void CGLDevice::SetPSShaderView(uint32_t slot, IGpuShaderView* view) {
   if (slot >= 16) return;
   auto* v = static_cast<CGLShaderView*>(view);
   m_views[slot] = v;
+  const GLuint name = (v && v->texture->target == GL_TEXTURE_2D) ? v->texture->name : 0;
+  if (name == m_viewNames[slot]) return;
+  m_viewNames[slot] = name;
   glActiveTexture(GL_TEXTURE0 + slot);
-  if (v && v->texture->target == GL_TEXTURE_2D) {
-    glBindTexture(GL_TEXTURE_2D, v->texture->name);
-  } else {
-    glBindTexture(GL_TEXTURE_2D, 0);
-  }
+  glBindTexture(GL_TEXTURE_2D, name);
   glActiveTexture(GL_TEXTURE0);
 }
 
@@ -1310,10 +1334,65 @@ bool CGLDevice::TargetsBound() {
 void CGLDevice::ClearRenderTarget(IGpuRenderTargetView* view, const float rgba[4]) {
   if (!view) return;
   auto* v = static_cast<CGLRenderTargetView*>(view);
+  if (v->texture) Wrote(v->texture, true);
   if (!v->texture || (m_windowBackBuffer && v->texture == m_backBuffer)) return ClearRenderTargetNow(view, rgba);
   PendingColourClear& c = m_pendingColourClears.For(PendingColourClear{v->texture, v, {}});
   c.view = v;
   std::copy(rgba, rgba + 4, c.rgba);
+}
+
+// Every write into a texture goes through here, so its sampled copy (SampledName) is taken again
+// after it and not used in the frame it happened in.
+void CGLDevice::Wrote(CGLTexture* t, bool asTarget) {
+  ++t->writes;
+  t->writeFrame = m_presents;
+  t->drawnInto |= asTarget;
+}
+
+// The GL texture a draw samples for t: t itself, or, for a single-level colour texture drawn into
+// before this frame and not written since, a copy of its texels that is never a render target (so
+// the renderer has no queued work to wait for on binding it). The copy is taken at the first
+// sampling after a write, as memory (no draw: a drawn copy would be a target itself); it holds
+// the same bytes, and its own texture state is that of t (one level, clamped, linear).
+GLuint CGLDevice::SampledName(CGLTexture* t) {
+  if (!t->drawnInto || t->writeFrame == m_presents || t->target != GL_TEXTURE_2D || t->desc.mipLevels != 1 ||
+      t->fmt.compressed || (t->desc.bindFlags & GPU_BIND_DEPTH_STENCIL) || t == m_backBuffer)
+    return t->name;
+  if (t->sampledCopy && t->sampledCopyWrites == t->writes) return t->sampledCopy;
+  SettleClears(t);  // before a draw it is done already (SettleColourClearsBeforeDraw)
+  if (!t->sampledCopy) {
+    ScratchTextureUnit unit;
+    glGenTextures(1, &t->sampledCopy);
+    glBindTexture(GL_TEXTURE_2D, t->sampledCopy);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(t->fmt.internal), GLsizei(t->desc.width), GLsizei(t->desc.height), 0,
+                 t->fmt.format, t->fmt.type, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glCopyImageSubData(t->name, GL_TEXTURE_2D, 0, 0, 0, 0, t->sampledCopy, GL_TEXTURE_2D, 0, 0, 0, 0,
+                     GLsizei(t->desc.width), GLsizei(t->desc.height), 1);
+  t->sampledCopyWrites = t->writes;
+  return t->sampledCopy;
+}
+
+// Before a draw: each unit holds the texture SampledName gives for its view now (the draw's own
+// targets having been counted as written first).
+void CGLDevice::BindSampledViews() {
+  for (uint32_t slot = 0; slot < 16; ++slot) {
+    CGLShaderView* v = m_views[slot];
+    if (!v || v->texture->target != GL_TEXTURE_2D) continue;
+    const GLuint name = SampledName(v->texture);
+    if (name == m_viewNames[slot]) continue;
+    m_viewNames[slot] = name;
+    glActiveTexture(GL_TEXTURE0 + slot);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glActiveTexture(GL_TEXTURE0);
+  }
 }
 
 // Does the colour clear owed to the texture, if any.
@@ -1493,6 +1572,9 @@ bool CGLDevice::PrepareDraw() {
   BindTargetsForDraw();
   SettleColourClearsBeforeDraw();
   SettleDepthClearsBeforeDraw();
+  for (auto* c : m_targets.colour)
+    if (c) Wrote(static_cast<CGLRenderTargetView*>(c)->texture, true);
+  if (m_sampledCopies) BindSampledViews();
   BindTargetsForDraw();
   if (p != m_usedProgram) {
     glUseProgram(p);
@@ -1553,6 +1635,7 @@ void CGLDevice::Resolve(IGpuTexture* dst, IGpuTexture* src) {
   if (!d || !s) return;
   SettleClears(d);
   SettleClears(s);
+  Wrote(d, true);
   GLuint fbos[2];
   glGenFramebuffers(2, fbos);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
@@ -1580,6 +1663,7 @@ bool CGLDevice::CopyTexture(IGpuTexture* dst, IGpuTexture* src) {
   DropColourClear(d);
   SettleDepthClear(d);
   SettleClears(s);
+  Wrote(d, m_drawCopies);
   OpTimer timer(this, "copy", 0);
   timer.m_op.targetW = d->desc.width, timer.m_op.targetH = d->desc.height;
   if (m_drawCopies && DrawCopy(d, s)) return true;

@@ -20,6 +20,11 @@ struct GpuGLOptions {
   // elsewhere. Copy and Draw choose one way whatever the renderer (tests compare the two).
   enum class TextureCopy { Auto, Copy, Draw };
   TextureCopy textureCopy = TextureCopy::Auto;
+  // Whether a single-level colour texture drawn into in an earlier frame is sampled through a copy
+  // of it that is never a target: Auto does so on a threaded software renderer (see GpuGLDevice.cpp:
+  // it waits for its queued work when such a texture is sampled), On and Off whatever the renderer.
+  enum class SampledCopies { Auto, On, Off };
+  SampledCopies sampledCopies = SampledCopies::Auto;
 };
 
 // Creates the device on the provider's context (made current first). The provider must outlive

@@ -91,6 +91,7 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
     GpuGLOptions opt;
     opt.forceShaderClipFix = GetParam();
     opt.textureCopy = m_textureCopy;
+    opt.sampledCopies = m_sampledCopies;
     ASSERT_EQ(GpuDevice_CreateGL(m_provider.get(), opt, &m_dev), GPU_OK);
     m_ctx = m_dev->GetContext();
     GpuTextureDesc td;
@@ -228,6 +229,7 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
   size_t m_vbUsed = 0;
   std::vector<IGpuObject*> m_states;
   GpuGLOptions::TextureCopy m_textureCopy = GpuGLOptions::TextureCopy::Auto;
+  GpuGLOptions::SampledCopies m_sampledCopies = GpuGLOptions::SampledCopies::Auto;
 };
 
 constexpr GpuGLOptions::TextureCopy kCopyWays[] = {GpuGLOptions::TextureCopy::Copy, GpuGLOptions::TextureCopy::Draw};
@@ -870,6 +872,93 @@ TEST_P(GLDeviceTest, CopiesDrawnAndCopiedAsMemoryAgree) {
     m_ctx->SetPSShaderView(0, nullptr);
     view->Release();
     tex->Release();
+    kept->Release();
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+// A surface drawn into in one frame and sampled in later ones (through a copy of it where the device
+// keeps one) shows what was last written into it, however it was written and whether or not its view
+// was set again: drawn over and sampled again within a frame, then updated while its view stays
+// bound. The pictures match those of a device that always samples the surface itself.
+TEST_P(GLDeviceTest, KeptSurfaceSampledInLaterFramesShowsItsLatestTexels) {
+  std::vector<uint8_t> pictures[2];
+  const GpuGLOptions::SampledCopies ways[2] = {GpuGLOptions::SampledCopies::Off, GpuGLOptions::SampledCopies::On};
+  for (size_t w = 0; w < 2; ++w) {
+    SCOPED_TRACE(w ? "sampled copies" : "sampled in place");
+    m_sampledCopies = ways[w];
+    ReopenWith(GpuGLOptions::TextureCopy::Auto);
+    ASSERT_EQ(m_dev->ResizeBackBuffer(W, H), GPU_OK);
+    GpuTextureDesc td;
+    td.width = W;
+    td.height = H;
+    td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+    IGpuTexture* kept = nullptr;
+    IGpuRenderTargetView* keptRtv = nullptr;
+    IGpuShaderView* keptView = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &kept), GPU_OK);
+    ASSERT_EQ(m_dev->CreateRenderTargetView(kept, &keptRtv), GPU_OK);
+    ASSERT_EQ(m_dev->CreateShaderView(kept, &keptView), GPU_OK);
+    PSConstants textured;
+    textured.textured = 1;
+    auto drawInto = [&](float y0, float y1, uint32_t c) {
+      m_ctx->SetPSShaderView(0, nullptr);
+      m_ctx->SetRenderTargets(1, &keptRtv, nullptr);
+      SetPS(PSConstants{});
+      Rect(0, y0, W, y1, c);
+      m_ctx->SetRenderTargets(1, &m_rtv, m_dsv);
+    };
+    auto sample = [&](bool setView) {
+      if (setView) m_ctx->SetPSShaderView(0, keptView);
+      SetPS(textured);
+      Rect(0, 0, W, H, Rgba(255, 255, 255, 255));
+      return Read();
+    };
+    std::vector<uint8_t> frames;
+    auto keep = [&](const std::vector<uint8_t>& px) { frames.insert(frames.end(), px.begin(), px.end()); };
+    // Frame 0 fills the surface; frame 1 only samples it.
+    const float red[4] = {1, 0, 0, 1};
+    m_ctx->ClearRenderTarget(keptRtv, red);
+    drawInto(0, H / 2, Rgba(0, 255, 0, 255));
+    keep(sample(true));
+    ASSERT_EQ(m_dev->Present(0), GPU_OK);
+    auto px = sample(true);
+    EXPECT_PIXEL(px, 10, 10, 0, 255, 0, 255);
+    EXPECT_PIXEL(px, 10, 50, 255, 0, 0, 255);
+    keep(px);
+    ASSERT_EQ(m_dev->Present(0), GPU_OK);
+    // Frame 2: sampled, drawn over, sampled again.
+    keep(sample(true));
+    drawInto(H / 2, H, Rgba(0, 0, 255, 255));
+    px = sample(true);
+    EXPECT_PIXEL(px, 10, 50, 0, 0, 255, 255);
+    keep(px);
+    ASSERT_EQ(m_dev->Present(0), GPU_OK);
+    // Frame 3: sampled with its view left bound, updated, sampled again with the view never set.
+    keep(sample(true));
+    std::vector<uint32_t> white(W * 8, Rgba(255, 255, 255, 255));
+    const GpuRect band{0, 0, int32_t(W), 8};
+    m_ctx->UpdateTexture(kept, 0, &band, white.data(), W * 4);
+    px = sample(false);
+    EXPECT_PIXEL(px, 10, 4, 255, 255, 255, 255);
+    EXPECT_PIXEL(px, 10, 12, 0, 255, 0, 255);
+    keep(px);
+    ASSERT_EQ(m_dev->Present(0), GPU_OK);
+    // Frame 4: the update seen through a copy taken afresh; then the surface cleared and drawn on.
+    px = sample(false);
+    EXPECT_PIXEL(px, 10, 4, 255, 255, 255, 255);
+    EXPECT_PIXEL(px, 10, 50, 0, 0, 255, 255);
+    keep(px);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    m_ctx->ClearRenderTarget(keptRtv, grey);
+    ASSERT_EQ(m_dev->Present(0), GPU_OK);
+    px = sample(true);
+    EXPECT_PIXEL(px, 10, 50, 128, 128, 128, 255);
+    keep(px);
+    pictures[w] = frames;
+    m_ctx->SetPSShaderView(0, nullptr);
+    keptView->Release();
+    keptRtv->Release();
     kept->Release();
   }
   EXPECT_EQ(pictures[0], pictures[1]);
