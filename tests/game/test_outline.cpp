@@ -579,22 +579,11 @@ protected:
         Call(buffer_delete, {buffer});
         return out;
     }
-};
-
-TEST_F(OutlinePartsOnGL, PartsLeaveTheSamePixelsAsAWholeDraw)
-{
-    if (dynamic_cast<CGpuNullDevice*>(GR_D3D_Device)) GTEST_SKIP() << "no GL device";
-    Guard([&] { CompareParts(); });
-}
-
-void OutlinePartsOnGL::CompareParts()
-{
-    constexpr double W = 400, H = 400;
-    const double sprite = game::sprites::spr_carta_moldura_2k;
-    const double target = CallReal(ol_surface_create, {W, H});
-    ASSERT_GE(target, 0);
-    // The target's bytes after the background and one draw of the frame.
-    auto drawn = [&](double view, const std::function<int32_t()>& draw, int32_t* parts) {
+    // The W x H target's bytes after a striped background and one draw (through a view scaling the
+    // room by `view` when it is not 1); *parts gets what the draw gives.
+    static std::vector<uint8_t> DrawnOverStripes(double target, double W, double H, double view, const std::function<int32_t()>& draw,
+                                                 int32_t* parts)
+    {
         Call(set_target, {target});
         double camera = -1;
         if (view != 1) {
@@ -609,6 +598,23 @@ void OutlinePartsOnGL::CompareParts()
         Call(reset_target);
         if (camera >= 0) Call(camera_destroy, {camera});
         return SurfaceBytes(target, int32_t(W), int32_t(H));
+    }
+};
+
+TEST_F(OutlinePartsOnGL, PartsLeaveTheSamePixelsAsAWholeDraw)
+{
+    if (dynamic_cast<CGpuNullDevice*>(GR_D3D_Device)) GTEST_SKIP() << "no GL device";
+    Guard([&] { CompareParts(); });
+}
+
+void OutlinePartsOnGL::CompareParts()
+{
+    constexpr double W = 400, H = 400;
+    const double sprite = game::sprites::spr_carta_moldura_2k;
+    const double target = CallReal(ol_surface_create, {W, H});
+    ASSERT_GE(target, 0);
+    auto drawn = [&](double view, const std::function<int32_t()>& draw, int32_t* parts) {
+        return DrawnOverStripes(target, W, H, view, draw, parts);
     };
     struct Pose {
         double x, y, scale, angle, view;
@@ -670,20 +676,7 @@ void OutlinePartsOnGL::ComparePlacedRings()
     const double target = CallReal(ol_surface_create, {W, H});
     ASSERT_GE(target, 0);
     auto drawn = [&](double view, const std::function<int32_t()>& draw, int32_t* parts) {
-        Call(set_target, {target});
-        double camera = -1;
-        if (view != 1) {
-            camera = CallReal(camera_create_view, {0, 0, W / view, H / view});
-            Call(camera_apply, {camera});
-        }
-        Call(clear, {0x336699, 0.5});
-        Call(set_colour, {0x10e0a0});
-        for (double x = 0; x < W / view; x += 40 / view) Call(rectangle, {x, 0, x + 13 / view, H / view, false});
-        Call(set_colour, {0xffffff});
-        *parts = draw();
-        Call(reset_target);
-        if (camera >= 0) Call(camera_destroy, {camera});
-        return SurfaceBytes(target, int32_t(W), int32_t(H));
+        return DrawnOverStripes(target, W, H, view, draw, parts);
     };
     struct Pose {
         double x, y, scale, angle, width, view;
