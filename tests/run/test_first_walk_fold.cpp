@@ -247,6 +247,8 @@ TEST(FirstWalkFold, FoldedImageStepMatchesTheInstancesOwn)
     const float images[][2] = {{0, 1},       {3.9f, 0.5f},  {0.1f, -0.5f}, {-0.2f, 0},    {4, 0},
                                {2.5f, -3},   {6.75f, 25},   {1e-7f, -1e-7f}, {-0.0f, 0},  {0.25f, -0.0f},
                                {0.999f, 0.001f}, {-3.5f, -1}};
+    // A collector of the test's own: its shutdown frees the two instances.
+    GC_Init();
     CInstance* a = new CInstance(0, 0, 100901, -1, false);
     CInstance* b = new CInstance(0, 0, 100902, -1, false);
     GC_AddPermanentRoot(a);
@@ -279,6 +281,9 @@ TEST(FirstWalkFold, FoldedImageStepMatchesTheInstancesOwn)
     g_FrameTimer.SetFPS(keptFps);
     for (int32_t k : indices)
         if (k >= 0 && Sprite_GetByIndex(k)) Sprite_Delete(k);
+    GC_RemovePermanentRoot(a);
+    GC_RemovePermanentRoot(b);
+    GC_Shutdown();
 }
 
 }  // namespace
