@@ -2509,7 +2509,9 @@ TEST_F(VMInstr, EqualityTestsOfALocalInARun)
         const std::string code = "pushi.e 0\npop.v.i local.f\n" + v.code + tests + "pushloc.v f\nret.v";
         SCOPED_TRACE(code);
         RValue r = SameInEveryLoopMode("chain", code);
-        if (!std::isnan(v.want)) EXPECT_EQ(r.val, v.want);
+        if (!std::isnan(v.want)) {
+            EXPECT_EQ(r.val, v.want);
+        }
         if (!std::isnan(v.wideTolerance)) {
             Math_Epsilon = 1.5;
             RValue w = SameInEveryLoopMode("chain", code);
