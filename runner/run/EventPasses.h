@@ -81,8 +81,10 @@ void HandleStep(int32_t subtype);
 // step list of the object whose instances it goes over next.
 void Run_FirstWalkFoldAt(int32_t objectPosition);
 // Fills g_FirstWalkImages (Instance.h) from the sprite table and the game speed as they are now:
-// called where the update decides to fold its first walk, before any folded image step.
-void Run_PrepareFirstWalkImages();
+// called where the update decides to fold its first walk, before any folded image step. False
+// (the table left empty) when a sprite has a sequence of its own, whose image steps may run events:
+// the walk cannot be folded then.
+bool Run_PrepareFirstWalkImages();
 // Counts the twelve alarms down and performs the alarm events that reach 0.
 void HandleAlarm();
 // Outside room (7, 0), intersect boundary (7, 1), outside view v (7, 40 + v) and boundary view v

@@ -95,7 +95,6 @@
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/sprite/Primitives.h"
-#include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/buffer/BufferAsync.h"
 #include "runner/function/Function_Dialog.h"
@@ -1417,10 +1416,10 @@ bool FoldFirstWalk(const CRoom* room)
         if (!target.pass) return false;
         covered += obj->ownInstances.count;
     }
-    if (covered != room->active.count) return false;
-    for (int32_t n = Sprite_Count(), k = 0; k < n; ++k)
-        if (const CSprite* sprite = Sprite_GetByIndex(k); sprite && sprite->sequence) return false;
-    return EffectsManager_RoomHasEffects() == false;
+    if (covered != room->active.count || EffectsManager_RoomHasEffects()) return false;
+    // Last, as it walks every sprite: the folded image steps' table, refused by a sprite with a
+    // sequence of its own.
+    return Run_PrepareFirstWalkImages();
 }
 
 // Finishes a folded first walk the update leaves before the step pass ends it (a room change).
@@ -1463,7 +1462,6 @@ void Run_Update()
         // defaults.
         s_foldList = ObjectLists_Get(3, 0);
         s_foldObject = 0;
-        Run_PrepareFirstWalkImages();
         g_FirstWalkCatchUp = &FoldCatchUp;
         g_FirstWalkFolded = true;
         ++s_foldCount;

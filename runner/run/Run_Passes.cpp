@@ -338,14 +338,16 @@ std::vector<FirstWalkImage> s_firstWalkImages;
 // float of the double quotient), so the folded step's sums are the same to the bit. While the fold
 // lasts only steps that touch their self run, so neither the sprites nor the game speed change
 // under the table.
-void Run_PrepareFirstWalkImages()
+bool Run_PrepareFirstWalkImages()
 {
     const int32_t n = std::max(Sprite_Count(), 0);
     s_firstWalkImages.assign(size_t(n), FirstWalkImage{});
+    g_FirstWalkImages = {};
     const double g = g_FrameTimer.GetFPS();
     for (int32_t k = 0; k < n; ++k) {
         const CSprite* s = Sprite_GetByIndex(k);
         if (!s) continue;
+        if (s->sequence) return false;
         FirstWalkImage& e = s_firstWalkImages[size_t(k)];
         e.sprite = true;
         if (s->speedType == 1) {
@@ -359,4 +361,5 @@ void Run_PrepareFirstWalkImages()
         e.frames = float(s->frameCount);
     }
     g_FirstWalkImages = {s_firstWalkImages.data(), uint32_t(n)};
+    return true;
 }

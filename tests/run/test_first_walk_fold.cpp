@@ -256,7 +256,7 @@ TEST(FirstWalkFold, FoldedImageStepMatchesTheInstancesOwn)
     const double keptFps = g_FrameTimer.GetFPS();
     for (double fps : {60.0, 0.0, 29.97}) {
         g_FrameTimer.SetFPS(fps);
-        Run_PrepareFirstWalkImages();
+        EXPECT_TRUE(Run_PrepareFirstWalkImages());
         for (int32_t sprite : indices) {
             for (const auto& im : images) {
                 for (CInstance* i : {a, b}) {
