@@ -1583,6 +1583,26 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // The stored variable var of holder h for the variable site in progress (see ObjectSlot).
 #define VM_HOLDER_SLOT(h, var)                                                                                       \
     (objectStorage ? ObjectSlot((h), (var), lv, start, builtinLimit) : scope->PlainSlot((h), (var)))
+// A member chain (a.b.c): s, the member the read whose site starts at byte `at` found, is followed
+// on while it is an object a member read copies as it is (no accessor) and the read is followed by
+// a read of one of its members (pushi.e -9; push.v stack.x, the read's own step kept): s and at
+// move to that member and its read's site, so the links between are never copied onto the stack
+// (nothing else runs between two links, and a link's copy is only ever the next link's target).
+// A link that finds nothing stops the walk at the one before it, copied as its read leaves it:
+// the next read's own step then meets the miss (and its error) as it would one by one.
+#define VM_MEMBER_CHAIN(s, at)                                                                                       \
+    while (((s)->kind & kKindMask) == VALUE_OBJECT && lv.ids[(at) + 8] == VMOP_K9_PUSH_STK &&                       \
+           lv.ids[(at) + 12] == VMOP_PUSH_STK) {                                                                     \
+        KZObjectBase* const chainHolder = (s)->obj;                                                                  \
+        if (!chainHolder || chainHolder->objectKind == OBJECT_KIND_PROPERTY) break;                                  \
+        const intptr_t chainAt = (at) + 12;                                                                          \
+        const int32_t chainVar = VM_Get<int32_t>(code + chainAt + 4) & 0x07FFFFFF;                                   \
+        const RValue* const chainNext = objectStorage ? ObjectSlot(chainHolder, chainVar, lv, chainAt, builtinLimit) \
+                                                      : scope->PlainSlot(chainHolder, chainVar);                     \
+        if (!chainNext) break;                                                                                       \
+        (s) = chainNext;                                                                                             \
+        (at) = chainAt;                                                                                              \
+    }
 // SelfReal for the variable site in progress.
 #define VM_SELF_REAL(h, var, box, out)                                                                               \
     SelfReal((h), (var), (box), (out), objectStorage, builtinLimit, builtins, scope, lv, start)
@@ -3596,11 +3616,14 @@ L_LOC_MEMBER_GET: {
             VM_NEXT_KEEP();
         }
         if (s) {
-            const uint32_t copied = MemberCopy(sp - 16, s);
-            if (copied != kMemberNotCopied) {
+            // (start stays at the local's push until the read is done: the fall back runs from it)
+            const RValue* m = s;
+            intptr_t mat = at;
+            VM_MEMBER_CHAIN(m, mat);
+            if (MemberCopy(sp - 16, m) != kMemberNotCopied) {
                 sp -= 16;
-                pc = at + 8;
-                if (copied == VALUE_OBJECT && lv.ids[pc] == VMOP_K9_PUSH_STK) goto L_K9_PUSH_STK; // a chain
+                start = mat;
+                pc = mat + 8;
                 VM_NEXT();
             }
         }
@@ -4064,12 +4087,11 @@ L_K9_PUSH_STK: {
             start = pc + 4; // the read's site
             const RValue* s = VM_HOLDER_SLOT(h, VM_Get<int32_t>(code + start + 4) & 0x07FFFFFF);
             if (s) {
-                const uint32_t copied = MemberCopy(sp, s);
-                if (copied != kMemberNotCopied) {
-                    pc = start + 8;
-                    // A member chain (a.b.c): a struct read here is the target of the next member
-                    // read, taken straight on without a dispatch.
-                    if (copied == VALUE_OBJECT && lv.ids[pc] == VMOP_K9_PUSH_STK) goto L_K9_PUSH_STK;
+                intptr_t at = start;
+                VM_MEMBER_CHAIN(s, at);
+                if (MemberCopy(sp, s) != kMemberNotCopied) {
+                    start = at;
+                    pc = at + 8;
                     VM_NEXT_KEEP();
                 }
             }
@@ -4148,6 +4170,7 @@ L_GLB_ARITH_K: {
 #undef VM_REDECODE
 #undef VM_HANDLER_CALL
 #undef VM_HOLDER_SLOT
+#undef VM_MEMBER_CHAIN
 #undef VM_GLOBAL_SLOT
 #undef VM_SELF_REAL
 #undef VM_STEP

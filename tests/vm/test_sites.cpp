@@ -336,10 +336,11 @@ TEST_F(VMSites, StackScopeMembersOfOtherKinds)
 }
 
 // A member of every kind read through each form of member read: from a local (o.x), from a value
-// (arguments, the stack scope), at the end of a chain (o.me.x, me being o itself) and as a call's
-// function (o.x()). Each read gives what the debug loop's gives, with the same references held
-// (a string's count) and the same error where there is one. (A number called names a built-in or a
-// script by index: the call form reads only members that are no number.)
+// (arguments, the stack scope), at the end of a chain (o.me.x, me being o itself; longer ones, with
+// the member in the middle or a link missing) and as a call's function (o.x()). Each read gives
+// what the debug loop's gives, with the same references held (a string's count) and the same error
+// where there is one. (A number called names a built-in or a script by index: the call form reads
+// only members that are no number.)
 TEST_F(VMSites, MemberReadsOfEveryKindAsTheDebugLoopReadsThem)
 {
     const char* prologue = ".args 1\npush.v arguments.argument0\npop.v.v local.o\n";
@@ -349,6 +350,17 @@ TEST_F(VMSites, MemberReadsOfEveryKindAsTheDebugLoopReadsThem)
         {"chain from a local", std::string(prologue) + "pushloc.v o\npushi.e -9\npush.v stack.me\npushi.e -9\npush.v stack.x\nret.v\n"},
         {"chain from a value",
          ".args 1\npush.v arguments.argument0\npushi.e -9\npush.v stack.me\npushi.e -9\npush.v stack.x\nret.v\n"},
+        // Longer chains: links between that are never pushed, a member of each kind in the middle
+        // of one (where the walk stops, an error past a number or an accessor), a missing link.
+        {"long chain from a local", std::string(prologue) + "pushloc.v o\n"
+                                        "pushi.e -9\npush.v stack.me\npushi.e -9\npush.v stack.me\npushi.e -9\npush.v stack.me\n"
+                                        "pushi.e -9\npush.v stack.x\nret.v\n"},
+        {"long chain from a value", ".args 1\npush.v arguments.argument0\npushi.e -9\npush.v stack.me\npushi.e -9\npush.v stack.me\n"
+                                    "pushi.e -9\npush.v stack.x\nret.v\n"},
+        {"in a chain's middle", std::string(prologue) + "pushloc.v o\npushi.e -9\npush.v stack.me\npushi.e -9\npush.v stack.x\n"
+                                                        "pushi.e -9\npush.v stack.me\npushi.e -9\npush.v stack.x\nret.v\n"},
+        {"a missing link", std::string(prologue) + "pushloc.v o\npushi.e -9\npush.v stack.me\npushi.e -9\npush.v stack.nothere\n"
+                                                   "pushi.e -9\npush.v stack.x\nret.v\n"},
         {"call", std::string(prologue) + "pushloc.v o\ndup.v 0\npushi.e -9\npush.v stack.x\ncall.v 0\nret.v\n"},
     };
     for (const auto& [form, code] : forms) {
