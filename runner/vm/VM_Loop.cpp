@@ -1603,6 +1603,32 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         (s) = chainNext;                                                                                             \
         (at) = chainAt;                                                                                              \
     }
+// The end of a member chain that is stored into (a.b.c.n = value): m, the struct the walk above
+// ended at by the read whose site starts at byte `at`, followed by pushi.e -9; pop.v.v stack.x (the
+// store's own step kept), with a number `valueAt` bytes above sp stored over a number (or nothing
+// yet) of m, as the store would leave it with m pushed: `drop` bytes leave the stack. Otherwise
+// nothing is done (m is then copied and the store runs as its own step).
+#define VM_MEMBER_CHAIN_STORE(m, at, valueAt, drop)                                                                  \
+    do {                                                                                                             \
+        if (((m)->kind & kKindMask) == VALUE_OBJECT && lv.ids[(at) + 8] == VMOP_K9_POP_STK &&                       \
+            lv.ids[(at) + 12] == VMOP_POP_STK && IsPlainNumber(VM_Get<uint32_t>(sp + (valueAt) + 12) & kKindMask)) { \
+            KZObjectBase* const storeHolder = (m)->obj;                                                              \
+            if (storeHolder && storeHolder->objectKind != OBJECT_KIND_PROPERTY) {                                    \
+                const intptr_t storeAt = (at) + 12;                                                                  \
+                const int32_t storeOp = VM_Get<int32_t>(code + storeAt + 4);                                         \
+                RValue* const storeSlot = objectStorage                                                              \
+                                              ? ObjectSlot(storeHolder, storeOp & 0x07FFFFFF, lv, storeAt, builtinLimit) \
+                                              : scope->PlainSlot(storeHolder, storeOp & 0x07FFFFFF);                 \
+                if (HoldsNoReference(storeSlot ? storeSlot->kind & kKindMask : VALUE_ARRAY)) {                       \
+                    VM_StoreValue(storeSlot, sp + (valueAt), uint32_t(storeOp));                                     \
+                    sp += (drop);                                                                                    \
+                    start = storeAt;                                                                                 \
+                    pc = storeAt + 8;                                                                                \
+                    VM_NEXT_KEEP();                                                                                  \
+                }                                                                                                    \
+            }                                                                                                        \
+        }                                                                                                            \
+    } while (0)
 // SelfReal for the variable site in progress.
 #define VM_SELF_REAL(h, var, box, out)                                                                               \
     SelfReal((h), (var), (box), (out), objectStorage, builtinLimit, builtins, scope, lv, start)
@@ -3620,6 +3646,7 @@ L_LOC_MEMBER_GET: {
             const RValue* m = s;
             intptr_t mat = at;
             VM_MEMBER_CHAIN(m, mat);
+            VM_MEMBER_CHAIN_STORE(m, mat, 0, 16);
             if (MemberCopy(sp - 16, m) != kMemberNotCopied) {
                 sp -= 16;
                 start = mat;
@@ -4089,6 +4116,7 @@ L_K9_PUSH_STK: {
             if (s) {
                 intptr_t at = start;
                 VM_MEMBER_CHAIN(s, at);
+                VM_MEMBER_CHAIN_STORE(s, at, 16, 32);
                 if (MemberCopy(sp, s) != kMemberNotCopied) {
                     start = at;
                     pc = at + 8;
@@ -4171,6 +4199,7 @@ L_GLB_ARITH_K: {
 #undef VM_HANDLER_CALL
 #undef VM_HOLDER_SLOT
 #undef VM_MEMBER_CHAIN
+#undef VM_MEMBER_CHAIN_STORE
 #undef VM_GLOBAL_SLOT
 #undef VM_SELF_REAL
 #undef VM_STEP

@@ -399,6 +399,64 @@ TEST_F(VMSites, MemberReadsOfEveryKindAsTheDebugLoopReadsThem)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// A member at the end of a chain stored into (o.me.x = v, me being o itself), from a local and from
+// a value, over a member of each kind and with a number or a string stored, through a missing link
+// and past a member that is no struct: the member (or the error) as the debug loop leaves it, the
+// stored string's count the same.
+TEST_F(VMSites, ChainStoresAsTheDebugLoopStoresThem)
+{
+    const char* prologue = ".args 2\npush.v arguments.argument0\npop.v.v local.o\npush.v arguments.argument1\n";
+    const char* back = "pushloc.v o\npushi.e -9\npush.v stack.x\nret.v\n";
+    const std::pair<const char*, std::string> forms[] = {
+        {"from a local", std::string(prologue) + "pushloc.v o\npushi.e -9\npush.v stack.me\npushi.e -9\npop.v.v stack.x\n" + back},
+        {"longer", std::string(prologue) + "pushloc.v o\npushi.e -9\npush.v stack.me\npushi.e -9\npush.v stack.me\n"
+                                           "pushi.e -9\npop.v.v stack.x\n" + back},
+        {"from a value", std::string(prologue) + "push.v arguments.argument0\npushi.e -9\npush.v stack.me\npushi.e -9\n"
+                                                 "push.v stack.me\npushi.e -9\npop.v.v stack.x\n" + back},
+        {"a missing link", std::string(prologue) + "pushloc.v o\npushi.e -9\npush.v stack.nothere\npushi.e -9\n"
+                                                   "pop.v.v stack.x\n" + back},
+        {"past the member", std::string(prologue) + "pushloc.v o\npushi.e -9\npush.v stack.me\npushi.e -9\npush.v stack.x\n"
+                                                    "pushi.e -9\npop.v.v stack.x\n" + back},
+    };
+    for (const auto& [form, code] : forms) {
+        for (Kind kind : {Real, Text, Undefined, AStruct, Accessor}) {
+            for (Kind stored : {Real, Text}) {
+                std::string want;
+                for (VMLoopMode mode : {VMLoopMode::Debug, VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::GotoUnfused,
+                                        VMLoopMode::SwitchUnfused}) {
+                    VMTest_SetLoopMode(mode);
+                    KZObjectBase* o = NewStruct();
+                    RValue x, v;
+                    MakeValue(kind, &x);
+                    MakeValue(stored, &v);
+                    VMTest_SetMember(o, "x", x);
+                    VMTest_SetMember(o, "me", VMTest_Object(o));
+                    std::string got;
+                    // Twice: the second store meets the sites' kept entries.
+                    for (int round = 0; round < 2; ++round) {
+                        try {
+                            RValue r = Run(Script("store", code), nullptr, {VMTest_Object(o), v});
+                            got += Describe(&r) + "; ";
+                            RValue_Free(&r);
+                        } catch (const std::exception& e) {
+                            got += std::string("error ") + e.what() + "; ";
+                        }
+                    }
+                    got += "held " + Describe(KZObjectBase_FindVarByName(o, "x"));
+                    RValue_Free(&x);
+                    RValue_Free(&v);
+                    if (mode == VMLoopMode::Debug)
+                        want = got;
+                    else
+                        EXPECT_EQ(got, want) << form << " kind " << int(kind) << " stored " << int(stored) << " "
+                                             << VMTest_LoopModeName(mode);
+                }
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // A string constant stored into a local that holds a value of each kind (the argument), then the
 // same constant again (the local holds its record already) or after another one, and the local
 // compared with it: every mode as the debug loop, the argument's text keeping its count.
