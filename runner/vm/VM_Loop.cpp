@@ -1236,7 +1236,7 @@ __attribute__((always_inline)) inline intptr_t ConstantEnd(const uint8_t* code, 
 
 // x op= k for the pushi.e k; add/sub/mul.i.v pair at `at`, in place on a real (the stored value is
 // the fresh real the arithmetic makes, flags clear).
-inline void IncrementInPlace(RValue* s, const uint8_t* at)
+__attribute__((always_inline)) inline void IncrementInPlace(RValue* s, const uint8_t* at)
 {
     uint32_t wk = VM_Get<uint32_t>(at), wa = VM_Get<uint32_t>(at + 4);
     VM_PutReal(reinterpret_cast<uint8_t*>(s), ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF))));
