@@ -400,13 +400,16 @@ public:
             if (fast_ && (Builtins::Named(ref, Field) || ref.realField == Field)) {
                 const float f = float(value);
                 float& axis = Field == kRealFieldX ? fast_->x : fast_->y;
-                if (f != axis) [[likely]] {
+                // A move to a number: one compare, which also sends a value that is no number
+                // the other way (where it moves the instance as a store here would).
+                if (__builtin_islessgreater(f, axis)) [[likely]] {
                     axis = f;
                     fast_->instFlags |= kInstBBoxStale;
                     return;
                 }
-                // Staying put leaves the tested accesses. The value is the out-of-line form's
-                // argument, so that a pass keeps no copy of it across instances for this way.
+                // Staying put (or a value that is no number) leaves the tested accesses. The value is
+                // the out-of-line form's argument, so that a pass keeps no copy of it across
+                // instances for this way.
                 CInstance* const i = fast_;
                 Forget();
                 StayPut<Field>(i, ref, value);
