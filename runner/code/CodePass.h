@@ -120,9 +120,9 @@ namespace code_pass {
 // eighteen instances ahead (measured best at 50,000 instances). A prefetch never faults: an instance
 // elsewhere only makes the hint useless.
 constexpr uintptr_t kLookahead = 18;
-// One line asked for. On x86-64 written as the instruction itself with its address as an operand:
-// the compiler's own form is sometimes given a register made for the address alone, one more
-// instruction an instance in a loop of a few dozen.
+// One line asked for (nothing is read: the operand only names the address). On x86-64 written as
+// the instruction itself with its address as an operand: the compiler's own form is sometimes given
+// a register made for the address alone, one more instruction an instance in a loop of a few dozen.
 inline void Line(const char* p)
 {
 #if defined(__x86_64__)
@@ -136,6 +136,8 @@ inline void Line(const char* p)
 // ends the base object and starts the instance.
 inline void Prefetch(const CInstance* current, bool selfLine = true)
 {
+    // Pointer arithmetic rather than an integer's: the compiler then folds the distance into
+    // the instruction's address.
     const char* const a = reinterpret_cast<const char*>(&current->slots) + kLookahead * kInstanceChunkBytes;
     if (selfLine) Line(a);
     Line(a + 64);
