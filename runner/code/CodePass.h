@@ -259,8 +259,10 @@ template <class U>
             U::Body(self, inst, trace.frame);
             // While the list's certificate answers for the run, the instances after it in a loop of
             // their own, which knows the certificate in use: the flag is cleared only with the
-            // tested accesses, and is looked at once an instance. An instance it does not take goes
-            // to the general branch above with its link read.
+            // tested accesses, so on the way through a body that stayed tested the compiler knows
+            // it set, and only the ways that left them test it. An instance it does not take goes
+            // to the general branch above with its link read (BindNextCertified refusing it again
+            // there: a refusal changes nothing).
             while (self.Certified()) {
                 if (!(inst = next)) goto end;
                 next = inst->ownNext;
