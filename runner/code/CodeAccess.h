@@ -335,23 +335,29 @@ public:
     // changes nothing: the caller then takes its general path (Bind).
     bool BindNext(CInstance* i, int64_t stamp)
     {
-        if (certified_) {
-            // The certificate answers for the object, layout, place and creation tests and for
-            // where the block is (the instance's own), and the flag is only set while the run stays
-            // tested: the flags and the variables' kinds (on the line the body reads) are all that
-            // is left to look at.
-            if ((i->instFlags & nextFlagsMask_) || !OwnNumbers(reinterpret_cast<const char*>(i->ownBlock)))
-                return false;
-            block_ = reinterpret_cast<char*>(i->ownBlock);
-        } else if (reinterpret_cast<uintptr_t>(i->object) != nextObject_ || (i->instFlags & nextFlagsMask_) ||
-                   i->createdStamp > stamp || i->varLayout != s_places.layout ||
-                   ((i->inlinePresent & s_places.bits) ^ s_places.bits) ||
-                   !OwnNumbers(reinterpret_cast<const char*>(i->inlineBoxes))) {
-            return false;
-        } else {
-            block_ = reinterpret_cast<char*>(i->inlineBoxes);
-        }
+        return certified_ ? BindNextCertified(i) : BindNextUncertified(i, stamp);
+    }
+    // BindNext while Certified(): the certificate answers for the object, layout, place and
+    // creation tests and for where the block is (the instance's own), and the flag is only set while
+    // the run stays tested, so the flags and the variables' kinds (on the line the body reads) are
+    // all that is left to look at. A pass form that knows the flag set calls this itself.
+    bool BindNextCertified(CInstance* i)
+    {
+        if ((i->instFlags & nextFlagsMask_) || !OwnNumbers(reinterpret_cast<const char*>(i->ownBlock))) return false;
+        block_ = reinterpret_cast<char*>(i->ownBlock);
         // checked_ is made from fast_ as the run leaves the tested accesses (Drop).
+        fast_ = i;
+        return true;
+    }
+    // BindNext while not Certified().
+    bool BindNextUncertified(CInstance* i, int64_t stamp)
+    {
+        if (reinterpret_cast<uintptr_t>(i->object) != nextObject_ || (i->instFlags & nextFlagsMask_) ||
+            i->createdStamp > stamp || i->varLayout != s_places.layout ||
+            ((i->inlinePresent & s_places.bits) ^ s_places.bits) ||
+            !OwnNumbers(reinterpret_cast<const char*>(i->inlineBoxes)))
+            return false;
+        block_ = reinterpret_cast<char*>(i->inlineBoxes);
         fast_ = i;
         return true;
     }
@@ -394,11 +400,20 @@ public:
             if (fast_ && (Builtins::Named(ref, Field) || ref.realField == Field)) {
                 const float f = float(value);
                 float& axis = Field == kRealFieldX ? fast_->x : fast_->y;
-                if (f != axis) {
+                // A move to a number: one compare, which also sends a value that is no number
+                // the other way (where it moves the instance as a store here would).
+                if (__builtin_islessgreater(f, axis)) [[likely]] {
                     axis = f;
                     fast_->instFlags |= kInstBBoxStale;
                     return;
                 }
+                // Staying put (or a value that is no number) leaves the tested accesses. The value is
+                // the out-of-line form's argument, so that a pass keeps no copy of it across
+                // instances for this way.
+                CInstance* const i = fast_;
+                Forget();
+                StayPut<Field>(i, ref, value);
+                return;
             }
         }
         Drop();
@@ -447,6 +462,14 @@ private:
     {
         if (fast_) Instance_FirstWalkCatchUp(fast_);
         Forget();
+    }
+    // A Set of x or y on the tested accesses that keeps the axis's value, after Forget: what Drop
+    // and the form above do from there.
+    template <uint8_t Field>
+    [[gnu::cold, gnu::noinline]] static void StayPut(CInstance* i, VariableRef& ref, double value)
+    {
+        Instance_FirstWalkCatchUp(i);
+        Code_SetBuiltinReal<Field>(SelfOf(i), ref, value);
     }
     // Off the tested accesses with nothing else to run: a Bind's start, where the caller has given
     // what comes next its due.

@@ -120,15 +120,28 @@ namespace code_pass {
 // eighteen instances ahead (measured best at 50,000 instances). A prefetch never faults: an instance
 // elsewhere only makes the hint useless.
 constexpr uintptr_t kLookahead = 18;
+// One line asked for (nothing is read: the operand only names the address). On x86-64 written as
+// the instruction itself with its address as an operand: the compiler's own form is sometimes given
+// a register made for the address alone, one more instruction an instance in a loop of a few dozen.
+inline void Line(const char* p)
+{
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p);
+#endif
+}
 // What a compiled step reads (Instance.h): the walk line and the line of the own-list link and the
 // block's first boxes, and, unless a list's certificate answers for the self tests, the line that
 // ends the base object and starts the instance.
 inline void Prefetch(const CInstance* current, bool selfLine = true)
 {
-    const uintptr_t a = reinterpret_cast<uintptr_t>(&current->slots) + kLookahead * kInstanceChunkBytes;
-    if (selfLine) __builtin_prefetch(reinterpret_cast<const void*>(a));
-    __builtin_prefetch(reinterpret_cast<const void*>(a + 64));
-    __builtin_prefetch(reinterpret_cast<const void*>(a + 128));
+    // Pointer arithmetic rather than an integer's: the compiler then folds the distance into
+    // the instruction's address.
+    const char* const a = reinterpret_cast<const char*>(&current->slots) + kLookahead * kInstanceChunkBytes;
+    if (selfLine) Line(a);
+    Line(a + 64);
+    Line(a + 128);
 }
 }  // namespace code_pass
 
@@ -211,36 +224,60 @@ template <class U>
     typename U::Self self;
     const CodePassRun::Key key = run.GetKey();
     const CObjectInstanceList* const certified = run.CertifiedList();
-    CInstance* next = nullptr;
+    // The image table as a value of the pass: it is only read while the fold lasts, and it changes
+    // only when the fold is decided, so the copy needs no register of the loop for the table's place.
+    const FirstWalkImages images = g_FirstWalkImages;
+    // The link of inst, read before anything of inst runs.
+    CInstance* next = inst ? inst->ownNext : nullptr;
     try {
-        for (; inst; inst = next) {
-            next = inst->ownNext;
-            Prefetch(inst, !self.Certified());
+        while (inst) {
+            const bool bound = self.Certified() ? (Prefetch(inst, false), self.BindNextCertified(inst))
+                                                : (Prefetch(inst, true), self.BindNextUncertified(inst, key.stamp));
             // As in Code_UnitPass; a run that stayed tested leaves the flag set.
-            if (!self.BindNext(inst, key.stamp)) [[unlikely]] {
+            if (!bound) [[unlikely]] {
                 if (!g_FirstWalkFolded) {
                     handOn = true;
                     return inst;
                 }
-                Instance_FirstWalkStepFolded(inst);
-                if (key.Skips(inst)) continue;
+                Instance_FirstWalkStepFolded(inst, images);
+                if (key.Skips(inst)) goto advance;
                 if (!key.SameObject(inst) || !run.Open()) {
                     Instance_FirstWalkCatchUp(inst);
                     break;
                 }
                 run.Enter();
-                if (!Code_IsGameRunning()) continue;
+                if (!Code_IsGameRunning()) goto advance;
                 VM_SetErrorSeen(false);
                 self.Bind(inst);
                 self.UseCertificate(certified);
                 // A run on the checked forms may call anything.
                 if (!self.Tested()) Instance_FirstWalkCatchUp(inst);
             } else {
-                Instance_FirstWalkStepFolded(inst);
+                Instance_FirstWalkStepFolded(inst, images);
             }
             trace.frame.line = 1;
             U::Body(self, inst, trace.frame);
+            // While the list's certificate answers for the run, the instances after it in a loop of
+            // their own, which knows the certificate in use: the flag is cleared only with the
+            // tested accesses, so on the way through a body that stayed tested the compiler knows
+            // it set, and only the ways that left them test it. An instance it does not take goes
+            // to the general branch above with its link read (BindNextCertified refusing it again
+            // there: a refusal changes nothing).
+            while (self.Certified()) {
+                if (!(inst = next)) goto end;
+                next = inst->ownNext;
+                Prefetch(inst, false);
+                if (!self.BindNextCertified(inst)) [[unlikely]] goto again;
+                Instance_FirstWalkStepFolded(inst, images);
+                trace.frame.line = 1;
+                U::Body(self, inst, trace.frame);
+            }
+        advance:
+            if (!(inst = next)) break;
+            next = inst->ownNext;
+        again:;
         }
+    end:;
     } catch (...) {
         run.next = next;
         throw;

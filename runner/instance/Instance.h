@@ -473,21 +473,28 @@ struct FirstWalkImages {
 };
 extern FirstWalkImages g_FirstWalkImages;
 
-// Instance_FirstWalkStep for the folded pass, with no call: the sprite's facts come from the table,
+// Instance_FirstWalkStep for the folded pass, with no call: the sprite's facts come from the table
+// (`images`, g_FirstWalkImages or a copy of it the pass keeps while the fold lasts),
 // and the float arithmetic is CInstance::StepAnimation's, step for step, so the results match to the
 // bit. While folded no sprite has a sequence of its own and nothing listens to animation end, so a
 // wrap raises no event; the table covers every slot, and an index outside it names no sprite (no
 // sprite is made before the fold ends).
-inline void Instance_FirstWalkStepFolded(CInstance* i)
+inline void Instance_FirstWalkStepFolded(CInstance* i, const FirstWalkImages& images = g_FirstWalkImages)
 {
-    i->xprevious = i->x;
-    i->yprevious = i->y;
+    // x and y go to xprevious and yprevious as one 8-byte word through an integer register: left
+    // to itself the compiler makes it a vector load and store, and then takes the two floats the
+    // step reads next back out of the vector, which costs more than loading them again. (Each pair
+    // is declared side by side, x before y.)
+    uint64_t pair;
+    __builtin_memcpy(&pair, &i->x, sizeof pair);
+    asm("" : "+r"(pair));
+    __builtin_memcpy(&i->xprevious, &pair, sizeof pair);
     const uint32_t k = uint32_t(i->sprite_index);
-    if (k >= g_FirstWalkImages.count || !g_FirstWalkImages.table[k].sprite) {
+    if (k >= images.count || !images.table[k].sprite) {
         i->image_index += i->image_speed;
         return;
     }
-    const FirstWalkImage& s = g_FirstWalkImages.table[k];
+    const FirstWalkImage& s = images.table[k];
     if (s.moves) i->image_index += s.rate * i->image_speed;
     if (!s.wraps) return;
     if (i->image_index >= s.frames) {

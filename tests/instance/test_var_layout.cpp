@@ -3,6 +3,7 @@
 // (compiled code's typed access, InlineBox) must always agree on what exists and what it holds.
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "host/system/PageMemory.h"
@@ -566,6 +567,7 @@ TEST_F(LayoutTest, UnitSelfTestedOnceAgreesWithTheCheckedForms)
         int32_t object;
         bool hasHp, hpText, manaText, watched, solid;
         bool testedOnEntry, testedBeforeStay;
+        bool xNotANumber = false;  // x a NaN: its store moves the instance on the checked forms
     } cases[] = {
         {"plain", 0, true, false, false, false, false, true, true},
         {"variable missing", 0, false, false, false, false, false, false, false},
@@ -575,6 +577,7 @@ TEST_F(LayoutTest, UnitSelfTestedOnceAgreesWithTheCheckedForms)
         {"instance watched", 0, true, false, false, false, true, false, false},
         {"another layout", 1, true, false, false, false, false, false, false},
         {"plain again", 0, true, false, false, false, false, true, true},
+        {"x not a number", 0, true, false, false, false, false, true, false, true},
     };
     CInstance* teacher = Make(0);  // teaches the references obj_parent's places
     Code_SetReal(teacher, hp, 0);
@@ -591,6 +594,7 @@ TEST_F(LayoutTest, UnitSelfTestedOnceAgreesWithTheCheckedForms)
             if (c.hpText) SetString(t, hp, "12");
             else if (c.hasHp) Code_SetReal(t, hp, 4);
             if (c.solid) t->instFlags |= kInstSolid;
+            if (c.xNotANumber) t->x = std::numeric_limits<float>::quiet_NaN();
             t->instFlags &= ~kInstBBoxStale;
         }
         // The tested form first: the checked one teaches the references the places of the layout it
@@ -606,7 +610,8 @@ TEST_F(LayoutTest, UnitSelfTestedOnceAgreesWithTheCheckedForms)
         EXPECT_TRUE(same(got.mana, want.mana)) << c.name;
         EXPECT_EQ(gotCalls, hookCalls) << c.name;
         for (int32_t slot : {hp, mana}) EXPECT_TRUE(same(general(twins[1], slot), general(twins[0], slot))) << c.name;
-        EXPECT_EQ(twins[1]->x, twins[0]->x) << c.name;
+        EXPECT_TRUE(same(twins[1]->x, twins[0]->x)) << c.name;
+        EXPECT_EQ(std::isnan(twins[1]->x), c.xNotANumber) << c.name;
         EXPECT_EQ(twins[1]->y, twins[0]->y) << c.name;
         EXPECT_EQ(twins[1]->instFlags & kInstBBoxStale, twins[0]->instFlags & kInstBBoxStale) << c.name;
         // The runs on the other layout taught the references its places: the parent's are learnt

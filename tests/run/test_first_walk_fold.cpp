@@ -15,6 +15,7 @@
 #include "runner/code/CodeLink.h"
 #include "runner/code/CodePass.h"
 #include "runner/instance/Instance.h"
+#include "runner/instance/VariableAccess.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/EventPasses.h"
@@ -196,6 +197,22 @@ TEST(FirstWalkFold, EveryFrameIsAsWithTheFirstWalkAndTheFoldIsTakenOnlyWhereItCa
              g_actions[100003] = [](CInstance*) { g_seen.push_back(Seen("a after the one made", Instance_FindById(100004))); };
          },
          true},
+        // Instances the tested accesses do not take, met in a folded pass: one whose n the last
+        // step of each frame makes a whole number of the other kind (met after a run under obj_a's
+        // certificate), and one
+        // whose x is too large for a step of 1 to move it as a float (its store stays put, which
+        // leaves the tested accesses from inside the body).
+        {"a number made another kind ahead of the pass", "", "", "",
+         [] {
+             g_actions[100005] = [](CInstance*) {
+                 RValue whole;
+                 whole.kind = VALUE_INT64;
+                 whole.v64 = 7;
+                 Variable_SetValueDirect(Instance_FindById(100002), g_n.slot, kArrayWholeValue, &whole);
+             };
+         },
+         true},
+        {"a move that stays put", "", "", "", [] { Instance_FindById(100002)->x = 33554432.0f; }, true},
     };
     for (const Case& c : cases) {
         int64_t foldedWith = -1, foldedWithout = -1;
