@@ -992,9 +992,10 @@ bool VMBuffer::Prepare()
             localWord[size_t(o >> 2)] = 1;
         } else if (fast[o >> 2] == VMOP_PUSH_ARG) {
             // An argument push's aux entry here is the argument's variable id (PickHandler made
-            // sure it fits); the id arrays get the index from the running scope's first argument
-            // id instead when the buffer is listed, and again when that base changes (see
-            // VM_RebaseArguments), so its steps read the index beside the id they dispatch on.
+            // sure it fits); the id arrays get the argument's slot offset from the frame record,
+            // by the running scope's first argument id, instead when the buffer is listed, and
+            // again when that base changes (see VM_RebaseArguments), so its steps read the slot
+            // beside the id they dispatch on.
             uint32_t imm;
             memcpy(&imm, b->code + o + 4, 4);
             aux[o >> 2] = uint16_t(imm & 0x07FFFFFFu);
@@ -2019,6 +2020,7 @@ inline void StartRun(VMExec& run, VMCodeDesc* code, VMBuffer* buf, KZObjectBase*
     VM_FRAME_PUT(frame, magic, kVMBottomFrameMagic);
     VM_FRAME_PUT(frame, callerFrameDistance, -1);
     VM_FRAME_PUT(frame, argc, n);
+    VM_FRAME_PUT(frame, argEnd, VM_ArgEnd(n));
     VM_FRAME_PUT(frame, callerArgsDistance, DistanceFromTop(&run, area));
 
     run.frame = frame;

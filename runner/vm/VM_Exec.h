@@ -44,6 +44,22 @@ constexpr uint32_t kVMBottomFrameMagic = kVMFrameMagic ^ 1u;
 // Whether a record's mark is a call frame's or a run's bottom record's.
 inline bool VM_FrameMagicOk(uint32_t magic) { return (magic | 1u) == (kVMFrameMagic | 1u); }
 constexpr int32_t kVMFrameSize = 120;
+// What a record's argEnd (VMCallFrame) holds at most: above every offset an argument push's
+// entry can hold (kVMArgEntryMax) and equal to the entry of no argument (kVMNoAux), so a frame
+// with more arguments than entries reach still passes every reachable one and fails that entry.
+constexpr int32_t kVMArgEndCap = 0xFFFF;
+// The highest argument index an argument push's entry holds (its slot's offset from the record
+// must stay below kVMArgEndCap): pushes of higher arguments take the general path.
+constexpr int32_t kVMArgEntryMax = (kVMArgEndCap - kVMFrameSize) / 16 - 1;
+// The argument count above which a call site keeps no inline callee: an inline call step writes
+// the record's argEnd without the cap, which such a count never needs.
+constexpr int32_t kVMInlineArgsMax = kVMArgEntryMax + 1;
+// A record's argEnd for argc arguments.
+constexpr int32_t VM_ArgEnd(int32_t argc)
+{
+    return argc <= kVMInlineArgsMax ? kVMFrameSize + 16 * argc : kVMArgEndCap;
+}
+static_assert(kVMFrameSize + 16 * kVMInlineArgsMax < kVMArgEndCap, "an uncapped argEnd stays below the cap");
 constexpr int32_t kVMStackBlock = 32768;
 constexpr int32_t kVMStackMargin = 1024;
 constexpr int32_t kVMStackGrowStep = 16384;
@@ -299,6 +315,7 @@ inline constexpr VMBuffer::CallSite kVMBlankCallSite{nullptr, &g_VMNoInlineCalle
 inline constexpr VMBuffer::MethodSite kVMBlankMethodSite{nullptr, nullptr, &g_VMNoInlineCallee, kVMNoRoom};
 
 constexpr uint16_t kVMNoAux = 0xFFFF;
+static_assert(kVMArgEndCap == kVMNoAux, "the entry of no argument fails every record's argEnd");
 // The constant compare decoded at the constant's word at byte `at` of a prepared buffer whose aux
 // array is `aux` (see VMBuffer::constBranches).
 inline const VMConstBranch& VM_ConstBranchOf(const uint16_t* aux, intptr_t at)
@@ -560,7 +577,10 @@ struct VMCallFrame {
     int32_t callerFrameDistance; // bytes from this record up to its caller's record, -1 none
     int32_t frameField;
     int32_t callerArgsDistance;  // from the stack top: written in a run's bottom record only
-    int32_t reserved0;
+    // Bytes from this record to the end of its arguments (kVMFrameSize + 16 * argc), at most
+    // kVMArgEndCap: an argument push's prepared entry is its slot's offset from the record
+    // (VM_ArgumentEntry), so one compare with this tells a slot inside the frame's arguments.
+    int32_t argEnd;
     KZObjectBase* self;  // the caller's, with kVMFrameKeepsSelf only
     KZObjectBase* other; // (the same)
     VMCodeDesc* code; // the caller's; null marks the bottom record of a run
@@ -764,10 +784,12 @@ inline uint8_t* VM_DispatchIds(const VMBuffer* b) { return b->ids; }
 // Listing also writes the buffer's argument entries for the current argument base (below).
 void VM_ListPrepared(VMBuffer* b);
 void VM_UnlistPrepared(VMBuffer* b);
-// The aux entry of a push.v argumentN word in the id arrays is the argument's index from the first
-// argument id of the scope the loop runs under (g_VMArgBase: the scope's first built-in global + 2),
-// so an argument step reads its index with no per-access subtract; kVMNoAux for an id that is no
-// argument there (below the base, or too far above it), which fails every range check. The scope
+// The aux entry of a push.v argumentN word in the id arrays is the byte offset from the frame record
+// of the argument's slot (kVMFrameSize + 16 * its index), the index counted from the first argument
+// id of the scope the loop runs under (g_VMArgBase: the scope's first built-in global + 2), so an
+// argument step reaches its slot with no per-access subtract or scaling; kVMNoAux for an id that is
+// no argument there (below the base, or above kVMArgEntryMax past it), which fails every record's
+// argEnd. The scope
 // may change after code is prepared (VM_SetScope, or a new built-in table), so the loop, on asking
 // a scope's facts, moves every listed buffer's entries to that scope's base: they always follow
 // the scope last asked, which is the one the loop runs under.

@@ -62,11 +62,12 @@ int32_t g_VMArgBase = 2;
 uint16_t VM_ArgumentEntry(int32_t id, int32_t argBase)
 {
     int64_t k = int64_t(id) - int64_t(argBase);
-    return k >= 0 && k < int64_t(kVMNoAux) ? uint16_t(k) : kVMNoAux;
+    return k >= 0 && k <= kVMArgEntryMax ? uint16_t(kVMFrameSize + 16 * k) : kVMNoAux;
 }
-// The aux entries of a buffer's argument pushes, in both id arrays, as indexes from argBase,
-// re-derived from the instructions' own variable ids (so writing them again is harmless: a buffer
-// borrowing another's arrays writes the same entries).
+// The aux entries of a buffer's argument pushes, in both id arrays, as slot offsets from the frame
+// record by the index from argBase (VM_ArgumentEntry), re-derived from the instructions' own
+// variable ids (so writing them again is harmless: a buffer borrowing another's arrays writes the
+// same entries).
 static void WriteArgumentEntries(VMBuffer* b, int32_t argBase)
 {
     const int32_t words = b->size >> 2;
@@ -440,21 +441,23 @@ __attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VME
     RValue* s = LocalBox(lv, run, code, at);
     return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
 }
-// The index of the argument the push.v argumentN at byte `at` names: its word's aux entry, kept
-// relative to the running scope's first argument id (see VM_RebaseArguments; kVMNoAux, for an id
-// that is no argument of that scope, fails the one compare with the count that tells an index in
-// range).
-__attribute__((always_inline)) inline uint32_t ArgumentIndex(const uint8_t* ids, intptr_t at)
+// Where the argument the push.v argumentN at byte `at` names lies: its word's aux entry, the
+// argument's slot as a byte offset from the frame record, kept for the running scope's first
+// argument id (see VM_RebaseArguments). One compare with the record's argEnd tells a slot inside
+// the frame's arguments; kVMNoAux, for an id that is no argument of that scope or one above
+// kVMArgEntryMax, fails it. (An offset, not an index: the slot is the record plus the entry, with
+// no scaling, and the record keeps the end the entry is compared with.)
+__attribute__((always_inline)) inline uint32_t ArgumentOffset(const uint8_t* ids, intptr_t at)
 {
     return uint32_t(VM_AuxAt(ids, at));
 }
 // The argument the push.v argumentN at byte `at` names when it holds a real (null otherwise).
 inline const RValue* RealArgument(VMExec* run, const uint8_t* ids, intptr_t at)
 {
-    uint32_t k = ArgumentIndex(ids, at);
+    uint32_t off = ArgumentOffset(ids, at);
     const uint8_t* rec = run->frame;
-    if (k >= uint32_t(VM_FRAME_GET(rec, argc))) return nullptr;
-    const RValue* a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k;
+    if (off >= uint32_t(VM_FRAME_GET(rec, argEnd))) return nullptr;
+    const RValue* a = reinterpret_cast<const RValue*>(rec + off);
     return (a->kind & kKindMask) == VALUE_REAL ? a : nullptr;
 }
 // The element a local array read by int index would copy, when it is a plain number the read can
@@ -2587,7 +2590,7 @@ L_CALL_SCRIPT: {
             VMCodeDesc* callerCode = run->code;
             VM_SWITCH_TO_CALLEE(t, tb, callerCode);
             RValue* calleeSlots;
-            sp = VM_EnterFrame<true, false, true>(run, t, tb, int32_t(word & 0xFFFF), sp, pc, nullptr, nullptr, nullptr, callerCode,
+            sp = VM_EnterFrame<true, false, true, true>(run, t, tb, int32_t(word & 0xFFFF), sp, pc, nullptr, nullptr, nullptr, callerCode,
                                                   &calleeSlots);
             VM_ENTER_CALLEE(t, tb, calleeSlots);
             VM_NEXT_KEEP();
@@ -2622,7 +2625,7 @@ L_CALL_V: {
             VMCodeDesc* callerCode = run->code;
             VM_SWITCH_TO_CALLEE(t, tb, callerCode);
             RValue* calleeSlots;
-            sp = VM_EnterFrame<true, true, true>(run, t, tb, n, sp, pc, nullptr, to, newOther, callerCode, &calleeSlots);
+            sp = VM_EnterFrame<true, true, true, true>(run, t, tb, n, sp, pc, nullptr, to, newOther, callerCode, &calleeSlots);
             VM_ENTER_CALLEE(t, tb, calleeSlots);
             VM_NEXT_KEEP();
         }
@@ -3050,15 +3053,15 @@ L_DUP_S_CMP_BR: {
     goto L_DUP_V;
 }
 // argumentN of the current call, a plain number: copied without the general variable read.
-// (Reals, the common case, are told apart first. The index is unsigned, as in RealArgument.)
+// (Reals, the common case, are told apart first. The offset is unsigned, as in RealArgument.)
 #define VM_PUSH_ARG_STEP()                                                                                           \
     do {                                                                                                             \
-        uint32_t k = ArgumentIndex(lv.ids, start);                                                                   \
+        uint32_t off = ArgumentOffset(lv.ids, start);                                                                \
         uint32_t ak;                                                                                                 \
         const uint8_t* rec = run->frame;                                                                             \
         const RValue* a;                                                                                             \
-        if (k < uint32_t(VM_FRAME_GET(rec, argc)) &&                                                                 \
-            ((ak = (a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k)->kind & kKindMask) == VALUE_REAL || \
+        if (off < uint32_t(VM_FRAME_GET(rec, argEnd)) &&                                                             \
+            ((ak = (a = reinterpret_cast<const RValue*>(rec + off))->kind & kKindMask) == VALUE_REAL ||              \
              IsPlainNumber(ak))) {                                                                                   \
             sp -= 16;                                                                                                \
             VM_Move16(sp, a);                                                                                        \
@@ -3925,11 +3928,11 @@ L_ARG_RET: {
     // result (a raw copy: numbers hold no reference). Otherwise the two run one by one.
     VM_STEP(8);
     uint8_t* rec = run->frame;
-    uint32_t k = ArgumentIndex(lv.ids, start);
+    uint32_t off = ArgumentOffset(lv.ids, start);
     uint32_t ak;
     const RValue* a;
-    if (k < uint32_t(VM_FRAME_GET(rec, argc)) &&
-        ((ak = (a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k)->kind & kKindMask) == VALUE_REAL ||
+    if (off < uint32_t(VM_FRAME_GET(rec, argEnd)) &&
+        ((ak = (a = reinterpret_cast<const RValue*>(rec + off))->kind & kKindMask) == VALUE_REAL ||
          IsPlainNumber(ak))) {
         VM_BY_FRAME_SHAPE(rec, {
             // The argument keeps its slot through the pop (a number: the pop's release passes it

@@ -232,6 +232,68 @@ TEST_F(VMCalls, ArgumentsFollowTheScopeBase)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// An argument push reaches its slot by an offset from the frame record, compared with the end of
+// the frame's arguments, that holds for the first kVMArgEntryMax + 1 arguments; higher ones go the
+// general way, and a frame with more arguments than that keeps its end at a cap no offset reaches.
+// Runs with as many arguments as an inline call may pass and more (a byte-code call passes fewer:
+// the checker holds a frame's items to a few thousand cells), each argument at the edges of that
+// range reading what was passed (undefined past the count), by the plain push, the returned
+// argument and the fused arithmetic, from a run's bottom record, and a call of a few and of many
+// arguments through the handler's call and the site's inline one after it, in every loop mode.
+TEST_F(VMCalls, ArgumentsAtTheEdgesOfTheOffsetRange)
+{
+    const int32_t top = kVMArgEntryMax;
+    const int32_t counts[] = {3, 900, kVMInlineArgsMax, kVMInlineArgsMax + 1, kVMInlineArgsMax + 12};
+    const int32_t mostCalled = 900;
+    const int32_t reads[] = {0,   2,       mostCalled - 1,        mostCalled,           top - 1,
+                             top, top + 1, kVMInlineArgsMax + 11, kVMInlineArgsMax + 12};
+    const std::string forms[] = {"pushi.e 0\nconv.i.v\npop.v.v local.z\npush.v arguments.argument%d\nret.v\n",
+                                 "push.v arguments.argument%d\nret.v\n",
+                                 "push.v arguments.argument%d\npushi.e 1\nadd.i.v\nret.v\n"};
+    int made = 0;
+    for (int32_t n : counts) {
+        std::string pushes;
+        std::vector<RValue> args;
+        if (n <= mostCalled)
+            for (int32_t i = n - 1; i >= 0; --i) pushes += "push.i " + std::to_string(1000 + i) + "\nconv.i.v\n";
+        for (int32_t i = 0; i < n; ++i) args.push_back(VMTest_Real(1000 + i));
+        for (int32_t k : reads) {
+            for (const std::string& form : forms) {
+                const bool arith = form.find("add.i.v") != std::string::npos;
+                if (arith && k >= n) continue; // (undefined + 1 is an error of its own)
+                char body[160];
+                snprintf(body, sizeof body, form.c_str(), k);
+                const std::string callee = "wide" + std::to_string(made++);
+                VMScript& c = Script(callee, body);
+                const std::string call = "call.i " + callee + "/" + std::to_string(n) + "\nret.v\n";
+                VMScript* caller = n <= mostCalled ? &Script(callee + "_caller", pushes + call) : nullptr;
+                const double want = 1000 + k + (arith ? 1 : 0);
+                for (VMLoopMode mode : kVMLoopModes) {
+                    VMTest_SetLoopMode(mode);
+                    const std::string what =
+                        std::string(body) + " of " + std::to_string(n) + " (" + VMTest_LoopModeName(mode) + ")";
+                    for (int turn = 0; turn < 2; ++turn) {
+                        RValue viaCall = caller ? Run(*caller) : Run(c, nullptr, args);
+                        RValue atBottom = Run(c, nullptr, args);
+                        if (k < n) {
+                            EXPECT_EQ(viaCall.Kind(), VALUE_REAL) << what;
+                            EXPECT_EQ(viaCall.val, want) << what;
+                            EXPECT_EQ(atBottom.Kind(), VALUE_REAL) << what;
+                            EXPECT_EQ(atBottom.val, want) << what;
+                        } else {
+                            EXPECT_EQ(viaCall.Kind(), VALUE_UNDEFINED) << what;
+                            EXPECT_EQ(atBottom.Kind(), VALUE_UNDEFINED) << what;
+                        }
+                        RValue_Free(&viaCall);
+                        RValue_Free(&atBottom);
+                    }
+                }
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // A called script with as many locals as a frame lays out in its slots, and with one more (then
 // all are reached by id): each local keeps its own value, the uppermost slot included, read one by
 // one and by a loop's statements, in every loop mode, under a caller with a local of its own.
