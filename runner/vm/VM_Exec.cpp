@@ -1250,6 +1250,16 @@ bool VMBuffer::Prepare()
         }
         o += len;
     }
+    // Two argument pushes in a row that no run above took, neither the first nor the second (which
+    // may start a run of its own: push.v a; push.v b; push.v c; add.v.v keeps b + c's), pushed as
+    // one step.
+    for (int32_t o = 0; o + 16 <= b->size;) {
+        const int32_t len = VM_InstrLength(wordAt(o));
+        if (fast[o >> 2] == VMOP_PUSH_ARG && len == 8 && fast[(o + 8) >> 2] == VMOP_PUSH_ARG &&
+            VM_InstrLength(wordAt(o + 8)) == 8)
+            fast[o >> 2] = VMOP_ARG_PAIR;
+        o += len;
+    }
     // Expression statements, numbered at their first pushloc's operand word (an operand word has
     // no aux entry of its own). They take the place of whatever run began there: their step falls
     // back to the single pushloc (the instructions after it keep their own ids).

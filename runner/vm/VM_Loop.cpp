@@ -1331,7 +1331,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
         &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP, &&L_CALL_REAL1, &&L_CALL_REAL2,
-        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN,
+        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1913,6 +1913,7 @@ next: __attribute__((unused));
     case VMOP_LOCK_ELEM: goto L_LOCK_ELEM;
     case VMOP_LOC_ELEM_POP: goto L_LOC_ELEM_POP;
     case VMOP_LOCK_EQ_CHAIN: goto L_LOCK_EQ_CHAIN;
+    case VMOP_ARG_PAIR: goto L_ARG_PAIR;
     default: goto L_GENERIC;
     }
 
@@ -3078,6 +3079,28 @@ L_PUSH_ARG:
 L_PUSH_ARG_BODY:
     VM_PUSH_ARG_STEP();
 #undef VM_PUSH_ARG_STEP
+L_ARG_PAIR: {
+    // push.v argumentN; push.v argumentM, two real arguments (passed on to a call, say): both pushed
+    // in one step, from one read of the frame's record. Otherwise the first runs alone and the
+    // second as its own word's step.
+    VM_STEP(8);
+    const uint8_t* rec = run->frame;
+    const uint32_t end = uint32_t(VM_FRAME_GET(rec, argEnd));
+    const uint32_t first = ArgumentOffset(lv.ids, start), second = ArgumentOffset(lv.ids, pc);
+    if (first < end && second < end) {
+        const uint8_t* a = rec + first;
+        const uint8_t* b = rec + second;
+        static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
+        if (((VM_Get<uint32_t>(a + 12) | VM_Get<uint32_t>(b + 12)) & kKindMask) == VALUE_REAL) {
+            VM_Move16(sp - 16, a);
+            VM_Move16(sp - 32, b);
+            sp -= 32;
+            pc += 8;
+            VM_NEXT();
+        }
+    }
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
+}
 L_PUSH_SELF:
     VM_STEP(8);
 L_PUSH_SELF_BODY: {

@@ -294,6 +294,71 @@ TEST_F(VMCalls, ArgumentsAtTheEdgesOfTheOffsetRange)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// Two argument pushes in a row that no other run takes are pushed as one step when both hold
+// reals; any other pair (a string, an int64 or bool, a padded undefined) runs as two pushes. Pairs
+// passed on to a call, one whose second push starts a run of its own (b + c), one whose second
+// push is a branch target, and one deep in a recursion: every loop mode gives the debug loop's
+// elements, in order.
+TEST_F(VMCalls, ArgumentPairsPushBothInOrder)
+{
+    const char* a = "push.v arguments.argument";
+    Script("pairDown", std::string(".args 3\n") + a + "0\npushi.e 1\nconv.i.v\nset.v.v le\nbf more\n" + a + "1\n" + a +
+                           "2\ncall.i test_pack/2\nret.v\nmore:\n" + a + "1\n" + a + "2\n" + a +
+                           "0\npushi.e 1\nsub.i.v\ncall.i pairDown/3\nret.v\n");
+    const std::string bodies[] = {
+        std::string(a) + "0\n" + a + "1\ncall.i test_pack/2\nret.v\n",
+        std::string(a) + "2\n" + a + "0\n" + a + "1\nadd.v.v\ncall.i test_pack/2\nret.v\n",
+        std::string(a) + "2\n" + a + "0\n" + a + "1\n" + a + "2\ncall.i test_pack/4\nret.v\n",
+        std::string(a) + "2\nb second\nfirst:\n" + a + "0\nsecond:\n" + a + "1\ncall.i test_pack/2\nret.v\n",
+        std::string(a) + "0\n" + a + "1\npushi.e 40\nconv.i.v\ncall.i pairDown/3\nret.v\n",
+    };
+    auto described = [](RValue& r) {
+        std::string d;
+        if (r.Kind() != VALUE_ARRAY) return std::string("not an array");
+        for (int32_t i = 0; i < Array_GetLength(r.arr); ++i) {
+            const RValue* e = RValue_ArrayElement(&r, i);
+            d += std::to_string(int(e->Kind())) + ":";
+            if (e->Kind() == VALUE_STRING) d += RValue_StringOrEmpty(e);
+            else if (e->Kind() == VALUE_REAL) d += std::to_string(e->val);
+            else if (e->Kind() == VALUE_INT64) d += std::to_string(e->v64);
+            d += " ";
+        }
+        return d;
+    };
+    RValue text, other, wide, truth;
+    RValue_InitString(&text, "text");
+    RValue_InitString(&other, "other");
+    RValue_InitInt64(&wide, int64_t(1) << 40);
+    RValue_InitBool(&truth, 1);
+    const std::vector<std::vector<RValue>> argSets = {
+        {VMTest_Real(1), VMTest_Real(2), VMTest_Real(3)}, {text, VMTest_Real(2), VMTest_Real(3)},
+        {VMTest_Real(1), other, text},                    {wide, truth, VMTest_Real(3)},
+        {VMTest_Real(4)},
+    };
+    for (const std::string& body : bodies) {
+        VMScript& s = Script("pairs", ".args 3\n" + body);
+        const bool adds = body.find("add.v.v") != std::string::npos;
+        for (size_t k = 0; k < argSets.size(); ++k) {
+            const std::vector<RValue>& args = argSets[k];
+            if (adds && k != 0 && k != 3) continue; // (a string or undefined added is an error)
+            VMTest_SetLoopMode(VMLoopMode::Debug);
+            RValue want = Run(s, nullptr, args);
+            const std::string expected = described(want);
+            RValue_Free(&want);
+            EXPECT_NE(expected, "not an array") << body;
+            for (VMLoopMode mode : kVMLoopModes) {
+                VMTest_SetLoopMode(mode);
+                RValue got = Run(s, nullptr, args);
+                EXPECT_EQ(described(got), expected) << body << " (" << VMTest_LoopModeName(mode) << ")";
+                RValue_Free(&got);
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&text);
+    RValue_Free(&other);
+}
+
 // A called script with as many locals as a frame lays out in its slots, and with one more (then
 // all are reached by id): each local keeps its own value, the uppermost slot included, read one by
 // one and by a loop's statements, in every loop mode, under a caller with a local of its own.
