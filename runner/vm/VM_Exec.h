@@ -256,11 +256,14 @@ struct VMBuffer {
     // With the kept buffer, the room its frame needs below the arguments (its stackNeed; for
     // g_VMNoInlineCallee kVMNoRoom, which no stack has), so the room test reads the site alone.
     // (32 bytes, eight times its word's, as a method site.)
+    // With the kept buffer too, the argument word the inline call writes into the callee's record
+    // (VM_ArgWords of the site's count), so the call takes it in one load instead of forming the
+    // two fields from its word.
     struct CallSite {
         VMCodeDesc* target;
         VMBuffer* inlineBuffer;
         int64_t need;
-        void* unused;
+        uint64_t argWords;
     };
     CallSite* callTargets = nullptr;
     uint32_t callTargetsEpoch = 0;
@@ -311,7 +314,7 @@ extern VMBuffer g_VMNoInlineCallee;
 // has, and small enough that a stack position less it stays a sound signed number.
 constexpr int64_t kVMNoRoom = int64_t(1) << 62;
 // What a site holds while it keeps nothing: no script looked up and no callee to enter inline.
-inline constexpr VMBuffer::CallSite kVMBlankCallSite{nullptr, &g_VMNoInlineCallee, kVMNoRoom, nullptr};
+inline constexpr VMBuffer::CallSite kVMBlankCallSite{nullptr, &g_VMNoInlineCallee, kVMNoRoom, 0};
 inline constexpr VMBuffer::MethodSite kVMBlankMethodSite{nullptr, nullptr, &g_VMNoInlineCallee, kVMNoRoom};
 
 constexpr uint16_t kVMNoAux = 0xFFFF;
@@ -574,13 +577,15 @@ struct VMCallFrame {
     int32_t localsKind;
     int32_t pc;                  // the caller's resume offset
     int32_t argc;                // the argument count of the frame this record starts
-    int32_t callerFrameDistance; // bytes from this record up to its caller's record, -1 none
-    int32_t frameField;
-    int32_t callerArgsDistance;  // from the stack top: written in a run's bottom record only
     // Bytes from this record to the end of its arguments (kVMFrameSize + 16 * argc), at most
     // kVMArgEndCap: an argument push's prepared entry is its slot's offset from the record
     // (VM_ArgumentEntry), so one compare with this tells a slot inside the frame's arguments.
+    // (Right after argc: a call site keeps the two as one word, VM_ArgWords, and an inline call
+    // writes them so.)
     int32_t argEnd;
+    int32_t frameField;
+    int32_t callerArgsDistance;  // from the stack top: written in a run's bottom record only
+    int32_t callerFrameDistance; // bytes from this record up to its caller's record, -1 none
     KZObjectBase* self;  // the caller's, with kVMFrameKeepsSelf only
     KZObjectBase* other; // (the same)
     VMCodeDesc* code; // the caller's; null marks the bottom record of a run
@@ -619,6 +624,9 @@ constexpr uint64_t kVMSlotsCallHead = uint64_t(uint32_t(kVMLocalsInFrame)) << 32
 // And for a method's frame (the record keeps the caller's self and other) with no locals of its own.
 constexpr uint64_t kVMMethodCallHead = uint64_t(uint32_t(kVMLocalsShared | kVMFrameKeepsSelf)) << 32 | kVMFrameMagic;
 static_assert(offsetof(VMCallFrame, localsKind) == offsetof(VMCallFrame, magic) + 4, "the record's head word");
+static_assert(offsetof(VMCallFrame, argEnd) == offsetof(VMCallFrame, argc) + 4, "the record's argument word");
+// A record's argc and argEnd for argc arguments as one word, as the record holds them.
+constexpr uint64_t VM_ArgWords(int32_t argc) { return uint64_t(uint32_t(VM_ArgEnd(argc))) << 32 | uint32_t(argc); }
 // The self and other of the code that made the call the record f describes, given those of the
 // frame that f's record starts (the callee): the record's when it keeps them, else the callee's.
 inline void VM_FrameCallerSelf(const VMCallFrame& f, KZObjectBase** self, KZObjectBase** other)

@@ -1151,6 +1151,7 @@ VM_HANDLER(DoCallScriptFast)
                                                          b->callTargets[at >> 2].target == target) {
         b->callTargets[at >> 2].inlineBuffer = tb;
         b->callTargets[at >> 2].need = tb->stackNeed;
+        b->callTargets[at >> 2].argWords = VM_ArgWords(n);
     }
     return sp;
 }

@@ -2573,7 +2573,8 @@ L_CALL_SCRIPT: {
     VM_STEP(8);
     // A script this call site entered before and may enter inline (VMBuffer::CallSite: prepared, no
     // constructor, the arguments fit its declared count, calls not traced) and room below for its
-    // frame: the frame is pushed here and the callee's code taken straight from its buffer.
+    // frame: the frame is pushed here, its argument count and end as the site keeps them, and the
+    // callee's code taken straight from its buffer.
     // Anything else (padding to a declared count included) goes through the handler. (The checker
     // made sure the n arguments lie above the frame record; a prepared buffer's site table is
     // always there and of this generation, or the shared one that keeps no callee.)
@@ -2591,8 +2592,8 @@ L_CALL_SCRIPT: {
             VMCodeDesc* callerCode = run->code;
             VM_SWITCH_TO_CALLEE(t, tb, callerCode);
             RValue* calleeSlots;
-            sp = VM_EnterFrame<true, false, true, true>(run, t, tb, int32_t(word & 0xFFFF), sp, pc, nullptr, nullptr, nullptr, callerCode,
-                                                  &calleeSlots);
+            sp = VM_EnterFrame<true, false, true, true, true>(run, t, tb, int32_t(word & 0xFFFF), sp, pc, nullptr, nullptr,
+                                                              nullptr, callerCode, &calleeSlots, site.argWords);
             VM_ENTER_CALLEE(t, tb, calleeSlots);
             VM_NEXT_KEEP();
         }
