@@ -3080,28 +3080,6 @@ L_PUSH_ARG:
 L_PUSH_ARG_BODY:
     VM_PUSH_ARG_STEP();
 #undef VM_PUSH_ARG_STEP
-L_ARG_PAIR: {
-    // push.v argumentN; push.v argumentM, two real arguments (passed on to a call, say): both pushed
-    // in one step, from one read of the frame's record. Otherwise the first runs alone and the
-    // second as its own word's step.
-    VM_STEP(8);
-    const uint8_t* rec = run->frame;
-    const uint32_t end = uint32_t(VM_FRAME_GET(rec, argEnd));
-    const uint32_t first = ArgumentOffset(lv.ids, start), second = ArgumentOffset(lv.ids, pc);
-    if (first < end && second < end) {
-        const uint8_t* a = rec + first;
-        const uint8_t* b = rec + second;
-        static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
-        if (((VM_Get<uint32_t>(a + 12) | VM_Get<uint32_t>(b + 12)) & kKindMask) == VALUE_REAL) {
-            VM_Move16(sp - 16, a);
-            VM_Move16(sp - 32, b);
-            sp -= 32;
-            pc += 8;
-            VM_NEXT();
-        }
-    }
-    VM_FALL_BACK(L_PUSH_ARG_BODY);
-}
 L_PUSH_SELF:
     VM_STEP(8);
 L_PUSH_SELF_BODY: {
@@ -3989,6 +3967,28 @@ L_ARITH_RET: {
         });
     }
     goto L_ARITH_VV;
+}
+L_ARG_PAIR: {
+    // push.v argumentN; push.v argumentM, two real arguments (passed on to a call, say): both pushed
+    // in one step, from one read of the frame's record. Otherwise the first runs alone and the
+    // second as its own word's step.
+    VM_STEP(8);
+    const uint8_t* rec = run->frame;
+    const uint32_t end = uint32_t(VM_FRAME_GET(rec, argEnd));
+    const uint32_t first = ArgumentOffset(lv.ids, start), second = ArgumentOffset(lv.ids, pc);
+    if (first < end && second < end) {
+        const uint8_t* a = rec + first;
+        const uint8_t* b = rec + second;
+        static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
+        if (((VM_Get<uint32_t>(a + 12) | VM_Get<uint32_t>(b + 12)) & kKindMask) == VALUE_REAL) {
+            VM_Move16(sp - 16, a);
+            VM_Move16(sp - 32, b);
+            sp -= 32;
+            pc += 8;
+            VM_NEXT();
+        }
+    }
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_CODE_END: {
     // A called script's code has ended without ret: the real 0 is its result. At a run's outermost
