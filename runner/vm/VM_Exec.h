@@ -315,7 +315,10 @@ extern VMBuffer g_VMNoInlineCallee;
 constexpr int64_t kVMNoRoom = int64_t(1) << 62;
 // What a site holds while it keeps nothing: no script looked up and no callee to enter inline.
 inline constexpr VMBuffer::CallSite kVMBlankCallSite{nullptr, &g_VMNoInlineCallee, kVMNoRoom, 0};
-inline constexpr VMBuffer::MethodSite kVMBlankMethodSite{nullptr, nullptr, &g_VMNoInlineCallee, kVMNoRoom};
+// (A method site's blank script is one no method holds, not null: a method without a script, a
+// built-in's, then never matches a site, so the method call step need not test for one.)
+inline constexpr VMBuffer::MethodSite kVMBlankMethodSite{static_cast<void*>(&g_VMNoInlineCallee), nullptr,
+                                                         &g_VMNoInlineCallee, kVMNoRoom};
 
 constexpr uint16_t kVMNoAux = 0xFFFF;
 static_assert(kVMArgEndCap == kVMNoAux, "the entry of no argument fails every record's argEnd");

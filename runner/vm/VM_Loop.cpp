@@ -2618,7 +2618,8 @@ L_CALL_V: {
         // (A site that did not name the script yet is entered through the handler; one that names
         // it but keeps no callee holds one that no stack has room for.)
         const VMBuffer::MethodSite* kept = nullptr;
-        VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start, &kept) : nullptr;
+        // (A method without a script matches no site: its lookup finds no code.)
+        VMCodeDesc* t = m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start, &kept) : nullptr;
         VMBuffer* tb;
         if (kept && VM_MethodFitsArgs(m, n) && intptr_t(sp + 32) - kept->need >= intptr_t(run->stack)) {
             tb = kept->inlineBuffer;

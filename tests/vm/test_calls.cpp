@@ -1257,6 +1257,10 @@ TEST_F(VMCalls, AMethodCallSiteKeepsItsCalleeOnlyForTheSameScriptWhilePrepared)
     VMTest_SetMember(mPadded, "length", VMTest_Real(3));
     CScriptRef* mBound = method(pick);
     RValue_InitCopy(&mBound->boundSelf, &static_cast<const RValue&>(VMTest_Object(boundTo)));
+    // A built-in's method (no script): it matches no site, blank or kept, and runs as the handler
+    // calls it (minus its first argument), leaving a kept site as it was.
+    auto* mBuiltin = new CScriptRef(0, VALUE_UNSET);
+    mBuiltin->builtin = Bi_Neg;
     // Keep the methods alive as members of self.
     VMTest_SetMember(self, "keep1", VMTest_Object(mFirst));
     VMTest_SetMember(self, "keep2", VMTest_Object(mPadded));
@@ -1265,15 +1269,18 @@ TEST_F(VMCalls, AMethodCallSiteKeepsItsCalleeOnlyForTheSameScriptWhilePrepared)
     VMTest_SetMember(self, "keep5", VMTest_Object(plainTarget));
     VMTest_SetMember(self, "keep6", VMTest_Object(padTarget));
     VMTest_SetMember(self, "keep7", VMTest_Object(boundTo));
+    VMTest_SetMember(self, "keep8", VMTest_Object(mBuiltin));
     const struct {
         CScriptRef* m;
         KZObjectBase* target;
         bool freeCallee;      // the callee lets go of its prepared arrays before the run
         double s;             // the sum over the two-argument site
         double u;             // the one-argument site's last result (NaN: undefined)
-        KZObjectBase* counted; // the struct the callee ran with as self
+        KZObjectBase* counted; // the struct the callee ran with as self (null: none counts)
     } rows[] = {
+        {mBuiltin, plainTarget, false, -28, -3, nullptr},
         {mPick, plainTarget, false, 6, NAN, plainTarget},
+        {mBuiltin, plainTarget, false, -28, -3, nullptr},
         {mPick, plainTarget, false, 6, NAN, plainTarget},
         {mPick, plainTarget, true, 6, NAN, plainTarget},
         {mFirst, plainTarget, false, 28, 3, plainTarget},
@@ -1292,7 +1299,7 @@ TEST_F(VMCalls, AMethodCallSiteKeepsItsCalleeOnlyForTheSameScriptWhilePrepared)
             if (c.freeCallee) pick.buffer->FreePrepared();
             VMTest_SetMember(self, "m", VMTest_Object(c.m));
             VMTest_SetMember(self, "tgt", VMTest_Object(c.target));
-            const double before = count(c.counted);
+            const double before = c.counted ? count(c.counted) : 0;
             RValue r = Run(caller, self);
             ASSERT_EQ(r.Kind(), VALUE_ARRAY) << name << " row " << row;
             EXPECT_EQ(RValue_ArrayElement(&r, 0)->val, c.s) << name << " row " << row;
@@ -1303,7 +1310,7 @@ TEST_F(VMCalls, AMethodCallSiteKeepsItsCalleeOnlyForTheSameScriptWhilePrepared)
                 EXPECT_EQ(u->Kind(), VALUE_REAL) << name << " row " << row;
                 EXPECT_EQ(u->val, c.u) << name << " row " << row;
             }
-            EXPECT_EQ(count(c.counted), before + 8) << name << " row " << row;
+            if (c.counted) EXPECT_EQ(count(c.counted), before + 8) << name << " row " << row;
             RValue_Free(&r);
             ++row;
         }
