@@ -9,7 +9,6 @@
 // them computes them from what the record does hold (see VMCallFrame):
 //  - callerArgsDistance: the caller's arguments lie right above the caller's own frame record (so
 //    they are the caller's record + kVMFrameSize, wherever the stack has moved);
-//  - reserved0: unused;
 //  - buffer: the caller's code record holds it (a record keeps its buffer for its life); a call
 //    frame always names its caller's code, so a null code is what marks a run's bottom record;
 //  - the caller's name, line table and source text: its code record has them;
@@ -219,12 +218,17 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
 //
 // CodeSwitched: the caller already made the run's code and buffer the callee's (with
 // its own copies, in one test), and passes the code it ran as callerCodeGiven.
-template <bool RoomMade = false, bool KeepSelf = false, bool CodeSwitched = false>
+//
+// FewArgs: argc is at most kVMInlineArgsMax (an inline call step's: its site keeps no callee for
+// more), so the record's argEnd needs no cap. ArgWordsGiven: the caller passes the record's argc
+// and argEnd as one word (argWords, VM_ArgWords of argc: a call site keeps it).
+template <bool RoomMade = false, bool KeepSelf = false, bool CodeSwitched = false, bool FewArgs = false,
+          bool ArgWordsGiven = false>
 __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf,
                                                              int32_t argc, uint8_t* sp, int32_t pc, KZObjectBase* locals,
                                                              KZObjectBase* newSelf = nullptr, KZObjectBase* newOther = nullptr,
                                                              VMCodeDesc* callerCodeGiven = nullptr,
-                                                             RValue** calleeSlots = nullptr)
+                                                             RValue** calleeSlots = nullptr, uint64_t argWords = 0)
 {
     // The one room check of the frame: the deepest layout its code reaches, plus the margin (a
     // recursion too deep for the stack's limit raises the overflow error there).
@@ -233,7 +237,12 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     KZObjectBase* self = run->self;
     VMCodeDesc* callerCode = CodeSwitched ? callerCodeGiven : run->code;
     VM_FRAME_PUT(frame, pc, pc);
-    VM_FRAME_PUT(frame, argc, argc);
+    if (ArgWordsGiven) {
+        VM_SetRecordField<uint64_t>(frame, offsetof(VMCallFrame, argc), argWords);
+    } else {
+        VM_FRAME_PUT(frame, argc, argc);
+        VM_FRAME_PUT(frame, argEnd, FewArgs ? kVMFrameSize + 16 * argc : VM_ArgEnd(argc));
+    }
     // A run in progress always has a current frame record (its bottom one at least), above the
     // new one in the same stack: the distance between the two holds wherever the stack moves.
     VM_FRAME_PUT(frame, callerFrameDistance, int32_t(run->frame - frame));

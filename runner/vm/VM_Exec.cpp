@@ -992,9 +992,10 @@ bool VMBuffer::Prepare()
             localWord[size_t(o >> 2)] = 1;
         } else if (fast[o >> 2] == VMOP_PUSH_ARG) {
             // An argument push's aux entry here is the argument's variable id (PickHandler made
-            // sure it fits); the id arrays get the index from the running scope's first argument
-            // id instead when the buffer is listed, and again when that base changes (see
-            // VM_RebaseArguments), so its steps read the index beside the id they dispatch on.
+            // sure it fits); the id arrays get the argument's slot offset from the frame record,
+            // by the running scope's first argument id, instead when the buffer is listed, and
+            // again when that base changes (see VM_RebaseArguments), so its steps read the slot
+            // beside the id they dispatch on.
             uint32_t imm;
             memcpy(&imm, b->code + o + 4, 4);
             aux[o >> 2] = uint16_t(imm & 0x07FFFFFFu);
@@ -1247,6 +1248,16 @@ bool VMBuffer::Prepare()
             if (plain[(o + 8) >> 2] == VMOP_CONV_VI) f = VMOP_GLB_INT;
             else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct)) f = VMOP_GLB_ARITH_K;
         }
+        o += len;
+    }
+    // Two argument pushes in a row that no run above took, neither the first nor the second (which
+    // may start a run of its own: push.v a; push.v b; push.v c; add.v.v keeps b + c's), pushed as
+    // one step.
+    for (int32_t o = 0; o + 16 <= b->size;) {
+        const int32_t len = VM_InstrLength(wordAt(o));
+        if (fast[o >> 2] == VMOP_PUSH_ARG && len == 8 && fast[(o + 8) >> 2] == VMOP_PUSH_ARG &&
+            VM_InstrLength(wordAt(o + 8)) == 8)
+            fast[o >> 2] = VMOP_ARG_PAIR;
         o += len;
     }
     // Expression statements, numbered at their first pushloc's operand word (an operand word has
@@ -2019,6 +2030,7 @@ inline void StartRun(VMExec& run, VMCodeDesc* code, VMBuffer* buf, KZObjectBase*
     VM_FRAME_PUT(frame, magic, kVMBottomFrameMagic);
     VM_FRAME_PUT(frame, callerFrameDistance, -1);
     VM_FRAME_PUT(frame, argc, n);
+    VM_FRAME_PUT(frame, argEnd, VM_ArgEnd(n));
     VM_FRAME_PUT(frame, callerArgsDistance, DistanceFromTop(&run, area));
 
     run.frame = frame;

@@ -44,6 +44,22 @@ constexpr uint32_t kVMBottomFrameMagic = kVMFrameMagic ^ 1u;
 // Whether a record's mark is a call frame's or a run's bottom record's.
 inline bool VM_FrameMagicOk(uint32_t magic) { return (magic | 1u) == (kVMFrameMagic | 1u); }
 constexpr int32_t kVMFrameSize = 120;
+// What a record's argEnd (VMCallFrame) holds at most: above every offset an argument push's
+// entry can hold (kVMArgEntryMax) and equal to the entry of no argument (kVMNoAux), so a frame
+// with more arguments than entries reach still passes every reachable one and fails that entry.
+constexpr int32_t kVMArgEndCap = 0xFFFF;
+// The highest argument index an argument push's entry holds (its slot's offset from the record
+// must stay below kVMArgEndCap): pushes of higher arguments take the general path.
+constexpr int32_t kVMArgEntryMax = (kVMArgEndCap - kVMFrameSize) / 16 - 1;
+// The argument count above which a call site keeps no inline callee: an inline call step writes
+// the record's argEnd without the cap, which such a count never needs.
+constexpr int32_t kVMInlineArgsMax = kVMArgEntryMax + 1;
+// A record's argEnd for argc arguments.
+constexpr int32_t VM_ArgEnd(int32_t argc)
+{
+    return argc <= kVMInlineArgsMax ? kVMFrameSize + 16 * argc : kVMArgEndCap;
+}
+static_assert(kVMFrameSize + 16 * kVMInlineArgsMax < kVMArgEndCap, "an uncapped argEnd stays below the cap");
 constexpr int32_t kVMStackBlock = 32768;
 constexpr int32_t kVMStackMargin = 1024;
 constexpr int32_t kVMStackGrowStep = 16384;
@@ -240,11 +256,14 @@ struct VMBuffer {
     // With the kept buffer, the room its frame needs below the arguments (its stackNeed; for
     // g_VMNoInlineCallee kVMNoRoom, which no stack has), so the room test reads the site alone.
     // (32 bytes, eight times its word's, as a method site.)
+    // With the kept buffer too, the argument word the inline call writes into the callee's record
+    // (VM_ArgWords of the site's count), so the call takes it in one load instead of forming the
+    // two fields from its word.
     struct CallSite {
         VMCodeDesc* target;
         VMBuffer* inlineBuffer;
         int64_t need;
-        void* unused;
+        uint64_t argWords;
     };
     CallSite* callTargets = nullptr;
     uint32_t callTargetsEpoch = 0;
@@ -295,10 +314,14 @@ extern VMBuffer g_VMNoInlineCallee;
 // has, and small enough that a stack position less it stays a sound signed number.
 constexpr int64_t kVMNoRoom = int64_t(1) << 62;
 // What a site holds while it keeps nothing: no script looked up and no callee to enter inline.
-inline constexpr VMBuffer::CallSite kVMBlankCallSite{nullptr, &g_VMNoInlineCallee, kVMNoRoom, nullptr};
-inline constexpr VMBuffer::MethodSite kVMBlankMethodSite{nullptr, nullptr, &g_VMNoInlineCallee, kVMNoRoom};
+inline constexpr VMBuffer::CallSite kVMBlankCallSite{nullptr, &g_VMNoInlineCallee, kVMNoRoom, 0};
+// (A method site's blank script is one no method holds, not null: a method without a script, a
+// built-in's, then never matches a site, so the method call step need not test for one.)
+inline constexpr VMBuffer::MethodSite kVMBlankMethodSite{static_cast<void*>(&g_VMNoInlineCallee), nullptr,
+                                                         &g_VMNoInlineCallee, kVMNoRoom};
 
 constexpr uint16_t kVMNoAux = 0xFFFF;
+static_assert(kVMArgEndCap == kVMNoAux, "the entry of no argument fails every record's argEnd");
 // The constant compare decoded at the constant's word at byte `at` of a prepared buffer whose aux
 // array is `aux` (see VMBuffer::constBranches).
 inline const VMConstBranch& VM_ConstBranchOf(const uint16_t* aux, intptr_t at)
@@ -557,10 +580,15 @@ struct VMCallFrame {
     int32_t localsKind;
     int32_t pc;                  // the caller's resume offset
     int32_t argc;                // the argument count of the frame this record starts
-    int32_t callerFrameDistance; // bytes from this record up to its caller's record, -1 none
+    // Bytes from this record to the end of its arguments (kVMFrameSize + 16 * argc), at most
+    // kVMArgEndCap: an argument push's prepared entry is its slot's offset from the record
+    // (VM_ArgumentEntry), so one compare with this tells a slot inside the frame's arguments.
+    // (Right after argc: a call site keeps the two as one word, VM_ArgWords, and an inline call
+    // writes them so.)
+    int32_t argEnd;
     int32_t frameField;
     int32_t callerArgsDistance;  // from the stack top: written in a run's bottom record only
-    int32_t reserved0;
+    int32_t callerFrameDistance; // bytes from this record up to its caller's record, -1 none
     KZObjectBase* self;  // the caller's, with kVMFrameKeepsSelf only
     KZObjectBase* other; // (the same)
     VMCodeDesc* code; // the caller's; null marks the bottom record of a run
@@ -599,6 +627,9 @@ constexpr uint64_t kVMSlotsCallHead = uint64_t(uint32_t(kVMLocalsInFrame)) << 32
 // And for a method's frame (the record keeps the caller's self and other) with no locals of its own.
 constexpr uint64_t kVMMethodCallHead = uint64_t(uint32_t(kVMLocalsShared | kVMFrameKeepsSelf)) << 32 | kVMFrameMagic;
 static_assert(offsetof(VMCallFrame, localsKind) == offsetof(VMCallFrame, magic) + 4, "the record's head word");
+static_assert(offsetof(VMCallFrame, argEnd) == offsetof(VMCallFrame, argc) + 4, "the record's argument word");
+// A record's argc and argEnd for argc arguments as one word, as the record holds them.
+constexpr uint64_t VM_ArgWords(int32_t argc) { return uint64_t(uint32_t(VM_ArgEnd(argc))) << 32 | uint32_t(argc); }
 // The self and other of the code that made the call the record f describes, given those of the
 // frame that f's record starts (the callee): the record's when it keeps them, else the callee's.
 inline void VM_FrameCallerSelf(const VMCallFrame& f, KZObjectBase** self, KZObjectBase** other)
@@ -764,10 +795,12 @@ inline uint8_t* VM_DispatchIds(const VMBuffer* b) { return b->ids; }
 // Listing also writes the buffer's argument entries for the current argument base (below).
 void VM_ListPrepared(VMBuffer* b);
 void VM_UnlistPrepared(VMBuffer* b);
-// The aux entry of a push.v argumentN word in the id arrays is the argument's index from the first
-// argument id of the scope the loop runs under (g_VMArgBase: the scope's first built-in global + 2),
-// so an argument step reads its index with no per-access subtract; kVMNoAux for an id that is no
-// argument there (below the base, or too far above it), which fails every range check. The scope
+// The aux entry of a push.v argumentN word in the id arrays is the byte offset from the frame record
+// of the argument's slot (kVMFrameSize + 16 * its index), the index counted from the first argument
+// id of the scope the loop runs under (g_VMArgBase: the scope's first built-in global + 2), so an
+// argument step reaches its slot with no per-access subtract or scaling; kVMNoAux for an id that is
+// no argument there (below the base, or above kVMArgEntryMax past it), which fails every record's
+// argEnd. The scope
 // may change after code is prepared (VM_SetScope, or a new built-in table), so the loop, on asking
 // a scope's facts, moves every listed buffer's entries to that scope's base: they always follow
 // the scope last asked, which is the one the loop runs under.

@@ -1143,12 +1143,15 @@ VM_HANDLER(DoCallScriptFast)
     // The call prepared the callee (or raised): later calls from here enter it inline when it fits,
     // while the site's table is still this generation's and names the same script. Not while calls
     // are traced: only the handler writes the trace, and switching tracing on starts a new
-    // generation of the sites (VM_SetTrace), so the inline step asks nothing of it.
-    if (VMBuffer* tb = target ? target->buffer : nullptr; tb && tb->callInline && tb->argsCount <= n && !g_VMTrace &&
+    // generation of the sites (VM_SetTrace), so the inline step asks nothing of it. Nor for more
+    // than kVMInlineArgsMax arguments: the inline step writes the record's argEnd with no cap.
+    if (VMBuffer* tb = target ? target->buffer : nullptr; tb && tb->callInline && tb->argsCount <= n &&
+                                                         n <= kVMInlineArgsMax && !g_VMTrace &&
                                                          b->callTargetsEpoch == generation &&
                                                          b->callTargets[at >> 2].target == target) {
         b->callTargets[at >> 2].inlineBuffer = tb;
         b->callTargets[at >> 2].need = tb->stackNeed;
+        b->callTargets[at >> 2].argWords = VM_ArgWords(n);
     }
     return sp;
 }
@@ -1351,13 +1354,14 @@ VM_HANDLER(DoCall)
     }
     // The call prepared the callee (or raised): later calls of the same script from this site enter
     // it inline when it fits, as a script call's site does. Only an unbound method's call with
-    // nothing padded is kept, and only while the site still names this code.
+    // nothing padded and no more than kVMInlineArgsMax arguments is kept, and only while the site
+    // still names this code.
     if (method && !boundSelf && !padded && caller && caller->methodSitesEpoch == g_VMCallTargetEpoch &&
         at >= 0 && at < caller->size) {
         VMBuffer::MethodSite& site = caller->methodSites[at >> 2];
         VMBuffer* tb = code->buffer;
         if (site.script == method->script && site.desc == code && tb && tb->callInline && tb->argsCount <= n &&
-            !g_VMTrace) {
+            n <= kVMInlineArgsMax && !g_VMTrace) {
             site.inlineBuffer = tb;
             site.need = tb->stackNeed;
         }

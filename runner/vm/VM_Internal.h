@@ -158,6 +158,7 @@ enum VMFastOp : uint8_t {
     // constant differs (if x == a ... else if x == b ...): the run decided by its table, the
     // VMSwitchTable numbered in the aux entry of the first test's operand word.
     VMOP_LOCK_EQ_CHAIN,
+    VMOP_ARG_PAIR,       // push.v argumentN; push.v argumentM: two arguments passed on (to a call, say)
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

@@ -62,11 +62,12 @@ int32_t g_VMArgBase = 2;
 uint16_t VM_ArgumentEntry(int32_t id, int32_t argBase)
 {
     int64_t k = int64_t(id) - int64_t(argBase);
-    return k >= 0 && k < int64_t(kVMNoAux) ? uint16_t(k) : kVMNoAux;
+    return k >= 0 && k <= kVMArgEntryMax ? uint16_t(kVMFrameSize + 16 * k) : kVMNoAux;
 }
-// The aux entries of a buffer's argument pushes, in both id arrays, as indexes from argBase,
-// re-derived from the instructions' own variable ids (so writing them again is harmless: a buffer
-// borrowing another's arrays writes the same entries).
+// The aux entries of a buffer's argument pushes, in both id arrays, as slot offsets from the frame
+// record by the index from argBase (VM_ArgumentEntry), re-derived from the instructions' own
+// variable ids (so writing them again is harmless: a buffer borrowing another's arrays writes the
+// same entries).
 static void WriteArgumentEntries(VMBuffer* b, int32_t argBase)
 {
     const int32_t words = b->size >> 2;
@@ -440,21 +441,23 @@ __attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VME
     RValue* s = LocalBox(lv, run, code, at);
     return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
 }
-// The index of the argument the push.v argumentN at byte `at` names: its word's aux entry, kept
-// relative to the running scope's first argument id (see VM_RebaseArguments; kVMNoAux, for an id
-// that is no argument of that scope, fails the one compare with the count that tells an index in
-// range).
-__attribute__((always_inline)) inline uint32_t ArgumentIndex(const uint8_t* ids, intptr_t at)
+// Where the argument the push.v argumentN at byte `at` names lies: its word's aux entry, the
+// argument's slot as a byte offset from the frame record, kept for the running scope's first
+// argument id (see VM_RebaseArguments). One compare with the record's argEnd tells a slot inside
+// the frame's arguments; kVMNoAux, for an id that is no argument of that scope or one above
+// kVMArgEntryMax, fails it. (An offset, not an index: the slot is the record plus the entry, with
+// no scaling, and the record keeps the end the entry is compared with.)
+__attribute__((always_inline)) inline uint32_t ArgumentOffset(const uint8_t* ids, intptr_t at)
 {
     return uint32_t(VM_AuxAt(ids, at));
 }
 // The argument the push.v argumentN at byte `at` names when it holds a real (null otherwise).
 inline const RValue* RealArgument(VMExec* run, const uint8_t* ids, intptr_t at)
 {
-    uint32_t k = ArgumentIndex(ids, at);
+    uint32_t off = ArgumentOffset(ids, at);
     const uint8_t* rec = run->frame;
-    if (k >= uint32_t(VM_FRAME_GET(rec, argc))) return nullptr;
-    const RValue* a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k;
+    if (off >= uint32_t(VM_FRAME_GET(rec, argEnd))) return nullptr;
+    const RValue* a = reinterpret_cast<const RValue*>(rec + off);
     return (a->kind & kKindMask) == VALUE_REAL ? a : nullptr;
 }
 // The element a local array read by int index would copy, when it is a plain number the read can
@@ -1328,7 +1331,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
         &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP, &&L_CALL_REAL1, &&L_CALL_REAL2,
-        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN,
+        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1956,6 +1959,7 @@ next: __attribute__((unused));
     case VMOP_LOCK_ELEM: goto L_LOCK_ELEM;
     case VMOP_LOC_ELEM_POP: goto L_LOC_ELEM_POP;
     case VMOP_LOCK_EQ_CHAIN: goto L_LOCK_EQ_CHAIN;
+    case VMOP_ARG_PAIR: goto L_ARG_PAIR;
     default: goto L_GENERIC;
     }
 
@@ -2615,7 +2619,8 @@ L_CALL_SCRIPT: {
     VM_STEP(8);
     // A script this call site entered before and may enter inline (VMBuffer::CallSite: prepared, no
     // constructor, the arguments fit its declared count, calls not traced) and room below for its
-    // frame: the frame is pushed here and the callee's code taken straight from its buffer.
+    // frame: the frame is pushed here, its argument count and end as the site keeps them, and the
+    // callee's code taken straight from its buffer.
     // Anything else (padding to a declared count included) goes through the handler. (The checker
     // made sure the n arguments lie above the frame record; a prepared buffer's site table is
     // always there and of this generation, or the shared one that keeps no callee.)
@@ -2633,8 +2638,8 @@ L_CALL_SCRIPT: {
             VMCodeDesc* callerCode = run->code;
             VM_SWITCH_TO_CALLEE(t, tb, callerCode);
             RValue* calleeSlots;
-            sp = VM_EnterFrame<true, false, true>(run, t, tb, int32_t(word & 0xFFFF), sp, pc, nullptr, nullptr, nullptr, callerCode,
-                                                  &calleeSlots);
+            sp = VM_EnterFrame<true, false, true, true, true>(run, t, tb, int32_t(word & 0xFFFF), sp, pc, nullptr, nullptr,
+                                                              nullptr, callerCode, &calleeSlots, site.argWords);
             VM_ENTER_CALLEE(t, tb, calleeSlots);
             VM_NEXT_KEEP();
         }
@@ -2659,7 +2664,8 @@ L_CALL_V: {
         // (A site that did not name the script yet is entered through the handler; one that names
         // it but keeps no callee holds one that no stack has room for.)
         const VMBuffer::MethodSite* kept = nullptr;
-        VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start, &kept) : nullptr;
+        // (A method without a script matches no site: its lookup finds no code.)
+        VMCodeDesc* t = m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start, &kept) : nullptr;
         VMBuffer* tb;
         if (kept && VM_MethodFitsArgs(m, n) && intptr_t(sp + 32) - kept->need >= intptr_t(run->stack)) {
             tb = kept->inlineBuffer;
@@ -2668,7 +2674,7 @@ L_CALL_V: {
             VMCodeDesc* callerCode = run->code;
             VM_SWITCH_TO_CALLEE(t, tb, callerCode);
             RValue* calleeSlots;
-            sp = VM_EnterFrame<true, true, true>(run, t, tb, n, sp, pc, nullptr, to, newOther, callerCode, &calleeSlots);
+            sp = VM_EnterFrame<true, true, true, true>(run, t, tb, n, sp, pc, nullptr, to, newOther, callerCode, &calleeSlots);
             VM_ENTER_CALLEE(t, tb, calleeSlots);
             VM_NEXT_KEEP();
         }
@@ -3096,15 +3102,15 @@ L_DUP_S_CMP_BR: {
     goto L_DUP_V;
 }
 // argumentN of the current call, a plain number: copied without the general variable read.
-// (Reals, the common case, are told apart first. The index is unsigned, as in RealArgument.)
+// (Reals, the common case, are told apart first. The offset is unsigned, as in RealArgument.)
 #define VM_PUSH_ARG_STEP()                                                                                           \
     do {                                                                                                             \
-        uint32_t k = ArgumentIndex(lv.ids, start);                                                                   \
+        uint32_t off = ArgumentOffset(lv.ids, start);                                                                \
         uint32_t ak;                                                                                                 \
         const uint8_t* rec = run->frame;                                                                             \
         const RValue* a;                                                                                             \
-        if (k < uint32_t(VM_FRAME_GET(rec, argc)) &&                                                                 \
-            ((ak = (a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k)->kind & kKindMask) == VALUE_REAL || \
+        if (off < uint32_t(VM_FRAME_GET(rec, argEnd)) &&                                                             \
+            ((ak = (a = reinterpret_cast<const RValue*>(rec + off))->kind & kKindMask) == VALUE_REAL ||              \
              IsPlainNumber(ak))) {                                                                                   \
             sp -= 16;                                                                                                \
             VM_Move16(sp, a);                                                                                        \
@@ -3975,11 +3981,11 @@ L_ARG_RET: {
     // result (a raw copy: numbers hold no reference). Otherwise the two run one by one.
     VM_STEP(8);
     uint8_t* rec = run->frame;
-    uint32_t k = ArgumentIndex(lv.ids, start);
+    uint32_t off = ArgumentOffset(lv.ids, start);
     uint32_t ak;
     const RValue* a;
-    if (k < uint32_t(VM_FRAME_GET(rec, argc)) &&
-        ((ak = (a = reinterpret_cast<const RValue*>(rec + kVMFrameSize) + k)->kind & kKindMask) == VALUE_REAL ||
+    if (off < uint32_t(VM_FRAME_GET(rec, argEnd)) &&
+        ((ak = (a = reinterpret_cast<const RValue*>(rec + off))->kind & kKindMask) == VALUE_REAL ||
          IsPlainNumber(ak))) {
         VM_BY_FRAME_SHAPE(rec, {
             // The argument keeps its slot through the pop (a number: the pop's release passes it
@@ -4012,6 +4018,28 @@ L_ARITH_RET: {
         });
     }
     goto L_ARITH_VV;
+}
+L_ARG_PAIR: {
+    // push.v argumentN; push.v argumentM, two real arguments (passed on to a call, say): both pushed
+    // in one step, from one read of the frame's record. Otherwise the first runs alone and the
+    // second as its own word's step.
+    VM_STEP(8);
+    const uint8_t* rec = run->frame;
+    const uint32_t end = uint32_t(VM_FRAME_GET(rec, argEnd));
+    const uint32_t first = ArgumentOffset(lv.ids, start), second = ArgumentOffset(lv.ids, pc);
+    if (first < end && second < end) {
+        const uint8_t* a = rec + first;
+        const uint8_t* b = rec + second;
+        static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
+        if (((VM_Get<uint32_t>(a + 12) | VM_Get<uint32_t>(b + 12)) & kKindMask) == VALUE_REAL) {
+            VM_Move16(sp - 16, a);
+            VM_Move16(sp - 32, b);
+            sp -= 32;
+            pc += 8;
+            VM_NEXT();
+        }
+    }
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_CODE_END: {
     // A called script's code has ended without ret: the real 0 is its result. At a run's outermost

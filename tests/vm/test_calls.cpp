@@ -232,6 +232,133 @@ TEST_F(VMCalls, ArgumentsFollowTheScopeBase)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// An argument push reaches its slot by an offset from the frame record, compared with the end of
+// the frame's arguments, that holds for the first kVMArgEntryMax + 1 arguments; higher ones go the
+// general way, and a frame with more arguments than that keeps its end at a cap no offset reaches.
+// Runs with as many arguments as an inline call may pass and more (a byte-code call passes fewer:
+// the checker holds a frame's items to a few thousand cells), each argument at the edges of that
+// range reading what was passed (undefined past the count), by the plain push, the returned
+// argument and the fused arithmetic, from a run's bottom record, and a call of a few and of many
+// arguments through the handler's call and the site's inline one after it, in every loop mode.
+TEST_F(VMCalls, ArgumentsAtTheEdgesOfTheOffsetRange)
+{
+    const int32_t top = kVMArgEntryMax;
+    const int32_t counts[] = {3, 900, kVMInlineArgsMax, kVMInlineArgsMax + 1, kVMInlineArgsMax + 12};
+    const int32_t mostCalled = 900;
+    const int32_t reads[] = {0,   2,       mostCalled - 1,        mostCalled,           top - 1,
+                             top, top + 1, kVMInlineArgsMax + 11, kVMInlineArgsMax + 12};
+    const std::string forms[] = {"pushi.e 0\nconv.i.v\npop.v.v local.z\npush.v arguments.argument%d\nret.v\n",
+                                 "push.v arguments.argument%d\nret.v\n",
+                                 "push.v arguments.argument%d\npushi.e 1\nadd.i.v\nret.v\n"};
+    int made = 0;
+    for (int32_t n : counts) {
+        std::string pushes;
+        std::vector<RValue> args;
+        if (n <= mostCalled)
+            for (int32_t i = n - 1; i >= 0; --i) pushes += "push.i " + std::to_string(1000 + i) + "\nconv.i.v\n";
+        for (int32_t i = 0; i < n; ++i) args.push_back(VMTest_Real(1000 + i));
+        for (int32_t k : reads) {
+            for (const std::string& form : forms) {
+                const bool arith = form.find("add.i.v") != std::string::npos;
+                if (arith && k >= n) continue; // (undefined + 1 is an error of its own)
+                char body[160];
+                snprintf(body, sizeof body, form.c_str(), k);
+                const std::string callee = "wide" + std::to_string(made++);
+                VMScript& c = Script(callee, body);
+                const std::string call = "call.i " + callee + "/" + std::to_string(n) + "\nret.v\n";
+                VMScript* caller = n <= mostCalled ? &Script(callee + "_caller", pushes + call) : nullptr;
+                const double want = 1000 + k + (arith ? 1 : 0);
+                for (VMLoopMode mode : kVMLoopModes) {
+                    VMTest_SetLoopMode(mode);
+                    const std::string what =
+                        std::string(body) + " of " + std::to_string(n) + " (" + VMTest_LoopModeName(mode) + ")";
+                    for (int turn = 0; turn < 2; ++turn) {
+                        RValue viaCall = caller ? Run(*caller) : Run(c, nullptr, args);
+                        RValue atBottom = Run(c, nullptr, args);
+                        if (k < n) {
+                            EXPECT_EQ(viaCall.Kind(), VALUE_REAL) << what;
+                            EXPECT_EQ(viaCall.val, want) << what;
+                            EXPECT_EQ(atBottom.Kind(), VALUE_REAL) << what;
+                            EXPECT_EQ(atBottom.val, want) << what;
+                        } else {
+                            EXPECT_EQ(viaCall.Kind(), VALUE_UNDEFINED) << what;
+                            EXPECT_EQ(atBottom.Kind(), VALUE_UNDEFINED) << what;
+                        }
+                        RValue_Free(&viaCall);
+                        RValue_Free(&atBottom);
+                    }
+                }
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// Two argument pushes in a row that no other run takes are pushed as one step when both hold
+// reals; any other pair (a string, an int64 or bool, a padded undefined) runs as two pushes. Pairs
+// passed on to a call, one whose second push starts a run of its own (b + c), one whose second
+// push is a branch target, and one deep in a recursion: every loop mode gives the debug loop's
+// elements, in order.
+TEST_F(VMCalls, ArgumentPairsPushBothInOrder)
+{
+    const char* a = "push.v arguments.argument";
+    Script("pairDown", std::string(".args 3\n") + a + "0\npushi.e 1\nconv.i.v\nset.v.v le\nbf more\n" + a + "1\n" + a +
+                           "2\ncall.i test_pack/2\nret.v\nmore:\n" + a + "1\n" + a + "2\n" + a +
+                           "0\npushi.e 1\nsub.i.v\ncall.i pairDown/3\nret.v\n");
+    const std::string bodies[] = {
+        std::string(a) + "0\n" + a + "1\ncall.i test_pack/2\nret.v\n",
+        std::string(a) + "2\n" + a + "0\n" + a + "1\nadd.v.v\ncall.i test_pack/2\nret.v\n",
+        std::string(a) + "2\n" + a + "0\n" + a + "1\n" + a + "2\ncall.i test_pack/4\nret.v\n",
+        std::string(a) + "2\nb second\nfirst:\n" + a + "0\nsecond:\n" + a + "1\ncall.i test_pack/2\nret.v\n",
+        std::string(a) + "0\n" + a + "1\npushi.e 40\nconv.i.v\ncall.i pairDown/3\nret.v\n",
+    };
+    auto described = [](RValue& r) {
+        std::string d;
+        if (r.Kind() != VALUE_ARRAY) return std::string("not an array");
+        for (int32_t i = 0; i < Array_GetLength(r.arr); ++i) {
+            const RValue* e = RValue_ArrayElement(&r, i);
+            d += std::to_string(int(e->Kind())) + ":";
+            if (e->Kind() == VALUE_STRING) d += RValue_StringOrEmpty(e);
+            else if (e->Kind() == VALUE_REAL) d += std::to_string(e->val);
+            else if (e->Kind() == VALUE_INT64) d += std::to_string(e->v64);
+            d += " ";
+        }
+        return d;
+    };
+    RValue text, other, wide, truth;
+    RValue_InitString(&text, "text");
+    RValue_InitString(&other, "other");
+    RValue_InitInt64(&wide, int64_t(1) << 40);
+    RValue_InitBool(&truth, 1);
+    const std::vector<std::vector<RValue>> argSets = {
+        {VMTest_Real(1), VMTest_Real(2), VMTest_Real(3)}, {text, VMTest_Real(2), VMTest_Real(3)},
+        {VMTest_Real(1), other, text},                    {wide, truth, VMTest_Real(3)},
+        {VMTest_Real(4)},
+    };
+    for (const std::string& body : bodies) {
+        VMScript& s = Script("pairs", ".args 3\n" + body);
+        const bool adds = body.find("add.v.v") != std::string::npos;
+        for (size_t k = 0; k < argSets.size(); ++k) {
+            const std::vector<RValue>& args = argSets[k];
+            if (adds && k != 0 && k != 3) continue; // (a string or undefined added is an error)
+            VMTest_SetLoopMode(VMLoopMode::Debug);
+            RValue want = Run(s, nullptr, args);
+            const std::string expected = described(want);
+            RValue_Free(&want);
+            EXPECT_NE(expected, "not an array") << body;
+            for (VMLoopMode mode : kVMLoopModes) {
+                VMTest_SetLoopMode(mode);
+                RValue got = Run(s, nullptr, args);
+                EXPECT_EQ(described(got), expected) << body << " (" << VMTest_LoopModeName(mode) << ")";
+                RValue_Free(&got);
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&text);
+    RValue_Free(&other);
+}
+
 // A called script with as many locals as a frame lays out in its slots, and with one more (then
 // all are reached by id): each local keeps its own value, the uppermost slot included, read one by
 // one and by a loop's statements, in every loop mode, under a caller with a local of its own.
@@ -1130,6 +1257,10 @@ TEST_F(VMCalls, AMethodCallSiteKeepsItsCalleeOnlyForTheSameScriptWhilePrepared)
     VMTest_SetMember(mPadded, "length", VMTest_Real(3));
     CScriptRef* mBound = method(pick);
     RValue_InitCopy(&mBound->boundSelf, &static_cast<const RValue&>(VMTest_Object(boundTo)));
+    // A built-in's method (no script): it matches no site, blank or kept, and runs as the handler
+    // calls it (minus its first argument), leaving a kept site as it was.
+    auto* mBuiltin = new CScriptRef(0, VALUE_UNSET);
+    mBuiltin->builtin = Bi_Neg;
     // Keep the methods alive as members of self.
     VMTest_SetMember(self, "keep1", VMTest_Object(mFirst));
     VMTest_SetMember(self, "keep2", VMTest_Object(mPadded));
@@ -1138,15 +1269,18 @@ TEST_F(VMCalls, AMethodCallSiteKeepsItsCalleeOnlyForTheSameScriptWhilePrepared)
     VMTest_SetMember(self, "keep5", VMTest_Object(plainTarget));
     VMTest_SetMember(self, "keep6", VMTest_Object(padTarget));
     VMTest_SetMember(self, "keep7", VMTest_Object(boundTo));
+    VMTest_SetMember(self, "keep8", VMTest_Object(mBuiltin));
     const struct {
         CScriptRef* m;
         KZObjectBase* target;
         bool freeCallee;      // the callee lets go of its prepared arrays before the run
         double s;             // the sum over the two-argument site
         double u;             // the one-argument site's last result (NaN: undefined)
-        KZObjectBase* counted; // the struct the callee ran with as self
+        KZObjectBase* counted; // the struct the callee ran with as self (null: none counts)
     } rows[] = {
+        {mBuiltin, plainTarget, false, -28, -3, nullptr},
         {mPick, plainTarget, false, 6, NAN, plainTarget},
+        {mBuiltin, plainTarget, false, -28, -3, nullptr},
         {mPick, plainTarget, false, 6, NAN, plainTarget},
         {mPick, plainTarget, true, 6, NAN, plainTarget},
         {mFirst, plainTarget, false, 28, 3, plainTarget},
@@ -1165,7 +1299,7 @@ TEST_F(VMCalls, AMethodCallSiteKeepsItsCalleeOnlyForTheSameScriptWhilePrepared)
             if (c.freeCallee) pick.buffer->FreePrepared();
             VMTest_SetMember(self, "m", VMTest_Object(c.m));
             VMTest_SetMember(self, "tgt", VMTest_Object(c.target));
-            const double before = count(c.counted);
+            const double before = c.counted ? count(c.counted) : 0;
             RValue r = Run(caller, self);
             ASSERT_EQ(r.Kind(), VALUE_ARRAY) << name << " row " << row;
             EXPECT_EQ(RValue_ArrayElement(&r, 0)->val, c.s) << name << " row " << row;
@@ -1176,7 +1310,7 @@ TEST_F(VMCalls, AMethodCallSiteKeepsItsCalleeOnlyForTheSameScriptWhilePrepared)
                 EXPECT_EQ(u->Kind(), VALUE_REAL) << name << " row " << row;
                 EXPECT_EQ(u->val, c.u) << name << " row " << row;
             }
-            EXPECT_EQ(count(c.counted), before + 8) << name << " row " << row;
+            if (c.counted) EXPECT_EQ(count(c.counted), before + 8) << name << " row " << row;
             RValue_Free(&r);
             ++row;
         }
