@@ -367,9 +367,16 @@ public:
                       offsets_[0];
         denseView_ = true;
     }
+    // Leaving the view (an instance BindNextCertified refused) leaves the tested run as well, with
+    // nothing else to run, as Bind's start does: the pass form takes its general path, whose Bind
+    // (the only way to the accesses from here) tests the next instance afresh and makes checked_.
+    // So no instance of the view is kept past it (a pass form keeps none across instances).
     void LeaveDenseView()
     {
-        if (denseView_ && fast_) block_ = reinterpret_cast<char*>(fast_->ownBlock);
+        fast_ = nullptr;
+        nextObject_ = kNoObject;
+        certified_ = false;
+        dense_ = false;
         denseView_ = false;
     }
     // BindNext while not Certified().
