@@ -343,11 +343,41 @@ public:
     // all that is left to look at. A pass form that knows the flag set calls this itself.
     bool BindNextCertified(CInstance* i)
     {
-        if ((i->instFlags & nextFlagsMask_) || !OwnNumbers(reinterpret_cast<const char*>(i->ownBlock))) return false;
-        block_ = reinterpret_cast<char*>(i->ownBlock);
+        if ((i->instFlags & nextFlagsMask_) || !OwnNumbersOf(i)) return false;
+        // The dense view counts the boxes from the instance itself (the block is its own), so the
+        // block's place is not kept for it.
+        if (!denseView_) block_ = reinterpret_cast<char*>(i->ownBlock);
         // checked_ is made from fast_ as the run leaves the tested accesses (Drop).
         fast_ = i;
         return true;
+    }
+    // Whether the named variables lie one after another in the block, in the order they are named
+    // (as of the last BindTested; false off the tested accesses). A pass form may then run its
+    // certified instances in the dense view (EnterDenseView), where every box is a fixed distance
+    // from the first.
+    bool Dense() const { return dense_; }
+    // The accesses' boxes counted as the first box's place plus a constant for each, until
+    // LeaveDenseView: a pass form keeps one place in a register rather than one for each variable.
+    // Only while Certified() and Dense() (what the view assumes); leaving the tested accesses ends
+    // the view.
+    void EnterDenseView()
+    {
+        // The first box's place from the instance's start: one register makes every box's address.
+        denseFirst_ = uint64_t(reinterpret_cast<const char*>(fast_->ownBlock) - reinterpret_cast<const char*>(fast_)) +
+                      offsets_[0];
+        denseView_ = true;
+    }
+    // Leaving the view (an instance BindNextCertified refused) leaves the tested run as well, with
+    // nothing else to run, as Bind's start does: the pass form takes its general path, whose Bind
+    // (the only way to the accesses from here) tests the next instance afresh and makes checked_.
+    // So no instance of the view is kept past it (a pass form keeps none across instances).
+    void LeaveDenseView()
+    {
+        fast_ = nullptr;
+        nextObject_ = kNoObject;
+        certified_ = false;
+        dense_ = false;
+        denseView_ = false;
     }
     // BindNext while not Certified().
     bool BindNextUncertified(CInstance* i, int64_t stamp)
@@ -449,6 +479,9 @@ private:
             ((offsets_[K] = Ref<K>().blockOffset), ...);
         }(std::make_integer_sequence<int, N>());
         if (!OwnNumbers(reinterpret_cast<const char*>(i->inlineBoxes))) return;
+        dense_ = [&]<int... K>(std::integer_sequence<int, K...>) {
+            return ((offsets_[K] == offsets_[0] + uint64_t(K) * sizeof(RValue)) && ... && true);
+        }(std::make_integer_sequence<int, N>());
         block_ = reinterpret_cast<char*>(i->inlineBoxes);
         fast_ = i;
         nextObject_ = reinterpret_cast<uintptr_t>(object_);
@@ -479,6 +512,8 @@ private:
         fast_ = nullptr;
         nextObject_ = kNoObject;
         certified_ = false;
+        dense_ = false;
+        denseView_ = false;
     }
 
     // The CodeSelf of a tested self: an instance.
@@ -518,17 +553,37 @@ private:
     // The reference's place is still the one tested on entry: it learns another only while something
     // else runs, and the accesses do not come here after that.
     template <int K>
-    RValue* Box() const { return reinterpret_cast<RValue*>(block_ + offsets_[K]); }
+    RValue* Box() const
+    {
+        if (denseView_) return reinterpret_cast<RValue*>(reinterpret_cast<char*>(fast_) + DenseOffset<K>());
+        return reinterpret_cast<RValue*>(block_ + offsets_[K]);
+    }
+    // In the dense view a box's place from the instance's start: the first box's and a constant (the
+    // view holds only while the places are dense and the block is the instance's own). Elsewhere
+    // the view is known off where the pass form never enters it, and the accesses count from block_.
+    template <int K>
+    uint64_t DenseOffset() const { return denseFirst_ + uint64_t(K) * sizeof(RValue); }
     // Whether every own variable named holds a number in the block (its places, offsets_, known to
     // be there): the kind words ORed, one test for all.
+    // In the dense view the block is i's own and the places count from i (BindNextCertified).
     bool OwnNumbers(const char* block) const
     {
         return !(KindsOred(block, std::make_integer_sequence<int, N>()) & kKindMask);
+    }
+    bool OwnNumbersOf(const CInstance* i) const
+    {
+        if (!denseView_) return OwnNumbers(reinterpret_cast<const char*>(i->ownBlock));
+        return !(DenseKindsOred(reinterpret_cast<const char*>(i), std::make_integer_sequence<int, N>()) & kKindMask);
     }
     template <int... K>
     uint32_t KindsOred(const char* block, std::integer_sequence<int, K...>) const
     {
         return (reinterpret_cast<const RValue*>(block + offsets_[K])->kind | ... | 0u);
+    }
+    template <int... K>
+    uint32_t DenseKindsOred(const char* instance, std::integer_sequence<int, K...>) const
+    {
+        return (reinterpret_cast<const RValue*>(instance + DenseOffset<K>())->kind | ... | 0u);
     }
 
     CodeSelf checked_;
@@ -549,6 +604,10 @@ private:
     uint32_t nextFlagsMask_ = ~0u;
     // Set by UseCertificate, cleared with the tested accesses.
     bool certified_ = false;
+    // Set by BindTested when the places are dense (Dense()); the view by the pass form that uses it.
+    // Both cleared with the tested accesses.
+    bool dense_ = false, denseView_ = false;
+    uint64_t denseFirst_ = 0;
 };
 template <VariableRef&... Own>
 using CodeUnitSelf = CodeUnitSelfOf<CodeBuiltins<>, Own...>;

@@ -263,6 +263,23 @@ template <class U>
             // it set, and only the ways that left them test it. An instance it does not take goes
             // to the general branch above with its link read (BindNextCertified refusing it again
             // there: a refusal changes nothing).
+            // When the variables lie one after another, the same loop in the dense view: one place
+            // for all the boxes, the others at constant distances from it.
+            if (self.Certified() && self.Dense()) {
+                self.EnterDenseView();
+                while (self.Certified()) {
+                    if (!(inst = next)) goto end;
+                    next = inst->ownNext;
+                    Prefetch(inst, false);
+                    if (!self.BindNextCertified(inst)) [[unlikely]] {
+                        self.LeaveDenseView();
+                        goto again;
+                    }
+                    Instance_FirstWalkStepFolded(inst, images);
+                    trace.frame.line = 1;
+                    U::Body(self, inst, trace.frame);
+                }
+            }
             while (self.Certified()) {
                 if (!(inst = next)) goto end;
                 next = inst->ownNext;

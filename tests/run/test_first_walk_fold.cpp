@@ -32,8 +32,10 @@ namespace {
 
 // Each object's unit has its references, as each unit's compiled code has (a reference remembers one
 // layout's place).
-VariableRef g_x = {"x", -1}, g_n = {"n", -1}, g_xb = {"x", -1}, g_nb = {"n", -1};
-VariableRef* g_variables[] = {&g_x, &g_n, &g_xb, &g_nb, nullptr};
+VariableRef g_x = {"x", -1}, g_n = {"n", -1}, g_m = {"m", -1}, g_xb = {"x", -1}, g_nb = {"n", -1}, g_mb = {"m", -1};
+// k: a number after n and m in each block that no step names.
+VariableRef g_k = {"k", -1};
+VariableRef* g_variables[] = {&g_x, &g_n, &g_m, &g_xb, &g_nb, &g_mb, &g_k, nullptr};
 FunctionRef* g_functions[] = {nullptr};
 ScriptTraceFrame* g_traceHead = nullptr;
 
@@ -50,16 +52,20 @@ std::string Seen(const char* what, CInstance* i)
     return buf;
 }
 
-// The step of each object: x += 1 and n += 1 on the tested accesses, then the case's action.
-template <VariableRef& X, VariableRef& N>
+// The step of each object: x += 1, then the first variable it names += 1 and the second += 2 on
+// the tested accesses, then the case's action. Every instance makes n before m, so obj_a, naming
+// n then m, finds them one after another in its block and obj_b, naming m then n, does not (the
+// box after m, k, holds a number: a step that took them for one after another would change it).
+template <VariableRef& X, VariableRef& First, VariableRef& Second>
 struct FoldStep {
     static constexpr const char* kName = "fold_step";
-    using Self = CodeUnitSelfOf<CodeBuiltins<CodeBuiltinName{kRealFieldX, &X}>, N>;
+    using Self = CodeUnitSelfOf<CodeBuiltins<CodeBuiltinName{kRealFieldX, &X}>, First, Second>;
     static void Body(Self& self, CInstance*, ScriptTraceFrame& trace)
     {
         self.template Set<kRealFieldX>(X, self.template Get<kRealFieldX>(X) + 1);
         trace.line = 2;
         self.template SetOwn<0>(self.template GetOwn<0>() + 1);
+        self.template SetOwn<1>(self.template GetOwn<1>() + 2);
         CInstance* const me = self.Checked().self;
         const auto it = g_actions.find(me->id);
         if (it == g_actions.end()) return;
@@ -68,8 +74,8 @@ struct FoldStep {
     }
 };
 
-using StepA = FoldStep<g_x, g_n>;
-using StepB = FoldStep<g_xb, g_nb>;
+using StepA = FoldStep<g_x, g_n, g_m>;
+using StepB = FoldStep<g_xb, g_mb, g_nb>;
 CompiledFunctionEntry g_units[] = {{"vxl_Object_obj_a_Step_0", reinterpret_cast<void*>(&Code_UnitEntry<StepA>), nullptr},
                                    {"vxl_Object_obj_b_Step_0", reinterpret_cast<void*>(&Code_UnitEntry<StepB>), nullptr}};
 CompiledPassFn g_passes[] = {&Code_UnitPass<StepA>, &Code_UnitPass<StepB>};
@@ -80,7 +86,7 @@ void FillLink(CompiledCodeLink* link)
     link->units = g_units;
     link->variables = g_variables;
     link->functions = g_functions;
-    link->instanceVariableCount = 4;
+    link->instanceVariableCount = 7;
     link->traceHead = &g_traceHead;
     link->unitPasses = g_passes;
 }
@@ -129,8 +135,9 @@ std::vector<std::string> Play(const Case& c, bool allowFold, int64_t* folded)
     Runner_Init();
     g_seen.clear();
     g_actions.clear();
-    // Each instance's n a number in its block, as a create event would leave it.
-    for (CInstance* i = g_RunRoom ? g_RunRoom->active.head : nullptr; i; i = i->next) Code_SetReal(i, g_n.slot, 0);
+    // Each instance's n, m and k numbers in its block, as a create event would leave them.
+    for (CInstance* i = g_RunRoom ? g_RunRoom->active.head : nullptr; i; i = i->next)
+        for (const VariableRef* v : {&g_n, &g_m, &g_k}) Code_SetReal(i, v->slot, 0);
     if (c.actions) c.actions();
     std::vector<std::string> out;
     for (int frame = 0; frame < 4; ++frame) {
@@ -139,9 +146,12 @@ std::vector<std::string> Play(const Case& c, bool allowFold, int64_t* folded)
         g_seen.clear();
         for (CInstance* i = g_RunRoom ? g_RunRoom->active.head : nullptr; i; i = i->next)
         {
-            const RValue* n = i->FindMapVar(g_n.slot);
-            out.push_back(std::to_string(frame) + " " + Seen("", i) + " n " +
-                          (n && RValue_Kind(n) == VALUE_REAL ? std::to_string(n->val) : "-"));
+            auto number = [i](const VariableRef& ref) {
+                const RValue* v = i->FindMapVar(ref.slot);
+                return v && RValue_Kind(v) == VALUE_REAL ? std::to_string(v->val) : std::string("-");
+            };
+            out.push_back(std::to_string(frame) + " " + Seen("", i) + " n " + number(g_n) + " m " + number(g_m) +
+                          " k " + number(g_k));
         }
     }
     *folded = Run_FirstWalkFoldCount();
@@ -190,7 +200,7 @@ TEST(FirstWalkFold, EveryFrameIsAsWithTheFirstWalkAndTheFoldIsTakenOnlyWhereItCa
          [] {
              g_actions[100001] = [](CInstance*) {
                  CInstance* made = CRoom::CreateInstance(g_RunRoom, 70, 7, 1);
-                 Code_SetReal(made, g_n.slot, 0);
+                 for (const VariableRef* v : {&g_n, &g_m, &g_k}) Code_SetReal(made, v->slot, 0);
                  g_seen.push_back(Seen("made", made));
                  if (CInstance* b = Instance_FindById(100005)) CallBuiltin("instance_destroy", {}, b);
              };
