@@ -1815,13 +1815,25 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     } while (0)
 // A plain-number element e of a local array a step has read, pc at the step after the read: a
 // constant compared next, or a real on the stack compared with it (x < a[i]), decides its branch
-// without the element pushed; otherwise its copy is pushed.
+// without the element pushed; a whole local stored next that holds a number or nothing yet takes
+// the element as the store would take it pushed; otherwise its copy is pushed.
 #define VM_ELEMENT_READ_RESULT(e)                                                                                    \
     do {                                                                                                             \
         const uint8_t eid = lv.ids[pc];                                                                              \
         if (((e)->kind & kKindMask) == VALUE_REAL) {                                                                 \
             if (eid == VMOP_K_CMP_BR) VM_CONST_BRANCH(pc, (e)->val, 0);                                              \
             VM_REAL_SET_BRANCH(eid, 0, (e)->val, 16);                                                                \
+        }                                                                                                            \
+        if (eid == VMOP_POPLOC) {                                                                                    \
+            /* t = a[i]: into a whole local holding a number or nothing yet, as the store copies it */               \
+            const int32_t eop = VM_Get<int32_t>(code + pc + 4);                                                      \
+            RValue* ls = eop < 0 ? LocalBox(lv, run, code, pc) : nullptr;                                            \
+            if (ls && HoldsNoReference(ls->kind & kKindMask)) {                                                      \
+                VM_StoreValue(ls, (e), uint32_t(eop));                                                               \
+                start = pc;                                                                                          \
+                pc += 8;                                                                                             \
+                VM_NEXT_KEEP();                                                                                      \
+            }                                                                                                        \
         }                                                                                                            \
         sp -= 16;                                                                                                    \
         VM_Move16(sp, static_cast<const void*>(e));                                                                  \
