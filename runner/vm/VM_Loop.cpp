@@ -502,11 +502,12 @@ __attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv
     VM_StoreValue(e, value, uint32_t(op));
     return true;
 }
-// x op k for the pushi.e k; add/sub/mul.i.v pair whose arithmetic word is w.
+// x op k for the pushi.e k; add/sub/mul.i.v pair whose arithmetic word is w. (The add, an index
+// or a counter's next value, kept on the straight path as RealOp keeps it.)
 inline double ArithImm(uint32_t w, double x, double k)
 {
     uint32_t op = w >> 24;
-    return op == 0x0C ? x + k : op == 0x0D ? x - k : x * k;
+    return __builtin_expect(op == 0x0C, 1) ? x + k : op == 0x0D ? x - k : x * k;
 }
 // The int32 index of a nested access over locals (the shapes of VM_RowIndexLength) as its steps
 // would make it from a real local; *at moves past the index. False, nothing done, when the local
