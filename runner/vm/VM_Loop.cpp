@@ -505,11 +505,12 @@ __attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv
     VM_StoreValue(e, value, uint32_t(op));
     return true;
 }
-// x op k for the pushi.e k; add/sub/mul.i.v pair whose arithmetic word is w.
+// x op k for the pushi.e k; add/sub/mul.i.v pair whose arithmetic word is w. (The add, an index
+// or a counter's next value, kept on the straight path as RealOp keeps it.)
 inline double ArithImm(uint32_t w, double x, double k)
 {
     uint32_t op = w >> 24;
-    return op == 0x0C ? x + k : op == 0x0D ? x - k : x * k;
+    return __builtin_expect(op == 0x0C, 1) ? x + k : op == 0x0D ? x - k : x * k;
 }
 // The int32 index of a nested access over locals (the shapes of VM_RowIndexLength) as its steps
 // would make it from a real local; *at moves past the index. False, nothing done, when the local
@@ -1818,13 +1819,25 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     } while (0)
 // A plain-number element e of a local array a step has read, pc at the step after the read: a
 // constant compared next, or a real on the stack compared with it (x < a[i]), decides its branch
-// without the element pushed; otherwise its copy is pushed.
+// without the element pushed; a whole local stored next that holds a number or nothing yet takes
+// the element as the store would take it pushed; otherwise its copy is pushed.
 #define VM_ELEMENT_READ_RESULT(e)                                                                                    \
     do {                                                                                                             \
         const uint8_t eid = lv.ids[pc];                                                                              \
         if (((e)->kind & kKindMask) == VALUE_REAL) {                                                                 \
             if (eid == VMOP_K_CMP_BR) VM_CONST_BRANCH(pc, (e)->val, 0);                                              \
             VM_REAL_SET_BRANCH(eid, 0, (e)->val, 16);                                                                \
+        }                                                                                                            \
+        if (eid == VMOP_POPLOC) {                                                                                    \
+            /* t = a[i]: into a whole local holding a number or nothing yet, as the store copies it */               \
+            const int32_t eop = VM_Get<int32_t>(code + pc + 4);                                                      \
+            RValue* ls = eop < 0 ? LocalBox(lv, run, code, pc) : nullptr;                                            \
+            if (ls && HoldsNoReference(ls->kind & kKindMask)) {                                                      \
+                VM_StoreValue(ls, (e), uint32_t(eop));                                                               \
+                start = pc;                                                                                          \
+                pc += 8;                                                                                             \
+                VM_NEXT_KEEP();                                                                                      \
+            }                                                                                                        \
         }                                                                                                            \
         sp -= 16;                                                                                                    \
         VM_Move16(sp, static_cast<const void*>(e));                                                                  \

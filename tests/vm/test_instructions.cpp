@@ -2201,8 +2201,9 @@ TEST_F(VMInstr, ElementComparesAndComputedIndices)
 // bound made of locals (j < n - 1 - i) compared with the local pushed before it. Each runs in every
 // loop mode against the debug loop, over what the fused steps leave to the instructions: an index
 // that is not whole, NaN on either side of a compare, a string element read, compared and stored
-// over, a store one past the end and far past it (the array grows), an index past the end (its
-// error), and an array another owner holds (the store writes a copy).
+// over, a store one past the end and far past it (the array grows), an element read into a local
+// over a number, a string or the array itself, an index past the end (its error), and an array
+// another owner holds (the store writes a copy).
 TEST_F(VMInstr, ElementsAtComputedIndicesComparedAndStored)
 {
     // a = [4, 1, 2.5, "s", NaN]; then x = the row's value, the row's code after it.
@@ -2248,6 +2249,12 @@ TEST_F(VMInstr, ElementsAtComputedIndicesComparedAndStored)
         {"pushi.e 4\nconv.i.v\n", "pushi.e 9\nconv.i.v\npushloc.v x\npushi.e 3\nmul.i.v\nconv.v.i\npop.v.v local.a[]\npushi.e 12\npush.v local.a[]\npushi.e 11\npush.v local.a[]\nadd.v.v\nret.v", VALUE_REAL, 9, 0},
         {"push.d 1.5\nconv.d.v\n", "push.s \"t\"\nconv.s.v\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\npushi.e 2\npush.v local.a[]\nret.v", VALUE_STRING, 0, 0},
         {"pushi.e 2\nconv.i.v\n", "pushi.e 6\nconv.i.v\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\npushi.e 3\npush.v local.a[]\nret.v", VALUE_REAL, 6, 0},
+        // t = a[i] and t = a[i + k] into a fresh local and over a string; a string element; the
+        // array's own local stored over with its element.
+        {"pushi.e 2\nconv.i.v\n", "pushloc.v x\nconv.v.i\npush.v local.a[]\npop.v.v local.t\npushloc.v t\npushi.e 1\nadd.i.v\nret.v", VALUE_REAL, 3.5, VMOP_LOC_ELEM},
+        {"push.d 1.5\nconv.d.v\n", "push.s \"q\"\nconv.s.v\npop.v.v local.t\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npush.v local.a[]\npop.v.v local.t\npushloc.v t\nret.v", VALUE_REAL, 2.5, VMOP_LOCK_ELEM},
+        {"pushi.e 3\nconv.i.v\n", "pushloc.v x\nconv.v.i\npush.v local.a[]\npop.v.v local.t\npushloc.v t\nret.v", VALUE_STRING, 0, 0},
+        {"pushi.e 0\nconv.i.v\n", "pushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npush.v local.a[]\npop.v.v local.a\npushloc.v a\nret.v", VALUE_REAL, 1, 0},
         // x < n - 1 - i: below, within the tolerance (equal: not less), NaN.
         {"push.d 1.5\nconv.d.v\n", bound + "set.v.v lt\n" + yesNo, VALUE_REAL, 1, VMOP_LOC_ARITH_TOP},
         {"push.d 2.0000000001\nconv.d.v\n", bound + "set.v.v lt\n" + yesNo, VALUE_REAL, 0, 0},
