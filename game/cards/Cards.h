@@ -75,6 +75,11 @@ RValue WeaponNumber(CInstance* self, const RValue& id);
 void ForgetBody(CInstance* self, int32_t card);
 size_t BodiesKept();
 size_t BadgesKept();
+// The pulsing outline of a selected card's price badge, filled ahead (outline::FillRingAhead) for
+// the carta_draw of that card, at that scale and angle, selected and showing its price, that comes
+// next: a caller with a surface to fill and sample before it (the selection's own outline) has the
+// badge's fill done by the time that surface's sampling waits for the renderer.
+void FillSelectedBadgeAhead(CInstance* self, CInstance* other, double scale, double angle);
 // The surface a card's kept price-badge outline is in, -1 when none is kept.
 double KeptBadgeSurface(int32_t card);
 }  // namespace cards

@@ -339,6 +339,31 @@ void KeptBadge(CInstance* self, CInstance* other, const outline::SpriteRing& rin
     outline::PlaceRing(self, other, ring, g, kept.surface, x, y, kept.held);
 }
 
+// The selected card's price badge pulses: its outline's width grows by 8 to 10 with the shared
+// outline pulse.
+double BadgePulse(CInstance* self, CInstance* other)
+{
+    const double phase = GetRealOn(int(objects::obj_efeitos_controle), v_contorno_step);
+    const RValue channel = Call(self, other, b_animcurve_get_channel, {kPulseCurve, 0});
+    const double v = CallReal(self, other, b_animcurve_channel_evaluate, {channel, phase});
+    return Real(CallFn(self, other, &math_remap, {v, 0, 1, 8, 10}));
+}
+
+// The selected card's price-badge outline, as PriceBadge draws it (s: the badge's scale).
+outline::SpriteRing SelectedBadgeRing(double s, double angle, double pulse)
+{
+    auto number = [](double v) {
+        RValue r;
+        RValue_SetReal(&r, v);
+        return r;
+    };
+    outline::SpriteRing ring;
+    ring.sprite = number(kPriceBadge + SizeIndex()), ring.subimage = number(0), ring.angle = number(angle);
+    ring.blend = number(kWhite), ring.alpha = number(1), ring.colour = number(kOrange);
+    ring.xscale = ring.yscale = s, ring.width = 8 + pulse, ring.copies = 40;
+    return ring;
+}
+
 void PriceBadge(CInstance* self, CInstance* other, double x, double y, double scale, double angle, double s, bool selected)
 {
     Call(self, other, b_draw_set_font, {kTextFont});
@@ -350,11 +375,10 @@ void PriceBadge(CInstance* self, CInstance* other, double x, double y, double sc
     const double tx = x + dx(m, angle) + dx(u, angle + 90), ty = y + dy(m, angle) + dy(u, angle + 90);
     const double sprite = kPriceBadge + SizeIndex();
     if (selected) {
-        const double phase = GetRealOn(int(objects::obj_efeitos_controle), v_contorno_step);
-        const RValue channel = Call(self, other, b_animcurve_get_channel, {kPulseCurve, 0});
-        const double v = CallReal(self, other, b_animcurve_channel_evaluate, {channel, phase});
-        const double g = Real(CallFn(self, other, &math_remap, {v, 0, 1, 8, 10}));
-        CallFn(self, other, &draw_sprite_ext_with_outline, {sprite, 0, bx, by, s, s, angle, kWhite, 1, kOrange, 8 + g, 40});
+        const double g = BadgePulse(self, other);
+        const outline::SpriteRing ring = SelectedBadgeRing(s, angle, g);
+        CallFn(self, other, &draw_sprite_ext_with_outline, {ring.sprite, ring.subimage, bx, by, ring.xscale, ring.yscale, ring.angle,
+                                                            ring.blend, ring.alpha, ring.colour, ring.width, ring.copies});
         CallFn(self, other, &draw_set_text, {kTextFont, 0, 2, kBlue});
         CallFn(self, other, &draw_text_ext_transformed_with_outline, {tx, ty, p, 100, 10000, e, e, angle, kOrange, 10 + g, 20});
     }
@@ -425,6 +449,11 @@ void ForgetBody(CInstance* self, int32_t card)
     DropBadge(self, card);
 }
 size_t BodiesKept() { return g_bodies.size(); }
+void FillSelectedBadgeAhead(CInstance* self, CInstance* other, double scale, double angle)
+{
+    const double s = scale * (SizeIndex() == 0 ? 2 : 1);
+    outline::FillRingAhead(self, other, SelectedBadgeRing(s, angle, BadgePulse(self, other)));
+}
 size_t BadgesKept() { return g_badges.size(); }
 double KeptBadgeSurface(int32_t card)
 {

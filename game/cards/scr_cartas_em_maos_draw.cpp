@@ -451,6 +451,9 @@ RValue& cartas_em_maos_draw(CInstance* self, CInstance* other, RValue& result, i
         const double scale = Real(ElementOf(entry, 3)), rot = Real(ElementOf(entry, 4));
         const RValue card = f.Card(i);
         if (i == s) {
+            // The card's badge outline is filled before the selection's own: the wait at the
+            // selection outline's first sampling then covers both fills (see FillSelectedBadgeAhead).
+            if (!Equal(card, popupCard)) With(self, other, card, [&](CInstance* c, CInstance*) { cards::FillSelectedBadgeAhead(c, self, scale, rot); });
             With(self, other, card, [&](CInstance* c, CInstance* o) {
                 const double fs = ramSize == 0 ? scale * 2 : scale;
                 CallFn(c, o, &draw_sprite_ext_selected,

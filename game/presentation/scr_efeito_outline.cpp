@@ -44,6 +44,7 @@ Builtin b_matrix_get("matrix_get"), b_gpu_get_blendmode("gpu_get_blendmode"), b_
 Builtin b_variable_struct_get("variable_struct_get"), b_surface_get_target("surface_get_target");
 Builtin b_surface_get_width("surface_get_width"), b_surface_get_height("surface_get_height");
 Builtin b_gpu_get_blendequation_sepalpha("gpu_get_blendequation_sepalpha"), b_gpu_get_stencil_enable("gpu_get_stencil_enable");
+Builtin b_gpu_get_texfilter("gpu_get_texfilter");
 Builtin b_gpu_get_ztestenable("gpu_get_ztestenable"), b_gpu_get_zwriteenable("gpu_get_zwriteenable");
 
 constexpr double kWhite = 16777215;
@@ -538,9 +539,35 @@ int32_t outline::DrawSpriteParts(CInstance* self, CInstance* other, const RValue
 // ring can reach when those are known (see RingRects); every other pixel keeps the clear, which is
 // what the whole draws leave there too but for the colour of fully clear pixels, which the surface's
 // normally blended drawing never shows.
+namespace {
+// A ring filled ahead (outline::FillRingAhead): its surface, the parts it drew into and what decided
+// its pixels. Dropped when anything else draws into that surface.
+struct RingAhead {
+    bool set = false;
+    double surface = -1;
+    std::vector<double> key;
+    std::vector<outline::Rect> held;
+};
+RingAhead g_ahead;
+
+// What decides a ring's surface: the ring, its placing, and the caller's state that its fill takes
+// over (a plain state, see PlainState, with its texture filter and blend equations); false when the
+// state is not plain, so nothing is filled ahead.
+bool AheadKey(CInstance* self, CInstance* other, const outline::SpriteRing& r, const outline::RingGeometry& g, std::vector<double>& key)
+{
+    if (!PlainState(self, other)) return false;
+    key = {Real(r.sprite), Real(r.subimage), r.xscale, r.yscale, Real(r.angle), Real(r.blend), Real(r.alpha), Real(r.colour),
+           r.width, r.copies, g.w, g.h, CallReal(self, other, b_gpu_get_texfilter)};
+    const RValue equations = Call(self, other, b_gpu_get_blendequation_sepalpha);
+    for (int32_t i = 0; i < LengthOf(equations); ++i) key.push_back(Real(ElementOf(equations, i)));
+    return true;
+}
+}  // namespace
+
 std::vector<outline::Rect> outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& r, const RingGeometry& p,
                                                  double surface)
 {
+    if (g_ahead.surface == surface) g_ahead = {};
     const Parts restriction = Restriction(self, other, r, p);
     // A pass over the whole surface after a restricted one opens the scissor again first.
     bool scissored = false;
@@ -682,9 +709,28 @@ RValue& draw_sprite_ext_with_outline(CInstance* self, CInstance* other, RValue& 
     r.copies = Real(Optional(argc, args, 11, 6));
     const outline::RingGeometry g = outline::PlacingOf(self, other, r);
     const double surface = Scratch(self, other, g.w, g.h);
-    const std::vector<outline::Rect> held = outline::DrawRingInto(self, other, r, g, surface);
+    std::vector<double> key;
+    std::vector<outline::Rect> held;
+    if (g_ahead.set && g_ahead.surface == surface && AheadKey(self, other, r, g, key) && key == g_ahead.key) {
+        held = std::move(g_ahead.held);
+        g_ahead = {};
+        outline::LeaveRingState(self, other, r);
+    } else {
+        held = outline::DrawRingInto(self, other, r, g, surface);
+    }
     outline::PlaceRing(self, other, r, g, surface, Real(Param(argc, args, 2)), Real(Param(argc, args, 3)), held);
     return result;
+}
+
+void outline::FillRingAhead(CInstance* self, CInstance* other, const SpriteRing& r)
+{
+    const RingGeometry g = PlacingOf(self, other, r);
+    std::vector<double> key;
+    if (!AheadKey(self, other, r, g, key)) return;
+    const double surface = Scratch(self, other, g.w, g.h);
+    if (surface < 0) return;
+    std::vector<Rect> held = DrawRingInto(self, other, r, g, surface);
+    g_ahead = {true, surface, std::move(key), std::move(held)};
 }
 
 RValue& draw_sprite_with_outline(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
@@ -764,6 +810,7 @@ RValue& global_scr_efeito_outline(CInstance*, CInstance*, RValue& result, int, R
     // tiles again and finds its parts afresh.
     g_layouts.clear();
     g_poses.clear();
+    g_ahead = {};
 #define KZ_GAME_BIND(fn) BindGlobal(g_##fn, &fn);
     KZ_GAME_OUTLINE(KZ_GAME_BIND)
 #undef KZ_GAME_BIND

@@ -176,6 +176,9 @@ class CGLTexture final : public CGLObject<IGpuTexture> {
   bool drawnInto = false;  // written as a render target at least once
   GLuint sampledCopy = 0;  // the copy sampled in place of a kept render target (0: none yet)
   uint32_t sampledCopyWrites = 0;  // `writes` when the copy was taken
+  bool sampledFresh = false;  // sampled in place in a frame it was written in (see CopyFreshSurfaces)
+  bool freshListed = false;   // in CGLDevice::m_freshSurfaces
+  uint32_t sampledWrites = ~0u;  // `writes` when a draw last sampled it
 };
 
 // Views refer to their texture; the texture must outlive them.
@@ -390,6 +393,9 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   void SettleClears(const IGpuTexture* texture);
   void Wrote(CGLTexture* t, bool asTarget);
   GLuint SampledName(CGLTexture* t);
+  bool CopyFits(const CGLTexture* t) const;
+  GLuint TakeSampledCopy(CGLTexture* t);
+  void CopyFreshSurfaces(const CGLTexture* const* inPlace, uint32_t inPlaceCount);
   void BindSampledViews();
   void SettleDepthClearsBeforeDraw();
   GLuint FramebufferFor(const FboKey& key);
@@ -439,6 +445,9 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   CGLShaderView* m_views[16] = {};
   GLuint m_viewNames[16] = {};  // the GL texture bound on each unit for m_views (see SampledName)
   bool m_sampledCopies = false;
+  // Textures written in this frame that were once sampled in the frame they were written in
+  // (listed by Wrote, pruned by CopyFreshSurfaces, dropped when released).
+  std::vector<CGLTexture*> m_freshSurfaces;
   IGpuSamplerState* m_samplers[16] = {};
   GpuDepthStencilDesc m_depthDesc;
   uint32_t m_stencilRef = 0;
@@ -651,6 +660,7 @@ GpuResult CGLDevice::Init() {
 // Drops every cache entry and binding that names the object going away. A clear still owed to a
 // depth texture through the view going away is done now; one owed to a texture going away is not.
 void CGLDevice::OnRelease(void* object) {
+  m_freshSurfaces.erase(std::remove(m_freshSurfaces.begin(), m_freshSurfaces.end(), object), m_freshSurfaces.end());
   m_pendingColourClears.Forget(object, [this](const IGpuTexture* t) { SettleColourClear(t); });
   m_pendingClears.Forget(object, [this](const IGpuTexture* t) { SettleDepthClear(t); });
   for (auto it = m_programs.begin(); it != m_programs.end();) {
@@ -1347,18 +1357,38 @@ void CGLDevice::Wrote(CGLTexture* t, bool asTarget) {
   ++t->writes;
   t->writeFrame = m_presents;
   t->drawnInto |= asTarget;
+  if (t->sampledFresh && !t->freshListed && m_sampledCopies) {
+    t->freshListed = true;
+    m_freshSurfaces.push_back(t);
+  }
 }
 
-// The GL texture a draw samples for t: t itself, or, for a single-level colour texture drawn into
-// before this frame and not written since, a copy of its texels that is never a render target (so
-// the renderer has no queued work to wait for on binding it). The copy is taken at the first
-// sampling after a write, as memory (no draw: a drawn copy would be a target itself); it holds
-// the same bytes, and its own texture state is that of t (one level, clamped, linear).
+// Whether the device may sample t through a copy of it: a single-level colour texture drawn into
+// as a target, other than the back buffer.
+bool CGLDevice::CopyFits(const CGLTexture* t) const {
+  return t->drawnInto && t->target == GL_TEXTURE_2D && t->desc.mipLevels == 1 && !t->fmt.compressed &&
+         !(t->desc.bindFlags & GPU_BIND_DEPTH_STENCIL) && t != m_backBuffer;
+}
+
+// The GL texture a draw samples for t: t itself, or, for a texture CopyFits, a copy of its texels
+// that is never a render target (so the renderer has no queued work to wait for on binding it),
+// while the copy holds what t holds (no write since it was taken). A texture drawn into before this
+// frame gets its copy at its first sampling after a write; one written in this frame is sampled in
+// place (the copy would wait for its queued work as much) unless CopyFreshSurfaces took its copy.
 GLuint CGLDevice::SampledName(CGLTexture* t) {
-  if (!t->drawnInto || t->writeFrame == m_presents || t->target != GL_TEXTURE_2D || t->desc.mipLevels != 1 ||
-      t->fmt.compressed || (t->desc.bindFlags & GPU_BIND_DEPTH_STENCIL) || t == m_backBuffer)
-    return t->name;
+  if (!CopyFits(t)) return t->name;
+  t->sampledWrites = t->writes;
   if (t->sampledCopy && t->sampledCopyWrites == t->writes) return t->sampledCopy;
+  if (t->writeFrame == m_presents) {
+    t->sampledFresh = true;
+    return t->name;
+  }
+  return TakeSampledCopy(t);
+}
+
+// The copy is taken as memory (no draw: a drawn copy would be a target itself); it holds the same
+// bytes, and its own texture state is that of t (one level, clamped, linear).
+GLuint CGLDevice::TakeSampledCopy(CGLTexture* t) {
   SettleClears(t);  // before a draw it is done already (SettleColourClearsBeforeDraw)
   if (!t->sampledCopy) {
     ScratchTextureUnit unit;
@@ -1380,9 +1410,40 @@ GLuint CGLDevice::SampledName(CGLTexture* t) {
   return t->sampledCopy;
 }
 
+// A draw is about to sample in place a texture written in this frame: the threaded software
+// renderer will wait for all its queued work on binding it. Right then, the other textures written
+// in this frame that have been sampled in the frame they were written before (scratch surfaces a
+// frame fills and then draws) and are not sampled since their last write get their copies, each a memory copy that waits for nothing more,
+// so their own later sampling in this frame binds a copy and does not make the renderer wait again.
+// The textures the draw targets or samples in place are left out.
+void CGLDevice::CopyFreshSurfaces(const CGLTexture* const* inPlace, uint32_t inPlaceCount) {
+  size_t kept = 0;
+  for (CGLTexture* t : m_freshSurfaces) {
+    if (t->writeFrame != m_presents) {
+      t->freshListed = false;
+      continue;
+    }
+    m_freshSurfaces[kept++] = t;
+    // Already sampled since its last write: most likely done with in this frame.
+    bool skip = t->sampledWrites == t->writes || (t->sampledCopy && t->sampledCopyWrites == t->writes);
+    for (uint32_t i = 0; i < inPlaceCount && !skip; ++i) skip = inPlace[i] == t;
+    for (auto* c : m_targets.colour)
+      if (c && static_cast<CGLRenderTargetView*>(c)->texture == t) skip = true;
+    if (!skip) TakeSampledCopy(t);
+  }
+  m_freshSurfaces.resize(kept);
+}
+
 // Before a draw: each unit holds the texture SampledName gives for its view now (the draw's own
 // targets having been counted as written first).
 void CGLDevice::BindSampledViews() {
+  const CGLTexture* inPlace[16];
+  uint32_t inPlaceCount = 0;
+  for (CGLShaderView* v : m_views)
+    if (v && v->texture->target == GL_TEXTURE_2D && CopyFits(v->texture) && v->texture->writeFrame == m_presents &&
+        !(v->texture->sampledCopy && v->texture->sampledCopyWrites == v->texture->writes))
+      inPlace[inPlaceCount++] = v->texture;
+  if (inPlaceCount && !m_freshSurfaces.empty()) CopyFreshSurfaces(inPlace, inPlaceCount);
   for (uint32_t slot = 0; slot < 16; ++slot) {
     CGLShaderView* v = m_views[slot];
     if (!v || v->texture->target != GL_TEXTURE_2D) continue;

@@ -190,6 +190,76 @@ TEST_F(Outline, ScratchSurfacesAreKeptPerSize)
     EXPECT_GT(made(), lost);
 }
 
+// A ring filled ahead is placed, not filled again, by the next outline of that very ring from the
+// same plain state, which then leaves the state a fill leaves. Any other ring fills as before: one of
+// another colour in the same surface, the ring itself after another ring filled that surface (the
+// ring ahead is gone then), and from a state that is not plain nothing is filled ahead at all.
+TEST_F(Outline, ARingFilledAheadIsPlacedOnceByTheSameRing)
+{
+    auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+    ASSERT_NE(device, nullptr) << "the suite runs on the null device";
+    auto fills = [&] { return device->Calls(EGpuCall::ClearRenderTarget); };
+    auto number = [](double v) {
+        RValue r;
+        RValue_SetReal(&r, v);
+        return r;
+    };
+    auto ring = [&](double width, double colour) {
+        game::outline::SpriteRing r;
+        r.sprite = number(kOlHand), r.subimage = number(0), r.angle = number(15), r.blend = number(0x00FF00);
+        r.alpha = number(1), r.colour = number(colour);
+        r.xscale = r.yscale = 1, r.width = width, r.copies = 12;
+        return r;
+    };
+    auto ahead = [&](const game::outline::SpriteRing& r) {
+        game::outline::FillRingAhead(Self(), nullptr, r);
+        VertexBuilder_Flush();
+    };
+    auto draw = [&](const game::outline::SpriteRing& r) {
+        Fn(&game::draw_sprite_ext_with_outline,
+           {r.sprite, r.subimage, 300, 300, r.xscale, r.yscale, r.angle, r.blend, r.alpha, r.colour, r.width, r.copies});
+        VertexBuilder_Flush();
+    };
+    const game::outline::SpriteRing blue = ring(6, 0x0000FF), red = ring(6, 0xFF0000);
+    draw(blue);  // its scratch surface made
+    uint64_t before = fills();
+    ahead(blue);
+    EXPECT_EQ(fills(), before + 1);
+    Call(ol_draw_set_colour, {0x123456});
+    Call(ol_draw_set_alpha, {0.25});
+    draw(blue);
+    EXPECT_EQ(fills(), before + 1) << "placed as filled ahead";
+    EXPECT_EQ(Colour(), 0x00FF00);
+    EXPECT_NEAR(CallReal(ol_draw_get_alpha), 1, 1.0 / 255);
+    EXPECT_EQ(CallReal(ol_gpu_get_blendmode), 0);
+    draw(blue);
+    EXPECT_EQ(fills(), before + 2) << "a ring filled ahead is placed once";
+
+    const struct {
+        const char* what;
+        std::function<void()> between;
+        const game::outline::SpriteRing& drawn;
+    } cases[] = {
+        {"another colour", [] {}, red},
+        {"the surface filled by another ring", [&] { draw(red); }, blue},
+    };
+    for (const auto& c : cases) {
+        ahead(blue);
+        c.between();
+        before = fills();
+        draw(c.drawn);
+        EXPECT_EQ(fills(), before + 1) << c.what;
+    }
+
+    Call(ol_gpu_set_colorwriteenable, {true, true, true, false});
+    before = fills();
+    ahead(blue);
+    EXPECT_EQ(fills(), before) << "nothing filled ahead from a state that is not plain";
+    Call(ol_gpu_set_colorwriteenable, {true, true, true, true});
+    draw(blue);
+    EXPECT_EQ(fills(), before + 1);
+}
+
 // However many highlights a frame draws, the next step moves their shared phase once; a frame that
 // draws none leaves it where it was, and the next highlight goes on from there.
 TEST_F(Outline, HighlightsShareOnePhaseThatFreezesWhileUndrawn)

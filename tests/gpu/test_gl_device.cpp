@@ -964,6 +964,95 @@ TEST_P(GLDeviceTest, KeptSurfaceSampledInLaterFramesShowsItsLatestTexels) {
   EXPECT_EQ(pictures[0], pictures[1]);
 }
 
+// Scratch surfaces a frame fills and then samples: once one is sampled in place (the renderer waits
+// there), the device may copy the others filled in that frame and sample the copies. Every sampling
+// shows what was last written into its surface: one filled and sampled twice with a draw or an
+// update in between, one released while listed, across frames. The pictures match those of a
+// device that always samples the surfaces themselves.
+TEST_P(GLDeviceTest, SurfacesFilledAndSampledInOneFrameShowTheirLatestTexels) {
+  std::vector<uint8_t> pictures[2];
+  const GpuGLOptions::SampledCopies ways[2] = {GpuGLOptions::SampledCopies::Off, GpuGLOptions::SampledCopies::On};
+  for (size_t w = 0; w < 2; ++w) {
+    SCOPED_TRACE(w ? "sampled copies" : "sampled in place");
+    m_sampledCopies = ways[w];
+    ReopenWith(GpuGLOptions::TextureCopy::Auto);
+    ASSERT_EQ(m_dev->ResizeBackBuffer(W, H), GPU_OK);
+    GpuTextureDesc td;
+    td.width = W;
+    td.height = H;
+    td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+    struct Surface {
+      IGpuTexture* tex = nullptr;
+      IGpuRenderTargetView* rtv = nullptr;
+      IGpuShaderView* view = nullptr;
+    };
+    Surface s[3];
+    auto make = [&](Surface& f) {
+      ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &f.tex), GPU_OK);
+      ASSERT_EQ(m_dev->CreateRenderTargetView(f.tex, &f.rtv), GPU_OK);
+      ASSERT_EQ(m_dev->CreateShaderView(f.tex, &f.view), GPU_OK);
+    };
+    auto drop = [&](Surface& f) {
+      f.view->Release();
+      f.rtv->Release();
+      f.tex->Release();
+      f = Surface{};
+    };
+    for (Surface& f : s) make(f);
+    PSConstants textured;
+    textured.textured = 1;
+    auto fill = [&](Surface& f, uint32_t c) {
+      m_ctx->SetPSShaderView(0, nullptr);
+      m_ctx->SetRenderTargets(1, &f.rtv, nullptr);
+      SetPS(PSConstants{});
+      Rect(0, 0, W, H, c);
+      m_ctx->SetRenderTargets(1, &m_rtv, m_dsv);
+    };
+    // Surface f drawn over the target's band [y0, y1).
+    auto sample = [&](Surface& f, float y0, float y1) {
+      m_ctx->SetPSShaderView(0, f.view);
+      SetPS(textured);
+      Rect(0, y0, W, y1, Rgba(255, 255, 255, 255));
+    };
+    std::vector<uint8_t> frames;
+    const uint32_t red = Rgba(255, 0, 0, 255), green = Rgba(0, 255, 0, 255), blue = Rgba(0, 0, 255, 255);
+    const uint32_t white = Rgba(255, 255, 255, 255);
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE(frame);
+      fill(s[0], red);
+      fill(s[1], green);
+      if (frame < 2) fill(s[2], blue);
+      if (frame == 2) drop(s[2]);  // listed in an earlier frame, gone before the others are copied
+      sample(s[0], 0, 8);          // in place: the others filled so far may be copied here
+      sample(s[1], 8, 16);
+      fill(s[1], blue);  // drawn over after its copy was taken
+      sample(s[1], 16, 24);
+      std::vector<uint32_t> band(W * H / 2, white);
+      const GpuRect top{0, 0, int32_t(W), int32_t(H / 2)};
+      m_ctx->UpdateTexture(s[0].tex, 0, &top, band.data(), W * 4);  // updated after it was sampled
+      fill(s[1], red);
+      sample(s[1], 24, 32);  // in place again: s[0] is copied with its update
+      sample(s[0], 32, 40);
+      if (frame < 2) sample(s[2], 40, 48);
+      auto px = Read();
+      EXPECT_PIXEL(px, 10, 4, 255, 0, 0, 255);
+      EXPECT_PIXEL(px, 10, 12, 0, 255, 0, 255);
+      EXPECT_PIXEL(px, 10, 20, 0, 0, 255, 255);
+      EXPECT_PIXEL(px, 10, 28, 255, 0, 0, 255);
+      EXPECT_PIXEL(px, 10, 33, 255, 255, 255, 255);  // the band's top half: the update's texels
+      EXPECT_PIXEL(px, 10, 38, 255, 0, 0, 255);
+      if (frame < 2) EXPECT_PIXEL(px, 10, 44, 0, 0, 255, 255);
+      frames.insert(frames.end(), px.begin(), px.end());
+      ASSERT_EQ(m_dev->Present(0), GPU_OK);
+    }
+    pictures[w] = frames;
+    m_ctx->SetPSShaderView(0, nullptr);
+    drop(s[0]);
+    drop(s[1]);
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+}
+
 // One frame with a strip per blend mode, the alpha test and the stencil, written as PNG, read back
 // and compared with the pixels computed for it.
 TEST_P(GLDeviceTest, SceneWrittenAsPngMatchesComputedPixels) {
