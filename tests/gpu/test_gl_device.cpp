@@ -24,6 +24,14 @@ namespace {
 
 constexpr int kTolerance = 2;
 constexpr uint32_t W = 64, H = 64;
+// A W x H colour surface both drawn into and sampled.
+GpuTextureDesc SurfaceDesc() {
+  GpuTextureDesc td;
+  td.width = W;
+  td.height = H;
+  td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+  return td;
+}
 
 const char* kVS = R"(#version 330 core
 layout(location = 0) in vec3 POSITION;
@@ -94,10 +102,7 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
     opt.sampledCopies = m_sampledCopies;
     ASSERT_EQ(GpuDevice_CreateGL(m_provider.get(), opt, &m_dev), GPU_OK);
     m_ctx = m_dev->GetContext();
-    GpuTextureDesc td;
-    td.width = W;
-    td.height = H;
-    td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+    GpuTextureDesc td = SurfaceDesc();
     ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &m_target), GPU_OK);
     ASSERT_EQ(m_dev->CreateRenderTargetView(m_target, &m_rtv), GPU_OK);
     td.format = EGpuFormat::D24S8;
@@ -834,10 +839,7 @@ TEST_P(GLDeviceTest, CopiesDrawnAndCopiedAsMemoryAgree) {
 
     // The bound target drawn (sampling a texture), copied out, drawn over, then copied back onto
     // while still bound.
-    GpuTextureDesc td;
-    td.width = W;
-    td.height = H;
-    td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+    const GpuTextureDesc td = SurfaceDesc();
     const uint32_t blue = Rgba(0, 0, 255, 255);
     std::vector<uint32_t> blueTexels(W * H, blue);
     GpuSubresourceData init{blueTexels.data(), W * 4};
@@ -889,10 +891,7 @@ TEST_P(GLDeviceTest, KeptSurfaceSampledInLaterFramesShowsItsLatestTexels) {
     m_sampledCopies = ways[w];
     ReopenWith(GpuGLOptions::TextureCopy::Auto);
     ASSERT_EQ(m_dev->ResizeBackBuffer(W, H), GPU_OK);
-    GpuTextureDesc td;
-    td.width = W;
-    td.height = H;
-    td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+    const GpuTextureDesc td = SurfaceDesc();
     IGpuTexture* kept = nullptr;
     IGpuRenderTargetView* keptRtv = nullptr;
     IGpuShaderView* keptView = nullptr;
@@ -977,10 +976,7 @@ TEST_P(GLDeviceTest, SurfacesFilledAndSampledInOneFrameShowTheirLatestTexels) {
     m_sampledCopies = ways[w];
     ReopenWith(GpuGLOptions::TextureCopy::Auto);
     ASSERT_EQ(m_dev->ResizeBackBuffer(W, H), GPU_OK);
-    GpuTextureDesc td;
-    td.width = W;
-    td.height = H;
-    td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+    const GpuTextureDesc td = SurfaceDesc();
     struct Surface {
       IGpuTexture* tex = nullptr;
       IGpuRenderTargetView* rtv = nullptr;

@@ -33,6 +33,22 @@ protected:
         }
         return "";
     }
+    // What two runs of a script give ("R; R; " or "error E; "), each result described: the second
+    // run meets the sites' kept entries.
+    std::string RunTwice(VMScript& script, std::vector<RValue> args)
+    {
+        std::string got;
+        for (int round = 0; round < 2; ++round) {
+            try {
+                RValue r = Run(script, nullptr, args);
+                got += Describe(&r) + "; ";
+                RValue_Free(&r);
+            } catch (const std::exception& e) {
+                got += std::string("error ") + e.what() + "; ";
+            }
+        }
+        return got;
+    }
     // An unbound method value running the test script of that name.
     RValue Method(const char* script)
     {
@@ -375,17 +391,7 @@ TEST_F(VMSites, MemberReadsOfEveryKindAsTheDebugLoopReadsThem)
                 MakeValue(kind, &x);
                 VMTest_SetMember(o, "x", x);
                 VMTest_SetMember(o, "me", VMTest_Object(o));
-                std::string got;
-                // Read twice: the second read meets the site's kept entry.
-                for (int round = 0; round < 2; ++round) {
-                    try {
-                        RValue r = Run(Script("read", code), nullptr, {VMTest_Object(o)});
-                        got += Describe(&r) + "; ";
-                        RValue_Free(&r);
-                    } catch (const std::exception& e) {
-                        got += std::string("error ") + e.what() + "; ";
-                    }
-                }
+                std::string got = RunTwice(Script("read", code), {VMTest_Object(o)});
                 got += "held " + Describe(KZObjectBase_FindVarByName(o, "x"));
                 RValue_Free(&x);
                 if (mode == VMLoopMode::Debug)
@@ -431,17 +437,7 @@ TEST_F(VMSites, ChainStoresAsTheDebugLoopStoresThem)
                     MakeValue(stored, &v);
                     VMTest_SetMember(o, "x", x);
                     VMTest_SetMember(o, "me", VMTest_Object(o));
-                    std::string got;
-                    // Twice: the second store meets the sites' kept entries.
-                    for (int round = 0; round < 2; ++round) {
-                        try {
-                            RValue r = Run(Script("store", code), nullptr, {VMTest_Object(o), v});
-                            got += Describe(&r) + "; ";
-                            RValue_Free(&r);
-                        } catch (const std::exception& e) {
-                            got += std::string("error ") + e.what() + "; ";
-                        }
-                    }
+                    std::string got = RunTwice(Script("store", code), {VMTest_Object(o), v});
                     got += "held " + Describe(KZObjectBase_FindVarByName(o, "x"));
                     RValue_Free(&x);
                     RValue_Free(&v);
