@@ -166,6 +166,20 @@ bool ReadLocal(VMExec* run, const VarRef& r, RValue* out, bool forWrite, bool gr
     return ok;
 }
 
+// The instance id a member access's target names. The target (and the key, when one is given) is
+// already off the stack, so a conversion that raises (a string that is no number) releases them
+// here: the unwinding releases only what is still on the stack.
+int32_t TargetId(RValue* target, RValue* key = nullptr)
+{
+    try {
+        return RValue_ToInt32(target);
+    } catch (...) {
+        RValue_Free(target);
+        if (key) RValue_Free(key);
+        throw;
+    }
+}
+
 // A key value as a member name.
 bool KeyToName(const RValue* key, char* buf, size_t n)
 {
@@ -300,7 +314,7 @@ VM_HANDLER(DoPush)
         case VALUE_INT64:
         case VALUE_BOOL:
         case VALUE_REF: {
-            int32_t id = RValue_ToInt32(t);
+            int32_t id = TargetId(t);
             KZObjectBase* h = sc->Instance_ResolveTarget(run->self, run->other, id);
             RValue_Free(t);
             if (!h) {
@@ -327,7 +341,7 @@ VM_HANDLER(DoPush)
             if (g_VMBadReferencesOk) { out->kind = VALUE_UNDEFINED; ok = true; break; }
             VM_ThrowReferenceError("Variable %s.%s(%d, %d) cannot be resolved.", "unset", VarName(r.var), r.var, r.index);
         default: {
-            int32_t id = RValue_ToInt32(t);
+            int32_t id = TargetId(t);
             KZObjectBase* h = sc->Instance_ResolveTarget(run->self, run->other, id);
             RValue_Free(t);
             if (!h) {
@@ -380,7 +394,7 @@ VM_HANDLER(DoPush)
             store();
             VM_ThrowReferenceError("Variable %s.%s(%d, %d) cannot be resolved.", "unset", VarName(r.var), r.var, r.index);
         default: {
-            int32_t id = RValue_ToInt32(t);
+            int32_t id = TargetId(t, k);
             RValue_Free(t);
             KZObjectBase* h = sc->Instance_ResolveTarget(run->self, run->other, id);
             if (!h) {

@@ -1310,7 +1310,9 @@ TEST_F(VMCalls, AMethodCallSiteKeepsItsCalleeOnlyForTheSameScriptWhilePrepared)
                 EXPECT_EQ(u->Kind(), VALUE_REAL) << name << " row " << row;
                 EXPECT_EQ(u->val, c.u) << name << " row " << row;
             }
-            if (c.counted) EXPECT_EQ(count(c.counted), before + 8) << name << " row " << row;
+            if (c.counted) {
+                EXPECT_EQ(count(c.counted), before + 8) << name << " row " << row;
+            }
             RValue_Free(&r);
             ++row;
         }

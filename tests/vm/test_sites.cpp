@@ -382,10 +382,6 @@ TEST_F(VMSites, MemberReadsOfEveryKindAsTheDebugLoopReadsThem)
     for (const auto& [form, code] : forms) {
         for (Kind kind : {Real, Text, Int64, Bool, Undefined, AStruct, AnArray, NaN, Accessor}) {
             if (std::string(form) == "call" && kind != Text && kind != Undefined && kind != AStruct && kind != AnArray) continue;
-            // A string in a chain's middle ends the run with an error that no try catches, and such
-            // an end does not yet release the references left on the operand stack (the string's):
-            // left out until it does, so the leak checker's runs stay meaningful for the rest.
-            if (std::string(form) == "in a chain's middle" && kind == Text) continue;
             std::string want;
             for (VMLoopMode mode : {VMLoopMode::Debug, VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::GotoUnfused,
                                     VMLoopMode::SwitchUnfused}) {
@@ -395,8 +391,12 @@ TEST_F(VMSites, MemberReadsOfEveryKindAsTheDebugLoopReadsThem)
                 MakeValue(kind, &x);
                 VMTest_SetMember(o, "x", x);
                 VMTest_SetMember(o, "me", VMTest_Object(o));
+                // (A string's description counts its references: the runs, read or raised, leave
+                // none behind, wherever in a chain the error comes.)
+                const std::string before = Describe(KZObjectBase_FindVarByName(o, "x"));
                 std::string got = RunTwice(Script("read", code), {VMTest_Object(o)});
                 got += "held " + Describe(KZObjectBase_FindVarByName(o, "x"));
+                EXPECT_EQ(Describe(KZObjectBase_FindVarByName(o, "x")), before) << form << " " << VMTest_LoopModeName(mode);
                 RValue_Free(&x);
                 if (mode == VMLoopMode::Debug)
                     want = got;
