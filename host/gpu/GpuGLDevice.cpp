@@ -179,6 +179,8 @@ class CGLTexture final : public CGLObject<IGpuTexture> {
   bool sampledFresh = false;  // sampled in place in a frame it was written in (see CopyFreshSurfaces)
   bool freshListed = false;   // in CGLDevice::m_freshSurfaces
   uint32_t sampledWrites = ~0u;  // `writes` when a draw last sampled it
+  // Whether the copy holds what the texture holds (no write since it was taken).
+  bool CopyCurrent() const { return sampledCopy && sampledCopyWrites == writes; }
 };
 
 // Views refer to their texture; the texture must outlive them.
@@ -1378,7 +1380,7 @@ bool CGLDevice::CopyFits(const CGLTexture* t) const {
 GLuint CGLDevice::SampledName(CGLTexture* t) {
   if (!CopyFits(t)) return t->name;
   t->sampledWrites = t->writes;
-  if (t->sampledCopy && t->sampledCopyWrites == t->writes) return t->sampledCopy;
+  if (t->CopyCurrent()) return t->sampledCopy;
   if (t->writeFrame == m_presents) {
     t->sampledFresh = true;
     return t->name;
@@ -1425,7 +1427,7 @@ void CGLDevice::CopyFreshSurfaces(const CGLTexture* const* inPlace, uint32_t inP
     }
     m_freshSurfaces[kept++] = t;
     // Already sampled since its last write: most likely done with in this frame.
-    bool skip = t->sampledWrites == t->writes || (t->sampledCopy && t->sampledCopyWrites == t->writes);
+    bool skip = t->sampledWrites == t->writes || t->CopyCurrent();
     for (uint32_t i = 0; i < inPlaceCount && !skip; ++i) skip = inPlace[i] == t;
     for (auto* c : m_targets.colour)
       if (c && static_cast<CGLRenderTargetView*>(c)->texture == t) skip = true;
@@ -1441,7 +1443,7 @@ void CGLDevice::BindSampledViews() {
   uint32_t inPlaceCount = 0;
   for (CGLShaderView* v : m_views)
     if (v && v->texture->target == GL_TEXTURE_2D && CopyFits(v->texture) && v->texture->writeFrame == m_presents &&
-        !(v->texture->sampledCopy && v->texture->sampledCopyWrites == v->texture->writes))
+        !v->texture->CopyCurrent())
       inPlace[inPlaceCount++] = v->texture;
   if (inPlaceCount && !m_freshSurfaces.empty()) CopyFreshSurfaces(inPlace, inPlaceCount);
   for (uint32_t slot = 0; slot < 16; ++slot) {

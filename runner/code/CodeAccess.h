@@ -373,11 +373,8 @@ public:
     // So no instance of the view is kept past it (a pass form keeps none across instances).
     void LeaveDenseView()
     {
-        fast_ = nullptr;
-        nextObject_ = kNoObject;
-        certified_ = false;
-        dense_ = false;
-        denseView_ = false;
+        fast_ = nullptr; // so Forget makes no checked_ of it
+        Forget();
     }
     // BindNext while not Certified().
     bool BindNextUncertified(CInstance* i, int64_t stamp)
