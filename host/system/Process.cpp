@@ -106,6 +106,8 @@ int64_t Process_PrivateBytes()
     return kb < 0 ? -1 : int64_t(kb) * 1024;
 }
 
+int64_t Process_Id() { return int64_t(getpid()); }
+
 bool Process_DebuggerAttached() { return StatusField("TracerPid:") > 0; }
 
 void Process_BreakIntoDebugger() { raise(SIGTRAP); }

@@ -17,6 +17,8 @@ std::vector<std::string> Process_SplitArguments(const std::string& text);
 // This process's private memory in bytes (its anonymous resident pages, "RssAnon" of
 // /proc/self/status), or -1 when it cannot be read.
 int64_t Process_PrivateBytes();
+// This process's id.
+int64_t Process_Id();
 // Whether a native debugger is tracing this process ("TracerPid" of /proc/self/status non-zero).
 bool Process_DebuggerAttached();
 // Stops in the attached debugger (a breakpoint trap); the process goes on when it resumes.

@@ -1,10 +1,12 @@
 #include "runner/file/Directory.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "host/system/FileSystem.h"
+#include "host/system/Process.h"
 #include "runner/file/FileResolve.h"
 #include "runner/run/Console.h"
 #include "runner/datafile/DataFile.h"
@@ -14,6 +16,7 @@ namespace {
 
 std::string s_tempFolder;
 bool s_tempMade = false;
+int64_t s_tempMaker = -1;  // the process that made the temporary folder
 std::string s_cacheFolder;
 bool s_cacheMade = false;
 std::string s_nameOverride;
@@ -170,6 +173,14 @@ std::string File_GetWorkingDirectory() { return FileSystem_CurrentFolder(); }
 
 // ---- temporary and cache folders ----
 
+// A process that ends without the runner's shutdown (a test or a tool that exits with a game
+// still loaded) must not leave its temporary folder behind. A forked child that exits shares the
+// parent's folder and leaves it alone.
+static void DeleteTempFolderAtExit()
+{
+    if (s_tempMade && s_tempMaker == Process_Id()) File_DeleteTempDirectory();
+}
+
 void File_MakeTempDirectory()
 {
     if (s_tempMade) return;
@@ -189,6 +200,9 @@ void File_MakeTempDirectory()
         if (FileSystem_MakeFolder(path.c_str(), 0700, &exists, &error)) {
             s_tempFolder = path;
             s_tempMade = true;
+            s_tempMaker = Process_Id();
+            static const bool atExit = std::atexit(DeleteTempFolderAtExit) == 0;
+            (void)atExit;
             File_WhitelistAdd(eWhitelist_Read, path.c_str(), true);
             File_WhitelistAdd(eWhitelist_Write, path.c_str(), true);
             return;

@@ -1,8 +1,11 @@
 // Buffered file handles and the directory services on a temporary tree.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "common/ConsoleCapture.h"
 #include "file/FileFixture.h"
@@ -209,6 +212,38 @@ TEST_F(FileHandles, TemporaryAndCacheFolders)
     File_SetSaveFolderName(nullptr);
     unsetenv("TMPDIR");
     unsetenv("XDG_CACHE_HOME");
+}
+
+// The temporary folder goes when the process that made it exits without the runner's shutdown;
+// a forked child's exit leaves its parent's folder alone.
+TEST_F(FileHandles, TemporaryFolderGoesWithItsProcess)
+{
+    const std::string tmp = (root / "tmp").string();
+    fs::create_directories(tmp);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    File_SetSaveFolderName("mygame");
+    File_ForgetFolders();
+    const auto exitsWith = [](bool makeFolder) {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (makeFolder) File_MakeTempDirectory();
+            std::exit(0);
+        }
+        int status = -1;
+        return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    ASSERT_TRUE(exitsWith(true));
+    EXPECT_TRUE(fs::is_empty(tmp));
+    File_MakeTempDirectory();
+    ASSERT_NE(File_GetTempDirectory(), nullptr);
+    const std::string made = File_GetTempDirectory();
+    ASSERT_TRUE(exitsWith(false));
+    EXPECT_TRUE(fs::exists(made));
+    File_DeleteTempDirectory();
+    File_SetSaveFolderName(nullptr);
+    File_ForgetFolders();
+    unsetenv("TMPDIR");
 }
 
 }  // namespace
