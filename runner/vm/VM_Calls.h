@@ -187,8 +187,9 @@ inline bool VM_MethodFitsArgs(KZObjectBase* method, int32_t n)
     return VM_MethodLengthLookup(method) <= double(n);
 }
 // (*kept, when given, gets the site's entry where the site already named the script, else null:
-// its inlineBuffer says whether the call may enter the code inline.)
-inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int32_t at,
+// its inlineBuffer says whether the call may enter the code inline. The offset is taken as the
+// loop keeps it, a whole register, so the site's address needs no widening of it.)
+inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, intptr_t at,
                                  const VMBuffer::MethodSite** kept = nullptr)
 {
     const VMBuffer* b = run->buffer;
@@ -196,12 +197,12 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
     // shared one, whose sites name no script.)
     static_assert(sizeof(VMBuffer::MethodSite) == 32, "a method site is eight times its word's size");
     const VMBuffer::MethodSite& site =
-        *reinterpret_cast<const VMBuffer::MethodSite*>(reinterpret_cast<const uint8_t*>(b->methodSites) + 8 * intptr_t(at));
+        *reinterpret_cast<const VMBuffer::MethodSite*>(reinterpret_cast<const uint8_t*>(b->methodSites) + 8 * at);
     if (__builtin_expect(site.script == script, 1)) {
         if (kept) *kept = &site;
         return site.desc;
     }
-    return VM_MethodCodeLookup(run, scope, script, at);
+    return VM_MethodCodeLookup(run, scope, script, int32_t(at));
 }
 
 // Pushes the call frame of a script call and switches the run to the callee. The argc arguments
