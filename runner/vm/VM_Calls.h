@@ -67,7 +67,7 @@ void VM_ReleaseArgSlots(uint8_t* args, int32_t argc);
 // their address for the frame's life. Its slots below the top are values; from the top up to
 // `clean`, unset slots (a frame's pop leaves its slots so, VM_DropFrameSlots); above that, slots
 // no frame took yet, holding nothing known (the block's pages are touched only as deep as frames
-// go).
+// go). The clean mark never passes the end (VM_TakeFrameSlots tests no end below it).
 struct VMFrameSlotStack {
     RValue* base;
     RValue* top;
@@ -96,14 +96,20 @@ void VM_ClearFreshFrameSlots(RValue* newTop);
 // none of them: only one going deeper than any before it clears the rest.)
 __attribute__((always_inline)) inline bool VM_TakeFrameSlots(int32_t bytes, RValue** slotsOut)
 {
-    // (The new top is compared with the end: the address is formed as an integer, the block lying
-    // far below the top of the address space.)
+    // (The new top is compared with the marks: the address is formed as an integer, the block
+    // lying far below the top of the address space. The clean mark never passes the end, so a
+    // take that stays below it, the usual one, needs no test of the end.)
     const uintptr_t top = reinterpret_cast<uintptr_t>(g_VMFrameSlots.top);
     const uintptr_t newTopAt = top + uint32_t(bytes);
-    if (__builtin_expect(newTopAt <= reinterpret_cast<uintptr_t>(g_VMFrameSlots.end), 1)) {
-        RValue* newTop = reinterpret_cast<RValue*>(newTopAt);
+    RValue* newTop = reinterpret_cast<RValue*>(newTopAt);
+    if (__builtin_expect(newTopAt <= reinterpret_cast<uintptr_t>(g_VMFrameSlots.clean), 1)) {
         g_VMFrameSlots.top = newTop;
-        if (__builtin_expect(newTopAt > reinterpret_cast<uintptr_t>(g_VMFrameSlots.clean), 0)) VM_ClearFreshFrameSlots(newTop);
+        *slotsOut = reinterpret_cast<RValue*>(top);
+        return true;
+    }
+    if (newTopAt <= reinterpret_cast<uintptr_t>(g_VMFrameSlots.end)) {
+        g_VMFrameSlots.top = newTop;
+        VM_ClearFreshFrameSlots(newTop);
         *slotsOut = reinterpret_cast<RValue*>(top);
         return true;
     }
@@ -116,22 +122,24 @@ void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf);
 // The returning frame's object made over its slots (VM_FrameLocals): let go of it as the frame's own
 // object would be, without the slots, which stay on the locals stack.
 void VM_CloseFrameLocals(KZObjectBase* locals);
+// The rest of a frame slot drop (VM_DropFrameSlots) from the first slot v that holds no real: the
+// slots from v up to the stack's top are let go of and unset, the stack's top goes back to slots
+// and an object made over them is closed. Returns whether one was.
+bool VM_DropFrameSlotsFrom(RValue* v, RValue* slots, KZObjectBase* object);
 // Ends a frame that holds its locals in its slots (the top ones, from `slots`): their values are let
 // go of, an object made over them is closed, and the slots leave the stack unset, as the next take
 // finds them. True when an object was closed (a local-box cache must then forget it).
-// (Reals, the usual locals, are passed over first: one test of the kind in memory each. Such a
-// frame has one slot at least.)
+// (Reals, the usual locals, are passed over first: one test of the kind in memory each, and the
+// first slot that holds anything else hands the rest to VM_DropFrameSlotsFrom, so no call lies
+// inside the loop and nothing live across it is saved around it. Such a frame has one slot at
+// least.)
 __attribute__((always_inline)) inline bool VM_DropFrameSlots(RValue* slots, KZObjectBase* object)
 {
     static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
     RValue* v = slots;
     RValue* const top = g_VMFrameSlots.top;
     do {
-        if (__builtin_expect((v->kind & kKindMask) != VALUE_REAL, 0)) {
-            // (The kind is read again here, so the test above need not keep it in a register.)
-            asm volatile("" ::: "memory");
-            if (RValue_HoldsReference(v)) RValue_Free(v);
-        }
+        if (__builtin_expect((v->kind & kKindMask) != VALUE_REAL, 0)) return VM_DropFrameSlotsFrom(v, slots, object);
         v->v64 = 0;
         v->flags = 0;
         v->kind = VALUE_UNSET;
@@ -179,8 +187,9 @@ inline bool VM_MethodFitsArgs(KZObjectBase* method, int32_t n)
     return VM_MethodLengthLookup(method) <= double(n);
 }
 // (*kept, when given, gets the site's entry where the site already named the script, else null:
-// its inlineBuffer says whether the call may enter the code inline.)
-inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int32_t at,
+// its inlineBuffer says whether the call may enter the code inline. The offset is taken as the
+// loop keeps it, a whole register, so the site's address needs no widening of it.)
+inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, intptr_t at,
                                  const VMBuffer::MethodSite** kept = nullptr)
 {
     const VMBuffer* b = run->buffer;
@@ -188,12 +197,12 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
     // shared one, whose sites name no script.)
     static_assert(sizeof(VMBuffer::MethodSite) == 32, "a method site is eight times its word's size");
     const VMBuffer::MethodSite& site =
-        *reinterpret_cast<const VMBuffer::MethodSite*>(reinterpret_cast<const uint8_t*>(b->methodSites) + 8 * intptr_t(at));
+        *reinterpret_cast<const VMBuffer::MethodSite*>(reinterpret_cast<const uint8_t*>(b->methodSites) + 8 * at);
     if (__builtin_expect(site.script == script, 1)) {
         if (kept) *kept = &site;
         return site.desc;
     }
-    return VM_MethodCodeLookup(run, scope, script, at);
+    return VM_MethodCodeLookup(run, scope, script, int32_t(at));
 }
 
 // Pushes the call frame of a script call and switches the run to the callee. The argc arguments

@@ -1743,6 +1743,22 @@ void VM_ClearFreshFrameSlots(RValue* newTop)
     g_VMFrameSlots.clean = newTop;
 }
 
+bool VM_DropFrameSlotsFrom(RValue* v, RValue* slots, KZObjectBase* object)
+{
+    for (RValue* const top = g_VMFrameSlots.top; v < top; ++v) {
+        if (RValue_HoldsReference(v)) RValue_Free(v);
+        v->v64 = 0;
+        v->flags = 0;
+        v->kind = VALUE_UNSET;
+    }
+    g_VMFrameSlots.top = slots;
+    if (object != nullptr) {
+        VM_CloseFrameLocals(object);
+        return true;
+    }
+    return false;
+}
+
 int32_t VM_FrameSlotsInUse() { return int32_t(g_VMFrameSlots.top - g_VMFrameSlots.base); }
 
 void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf)

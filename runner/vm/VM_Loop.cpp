@@ -2671,8 +2671,9 @@ L_CALL_V: {
     int32_t n = int32_t(word & 0xFFFF);
     KZObjectBase* fo = VM_Get<KZObjectBase*>(sp);
     KZObjectBase* to = VM_Get<KZObjectBase*>(sp + 16);
-    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT && fo && fo->objectKind == OBJECT_KIND_METHOD &&
-        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to) {
+    // (The two kinds tested as one: both objects when neither differs from VALUE_OBJECT.)
+    if ((((VM_Get<uint32_t>(sp + 12) ^ VALUE_OBJECT) | (VM_Get<uint32_t>(sp + 28) ^ VALUE_OBJECT)) & kKindMask) == 0 && fo &&
+        to && fo->objectKind == OBJECT_KIND_METHOD) {
         auto* m = static_cast<CScriptRef*>(fo);
         // (A site that did not name the script yet is entered through the handler; one that names
         // it but keeps no callee holds one that no stack has room for.)

@@ -8,6 +8,7 @@
 #include "runner/function/Function_Array.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/value/ArgGetters.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -675,20 +676,40 @@ TEST_F(VMCalls, SlotsAFrameGaveBackAreUnsetForTheNext)
 // A callee's locals let go of what they hold when it returns (the frame's slots are kept for the
 // next call of as many locals, emptied): an array passed in and kept in a local has the count it
 // had before, after calls in every loop mode, and a string kept in a local goes with the frame.
+// The array is the first local, or lies between reals with the string last (the pop passes reals
+// by until the first other slot, and lets go of every slot from there on); the slots read back as
+// unset by the next frame that takes them.
 TEST_F(VMCalls, CalleeLocalsLetGoOfTheirValuesOnReturn)
 {
-    Script("keep", ".args 1\npush.v arguments.argument0\npop.v.v local.a\npush.s \"kept\"\nconv.s.v\npop.v.v local.b\n"
-                   "pushi.e 1\nconv.i.v\nret.v\n");
+    const char* keeps[] = {
+        ".args 1\npush.v arguments.argument0\npop.v.v local.a\npush.s \"kept\"\nconv.s.v\npop.v.v local.b\n"
+        "pushi.e 1\nconv.i.v\nret.v\n",
+        ".args 1\npushi.e 2\nconv.i.v\npop.v.v local.r\npush.v arguments.argument0\npop.v.v local.a\n"
+        "pushi.e 3\nconv.i.v\npop.v.v local.q\npush.s \"kept\"\nconv.s.v\npop.v.v local.b\n"
+        "pushi.e 1\nconv.i.v\nret.v\n",
+    };
     const char* code = ".args 1\npush.v arguments.argument0\ncall.i keep/1\npopz.v\n"
                        "push.v arguments.argument0\ncall.i keep/1\nret.v\n";
     RValue arr;
     ScriptArray* a = Array_MakeValue(&arr, nullptr);
     const int32_t before = a->count;
-    for (VMLoopMode mode : kVMLoopModes) {
-        VMTest_SetLoopMode(mode);
-        RValue r = Run(Script("callkeep", code), nullptr, {arr});
-        EXPECT_EQ(r.val, 1) << VMTest_LoopModeName(mode);
-        EXPECT_EQ(a->count, before) << VMTest_LoopModeName(mode);
+    for (const char* keep : keeps) {
+        Script("keep", keep);
+        // Four locals, the last read before any store: the slot that held the string.
+        Script("readlast", ".args 0\npushi.e 1\nconv.i.v\npop.v.v local.p\npushi.e 1\nconv.i.v\npop.v.v local.o\n"
+                           "pushi.e 1\nconv.i.v\npop.v.v local.n\npushloc.v m\npushi.e 0\nconv.i.v\npop.v.v local.m\n"
+                           "ret.v\n");
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            RValue r = Run(Script("callkeep", code), nullptr, {arr});
+            EXPECT_EQ(r.val, 1) << VMTest_LoopModeName(mode);
+            EXPECT_EQ(a->count, before) << VMTest_LoopModeName(mode);
+            EXPECT_NE(RunError(Script("keepread", "push.s \"held\"\nconv.s.v\ncall.i keep/1\npopz.v\ncall.i readlast/0\nret.v\n"))
+                          .find("not set before reading"),
+                      std::string::npos)
+                << VMTest_LoopModeName(mode);
+            EXPECT_EQ(VM_FrameSlotsInUse(), 0) << VMTest_LoopModeName(mode);
+        }
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
     RValue_Free(&arr);
@@ -1034,9 +1055,15 @@ void Bi_FrameKind(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* 
 
 // Leaves the locals stack room for only `room` more slots while it lives (the block must exist:
 // a frame that found none would make it, at its full size).
+// (A take below the clean mark tests no end, so the mark comes down with the end: the slots between
+// are unset already, and are unset again by the take that next reaches them.)
 struct FrameSlotRoom {
     RValue* saved = g_VMFrameSlots.end;
-    explicit FrameSlotRoom(int32_t room) { g_VMFrameSlots.end = g_VMFrameSlots.top + room; }
+    explicit FrameSlotRoom(int32_t room)
+    {
+        g_VMFrameSlots.end = g_VMFrameSlots.top + room;
+        g_VMFrameSlots.clean = std::min(g_VMFrameSlots.clean, g_VMFrameSlots.end);
+    }
     ~FrameSlotRoom() { g_VMFrameSlots.end = saved; }
 };
 } // namespace
