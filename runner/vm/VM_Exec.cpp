@@ -1187,7 +1187,8 @@ bool VMBuffer::Prepare()
             else if (plain[(o + 8) >> 2] == VMOP_PUSH_ARG && VM_InstrLength(wordAt(o + 8)) == 8 && isArith(o + 16, 5))
                 f = VMOP_LOC_ARG_ARITH;
             else if (idAt(o + 8) == VMOP_POPLOC && (wordAt(o + 12) & 0x80000000u)) f = VMOP_LOC_MOVE;
-            else if (isArith(o + 8, 5)) f = VMOP_LOC_ARITH_TOP;
+            else if (isArith(o + 8, 5))
+                f = idAt(o + 12) == VMOP_SET_BT || idAt(o + 12) == VMOP_SET_BF ? VMOP_LOC_ARITH_TOP_BR : VMOP_LOC_ARITH_TOP;
         } else if (f == VMOP_LOC_INT && VM_RowIndexLength(b->code, b->size, o) == 12 && isLocalElementPop(o + 12)) {
             f = VMOP_LOC_ELEM_POP; // a[i] = the value on top
         } else if ((f == VMOP_PUSHI || f == VMOP_PUSH_I || f == VMOP_PUSH_D) && (cl = constLen(o, &ct)) && o + cl < b->size) {

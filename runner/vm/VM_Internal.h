@@ -159,6 +159,7 @@ enum VMFastOp : uint8_t {
     // VMSwitchTable numbered in the aux entry of the first test's operand word.
     VMOP_LOCK_EQ_CHAIN,
     VMOP_ARG_PAIR,       // push.v argumentN; push.v argumentM: two arguments passed on (to a call, say)
+    VMOP_LOC_ARITH_TOP_BR, // a LOC_ARITH_TOP whose result a set.v.v compare and bt/bf take next (x < value op y)
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

@@ -1332,7 +1332,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
         &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP, &&L_CALL_REAL1, &&L_CALL_REAL2,
-        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR,
+        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR, &&L_LOC_ARITH_TOP_BR,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1820,7 +1820,9 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // A plain-number element e of a local array a step has read, pc at the step after the read: a
 // constant compared next, or a real on the stack compared with it (x < a[i]), decides its branch
 // without the element pushed; a whole local stored next that holds a number or nothing yet takes
-// the element as the store would take it pushed; otherwise its copy is pushed.
+// the element as the store would take it pushed, and so does an element of a local array stored
+// next at an index over a local (a[j] = a[j + 1]) that the store writes in place; otherwise its
+// copy is pushed.
 #define VM_ELEMENT_READ_RESULT(e)                                                                                    \
     do {                                                                                                             \
         const uint8_t eid = lv.ids[pc];                                                                              \
@@ -1836,6 +1838,17 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
                 VM_StoreValue(ls, (e), uint32_t(eop));                                                               \
                 start = pc;                                                                                          \
                 pc += 8;                                                                                             \
+                VM_NEXT_KEEP();                                                                                      \
+            }                                                                                                        \
+        } else if (eid == VMOP_LOC_ELEM_POP) {                                                                       \
+            /* b[j] = a[i]: stored where the store would put it pushed (the stores never move an item */             \
+            /* block, so e stays valid over the store's tests) */                                                    \
+            intptr_t sat = pc;                                                                                       \
+            int32_t sindex;                                                                                          \
+            if (RowIndex(lv, run, code, &sat, &sindex) &&                                                            \
+                LocalElementStore(lv, run, code, sat, reinterpret_cast<const uint8_t*>(e), sindex)) {                \
+                start = sat;                                                                                         \
+                pc = sat + 8;                                                                                        \
                 VM_NEXT_KEEP();                                                                                      \
             }                                                                                                        \
         }                                                                                                            \
@@ -1973,6 +1986,7 @@ next: __attribute__((unused));
     case VMOP_LOC_ELEM_POP: goto L_LOC_ELEM_POP;
     case VMOP_LOCK_EQ_CHAIN: goto L_LOCK_EQ_CHAIN;
     case VMOP_ARG_PAIR: goto L_ARG_PAIR;
+    case VMOP_LOC_ARITH_TOP_BR: goto L_LOC_ARITH_TOP_BR;
     default: goto L_GENERIC;
     }
 
@@ -3435,6 +3449,24 @@ L_LOC_ARITH_TOP: {
                 VM_NEXT_KEEP();
             }
         }
+        VM_PutReal(sp, z);
+        VM_NEXT_KEEP();
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_LOC_ARITH_TOP_BR: {
+    // A real value on top; pushloc.v x; arithmetic .v.v; set.v.v cmp; bt/bf: a real below the value
+    // compared with value op x (a loop's bound, j < n - 1 - i) decides the branch with the result
+    // in a register, neither pushed. (A step of its own: LOC_ARITH_TOP's results mostly go on to a
+    // store or more arithmetic, which would pay this test.) Another kind below, NaN: the result is
+    // pushed and the compare runs as its own step.
+    VM_STEP(8);
+    const RValue* x = RealLocal(lv, run, code, start);
+    double z;
+    if (x && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && RealOp(uint32_t(code[start + 11]), VM_Get<double>(sp), x->val, &z)) {
+        start += 8;
+        pc = start + 4;
+        VM_REAL_SET_BRANCH(lv.ids[pc], 16, z, 32);
         VM_PutReal(sp, z);
         VM_NEXT_KEEP();
     }
