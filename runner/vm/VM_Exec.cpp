@@ -1261,6 +1261,18 @@ bool VMBuffer::Prepare()
             fast[o >> 2] = VMOP_ARG_PAIR;
         o += len;
     }
+    // A whole local or a short constant stored at a local array's element (a[i + 1] = t, f[j] = 0):
+    // the value read where it lies by the store's step, never pushed. Both are 8 bytes, the
+    // element store's index right after them.
+    for (int32_t o = 0; o + 8 < b->size;) {
+        const int32_t len = VM_InstrLength(wordAt(o));
+        uint8_t& f = fast[o >> 2];
+        if (fast[(o + 8) >> 2] == VMOP_LOC_ELEM_POP) {
+            if (f == VMOP_PUSHLOC && len == 8 && ((wordAt(o) >> 16) & 15) == 5) f = VMOP_LOC_TO_ELEM;
+            else if (f == VMOP_PUSHI_CONV) f = VMOP_K_TO_ELEM;
+        }
+        o += len;
+    }
     // Expression statements, numbered at their first pushloc's operand word (an operand word has
     // no aux entry of its own). They take the place of whatever run began there: their step falls
     // back to the single pushloc (the instructions after it keep their own ids).

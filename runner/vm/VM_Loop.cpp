@@ -1332,7 +1332,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
         &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP, &&L_CALL_REAL1, &&L_CALL_REAL2,
-        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR, &&L_LOC_ARITH_TOP_BR,
+        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR, &&L_LOC_ARITH_TOP_BR, &&L_LOC_TO_ELEM, &&L_K_TO_ELEM,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1987,6 +1987,8 @@ next: __attribute__((unused));
     case VMOP_LOCK_EQ_CHAIN: goto L_LOCK_EQ_CHAIN;
     case VMOP_ARG_PAIR: goto L_ARG_PAIR;
     case VMOP_LOC_ARITH_TOP_BR: goto L_LOC_ARITH_TOP_BR;
+    case VMOP_LOC_TO_ELEM: goto L_LOC_TO_ELEM;
+    case VMOP_K_TO_ELEM: goto L_K_TO_ELEM;
     default: goto L_GENERIC;
     }
 
@@ -2324,6 +2326,40 @@ L_LOC_ELEM_POP: {
         VM_NEXT_KEEP();
     }
     VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_LOC_TO_ELEM: {
+    // pushloc.v x; an index over a real local (either form LOC_ELEM_POP takes); pop.v.v local.a[]:
+    // a number in x stored at a[index] where the store writes in place, as the push and the store
+    // would leave it, x never pushed (a[j + 1] = t). Otherwise x is pushed and the store runs as
+    // its own step.
+    VM_STEP(8);
+    intptr_t at = start + 8;
+    int32_t index;
+    const RValue* x = LocalBox(lv, run, code, start);
+    if (x && RowIndex(lv, run, code, &at, &index) && LocalElementStore(lv, run, code, at, reinterpret_cast<const uint8_t*>(x), index)) {
+        start = at;
+        pc = at + 8;
+        VM_NEXT_KEEP();
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_K_TO_ELEM: {
+    // pushi.e k; conv.i.v; an index over a real local; pop.v.v local.a[]: the real k stored the
+    // same way (f[j] = 0). Otherwise k is pushed, as the pair's own step pushes it, and the store
+    // runs as its own step.
+    VM_STEP(8);
+    VMVal kv;
+    VM_PutReal(kv.b, double(int16_t(word & 0xFFFF)));
+    intptr_t at = pc;
+    int32_t index;
+    if (RowIndex(lv, run, code, &at, &index) && LocalElementStore(lv, run, code, at, kv.b, index)) {
+        start = at;
+        pc = at + 8;
+        VM_NEXT_KEEP();
+    }
+    sp -= 16;
+    kv.Store(sp);
+    VM_NEXT();
 }
 L_ACC_LOC_ELEM: {
     // pushloc.v x; pushloc.v i; conv.v.i; push.v local.a[]; add/sub/mul/div.v.v; pop.v.v local.x:

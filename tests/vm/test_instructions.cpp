@@ -2203,8 +2203,9 @@ TEST_F(VMInstr, ElementComparesAndComputedIndices)
 // that is not whole, NaN on either side of a compare, a string element read, compared and stored
 // over, a store one past the end and far past it (the array grows), an element read into a local
 // over a number, a string or the array itself, an element copied to another index (a[j] = a[j + 1])
-// over each kind and past the end, an index past the end (its error, also under a copy), a bound
-// divided by zero, and an array another owner holds (the stores and a copy write a copy).
+// over each kind and past the end, a local or a constant stored at an element (a[j] = t, f[j] = 0),
+// an index past the end (its error, also under a copy), a bound divided by zero, and an array
+// another owner holds (the stores and a copy write a copy).
 TEST_F(VMInstr, ElementsAtComputedIndicesComparedAndStored)
 {
     // a = [4, 1, 2.5, "s", NaN]; then x = the row's value, the row's code after it.
@@ -2224,6 +2225,7 @@ TEST_F(VMInstr, ElementsAtComputedIndicesComparedAndStored)
         return "pushloc.v x\n" + from + "conv.v.i\npush.v local.a[]\npushloc.v x\n" + to + "conv.v.i\npop.v.v local.a[]\n";
     };
     auto at = [](const std::string& k) { return "pushi.e " + k + "\npush.v local.a[]\nret.v"; };
+    const std::string six = "pushi.e 6\nconv.i.v\npop.v.v local.t\n";
     struct Row {
         std::string x;    // pushes x's value
         std::string body; // runs after the fill and x's store
@@ -2286,6 +2288,15 @@ TEST_F(VMInstr, ElementsAtComputedIndicesComparedAndStored)
         {"pushi.e 1\nconv.i.v\n", copy("", "pushi.e 4\nadd.i.v\n") + at("5"), VALUE_REAL, 1, 0},
         {"pushi.e 2\nconv.i.v\n", copy("", "pushi.e 3\nmul.i.v\n") + "pushi.e 6\npush.v local.a[]\npushi.e 5\npush.v local.a[]\nadd.v.v\nret.v",
          VALUE_REAL, 2.5, 0},
+        // a[x op k] = t and a[x op k] = k: over a number and the string element, a string local, a
+        // negative constant, one past the end.
+        {"pushi.e 1\nconv.i.v\n", six + "pushloc.v t\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\n" + at("2"), VALUE_REAL, 6, VMOP_LOC_TO_ELEM},
+        {"pushi.e 3\nconv.i.v\n", six + "pushloc.v t\npushloc.v x\nconv.v.i\npop.v.v local.a[]\n" + at("3"), VALUE_REAL, 6, VMOP_LOC_TO_ELEM},
+        {"pushi.e 4\nconv.i.v\n", six + "pushloc.v t\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\n" + at("5"), VALUE_REAL, 6, 0},
+        {"pushi.e 1\nconv.i.v\n", "push.s \"q\"\nconv.s.v\npop.v.v local.t\npushloc.v t\npushloc.v x\nconv.v.i\npop.v.v local.a[]\n" + at("1"), VALUE_STRING, 0, 0},
+        {"pushi.e 1\nconv.i.v\n", "pushi.e 7\nconv.i.v\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\n" + at("2"), VALUE_REAL, 7, VMOP_K_TO_ELEM},
+        {"pushi.e 3\nconv.i.v\n", "pushi.e -7\nconv.i.v\npushloc.v x\nconv.v.i\npop.v.v local.a[]\n" + at("3"), VALUE_REAL, -7, VMOP_K_TO_ELEM},
+        {"pushi.e 4\nconv.i.v\n", "pushi.e -7\nconv.i.v\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\n" + at("5"), VALUE_REAL, -7, 0},
         {"pushi.e 1\nconv.i.v\n", "pushi.e 1\nconv.i.v\npushi.e 0\nconv.i.v\npushloc.v x\nsub.v.v\nset.v.v gt\n" + yesNo, VALUE_REAL, 1, 0},
     };
     KZObjectBase* self = NewStruct();
