@@ -1175,7 +1175,7 @@ bool VMBuffer::Prepare()
                 f = VMOP_LOCK_ELEM;
             else if (VM_RowIndexLength(b->code, b->size, o) == 20 && isLocalElementPop(o + 20))
                 f = VMOP_LOC_ELEM_POP;
-            else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct))
+            else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct)) {
                 // (k = -1 in the long form too: the step divides by any k it has not prepared as a
                 // power of two, which -1 is, and -1 only in the short form.)
                 f = cl == 12 || (wordAt(o + 8 + cl) >> 24) - 0x0A >= 2 || IntConstantAt(b->code, o + 8) == 0 ||
@@ -1183,7 +1183,11 @@ bool VMBuffer::Prepare()
                         ? VMOP_LOC_ARITH_K
                     : (wordAt(o + 8 + cl) >> 24) == 0x0B                                                  ? VMOP_LOC_MOD_K
                                                                                                           : VMOP_LOC_REM_K;
-            else if (isPushLoc(o + 8) && isArith(o + 16, 5)) f = VMOP_LOCL_ARITH;
+                // (a bound compared next with the value below: i < n - 1)
+                if (f == VMOP_LOC_ARITH_K && (idAt(o + 12 + cl) == VMOP_SET_BT || idAt(o + 12 + cl) == VMOP_SET_BF))
+                    f = VMOP_LOC_ARITH_K_BR;
+            } else if (isPushLoc(o + 8) && isArith(o + 16, 5))
+                f = VMOP_LOCL_ARITH;
             else if (plain[(o + 8) >> 2] == VMOP_PUSH_ARG && VM_InstrLength(wordAt(o + 8)) == 8 && isArith(o + 16, 5))
                 f = VMOP_LOC_ARG_ARITH;
             else if (idAt(o + 8) == VMOP_POPLOC && (wordAt(o + 12) & 0x80000000u)) f = VMOP_LOC_MOVE;

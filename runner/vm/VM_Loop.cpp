@@ -1332,7 +1332,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
         &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP, &&L_CALL_REAL1, &&L_CALL_REAL2,
-        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR, &&L_LOC_ARITH_TOP_BR, &&L_LOC_TO_ELEM, &&L_K_TO_ELEM,
+        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR, &&L_LOC_ARITH_TOP_BR, &&L_LOC_TO_ELEM, &&L_K_TO_ELEM, &&L_LOC_ARITH_K_BR,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1989,6 +1989,7 @@ next: __attribute__((unused));
     case VMOP_LOC_ARITH_TOP_BR: goto L_LOC_ARITH_TOP_BR;
     case VMOP_LOC_TO_ELEM: goto L_LOC_TO_ELEM;
     case VMOP_K_TO_ELEM: goto L_K_TO_ELEM;
+    case VMOP_LOC_ARITH_K_BR: goto L_LOC_ARITH_K_BR;
     default: goto L_GENERIC;
     }
 
@@ -3560,6 +3561,25 @@ L_LOC_ARITH_K: {
     // pushloc.v x; constant; arithmetic .T.v over a real local: the real result pushed.
     VM_STEP(8);
     if (const RValue* x = RealLocal(lv, run, code, start)) VM_REAL_OP_CONSTANT(x->val);
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_LOC_ARITH_K_BR: {
+    // A LOC_ARITH_K whose result a set.v.v compare and bt/bf take next: a real below compared with
+    // x op k (a loop's bound, i < n - 1) decides the branch with x op k in a register, never pushed.
+    // Another kind below, NaN: x op k is pushed and the compare runs as its own step.
+    VM_STEP(8);
+    if (const RValue* x = RealLocal(lv, run, code, start)) {
+        int32_t at;
+        double k = ConstantAt(code, pc, &at), z;
+        if (RealOp(uint32_t(code[at + 3]), x->val, k, &z, at - pc < 12)) {
+            start = at;
+            pc = at + 4;
+            VM_REAL_SET_BRANCH(lv.ids[pc], 0, z, 16);
+            sp -= 16;
+            VM_PutReal(sp, z);
+            VM_NEXT();
+        }
+    }
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 // pushloc.v x; k; mod.T.v (MOD) or rem.T.v where preparation saw k whole and not 0 (x mod 7, x div

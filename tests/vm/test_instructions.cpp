@@ -2198,7 +2198,7 @@ TEST_F(VMInstr, ElementComparesAndComputedIndices)
 
 // Elements of a local array at an index over a local (a[i], a[i + k], a[i - k], a[i * k]) read,
 // compared with a value pushed before them, and stored from a value pushed before the index; and a
-// bound made of locals (j < n - 1 - i) compared with the local pushed before it. Each runs in every
+// bound made of locals (j < n - 1 - i, i < n - 1) compared with the local pushed before it. Each runs in every
 // loop mode against the debug loop, over what the fused steps leave to the instructions: an index
 // that is not whole, NaN on either side of a compare, a string element read, compared and stored
 // over, a store one past the end and far past it (the array grows), an element read into a local
@@ -2226,6 +2226,7 @@ TEST_F(VMInstr, ElementsAtComputedIndicesComparedAndStored)
     };
     auto at = [](const std::string& k) { return "pushi.e " + k + "\npush.v local.a[]\nret.v"; };
     const std::string six = "pushi.e 6\nconv.i.v\npop.v.v local.t\n";
+    const std::string five = "pushi.e 5\nconv.i.v\npop.v.v local.n\npushloc.v x\npushloc.v n\n";
     struct Row {
         std::string x;    // pushes x's value
         std::string body; // runs after the fill and x's store
@@ -2272,6 +2273,14 @@ TEST_F(VMInstr, ElementsAtComputedIndicesComparedAndStored)
         {"push.s \"s\"\nconv.s.v\n", bound + "set.v.v ne\n" + yesNo, VALUE_REAL, any, 0},
         {"pushi.e 1\nconv.i.v\n", bound + "pushloc.v n\nsub.v.v\nset.v.v gt\n" + yesNo, VALUE_REAL, 1, 0},
         {"pushi.e 0\nconv.i.v\n", "pushloc.v x\npushi.e 1\nconv.i.v\npushloc.v x\ndiv.v.v\nset.v.v lt\n" + yesNo, VALUE_REAL, any, 0},
+        // x < n op k (n = 5): below and equal, NaN and a string on the left, each constant form.
+        {"push.d 3.5\nconv.d.v\n", five + "pushi.e 1\nsub.i.v\nset.v.v lt\n" + yesNo, VALUE_REAL, 1, VMOP_LOC_ARITH_K_BR},
+        {"pushi.e 4\nconv.i.v\n", five + "pushi.e 1\nsub.i.v\nset.v.v lt\n" + yesNo, VALUE_REAL, 0, VMOP_LOC_ARITH_K_BR},
+        {nan, five + "pushi.e 1\nsub.i.v\nset.v.v ge\n" + yesNo, VALUE_REAL, any, 0},
+        {"push.s \"s\"\nconv.s.v\n", five + "pushi.e 1\nsub.i.v\nset.v.v ne\n" + yesNo, VALUE_REAL, any, 0},
+        {"pushi.e 3\nconv.i.v\n", five + "push.d 0.5\nmul.d.v\nset.v.v gt\n" + yesNo, VALUE_REAL, 1, VMOP_LOC_ARITH_K_BR},
+        {"push.i 100005\nconv.i.v\n", five + "push.i 100000\nadd.i.v\nset.v.v le\n" + yesNo, VALUE_REAL, 1, VMOP_LOC_ARITH_K_BR},
+        {"pushi.e 1\nconv.i.v\n", five + "pushi.e 0\ndiv.i.v\nset.v.v lt\n" + yesNo, VALUE_REAL, any, 0},
         // a[j] = a[k] with both indices over x: in place, an element copied onto itself, into
         // another array, a number over the string element, the string element and NaN copied, one
         // past the end and far past it (the array grows).
