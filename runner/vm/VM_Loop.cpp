@@ -1332,7 +1332,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
         &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP, &&L_CALL_REAL1, &&L_CALL_REAL2,
-        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR, &&L_LOC_ARITH_TOP_BR, &&L_LOC_TO_ELEM, &&L_K_TO_ELEM, &&L_LOC_ARITH_K_BR,
+        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR, &&L_LOC_ARITH_TOP_BR, &&L_LOC_TO_ELEM,
+        &&L_K_TO_ELEM, &&L_LOC_ARITH_K_BR,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -2337,7 +2338,8 @@ L_LOC_TO_ELEM: {
     intptr_t at = start + 8;
     int32_t index;
     const RValue* x = LocalBox(lv, run, code, start);
-    if (x && RowIndex(lv, run, code, &at, &index) && LocalElementStore(lv, run, code, at, reinterpret_cast<const uint8_t*>(x), index)) {
+    if (x && RowIndex(lv, run, code, &at, &index) &&
+        LocalElementStore(lv, run, code, at, reinterpret_cast<const uint8_t*>(x), index)) {
         start = at;
         pc = at + 8;
         VM_NEXT_KEEP();
