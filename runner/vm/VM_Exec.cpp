@@ -1175,7 +1175,7 @@ bool VMBuffer::Prepare()
                 f = VMOP_LOCK_ELEM;
             else if (VM_RowIndexLength(b->code, b->size, o) == 20 && isLocalElementPop(o + 20))
                 f = VMOP_LOC_ELEM_POP;
-            else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct))
+            else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct)) {
                 // (k = -1 in the long form too: the step divides by any k it has not prepared as a
                 // power of two, which -1 is, and -1 only in the short form.)
                 f = cl == 12 || (wordAt(o + 8 + cl) >> 24) - 0x0A >= 2 || IntConstantAt(b->code, o + 8) == 0 ||
@@ -1183,11 +1183,16 @@ bool VMBuffer::Prepare()
                         ? VMOP_LOC_ARITH_K
                     : (wordAt(o + 8 + cl) >> 24) == 0x0B                                                  ? VMOP_LOC_MOD_K
                                                                                                           : VMOP_LOC_REM_K;
-            else if (isPushLoc(o + 8) && isArith(o + 16, 5)) f = VMOP_LOCL_ARITH;
+                // (a bound compared next with the value below: i < n - 1)
+                if (f == VMOP_LOC_ARITH_K && (idAt(o + 12 + cl) == VMOP_SET_BT || idAt(o + 12 + cl) == VMOP_SET_BF))
+                    f = VMOP_LOC_ARITH_K_BR;
+            } else if (isPushLoc(o + 8) && isArith(o + 16, 5))
+                f = VMOP_LOCL_ARITH;
             else if (plain[(o + 8) >> 2] == VMOP_PUSH_ARG && VM_InstrLength(wordAt(o + 8)) == 8 && isArith(o + 16, 5))
                 f = VMOP_LOC_ARG_ARITH;
             else if (idAt(o + 8) == VMOP_POPLOC && (wordAt(o + 12) & 0x80000000u)) f = VMOP_LOC_MOVE;
-            else if (isArith(o + 8, 5)) f = VMOP_LOC_ARITH_TOP;
+            else if (isArith(o + 8, 5))
+                f = idAt(o + 12) == VMOP_SET_BT || idAt(o + 12) == VMOP_SET_BF ? VMOP_LOC_ARITH_TOP_BR : VMOP_LOC_ARITH_TOP;
         } else if (f == VMOP_LOC_INT && VM_RowIndexLength(b->code, b->size, o) == 12 && isLocalElementPop(o + 12)) {
             f = VMOP_LOC_ELEM_POP; // a[i] = the value on top
         } else if ((f == VMOP_PUSHI || f == VMOP_PUSH_I || f == VMOP_PUSH_D) && (cl = constLen(o, &ct)) && o + cl < b->size) {
@@ -1258,6 +1263,18 @@ bool VMBuffer::Prepare()
         if (fast[o >> 2] == VMOP_PUSH_ARG && len == 8 && fast[(o + 8) >> 2] == VMOP_PUSH_ARG &&
             VM_InstrLength(wordAt(o + 8)) == 8)
             fast[o >> 2] = VMOP_ARG_PAIR;
+        o += len;
+    }
+    // A whole local or a short constant stored at a local array's element (a[i + 1] = t, f[j] = 0):
+    // the value read where it lies by the store's step, never pushed. Both are 8 bytes, the
+    // element store's index right after them.
+    for (int32_t o = 0; o + 8 < b->size;) {
+        const int32_t len = VM_InstrLength(wordAt(o));
+        uint8_t& f = fast[o >> 2];
+        if (fast[(o + 8) >> 2] == VMOP_LOC_ELEM_POP) {
+            if (f == VMOP_PUSHLOC && len == 8 && ((wordAt(o) >> 16) & 15) == 5) f = VMOP_LOC_TO_ELEM;
+            else if (f == VMOP_PUSHI_CONV) f = VMOP_K_TO_ELEM;
+        }
         o += len;
     }
     // Expression statements, numbered at their first pushloc's operand word (an operand word has

@@ -159,6 +159,11 @@ enum VMFastOp : uint8_t {
     // VMSwitchTable numbered in the aux entry of the first test's operand word.
     VMOP_LOCK_EQ_CHAIN,
     VMOP_ARG_PAIR,       // push.v argumentN; push.v argumentM: two arguments passed on (to a call, say)
+    VMOP_LOC_ARITH_TOP_BR, // a LOC_ARITH_TOP whose result a set.v.v compare and bt/bf take next (x < value op y)
+    // A value stored at a local array's element at an index over a local (a LOC_ELEM_POP after it).
+    VMOP_LOC_TO_ELEM,    // pushloc.v x; LOC_ELEM_POP: a[index] = x
+    VMOP_K_TO_ELEM,      // pushi.e k; conv.i.v; LOC_ELEM_POP: a[index] = k
+    VMOP_LOC_ARITH_K_BR, // a LOC_ARITH_K whose result a set.v.v compare and bt/bf take next (x < y op k)
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

@@ -1332,7 +1332,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK, &&L_ARGK_CMP_BR, &&L_PUSHENV, &&L_POPENV,
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
         &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP, &&L_CALL_REAL1, &&L_CALL_REAL2,
-        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR,
+        &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR, &&L_LOC_ARITH_TOP_BR, &&L_LOC_TO_ELEM,
+        &&L_K_TO_ELEM, &&L_LOC_ARITH_K_BR,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1820,7 +1821,9 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // A plain-number element e of a local array a step has read, pc at the step after the read: a
 // constant compared next, or a real on the stack compared with it (x < a[i]), decides its branch
 // without the element pushed; a whole local stored next that holds a number or nothing yet takes
-// the element as the store would take it pushed; otherwise its copy is pushed.
+// the element as the store would take it pushed, and so does an element of a local array stored
+// next at an index over a local (a[j] = a[j + 1]) that the store writes in place; otherwise its
+// copy is pushed.
 #define VM_ELEMENT_READ_RESULT(e)                                                                                    \
     do {                                                                                                             \
         const uint8_t eid = lv.ids[pc];                                                                              \
@@ -1836,6 +1839,17 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
                 VM_StoreValue(ls, (e), uint32_t(eop));                                                               \
                 start = pc;                                                                                          \
                 pc += 8;                                                                                             \
+                VM_NEXT_KEEP();                                                                                      \
+            }                                                                                                        \
+        } else if (eid == VMOP_LOC_ELEM_POP) {                                                                       \
+            /* b[j] = a[i]: stored where the store would put it pushed (the stores never move an item */             \
+            /* block, so e stays valid over the store's tests) */                                                    \
+            intptr_t sat = pc;                                                                                       \
+            int32_t sindex;                                                                                          \
+            if (RowIndex(lv, run, code, &sat, &sindex) &&                                                            \
+                LocalElementStore(lv, run, code, sat, reinterpret_cast<const uint8_t*>(e), sindex)) {                \
+                start = sat;                                                                                         \
+                pc = sat + 8;                                                                                        \
                 VM_NEXT_KEEP();                                                                                      \
             }                                                                                                        \
         }                                                                                                            \
@@ -1973,6 +1987,10 @@ next: __attribute__((unused));
     case VMOP_LOC_ELEM_POP: goto L_LOC_ELEM_POP;
     case VMOP_LOCK_EQ_CHAIN: goto L_LOCK_EQ_CHAIN;
     case VMOP_ARG_PAIR: goto L_ARG_PAIR;
+    case VMOP_LOC_ARITH_TOP_BR: goto L_LOC_ARITH_TOP_BR;
+    case VMOP_LOC_TO_ELEM: goto L_LOC_TO_ELEM;
+    case VMOP_K_TO_ELEM: goto L_K_TO_ELEM;
+    case VMOP_LOC_ARITH_K_BR: goto L_LOC_ARITH_K_BR;
     default: goto L_GENERIC;
     }
 
@@ -2310,6 +2328,41 @@ L_LOC_ELEM_POP: {
         VM_NEXT_KEEP();
     }
     VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_LOC_TO_ELEM: {
+    // pushloc.v x; an index over a real local (either form LOC_ELEM_POP takes); pop.v.v local.a[]:
+    // a number in x stored at a[index] where the store writes in place, as the push and the store
+    // would leave it, x never pushed (a[j + 1] = t). Otherwise x is pushed and the store runs as
+    // its own step.
+    VM_STEP(8);
+    intptr_t at = start + 8;
+    int32_t index;
+    const RValue* x = LocalBox(lv, run, code, start);
+    if (x && RowIndex(lv, run, code, &at, &index) &&
+        LocalElementStore(lv, run, code, at, reinterpret_cast<const uint8_t*>(x), index)) {
+        start = at;
+        pc = at + 8;
+        VM_NEXT_KEEP();
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_K_TO_ELEM: {
+    // pushi.e k; conv.i.v; an index over a real local; pop.v.v local.a[]: the real k stored the
+    // same way (f[j] = 0). Otherwise k is pushed, as the pair's own step pushes it, and the store
+    // runs as its own step.
+    VM_STEP(8);
+    VMVal kv;
+    VM_PutReal(kv.b, double(int16_t(word & 0xFFFF)));
+    intptr_t at = pc;
+    int32_t index;
+    if (RowIndex(lv, run, code, &at, &index) && LocalElementStore(lv, run, code, at, kv.b, index)) {
+        start = at;
+        pc = at + 8;
+        VM_NEXT_KEEP();
+    }
+    sp -= 16;
+    kv.Store(sp);
+    VM_NEXT();
 }
 L_ACC_LOC_ELEM: {
     // pushloc.v x; pushloc.v i; conv.v.i; push.v local.a[]; add/sub/mul/div.v.v; pop.v.v local.x:
@@ -3441,6 +3494,24 @@ L_LOC_ARITH_TOP: {
     }
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
+L_LOC_ARITH_TOP_BR: {
+    // A real value on top; pushloc.v x; arithmetic .v.v; set.v.v cmp; bt/bf: a real below the value
+    // compared with value op x (a loop's bound, j < n - 1 - i) decides the branch with the result
+    // in a register, neither pushed. (A step of its own: LOC_ARITH_TOP's results mostly go on to a
+    // store or more arithmetic, which would pay this test.) Another kind below, NaN: the result is
+    // pushed and the compare runs as its own step.
+    VM_STEP(8);
+    const RValue* x = RealLocal(lv, run, code, start);
+    double z;
+    if (x && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && RealOp(uint32_t(code[start + 11]), VM_Get<double>(sp), x->val, &z)) {
+        start += 8;
+        pc = start + 4;
+        VM_REAL_SET_BRANCH(lv.ids[pc], 16, z, 32);
+        VM_PutReal(sp, z);
+        VM_NEXT_KEEP();
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
 L_K_LOC_ARITH: {
     // constant; pushloc.v x; arithmetic .v.T over a real x: k op x pushed as one real. Otherwise
     // the constant is pushed on its own.
@@ -3493,6 +3564,25 @@ L_LOC_ARITH_K: {
     // pushloc.v x; constant; arithmetic .T.v over a real local: the real result pushed.
     VM_STEP(8);
     if (const RValue* x = RealLocal(lv, run, code, start)) VM_REAL_OP_CONSTANT(x->val);
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_LOC_ARITH_K_BR: {
+    // A LOC_ARITH_K whose result a set.v.v compare and bt/bf take next: a real below compared with
+    // x op k (a loop's bound, i < n - 1) decides the branch with x op k in a register, never pushed.
+    // Another kind below, NaN: x op k is pushed and the compare runs as its own step.
+    VM_STEP(8);
+    if (const RValue* x = RealLocal(lv, run, code, start)) {
+        int32_t at;
+        double k = ConstantAt(code, pc, &at), z;
+        if (RealOp(uint32_t(code[at + 3]), x->val, k, &z, at - pc < 12)) {
+            start = at;
+            pc = at + 4;
+            VM_REAL_SET_BRANCH(lv.ids[pc], 0, z, 16);
+            sp -= 16;
+            VM_PutReal(sp, z);
+            VM_NEXT();
+        }
+    }
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 // pushloc.v x; k; mod.T.v (MOD) or rem.T.v where preparation saw k whole and not 0 (x mod 7, x div

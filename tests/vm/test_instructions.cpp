@@ -2198,12 +2198,14 @@ TEST_F(VMInstr, ElementComparesAndComputedIndices)
 
 // Elements of a local array at an index over a local (a[i], a[i + k], a[i - k], a[i * k]) read,
 // compared with a value pushed before them, and stored from a value pushed before the index; and a
-// bound made of locals (j < n - 1 - i) compared with the local pushed before it. Each runs in every
+// bound made of locals (j < n - 1 - i, i < n - 1) compared with the local pushed before it. Each runs in every
 // loop mode against the debug loop, over what the fused steps leave to the instructions: an index
 // that is not whole, NaN on either side of a compare, a string element read, compared and stored
 // over, a store one past the end and far past it (the array grows), an element read into a local
-// over a number, a string or the array itself, an index past the end (its error), and an array
-// another owner holds (the store writes a copy).
+// over a number, a string or the array itself, an element copied to another index (a[j] = a[j + 1])
+// over each kind and past the end, a local or a constant stored at an element (a[j] = t, f[j] = 0),
+// an index past the end (its error, also under a copy), a bound divided by zero, and an array
+// another owner holds (the stores and a copy write a copy).
 TEST_F(VMInstr, ElementsAtComputedIndicesComparedAndStored)
 {
     // a = [4, 1, 2.5, "s", NaN]; then x = the row's value, the row's code after it.
@@ -2218,6 +2220,13 @@ TEST_F(VMInstr, ElementsAtComputedIndicesComparedAndStored)
     const std::string pairAt = "pushloc.v x\nconv.v.i\npush.v local.a[]\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npush.v local.a[]\n";
     const std::string bound = "pushi.e 5\nconv.i.v\npop.v.v local.n\npushi.e 2\nconv.i.v\npop.v.v local.i\n"
                               "pushloc.v x\npushloc.v n\npushi.e 1\nsub.i.v\npushloc.v i\nsub.v.v\n";
+    // a[x op2] = a[x op1] (each op empty or pushi.e k; add/sub/mul.i.v), then a[k] returned.
+    auto copy = [](const std::string& from, const std::string& to) {
+        return "pushloc.v x\n" + from + "conv.v.i\npush.v local.a[]\npushloc.v x\n" + to + "conv.v.i\npop.v.v local.a[]\n";
+    };
+    auto at = [](const std::string& k) { return "pushi.e " + k + "\npush.v local.a[]\nret.v"; };
+    const std::string six = "pushi.e 6\nconv.i.v\npop.v.v local.t\n";
+    const std::string five = "pushi.e 5\nconv.i.v\npop.v.v local.n\npushloc.v x\npushloc.v n\n";
     struct Row {
         std::string x;    // pushes x's value
         std::string body; // runs after the fill and x's store
@@ -2255,11 +2264,48 @@ TEST_F(VMInstr, ElementsAtComputedIndicesComparedAndStored)
         {"push.d 1.5\nconv.d.v\n", "push.s \"q\"\nconv.s.v\npop.v.v local.t\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npush.v local.a[]\npop.v.v local.t\npushloc.v t\nret.v", VALUE_REAL, 2.5, VMOP_LOCK_ELEM},
         {"pushi.e 3\nconv.i.v\n", "pushloc.v x\nconv.v.i\npush.v local.a[]\npop.v.v local.t\npushloc.v t\nret.v", VALUE_STRING, 0, 0},
         {"pushi.e 0\nconv.i.v\n", "pushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npush.v local.a[]\npop.v.v local.a\npushloc.v a\nret.v", VALUE_REAL, 1, 0},
-        // x < n - 1 - i: below, within the tolerance (equal: not less), NaN.
-        {"push.d 1.5\nconv.d.v\n", bound + "set.v.v lt\n" + yesNo, VALUE_REAL, 1, VMOP_LOC_ARITH_TOP},
+        // x < n - 1 - i: below, within the tolerance (equal: not less), NaN, a string below the
+        // bound, a bound of three steps, a bound divided by zero.
+        {"push.d 1.5\nconv.d.v\n", bound + "set.v.v lt\n" + yesNo, VALUE_REAL, 1, VMOP_LOC_ARITH_TOP_BR},
         {"push.d 2.0000000001\nconv.d.v\n", bound + "set.v.v lt\n" + yesNo, VALUE_REAL, 0, 0},
         {"push.d 1.9999999999\nconv.d.v\n", bound + "set.v.v lt\n" + yesNo, VALUE_REAL, 0, 0},
         {nan, bound + "set.v.v ge\n" + yesNo, VALUE_REAL, any, 0},
+        {"push.s \"s\"\nconv.s.v\n", bound + "set.v.v ne\n" + yesNo, VALUE_REAL, any, 0},
+        {"pushi.e 1\nconv.i.v\n", bound + "pushloc.v n\nsub.v.v\nset.v.v gt\n" + yesNo, VALUE_REAL, 1, 0},
+        {"pushi.e 0\nconv.i.v\n", "pushloc.v x\npushi.e 1\nconv.i.v\npushloc.v x\ndiv.v.v\nset.v.v lt\n" + yesNo, VALUE_REAL, any, 0},
+        // x < n op k (n = 5): below and equal, NaN and a string on the left, each constant form.
+        {"push.d 3.5\nconv.d.v\n", five + "pushi.e 1\nsub.i.v\nset.v.v lt\n" + yesNo, VALUE_REAL, 1, VMOP_LOC_ARITH_K_BR},
+        {"pushi.e 4\nconv.i.v\n", five + "pushi.e 1\nsub.i.v\nset.v.v lt\n" + yesNo, VALUE_REAL, 0, VMOP_LOC_ARITH_K_BR},
+        {nan, five + "pushi.e 1\nsub.i.v\nset.v.v ge\n" + yesNo, VALUE_REAL, any, 0},
+        {"push.s \"s\"\nconv.s.v\n", five + "pushi.e 1\nsub.i.v\nset.v.v ne\n" + yesNo, VALUE_REAL, any, 0},
+        {"pushi.e 3\nconv.i.v\n", five + "push.d 0.5\nmul.d.v\nset.v.v gt\n" + yesNo, VALUE_REAL, 1, VMOP_LOC_ARITH_K_BR},
+        {"push.i 100005\nconv.i.v\n", five + "push.i 100000\nadd.i.v\nset.v.v le\n" + yesNo, VALUE_REAL, 1, VMOP_LOC_ARITH_K_BR},
+        {"pushi.e 1\nconv.i.v\n", five + "pushi.e 0\ndiv.i.v\nset.v.v lt\n" + yesNo, VALUE_REAL, any, 0},
+        // a[j] = a[k] with both indices over x: in place, an element copied onto itself, into
+        // another array, a number over the string element, the string element and NaN copied, one
+        // past the end and far past it (the array grows).
+        {"pushi.e 0\nconv.i.v\n", copy("pushi.e 1\nadd.i.v\n", "") + at("0"), VALUE_REAL, 1, VMOP_LOCK_ELEM},
+        {"pushi.e 0\nconv.i.v\n", copy("", "pushi.e 1\nadd.i.v\n") + at("1"), VALUE_REAL, 4, VMOP_LOC_ELEM},
+        {"pushi.e 2\nconv.i.v\n", copy("", "") + at("2"), VALUE_REAL, 2.5, VMOP_LOC_ELEM},
+        {"pushi.e 0\nconv.i.v\n",
+         "pushi.e 7\nconv.i.v\npush.i 0\npop.v.v local.b[]\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npush.v local.a[]\n"
+         "pushloc.v x\nconv.v.i\npop.v.v local.b[]\npushi.e 0\npush.v local.b[]\npushi.e 0\npush.v local.a[]\nadd.v.v\nret.v",
+         VALUE_REAL, 5, VMOP_LOCK_ELEM},
+        {"pushi.e 0\nconv.i.v\n", copy("", "pushi.e 3\nadd.i.v\n") + at("3"), VALUE_REAL, 4, 0},
+        {"pushi.e 0\nconv.i.v\n", copy("pushi.e 3\nadd.i.v\n", "") + at("0"), VALUE_STRING, 0, 0},
+        {"pushi.e 0\nconv.i.v\n", copy("pushi.e 4\nadd.i.v\n", "") + at("0"), VALUE_REAL, any, 0},
+        {"pushi.e 1\nconv.i.v\n", copy("", "pushi.e 4\nadd.i.v\n") + at("5"), VALUE_REAL, 1, 0},
+        {"pushi.e 2\nconv.i.v\n", copy("", "pushi.e 3\nmul.i.v\n") + "pushi.e 6\npush.v local.a[]\npushi.e 5\npush.v local.a[]\nadd.v.v\nret.v",
+         VALUE_REAL, 2.5, 0},
+        // a[x op k] = t and a[x op k] = k: over a number and the string element, a string local, a
+        // negative constant, one past the end.
+        {"pushi.e 1\nconv.i.v\n", six + "pushloc.v t\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\n" + at("2"), VALUE_REAL, 6, VMOP_LOC_TO_ELEM},
+        {"pushi.e 3\nconv.i.v\n", six + "pushloc.v t\npushloc.v x\nconv.v.i\npop.v.v local.a[]\n" + at("3"), VALUE_REAL, 6, VMOP_LOC_TO_ELEM},
+        {"pushi.e 4\nconv.i.v\n", six + "pushloc.v t\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\n" + at("5"), VALUE_REAL, 6, 0},
+        {"pushi.e 1\nconv.i.v\n", "push.s \"q\"\nconv.s.v\npop.v.v local.t\npushloc.v t\npushloc.v x\nconv.v.i\npop.v.v local.a[]\n" + at("1"), VALUE_STRING, 0, 0},
+        {"pushi.e 1\nconv.i.v\n", "pushi.e 7\nconv.i.v\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\n" + at("2"), VALUE_REAL, 7, VMOP_K_TO_ELEM},
+        {"pushi.e 3\nconv.i.v\n", "pushi.e -7\nconv.i.v\npushloc.v x\nconv.v.i\npop.v.v local.a[]\n" + at("3"), VALUE_REAL, -7, VMOP_K_TO_ELEM},
+        {"pushi.e 4\nconv.i.v\n", "pushi.e -7\nconv.i.v\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npop.v.v local.a[]\n" + at("5"), VALUE_REAL, -7, 0},
         {"pushi.e 1\nconv.i.v\n", "pushi.e 1\nconv.i.v\npushi.e 0\nconv.i.v\npushloc.v x\nsub.v.v\nset.v.v gt\n" + yesNo, VALUE_REAL, 1, 0},
     };
     KZObjectBase* self = NewStruct();
@@ -2286,6 +2332,8 @@ TEST_F(VMInstr, ElementsAtComputedIndicesComparedAndStored)
         VMTest_SetLoopMode(mode);
         VMScript& past = Script("past", fill + "pushi.e 4\nconv.i.v\npop.v.v local.x\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npush.v local.a[]\nret.v");
         EXPECT_NE(RunError(past, self).find("Variable Index [5] out of range [5]"), std::string::npos) << VMTest_LoopModeName(mode);
+        VMScript& pastCopy = Script("pastcopy", fill + "pushi.e 0\nconv.i.v\npop.v.v local.x\n" + copy("pushi.e 7\nadd.i.v\n", ""));
+        EXPECT_NE(RunError(pastCopy, self).find("Variable Index [7] out of range [5]"), std::string::npos) << VMTest_LoopModeName(mode);
     }
     // An array another owner made, shared by the argument and the local: both store forms write a
     // private copy, and the caller's array keeps its elements.
@@ -2307,6 +2355,18 @@ TEST_F(VMInstr, ElementsAtComputedIndicesComparedAndStored)
         EXPECT_EQ(r.val, 14) << VMTest_LoopModeName(mode);
         EXPECT_EQ(a->items[0].val, 1) << "the shared array was written in place (" << VMTest_LoopModeName(mode) << ")";
         EXPECT_EQ(a->items[1].val, 1) << "the shared array was written in place (" << VMTest_LoopModeName(mode) << ")";
+    }
+    // An element copied within the shared array (a[x] = a[x + 1]) writes a private copy too.
+    RValue two;
+    RValue_InitReal(&two, 2);
+    Array_SetElement(&shared, &two, nullptr, 1);
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        VMScript& cow = Script("cowcopy", "push.v arguments.argument0\npop.v.v local.a\npushi.e 0\nconv.i.v\npop.v.v local.x\n" +
+                                              copy("pushi.e 1\nadd.i.v\n", "") + "pushi.e 0\npush.v local.a[]\npushi.e 1\npush.v local.a[]\nadd.v.v\nret.v");
+        RValue r = Run(cow, self, {shared});
+        EXPECT_EQ(r.val, 4) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(a->items[0].val, 1) << "the shared array was written in place (" << VMTest_LoopModeName(mode) << ")";
     }
     RValue_Free(&shared);
     VMTest_SetLoopMode(VMLoopMode::Goto);
