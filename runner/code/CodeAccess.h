@@ -434,12 +434,13 @@ public:
                     fast_->instFlags |= kInstBBoxStale;
                     return;
                 }
-                // Staying put (or a value that is no number) leaves the tested accesses. The value is
+                // Staying put (or a value that is no number) leaves the tested accesses. The float is
                 // the out-of-line form's argument, so that a pass keeps no copy of it across
-                // instances for this way.
+                // instances for this way, and the double dies at the conversion (which can then
+                // be made in its own register, with nothing to clear first).
                 CInstance* const i = fast_;
                 Forget();
-                StayPut<Field>(i, ref, value);
+                StayPut<Field>(i, ref, f);
                 return;
             }
         }
@@ -494,12 +495,15 @@ private:
         Forget();
     }
     // A Set of x or y on the tested accesses that keeps the axis's value, after Forget: what Drop
-    // and the form above do from there.
+    // and the form above do from there, given the value made a float. What was tested (self an
+    // instance of an unmanaged object, ref the built-in Field) holds still, so the form above and
+    // its out-of-line way use the value only as float(value), and float(double(f)) is f to the bit
+    // (a NaN included: the conversion that made f gave a quiet one, which goes both ways unchanged).
     template <uint8_t Field>
-    [[gnu::cold, gnu::noinline]] static void StayPut(CInstance* i, VariableRef& ref, double value)
+    [[gnu::cold, gnu::noinline]] static void StayPut(CInstance* i, VariableRef& ref, float f)
     {
         Instance_FirstWalkCatchUp(i);
-        Code_SetBuiltinReal<Field>(SelfOf(i), ref, value);
+        Code_SetBuiltinReal<Field>(SelfOf(i), ref, double(f));
     }
     // Off the tested accesses with nothing else to run: a Bind's start, where the caller has given
     // what comes next its due.
