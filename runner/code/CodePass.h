@@ -214,26 +214,27 @@ namespace code_pass {
 // certificate (self.Certified(), and in the dense view when DenseView): it knows the certificate in
 // use, as the flag is cleared only with the tested accesses, so on the way through a body that
 // stayed tested the compiler knows it set and only the ways that left them test it; the list's end
-// is told at the loop's foot by the link read before the body ran. False for an instance BindNextCertified does not take (inst, its link read into next; the
-// view left): the general branch takes it, BindNextCertified refusing it again there (a refusal
-// changes nothing). True when a run left the tested accesses or at the list's end (next, null
-// there, is where the walk goes on).
+// is told at the loop's foot, by the link read before the body ran. False for an instance
+// BindNextCertified does not take (inst, with its link read into next; the view left): the general
+// branch takes it, BindNextCertified refusing it again there (a refusal changes nothing). True when
+// a run left the tested accesses or at the list's end (next, null there, is where the walk goes on).
 template <bool DenseView, class U>
 [[gnu::always_inline]] inline bool CertifiedRun(typename U::Self& self, CInstance*& inst, CInstance*& next,
                                                 const FirstWalkImages& images, ScriptTraceFrame& frame)
 {
-    if (next) do {
-            inst = next;
-            next = inst->ownNext;
-            Prefetch(inst, false);
-            if (!self.BindNextCertified(inst)) [[unlikely]] {
-                if constexpr (DenseView) self.LeaveDenseView();
-                return false;
-            }
-            Instance_FirstWalkStepFolded(inst, images);
-            frame.line = 1;
-            U::Body(self, inst, frame);
-        } while (self.Certified() && next);
+    if (!next) return true;
+    do {
+        inst = next;
+        next = inst->ownNext;
+        Prefetch(inst, false);
+        if (!self.BindNextCertified(inst)) [[unlikely]] {
+            if constexpr (DenseView) self.LeaveDenseView();
+            return false;
+        }
+        Instance_FirstWalkStepFolded(inst, images);
+        frame.line = 1;
+        U::Body(self, inst, frame);
+    } while (self.Certified() && next);
     return true;
 }
 
@@ -288,8 +289,13 @@ template <class U>
             // their own (CertifiedRun). When the variables lie one after another, that loop in the
             // dense view: one place for all the boxes, the others at constant distances from it.
             if (self.Certified()) {
-                const bool refused = self.Dense() ? (self.EnterDenseView(), !CertifiedRun<true, U>(self, inst, next, images, trace.frame))
-                                                  : !CertifiedRun<false, U>(self, inst, next, images, trace.frame);
+                bool refused;
+                if (self.Dense()) {
+                    self.EnterDenseView();
+                    refused = !CertifiedRun<true, U>(self, inst, next, images, trace.frame);
+                } else {
+                    refused = !CertifiedRun<false, U>(self, inst, next, images, trace.frame);
+                }
                 if (refused) [[unlikely]] goto again;
             }
         advance:
