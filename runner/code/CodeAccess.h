@@ -405,6 +405,10 @@ public:
     void Leave() { Drop(); }
     // Whether the accesses still run on what the entry tested.
     bool Tested() const { return fast_ != nullptr; }
+    // The own-list link of the instance the run last left the tested accesses with, read as it left
+    // them (before anything else ran): a pass form that reads each instance's link after its body
+    // takes this one after a body that left.
+    CInstance* LeftLink() const { return leftLink_; }
     // Whether BindNext leaves to a list's certificate what it answers for (UseCertificate).
     bool Certified() const { return certified_; }
     CodeSelf Checked() const { return fast_ ? SelfOf(fast_) : checked_; }
@@ -506,10 +510,14 @@ private:
         Code_SetBuiltinReal<Field>(SelfOf(i), ref, double(f));
     }
     // Off the tested accesses with nothing else to run: a Bind's start, where the caller has given
-    // what comes next its due.
+    // what comes next its due. The instance left keeps its link in leftLink_, read before anything
+    // else can change it.
     void Forget()
     {
-        if (fast_) checked_ = SelfOf(fast_);
+        if (fast_) {
+            checked_ = SelfOf(fast_);
+            leftLink_ = fast_->ownNext;
+        }
         fast_ = nullptr;
         nextObject_ = kNoObject;
         certified_ = false;
@@ -588,6 +596,8 @@ private:
     }
 
     CodeSelf checked_;
+    // Set by Forget from the instance it leaves (LeftLink); read by no form but a pass's.
+    CInstance* leftLink_ = nullptr;
     CInstance* fast_ = nullptr;
     char* block_ = nullptr;
     // The own variables' places in the block, as of the last BindTested (N + 1: an empty array is

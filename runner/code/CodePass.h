@@ -211,30 +211,48 @@ template <class U>
 
 namespace code_pass {
 // The folded pass's loop over the instances after one whose run stayed tested under the list's
-// certificate (self.Certified(), and in the dense view when DenseView): it knows the certificate in
-// use, as the flag is cleared only with the tested accesses, so on the way through a body that
-// stayed tested the compiler knows it set and only the ways that left them test it; the list's end
-// is told at the loop's foot, by the link read before the body ran. False for an instance
-// BindNextCertified does not take (inst, with its link read into next; the view left): the general
-// branch takes it, BindNextCertified refusing it again there (a refusal changes nothing). True when
-// a run left the tested accesses or at the list's end (next, null there, is where the walk goes on).
+// certificate (self.Certified(), and in the dense view when DenseView), from next, the link of that
+// one: it knows the certificate in use, as the flag is cleared only with the tested accesses, so on
+// the way through a body that stayed tested the compiler knows it set and only the ways that left
+// them test it. The link of an instance is read after its body: a body that stayed tested wrote
+// only its self's position, flags and variables, so the link is the one the walk would have read
+// before the body; a body that left has it from the moment it left, before anything else ran
+// (LeftLink), which is the link as it was before the body too. So no link is kept in a register of
+// its own across a body. False for an instance BindNextCertified does not take (inst, with its
+// link read into next; the view left): the general branch takes it, BindNextCertified refusing it
+// again there (a refusal changes nothing). True when a run left the tested accesses (inst the
+// instance, next its link) or at the list's end (both null). An exception leaving a body leaves
+// next its link, as the walk needs.
 template <bool DenseView, class U>
 [[gnu::always_inline]] inline bool CertifiedRun(typename U::Self& self, CInstance*& inst, CInstance*& next,
                                                 const FirstWalkImages& images, ScriptTraceFrame& frame)
 {
-    if (!next) return true;
-    do {
-        inst = next;
-        next = inst->ownNext;
-        Prefetch(inst, false);
-        if (!self.BindNextCertified(inst)) [[unlikely]] {
-            if constexpr (DenseView) self.LeaveDenseView();
-            return false;
+    CInstance* i = next;
+    try {
+        while (i) {
+            Prefetch(i, false);
+            if (!self.BindNextCertified(i)) [[unlikely]] {
+                if constexpr (DenseView) self.LeaveDenseView();
+                inst = i;
+                next = i->ownNext;
+                return false;
+            }
+            Instance_FirstWalkStepFolded(i, images);
+            frame.line = 1;
+            U::Body(self, i, frame);
+            if (!self.Certified()) {
+                inst = i;
+                next = self.LeftLink();
+                return true;
+            }
+            i = i->ownNext;
         }
-        Instance_FirstWalkStepFolded(inst, images);
-        frame.line = 1;
-        U::Body(self, inst, frame);
-    } while (self.Certified() && next);
+    } catch (...) {
+        // Only what runs after the body left the tested accesses can throw.
+        next = self.LeftLink();
+        throw;
+    }
+    inst = next = nullptr;
     return true;
 }
 
