@@ -214,15 +214,15 @@ namespace code_pass {
 // certificate (self.Certified(), and in the dense view when DenseView), from next, the link of that
 // one: it knows the certificate in use, as the flag is cleared only with the tested accesses, so on
 // the way through a body that stayed tested the compiler knows it set and only the ways that left
-// them test it. The link of an instance is read after its body: a body that stayed tested wrote
-// only its self's position, flags and variables, so the link is the one the walk would have read
-// before the body; a body that left has it from the moment it left, before anything else ran
-// (LeftLink), which is the link as it was before the body too. So no link is kept in a register of
-// its own across a body. False for an instance BindNextCertified does not take (inst, with its
-// link read into next; the view left): the general branch takes it, BindNextCertified refusing it
-// again there (a refusal changes nothing). True when a run left the tested accesses (inst the
-// instance, next its link) or at the list's end (both null). An exception leaving a body leaves
-// next its link, as the walk needs.
+// them test it. Each instance's link is read before its body, so that the next instance's loads
+// need not wait for it (read after the body, it costs fewer instructions and more time), but only
+// the way through a body that stayed tested uses it: a body that left has it from the moment it
+// left, before anything else ran (LeftLink), so the ways that leave keep no link of their own,
+// which leaves the loop a register. False for an instance BindNextCertified does not take (inst,
+// with its link read into next; the view left): the general branch takes it, BindNextCertified
+// refusing it again there (a refusal changes nothing). True when a run left the tested accesses
+// (inst the instance, next its link) or at the list's end (both null). An exception leaving a body
+// leaves next its link, as the walk needs.
 template <bool DenseView, class U>
 [[gnu::always_inline]] inline bool CertifiedRun(typename U::Self& self, CInstance*& inst, CInstance*& next,
                                                 const FirstWalkImages& images, ScriptTraceFrame& frame)
@@ -230,11 +230,12 @@ template <bool DenseView, class U>
     CInstance* i = next;
     try {
         while (i) {
+            CInstance* const link = i->ownNext;
             Prefetch(i, false);
             if (!self.BindNextCertified(i)) [[unlikely]] {
                 if constexpr (DenseView) self.LeaveDenseView();
                 inst = i;
-                next = i->ownNext;
+                next = link;
                 return false;
             }
             Instance_FirstWalkStepFolded(i, images);
@@ -245,7 +246,7 @@ template <bool DenseView, class U>
                 next = self.LeftLink();
                 return true;
             }
-            i = i->ownNext;
+            i = link;
         }
     } catch (...) {
         // Only what runs after the body left the tested accesses can throw.
