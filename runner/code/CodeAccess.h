@@ -406,8 +406,8 @@ public:
     // Whether the accesses still run on what the entry tested.
     bool Tested() const { return fast_ != nullptr; }
     // The own-list link of the instance the run last left the tested accesses with, read as it left
-    // them (before anything else ran): a pass form that reads each instance's link after its body
-    // takes this one after a body that left.
+    // them (before anything else ran), so the link the walk read before the body: a pass form takes
+    // this one after a body that left rather than keeping its own copy alive on the ways that leave.
     CInstance* LeftLink() const { return leftLink_; }
     // Whether BindNext leaves to a list's certificate what it answers for (UseCertificate).
     bool Certified() const { return certified_; }
