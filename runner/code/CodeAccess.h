@@ -405,6 +405,10 @@ public:
     void Leave() { Drop(); }
     // Whether the accesses still run on what the entry tested.
     bool Tested() const { return fast_ != nullptr; }
+    // The own-list link of the instance the run last left the tested accesses with, read as it left
+    // them (before anything else ran), so the link the walk read before the body: a pass form takes
+    // this one after a body that left rather than keeping its own copy alive on the ways that leave.
+    CInstance* LeftLink() const { return leftLink_; }
     // Whether BindNext leaves to a list's certificate what it answers for (UseCertificate).
     bool Certified() const { return certified_; }
     CodeSelf Checked() const { return fast_ ? SelfOf(fast_) : checked_; }
@@ -434,12 +438,13 @@ public:
                     fast_->instFlags |= kInstBBoxStale;
                     return;
                 }
-                // Staying put (or a value that is no number) leaves the tested accesses. The value is
+                // Staying put (or a value that is no number) leaves the tested accesses. The float is
                 // the out-of-line form's argument, so that a pass keeps no copy of it across
-                // instances for this way.
+                // instances for this way, and the double dies at the conversion (which can then
+                // be made in its own register, with nothing to clear first).
                 CInstance* const i = fast_;
                 Forget();
-                StayPut<Field>(i, ref, value);
+                StayPut<Field>(i, ref, f);
                 return;
             }
         }
@@ -494,18 +499,25 @@ private:
         Forget();
     }
     // A Set of x or y on the tested accesses that keeps the axis's value, after Forget: what Drop
-    // and the form above do from there.
+    // and the form above do from there, given the value made a float. What was tested (self an
+    // instance of an unmanaged object, ref the built-in Field) holds still, so the form above and
+    // its out-of-line way use the value only as float(value), and float(double(f)) is f to the bit
+    // (a NaN included: the conversion that made f gave a quiet one, which goes both ways unchanged).
     template <uint8_t Field>
-    [[gnu::cold, gnu::noinline]] static void StayPut(CInstance* i, VariableRef& ref, double value)
+    [[gnu::cold, gnu::noinline]] static void StayPut(CInstance* i, VariableRef& ref, float f)
     {
         Instance_FirstWalkCatchUp(i);
-        Code_SetBuiltinReal<Field>(SelfOf(i), ref, value);
+        Code_SetBuiltinReal<Field>(SelfOf(i), ref, double(f));
     }
     // Off the tested accesses with nothing else to run: a Bind's start, where the caller has given
-    // what comes next its due.
+    // what comes next its due. The instance left keeps its link in leftLink_, read before anything
+    // else can change it.
     void Forget()
     {
-        if (fast_) checked_ = SelfOf(fast_);
+        if (fast_) {
+            checked_ = SelfOf(fast_);
+            leftLink_ = fast_->ownNext;
+        }
         fast_ = nullptr;
         nextObject_ = kNoObject;
         certified_ = false;
@@ -584,6 +596,8 @@ private:
     }
 
     CodeSelf checked_;
+    // Set by Forget from the instance it leaves (LeftLink); read by no form but a pass's.
+    CInstance* leftLink_ = nullptr;
     CInstance* fast_ = nullptr;
     char* block_ = nullptr;
     // The own variables' places in the block, as of the last BindTested (N + 1: an empty array is

@@ -210,6 +210,53 @@ template <class U>
 [[gnu::flatten]] CInstance* Code_UnitPass(CInstance* inst, CodePassRun& run);
 
 namespace code_pass {
+// The folded pass's loop over the instances after one whose run stayed tested under the list's
+// certificate (self.Certified(), and in the dense view when DenseView), from next, the link of that
+// one: it knows the certificate in use, as the flag is cleared only with the tested accesses, so on
+// the way through a body that stayed tested the compiler knows it set and only the ways that left
+// them test it. Each instance's link is read before its body, so that the next instance's loads
+// need not wait for it (read after the body, it costs fewer instructions and more time), but only
+// the way through a body that stayed tested uses it: a body that left has it from the moment it
+// left, before anything else ran (LeftLink), so the ways that leave keep no link of their own,
+// which leaves the loop a register. False for an instance BindNextCertified does not take (inst,
+// with its link read into next; the view left): the general branch takes it, BindNextCertified
+// refusing it again there (a refusal changes nothing). True when a run left the tested accesses
+// (inst the instance, next its link) or at the list's end (both null). An exception leaving a body
+// leaves next its link, as the walk needs.
+template <bool DenseView, class U>
+[[gnu::always_inline]] inline bool CertifiedRun(typename U::Self& self, CInstance*& inst, CInstance*& next,
+                                                const FirstWalkImages& images, ScriptTraceFrame& frame)
+{
+    CInstance* i = next;
+    try {
+        while (i) {
+            CInstance* const link = i->ownNext;
+            Prefetch(i, false);
+            if (!self.BindNextCertified(i)) [[unlikely]] {
+                if constexpr (DenseView) self.LeaveDenseView();
+                inst = i;
+                next = link;
+                return false;
+            }
+            Instance_FirstWalkStepFolded(i, images);
+            frame.line = 1;
+            U::Body(self, i, frame);
+            if (!self.Certified()) {
+                inst = i;
+                next = self.LeftLink();
+                return true;
+            }
+            i = link;
+        }
+    } catch (...) {
+        // Only what runs after the body left the tested accesses can throw.
+        next = self.LeftLink();
+        throw;
+    }
+    inst = next = nullptr;
+    return true;
+}
+
 // The pass form while the update's first walk is folded into the step pass (g_FirstWalkFolded,
 // Instance.h): the same loop, where each instance gets its first-walk work before anything of it
 // runs. Only what runs outside a tested run clears the flag (a tested run that leaves, the general
@@ -258,43 +305,23 @@ template <class U>
             trace.frame.line = 1;
             U::Body(self, inst, trace.frame);
             // While the list's certificate answers for the run, the instances after it in a loop of
-            // their own, which knows the certificate in use: the flag is cleared only with the
-            // tested accesses, so on the way through a body that stayed tested the compiler knows
-            // it set, and only the ways that left them test it. An instance it does not take goes
-            // to the general branch above with its link read (BindNextCertified refusing it again
-            // there: a refusal changes nothing).
-            // When the variables lie one after another, the same loop in the dense view: one place
-            // for all the boxes, the others at constant distances from it.
-            if (self.Certified() && self.Dense()) {
-                self.EnterDenseView();
-                while (self.Certified()) {
-                    if (!(inst = next)) goto end;
-                    next = inst->ownNext;
-                    Prefetch(inst, false);
-                    if (!self.BindNextCertified(inst)) [[unlikely]] {
-                        self.LeaveDenseView();
-                        goto again;
-                    }
-                    Instance_FirstWalkStepFolded(inst, images);
-                    trace.frame.line = 1;
-                    U::Body(self, inst, trace.frame);
+            // their own (CertifiedRun). When the variables lie one after another, that loop in the
+            // dense view: one place for all the boxes, the others at constant distances from it.
+            if (self.Certified()) {
+                bool refused;
+                if (self.Dense()) {
+                    self.EnterDenseView();
+                    refused = !CertifiedRun<true, U>(self, inst, next, images, trace.frame);
+                } else {
+                    refused = !CertifiedRun<false, U>(self, inst, next, images, trace.frame);
                 }
-            }
-            while (self.Certified()) {
-                if (!(inst = next)) goto end;
-                next = inst->ownNext;
-                Prefetch(inst, false);
-                if (!self.BindNextCertified(inst)) [[unlikely]] goto again;
-                Instance_FirstWalkStepFolded(inst, images);
-                trace.frame.line = 1;
-                U::Body(self, inst, trace.frame);
+                if (refused) [[unlikely]] goto again;
             }
         advance:
             if (!(inst = next)) break;
             next = inst->ownNext;
         again:;
         }
-    end:;
     } catch (...) {
         run.next = next;
         throw;

@@ -18,11 +18,13 @@
 #include "runner/instance/VariableAccess.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/EventDispatch.h"
 #include "runner/run/EventPasses.h"
 #include "runner/run/FrameTimer.h"
 #include "runner/run/Run.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
+#include "runner/vm/VM_Errors.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "tests/function/BuiltinCall.h"
 #include "tools/datawin/GameJson.h"
@@ -156,6 +158,7 @@ std::vector<std::string> Play(const Case& c, bool allowFold, int64_t* folded)
     }
     *folded = Run_FirstWalkFoldCount();
     g_actions.clear();
+    Event_SetUncaughtHandler(nullptr);
     if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
     Runner_Shutdown();
     Run_ResetGlobals();
@@ -223,6 +226,18 @@ TEST(FirstWalkFold, EveryFrameIsAsWithTheFirstWalkAndTheFoldIsTakenOnlyWhereItCa
          },
          true},
         {"a move that stays put", "", "", "", [] { Instance_FindById(100002)->x = 33554432.0f; }, true},
+        // A step met after a run under obj_a's certificate that leaves, destroys the instance after
+        // it and throws: the walk reports the exception and goes on from the link as it was before
+        // the step ran.
+        {"a step that destroys the next instance and throws", "", "", "",
+         [] {
+             Event_SetUncaughtHandler([](KZVXLException&) { g_seen.push_back("reported"); });
+             g_actions[100002] = [](CInstance*) {
+                 if (CInstance* next = Instance_FindById(100004)) CallBuiltin("instance_destroy", {}, next);
+                 throw KZVXLException(RValue());
+             };
+         },
+         true},
     };
     for (const Case& c : cases) {
         int64_t foldedWith = -1, foldedWithout = -1;
