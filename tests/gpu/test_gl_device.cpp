@@ -966,9 +966,8 @@ TEST_P(GLDeviceTest, KeptSurfaceSampledInLaterFramesShowsItsLatestTexels) {
 // A surface drawn in every frame and sampled once early in the next (as a periodic capture of the
 // screen reads the last frame), which the device learns to sample in place rather than through a
 // copy taken for one draw; in one frame it is sampled twice, then updated and sampled again, and in
-// another it is sampled in the frame it was drawn in as well. Every sampling shows
-// what was last written into it, and the pictures match those of a device that always samples the
-// surface itself.
+// another it is sampled in the frame it was drawn in as well. Every sampling shows what was last
+// written into it, and the pictures match those of a device that always samples the surface itself.
 TEST_P(GLDeviceTest, SurfaceSampledOnceInEachNextFrameShowsItsLatestTexels) {
   std::vector<uint8_t> pictures[2];
   const GpuGLOptions::SampledCopies ways[2] = {GpuGLOptions::SampledCopies::Off, GpuGLOptions::SampledCopies::On};
