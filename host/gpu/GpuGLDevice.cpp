@@ -179,6 +179,10 @@ class CGLTexture final : public CGLObject<IGpuTexture> {
   bool sampledFresh = false;  // sampled in place in a frame it was written in (see CopyFreshSurfaces)
   bool freshListed = false;   // in CGLDevice::m_freshSurfaces
   uint32_t sampledWrites = ~0u;  // `writes` when a draw last sampled it
+  // Draws in frames after its last write's that sampled it since that write, and whether the last
+  // write such draws sampled was sampled by one draw alone (see SampledName).
+  uint32_t laterSamplings = 0;
+  bool sampledOnce = false;
   // Whether the copy holds what the texture holds (no write since it was taken).
   bool CopyCurrent() const { return sampledCopy && sampledCopyWrites == writes; }
 };
@@ -1356,6 +1360,8 @@ void CGLDevice::ClearRenderTarget(IGpuRenderTargetView* view, const float rgba[4
 // Every write into a texture goes through here, so its sampled copy (SampledName) is taken again
 // after it and not used in the frame it happened in.
 void CGLDevice::Wrote(CGLTexture* t, bool asTarget) {
+  if (t->laterSamplings) t->sampledOnce = t->laterSamplings == 1;
+  t->laterSamplings = 0;
   ++t->writes;
   t->writeFrame = m_presents;
   t->drawnInto |= asTarget;
@@ -1377,14 +1383,22 @@ bool CGLDevice::CopyFits(const CGLTexture* t) const {
 // while the copy holds what t holds (no write since it was taken). A texture drawn into before this
 // frame gets its copy at its first sampling after a write; one written in this frame is sampled in
 // place (the copy would wait for its queued work as much) unless CopyFreshSurfaces took its copy.
+// Taking the copy costs the calling thread every texel (a 2560 x 1440 surface about 1.5 ms) and pays
+// only when a later draw samples the copy. So a texture whose last texels sampled in a later frame
+// were sampled by one draw alone (a surface drawn every frame and read once early in the next, as a
+// periodic capture of the whole screen reads it, after the last frame's end waited for the renderer)
+// is sampled in place at its first sampling after a write, and gets its copy at a second one.
 GLuint CGLDevice::SampledName(CGLTexture* t) {
   if (!CopyFits(t)) return t->name;
   t->sampledWrites = t->writes;
+  const bool fresh = t->writeFrame == m_presents;
+  if (!fresh) ++t->laterSamplings;
   if (t->CopyCurrent()) return t->sampledCopy;
-  if (t->writeFrame == m_presents) {
+  if (fresh) {
     t->sampledFresh = true;
     return t->name;
   }
+  if (t->sampledOnce && t->laterSamplings == 1) return t->name;
   return TakeSampledCopy(t);
 }
 

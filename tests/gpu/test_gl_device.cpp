@@ -963,6 +963,80 @@ TEST_P(GLDeviceTest, KeptSurfaceSampledInLaterFramesShowsItsLatestTexels) {
   EXPECT_EQ(pictures[0], pictures[1]);
 }
 
+// A surface drawn in every frame and sampled once early in the next (as a periodic capture of the
+// screen reads the last frame), which the device learns to sample in place rather than through a
+// copy taken for one draw; in one frame it is sampled twice, then updated and sampled again, and in
+// another it is sampled in the frame it was drawn in as well. Every sampling shows what was last
+// written into it, and the pictures match those of a device that always samples the surface itself.
+TEST_P(GLDeviceTest, SurfaceSampledOnceInEachNextFrameShowsItsLatestTexels) {
+  std::vector<uint8_t> pictures[2];
+  const GpuGLOptions::SampledCopies ways[2] = {GpuGLOptions::SampledCopies::Off, GpuGLOptions::SampledCopies::On};
+  for (size_t w = 0; w < 2; ++w) {
+    SCOPED_TRACE(w ? "sampled copies" : "sampled in place");
+    m_sampledCopies = ways[w];
+    ReopenWith(GpuGLOptions::TextureCopy::Auto);
+    ASSERT_EQ(m_dev->ResizeBackBuffer(W, H), GPU_OK);
+    const GpuTextureDesc td = SurfaceDesc();
+    IGpuTexture* screen = nullptr;
+    IGpuRenderTargetView* screenRtv = nullptr;
+    IGpuShaderView* screenView = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &screen), GPU_OK);
+    ASSERT_EQ(m_dev->CreateRenderTargetView(screen, &screenRtv), GPU_OK);
+    ASSERT_EQ(m_dev->CreateShaderView(screen, &screenView), GPU_OK);
+    PSConstants textured;
+    textured.textured = 1;
+    auto drawInto = [&](uint32_t c) {
+      m_ctx->SetPSShaderView(0, nullptr);
+      m_ctx->SetRenderTargets(1, &screenRtv, nullptr);
+      SetPS(PSConstants{});
+      Rect(0, 0, W, H, c);
+      m_ctx->SetRenderTargets(1, &m_rtv, m_dsv);
+    };
+    // The surface drawn over the target's band [y0, y1).
+    auto sample = [&](float y0, float y1) {
+      m_ctx->SetPSShaderView(0, screenView);
+      SetPS(textured);
+      Rect(0, y0, W, y1, Rgba(255, 255, 255, 255));
+      m_ctx->SetPSShaderView(0, nullptr);
+    };
+    const uint32_t colours[6] = {Rgba(255, 0, 0, 255),   Rgba(0, 255, 0, 255),   Rgba(0, 0, 255, 255),
+                                 Rgba(255, 255, 0, 255), Rgba(0, 255, 255, 255), Rgba(255, 0, 255, 255)};
+    auto expect = [](const std::vector<uint8_t>& px, int y, uint32_t c) {
+      EXPECT_PIXEL(px, 10, y, int(c & 255), int(c >> 8 & 255), int(c >> 16 & 255), 255);
+    };
+    std::vector<uint8_t> frames;
+    const float black[4] = {0, 0, 0, 1};
+    for (int frame = 0; frame < 6; ++frame) {
+      SCOPED_TRACE(frame);
+      m_ctx->ClearRenderTarget(m_rtv, black);
+      if (frame > 0) sample(0, 8);  // what the last frame drew
+      if (frame == 3) {
+        // Sampled again (through a copy where the device keeps one), then updated and sampled.
+        sample(8, 16);
+        std::vector<uint32_t> white(W * H, Rgba(255, 255, 255, 255));
+        m_ctx->UpdateTexture(screen, 0, nullptr, white.data(), W * 4);
+        sample(16, 24);
+      }
+      drawInto(colours[frame]);
+      if (frame == 4) sample(24, 32);  // in the frame it was drawn in too
+      auto px = Read();
+      if (frame > 0) expect(px, 4, colours[frame - 1]);
+      if (frame == 3) {
+        expect(px, 12, colours[2]);
+        expect(px, 20, Rgba(255, 255, 255, 255));
+      }
+      if (frame == 4) expect(px, 28, colours[4]);
+      frames.insert(frames.end(), px.begin(), px.end());
+      ASSERT_EQ(m_dev->Present(0), GPU_OK);
+    }
+    pictures[w] = frames;
+    screenView->Release();
+    screenRtv->Release();
+    screen->Release();
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+}
+
 // Scratch surfaces a frame fills and then samples: once one is sampled in place (the renderer waits
 // there), the device may copy the others filled in that frame and sample the copies. Every sampling
 // shows what was last written into its surface: one filled and sampled twice with a draw or an
