@@ -4,6 +4,7 @@
 // offset 5000 and the first byte are recomputed here from those bytes alone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -162,6 +163,7 @@ TEST(GameSettings, KeysComeFromTheEnvironmentThenTheFileThenTheDefault)
     game::Settings_Load();
     EXPECT_EQ(game::Settings_ContentKey(), game::kDefaultContentKey);
     EXPECT_EQ(game::Settings_SaveIniKey(), game::kDefaultSaveIniKey);
+    std::remove(file.c_str());
 }
 
 }  // namespace

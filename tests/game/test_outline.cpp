@@ -627,14 +627,21 @@ protected:
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_disable();
 #endif
-        StartGame({"-lastframe", (std::filesystem::temp_directory_path() / ("outline_parts_" + std::to_string(getpid()) + ".png")).string()});
+        StartGame({"-lastframe", LastFramePath()});
     }
     static void TearDownTestSuite()
     {
         StopGame();
+        std::error_code ignored;
+        std::filesystem::remove(LastFramePath(), ignored);
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_enable();
 #endif
+    }
+    // The frame the game writes as it stops; the suite only needs the GL device it asks for.
+    static std::string LastFramePath()
+    {
+        return (std::filesystem::temp_directory_path() / ("outline_parts_" + std::to_string(getpid()) + ".png")).string();
     }
     static void CompareParts();
     static void ComparePlacedRings();
