@@ -22,9 +22,6 @@
 #include <string>
 #include <vector>
 
-extern const char* const* g_VMStrings;
-extern int32_t g_VMStringCount;
-
 namespace {
 
 struct Prog {
@@ -122,11 +119,9 @@ VMCodeDesc* Build(const std::string& name, const std::string& text)
     static std::vector<std::string> strings;
     static std::vector<const char*> ptrs;
     strings = pool.All();
-    VM_ReleaseStringConstants(); // the table is replaced
     ptrs.clear();
     for (auto& s : strings) ptrs.push_back(s.c_str());
-    g_VMStrings = ptrs.data();
-    g_VMStringCount = int32_t(ptrs.size());
+    VM_SetStringTable(ptrs.data(), int32_t(ptrs.size()));
     p.bytes = out.code.bytes;
     std::map<std::string, int32_t> locals;
     for (auto& u : out.code.varUses) {

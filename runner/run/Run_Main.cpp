@@ -153,10 +153,6 @@
 #define KZ_VERSION_REVISION 0
 #endif
 
-// The interpreter's string table (the data file's strings, by index).
-extern const char* const* g_VMStrings;
-extern int32_t g_VMStringCount;
-
 namespace {
 
 constexpr uint32_t kVideoFrameFormat = 6;  // surface_rgba8unorm
@@ -661,11 +657,10 @@ bool PrepareGame()
     Gamepad_SetStandardEnabled((Game_GetHeader().featureMask & 4) != 0);
     Gamepad_Init(Runner_Settings().noDirectInput);
     Game_Prepare();
-    VM_ReleaseStringConstants(); // the interpreter's shared constants of an earlier table
     s_vmStrings.clear();
     for (uint32_t i = 0; i < Strings_GetCount(); ++i) s_vmStrings.push_back(Strings_Get(i));
-    g_VMStrings = s_vmStrings.data();
-    g_VMStringCount = int32_t(s_vmStrings.size());
+    // (the interpreter's shared constants of an earlier table are released)
+    VM_SetStringTable(s_vmStrings.data(), int32_t(s_vmStrings.size()));
     Code_SetGameRunning(Runner_Settings().codeExecution);
     // From here a script error is a script exception; the outer catchers hand it to the
     // unhandled-exception path.
@@ -1816,8 +1811,7 @@ void Runner_Shutdown()
     Game_Unload();
     Variable_Global_Free();
     ActiveLists_Free();
-    g_VMStrings = nullptr;
-    g_VMStringCount = 0;
+    VM_SetStringTable(nullptr, 0);
     s_vmStrings.clear();
     VM_Release(); // the interpreter's shared string constants
     Run_ModuleStep(modules.profilerFree);

@@ -758,8 +758,13 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
 uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run);
 uint8_t* VM_GrowStack(uint8_t* sp, VMExec* run);
 // Drops the string records push.s shares (one per entry of the data file's string table, made on
-// first use). Whoever replaces the table calls it first; values made from the records keep them.
+// first use); values made from the records keep them.
 void VM_ReleaseStringConstants();
+// Makes `table` (count entries; null and 0 for none) the string table push.s reads, dropping the
+// records of the one before. Every change of the table goes through here, a table refilled in place
+// too: the loop's steps take a record made already without comparing the table with the one the
+// records were made for.
+void VM_SetStringTable(const char* const* table, int32_t count);
 // Stack blocks of kVMStackBlock bytes; VMStackPool_Free takes only blocks VMStackPool_Alloc gave.
 uint8_t* VMStackPool_Alloc(bool clear);
 void VMStackPool_Free(uint8_t* block);

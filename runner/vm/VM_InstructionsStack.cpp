@@ -29,12 +29,16 @@ bool g_VMNoInstance = false;
 
 // push.s makes one string record per entry of the string table, on first use, and hands out
 // references to it. The records are pinned (SharedString_Pin): pushing, copying and dropping a
-// constant changes no count, so none of it costs an atomic operation. Whoever replaces the table (a
-// new game, a test) calls VM_ReleaseStringConstants first: values made from the old table may still
-// hold its records, uncounted, so the records are retired (kept, reachable, for the life of the
-// process) rather than freed. That costs one record per distinct constant a table used.
-// The records made so far by index, the count and the table they were made for (the loop's steps
-// read them through VM_StringConstantMade).
+// constant changes no count, so none of it costs an atomic operation. The table is replaced (a new
+// game, a test) through VM_SetStringTable, which releases the records first: values made from the
+// old table may still hold its records, uncounted, so the records are retired (kept, reachable, for
+// the life of the process) rather than freed. That costs one record per distinct constant a table
+// used.
+// The records made so far by index, the count and the table they were made for. The count is not 0
+// only while the records are the current table's (VM_StringConstant makes them for it, and every
+// change of the table releases them), so the loop's steps take a record with one bound test
+// (VM_StringConstantIfMade); the table is compared here, on the way to making a record, in case it
+// was changed without VM_SetStringTable.
 SharedString** g_VMConstantRecords = nullptr;
 int32_t g_VMConstantCount = 0;
 const char* const* g_VMConstantsTable = nullptr;
@@ -54,6 +58,13 @@ void VM_ReleaseStringConstants()
     g_VMConstantRecords = nullptr;
     g_VMConstantCount = 0;
     g_VMConstantsTable = nullptr;
+}
+
+void VM_SetStringTable(const char* const* table, int32_t count)
+{
+    VM_ReleaseStringConstants();
+    g_VMStrings = table;
+    g_VMStringCount = table ? count : 0;
 }
 
 SharedString* VM_StringConstant(int32_t idx)

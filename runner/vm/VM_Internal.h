@@ -395,8 +395,8 @@ extern uint8_t* g_VMBuiltinStackTop;
 uint8_t* VM_ThrowStep(VMExec* run, uint8_t* sp);
 uint8_t* VM_TryHookStep(VMExec* run, uint8_t* sp, void (*routine)(RValue&, CInstance*, CInstance*, int32_t, RValue*), int32_t n);
 // A new reference to the string record of entry idx of the data file's string table (which must
-// exist and be non-null): one record per entry, shared. Code that replaces the table calls
-// VM_ReleaseStringConstants first (a table of another size or address is noticed without it).
+// exist and be non-null): one record per entry, shared. The table changes only through
+// VM_SetStringTable, which releases the records.
 struct SharedString;
 SharedString* VM_StringConstant(int32_t idx);
 extern const char* const* g_VMStrings;
@@ -405,19 +405,17 @@ extern SharedString** g_VMConstantRecords;
 extern int32_t g_VMConstantCount;
 extern const char* const* g_VMConstantsTable;
 // The record of entry idx of the current table when it was made already, else null (an index out
-// of range or without a text included: no record is made for those).
+// of range or without a text included: no record is made for those). The records' count is 0
+// unless they are the current table's, so one bound test covers both.
 inline SharedString* VM_StringConstantIfMade(uint32_t idx)
 {
-    if (g_VMConstantsTable == g_VMStrings && g_VMConstantCount == g_VMStringCount && idx < uint32_t(g_VMConstantCount))
-        return g_VMConstantRecords[idx];
-    return nullptr;
+    return idx < uint32_t(g_VMConstantCount) ? g_VMConstantRecords[idx] : nullptr;
 }
 // VM_StringConstant for an index of the current table (0 <= idx < g_VMStringCount) whose record
 // exists already, without the call; the call makes the rest.
 inline SharedString* VM_StringConstantMade(int32_t idx)
 {
-    if (__builtin_expect(g_VMConstantsTable == g_VMStrings && g_VMConstantCount == g_VMStringCount, 1))
-        if (SharedString* r = g_VMConstantRecords[idx]) return r;
+    if (SharedString* r = VM_StringConstantIfMade(uint32_t(idx))) return r;
     return VM_StringConstant(idx);
 }
 // call.i @@NewObject@@/n with the pairs at sp, for a literal made before: the struct made and put in

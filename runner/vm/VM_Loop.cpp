@@ -3827,8 +3827,7 @@ L_PUSH_S: {
     VM_STEP(8);
     uint32_t idx = VM_Get<uint32_t>(operand);
     SharedString* str;
-    if (g_VMConstantsTable == g_VMStrings && g_VMConstantCount == g_VMStringCount && idx < uint32_t(g_VMConstantCount) &&
-        (str = g_VMConstantRecords[idx])) {
+    if ((str = VM_StringConstantIfMade(idx))) {
         if (lv.ids[pc] == VMOP_CONV_SV) {
             start = pc;
             pc += 4;

@@ -2,9 +2,6 @@
 #include "runner/value/ValueConvert.h"
 #include <stdexcept>
 
-extern const char* const* g_VMStrings;
-extern int32_t g_VMStringCount;
-
 namespace {
 
 void Bi_Sum(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -108,8 +105,7 @@ void VMTest::TearDown()
     VMTest_SetLoopMode(VMLoopMode::Goto);
     codes.clear();
     VM_SetScope(nullptr);
-    g_VMStrings = nullptr;
-    g_VMStringCount = 0;
+    VM_SetStringTable(nullptr, 0);
     VM_SetErrorHandler(previousRaise);
     GCTest::TearDown();
 }
@@ -123,11 +119,9 @@ VMScript& VMTest::Script(const std::string& name, const std::string& text)
     std::string err;
     if (!kztools::Asm_Assemble(text, pool, opt, out, err)) throw std::runtime_error("assembly: " + err);
     strings = pool.All();
-    VM_ReleaseStringConstants(); // the table is replaced (values keep their records)
     stringPtrs.clear();
     for (auto& s : strings) stringPtrs.push_back(s.c_str());
-    g_VMStrings = stringPtrs.data();
-    g_VMStringCount = int32_t(stringPtrs.size());
+    VM_SetStringTable(stringPtrs.data(), int32_t(stringPtrs.size())); // (values keep their records)
 
     codes.emplace_back();
     VMScript& s = codes.back();

@@ -902,6 +902,42 @@ TEST_F(VMSites, StringConstantsAreSharedAndFollowTheTable)
     for (RValue* v : {&first, &again, &other, &gamma}) RValue_Free(v);
 }
 
+// The steps that take a constant's record where it was made (stored into a local, a local compared
+// with it) follow a table refilled in place: the same address and size, other texts at the same
+// entries. In every loop mode, after runs that made the first table's records.
+TEST_F(VMSites, StringConstantStepsFollowATableRefilledInPlace)
+{
+    // t = k; t == k deciding a bf; t == "other" deciding a bt; t returned, or "no".
+    auto code = [](const char* k) {
+        return std::string("push.s \"") + k + "\"\npop.v.s local.t\npushloc.v t\npush.s \"" + k +
+               "\"\nset.s.v eq\nbf no\npushloc.v t\npush.s \"other\"\nset.s.v eq\nbt no\n"
+               "pushloc.v t\nret.v\nno:\npush.s \"no\"\nconv.s.v\nret.v\n";
+    };
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        strings.clear();
+        VMScript& first = Script("refill", code("alpha"));
+        const char* const* table = stringPtrs.data();
+        const size_t size = stringPtrs.size();
+        for (int run = 0; run < 2; ++run) {
+            RValue r = Run(first);
+            EXPECT_STREQ(RValue_StringOrEmpty(&r), "alpha") << m;
+            RValue_Free(&r);
+        }
+        strings.clear();
+        VMScript& second = Script("refill", code("gamma"));
+        ASSERT_EQ(stringPtrs.data(), table) << "the table is refilled where it lay";
+        ASSERT_EQ(stringPtrs.size(), size);
+        for (int run = 0; run < 2; ++run) {
+            RValue r = Run(second);
+            EXPECT_STREQ(RValue_StringOrEmpty(&r), "gamma") << m;
+            RValue_Free(&r);
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // v[i] = x for v a variable of self, other or the global object holding an array: every loop mode
 // (the debug loop runs the instruction's general handler) leaves the same arrays, string counts and
 // error texts, for values and old elements of every kind, indices in range, at and past the end
