@@ -1277,6 +1277,15 @@ bool VMBuffer::Prepare()
         }
         o += len;
     }
+    // A bound of two operations compared with the value below (j < n - 1 - i): x op k whose result
+    // the local's arithmetic and compare right after it take, so neither result is pushed.
+    for (int32_t o = 0; o + 8 < b->size;) {
+        const int32_t len = VM_InstrLength(wordAt(o));
+        uint32_t ct;
+        const int32_t cl = fast[o >> 2] == VMOP_LOC_ARITH_K ? ConstPushLength(b->code, b->size, o + 8, &ct) : 0;
+        if (cl && o + 12 + cl < b->size && fast[(o + 12 + cl) >> 2] == VMOP_LOC_ARITH_TOP_BR) fast[o >> 2] = VMOP_LOC_ARITH_K_TOP_BR;
+        o += len;
+    }
     // Expression statements, numbered at their first pushloc's operand word (an operand word has
     // no aux entry of its own). They take the place of whatever run began there: their step falls
     // back to the single pushloc (the instructions after it keep their own ids).
@@ -1381,6 +1390,18 @@ bool VMBuffer::Prepare()
     // once: the set word's aux entry (free: a set names no local, constant or switch) holds the
     // difference's states the branch is taken in (VM_TakenInStates). A word whose entry is in use
     // keeps the single instructions.
+    // The same for the set after a bound of two operations (LOC_ARITH_K_TOP_BR: the pushloc.v x, the
+    // constant, the arithmetic, the LOC_ARITH_TOP_BR's pushloc.v y and arithmetic, then the set).
+    for (int32_t w = 0; w < words; ++w) {
+        if (fast[w] != VMOP_LOC_ARITH_K_TOP_BR) continue;
+        uint32_t ct;
+        const int32_t setAt = w * 4 + 12 + constLen(w * 4 + 8, &ct) + 12;
+        if (aux[setAt >> 2] != kVMNoAux) {
+            fast[w] = VMOP_LOC_ARITH_K;
+            continue;
+        }
+        aux[setAt >> 2] = VM_TakenInStates(wordAt(setAt), wordAt(setAt + 4));
+    }
     for (int32_t w = 0; w + 5 < words; ++w) {
         if (fast[w] != VMOP_LOCL_CMP_BR && fast[w] != VMOP_ARGL_CMP_BR) continue;
         if (aux[w + 4] != kVMNoAux) {

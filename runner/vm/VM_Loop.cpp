@@ -1333,7 +1333,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
         &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP, &&L_CALL_REAL1, &&L_CALL_REAL2,
         &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR, &&L_LOC_ARITH_TOP_BR, &&L_LOC_TO_ELEM,
-        &&L_K_TO_ELEM, &&L_LOC_ARITH_K_BR,
+        &&L_K_TO_ELEM, &&L_LOC_ARITH_K_BR, &&L_LOC_ARITH_K_TOP_BR,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1991,6 +1991,7 @@ next: __attribute__((unused));
     case VMOP_LOC_TO_ELEM: goto L_LOC_TO_ELEM;
     case VMOP_K_TO_ELEM: goto L_K_TO_ELEM;
     case VMOP_LOC_ARITH_K_BR: goto L_LOC_ARITH_K_BR;
+    case VMOP_LOC_ARITH_K_TOP_BR: goto L_LOC_ARITH_K_TOP_BR;
     default: goto L_GENERIC;
     }
 
@@ -3578,6 +3579,45 @@ L_LOC_ARITH_K_BR: {
             start = at;
             pc = at + 4;
             VM_REAL_SET_BRANCH(lv.ids[pc], 0, z, 16);
+            sp -= 16;
+            VM_PutReal(sp, z);
+            VM_NEXT();
+        }
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_LOC_ARITH_K_TOP_BR: {
+    // A LOC_ARITH_K whose result a LOC_ARITH_TOP_BR takes next: a real below compared with
+    // (x op k) op y over real locals x and y (a loop's bound, j < n - 1 - i) decides the branch
+    // with neither result pushed, in the states preparation left in the set word's aux entry. Where the second step would not decide it (y no real, another
+    // kind below, NaN), x op k is pushed, or both results are and the compare runs on its own.
+    VM_STEP(8);
+    if (const RValue* x = RealLocal(lv, run, code, start)) {
+        int32_t at;
+        double k = ConstantAt(code, pc, &at), z;
+        if (RealOp(uint32_t(code[at + 3]), x->val, k, &z, at - pc < 12)) {
+            const int32_t yAt = at + 4;
+            const RValue* y = RealLocal(lv, run, code, yAt);
+            double w;
+            if (y && RealOp(uint32_t(code[yAt + 11]), z, y->val, &w)) {
+                // (the states of the difference the branch is taken in: the set word's aux entry)
+                const double v = VM_Get<double>(sp) - w;
+                if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && !std::isnan(v)) {
+                    const uint32_t state = uint32_t(v < epsilon.below) | (uint32_t(v > epsilon.e) << 1);
+                    sp += 16;
+                    start = yAt + 16;
+                    pc = start + 4;
+                    if ((VM_AuxAt(lv.ids, yAt + 12) >> state) & 1) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+                    VM_NEXT_KEEP();
+                }
+                start = yAt + 8;
+                pc = yAt + 12;
+                sp -= 16;
+                VM_PutReal(sp, w);
+                VM_NEXT();
+            }
+            start = at;
+            pc = yAt;
             sp -= 16;
             VM_PutReal(sp, z);
             VM_NEXT();

@@ -1827,6 +1827,87 @@ TEST_F(VMInstr, StringLocalAgainstConstantBranches)
     }
 }
 
+// x cmp (n op k) op i deciding a bt/bf (a loop's bound, j < n - 1 - i): every operation and
+// comparison, each constant form, a difference within the tolerance, NaN, and operands the step
+// leaves to the instructions (x, n or i no real), in every loop mode.
+TEST_F(VMInstr, BoundOfTwoOperationsDecidesTheBranch)
+{
+    struct Row {
+        const char* x; // pushes x's value (n and i below)
+        const char* n;
+        const char* i;
+        const char* k;    // the constant and op1.T.v
+        const char* op2;  // op2.v.v
+        const char* test; // set.v.v cmp and the branch
+        double result;    // 1 taken, 0 not (NaN: only the same in every loop mode)
+        bool fused;       // the code must have been given the step
+    };
+    const char* three = "pushi.e 3\nconv.i.v\n";
+    const char* five = "pushi.e 5\nconv.i.v\n";
+    const char* one = "pushi.e 1\nconv.i.v\n";
+    const char* nan = "push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\n";
+    const char* text = "push.s \"s\"\nconv.s.v\n";
+    const double any = std::nan("");
+    const Row rows[] = {
+        // 3 < 5 - 1 - 1, bt and bf; equal is not less; le, eq, ne, ge, gt around the bound.
+        {three, five, one, "pushi.e 1\nsub.i.v", "sub", "set.v.v lt\nbt", 0, true},
+        {three, five, one, "pushi.e 1\nsub.i.v", "sub", "set.v.v lt\nbf", 1, true},
+        {three, five, one, "pushi.e 1\nsub.i.v", "sub", "set.v.v le\nbt", 1, true},
+        {three, five, one, "pushi.e 1\nsub.i.v", "sub", "set.v.v eq\nbt", 1, true},
+        {three, five, one, "pushi.e 1\nsub.i.v", "sub", "set.v.v ne\nbt", 0, true},
+        {three, five, one, "pushi.e 2\nsub.i.v", "sub", "set.v.v ge\nbt", 1, true},
+        {three, five, one, "pushi.e 2\nsub.i.v", "sub", "set.v.v gt\nbf", 0, true},
+        {"pushi.e 1\nconv.i.v\n", five, one, "pushi.e 2\nsub.i.v", "sub", "set.v.v lt\nbt", 1, true},
+        // Other operations and constant forms: (5 + 100000) * 1, 5 * 0.5 + 1, (5 mod 3) - 1 (the
+        // modulo's own step), 5 / 2 + 1.
+        {"push.i 100004\nconv.i.v\n", five, one, "push.i 100000\nadd.i.v", "mul", "set.v.v lt\nbt", 1, true},
+        {"push.d 3.5\nconv.d.v\n", five, one, "push.d 0.5\nmul.d.v", "add", "set.v.v eq\nbt", 1, true},
+        {"pushi.e 1\nconv.i.v\n", five, one, "pushi.e 3\nmod.i.v", "sub", "set.v.v eq\nbt", 1, false}, // (LOC_MOD_K's)
+        {"push.d 3.5\nconv.d.v\n", five, one, "pushi.e 2\ndiv.i.v", "add", "set.v.v ge\nbt", 1, true},
+        // Within the tolerance of the bound: equal, so not less; NaN on the left and in the bound.
+        {"push.d 2.9999999999\nconv.d.v\n", five, one, "pushi.e 1\nsub.i.v", "sub", "set.v.v lt\nbt", 0, true},
+        {"push.d 3.0000000001\nconv.d.v\n", five, one, "pushi.e 1\nsub.i.v", "sub", "set.v.v eq\nbt", 1, true},
+        {nan, five, one, "pushi.e 1\nsub.i.v", "sub", "set.v.v ne\nbt", any, true},
+        {three, five, nan, "pushi.e 1\nsub.i.v", "sub", "set.v.v ge\nbf", any, true},
+        {three, nan, one, "pushi.e 1\nsub.i.v", "sub", "set.v.v lt\nbt", any, true},
+        // Operands the step leaves to the instructions: a string on the left, a bool or int64 bound.
+        {text, five, one, "pushi.e 1\nsub.i.v", "sub", "set.v.v ne\nbt", any, true},
+        {three, "push.b true\nconv.b.v\n", one, "pushi.e 1\nadd.i.v", "add", "set.v.v eq\nbt", 1, true},
+        {three, five, "push.l 1\nconv.l.v\n", "pushi.e 1\nsub.i.v", "sub", "set.v.v eq\nbt", 1, true},
+        {three, five, "push.b true\nconv.b.v\n", "pushi.e 1\nsub.i.v", "sub", "set.v.v eq\nbt", 1, true},
+    };
+    KZObjectBase* self = NewStruct();
+    for (const Row& r : rows) {
+        const std::string code = std::string(r.x) + "pop.v.v local.x\n" + r.n + "pop.v.v local.n\n" + r.i + "pop.v.v local.i\n" +
+                                 "pushloc.v x\npushloc.v n\n" + r.k + "\npushloc.v i\n" + r.op2 + ".v.v\n" + r.test +
+                                 " yes\npushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v";
+        SCOPED_TRACE(code);
+        RValue want = SameInEveryLoopMode("bound", code, self);
+        EXPECT_EQ(want.Kind(), VALUE_REAL);
+        if (!std::isnan(r.result)) EXPECT_EQ(want.val, r.result);
+        RValue_Free(&want);
+        VMTest_SetLoopMode(VMLoopMode::Goto);
+        VMScript& s = Script("bound", code);
+        RValue ran = Run(s, self);
+        RValue_Free(&ran);
+        const int32_t words = int32_t(s.bytes.size() / 4);
+        const bool has = std::find(s.buffer->fastOps, s.buffer->fastOps + words, VMOP_LOC_ARITH_K_TOP_BR) != s.buffer->fastOps + words;
+        EXPECT_EQ(has, r.fused);
+    }
+    // A loop whose bound shrinks as its outer counter grows: sum of j over j < 4 - 1 - i for i < 3
+    // (0+1+2, 0+1, 0), taken and not taken at the same site in turn.
+    const std::string loops = "pushi.e 4\nconv.i.v\npop.v.v local.n\npushi.e 0\nconv.i.v\npop.v.v local.s\n"
+                              "pushi.e 0\nconv.i.v\npop.v.v local.i\nouter:\npushi.e 0\nconv.i.v\npop.v.v local.j\n"
+                              "inner:\npushloc.v j\npushloc.v n\npushi.e 1\nsub.i.v\npushloc.v i\nsub.v.v\nset.v.v lt\nbf next\n"
+                              "pushloc.v s\npushloc.v j\nadd.v.v\npop.v.v local.s\npushloc.v j\npush.e 1\nadd.i.v\npop.v.v local.j\nb inner\n"
+                              "next:\npushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\npushloc.v i\npushi.e 3\nset.i.v lt\nbt outer\n"
+                              "pushloc.v s\nret.v";
+    RValue sum = SameInEveryLoopMode("loops", loops, self);
+    EXPECT_EQ(sum.Kind(), VALUE_REAL);
+    EXPECT_EQ(sum.val, 4);
+    RValue_Free(&sum);
+}
+
 // Arrays grown by their stores one past the end (in place while the item block has room): the
 // length is the number of elements stored, not the room, a gap reads as 0, and an array another
 // owner shares is copied before it grows.
