@@ -3589,8 +3589,9 @@ L_LOC_ARITH_K_BR: {
 L_LOC_ARITH_K_TOP_BR: {
     // A LOC_ARITH_K whose result a LOC_ARITH_TOP_BR takes next: a real below compared with
     // (x op k) op y over real locals x and y (a loop's bound, j < n - 1 - i) decides the branch
-    // with neither result pushed, in the states preparation left in the set word's aux entry. Where the second step would not decide it (y no real, another
-    // kind below, NaN), x op k is pushed, or both results are and the compare runs on its own.
+    // with neither result pushed, in the states preparation left in the set word's aux entry.
+    // Where the second step would not decide it (y no real, another kind below, NaN), x op k is
+    // pushed, or both results are and the compare runs on its own.
     VM_STEP(8);
     if (const RValue* x = RealLocal(lv, run, code, start)) {
         int32_t at;
