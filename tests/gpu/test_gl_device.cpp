@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +236,40 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
   std::vector<IGpuObject*> m_states;
   GpuGLOptions::TextureCopy m_textureCopy = GpuGLOptions::TextureCopy::Auto;
   GpuGLOptions::SampledCopies m_sampledCopies = GpuGLOptions::SampledCopies::Auto;
+
+  // A surface both drawn into and sampled: its texture and its two views.
+  struct Surface {
+    IGpuTexture* tex = nullptr;
+    IGpuRenderTargetView* rtv = nullptr;
+    IGpuShaderView* view = nullptr;
+  };
+  void MakeSurface(Surface& f) {
+    const GpuTextureDesc td = SurfaceDesc();
+    ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &f.tex), GPU_OK);
+    ASSERT_EQ(m_dev->CreateRenderTargetView(f.tex, &f.rtv), GPU_OK);
+    ASSERT_EQ(m_dev->CreateShaderView(f.tex, &f.view), GPU_OK);
+  }
+  static void DropSurface(Surface& f) {
+    f.view->Release();
+    f.rtv->Release();
+    f.tex->Release();
+    f = Surface{};
+  }
+  // Runs the frames on a device that always samples surfaces themselves and on one that may sample
+  // copies of them; each run appends the pictures it read, and the two runs' pictures must match.
+  void ExpectSameWithSampledCopies(const std::function<void(std::vector<uint8_t>& frames)>& run) {
+    std::vector<uint8_t> pictures[2];
+    const GpuGLOptions::SampledCopies ways[2] = {GpuGLOptions::SampledCopies::Off, GpuGLOptions::SampledCopies::On};
+    for (size_t w = 0; w < 2; ++w) {
+      SCOPED_TRACE(w ? "sampled copies" : "sampled in place");
+      m_sampledCopies = ways[w];
+      ReopenWith(GpuGLOptions::TextureCopy::Auto);
+      ASSERT_EQ(m_dev->ResizeBackBuffer(W, H), GPU_OK);
+      run(pictures[w]);
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+  }
 };
 
 constexpr GpuGLOptions::TextureCopy kCopyWays[] = {GpuGLOptions::TextureCopy::Copy, GpuGLOptions::TextureCopy::Draw};
@@ -884,40 +919,28 @@ TEST_P(GLDeviceTest, CopiesDrawnAndCopiedAsMemoryAgree) {
 // was set again: drawn over and sampled again within a frame, then updated while its view stays
 // bound. The pictures match those of a device that always samples the surface itself.
 TEST_P(GLDeviceTest, KeptSurfaceSampledInLaterFramesShowsItsLatestTexels) {
-  std::vector<uint8_t> pictures[2];
-  const GpuGLOptions::SampledCopies ways[2] = {GpuGLOptions::SampledCopies::Off, GpuGLOptions::SampledCopies::On};
-  for (size_t w = 0; w < 2; ++w) {
-    SCOPED_TRACE(w ? "sampled copies" : "sampled in place");
-    m_sampledCopies = ways[w];
-    ReopenWith(GpuGLOptions::TextureCopy::Auto);
-    ASSERT_EQ(m_dev->ResizeBackBuffer(W, H), GPU_OK);
-    const GpuTextureDesc td = SurfaceDesc();
-    IGpuTexture* kept = nullptr;
-    IGpuRenderTargetView* keptRtv = nullptr;
-    IGpuShaderView* keptView = nullptr;
-    ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &kept), GPU_OK);
-    ASSERT_EQ(m_dev->CreateRenderTargetView(kept, &keptRtv), GPU_OK);
-    ASSERT_EQ(m_dev->CreateShaderView(kept, &keptView), GPU_OK);
+  ExpectSameWithSampledCopies([&](std::vector<uint8_t>& frames) {
+    Surface kept;
+    ASSERT_NO_FATAL_FAILURE(MakeSurface(kept));
     PSConstants textured;
     textured.textured = 1;
     auto drawInto = [&](float y0, float y1, uint32_t c) {
       m_ctx->SetPSShaderView(0, nullptr);
-      m_ctx->SetRenderTargets(1, &keptRtv, nullptr);
+      m_ctx->SetRenderTargets(1, &kept.rtv, nullptr);
       SetPS(PSConstants{});
       Rect(0, y0, W, y1, c);
       m_ctx->SetRenderTargets(1, &m_rtv, m_dsv);
     };
     auto sample = [&](bool setView) {
-      if (setView) m_ctx->SetPSShaderView(0, keptView);
+      if (setView) m_ctx->SetPSShaderView(0, kept.view);
       SetPS(textured);
       Rect(0, 0, W, H, Rgba(255, 255, 255, 255));
       return Read();
     };
-    std::vector<uint8_t> frames;
     auto keep = [&](const std::vector<uint8_t>& px) { frames.insert(frames.end(), px.begin(), px.end()); };
     // Frame 0 fills the surface; frame 1 only samples it.
     const float red[4] = {1, 0, 0, 1};
-    m_ctx->ClearRenderTarget(keptRtv, red);
+    m_ctx->ClearRenderTarget(kept.rtv, red);
     drawInto(0, H / 2, Rgba(0, 255, 0, 255));
     keep(sample(true));
     ASSERT_EQ(m_dev->Present(0), GPU_OK);
@@ -937,7 +960,7 @@ TEST_P(GLDeviceTest, KeptSurfaceSampledInLaterFramesShowsItsLatestTexels) {
     keep(sample(true));
     std::vector<uint32_t> white(W * 8, Rgba(255, 255, 255, 255));
     const GpuRect band{0, 0, int32_t(W), 8};
-    m_ctx->UpdateTexture(kept, 0, &band, white.data(), W * 4);
+    m_ctx->UpdateTexture(kept.tex, 0, &band, white.data(), W * 4);
     px = sample(false);
     EXPECT_PIXEL(px, 10, 4, 255, 255, 255, 255);
     EXPECT_PIXEL(px, 10, 12, 0, 255, 0, 255);
@@ -949,18 +972,14 @@ TEST_P(GLDeviceTest, KeptSurfaceSampledInLaterFramesShowsItsLatestTexels) {
     EXPECT_PIXEL(px, 10, 50, 0, 0, 255, 255);
     keep(px);
     const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
-    m_ctx->ClearRenderTarget(keptRtv, grey);
+    m_ctx->ClearRenderTarget(kept.rtv, grey);
     ASSERT_EQ(m_dev->Present(0), GPU_OK);
     px = sample(true);
     EXPECT_PIXEL(px, 10, 50, 128, 128, 128, 255);
     keep(px);
-    pictures[w] = frames;
     m_ctx->SetPSShaderView(0, nullptr);
-    keptView->Release();
-    keptRtv->Release();
-    kept->Release();
-  }
-  EXPECT_EQ(pictures[0], pictures[1]);
+    DropSurface(kept);
+  });
 }
 
 // A surface drawn in every frame and sampled once early in the next (as a periodic capture of the
@@ -969,32 +988,21 @@ TEST_P(GLDeviceTest, KeptSurfaceSampledInLaterFramesShowsItsLatestTexels) {
 // another it is sampled in the frame it was drawn in as well. Every sampling shows what was last
 // written into it, and the pictures match those of a device that always samples the surface itself.
 TEST_P(GLDeviceTest, SurfaceSampledOnceInEachNextFrameShowsItsLatestTexels) {
-  std::vector<uint8_t> pictures[2];
-  const GpuGLOptions::SampledCopies ways[2] = {GpuGLOptions::SampledCopies::Off, GpuGLOptions::SampledCopies::On};
-  for (size_t w = 0; w < 2; ++w) {
-    SCOPED_TRACE(w ? "sampled copies" : "sampled in place");
-    m_sampledCopies = ways[w];
-    ReopenWith(GpuGLOptions::TextureCopy::Auto);
-    ASSERT_EQ(m_dev->ResizeBackBuffer(W, H), GPU_OK);
-    const GpuTextureDesc td = SurfaceDesc();
-    IGpuTexture* screen = nullptr;
-    IGpuRenderTargetView* screenRtv = nullptr;
-    IGpuShaderView* screenView = nullptr;
-    ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &screen), GPU_OK);
-    ASSERT_EQ(m_dev->CreateRenderTargetView(screen, &screenRtv), GPU_OK);
-    ASSERT_EQ(m_dev->CreateShaderView(screen, &screenView), GPU_OK);
+  ExpectSameWithSampledCopies([&](std::vector<uint8_t>& frames) {
+    Surface screen;
+    ASSERT_NO_FATAL_FAILURE(MakeSurface(screen));
     PSConstants textured;
     textured.textured = 1;
     auto drawInto = [&](uint32_t c) {
       m_ctx->SetPSShaderView(0, nullptr);
-      m_ctx->SetRenderTargets(1, &screenRtv, nullptr);
+      m_ctx->SetRenderTargets(1, &screen.rtv, nullptr);
       SetPS(PSConstants{});
       Rect(0, 0, W, H, c);
       m_ctx->SetRenderTargets(1, &m_rtv, m_dsv);
     };
     // The surface drawn over the target's band [y0, y1).
     auto sample = [&](float y0, float y1) {
-      m_ctx->SetPSShaderView(0, screenView);
+      m_ctx->SetPSShaderView(0, screen.view);
       SetPS(textured);
       Rect(0, y0, W, y1, Rgba(255, 255, 255, 255));
       m_ctx->SetPSShaderView(0, nullptr);
@@ -1004,7 +1012,6 @@ TEST_P(GLDeviceTest, SurfaceSampledOnceInEachNextFrameShowsItsLatestTexels) {
     auto expect = [](const std::vector<uint8_t>& px, int y, uint32_t c) {
       EXPECT_PIXEL(px, 10, y, int(c & 255), int(c >> 8 & 255), int(c >> 16 & 255), 255);
     };
-    std::vector<uint8_t> frames;
     const float black[4] = {0, 0, 0, 1};
     for (int frame = 0; frame < 6; ++frame) {
       SCOPED_TRACE(frame);
@@ -1014,7 +1021,7 @@ TEST_P(GLDeviceTest, SurfaceSampledOnceInEachNextFrameShowsItsLatestTexels) {
         // Sampled again (through a copy where the device keeps one), then updated and sampled.
         sample(8, 16);
         std::vector<uint32_t> white(W * H, Rgba(255, 255, 255, 255));
-        m_ctx->UpdateTexture(screen, 0, nullptr, white.data(), W * 4);
+        m_ctx->UpdateTexture(screen.tex, 0, nullptr, white.data(), W * 4);
         sample(16, 24);
       }
       drawInto(colours[frame]);
@@ -1029,12 +1036,8 @@ TEST_P(GLDeviceTest, SurfaceSampledOnceInEachNextFrameShowsItsLatestTexels) {
       frames.insert(frames.end(), px.begin(), px.end());
       ASSERT_EQ(m_dev->Present(0), GPU_OK);
     }
-    pictures[w] = frames;
-    screenView->Release();
-    screenRtv->Release();
-    screen->Release();
-  }
-  EXPECT_EQ(pictures[0], pictures[1]);
+    DropSurface(screen);
+  });
 }
 
 // Scratch surfaces a frame fills and then samples: once one is sampled in place (the renderer waits
@@ -1043,32 +1046,9 @@ TEST_P(GLDeviceTest, SurfaceSampledOnceInEachNextFrameShowsItsLatestTexels) {
 // update in between, one released while listed, across frames. The pictures match those of a
 // device that always samples the surfaces themselves.
 TEST_P(GLDeviceTest, SurfacesFilledAndSampledInOneFrameShowTheirLatestTexels) {
-  std::vector<uint8_t> pictures[2];
-  const GpuGLOptions::SampledCopies ways[2] = {GpuGLOptions::SampledCopies::Off, GpuGLOptions::SampledCopies::On};
-  for (size_t w = 0; w < 2; ++w) {
-    SCOPED_TRACE(w ? "sampled copies" : "sampled in place");
-    m_sampledCopies = ways[w];
-    ReopenWith(GpuGLOptions::TextureCopy::Auto);
-    ASSERT_EQ(m_dev->ResizeBackBuffer(W, H), GPU_OK);
-    const GpuTextureDesc td = SurfaceDesc();
-    struct Surface {
-      IGpuTexture* tex = nullptr;
-      IGpuRenderTargetView* rtv = nullptr;
-      IGpuShaderView* view = nullptr;
-    };
+  ExpectSameWithSampledCopies([&](std::vector<uint8_t>& frames) {
     Surface s[3];
-    auto make = [&](Surface& f) {
-      ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &f.tex), GPU_OK);
-      ASSERT_EQ(m_dev->CreateRenderTargetView(f.tex, &f.rtv), GPU_OK);
-      ASSERT_EQ(m_dev->CreateShaderView(f.tex, &f.view), GPU_OK);
-    };
-    auto drop = [&](Surface& f) {
-      f.view->Release();
-      f.rtv->Release();
-      f.tex->Release();
-      f = Surface{};
-    };
-    for (Surface& f : s) make(f);
+    for (Surface& f : s) ASSERT_NO_FATAL_FAILURE(MakeSurface(f));
     PSConstants textured;
     textured.textured = 1;
     auto fill = [&](Surface& f, uint32_t c) {
@@ -1084,7 +1064,6 @@ TEST_P(GLDeviceTest, SurfacesFilledAndSampledInOneFrameShowTheirLatestTexels) {
       SetPS(textured);
       Rect(0, y0, W, y1, Rgba(255, 255, 255, 255));
     };
-    std::vector<uint8_t> frames;
     const uint32_t red = Rgba(255, 0, 0, 255), green = Rgba(0, 255, 0, 255), blue = Rgba(0, 0, 255, 255);
     const uint32_t white = Rgba(255, 255, 255, 255);
     for (int frame = 0; frame < 3; ++frame) {
@@ -1092,7 +1071,7 @@ TEST_P(GLDeviceTest, SurfacesFilledAndSampledInOneFrameShowTheirLatestTexels) {
       fill(s[0], red);
       fill(s[1], green);
       if (frame < 2) fill(s[2], blue);
-      if (frame == 2) drop(s[2]);  // listed in an earlier frame, gone before the others are copied
+      if (frame == 2) DropSurface(s[2]);  // listed in an earlier frame, gone before the others are copied
       sample(s[0], 0, 8);          // in place: the others filled so far may be copied here
       sample(s[1], 8, 16);
       fill(s[1], blue);  // drawn over after its copy was taken
@@ -1115,12 +1094,10 @@ TEST_P(GLDeviceTest, SurfacesFilledAndSampledInOneFrameShowTheirLatestTexels) {
       frames.insert(frames.end(), px.begin(), px.end());
       ASSERT_EQ(m_dev->Present(0), GPU_OK);
     }
-    pictures[w] = frames;
     m_ctx->SetPSShaderView(0, nullptr);
-    drop(s[0]);
-    drop(s[1]);
-  }
-  EXPECT_EQ(pictures[0], pictures[1]);
+    DropSurface(s[0]);
+    DropSurface(s[1]);
+  });
 }
 
 // One frame with a strip per blend mode, the alpha test and the stencil, written as PNG, read back
