@@ -34,14 +34,11 @@ bool g_VMNoInstance = false;
 // old table may still hold its records, uncounted, so the records are retired (kept, reachable, for
 // the life of the process) rather than freed. That costs one record per distinct constant a table
 // used.
-// The records made so far by index, the count and the table they were made for. The count is not 0
-// only while the records are the current table's (VM_StringConstant makes them for it, and every
-// change of the table releases them), so the loop's steps take a record with one bound test
-// (VM_StringConstantIfMade); the table is compared here, on the way to making a record, in case it
-// was changed without VM_SetStringTable.
+// The records made so far by index, and their count. The count is not 0 only while the records are
+// the current table's (VM_StringConstant makes them for it, and every change of the table releases
+// them), so the loop's steps take a record with one bound test (VM_StringConstantIfMade).
 SharedString** g_VMConstantRecords = nullptr;
 int32_t g_VMConstantCount = 0;
-const char* const* g_VMConstantsTable = nullptr;
 namespace {
 std::vector<SharedString*>& RetiredConstants()
 {
@@ -57,7 +54,6 @@ void VM_ReleaseStringConstants()
     KZ_FREE(g_VMConstantRecords);
     g_VMConstantRecords = nullptr;
     g_VMConstantCount = 0;
-    g_VMConstantsTable = nullptr;
 }
 
 void VM_SetStringTable(const char* const* table, int32_t count)
@@ -69,12 +65,10 @@ void VM_SetStringTable(const char* const* table, int32_t count)
 
 SharedString* VM_StringConstant(int32_t idx)
 {
-    if (g_VMConstantCount != g_VMStringCount || g_VMConstantsTable != g_VMStrings) {
-        VM_ReleaseStringConstants();
+    if (g_VMConstantCount == 0) {
         if (g_VMStringCount <= 0) return SharedString_InitFromText(g_VMStrings[idx]);
         g_VMConstantRecords = static_cast<SharedString**>(KZ_CALLOC(sizeof(SharedString*) * uint64_t(g_VMStringCount)));
         g_VMConstantCount = g_VMStringCount;
-        g_VMConstantsTable = g_VMStrings;
     }
     SharedString*& record = g_VMConstantRecords[idx];
     if (!record) {

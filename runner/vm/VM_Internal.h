@@ -404,7 +404,6 @@ extern const char* const* g_VMStrings;
 extern int32_t g_VMStringCount;
 extern SharedString** g_VMConstantRecords;
 extern int32_t g_VMConstantCount;
-extern const char* const* g_VMConstantsTable;
 // The record of entry idx of the current table when it was made already, else null (an index out
 // of range or without a text included: no record is made for those). The records' count is 0
 // unless they are the current table's, so one bound test covers both.
