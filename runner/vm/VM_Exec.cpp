@@ -1265,25 +1265,22 @@ bool VMBuffer::Prepare()
             fast[o >> 2] = VMOP_ARG_PAIR;
         o += len;
     }
-    // A whole local or a short constant stored at a local array's element (a[i + 1] = t, f[j] = 0):
-    // the value read where it lies by the store's step, never pushed. Both are 8 bytes, the
-    // element store's index right after them.
     for (int32_t o = 0; o + 8 < b->size;) {
         const int32_t len = VM_InstrLength(wordAt(o));
         uint8_t& f = fast[o >> 2];
+        // A whole local or a short constant stored at a local array's element (a[i + 1] = t,
+        // f[j] = 0): the value read where it lies by the store's step, never pushed. Both are 8
+        // bytes, the element store's index right after them.
         if (fast[(o + 8) >> 2] == VMOP_LOC_ELEM_POP) {
             if (f == VMOP_PUSHLOC && len == 8 && ((wordAt(o) >> 16) & 15) == 5) f = VMOP_LOC_TO_ELEM;
             else if (f == VMOP_PUSHI_CONV) f = VMOP_K_TO_ELEM;
         }
-        o += len;
-    }
-    // A bound of two operations compared with the value below (j < n - 1 - i): x op k whose result
-    // the local's arithmetic and compare right after it take, so neither result is pushed.
-    for (int32_t o = 0; o + 8 < b->size;) {
-        const int32_t len = VM_InstrLength(wordAt(o));
+        // A bound of two operations compared with the value below (j < n - 1 - i): x op k whose
+        // result the local's arithmetic and compare right after it take, so neither result is
+        // pushed.
         uint32_t ct;
-        const int32_t cl = fast[o >> 2] == VMOP_LOC_ARITH_K ? ConstPushLength(b->code, b->size, o + 8, &ct) : 0;
-        if (cl && o + 12 + cl < b->size && fast[(o + 12 + cl) >> 2] == VMOP_LOC_ARITH_TOP_BR) fast[o >> 2] = VMOP_LOC_ARITH_K_TOP_BR;
+        const int32_t cl = f == VMOP_LOC_ARITH_K ? ConstPushLength(b->code, b->size, o + 8, &ct) : 0;
+        if (cl && o + 12 + cl < b->size && fast[(o + 12 + cl) >> 2] == VMOP_LOC_ARITH_TOP_BR) f = VMOP_LOC_ARITH_K_TOP_BR;
         o += len;
     }
     // Expression statements, numbered at their first pushloc's operand word (an operand word has
