@@ -1884,7 +1884,9 @@ TEST_F(VMInstr, BoundOfTwoOperationsDecidesTheBranch)
         SCOPED_TRACE(code);
         RValue want = SameInEveryLoopMode("bound", code, self);
         EXPECT_EQ(want.Kind(), VALUE_REAL);
-        if (!std::isnan(r.result)) EXPECT_EQ(want.val, r.result);
+        if (!std::isnan(r.result)) {
+            EXPECT_EQ(want.val, r.result);
+        }
         RValue_Free(&want);
         VMTest_SetLoopMode(VMLoopMode::Goto);
         VMScript& s = Script("bound", code);
