@@ -13,7 +13,6 @@
 #include "game/core/Utilities.h"
 #include "game/import/Import.h"
 #include "runner/code/Exceptions.h"
-#include "runner/gc/GC.h"
 
 namespace fuzz_csv_convert {
 
@@ -56,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The arrays of a run are garbage once it returns; a game's collector would take them between
     // frames, so collect here too, or they pile up over the runs until the memory limit.
     static int runs = 0;
-    if (++runs % 64 == 0) GC_CollectAll();
+    if (++runs % 64 == 0) fuzzgame::Collect();
     return 0;
 }
