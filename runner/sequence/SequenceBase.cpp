@@ -99,7 +99,12 @@ KZObjectBase* Struct_GetPlainPrototype()
     return p;
 }
 
-void Struct_ResetPlainPrototype() { g_plainPrototype = nullptr; }
+void Struct_ResetPlainPrototype()
+{
+    // Released as SequenceProperties_Reset releases the class prototypes (a root of this run).
+    if (g_plainPrototype && g_plainPrototypeRun == g_GC.initCount) GC_RemovePermanentRoot(g_plainPrototype);
+    g_plainPrototype = nullptr;
+}
 
 void Struct_MakePlain(KZObjectBase* object)
 {

@@ -165,5 +165,10 @@ const char* SequenceProperties_Name(SequencePropertyRow row, int32_t i)
 
 void SequenceProperties_Reset()
 {
-    for (Row& r : g_rows) r.prototype = nullptr;
+    // A prototype of this collector run is still a permanent root: let it go, or each reset
+    // without a new collector (a restart of the sequence module alone) leaves one more per row.
+    for (Row& r : g_rows) {
+        if (r.prototype && r.run == g_GC.initCount) GC_RemovePermanentRoot(r.prototype);
+        r.prototype = nullptr;
+    }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/Game.h"
+#include "runner/gc/GC.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
@@ -25,6 +26,17 @@ inline void Start()
         Runner_Shutdown();
         Run_ResetGlobals();
     });
+}
+
+// A headless start that runs no frames leaves the collector off for good (GC_CollectAll returns at
+// once): a target that makes script objects collects through this between its inputs, as the
+// frames of a running game would.
+inline void Collect()
+{
+    const bool headless = g_GC.headless;
+    g_GC.headless = false;
+    GC_CollectAll();
+    g_GC.headless = headless;
 }
 
 inline CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }

@@ -52,5 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (KZVXLException&) {
         // A cell the kind cannot convert: the import's fatal script error.
     }
+    // The arrays of a run are garbage once it returns; a game's collector would take them between
+    // frames, so collect here too, or they pile up over the runs until the memory limit.
+    static int runs = 0;
+    if (++runs % 64 == 0) fuzzgame::Collect();
     return 0;
 }

@@ -122,6 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GR_Text_Reset();
   Font_ResetTable();
   DataImage_Clear();
+  // Each run is a frame: a vertex buffer drawn from stays taken until the frame ends, so without
+  // an end the batcher makes a new one for each full buffer, and they add up over the runs.
+  VertexBuilder_EndFrame();
   return 0;
 }
 

@@ -68,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     font.FreeTexture();
   }
   Font_SetTexturePageSize(1024);
+  // Each run is a frame: a vertex buffer drawn from stays taken until the frame ends, so without
+  // an end the batcher makes a new one for each full buffer, and they add up over the runs.
+  VertexBuilder_EndFrame();
   return 0;
 }
 

@@ -96,6 +96,10 @@ void Particles(const std::vector<b2Vec2>& points, bool rigid)
     ground->CreateFixture(&floor, 0);
     CPhysicsParticleSystem ps;
     ps.radius = 0.25f;
+    // A group may fill a shape's box with up to millions of particles, and each step's work grows
+    // with their number: a long thin polygon of a few points made over a million and five steps of
+    // them took seconds. The cap keeps each run short and still reaches the full-system path.
+    ps.maxCount = 20000;
     ParticleGroupDef def;
     def.groupFlags = rigid ? kParticleGroupRigid : 0;
     def.shape.kind = ParticleShape::kPolygon;

@@ -49,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VM_SetFusion(true);
     VM_SetDispatch(VMDispatch::Goto);
     VM_SetBranchLimit(0);
+    // What the runs made is garbage once they return; without a collection it piles up over the
+    // inputs until the memory limit (a game collects between its frames).
+    static int runs = 0;
+    if (++runs % 256 == 0) GC_CollectAll();
     return 0;
 }
 

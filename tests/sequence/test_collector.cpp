@@ -2,6 +2,9 @@
 // an object is freed, and that verification (a full shadow mark before every sweep) agrees with
 // every class's marking through generations and write barriers.
 #include "SequenceFixture.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/sequence/SequenceBase.h"
+#include "runner/sequence/SequenceProperties.h"
 
 namespace {
 
@@ -161,6 +164,30 @@ TEST_F(SequenceCollectorTest, LinkCyclesDoNotStopTheCollector)
     SequenceManager::DestroySequence(seq);
     CollectAll();
     EXPECT_TRUE(Gone(wb));
+}
+
+TEST_F(SequenceCollectorTest, RestartingTheModuleLetsGoOfItsPrototypes)
+{
+    // Sequence_Init again on the same collector: the prototypes it forgets must stop being roots,
+    // or every restart keeps a set of them alive for good.
+    ASSERT_NE(g_pObjectContainer, nullptr);
+    const auto roots = [] { return g_pObjectContainer->set->count; };
+    const auto makeBoth = [] {
+        CSequence* seq = SequenceManager::CreateSequence();
+        EXPECT_NE(seq->prototype, nullptr);
+        EXPECT_NE(Struct_GetPlainPrototype(), nullptr);
+        SequenceManager::DestroySequence(seq);
+    };
+    makeBoth();
+    CWeakRef* wclass = Watch(SequenceProperties_Prototype(SEQ_ROW_SEQUENCE));
+    const int32_t once = roots();
+    for (int k = 0; k < 3; ++k) {
+        Sequence_Init();
+        makeBoth();
+        EXPECT_EQ(roots(), once) << "restart " << k;
+    }
+    CollectAll();
+    EXPECT_TRUE(Gone(wclass));
 }
 
 } // namespace
