@@ -621,20 +621,28 @@ void CInstance::PreFree()
     maskSkeleton = nullptr;
     s_objectChange.RemoveAll(this);
     s_layerChange.RemoveAll(this);
+    if (s_idMap) RemoveFromIdMap();
     KZObjectBase::PreFree();  // clears every weak reference to this instance
 }
 
 CInstance::~CInstance()
 {
+    // An instance that went through PreFree (its block closed) has left the main thread's lists,
+    // its object and the id map there already, and the collector's thread may be the one freeing
+    // it now: it must not read or rewrite those (a list's count written back there loses an entry
+    // the main thread appends meanwhile).
+    const bool preFreed = inlineCapacity < 0;
     if (drawCounted) --g_InstanceDrawableCount;
     drawCounted = false;
     DropInlineBoxes();  // before the base class releases the map's boxes to the pool
     if (inlineBoxes != ownBlock) KZ_FREE(inlineBoxes);
     inlineBoxes = nullptr;
     inlineCapacity = 0;
-    ActiveLists_RemoveInstance(this);
-    s_objectChange.RemoveAll(this);
-    s_layerChange.RemoveAll(this);
+    if (!preFreed) {
+        ActiveLists_RemoveInstance(this);
+        s_objectChange.RemoveAll(this);
+        s_layerChange.RemoveAll(this);
+    }
     DestroyPhysics();
     CollisionRemove();
     ForgetCollider();
@@ -653,7 +661,7 @@ CInstance::~CInstance()
         g_GC.table.Release(gcSlot);
         gcSlot = -1;
     }
-    if (s_idMap) RemoveFromIdMap();
+    if (s_idMap && !preFreed) RemoveFromIdMap();
     sequenceInstance = nullptr;
 }
 

@@ -71,6 +71,18 @@ struct EventMap {
     }
 };
 
+// An event's map, made and filled under the DS lock, which is let go before the event is posted:
+// wherever both locks are held the async list's comes first (a record is made under it and takes
+// the DS lock for its header map, on the workers' threads too, as a finished extraction's
+// completion is), so a post made with the DS lock held could deadlock against such a worker.
+template <typename Fill>
+int32_t FilledEventMap(Fill fill)
+{
+    EventMap m;
+    fill(m);
+    return m.index;
+}
+
 }  // namespace
 
 void Network_Process()
@@ -105,41 +117,44 @@ void Network_Process()
 void Network_PostConnectEvent(int32_t serverId, int32_t clientId, int32_t port, int32_t otherPort,
                               const char* address, bool connected)
 {
-    EventMap m;
-    m.Number(kType, connected ? 1 : 2);
-    m.Number(kId, serverId);
-    m.Number(kSocket, clientId);
-    m.Number(kPort, port);
-    m.Number(kOtherPort, otherPort);
-    m.Text(kIp, address ? address : "");
-    Async_PostMapEvent(m.index, kAsyncEventNetworking);
+    const int32_t map = FilledEventMap([&](EventMap& m) {
+        m.Number(kType, connected ? 1 : 2);
+        m.Number(kId, serverId);
+        m.Number(kSocket, clientId);
+        m.Number(kPort, port);
+        m.Number(kOtherPort, otherPort);
+        m.Text(kIp, address ? address : "");
+    });
+    Async_PostMapEvent(map, kAsyncEventNetworking);
 }
 
 void Network_PostDataEvent(int32_t id, int32_t buffer, int32_t size, const int32_t* kind)
 {
     SocketLockScope hold;
-    EventMap m;
-    m.Number(kType, 3);
-    m.Number(kId, id);
-    m.Number(kSize, size);
-    const SocketTableEntry* e = Socket_EntryInUse(id);
-    if (e && e->owner) m.Number(kServer, e->owner->m_id);
-    RValue ref;
-    Buffer_SetRef(&ref, buffer);
-    m.Add(kBuffer, ref);
-    m.Address(e);
-    if (kind) m.Number(kMessageType, *kind);
-    Async_PostMapEventWithBuffer(m.index, buffer, kAsyncEventNetworking);
+    const int32_t map = FilledEventMap([&](EventMap& m) {
+        m.Number(kType, 3);
+        m.Number(kId, id);
+        m.Number(kSize, size);
+        const SocketTableEntry* e = Socket_EntryInUse(id);
+        if (e && e->owner) m.Number(kServer, e->owner->m_id);
+        RValue ref;
+        Buffer_SetRef(&ref, buffer);
+        m.Add(kBuffer, ref);
+        m.Address(e);
+        if (kind) m.Number(kMessageType, *kind);
+    });
+    Async_PostMapEventWithBuffer(map, buffer, kAsyncEventNetworking);
 }
 
 void Network_PostConnectResultEvent(int32_t id, bool succeeded)
 {
     SocketLockScope hold;
-    EventMap m;
-    m.Number(kType, 4);
-    m.Number(kSocket, id);
-    m.Number(kId, id);
-    m.Number(kSucceeded, succeeded ? 1 : 0);
-    m.Address(Socket_EntryInUse(id));
-    Async_PostMapEvent(m.index, kAsyncEventNetworking);
+    const int32_t map = FilledEventMap([&](EventMap& m) {
+        m.Number(kType, 4);
+        m.Number(kSocket, id);
+        m.Number(kId, id);
+        m.Number(kSucceeded, succeeded ? 1 : 0);
+        m.Address(Socket_EntryInUse(id));
+    });
+    Async_PostMapEvent(map, kAsyncEventNetworking);
 }

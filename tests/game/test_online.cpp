@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -35,6 +36,28 @@
 #include "tests/game/GameFixture.h"
 
 namespace online_test {
+
+// A body the test writes after its server has started (the text names the server's port) and the
+// server's threads read: the two meet through the game's request alone, which orders nothing
+// between them, so the text is handed over under a lock.
+class ServedText {
+public:
+    void Set(std::string text)
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_text = std::move(text);
+    }
+    std::string Get() const
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_text;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::string m_text;
+};
+
 
 using game::Arg;
 
@@ -603,21 +626,21 @@ TEST_F(Viewer, ListArchivesAndFrames)
 {
     const std::string first = StoredZip({{"feedback_dados.txt", "x"}, {"gif_1.png", Png(16, 9)}, {"gif_3.png", Png(16, 9)}});
     const std::string second = StoredZip({{"gif_1.png", Png(32, 18)}});
-    std::string list;
+    ServedText list;
     LoopbackHttpServer server(
         [&](const LoopbackHttpServer::Request& r) {
             LoopbackHttpServer::Response rs;
-            if (r.path == "/lista") rs.body = list;
+            if (r.path == "/lista") rs.body = list.Get();
             if (r.path == "/z/a") rs.body = first, rs.gate = "first", rs.gateBeforeHead = true;
             if (r.path == "/z/b") rs.body = second;
             return rs;
         },
         true);
     ServeList(server);
-    list = "[0]\nid_kordi=T_000000001\nversao=2\nhorario=12:00\nlevel=acampamento\nid_feedback=abc\nstatus=novo\n"
-           "email=a@b\nnome=Ana\nmsg=one[|n|]two\ntipo=BUG\nzip=" + server.Url("/z/a") + "\n"
-           "[1]\nid_kordi=T_000000002\nid_feedback=def\nstatus=validado\ntipo=Coment\xC3\xA1rio\nzip=" + server.Url("/z/b") + "\n"
-           "[3]\nid_kordi=T_000000003\nzip=" + server.Url("/z/c") + "\n";
+    list.Set("[0]\nid_kordi=T_000000001\nversao=2\nhorario=12:00\nlevel=acampamento\nid_feedback=abc\nstatus=novo\n"
+             "email=a@b\nnome=Ana\nmsg=one[|n|]two\ntipo=BUG\nzip=" + server.Url("/z/a") + "\n"
+             "[1]\nid_kordi=T_000000002\nid_feedback=def\nstatus=validado\ntipo=Coment\xC3\xA1rio\nzip=" + server.Url("/z/b") + "\n"
+             "[3]\nid_kordi=T_000000003\nzip=" + server.Url("/z/c") + "\n");
     CInstance* v = Open();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(game::Real(game::Get(v, o_downloading)), 1);
@@ -664,11 +687,11 @@ TEST_F(Viewer, HostileListStaysInsideItsFolder)
     const std::string evil = StoredZip({{"../../e", "e"}, {"gif_1.png", Png(4, 4)}});
     const std::string big = StoredZip({{"pad", std::string((64u << 10) + 1, '\0')}, {"gif_1.png", Png(4, 4)}});
     game::Online_SetViewerArchiveLimit(64 << 10);
-    std::string list;
+    ServedText list;
     LoopbackHttpServer server(
         [&](const LoopbackHttpServer::Request& r) {
             LoopbackHttpServer::Response rs;
-            if (r.path == "/lista") rs.body = list;
+            if (r.path == "/lista") rs.body = list.Get();
             if (r.path == "/z/evil") rs.body = evil;
             if (r.path == "/z/big") rs.body = big;
             if (r.path == "/z/broken") rs.body = "PK", rs.contentLength = "5000";
@@ -677,10 +700,10 @@ TEST_F(Viewer, HostileListStaysInsideItsFolder)
         true);
     ServeList(server);
     const std::string port = std::to_string(server.Port());
-    list = "[0]\nid_kordi=A\nid_feedback=../x\nzip=" + server.Url("/z/evil") + "\n[1]\nid_kordi=B\nzip=http://127.0.0.1:" + port +
-           "/z/plain\n[2]\nid_kordi=C\nzip=https://localhost:" + port + "/z/other\n[3]\nid_kordi=D\nid_feedback=big\nzip=" +
-           server.Url("/z/big") + "\n[4]\nid_kordi=E\nzip=" + server.Url("/z/broken") + "\n[5]\nid_kordi=F\nzip=https://u@127.0.0.1:" +
-           port + "/z/evil\n";
+    list.Set("[0]\nid_kordi=A\nid_feedback=../x\nzip=" + server.Url("/z/evil") + "\n[1]\nid_kordi=B\nzip=http://127.0.0.1:" + port +
+             "/z/plain\n[2]\nid_kordi=C\nzip=https://localhost:" + port + "/z/other\n[3]\nid_kordi=D\nid_feedback=big\nzip=" +
+             server.Url("/z/big") + "\n[4]\nid_kordi=E\nzip=" + server.Url("/z/broken") + "\n[5]\nid_kordi=F\nzip=https://u@127.0.0.1:" +
+             port + "/z/evil\n");
     CInstance* v = Open();
     ASSERT_TRUE(Shown(v));
     EXPECT_EQ(game::LengthOf(Records(v)), 6);
@@ -1102,17 +1125,17 @@ TEST(GameExe, FeedbackViewerShowsTheListTheServerSends)
     std::vector<std::pair<std::string, std::string>> entries = {{"feedback_dados.txt", "[user]\n"}};
     for (int i = 1; i <= 50; ++i) entries.push_back({"gif_" + std::to_string(i) + ".png", std::string(bytes.begin(), bytes.end())});
     const std::string archive = StoredZip(entries);
-    std::string list;
+    ServedText list;
     LoopbackHttpServer server(
         [&](const LoopbackHttpServer::Request& r) {
             LoopbackHttpServer::Response rs;
-            rs.body = r.path == "/lista" ? list : archive;
+            rs.body = r.path == "/lista" ? list.Get() : archive;
             return rs;
         },
         true);
-    list = "[0]\nid_kordi=T_000001234\nversao=2\nhorario=2026-12-16 10:00\nlevel=acampamento\nid_feedback=abc\nstatus=novo\n"
-           "email=ana@example.org\ndiscord=ana\nnome=Ana\nmsg=The camp[|n|]looks fine\ntipo=BUG\nzip=" + server.Url("/z/0") + "\n"
-           "[1]\nid_kordi=T_000000002\nstatus=validado\nmsg=hi\ntipo=Coment\xC3\xA1rio\nzip=none\n";
+    list.Set("[0]\nid_kordi=T_000001234\nversao=2\nhorario=2026-12-16 10:00\nlevel=acampamento\nid_feedback=abc\nstatus=novo\n"
+             "email=ana@example.org\ndiscord=ana\nnome=Ana\nmsg=The camp[|n|]looks fine\ntipo=BUG\nzip=" + server.Url("/z/0") + "\n"
+             "[1]\nid_kordi=T_000000002\nstatus=validado\nmsg=hi\ntipo=Coment\xC3\xA1rio\nzip=none\n");
     const std::string pem = std::string(KZ_TEST_BINARY_DIR) + "/feedback_viewer_ca.pem";
     ASSERT_TRUE(server.WriteCertificatePem(pem));
     const std::string out = std::string(KZ_TEST_BINARY_DIR) + "/game_pictures/feedback_viewer";

@@ -1,5 +1,6 @@
 // CInstance: motion, friction, paths, object binding, activation, alarms, saving and copying.
 #include <cmath>
+#include <thread>
 
 #include "runner/animation/SkeletonInstance.h"
 #include "tests/common/BufferBytes.h"
@@ -236,6 +237,36 @@ TEST_F(InstanceTest, ActivationQueuesOnlyAcrossTheListBoundary)
     // Freeing an instance takes it off the pending lists.
     i->PreFree();
     EXPECT_EQ(ActiveLists_Activation().count, 0);
+}
+
+// The collector frees the instances it swept on its own thread, after their PreFree on the main
+// thread: the freeing must leave the main thread's lists and id map alone, which the main thread
+// goes on changing meanwhile (a list's count written back from the other thread loses entries).
+TEST_F(InstanceTest, AnInstanceFreedOffTheMainThreadAfterPreFreeLeavesItsListsAlone)
+{
+    CInstance* keep = Make();
+    std::vector<CInstance*> swept;
+    for (int32_t k = 0; k < 64; ++k) {
+        auto* d = new CInstance(0, 0, 200000 + k, -1, false);
+        d->AddToIdMap();
+        d->Deactivate();  // on the activation list until its PreFree
+        d->PreFree();
+        EXPECT_EQ(InstanceIdMap().Find(200000 + k), nullptr);  // the id goes with the PreFree
+        // As the sweep does, the collector's table lets go of it before the hand-over.
+        if (d->gcSlot >= 0) g_GC.table.Release(d->gcSlot);
+        d->gcSlot = -1;
+        swept.push_back(d);
+    }
+    InstanceList& activation = ActiveLists_Activation();
+    const int32_t before = activation.count;
+    constexpr int32_t kAppends = 20000;
+    std::thread collector([&swept] {
+        for (CInstance* d : swept) delete d;
+    });
+    for (int32_t k = 0; k < kAppends; ++k) activation.Append(keep);
+    collector.join();
+    EXPECT_EQ(activation.count, before + kAppends);
+    activation.RemoveAll(keep);
 }
 
 TEST_F(InstanceTest, PathEndActions)
