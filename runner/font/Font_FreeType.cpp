@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cstring>
@@ -310,10 +311,24 @@ void FontGlyphCache::Layout() {
   tail = &m_slots[slotCount - 1];
 }
 
+namespace {
+// Whether a loaded glyph's outline fits the cache's texture at all. A broken font's outline can
+// reach thousands of pixels past the size asked for: its bitmap could never be placed, and
+// rendering it first costs time and memory by its area (seconds for a distance field), while
+// the cells grown to hold it would leave no room for any other glyph. Such a glyph stays empty.
+bool FitsTexture(const FontGlyphCache& cache, FT_GlyphSlot slot) {
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return true;
+  FT_BBox box;
+  FT_Outline_Get_CBox(&slot->outline, &box);
+  const double w = (double(box.xMax) - double(box.xMin)) / 64.0, h = (double(box.yMax) - double(box.yMin)) / 64.0;
+  return w <= double(cache.width) && h <= double(cache.height);
+}
+}  // namespace
+
 FontCacheSlot* FontGlyphCache::AddGlyph(CFontGlyph* glyph, int64_t frame, bool antialias) {
   FT_Face f = FaceOf(*this);
   if (!glyph || !f || !texture || !texture->cpuCopy) return nullptr;
-  bool rendered = FT_Load_Glyph(f, FT_Get_Char_Index(f, glyph->code), FT_LOAD_DEFAULT) == 0 &&
+  bool rendered = FT_Load_Glyph(f, FT_Get_Char_Index(f, glyph->code), FT_LOAD_DEFAULT) == 0 && FitsTexture(*this, f->glyph) &&
                   FT_Render_Glyph(f->glyph, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0;
   if (rendered && sdf) {
     // A glyph rasterised outside a drawing pass still gets its font's spread.

@@ -213,6 +213,30 @@ TEST_F(FontFile, LargerGlyphDropsTheCache) {
   for (uint32_t c : {'.', ',', '-'}) EXPECT_NE(f->GetGlyph(c, false)->x, -1);
 }
 
+// A glyph whose outline is larger than the cache's whole texture (this broken font's '@' reaches
+// about 3,400 x 3,900 pixels at size 11) is not rendered: rendering it would take seconds as a
+// distance field, and the cells would grow to hold a bitmap that no cache texture can.
+TEST_F(FontFile, GlyphLargerThanTheTextureIsNotRendered) {
+  Font_SetTexturePageSize(128);
+  const std::vector<uint8_t> bytes = ReadFileBytes(std::string(KZ_SOURCE_DIR) + "/tests/data/font/oversized_glyph.ttf");
+  ASSERT_FALSE(bytes.empty());
+  for (const bool sdf : {false, true}) {
+    ROzovAV font;
+    font.size = 11;
+    font.first = 32;
+    font.last = 127;
+    font.InitFromMemory(ManagerCopy(bytes), int32_t(bytes.size()), "oversized");
+    ASSERT_TRUE(font.valid);
+    ASSERT_EQ(font.cache.width, 128);
+    if (sdf) font.SetSDF(true);
+    const int32_t w = font.cache.cellWidth, h = font.cache.cellHeight;
+    ASSERT_NE(font.GetGlyph('@', true), nullptr);
+    EXPECT_EQ(font.cache.cellWidth, w) << sdf;
+    EXPECT_EQ(font.cache.cellHeight, h) << sdf;
+    font.FreeTexture();
+  }
+}
+
 // SDF rasterising: switching on drops the cache, switching on again keeps it; the same spread keeps
 // it, another one (with SDF on) drops it. Fonts without a cache do not switch.
 TEST_F(FontFile, SdfSwitches) {
