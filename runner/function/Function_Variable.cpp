@@ -562,8 +562,8 @@ void F_struct_names_count(RValue& result, CInstance* self, CInstance* other, int
         RValue_SetReal(&result, -1.0);
         return;
     }
-    std::vector<int32_t> ids = MemberIds(target);
-    RValue_SetReal(&result, double(std::count_if(ids.begin(), ids.end(), Listed)));
+    // Every entry of the map counts, also one whose id has no name (which the name list leaves out).
+    RValue_SetReal(&result, double(MemberIds(target).size()));
 }
 
 void F_struct_remove(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)

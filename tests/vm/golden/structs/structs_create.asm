@@ -308,6 +308,34 @@ try_done_3:
         call.i struct_exists/2
         call.i show_debug_message/1
         popz.v
+; a member stored under an id that has no name is counted but not listed
+; let u = struct("a", 1)
+        push.d 1.0
+        conv.d.v
+        push.s "a"
+        conv.s.v
+        call.i @@NewObject@@/2
+        pop.v.v local.u
+; do struct_set_from_hash(u, 3000000, 5)
+        push.d 5.0
+        conv.d.v
+        push.d 3000000.0
+        conv.d.v
+        pushloc.v u
+        call.i struct_set_from_hash/3
+        popz.v
+; show [struct_names_count(u), struct_get_names(u), struct_get_from_hash(u, 3000000)]
+        push.d 3000000.0
+        conv.d.v
+        pushloc.v u
+        call.i struct_get_from_hash/2
+        pushloc.v u
+        call.i struct_get_names/1
+        pushloc.v u
+        call.i struct_names_count/1
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v
 ; walking the members (order is the map's; sorted here)
 ; let glob_walk = []
         call.i @@NewVXLArray@@/0
