@@ -1,6 +1,7 @@
 #include "runner/function/Function_Date.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "runner/function/BuiltinArgs.h"
@@ -47,7 +48,19 @@ void Step(RValue& result, RValue* args, int32_t argc, int std::tm::*field, int32
         DateSetReal(result, -1.0);
         return;
     }
-    t.*field += KZGI32(in.args, 1) * factor;
+    // The sum is made in 64 bits: a calendar field holds an int. Seconds beyond it are carried into
+    // the minutes (2^31 seconds are only 68 years); a sum beyond it in any coarser field lies
+    // thousands of years away, outside the range, where the build fails.
+    const int64_t sum = int64_t(t.*field) + int64_t(KZGI32(in.args, 1)) * factor;
+    if (sum >= INT32_MIN && sum <= INT32_MAX) {
+        t.*field = int(sum);
+    } else if (field == &std::tm::tm_sec) {
+        t.tm_min += int(sum / 60);
+        t.tm_sec = int(sum % 60);
+    } else {
+        DateSetReal(result, Date_FromSeconds(-1));
+        return;
+    }
     t.tm_isdst = -1;
     DateSetReal(result, Date_FromSeconds(Date_Build(&t)));
 }
@@ -165,7 +178,9 @@ void F_date_create_datetime(RValue& result, CInstance*, CInstance*, int32_t argc
     std::tm t{};
     const int32_t year = KZGI32(in.args, 0);
     t.tm_year = year < 1900 ? 0 : year - 1900;
-    t.tm_mon = KZGI32(in.args, 1) - 1;
+    const int64_t month0 = int64_t(KZGI32(in.args, 1)) - 1;
+    // INT32_MIN months, one below what a field holds, lie far outside the range: the build fails.
+    t.tm_mon = month0 < INT32_MIN ? INT32_MIN : int(month0);
     t.tm_mday = KZGI32(in.args, 2);
     t.tm_hour = KZGI32(in.args, 3);
     t.tm_min = KZGI32(in.args, 4);

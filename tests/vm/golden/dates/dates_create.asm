@@ -335,6 +335,107 @@
         call.i @@NewVXLArray@@/5
         call.i show_debug_message/1
         popz.v
+; amounts near the 32-bit limit: seconds carry on (2^31 - 1 seconds are 68 years); coarser fields
+; leave the range, where the build fails; a month number of -2^31 fails the build too
+; show [date_datetime_string(date_inc_second(date_create_datetime(2023, 1, 31, 10, 30, 30), 2147483647)), (date_inc_second(jan, -2147483648) - 25569) * 86400, (date_inc_week(jan, 1000000000) - 25569) * 86400, (date_inc_year(jan, 2147483647) - 25569) * 86400, (date_inc_minute(jan, -2147483648) - 25569) * 86400]
+        push.d -2147483648.0
+        conv.d.v
+        pushloc.v jan
+        call.i date_inc_minute/2
+        push.d 25569.0
+        conv.d.v
+        sub.v.v
+        push.d 86400.0
+        conv.d.v
+        mul.v.v
+        push.d 2147483647.0
+        conv.d.v
+        pushloc.v jan
+        call.i date_inc_year/2
+        push.d 25569.0
+        conv.d.v
+        sub.v.v
+        push.d 86400.0
+        conv.d.v
+        mul.v.v
+        push.d 1000000000.0
+        conv.d.v
+        pushloc.v jan
+        call.i date_inc_week/2
+        push.d 25569.0
+        conv.d.v
+        sub.v.v
+        push.d 86400.0
+        conv.d.v
+        mul.v.v
+        push.d -2147483648.0
+        conv.d.v
+        pushloc.v jan
+        call.i date_inc_second/2
+        push.d 25569.0
+        conv.d.v
+        sub.v.v
+        push.d 86400.0
+        conv.d.v
+        mul.v.v
+        push.d 2147483647.0
+        conv.d.v
+        push.d 30.0
+        conv.d.v
+        push.d 30.0
+        conv.d.v
+        push.d 10.0
+        conv.d.v
+        push.d 31.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        push.d 2023.0
+        conv.d.v
+        call.i date_create_datetime/6
+        call.i date_inc_second/2
+        call.i date_datetime_string/1
+        call.i @@NewVXLArray@@/5
+        call.i show_debug_message/1
+        popz.v
+; try date_create_datetime(2000, -2147483648, 1, 0, 0, 0)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_0
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        push.d -2147483648.0
+        conv.d.v
+        push.d 2000.0
+        conv.d.v
+        call.i date_create_datetime/6
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_0
+try_catch_0:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_0:
 ; comparisons and spans
 ; show [date_compare_date(45000.9, 45000.1), date_compare_datetime(45000.9, 45000.1), date_compare_datetime(1, 1), date_compare_datetime(nan, 1), date_compare_time(45000.25, 45001.5)]
         push.d 45001.5
@@ -482,7 +583,7 @@
 ; try date_create_datetime(1969, 12, 31, 23, 59, 59)
         push.i -1
         conv.i.v
-        push.i &try_catch_0
+        push.i &try_catch_1
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -503,8 +604,8 @@
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_0
-try_catch_0:
+        b try_done_1
+try_catch_1:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -516,11 +617,11 @@ try_catch_0:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_0:
+try_done_1:
 ; try date_create_datetime(3001, 1, 1, 0, 0, 0)
         push.i -1
         conv.i.v
-        push.i &try_catch_1
+        push.i &try_catch_2
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -541,8 +642,8 @@ try_done_0:
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_1
-try_catch_1:
+        b try_done_2
+try_catch_2:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -554,7 +655,7 @@ try_catch_1:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_1:
+try_done_2:
 ; the current time
 ; let now = date_current_datetime()
         call.i date_current_datetime/0
