@@ -234,7 +234,10 @@ SplitOptions ReadSplitOptions(int32_t argc, RValue* args)
     if (StringEditGiven(argc, args, 2)) o.removeEmpty = KZGB(args, 2);
     if (StringEditGiven(argc, args, 3)) {
         o.maxGiven = true;
-        o.maxSplits = int64_t(KZGR(args, 3));
+        // A real: one beyond what 64 bits hold (1e300, infinity) or NaN, which no count of splits
+        // reaches, leaves the splits unlimited; a fraction is truncated.
+        const double d = KZGR(args, 3);
+        o.maxSplits = std::isnan(d) || d >= 9.2e18 ? INT64_MAX : d <= 0.0 ? 0 : int64_t(d);
     }
     return o;
 }

@@ -85,6 +85,57 @@
         call.i @@NewVXLArray@@/4
         call.i show_debug_message/1
         popz.v
+; a max_splits beyond any count does not limit; a fraction is truncated
+; show [string_split("a,b,c", ",", False, 1e300), string_split("a,b,c", ",", False, inf), string_split_ext("a,b,c", [","], False, 1e300), string_split("a,b,c", ",", False, 1.5), string_split("a,b,c", ",", False, -1e300)]
+        push.d -1e+300
+        conv.d.v
+        push.b false
+        conv.b.v
+        push.s ","
+        conv.s.v
+        push.s "a,b,c"
+        conv.s.v
+        call.i string_split/4
+        push.d 1.5
+        conv.d.v
+        push.b false
+        conv.b.v
+        push.s ","
+        conv.s.v
+        push.s "a,b,c"
+        conv.s.v
+        call.i string_split/4
+        push.d 1e+300
+        conv.d.v
+        push.b false
+        conv.b.v
+        push.s ","
+        conv.s.v
+        call.i @@NewVXLArray@@/1
+        push.s "a,b,c"
+        conv.s.v
+        call.i string_split_ext/4
+        push.d inf
+        conv.d.v
+        push.b false
+        conv.b.v
+        push.s ","
+        conv.s.v
+        push.s "a,b,c"
+        conv.s.v
+        call.i string_split/4
+        push.d 1e+300
+        conv.d.v
+        push.b false
+        conv.b.v
+        push.s ","
+        conv.s.v
+        push.s "a,b,c"
+        conv.s.v
+        call.i string_split/4
+        call.i @@NewVXLArray@@/5
+        call.i show_debug_message/1
+        popz.v
 ; split_ext: the first delimiter in array order wins, not the longest
 ; show [string_split_ext("a-b_c", ["_", "-"]), string_split_ext("a::b", [":", "::"]), string_split_ext("a::b", ["::", ":"])]
         push.s ":"
