@@ -32,6 +32,7 @@
 #include "runner/json/JsonDs.h"
 #include "runner/json/JsonInternal.h"
 #include "runner/platform/MemoryManager.h"
+#include "runner/value/RealCast.h"
 
 using namespace json_internal;
 
@@ -553,7 +554,7 @@ private:
     {
         switch (v->Kind()) {
         case VALUE_REAL:
-        case VALUE_BOOL: return std::isfinite(v->val) ? int32_t(v->val) : -1;
+        case VALUE_BOOL: return std::isfinite(v->val) ? Real_TruncToInt32(v->val) : -1;
         case VALUE_INT32: return v->v32;
         case VALUE_INT64:
         case VALUE_REF: return int32_t(uint32_t(uint64_t(v->v64)));

@@ -64,6 +64,49 @@
         call.i json_encode/2
         call.i show_debug_message/1
         popz.v
+; a marked value that names no container (beyond any index, or NaN) is written as null
+; let bad = ds_list_create()
+        call.i ds_list_create/0
+        pop.v.v local.bad
+; do ds_list_add(bad, 1e300)
+        push.d 1e+300
+        conv.d.v
+        pushloc.v bad
+        call.i ds_list_add/2
+        popz.v
+; do ds_list_add(bad, nan)
+        push.d nan
+        conv.d.v
+        pushloc.v bad
+        call.i ds_list_add/2
+        popz.v
+; do ds_list_mark_as_map(bad, 0)
+        push.d 0.0
+        conv.d.v
+        pushloc.v bad
+        call.i ds_list_mark_as_map/2
+        popz.v
+; do ds_list_mark_as_list(bad, 1)
+        push.d 1.0
+        conv.d.v
+        pushloc.v bad
+        call.i ds_list_mark_as_list/2
+        popz.v
+; let holder = ds_map_create()
+        call.i ds_map_create/0
+        pop.v.v local.holder
+; do ds_map_add_list(holder, "bad", bad)
+        pushloc.v bad
+        push.s "bad"
+        conv.s.v
+        pushloc.v holder
+        call.i ds_map_add_list/3
+        popz.v
+; show json_encode(holder)
+        pushloc.v holder
+        call.i json_encode/1
+        call.i show_debug_message/1
+        popz.v
 ; keys that are not strings print as values print; invalid maps give ""
 ; let m3 = ds_map_create()
         call.i ds_map_create/0
