@@ -450,16 +450,22 @@ void F_variable_global_get(RValue& result, CInstance*, CInstance*, int32_t argc,
     ReadInto(result, g, id);
 }
 
-// An instance built-in variable name is ignored; a global built-in goes through its setter.
-void F_variable_global_set(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+// An instance built-in variable name is ignored; a global built-in goes through its setter, as an
+// assignment in a script does (a read-only one is an error). The global object's own storage
+// takes only the other names: a member under a built-in's id there would only shadow it.
+void F_variable_global_set(RValue& result, CInstance* self, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<2> in(argc, args);
     result.kind = VALUE_UNDEFINED;
     const char* name = KZGS(in.args, 0);
     const int32_t b = Variable_BuiltIn_Find(name);
-    KZObjectBase* g = GC_GetGlobalObject();
     if (b >= 0) {
-        if (b >= Variable_BuiltIn_FirstGlobalIndex() && g) Variable_SetValueDirect(g, b, kNoIndex, &in.args[1]);
+        if (b < Variable_BuiltIn_FirstGlobalIndex()) return;
+        if (!Variable_BuiltIn_IsSettable(b)) {
+            VM_Error("unable to set built in variable %s\n", Variable_BuiltIn_GetName(b));
+            return;
+        }
+        Variable_BuiltIn_Set(self, b, kNoIndex, &in.args[1]);
         return;
     }
     Variable_Global_SetValue(Variable_GetOrAddSlot(name), kNoIndex, &in.args[1]);

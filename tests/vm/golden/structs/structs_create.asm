@@ -498,6 +498,48 @@ try_done_4:
         call.i @@NewVXLArray@@/2
         call.i show_debug_message/1
         popz.v
+; a global built-in variable is set through its setter; a read-only one is an error
+; do variable_global_set("score", 17)
+        push.d 17.0
+        conv.d.v
+        push.s "score"
+        conv.s.v
+        call.i variable_global_set/2
+        popz.v
+; show bltn_score
+        pushbltn.v score
+        call.i show_debug_message/1
+        popz.v
+; try variable_global_set("fps", 1)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_5
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 1.0
+        conv.d.v
+        push.s "fps"
+        conv.s.v
+        call.i variable_global_set/2
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_5
+try_catch_5:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_5:
 ; static structs: members of the static struct are found but not listed
 ; let p = new(ctor_point, 3)
         push.d 3.0
@@ -567,39 +609,11 @@ try_done_4:
 ; try static_set(a, b)
         push.i -1
         conv.i.v
-        push.i &try_catch_5
-        conv.i.v
-        call.i @@try_hook@@/2
-        popz.v
-        pushloc.v b
-        pushloc.v a
-        call.i static_set/2
-        call.i show_debug_message/1
-        popz.v
-        call.i @@try_unhook@@/0
-        popz.v
-        b try_done_5
-try_catch_5:
-        pop.v.v local.err
-        call.i @@finish_catch@@/0
-        popz.v
-        push.s "! "
-        conv.s.v
-        pushloc.v err
-        pushi.e -9
-        push.v stack.message
-        add.v.v
-        call.i show_debug_message/1
-        popz.v
-try_done_5:
-; try static_set(a, a)
-        push.i -1
-        conv.i.v
         push.i &try_catch_6
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
-        pushloc.v a
+        pushloc.v b
         pushloc.v a
         call.i static_set/2
         call.i show_debug_message/1
@@ -620,15 +634,14 @@ try_catch_6:
         call.i show_debug_message/1
         popz.v
 try_done_6:
-; try static_set(a, 5)
+; try static_set(a, a)
         push.i -1
         conv.i.v
         push.i &try_catch_7
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
-        push.d 5.0
-        conv.d.v
+        pushloc.v a
         pushloc.v a
         call.i static_set/2
         call.i show_debug_message/1
@@ -649,6 +662,35 @@ try_catch_7:
         call.i show_debug_message/1
         popz.v
 try_done_7:
+; try static_set(a, 5)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_8
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 5.0
+        conv.d.v
+        pushloc.v a
+        call.i static_set/2
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_8
+try_catch_8:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_8:
 ; clones: shared sub-values stay shared, cycles stay cycles, methods follow their struct
 ; let arr = [1, 2]
         push.d 2.0
@@ -833,7 +875,7 @@ try_done_7:
 ; try variable_clone(static_get(struct()))
         push.i -1
         conv.i.v
-        push.i &try_catch_8
+        push.i &try_catch_9
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -844,8 +886,8 @@ try_done_7:
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_8
-try_catch_8:
+        b try_done_9
+try_catch_9:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -857,7 +899,7 @@ try_catch_8:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_8:
+try_done_9:
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1
