@@ -31,6 +31,7 @@
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
+#include "runner/layer/Camera.h"
 #include "runner/layer/Layer_Draw.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/value/ValueConvert.h"
@@ -1025,6 +1026,19 @@ TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
     o->SetPosition(-5, 20);
     EXPECT_EQ(frame(), "7,0 7,1 7,40");
     o->SetPosition(20, 20);
+    // The view is where its camera looks: moved by a script, the view leaves (20, 20) behind and
+    // now covers (80, 20).
+    CCamera* camera = CameraManager::GetCamera(g_RunRoom->views[0]->cameraId);
+    ASSERT_NE(camera, nullptr);
+    camera->viewX = 60;
+    camera->dirty = true;
+    EXPECT_EQ(frame(), "7,40");
+    o->SetPosition(80, 20);
+    EXPECT_EQ(frame(), "");
+    camera->viewX = 0;
+    camera->dirty = true;
+    o->SetPosition(20, 20);
+    EXPECT_EQ(frame(), "");
     // image_speed -1 on frame 0 of a four-frame sprite wraps to the last frame and fires animation
     // end, in the image step before begin step (the sprite plays one frame per game frame).
     o->sprite_index = 0;
