@@ -322,6 +322,13 @@ void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
     if (s_eventHook) s_eventHook(inst, type, subtype);
     Event_Perform(inst, inst, type, subtype);
 }
+
+void Run_PerformAsyncEvent(CInstance* inst, int32_t subtype)
+{
+    if (s_eventHook) s_eventHook(inst, 7, subtype);
+    Event_PerformAsync(inst, 7, subtype);
+}
+
 // Without pacing nothing waits: neither the loop's sleep nor the present's vsync timing.
 // The main thread's steps of an archive's save then get this much time per frame.
 constexpr int64_t kUnpacedJobBudgetMicroseconds = 4000;

@@ -272,9 +272,7 @@ void Async_DispatchEvent(int32_t subtype)
     // The room's sequences hear it first.
     SequenceManager::PerformEvent(g_RunRoom, 7, subtype);
     const int64_t stamp = Run_TakePassStamp();
-    Run_WalkEventList(7, subtype, stamp, [subtype](CInstance* inst) {
-        Run_PerformEvent(inst, 7, subtype);
-    });
+    Run_WalkEventList(7, subtype, stamp, [subtype](CInstance* inst) { Run_PerformAsyncEvent(inst, subtype); });
 }
 
 void Input_HandleLegacyJoystick()
