@@ -217,11 +217,6 @@ std::vector<std::string> s_restartArguments;
 std::vector<CRoom*> s_liveRooms;
 int32_t s_roomIndex = -1;
 
-// The motion pass's own counter. It is kept apart from the event-pass stamp that instances carry
-// (g_EventPassCounter): sharing one counter would let a motion pass advance the stamp and make
-// instances created in that frame's later passes look older than they are.
-int64_t s_pathStepCounter = 0;
-
 KZObjectBase* s_globalObject = nullptr;
 
 // Caption texts of the legacy score/lives/health caption.
@@ -1508,8 +1503,10 @@ void Run_Update()
     if (Settle()) return;
     // Motion: friction, gravity, paths and speed, or in a room with a physics world its step in
     // their place. Without an instance in motion at the frame's start and without a change since,
-    // no instance has anything to do here.
-    int64_t s = s_pathStepCounter++;
+    // no instance has anything to do here. The pass takes its stamp from the counter that stamps
+    // new instances: every instance made before it hears of its path's end in this pass, one made
+    // during it (by an end-of-path event) from the next pass on.
+    const int64_t s = room->physicsWorld ? 0 : Run_TakePassStamp();
     if (room->physicsWorld) PhysicsWorldUpdate(int32_t(g_FrameTimer.GetFPS()), anyPath);
     CInstance* i = !room->physicsWorld && (anyMotion || g_InstanceMotionNoted) ? g_RunRoom->active.head : nullptr;
     CInstance* link = nullptr;

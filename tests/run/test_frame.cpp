@@ -1058,6 +1058,28 @@ TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
     EndJsonGame(game);
 }
 
+// End of path: an instance made many frames into the room, whose path ends in its first motion
+// pass, hears of it in that pass.
+TEST(OtherEvents, EndOfPathReachesAnInstanceMadeLateInTheRoom)
+{
+    std::string game = WriteJsonGame("pathend.win", R"({
+      "name": "pathend",
+      "paths": [{"name": "pth", "closed": false, "points": [[0, 0], [4, 0]]}],
+      "objects": [{"name": "obj_p", "events": [{"type": "other", "subtype": 8, "asm": ""}]}],
+      "rooms": [{"name": "rm"}]
+    })");
+    ASSERT_TRUE(StartJsonGame(game));
+    for (int f = 0; f < 20; ++f) Run_MainLoopIteration();
+    Run_SetEventHook(&Seen::Hook);
+    CInstance* late = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+    late->StartPath(0, 100, 1, 0, false, 0);
+    Seen::events.clear();
+    Run_MainLoopIteration();
+    EXPECT_EQ(Join(Seen::events), "7,8");
+    Run_SetEventHook(nullptr);
+    EndJsonGame(game);
+}
+
 // An event of the first walk's image step (animation end) that gives an instance further along the
 // walk a path record, in a room whose earlier walks found nothing moving: the walk saves that
 // instance's previous path position when it reaches it, as in any other frame.
