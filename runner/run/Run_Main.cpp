@@ -1612,6 +1612,9 @@ void DoAStep()
     }
     Run_StepGarbageTiming();
     Run_StepInput();
+    // A game that pauses while another window has the focus still paces, ticks audio, polls input
+    // and presents its last picture, but updates and draws nothing until the focus comes back.
+    if (Options_Get().pauseWhenInactive && !SharedBlock_Get()->active) return;
     Run_UpdateOnce();
     Run_Draw();
     Run_CollectGarbage();
@@ -1696,8 +1699,6 @@ int32_t Run_MainLoopIteration()
         if (Zip_SavesInProgress() > 0 && g_FramePacer.hooks.spendOnJobs) g_FramePacer.hooks.spendOnJobs(kUnpacedJobBudgetMicroseconds);
     }
     if (!s_running) return 60;
-    // A game that pauses while another window has the focus runs no frame until it comes back.
-    if (Options_Get().pauseWhenInactive && !SharedBlock_Get()->active) return GameSpeed();
     if (pacing) g_FramePacer.EndWait();
     bool ended = false;
     // Held for the frame and its room change, released on every way out (a native exception too).

@@ -956,6 +956,14 @@ TEST(GameOptions, EachOptionOfTheDataFileReachesItsConsumer)
         {"bit 4", [] { return int64_t(Run_GetWindow()->GetCursor() == kCursorNone); }, 0, 1},
         {"bit 9", [&] { window()->OnFullscreenToggleRequested(); return int64_t(Window_GetFullscreen()); }, 1, 0},
         {"bit 15", framesWhileUnfocused, 1, 0},
+        // Paused or not, the unfocused iteration still presents (the last picture stays on screen).
+        {"bit 15", [&] {
+             window()->OnFocus(false);
+             const int before = Graphics_GetPresentCount();
+             Run_MainLoopIteration();
+             window()->OnFocus(true);
+             return int64_t(Graphics_GetPresentCount() - before);
+         }, 1, 1},
         {"bit 27", [] { return int64_t(Collision_IntegerMode()); }, 0, 1},
         {"bit 28", [] { return int64_t(File_SandboxOn()); }, 1, 0},
         {"bit 29", [] { return int64_t(g_ArrayCopyOnWrite); }, 1, 0},
