@@ -268,6 +268,18 @@ bool Event_PerformForObject(CInstance* self, CInstance* other, int32_t objectInd
     return RunObjectEvent(self, other, objectIndex, type, subtype);
 }
 
+bool Event_PerformAsync(CInstance* self, int32_t type, int32_t subtype)
+{
+    if (!self) return false;
+    try {
+        return Event_PerformForObject(self, self, self->object_index, type, subtype);
+    } catch (KZVXLException& e) {
+        if (s_uncaught) s_uncaught(e);
+        else VM_HandleUncaughtException(e);
+        return false;
+    }
+}
+
 void Event_PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment)
 {
     if (g_NewRoom != -1 || !s_timelines.getMoment) return;

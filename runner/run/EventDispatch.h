@@ -41,6 +41,9 @@ bool Event_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subt
 void Event_PerformAll(int32_t type, int32_t subtype);
 // PerformEvent without the non-instance, room-change and clean-up guards (asynchronous events).
 bool Event_PerformForObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
+// Event_PerformForObject on self's own object with self as other, a script exception leaving the
+// event handed to the uncaught handler as Event_Perform does: the dispatch of asynchronous results.
+bool Event_PerformAsync(CInstance* self, int32_t type, int32_t subtype);
 // Runs moment `moment` of timeline `timeline` for self.
 void Event_PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment);
 

@@ -18,6 +18,9 @@
 // Performs (type, subtype) on the instance as its own self and other, through the runner's test
 // hook (Run_SetEventHook) first.
 void Run_PerformEvent(CInstance* instance, int32_t type, int32_t subtype);
+// The same for an asynchronous result: without the pending-room-change rule, so every listener
+// hears of the result even when an earlier one asked for another room (Event_PerformAsync).
+void Run_PerformAsyncEvent(CInstance* instance, int32_t subtype);
 
 // One object's event for a pass over that object's instances, looked up once: the event (null when
 // the object has none) and its code record.

@@ -217,11 +217,6 @@ std::vector<std::string> s_restartArguments;
 std::vector<CRoom*> s_liveRooms;
 int32_t s_roomIndex = -1;
 
-// The motion pass's own counter. It is kept apart from the event-pass stamp that instances carry
-// (g_EventPassCounter): sharing one counter would let a motion pass advance the stamp and make
-// instances created in that frame's later passes look older than they are.
-int64_t s_pathStepCounter = 0;
-
 KZObjectBase* s_globalObject = nullptr;
 
 // Caption texts of the legacy score/lives/health caption.
@@ -322,6 +317,13 @@ void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
     if (s_eventHook) s_eventHook(inst, type, subtype);
     Event_Perform(inst, inst, type, subtype);
 }
+
+void Run_PerformAsyncEvent(CInstance* inst, int32_t subtype)
+{
+    if (s_eventHook) s_eventHook(inst, 7, subtype);
+    Event_PerformAsync(inst, 7, subtype);
+}
+
 // Without pacing nothing waits: neither the loop's sleep nor the present's vsync timing.
 // The main thread's steps of an archive's save then get this much time per frame.
 constexpr int64_t kUnpacedJobBudgetMicroseconds = 4000;
@@ -1501,8 +1503,10 @@ void Run_Update()
     if (Settle()) return;
     // Motion: friction, gravity, paths and speed, or in a room with a physics world its step in
     // their place. Without an instance in motion at the frame's start and without a change since,
-    // no instance has anything to do here.
-    int64_t s = s_pathStepCounter++;
+    // no instance has anything to do here. The pass takes its stamp from the counter that stamps
+    // new instances: every instance made before it hears of its path's end in this pass, one made
+    // during it (by an end-of-path event) from the next pass on.
+    const int64_t s = room->physicsWorld ? 0 : Run_TakePassStamp();
     if (room->physicsWorld) PhysicsWorldUpdate(int32_t(g_FrameTimer.GetFPS()), anyPath);
     CInstance* i = !room->physicsWorld && (anyMotion || g_InstanceMotionNoted) ? g_RunRoom->active.head : nullptr;
     CInstance* link = nullptr;
@@ -1608,6 +1612,9 @@ void DoAStep()
     }
     Run_StepGarbageTiming();
     Run_StepInput();
+    // A game that pauses while another window has the focus still paces, ticks audio, polls input
+    // and presents its last picture, but updates and draws nothing until the focus comes back.
+    if (Options_Get().pauseWhenInactive && !SharedBlock_Get()->active) return;
     Run_UpdateOnce();
     Run_Draw();
     Run_CollectGarbage();
@@ -1692,8 +1699,6 @@ int32_t Run_MainLoopIteration()
         if (Zip_SavesInProgress() > 0 && g_FramePacer.hooks.spendOnJobs) g_FramePacer.hooks.spendOnJobs(kUnpacedJobBudgetMicroseconds);
     }
     if (!s_running) return 60;
-    // A game that pauses while another window has the focus runs no frame until it comes back.
-    if (Options_Get().pauseWhenInactive && !SharedBlock_Get()->active) return GameSpeed();
     if (pacing) g_FramePacer.EndWait();
     bool ended = false;
     // Held for the frame and its room change, released on every way out (a native exception too).

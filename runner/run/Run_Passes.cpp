@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "host/gamepad/HostPad.h"
 #include "runner/debug/DebugView.h"
+#include "runner/graphics/Matrix.h"
 #include "runner/io/IO_Events.h"
+#include "runner/layer/Camera.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/platform/Mutex.h"
 #include "runner/room/Room_Class.h"
@@ -36,11 +39,15 @@ bool HasSpriteOrMask(CInstance* i)
     return true;
 }
 
-// A view's box in room space: its own view rectangle. The view is turned about its centre by its
-// angle; the box is the axis-aligned box around the turned rectangle, and `quad` its corners in the
-// order top-left, top-right, bottom-right, bottom-left.
+// A view's area in room space, from its camera: the room-space images of the four clip-space
+// corners through the camera's inverse view-projection (so a camera that follows an instance, was
+// moved by a script or has matrices of its own is seen where it draws), kept in the order
+// top-left, top-right, bottom-right, bottom-left on the screen (y down), and the axis-aligned box
+// around them, truncated to whole pixels. A view without a camera has an empty box (all zero) and
+// no quad.
 struct ViewGeometry {
     bool valid = false;
+    bool hasQuad = false;
     float left = 0, top = 0, right = 0, bottom = 0;
     float quad[4][2] = {};
 };
@@ -49,15 +56,24 @@ ViewGeometry ViewGeometryOf(const RoomView& v)
 {
     ViewGeometry g;
     g.valid = true;
-    const float cx = v.viewX + v.viewW / 2, cy = v.viewY + v.viewH / 2;
-    const float hw = v.viewW / 2, hh = v.viewH / 2;
-    const float a = -v.angle * 3.14159265358979f / 180.0f;
-    const float c = std::cos(a), s = std::sin(a);
-    const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    CCamera* camera = CameraManager::GetCamera(v.cameraId);
+    if (!camera) return g;
+    if (camera->IsDirty()) camera->Rebuild();
+    const float clip[4][4] = {{-1, 1, 0, 1}, {1, 1, 0, 1}, {1, -1, 0, 1}, {-1, -1, 0, 1}};
     for (int k = 0; k < 4; ++k) {
-        g.quad[k][0] = cx + corners[k][0] * c - corners[k][1] * s;
-        g.quad[k][1] = cy + corners[k][0] * s + corners[k][1] * c;
+        float out[4];
+        Matrix_TransformVec4(&camera->invViewProjection, clip[k], out);
+        const float w = out[3] != 0 ? out[3] : 1.0f;
+        g.quad[k][0] = out[0] / w;
+        g.quad[k][1] = out[1] / w;
     }
+    // The edge test takes the corners clockwise on the screen (y down): a projection that mirrors
+    // them is walked the other way round.
+    float area = 0;
+    for (int k = 0; k < 4; ++k)
+        area += g.quad[k][0] * g.quad[(k + 1) % 4][1] - g.quad[(k + 1) % 4][0] * g.quad[k][1];
+    if (area < 0) std::swap(g.quad[1], g.quad[3]);
+    g.hasQuad = true;
     float l = g.quad[0][0], r = l, t = g.quad[0][1], b = t;
     for (int k = 1; k < 4; ++k) {
         l = std::fmin(l, g.quad[k][0]);
@@ -65,7 +81,6 @@ ViewGeometry ViewGeometryOf(const RoomView& v)
         t = std::fmin(t, g.quad[k][1]);
         b = std::fmax(b, g.quad[k][1]);
     }
-    // Truncated to whole pixels, as the view box is.
     g.left = std::trunc(l);
     g.top = std::trunc(t);
     g.right = std::trunc(r);
@@ -206,7 +221,7 @@ void HandleOther()
                     b = i->bbox_bottom;
                 }
                 bool outside = r < g.left || l > g.right || b < g.top || t > g.bottom;
-                if (!outside) {
+                if (!outside && g.hasQuad) {
                     bool wholly, anyOut;
                     QuadTest(g, l, t, r, b, &wholly, &anyOut);
                     outside = wholly;
@@ -225,6 +240,11 @@ void HandleOther()
                 if ((i->instFlags & kInstNonRoomLayer) || !HasSpriteOrMask(i)) return;
                 const float l = i->bbox_left, t = i->bbox_top, r = i->bbox_right, b = i->bbox_bottom;
                 if (r < g.left || l > g.right || b < g.top || t > g.bottom) return;
+                if (!g.hasQuad) {
+                    // Without a camera: whenever the box is not strictly inside the view's box.
+                    if (r >= g.right || l <= g.left || b >= g.bottom || t <= g.top) Run_PerformEvent(i, 7, 50 + v);
+                    return;
+                }
                 bool wholly, anyOut;
                 QuadTest(g, l, t, r, b, &wholly, &anyOut);
                 if (!wholly && anyOut) Run_PerformEvent(i, 7, 50 + v);
@@ -252,9 +272,7 @@ void Async_DispatchEvent(int32_t subtype)
     // The room's sequences hear it first.
     SequenceManager::PerformEvent(g_RunRoom, 7, subtype);
     const int64_t stamp = Run_TakePassStamp();
-    Run_WalkEventList(7, subtype, stamp, [subtype](CInstance* inst) {
-        Run_PerformEvent(inst, 7, subtype);
-    });
+    Run_WalkEventList(7, subtype, stamp, [subtype](CInstance* inst) { Run_PerformAsyncEvent(inst, subtype); });
 }
 
 void Input_HandleLegacyJoystick()

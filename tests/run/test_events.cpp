@@ -23,7 +23,8 @@ protected:
         InstTest::SetUp();
         kztools::CGame g;
         std::vector<kztools::SEvent> events = {Ev(0, 0, 2), Ev(1, 0, 2), Ev(2, 0, 2), Ev(3, 0, 1), Ev(7, 10, 2),
-                                               Ev(8, 0, 2), Ev(12, 0, 2), Ev(14, 0, 2), Ev(3, 2, 3)};
+                                               Ev(8, 0, 2), Ev(12, 0, 2), Ev(14, 0, 2), Ev(3, 2, 3),
+                                               Ev(7, 62, 4)};
         g.objects.push_back(Obj("obj_a", events));
         kztools::SObject persistent = Obj("obj_p", events);
         persistent.persistent = true;
@@ -116,6 +117,26 @@ TEST_F(EventTest, PendingRoomChangeRule)
     EXPECT_EQ(seen.size(), 2u);
     g_RunRoom = nullptr;
     EXPECT_FALSE(PerformEvent(a, a, 0, 2, 0, true));
+}
+
+// An asynchronous result reaches every listener, also after one of them asked for another room:
+// the pending-room-change rule is not applied to it (a second non-persistent instance in a
+// non-persistent room still hears it). A destroyed listener is passed over.
+TEST_F(EventTest, AsynchronousResultsReachEveryListenerAfterARoomChangeRequest)
+{
+    CInstance* b = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+    CInstance* gone = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+    gone->instFlags |= kInstDestroyed;
+    g_RunRoom->persistent = false;
+    EventCode()[4] = [this](CInstance* self, CInstance* other) {
+        seen.push_back(std::to_string(self->id) + (other == self ? "" : "?"));
+        g_NewRoom = 3;
+    };
+    ObjectLists_Build();
+    Async_DispatchEvent(62);
+    ObjectLists_Free();
+    g_NewRoom = -1;
+    EXPECT_EQ(seen, (std::vector<std::string>{std::to_string(a->id), std::to_string(b->id), std::to_string(p->id)}));
 }
 
 TEST_F(EventTest, CleanUpNeedsACreatedInstanceAndNoPendingError)

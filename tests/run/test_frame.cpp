@@ -31,6 +31,7 @@
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
+#include "runner/layer/Camera.h"
 #include "runner/layer/Layer_Draw.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/value/ValueConvert.h"
@@ -955,6 +956,14 @@ TEST(GameOptions, EachOptionOfTheDataFileReachesItsConsumer)
         {"bit 4", [] { return int64_t(Run_GetWindow()->GetCursor() == kCursorNone); }, 0, 1},
         {"bit 9", [&] { window()->OnFullscreenToggleRequested(); return int64_t(Window_GetFullscreen()); }, 1, 0},
         {"bit 15", framesWhileUnfocused, 1, 0},
+        // Paused or not, the unfocused iteration still presents (the last picture stays on screen).
+        {"bit 15", [&] {
+             window()->OnFocus(false);
+             const int before = Graphics_GetPresentCount();
+             Run_MainLoopIteration();
+             window()->OnFocus(true);
+             return int64_t(Graphics_GetPresentCount() - before);
+         }, 1, 1},
         {"bit 27", [] { return int64_t(Collision_IntegerMode()); }, 0, 1},
         {"bit 28", [] { return int64_t(File_SandboxOn()); }, 1, 0},
         {"bit 29", [] { return int64_t(g_ArrayCopyOnWrite); }, 1, 0},
@@ -1025,6 +1034,19 @@ TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
     o->SetPosition(-5, 20);
     EXPECT_EQ(frame(), "7,0 7,1 7,40");
     o->SetPosition(20, 20);
+    // The view is where its camera looks: moved by a script, the view leaves (20, 20) behind and
+    // now covers (80, 20).
+    CCamera* camera = CameraManager::GetCamera(g_RunRoom->views[0]->cameraId);
+    ASSERT_NE(camera, nullptr);
+    camera->viewX = 60;
+    camera->dirty = true;
+    EXPECT_EQ(frame(), "7,40");
+    o->SetPosition(80, 20);
+    EXPECT_EQ(frame(), "");
+    camera->viewX = 0;
+    camera->dirty = true;
+    o->SetPosition(20, 20);
+    EXPECT_EQ(frame(), "");
     // image_speed -1 on frame 0 of a four-frame sprite wraps to the last frame and fires animation
     // end, in the image step before begin step (the sprite plays one frame per game frame).
     o->sprite_index = 0;
@@ -1040,6 +1062,28 @@ TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
     EXPECT_EQ(frame(), "");
     EXPECT_FLOAT_EQ(o->image_index, 0.5f);
     o->sprite_index = -1;
+    Run_SetEventHook(nullptr);
+    EndJsonGame(game);
+}
+
+// End of path: an instance made many frames into the room, whose path ends in its first motion
+// pass, hears of it in that pass.
+TEST(OtherEvents, EndOfPathReachesAnInstanceMadeLateInTheRoom)
+{
+    std::string game = WriteJsonGame("pathend.win", R"({
+      "name": "pathend",
+      "paths": [{"name": "pth", "closed": false, "points": [[0, 0], [4, 0]]}],
+      "objects": [{"name": "obj_p", "events": [{"type": "other", "subtype": 8, "asm": ""}]}],
+      "rooms": [{"name": "rm"}]
+    })");
+    ASSERT_TRUE(StartJsonGame(game));
+    for (int f = 0; f < 20; ++f) Run_MainLoopIteration();
+    Run_SetEventHook(&Seen::Hook);
+    CInstance* late = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+    late->StartPath(0, 100, 1, 0, false, 0);
+    Seen::events.clear();
+    Run_MainLoopIteration();
+    EXPECT_EQ(Join(Seen::events), "7,8");
     Run_SetEventHook(nullptr);
     EndJsonGame(game);
 }
