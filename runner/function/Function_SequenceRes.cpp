@@ -5,7 +5,6 @@
 #include "runner/function/ValueBuilders.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
-#include "runner/layer/Layer.h"
 #include "runner/object/Object.h"
 #include "runner/sequence/KeyframeStore.h"
 #include "runner/sequence/Sequence.h"
@@ -181,10 +180,11 @@ void F_sequence_instance_override_object(RValue& result, CInstance*, CInstance*,
     if (!sequence) return;
     const int32_t object = KZGRef(args, 1, kRefTagObject, Object_GetCount());
     const int32_t replacement = KZGI32(args, 2);
-    // The instances the override makes go where the element's own ones went: on its layer.
-    CLayer* layer = nullptr;
-    LayerManager::GetElementFromID(LayerManager::GetTargetRoom(), instance->elementID, &layer);
-    instance->CreateTrackInstances(sequence->firstTrack, object, replacement, layer ? layer->id : -1);
+    // The walk starts at the sequence, as the first update's does, so that the entries it leaves
+    // are found under the same paths. Instances this pass makes itself (keys it does not match, on
+    // an instance not yet started) go at depth 0.
+    SequencePathScope scope(sequence);
+    instance->CreateTrackInstances(sequence->firstTrack, object, replacement, -1);
 }
 
 void F_sequence_keyframe_new(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
