@@ -22,15 +22,15 @@ constexpr int64_t kSequenceResRefTagSequenceAsset = 0x1000009;
 
 bool IsKind(const RValue& v, int32_t kind) { return v.Kind() == VALUE_OBJECT && v.obj && v.obj->objectKind == kind; }
 
-// A sequence argument: a sequence struct, a sequence name, or a sequence index or reference.
+// A sequence argument: a sequence struct (the sequence itself, also once it left the table), a
+// sequence name, or a sequence index or reference (one outside the table is reported by the read).
 CSequence* Sequence_FromValue(const RValue* args)
 {
     const RValue& v = args[0];
-    if (v.Kind() == VALUE_OBJECT)
-        return IsKind(v, OBJECT_KIND_SEQUENCE) && SequenceManager::ContainsSequence(v.obj) ? static_cast<CSequence*>(v.obj)
-                                                                                            : nullptr;
+    if (v.Kind() == VALUE_OBJECT) return IsKind(v, OBJECT_KIND_SEQUENCE) ? static_cast<CSequence*>(v.obj) : nullptr;
     if (v.Kind() == VALUE_STRING) return SequenceManager::FindSequenceByName(KZGS(args, 0));
-    return SequenceManager::GetSequenceFromID(KZGRef(args, 0, kSequenceResRefTagSequenceAsset, 0, nullptr, true));
+    return SequenceManager::GetSequenceFromID(
+        KZGRef(args, 0, kSequenceResRefTagSequenceAsset, SequenceManager::Capacity()));
 }
 
 void SequenceResSetObject(RValue& result, KZObjectBase* object)
