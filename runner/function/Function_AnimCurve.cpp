@@ -146,8 +146,9 @@ void F_animcurve_destroy(RValue& result, CInstance*, CInstance*, int32_t argc, R
         VM_Error("animcurve_destroy() - requires a curve ID or object");
         return;
     }
+    // A curve struct is the curve even after it left the table: destroying it again does nothing.
     CAnimCurve* curve = AnimCurve_FromValue(args, 0);
-    if (!curve || !AnimCurveManager::ContainsCurve(curve)) {
+    if (!curve) {
         VM_Error("animcurve_destroy() - specified curve not valid");
         return;
     }

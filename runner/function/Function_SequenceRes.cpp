@@ -5,7 +5,6 @@
 #include "runner/function/ValueBuilders.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
-#include "runner/layer/Layer.h"
 #include "runner/object/Object.h"
 #include "runner/sequence/KeyframeStore.h"
 #include "runner/sequence/Sequence.h"
@@ -23,15 +22,15 @@ constexpr int64_t kSequenceResRefTagSequenceAsset = 0x1000009;
 
 bool IsKind(const RValue& v, int32_t kind) { return v.Kind() == VALUE_OBJECT && v.obj && v.obj->objectKind == kind; }
 
-// A sequence argument: a sequence struct, a sequence name, or a sequence index or reference.
+// A sequence argument: a sequence struct (the sequence itself, also once it left the table), a
+// sequence name, or a sequence index or reference (one outside the table is reported by the read).
 CSequence* Sequence_FromValue(const RValue* args)
 {
     const RValue& v = args[0];
-    if (v.Kind() == VALUE_OBJECT)
-        return IsKind(v, OBJECT_KIND_SEQUENCE) && SequenceManager::ContainsSequence(v.obj) ? static_cast<CSequence*>(v.obj)
-                                                                                            : nullptr;
+    if (v.Kind() == VALUE_OBJECT) return IsKind(v, OBJECT_KIND_SEQUENCE) ? static_cast<CSequence*>(v.obj) : nullptr;
     if (v.Kind() == VALUE_STRING) return SequenceManager::FindSequenceByName(KZGS(args, 0));
-    return SequenceManager::GetSequenceFromID(KZGRef(args, 0, kSequenceResRefTagSequenceAsset, 0, nullptr, true));
+    return SequenceManager::GetSequenceFromID(
+        KZGRef(args, 0, kSequenceResRefTagSequenceAsset, SequenceManager::Capacity()));
 }
 
 void SequenceResSetObject(RValue& result, KZObjectBase* object)
@@ -181,10 +180,11 @@ void F_sequence_instance_override_object(RValue& result, CInstance*, CInstance*,
     if (!sequence) return;
     const int32_t object = KZGRef(args, 1, kRefTagObject, Object_GetCount());
     const int32_t replacement = KZGI32(args, 2);
-    // The instances the override makes go where the element's own ones went: on its layer.
-    CLayer* layer = nullptr;
-    LayerManager::GetElementFromID(LayerManager::GetTargetRoom(), instance->elementID, &layer);
-    instance->CreateTrackInstances(sequence->firstTrack, object, replacement, layer ? layer->id : -1);
+    // The walk starts at the sequence, as the first update's does, so that the entries it leaves
+    // are found under the same paths. Instances this pass makes itself (keys it does not match, on
+    // an instance not yet started) go at depth 0.
+    SequencePathScope scope(sequence);
+    instance->CreateTrackInstances(sequence->firstTrack, object, replacement, -1);
 }
 
 void F_sequence_keyframe_new(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)

@@ -375,8 +375,8 @@ void Sequence_WrapHeadPosition(const CSequence* sequence, float& head, float& di
     case SEQUENCE_LOOP:
         if (head < 0.0f || head >= length) {
             wrapped = true;
-            // A sequence without length has one place for the head.
-            head = length > 0.0f ? WrapFloat(head, length) : 0.0f;
+            // A sequence without length leaves the head where it is (it still counts as wrapped).
+            head = WrapFloat(head, length);
         }
         break;
     case SEQUENCE_PING_PONG:

@@ -87,7 +87,8 @@ SequenceRunServices& Sequence_RunServices();
 // The loop rule. L = the sequence's length. Play once: the head is clamped to 0 .. L, finishing
 // (and wrapping) only at the end it moves towards. Loop: outside [0, L) the head wraps. Ping-pong:
 // outside [0, L) the head folds back and the direction is set by the fold's parity. A length of 0
-// or less (or not a number) puts a wrapping head at 0.
+// or less (or not a number) leaves a looping head unchanged and puts a ping-pong head at 0 (there
+// is no fold to count).
 void Sequence_WrapHeadPosition(const CSequence* sequence, float& head, float& direction, bool& finished, bool& wrapped);
 // The head's step for one update: playbackSpeed per game frame (speed type other than 0), else
 // playbackSpeed / gameSpeed, times speedScale and direction.

@@ -3,6 +3,7 @@
 // object or hand over an existing instance; destruction destroys only the owned ones; a nested
 // sequence that names itself is entered once; a linked track without keys of its own gets none; a
 // create event that destroys the sequence instance ends the pass.
+#include "runner/function/Function_SequenceRes.h"
 #include "runner/instance/Command_Instances.h"
 #include "runner/layer/Layer.h"
 #include "runner/motion/Command_Motion.h"
@@ -151,6 +152,40 @@ TEST_F(InstanceTrackTest, OverridesReplaceObjectsOrHandOverInstances)
     EXPECT_EQ(left[0], given);
     EXPECT_FALSE(given->instFlags & kInstInSequence);
     EXPECT_EQ(given->sequenceInstance, nullptr);
+}
+
+// The built-in as a game calls it, before the first update: the key of obj_a gets an obj_c, the
+// first update makes no obj_a, and the keys the override does not match are made at depth 0 by the
+// override's own pass, whatever layer the element is on.
+TEST_F(InstanceTrackTest, OverrideBuiltinReplacesTheObjectAtTheFirstUpdate)
+{
+    CLayer* layer = LayerManager::AddLayer(g_RunRoom, 50, "seqs", 0);
+    ASSERT_NE(layer, nullptr);
+    CLayerSequenceElement* e = LayerManager::GetNewSequenceElement();
+    LayerManager::AddNewElement(g_RunRoom, layer, e, false);
+    CSequenceInstance* inst = Start(*e);
+    inst->elementID = e->id; // as after a read of its "elementID" property
+    RValue args[3], result;
+    RValue_InitObject(&args[0], inst);
+    RValue_InitReal(&args[1], kA);
+    RValue_InitReal(&args[2], kC);
+    RValue_InitUndefined(&result);
+    F_sequence_instance_override_object(result, nullptr, nullptr, 3, args);
+    EXPECT_EQ(SequencePathStack::Top(), 0);
+    ASSERT_EQ(create.size(), 1u);
+    EXPECT_EQ(create[0].object, kB);
+    SequenceManager::UpdateInstance(e, false);
+    ASSERT_EQ(create.size(), 2u);
+    EXPECT_EQ(create[1].object, kC);
+    for (CInstance* i : Live()) {
+        EXPECT_NE(i->object_index, kA);
+        if (i->object_index == kB) {
+            EXPECT_NE(i->layer, layer->id) << "made by the override's pass at depth 0";
+        } else if (i->object_index == kC) {
+            EXPECT_EQ(i->layer, layer->id) << "made by the first update on the element's layer";
+        }
+    }
+    RValue_Free(&result);
 }
 
 TEST_F(InstanceTrackTest, CreateEventThatDestroysTheSequenceInstanceEndsThePass)

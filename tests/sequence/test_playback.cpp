@@ -64,7 +64,8 @@ TEST_F(PlaybackTest, WrapRule)
         {SEQUENCE_PING_PONG, 60, 125, -1, 5, 1, false, true}, // two folds: forwards again
         {SEQUENCE_PING_PONG, 0, 3, 1, 0, 1, false, true},     // no length: no NaN, head 0
         {SEQUENCE_PING_PONG, -4, 3, -1, 0, -1, false, true},
-        {SEQUENCE_LOOP, 0, 3, 1, 0, 1, false, true},
+        {SEQUENCE_LOOP, 0, 3, 1, 3, 1, false, true},          // no length: the head stays, wrapped
+        {SEQUENCE_LOOP, -2, -7, -1, -7, -1, false, true},
         {7, 60, 99, 1, 99, 1, false, false}, // unknown mode: untouched
     };
     for (const Case& c : cases) {

@@ -415,6 +415,7 @@ try_done_6:
         call.i @@NewVXLArray@@/3
         call.i show_debug_message/1
         popz.v
+; the struct is still the curve: destroying it again does nothing
 ; try animcurve_destroy(n)
         push.i -1
         conv.i.v
@@ -442,6 +443,34 @@ try_catch_7:
         call.i show_debug_message/1
         popz.v
 try_done_7:
+; try animcurve_destroy(1)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_8
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 1.0
+        conv.d.v
+        call.i animcurve_destroy/1
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_8
+try_catch_8:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_8:
 ; let m = animcurve_create()
         call.i animcurve_create/0
         pop.v.v local.m
