@@ -32,9 +32,10 @@ public:
     RValue* Cell(int32_t x, int32_t y) const { return &cells[int64_t(x) + int64_t(y) * width]; }
 
     // Releases every cell; a width or height of 0 or less leaves no cells (the sizes are kept);
-    // else every cell becomes real 0.
-    void SetSize(int32_t width, int32_t height);
-    // Keeps the cells inside both sizes, new cells real 0.
+    // else every cell becomes real 0. When the cells cannot be had (out of memory, reported by the
+    // memory manager, or more than a 64-bit size can count) the grid is 0 x 0 and the result false.
+    bool SetSize(int32_t width, int32_t height);
+    // Keeps the cells inside both sizes, new cells real 0; out of memory leaves the grid unchanged.
     void Resize(int32_t width, int32_t height);
     // Becomes a copy of the source; a grid copied onto itself is left as it is.
     void Assign(const CDS_Grid* source);

@@ -64,6 +64,27 @@ TEST_F(DSGrid, CreateRefusesNegativeSizes)
     EXPECT_EQ(Call("ds_grid_get", {empty, 0, 0}).Kind(), uint32_t(VALUE_UNDEFINED));
 }
 
+// 2^30 x 2^30 cells of 16 bytes are more bytes than 64 bits count: such a grid gets no cells and
+// says so by its size (it claimed its size over a block of almost nothing before, and a store
+// wrote past it); a resize to it leaves the grid as it was.
+TEST_F(DSGrid, SizesBeyondAnyStorageLeaveNoCells)
+{
+    const double huge = double(1 << 30);
+    const RValue g = Call("ds_grid_create", {huge, huge});
+    EXPECT_EQ(TagOf(g), 0x2000004);
+    EXPECT_EQ(Num(Call("ds_grid_width", {g})), 0.0);
+    EXPECT_EQ(Num(Call("ds_grid_height", {g})), 0.0);
+    Call("ds_grid_set", {g, 5, 0, 1}); // outside: the writing line, nothing stored
+    EXPECT_EQ(Call("ds_grid_get", {g, 5, 0}).Kind(), uint32_t(VALUE_UNDEFINED));
+
+    const RValue kept = Call("ds_grid_create", {2, 1});
+    Call("ds_grid_set", {kept, 1, 0, 7});
+    Call("ds_grid_resize", {kept, huge, huge});
+    EXPECT_EQ(Num(Call("ds_grid_width", {kept})), 2.0);
+    EXPECT_EQ(Num(Call("ds_grid_get", {kept, 1, 0})), 7.0);
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(DSGrid, AddAndMultiplyByKind)
 {
     struct Case {
