@@ -28,7 +28,8 @@ public:
     CDS_Grid& operator=(const CDS_Grid&) = delete;
 
     int64_t CellCount() const { return (width > 0 && height > 0) ? int64_t(width) * height : 0; }
-    bool Inside(int32_t x, int32_t y) const { return uint32_t(x) < uint32_t(width) && uint32_t(y) < uint32_t(height); }
+    // Signed tests: a grid resized to a negative width or height keeps that size and has no cells.
+    bool Inside(int32_t x, int32_t y) const { return x >= 0 && x < width && y >= 0 && y < height; }
     RValue* Cell(int32_t x, int32_t y) const { return &cells[int64_t(x) + int64_t(y) * width]; }
 
     // Releases every cell; a width or height of 0 or less leaves no cells (the sizes are kept);

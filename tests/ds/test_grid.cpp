@@ -85,6 +85,28 @@ TEST_F(DSGrid, SizesBeyondAnyStorageLeaveNoCells)
     EXPECT_TRUE(Errors().empty());
 }
 
+// A resize to a negative width keeps that width and no cells: no cell is inside such a grid,
+// checked or not (the unsigned test took every x as inside a width of -5 and read no storage).
+TEST_F(DSGrid, NegativeSizesHaveNoCellInside)
+{
+    const RValue g = Call("ds_grid_create", {2, 2});
+    Call("ds_grid_resize", {g, -5, 3});
+    EXPECT_EQ(Num(Call("ds_grid_width", {g})), -5.0);
+    for (bool checks : {true, false}) {
+        DS_SetGridAccessChecks(checks);
+        Call("ds_grid_set", {g, 0, 0, 1});
+        EXPECT_EQ(Call("ds_grid_get", {g, 0, 0}).Kind(), uint32_t(VALUE_UNDEFINED)) << checks;
+        RValue out = Real(9);
+        DS_GridGet(&out, IndexOf(g), 1, 1);
+        EXPECT_EQ(out.Kind(), uint32_t(VALUE_UNDEFINED)) << checks;
+        const RValue one = Real(1);
+        DS_GridSet(IndexOf(g), 1, 1, &one);
+    }
+    DS_SetGridAccessChecks(true);
+    Call("ds_grid_add", {g, 0, 0, 1});
+    EXPECT_EQ(Call("ds_grid_set_post", {g, 0, 0, 1}).Kind(), uint32_t(VALUE_UNDEFINED));
+}
+
 TEST_F(DSGrid, AddAndMultiplyByKind)
 {
     struct Case {
