@@ -33,7 +33,7 @@ void CDS_Grid::ReleaseCells()
     if (cells) ReleaseBlock(cells, n);
 }
 
-void CDS_Grid::SetSize(int32_t w, int32_t h)
+bool CDS_Grid::SetSize(int32_t w, int32_t h)
 {
     ReleaseCells();
     width = w;
@@ -41,11 +41,23 @@ void CDS_Grid::SetSize(int32_t w, int32_t h)
     if (w <= 0 || h <= 0) {
         KZ_FREE(cells);
         cells = nullptr;
-        return;
+        return true;
     }
+    // Width x height x 16 bytes can pass 2^64 (a 2^30 x 2^30 grid): such a size gets no block.
     const int64_t n = int64_t(w) * h;
-    cells = static_cast<RValue*>(KZ_REALLOC(cells, uint64_t(n) * sizeof(RValue)));
+    auto* block = n <= INT64_MAX / int64_t(sizeof(RValue))
+                      ? static_cast<RValue*>(KZ_REALLOC(cells, uint64_t(n) * sizeof(RValue)))
+                      : nullptr;
+    if (!block) {
+        // Every cell access tests the sizes, so a grid without cells must have none.
+        KZ_FREE(cells);
+        cells = nullptr;
+        width = height = 0;
+        return false;
+    }
+    cells = block;
     ZeroValues(cells, n);
+    return true;
 }
 
 void CDS_Grid::Resize(int32_t w, int32_t h)
@@ -55,7 +67,12 @@ void CDS_Grid::Resize(int32_t w, int32_t h)
     const int64_t oldN = CellCount();
     cells = nullptr;
     width = height = 0;
-    SetSize(w, h);
+    if (!SetSize(w, h)) {
+        cells = oldCells;
+        width = oldW;
+        height = oldH;
+        return;
+    }
     const int32_t keepW = std::min(std::max(oldW, 0), std::max(w, 0));
     const int32_t keepH = std::min(std::max(oldH, 0), std::max(h, 0));
     if (oldCells) {

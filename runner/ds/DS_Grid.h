@@ -28,13 +28,15 @@ public:
     CDS_Grid& operator=(const CDS_Grid&) = delete;
 
     int64_t CellCount() const { return (width > 0 && height > 0) ? int64_t(width) * height : 0; }
-    bool Inside(int32_t x, int32_t y) const { return uint32_t(x) < uint32_t(width) && uint32_t(y) < uint32_t(height); }
+    // Signed tests: a grid resized to a negative width or height keeps that size and has no cells.
+    bool Inside(int32_t x, int32_t y) const { return x >= 0 && x < width && y >= 0 && y < height; }
     RValue* Cell(int32_t x, int32_t y) const { return &cells[int64_t(x) + int64_t(y) * width]; }
 
     // Releases every cell; a width or height of 0 or less leaves no cells (the sizes are kept);
-    // else every cell becomes real 0.
-    void SetSize(int32_t width, int32_t height);
-    // Keeps the cells inside both sizes, new cells real 0.
+    // else every cell becomes real 0. When the cells cannot be had (out of memory, reported by the
+    // memory manager, or more than a 64-bit size can count) the grid is 0 x 0 and the result false.
+    bool SetSize(int32_t width, int32_t height);
+    // Keeps the cells inside both sizes, new cells real 0; out of memory leaves the grid unchanged.
     void Resize(int32_t width, int32_t height);
     // Becomes a copy of the source; a grid copied onto itself is left as it is.
     void Assign(const CDS_Grid* source);

@@ -38,10 +38,12 @@ inline void DS_RawSwap(RValue* a, RValue* b)
     std::memcpy(static_cast<void*>(b), t, sizeof(RValue));
 }
 
-// Reallocates a value block to newCap slots; the slots from oldCap up are real 0.
+// Reallocates a value block to newCap slots (newCap > 0); the slots from oldCap up are real 0. Null
+// when the memory cannot be had (the memory manager reports it): the block is then left as it was.
 inline RValue* GrowValues(RValue* block, int32_t oldCap, int32_t newCap)
 {
     auto* p = static_cast<RValue*>(KZ_REALLOC(block, uint64_t(newCap) * sizeof(RValue)));
+    if (!p) return nullptr;
     if (newCap > oldCap) ZeroValues(p + oldCap, newCap - oldCap);
     return p;
 }

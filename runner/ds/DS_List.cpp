@@ -20,10 +20,14 @@ CDS_List::~CDS_List()
     capacity = 0;
 }
 
-void CDS_List::GrowTo(int32_t newCapacity)
+bool CDS_List::GrowTo(int64_t newCapacity)
 {
-    items = GrowValues(items, capacity, newCapacity);
-    capacity = newCapacity;
+    if (newCapacity > INT32_MAX) return false;
+    RValue* grown = GrowValues(items, capacity, int32_t(newCapacity));
+    if (!grown) return false;
+    items = grown;
+    capacity = int32_t(newCapacity);
+    return true;
 }
 
 void CDS_List::StoreAt(RValue* slot, const RValue* value)
@@ -35,7 +39,7 @@ void CDS_List::Add(const RValue* value)
 {
     if (count >= capacity) {
         const int32_t growth = capacity / 8 > 16 ? capacity / 8 : 16;
-        GrowTo(count + growth);
+        if (!GrowTo(int64_t(count) + growth)) return;
     }
     // The slot past the end is real 0 and holds nothing: a plain copy needs no release.
     RValue* slot = &items[count];
@@ -54,7 +58,7 @@ void CDS_List::Add(const RValue* value)
 void CDS_List::Insert(int32_t index, const RValue* value)
 {
     if (index < 0 || index > count) return;
-    if (count >= capacity) GrowTo(count + 16);
+    if (count >= capacity && !GrowTo(int64_t(count) + 16)) return;
     std::memmove(static_cast<void*>(&items[index + 1]), static_cast<const void*>(&items[index]),
                  size_t(count - index) * sizeof(RValue));
     RValue* slot = &items[index];
@@ -71,8 +75,10 @@ void CDS_List::Set(int32_t index, const RValue* value, RValue* previous)
         VM_Error("DS_LIST index is negative (%d)\n", index);
         return;
     }
-    if (index >= count) count = index + 1;
-    if (count >= capacity) GrowTo(count + 16);
+    // The new count in 64 bits: index + 1 can pass INT32_MAX, and then no storage can reach it.
+    const int64_t newCount = index >= count ? int64_t(index) + 1 : count;
+    if (newCount >= capacity && !GrowTo(newCount + 16)) return;
+    count = int32_t(newCount);
     if (previous) RValue_Assign(previous, &items[index]);
     StoreAt(&items[index], value);
 }
@@ -134,7 +140,7 @@ void CDS_List::Assign(const CDS_List* source)
     }
     if (source == this) return;
     const int32_t oldCapacity = capacity;
-    if (source->capacity > capacity) GrowTo(source->capacity);
+    if (source->capacity > capacity && !GrowTo(source->capacity)) return;
     if (!proxy && source->proxy) DS_EnsureProxy(proxy, eDS_List, this);
     {
         GCWriteScope scope(proxy);

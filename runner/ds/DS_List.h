@@ -35,7 +35,8 @@ public:
     // Inserts before index for 0..count (count appends); any other index does nothing.
     void Insert(int32_t index, const RValue* value);
     // Stores at index, extending the list; previous (when given) receives the old item (real 0 for a
-    // slot this call brought in). A negative index reports "DS_LIST index is negative (%d)\n".
+    // slot this call brought in). A negative index reports "DS_LIST index is negative (%d)\n"; an
+    // index the storage cannot reach (out of memory) stores nothing.
     void Set(int32_t index, const RValue* value, RValue* previous);
     // Overwrites an existing item; outside 0..count-1 reports "ds_list_replace :: Trying to access
     // an out-of-bounds index [| %d]".
@@ -60,5 +61,7 @@ public:
     void StoreAt(RValue* slot, const RValue* value);
 
 private:
-    void GrowTo(int32_t newCapacity);
+    // False, changing nothing, when the storage cannot grow to that many slots (beyond int32 or
+    // out of memory).
+    bool GrowTo(int64_t newCapacity);
 };

@@ -46,7 +46,9 @@ CDS_Queue::~CDS_Queue()
 void CDS_Queue::Enqueue(const RValue* value)
 {
     if (tail >= capacity) {
-        items = GrowValues(items, capacity, tail + 16);
+        RValue* grown = tail <= INT32_MAX - 16 ? GrowValues(items, capacity, tail + 16) : nullptr;
+        if (!grown) return; // out of memory: nothing stored
+        items = grown;
         capacity = tail + 16;
     }
     StoreValue(&items[tail], value, proxy, eDS_Queue, this);
@@ -111,7 +113,9 @@ CDS_Stack::~CDS_Stack() { Clear(); }
 void CDS_Stack::Push(const RValue* value)
 {
     if (count >= capacity) {
-        items = GrowValues(items, capacity, count + 16);
+        RValue* grown = count <= INT32_MAX - 16 ? GrowValues(items, capacity, count + 16) : nullptr;
+        if (!grown) return; // out of memory: nothing stored
+        items = grown;
         capacity = count + 16;
     }
     StoreValue(&items[count], value, proxy, eDS_Stack, this);
@@ -159,10 +163,22 @@ CDS_Priority::~CDS_Priority() { Clear(); }
 
 void CDS_Priority::Add(const RValue* value, const RValue* priority)
 {
-    if (count >= valueCapacity) {
-        values = GrowValues(values, valueCapacity, count + 16);
-        priorities = GrowValues(priorities, priorityCapacity, count + 16);
-        valueCapacity = priorityCapacity = count + 16;
+    // Both arrays grow together; each keeps its own capacity, so a failed second growth leaves
+    // nothing inconsistent (out of memory: nothing stored).
+    if (count >= valueCapacity || count >= priorityCapacity) {
+        if (count > INT32_MAX - 16) return;
+        if (count >= valueCapacity) {
+            RValue* grown = GrowValues(values, valueCapacity, count + 16);
+            if (!grown) return;
+            values = grown;
+            valueCapacity = count + 16;
+        }
+        if (count >= priorityCapacity) {
+            RValue* grown = GrowValues(priorities, priorityCapacity, count + 16);
+            if (!grown) return;
+            priorities = grown;
+            priorityCapacity = count + 16;
+        }
     }
     StoreValue(&values[count], value, proxy, eDS_Priority, this);
     StoreValue(&priorities[count], priority, proxy, eDS_Priority, this);

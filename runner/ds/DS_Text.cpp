@@ -377,7 +377,7 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy)
     std::vector<RValue> vs;
     if (!ReadValues(&s, mode, int64_t(w) * h, vs)) return false;
     DS_DetachProxy(proxy);
-    SetSize(w, h);
+    if (!SetSize(w, h)) return false;
     size_t i = 0;
     for (int32_t x = 0; x < w; ++x)
         for (int32_t y = 0; y < h; ++y) StoreCell(Cell(x, y), &vs[i++]);

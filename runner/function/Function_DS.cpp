@@ -8,6 +8,7 @@
 #include "runner/extension/DLL.h"
 #include "runner/function/DSArgs.h"
 #include "runner/run/AsyncCompletion.h"
+#include "runner/value/ParseNumber.h"
 #include "runner/value/ValueConvert.h"
 
 using namespace ds_args;
@@ -16,7 +17,8 @@ namespace {
 
 DS_BUILTIN(F_ds_set_precision, 1) { DS_SetPrecision(KZGR(a, 0)); }
 
-// A number as an index without any report (ds_exists never reports); -1 for other kinds.
+// A value as an index without any report (ds_exists never reports): numbers, and texts that read
+// as an integer (an id kept in a file or an ini comes back as text); -1 for other values.
 int32_t QuietIndex(const RValue* v)
 {
     switch (RValue_Kind(v)) {
@@ -25,6 +27,10 @@ int32_t QuietIndex(const RValue* v)
     case VALUE_INT32:
     case VALUE_INT64:
         return RValue_ToInt32(v);
+    case VALUE_STRING: {
+        int32_t n = 0;
+        return String_ParseInt32(RValue_StringOrNull(v), &n) ? n : -1;
+    }
     default:
         return -1;
     }

@@ -289,18 +289,20 @@ DS_BUILTIN(F_ds_map_secure_load, 1)
     KZ_FREE(bytes);
     DS_SetHandle(&r, kRefTagDsMapHandle, map);
 }
-// The key is read at the buffer's position, the content after it up to the buffer's end.
+// The key is read at the buffer's position, the content after it up to the buffer's end. The key's
+// 80 bytes are read even when fewer are left, so a short buffer ends at its end as after any read.
 DS_BUILTIN(F_ds_map_secure_load_buffer, 1)
 {
     DS_SetHandle(&r, kRefTagDsMapHandle, -1);
     IBuffer* b = Buffer_Get(KZGRef(a, 0, kRefTagBuffer, Buffer_TableLength()));
     if (!b) return;
+    std::string content(80, '\0');
+    if (b->ReadBytes(content.data(), 1, 80) != 80) return;
     const int32_t left = b->Size() - b->Tell();
-    if (left < 80) return;
-    std::string content(size_t(left), '\0');
-    const int32_t got = b->ReadBytes(content.data(), 1, 80);
-    if (got != 80) return;
-    content.resize(80 + size_t(b->ReadBytes(content.data() + 80, 1, left - 80)));
+    if (left > 0) {
+        content.resize(80 + size_t(left));
+        content.resize(80 + size_t(b->ReadBytes(content.data() + 80, 1, left)));
+    }
     DS_SetHandle(&r, kRefTagDsMapHandle, DS_SecureDecode(reinterpret_cast<const uint8_t*>(content.data()), content.size()));
 }
 

@@ -143,6 +143,11 @@ TEST_F(DSFiles, SecureBuffersReadFromThePosition)
     ExpectSample(Call("ds_map_secure_load_buffer", {buffer}));
     Call("buffer_seek", {buffer, 0, 0}); // two bytes early: not the key
     EXPECT_EQ(int32_t(uint32_t(Call("ds_map_secure_load_buffer", {buffer}).v64)), -1);
+    // Fewer than 80 bytes left: no map, and the key's read still takes them.
+    const RValue shortBuffer = Call("buffer_create", {40, 0, 1});
+    Call("buffer_seek", {shortBuffer, 0, 10});
+    EXPECT_EQ(int32_t(uint32_t(Call("ds_map_secure_load_buffer", {shortBuffer}).v64)), -1);
+    EXPECT_EQ(Num(Call("buffer_tell", {shortBuffer})), 40.0);
     EXPECT_TRUE(Errors().empty());
 }
 

@@ -64,6 +64,49 @@ TEST_F(DSGrid, CreateRefusesNegativeSizes)
     EXPECT_EQ(Call("ds_grid_get", {empty, 0, 0}).Kind(), uint32_t(VALUE_UNDEFINED));
 }
 
+// 2^30 x 2^30 cells of 16 bytes are more bytes than 64 bits count: such a grid gets no cells and
+// says so by its size (it claimed its size over a block of almost nothing before, and a store
+// wrote past it); a resize to it leaves the grid as it was.
+TEST_F(DSGrid, SizesBeyondAnyStorageLeaveNoCells)
+{
+    const double huge = double(1 << 30);
+    const RValue g = Call("ds_grid_create", {huge, huge});
+    EXPECT_EQ(TagOf(g), 0x2000004);
+    EXPECT_EQ(Num(Call("ds_grid_width", {g})), 0.0);
+    EXPECT_EQ(Num(Call("ds_grid_height", {g})), 0.0);
+    Call("ds_grid_set", {g, 5, 0, 1}); // outside: the writing line, nothing stored
+    EXPECT_EQ(Call("ds_grid_get", {g, 5, 0}).Kind(), uint32_t(VALUE_UNDEFINED));
+
+    const RValue kept = Call("ds_grid_create", {2, 1});
+    Call("ds_grid_set", {kept, 1, 0, 7});
+    Call("ds_grid_resize", {kept, huge, huge});
+    EXPECT_EQ(Num(Call("ds_grid_width", {kept})), 2.0);
+    EXPECT_EQ(Num(Call("ds_grid_get", {kept, 1, 0})), 7.0);
+    EXPECT_TRUE(Errors().empty());
+}
+
+// A resize to a negative width keeps that width and no cells: no cell is inside such a grid,
+// checked or not (the unsigned test took every x as inside a width of -5 and read no storage).
+TEST_F(DSGrid, NegativeSizesHaveNoCellInside)
+{
+    const RValue g = Call("ds_grid_create", {2, 2});
+    Call("ds_grid_resize", {g, -5, 3});
+    EXPECT_EQ(Num(Call("ds_grid_width", {g})), -5.0);
+    for (bool checks : {true, false}) {
+        DS_SetGridAccessChecks(checks);
+        Call("ds_grid_set", {g, 0, 0, 1});
+        EXPECT_EQ(Call("ds_grid_get", {g, 0, 0}).Kind(), uint32_t(VALUE_UNDEFINED)) << checks;
+        RValue out = Real(9);
+        DS_GridGet(&out, IndexOf(g), 1, 1);
+        EXPECT_EQ(out.Kind(), uint32_t(VALUE_UNDEFINED)) << checks;
+        const RValue one = Real(1);
+        DS_GridSet(IndexOf(g), 1, 1, &one);
+    }
+    DS_SetGridAccessChecks(true);
+    Call("ds_grid_add", {g, 0, 0, 1});
+    EXPECT_EQ(Call("ds_grid_set_post", {g, 0, 0, 1}).Kind(), uint32_t(VALUE_UNDEFINED));
+}
+
 TEST_F(DSGrid, AddAndMultiplyByKind)
 {
     struct Case {

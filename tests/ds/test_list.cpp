@@ -53,6 +53,11 @@ TEST_F(DSList, SetPastTheEndFillsWithZero)
     EXPECT_EQ(Num(Call("ds_list_set_pre", {l, 1, 4})), 4.0);
     EXPECT_EQ(Call("ds_list_find_value", {l, 6}).Kind(), uint32_t(VALUE_UNDEFINED));
     EXPECT_EQ(Call("ds_list_find_value", {l, -1}).Kind(), uint32_t(VALUE_UNDEFINED));
+    // No storage reaches the last int32 index (its count would pass int32): nothing is stored
+    // and the list stays as it was (the count overflowed and the store went far past the items).
+    Call("ds_list_set", {l, 2147483647.0, 1});
+    EXPECT_EQ(Call("ds_list_set_post", {l, 2147483647.0, 1}).Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(Num(Call("ds_list_size", {l})), 6.0);
 }
 
 TEST_F(DSList, InsertAndDeleteEdges)

@@ -108,13 +108,17 @@ TEST_F(DSPools, ExistsChecksKindTagAndSlot)
         {Real(0), 2, true},
         {Real(1), 1, false},
         {Real(-1), 1, false},
-        {Text("0"), 1, false},
+        {Text("0"), 1, true}, // a text that reads as an integer is that index
+        {Text("0"), 2, true},
+        {Text("1"), 1, false},
+        {Text("zero"), 1, false}, // no integer: names nothing, and nothing is reported
     };
     for (const Case& c : cases) {
         const RValue r = Call("ds_exists", {c.value, c.kind});
         EXPECT_EQ(r.Kind(), uint32_t(VALUE_BOOL));
         EXPECT_EQ(r.val != 0, c.expected) << RValue_KindName(&c.value) << " kind " << c.kind;
     }
+    EXPECT_NE(Call("ds_exists", {map, Text("1")}).val, 0.0); // the kind converts the same way
     EXPECT_TRUE(Errors().empty());
 }
 
