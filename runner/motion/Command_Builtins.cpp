@@ -45,7 +45,8 @@ void ReturnInstanceId(RValue& r, int32_t id) {
     r.v64 = (int64_t)(((uint64_t)kRefTagInstance << 32) | (uint64_t)(uint32_t)id);
 }
 void ReturnInstance(RValue& r, CInstance* i) { ReturnInstanceId(r, i ? i->id : kNoone); }
-void ReturnBool(RValue& r, bool b) { RValue_InitBool(&r, b ? 1 : 0); }
+// The yes-or-no queries answer the real numbers 1 and 0, as every other built-in does.
+void ReturnBool(RValue& r, bool b) { RValue_InitReal(&r, b ? 1 : 0); }
 void ReturnReal(RValue& r, double d) { RValue_InitReal(&r, d); }
 void ReturnNone(RValue& r) { r.kind = VALUE_UNDEFINED; }
 

@@ -1,0 +1,67 @@
+; Generated from instances.gold: each statement is the comment above its code.
+        push.s "vm-golden begin"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+; game description: mkjson.py with the extra JSON {"top": {"sprites": [{"name": "spr_box", "png": "box16.png"}]}, "golden": {"sprite": "spr_box"}, "objects": [{"name": "obj_a", "sprite": "spr_box"}]}
+; obj_golden and obj_a draw spr_box (16x16, origin 0,0); sprite 0 and object 0 share index 0
+; let a = instance_create_depth(32, 0, 0, asset_get_index("obj_a"))
+        push.s "obj_a"
+        conv.s.v
+        call.i asset_get_index/1
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 32.0
+        conv.d.v
+        call.i instance_create_depth/4
+        pop.v.v local.a
+; the yes-or-no queries answer numbers
+; show [typeof(instance_exists(a)), typeof(place_meeting(0, 0, -3)), typeof(place_free(0, 0)), typeof(place_empty(0, 0)), typeof(position_empty(0, 0)), typeof(position_meeting(0, 0, -3))]
+        push.d -3.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        call.i position_meeting/3
+        call.i typeof/1
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        call.i position_empty/2
+        call.i typeof/1
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        call.i place_empty/2
+        call.i typeof/1
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        call.i place_free/2
+        call.i typeof/1
+        push.d -3.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        call.i place_meeting/3
+        call.i typeof/1
+        pushloc.v a
+        call.i instance_exists/1
+        call.i typeof/1
+        call.i @@NewVXLArray@@/6
+        call.i show_debug_message/1
+        popz.v
+        push.s "vm-golden end"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+        call.i game_end/0
+        popz.v
