@@ -369,9 +369,18 @@ BUILTIN(F_InstanceFind) {
     UNUSED_ALL;
     ReturnInstance(r, Command_InstanceFind(Target(args, 0), KZGI32(args, 1)));
 }
+// Only numbers, instances and instance or object references name instances: anything else
+// (undefined, an array, a sprite or other reference) names none and is no error.
 BUILTIN(F_InstanceExists) {
     UNUSED_ALL;
-    ReturnBool(r, Command_InstanceExists(Target(args, 0), AsObject(self), AsObject(other)));
+    const RValue* v = &args[0];
+    const uint32_t kind = RValue_Kind(v);
+    bool names = kind != VALUE_UNDEFINED && kind != VALUE_ARRAY;
+    if (kind == VALUE_REF) {
+        const int64_t type = int64_t(uint64_t(v->v64) >> 32);
+        names = type == kRefTagInstance || type == kRefTagObject;
+    }
+    ReturnBool(r, names && Command_InstanceExists(Target(args, 0), AsObject(self), AsObject(other)));
 }
 BUILTIN(F_DistanceToPoint) {
     UNUSED_ALL;

@@ -59,6 +59,25 @@
         call.i @@NewVXLArray@@/6
         call.i show_debug_message/1
         popz.v
+; only numbers, instances and instance or object references name instances; the rest is no error
+; show [instance_exists(a), instance_exists(0), instance_exists([a]), instance_exists(undefined), instance_exists(asset_get_index("spr_box"))]
+        push.s "spr_box"
+        conv.s.v
+        call.i asset_get_index/1
+        call.i instance_exists/1
+        call.i scr_undef/0
+        call.i instance_exists/1
+        pushloc.v a
+        call.i @@NewVXLArray@@/1
+        call.i instance_exists/1
+        push.d 0.0
+        conv.d.v
+        call.i instance_exists/1
+        pushloc.v a
+        call.i instance_exists/1
+        call.i @@NewVXLArray@@/5
+        call.i show_debug_message/1
+        popz.v
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1
