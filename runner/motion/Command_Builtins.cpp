@@ -50,9 +50,15 @@ void ReturnBool(RValue& r, bool b) { RValue_InitReal(&r, b ? 1 : 0); }
 void ReturnReal(RValue& r, double d) { RValue_InitReal(&r, d); }
 void ReturnNone(RValue& r) { r.kind = VALUE_UNDEFINED; }
 
+// The optional variable struct of a create: anything else there is reported (and, should the
+// report return, the instance is made without one).
 KZObjectBase* StructArg(int32_t argc, RValue* args, int k) {
-    if (argc <= k || RValue_Kind(&args[k]) != VALUE_OBJECT) return nullptr;
-    return KZGStruct(args, k);
+    if (argc <= k) return nullptr;
+    if (RValue_Kind(&args[k]) != VALUE_OBJECT || !args[k].obj) {
+        VM_Error("argument %d needs to be a struct", k + 1);
+        return nullptr;
+    }
+    return args[k].obj;
 }
 
 bool SelfIsInstance(CInstance* self) {

@@ -78,6 +78,88 @@
         call.i @@NewVXLArray@@/5
         call.i show_debug_message/1
         popz.v
+; a variable struct that is no struct is refused and nothing is made
+; try instance_create_depth(0, 0, 0, asset_get_index("obj_a"), 5)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_0
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 5.0
+        conv.d.v
+        push.s "obj_a"
+        conv.s.v
+        call.i asset_get_index/1
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        call.i instance_create_depth/5
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_0
+try_catch_0:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_0:
+; try instance_create_layer(0, 0, 0, asset_get_index("obj_a"), "x")
+        push.i -1
+        conv.i.v
+        push.i &try_catch_1
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.s "x"
+        conv.s.v
+        push.s "obj_a"
+        conv.s.v
+        call.i asset_get_index/1
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        call.i instance_create_layer/5
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_1
+try_catch_1:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_1:
+; show instance_number(asset_get_index("obj_a"))
+        push.s "obj_a"
+        conv.s.v
+        call.i asset_get_index/1
+        call.i instance_number/1
+        call.i show_debug_message/1
+        popz.v
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1
