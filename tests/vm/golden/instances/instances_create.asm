@@ -160,6 +160,74 @@ try_done_1:
         call.i instance_number/1
         call.i show_debug_message/1
         popz.v
+; a method the struct holds bound to itself is bound to the new instance, the struct's own too
+; let s = struct("v", 3, "g", method(undefined, scr_m))
+        push.i @scr_m
+        conv.i.v
+        call.i scr_undef/0
+        call.i method/2
+        push.s "g"
+        conv.s.v
+        push.d 3.0
+        conv.d.v
+        push.s "v"
+        conv.s.v
+        call.i @@NewObject@@/4
+        pop.v.v local.s
+; set s.f = method(s, scr_m)
+        push.i @scr_m
+        conv.i.v
+        pushloc.v s
+        call.i method/2
+        pushloc.v s
+        pushi.e -9
+        pop.v.v stack.f
+; let b = instance_create_depth(0, 40, 0, asset_get_index("obj_a"), s)
+        pushloc.v s
+        push.s "obj_a"
+        conv.s.v
+        call.i asset_get_index/1
+        push.d 0.0
+        conv.d.v
+        push.d 40.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        call.i instance_create_depth/5
+        pop.v.v local.b
+; show [b.v, method_get_self(b.f) == b, method_get_self(s.f) == b, b.f == s.f, method_get_self(b.g)]
+        pushloc.v b
+        pushi.e -9
+        push.v stack.g
+        call.i method_get_self/1
+        pushloc.v b
+        pushi.e -9
+        push.v stack.f
+        pushloc.v s
+        pushi.e -9
+        push.v stack.f
+        set.v.v eq
+        conv.b.v
+        pushloc.v s
+        pushi.e -9
+        push.v stack.f
+        call.i method_get_self/1
+        pushloc.v b
+        set.v.v eq
+        conv.b.v
+        pushloc.v b
+        pushi.e -9
+        push.v stack.f
+        call.i method_get_self/1
+        pushloc.v b
+        set.v.v eq
+        conv.b.v
+        pushloc.v b
+        pushi.e -9
+        push.v stack.v
+        call.i @@NewVXLArray@@/5
+        call.i show_debug_message/1
+        popz.v
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1
