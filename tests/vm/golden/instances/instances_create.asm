@@ -228,6 +228,73 @@ try_done_1:
         call.i @@NewVXLArray@@/5
         call.i show_debug_message/1
         popz.v
+; undefined optional arguments of move_and_collide count as not given
+; let r1 = move_and_collide(24, 0, asset_get_index("obj_a"), 4, undefined, undefined, undefined, undefined)
+        call.i scr_undef/0
+        call.i scr_undef/0
+        call.i scr_undef/0
+        call.i scr_undef/0
+        push.d 4.0
+        conv.d.v
+        push.s "obj_a"
+        conv.s.v
+        call.i asset_get_index/1
+        push.d 0.0
+        conv.d.v
+        push.d 24.0
+        conv.d.v
+        call.i move_and_collide/8
+        pop.v.v local.r1
+; show [array_length(r1), array_get(r1, 0) == a, self.x, self.y]
+        push.v self.y
+        push.v self.x
+        push.d 0.0
+        conv.d.v
+        pushloc.v r1
+        call.i array_get/2
+        pushloc.v a
+        set.v.v eq
+        conv.b.v
+        pushloc.v r1
+        call.i array_length/1
+        call.i @@NewVXLArray@@/4
+        call.i show_debug_message/1
+        popz.v
+; let self.x = 0
+        push.d 0.0
+        conv.d.v
+        pop.v.v self.x
+; let self.y = 0
+        push.d 0.0
+        conv.d.v
+        pop.v.v self.y
+; let r2 = move_and_collide(24, 0, asset_get_index("obj_a"), 4)
+        push.d 4.0
+        conv.d.v
+        push.s "obj_a"
+        conv.s.v
+        call.i asset_get_index/1
+        push.d 0.0
+        conv.d.v
+        push.d 24.0
+        conv.d.v
+        call.i move_and_collide/4
+        pop.v.v local.r2
+; show [array_length(r2), array_get(r2, 0) == a, self.x, self.y]
+        push.v self.y
+        push.v self.x
+        push.d 0.0
+        conv.d.v
+        pushloc.v r2
+        call.i array_get/2
+        pushloc.v a
+        set.v.v eq
+        conv.b.v
+        pushloc.v r2
+        call.i array_length/1
+        call.i @@NewVXLArray@@/4
+        call.i show_debug_message/1
+        popz.v
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1
