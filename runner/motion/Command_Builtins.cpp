@@ -201,6 +201,10 @@ BUILTIN(F_InstanceChange) {
     ReturnNone(r);
     KZObjectBase* s = AsObject(self);
     if (!s || s->objectKind != OBJECT_KIND_INSTANCE) return;
+    const char* reason = "";
+    if ((self->instFlags & kInstManaged) && g_RoomServices.managedChangesForbidden &&
+        g_RoomServices.managedChangesForbidden(&reason))
+        VM_Error("Unable to change managed object: %s", reason ? reason : "");
     Command_ChangeInstance(self, Target(args, 0), KZGB(args, 1));
 }
 BUILTIN(F_PositionChange) {

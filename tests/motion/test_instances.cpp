@@ -701,6 +701,24 @@ TEST_F(InstCollision, ListFormsAppendEveryHitNearestFirst) {
     DS_FreeAll();
 }
 
+// While the rollback layer forbids changes to managed objects, changing a managed instance into
+// another object is reported with the layer's reason; an unmanaged one changes without a report.
+TEST_F(InstCollision, ChangingAManagedInstanceIsReportedWhileForbidden) {
+    g_RoomServices.managedChangesForbidden = [](const char** reason) {
+        *reason = "in the draw event";
+        return true;
+    };
+    CInstance* managed = Make(kGhost, 0, 0);
+    managed->instFlags |= kInstManaged;
+    CInstance* plain = Make(kGhost, 20, 0);
+    Log::Errors().clear();
+    CallList(F_InstanceChange, {Num(kBig), Flag(false)}, plain);
+    EXPECT_TRUE(Log::Errors().empty());
+    EXPECT_EQ(plain->object_index, kBig);
+    CallList(F_InstanceChange, {Num(kBig), Flag(false)}, managed);
+    EXPECT_TRUE(Log::Has("Unable to change managed object: in the draw event"));
+}
+
 // Queries over every instance bring untracked boxes up to date once; instances made or moved after
 // that must still be found, and so must everything after the trees are rebuilt (as after a large
 // batch of destructions).
