@@ -377,7 +377,7 @@ BUILTIN(F_MoveWrap) {
 }
 BUILTIN(F_InstanceFind) {
     UNUSED_ALL;
-    ReturnInstance(r, Command_InstanceFind(Target(args, 0), KZGI32(args, 1)));
+    ReturnInstance(r, Command_InstanceFind(Target(args, 0), KZGI32(args, 1), AsObject(self), AsObject(other)));
 }
 // Only numbers, instances and instance or object references name instances: anything else
 // (undefined, an array, a sprite or other reference) names none and is no error.
@@ -396,9 +396,15 @@ BUILTIN(F_DistanceToPoint) {
     UNUSED_ALL;
     ReturnReal(r, Command_DistanceToPoint(AsObject(self), KZGF(args, 0), KZGF(args, 1)));
 }
+// -1 and -2 name self (which counts as out of reach) and other.
 BUILTIN(F_DistanceToObject) {
     UNUSED_ALL;
-    ReturnReal(r, Command_DistanceToObject(AsObject(self), Target(args, 0)));
+    int32_t target = Target(args, 0);
+    if (target == -1 || target == -2) {
+        CInstance* who = target == -1 ? self : other;
+        target = SelfIsInstance(who) ? who->id : kNoone;
+    }
+    ReturnReal(r, Command_DistanceToObject(AsObject(self), target));
 }
 BUILTIN(F_ActivateAll) {
     UNUSED_ALL;

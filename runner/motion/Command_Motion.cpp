@@ -178,10 +178,10 @@ CInstance* Command_InstanceFurthest(float x, float y, int32_t target) {
     return First(Command_InstanceFurthest(Collision_Scene(), x, y, target));
 }
 
-CInstance* Command_InstanceFind(int32_t target, int32_t n) {
+CInstance* Command_InstanceFind(int32_t target, int32_t n, KZObjectBase* self, KZObjectBase* other) {
     if (n < 0) return nullptr;
     CWithIterator it;
-    it.Init(target, nullptr, nullptr, false);
+    it.Init(target, self, other, false);
     int32_t k = 0;
     for (KZObjectBase* p = it.Current(); p; it.Next(), p = it.Current()) {
         if (p->objectKind != OBJECT_KIND_INSTANCE) continue;

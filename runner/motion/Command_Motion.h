@@ -29,7 +29,7 @@ void Command_PositionChange(float x, float y, int32_t object, bool performEvents
 CInstance* Command_InstanceNearest(float x, float y, int32_t target);
 CInstance* Command_InstanceFurthest(float x, float y, int32_t target);
 // The n-th live instance of target in iteration order (instance_find); null past the end.
-CInstance* Command_InstanceFind(int32_t target, int32_t n);
+CInstance* Command_InstanceFind(int32_t target, int32_t n, KZObjectBase* self = nullptr, KZObjectBase* other = nullptr);
 // Every live instance the target names (self and other included), in iteration order.
 void Command_InstanceCollect(int32_t target, KZObjectBase* self, KZObjectBase* other, std::vector<CInstance*>& out);
 bool Command_InstanceExists(int32_t target, KZObjectBase* self, KZObjectBase* other);

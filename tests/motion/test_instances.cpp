@@ -719,6 +719,28 @@ TEST_F(InstCollision, ChangingAManagedInstanceIsReportedWhileForbidden) {
     EXPECT_TRUE(Log::Has("Unable to change managed object: in the draw event"));
 }
 
+// -1 and -2 name self and other in distance_to_object (self is out of reach) and instance_find.
+TEST_F(InstCollision, SelfAndOtherTargetsAndThePointDistance) {
+    CInstance* a = Make(kGhost, 10, 10);
+    CInstance* b = Make(kGhost, 50, 10);
+    auto call = [&](BuiltinRoutine routine, std::vector<RValue> args) {
+        RValue r;
+        routine(r, a, b, int32_t(args.size()), args.data());
+        return r;
+    };
+    auto real = [&](BuiltinRoutine routine, std::vector<RValue> args) {
+        RValue r = call(routine, std::move(args));
+        return RValue_AsReal(&r);
+    };
+    EXPECT_EQ(real(F_DistanceToObject, {Num(-2)}), Command_DistanceToObject(a, b->id));
+    EXPECT_LT(real(F_DistanceToObject, {Num(-2)}), 1000000.0);
+    EXPECT_EQ(real(F_DistanceToObject, {Num(-1)}), 1000000.0);
+    for (auto [target, expect] : {std::pair{-1, a}, std::pair{-2, b}}) {
+        RValue found = call(F_InstanceFind, {Num(target), Num(0)});
+        EXPECT_EQ(int32_t(uint32_t(found.v64)), expect->id) << target;
+    }
+}
+
 // Queries over every instance bring untracked boxes up to date once; instances made or moved after
 // that must still be found, and so must everything after the trees are rebuilt (as after a large
 // batch of destructions).
