@@ -394,7 +394,7 @@ BUILTIN(F_InstanceExists) {
 }
 BUILTIN(F_DistanceToPoint) {
     UNUSED_ALL;
-    ReturnReal(r, Command_DistanceToPoint(AsObject(self), KZGF(args, 0), KZGF(args, 1)));
+    ReturnReal(r, Command_DistanceToPoint(AsObject(self), KZGR(args, 0), KZGR(args, 1)));
 }
 // -1 and -2 name self (which counts as out of reach) and other.
 BUILTIN(F_DistanceToObject) {

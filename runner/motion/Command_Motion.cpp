@@ -114,13 +114,6 @@ void InstancesAtPoint(float x, float y, std::vector<CInstance*>& out) {
         if (Live(i) && i->Collision_Point(x, y, true)) out.push_back(i);
 }
 
-// A box-to-point distance (0 inside).
-float BoxDistance(float l, float t, float r, float b, float x, float y) {
-    float dx = x < l ? l - x : (x > r ? x - r : 0);
-    float dy = y < t ? t - y : (y > b ? y - b : 0);
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 }  // namespace
 
 int Collision_GetTreeIndex(const CInstance* i) {
@@ -360,11 +353,14 @@ void Command_MoveWrap(KZObjectBase* self, bool horizontal, bool vertical, float 
     s->SetPosition(nx, ny);
 }
 
-float Command_DistanceToPoint(KZObjectBase* self, float x, float y) {
+// In double precision, from the point as given to self's box.
+double Command_DistanceToPoint(KZObjectBase* self, double x, double y) {
     CInstance* s = SelfInstance(self);
     if (!s) return 0;
     s->PrepareForCollision();
-    return BoxDistance(s->bbox_left, s->bbox_top, s->bbox_right, s->bbox_bottom, x, y);
+    const double l = s->bbox_left, t = s->bbox_top, r = s->bbox_right, b = s->bbox_bottom;
+    const double dx = x < l ? x - l : (x > r ? x - r : 0), dy = y < t ? y - t : (y > b ? y - b : 0);
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 float Command_DistanceToObject(KZObjectBase* self, int32_t target) {

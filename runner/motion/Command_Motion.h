@@ -63,7 +63,7 @@ void Command_MoveWrap(KZObjectBase* self, bool horizontal, bool vertical, float 
 
 // distance_to_point / distance_to_object: from the instance's box to the point or to the nearest
 // box of the target's live instances (0 when they overlap); 1000000 when there is none.
-float Command_DistanceToPoint(KZObjectBase* self, float x, float y);
+double Command_DistanceToPoint(KZObjectBase* self, double x, double y);
 float Command_DistanceToObject(KZObjectBase* self, int32_t target);
 
 // The collision space of an instance: 2, 1 or 0 by its layer flags.

@@ -719,7 +719,8 @@ TEST_F(InstCollision, ChangingAManagedInstanceIsReportedWhileForbidden) {
     EXPECT_TRUE(Log::Has("Unable to change managed object: in the draw event"));
 }
 
-// -1 and -2 name self and other in distance_to_object (self is out of reach) and instance_find.
+// -1 and -2 name self and other in distance_to_object (self is out of reach) and instance_find;
+// distance_to_point is worked out in double precision.
 TEST_F(InstCollision, SelfAndOtherTargetsAndThePointDistance) {
     CInstance* a = Make(kGhost, 10, 10);
     CInstance* b = Make(kGhost, 50, 10);
@@ -739,6 +740,8 @@ TEST_F(InstCollision, SelfAndOtherTargetsAndThePointDistance) {
         RValue found = call(F_InstanceFind, {Num(target), Num(0)});
         EXPECT_EQ(int32_t(uint32_t(found.v64)), expect->id) << target;
     }
+    a->PrepareForCollision();
+    EXPECT_DOUBLE_EQ(real(F_DistanceToPoint, {Num(a->bbox_right + 1.0), Num(a->bbox_bottom + 1.0)}), std::sqrt(2.0));
 }
 
 // Queries over every instance bring untracked boxes up to date once; instances made or moved after
