@@ -66,6 +66,13 @@ bool SelfIsInstance(CInstance* self) {
     return s && s->objectKind == OBJECT_KIND_INSTANCE;
 }
 
+// The place tests move self: without an instance as self they report, as the place commands do.
+bool SelfPlaceable(CInstance* self) {
+    if (SelfIsInstance(self)) return true;
+    VM_Error("current self is not an instance");
+    return false;
+}
+
 // A first-hit form over a target argument (Collision_Targets.h): `instances(target)` answers the
 // first instance of a 32-bit target, `tilemap(element)` whether the tilemap is met. The result is
 // the instance's reference, the tilemap reference itself, or no instance.
@@ -227,7 +234,7 @@ BUILTIN(F_InstanceNumber) {
 BUILTIN(F_InstancePlace) {
     UNUSED_ALL;
     ReturnInstance(r, nullptr);
-    if (SelfIsInstance(self)) Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2], &r);
+    if (SelfPlaceable(self)) Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2], &r);
 }
 // A real -1 or -2 names self or other by id, so place_meeting(x, y, -1) never meets self.
 BUILTIN(F_PlaceMeeting) {
@@ -238,7 +245,7 @@ BUILTIN(F_PlaceMeeting) {
         ReturnBool(r, id != kNoone && Command_PlaceMeeting(AsObject(self), id, KZGF(args, 0), KZGF(args, 1)));
         return;
     }
-    ReturnBool(r, SelfIsInstance(self) && Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2]));
+    ReturnBool(r, SelfPlaceable(self) && Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2]));
 }
 BUILTIN(F_InstancePosition) {
     UNUSED_ALL;
@@ -321,7 +328,7 @@ BUILTIN(F_CollisionLine) {
 BUILTIN(F_PlaceEmpty) {
     UNUSED_ALL;
     if (argc > 2) {
-        ReturnBool(r, SelfIsInstance(self) && !Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2]));
+        ReturnBool(r, SelfPlaceable(self) && !Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2]));
         return;
     }
     ReturnBool(r, Command_PlaceEmpty(AsObject(self), KZGF(args, 0), KZGF(args, 1), -3));

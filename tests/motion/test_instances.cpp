@@ -744,6 +744,26 @@ TEST_F(InstCollision, SelfAndOtherTargetsAndThePointDistance) {
     EXPECT_DOUBLE_EQ(real(F_DistanceToPoint, {Num(a->bbox_right + 1.0), Num(a->bbox_bottom + 1.0)}), std::sqrt(2.0));
 }
 
+// Every place test reports a self that is no instance (and finds nothing).
+TEST_F(InstCollision, PlaceTestsWithoutAnInstanceReport) {
+    Make(kGhost, 0, 0);
+    const struct {
+        const char* name;
+        BuiltinRoutine routine;
+        std::vector<RValue> args;
+    } cases[] = {{"instance_place", F_InstancePlace, {Num(0), Num(0), Num(kGhost)}},
+                 {"place_meeting", F_PlaceMeeting, {Num(0), Num(0), Num(kGhost)}},
+                 {"place_empty", F_PlaceEmpty, {Num(0), Num(0), Num(kGhost)}},
+                 {"place_empty", F_PlaceEmpty, {Num(0), Num(0)}},
+                 {"place_free", F_PlaceFree, {Num(0), Num(0)}}};
+    for (const auto& c : cases) {
+        Log::Errors().clear();
+        RValue r = CallList(c.routine, c.args, nullptr);
+        EXPECT_TRUE(Log::Has("current self is not an instance")) << c.name << " " << c.args.size();
+        if (r.Kind() == VALUE_REAL) EXPECT_EQ(RValue_AsReal(&r), 0.0) << c.name;
+    }
+}
+
 // Queries over every instance bring untracked boxes up to date once; instances made or moved after
 // that must still be found, and so must everything after the trees are rebuilt (as after a large
 // batch of destructions).
