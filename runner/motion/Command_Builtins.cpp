@@ -198,6 +198,7 @@ int32_t Builtin_InstanceNumber(CInstance* self, CInstance* other, int32_t target
     }
     return Command_InstanceNumber(target);
 }
+bool Builtin_PlaceFree(CInstance* instance, float x, float y) { return Command_PlaceFree(AsObject(instance), x, y); }
 BUILTIN(F_PositionDestroy) {
     UNUSED_ALL;
     ReturnNone(r);

@@ -643,6 +643,12 @@ TEST_F(InstCollision, DirectCallFormsCountAndDestroy) {
     Builtin_InstanceDestroy(m, m, 0, nullptr);
     EXPECT_EQ(Builtin_InstanceNumber(m, m, -1), 0);
     EXPECT_EQ(Builtin_InstanceNumber(m, m, -3), 1);
+    // place_free's form: only solid instances block (the wall, not the ghost left at 50, 10).
+    Make(kWall, 200, 200);
+    CInstance* p = Make(kMover, 0, 0);
+    EXPECT_FALSE(Builtin_PlaceFree(p, 205, 205));
+    EXPECT_TRUE(Builtin_PlaceFree(p, 50, 10));
+    EXPECT_TRUE(Builtin_PlaceFree(p, 300, 300));
 }
 
 // The list forms append every hit to the script list (kept as it was), nearest first when ordered
