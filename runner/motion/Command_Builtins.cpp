@@ -208,7 +208,11 @@ BUILTIN(F_InstanceChange) {
     (void)other, (void)argc;
     ReturnNone(r);
     KZObjectBase* s = AsObject(self);
-    if (!s || s->objectKind != OBJECT_KIND_INSTANCE) return;
+    if (!s) return;
+    if (s->objectKind != OBJECT_KIND_INSTANCE) {
+        VM_Error("not an instance");
+        return;
+    }
     const char* reason = "";
     if ((self->instFlags & kInstManaged) && g_RoomServices.managedChangesForbidden &&
         g_RoomServices.managedChangesForbidden(&reason))

@@ -709,7 +709,8 @@ TEST_F(InstCollision, ListFormsAppendEveryHitNearestFirst) {
 
 // While the rollback layer forbids changes to managed objects, changing a managed instance into
 // another object is reported with the layer's reason; an unmanaged one changes without a report.
-TEST_F(InstCollision, ChangingAManagedInstanceIsReportedWhileForbidden) {
+// A struct as self is no instance to change.
+TEST_F(InstCollision, InstanceChangeReportsWhatItMayNotChange) {
     g_RoomServices.managedChangesForbidden = [](const char** reason) {
         *reason = "in the draw event";
         return true;
@@ -723,6 +724,9 @@ TEST_F(InstCollision, ChangingAManagedInstanceIsReportedWhileForbidden) {
     EXPECT_EQ(plain->object_index, kBig);
     CallList(F_InstanceChange, {Num(kBig), Flag(false)}, managed);
     EXPECT_TRUE(Log::Has("Unable to change managed object: in the draw event"));
+    Log::Errors().clear();
+    CallList(F_InstanceChange, {Num(kBig), Flag(false)}, reinterpret_cast<CInstance*>(global));
+    EXPECT_TRUE(Log::Has("not an instance"));
 }
 
 // -1 and -2 name self and other in distance_to_object (self is out of reach) and instance_find;
