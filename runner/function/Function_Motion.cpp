@@ -198,8 +198,12 @@ void F_MoveAndCollide(RValue& r, CInstance* self, CInstance* other, int32_t argc
 
     const float dx = KZGF(a, 0), dy = KZGF(a, 1);
     const int32_t iterations = Absent(argc, a, 3) ? 4 : KZGI32(a, 3);
-    const float xoff = argc >= 6 ? KZGF(a, 4) : 0.0f, yoff = argc >= 6 ? KZGF(a, 5) : 0.0f;
-    const float maxX = argc >= 8 ? KZGF(a, 6) : -1.0f, maxY = argc >= 8 ? KZGF(a, 7) : -1.0f;
+    // The offsets come as a pair and so do the limits; an undefined one counts as not given.
+    auto optional = [&](int32_t given, int k, float absent) {
+        return argc >= given && !Absent(argc, a, k) ? KZGF(a, k) : absent;
+    };
+    const float xoff = optional(6, 4, 0.0f), yoff = optional(6, 5, 0.0f);
+    const float maxX = optional(8, 6, -1.0f), maxY = optional(8, 7, -1.0f);
 
     RValue target;
     RValue_InitReal(&target, 0);

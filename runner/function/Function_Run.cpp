@@ -17,12 +17,15 @@
 #include "runner/file/GameChange.h"
 #include "runner/run/Console.h"
 #include "runner/run/Run.h"
+#include "runner/variable/Variable_Instance.h"
 #include "runner/debug/DebugEvents.h"
 
+// The argument is read as a room reference, so that another kind of reference is refused; an index
+// that names no room is the command's to report (and it ends the game).
 void F_RoomGoto(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
 {
     result.kind = VALUE_UNDEFINED;
-    Command_RoomGoto(KZGI32(args, 0));
+    Command_RoomGoto(KZGRef(args, 0, kRefTagRoom, Room_GetCount(), nullptr, true));
 }
 
 void F_RoomGotoNext(RValue& result, CInstance*, CInstance*, int32_t, RValue*)

@@ -45,18 +45,32 @@ void ReturnInstanceId(RValue& r, int32_t id) {
     r.v64 = (int64_t)(((uint64_t)kRefTagInstance << 32) | (uint64_t)(uint32_t)id);
 }
 void ReturnInstance(RValue& r, CInstance* i) { ReturnInstanceId(r, i ? i->id : kNoone); }
-void ReturnBool(RValue& r, bool b) { RValue_InitBool(&r, b ? 1 : 0); }
+// The yes-or-no queries answer the real numbers 1 and 0, as every other built-in does.
+void ReturnBool(RValue& r, bool b) { RValue_InitReal(&r, b ? 1 : 0); }
 void ReturnReal(RValue& r, double d) { RValue_InitReal(&r, d); }
 void ReturnNone(RValue& r) { r.kind = VALUE_UNDEFINED; }
 
+// The optional variable struct of a create: anything else there is reported (and, should the
+// report return, the instance is made without one).
 KZObjectBase* StructArg(int32_t argc, RValue* args, int k) {
-    if (argc <= k || RValue_Kind(&args[k]) != VALUE_OBJECT) return nullptr;
-    return KZGStruct(args, k);
+    if (argc <= k) return nullptr;
+    if (RValue_Kind(&args[k]) != VALUE_OBJECT || !args[k].obj) {
+        VM_Error("argument %d needs to be a struct", k + 1);
+        return nullptr;
+    }
+    return args[k].obj;
 }
 
 bool SelfIsInstance(CInstance* self) {
     KZObjectBase* s = AsObject(self);
     return s && s->objectKind == OBJECT_KIND_INSTANCE;
+}
+
+// The place tests move self: without an instance as self they report, as the place commands do.
+bool SelfPlaceable(CInstance* self) {
+    if (SelfIsInstance(self)) return true;
+    VM_Error("current self is not an instance");
+    return false;
 }
 
 // A first-hit form over a target argument (Collision_Targets.h): `instances(target)` answers the
@@ -184,6 +198,7 @@ int32_t Builtin_InstanceNumber(CInstance* self, CInstance* other, int32_t target
     }
     return Command_InstanceNumber(target);
 }
+bool Builtin_PlaceFree(CInstance* instance, float x, float y) { return Command_PlaceFree(AsObject(instance), x, y); }
 BUILTIN(F_PositionDestroy) {
     UNUSED_ALL;
     ReturnNone(r);
@@ -193,7 +208,15 @@ BUILTIN(F_InstanceChange) {
     (void)other, (void)argc;
     ReturnNone(r);
     KZObjectBase* s = AsObject(self);
-    if (!s || s->objectKind != OBJECT_KIND_INSTANCE) return;
+    if (!s) return;
+    if (s->objectKind != OBJECT_KIND_INSTANCE) {
+        VM_Error("not an instance");
+        return;
+    }
+    const char* reason = "";
+    if ((self->instFlags & kInstManaged) && g_RoomServices.managedChangesForbidden &&
+        g_RoomServices.managedChangesForbidden(&reason))
+        VM_Error("Unable to change managed object: %s", reason ? reason : "");
     Command_ChangeInstance(self, Target(args, 0), KZGB(args, 1));
 }
 BUILTIN(F_PositionChange) {
@@ -216,7 +239,7 @@ BUILTIN(F_InstanceNumber) {
 BUILTIN(F_InstancePlace) {
     UNUSED_ALL;
     ReturnInstance(r, nullptr);
-    if (SelfIsInstance(self)) Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2], &r);
+    if (SelfPlaceable(self)) Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2], &r);
 }
 // A real -1 or -2 names self or other by id, so place_meeting(x, y, -1) never meets self.
 BUILTIN(F_PlaceMeeting) {
@@ -227,7 +250,7 @@ BUILTIN(F_PlaceMeeting) {
         ReturnBool(r, id != kNoone && Command_PlaceMeeting(AsObject(self), id, KZGF(args, 0), KZGF(args, 1)));
         return;
     }
-    ReturnBool(r, SelfIsInstance(self) && Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2]));
+    ReturnBool(r, SelfPlaceable(self) && Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2]));
 }
 BUILTIN(F_InstancePosition) {
     UNUSED_ALL;
@@ -310,7 +333,7 @@ BUILTIN(F_CollisionLine) {
 BUILTIN(F_PlaceEmpty) {
     UNUSED_ALL;
     if (argc > 2) {
-        ReturnBool(r, SelfIsInstance(self) && !Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2]));
+        ReturnBool(r, SelfPlaceable(self) && !Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2]));
         return;
     }
     ReturnBool(r, Command_PlaceEmpty(AsObject(self), KZGF(args, 0), KZGF(args, 1), -3));
@@ -366,19 +389,34 @@ BUILTIN(F_MoveWrap) {
 }
 BUILTIN(F_InstanceFind) {
     UNUSED_ALL;
-    ReturnInstance(r, Command_InstanceFind(Target(args, 0), KZGI32(args, 1)));
+    ReturnInstance(r, Command_InstanceFind(Target(args, 0), KZGI32(args, 1), AsObject(self), AsObject(other)));
 }
+// Only numbers, instances and instance or object references name instances: anything else
+// (undefined, an array, a sprite or other reference) names none and is no error.
 BUILTIN(F_InstanceExists) {
     UNUSED_ALL;
-    ReturnBool(r, Command_InstanceExists(Target(args, 0), AsObject(self), AsObject(other)));
+    const RValue* v = &args[0];
+    const uint32_t kind = RValue_Kind(v);
+    bool names = kind != VALUE_UNDEFINED && kind != VALUE_ARRAY;
+    if (kind == VALUE_REF) {
+        const int64_t type = int64_t(uint64_t(v->v64) >> 32);
+        names = type == kRefTagInstance || type == kRefTagObject;
+    }
+    ReturnBool(r, names && Command_InstanceExists(Target(args, 0), AsObject(self), AsObject(other)));
 }
 BUILTIN(F_DistanceToPoint) {
     UNUSED_ALL;
-    ReturnReal(r, Command_DistanceToPoint(AsObject(self), KZGF(args, 0), KZGF(args, 1)));
+    ReturnReal(r, Command_DistanceToPoint(AsObject(self), KZGR(args, 0), KZGR(args, 1)));
 }
+// -1 and -2 name self (which counts as out of reach) and other.
 BUILTIN(F_DistanceToObject) {
     UNUSED_ALL;
-    ReturnReal(r, Command_DistanceToObject(AsObject(self), Target(args, 0)));
+    int32_t target = Target(args, 0);
+    if (target == -1 || target == -2) {
+        CInstance* who = target == -1 ? self : other;
+        target = SelfIsInstance(who) ? who->id : kNoone;
+    }
+    ReturnReal(r, Command_DistanceToObject(AsObject(self), target));
 }
 BUILTIN(F_ActivateAll) {
     UNUSED_ALL;

@@ -13,6 +13,8 @@ KZ_BUILTIN(F_InstanceDestroy);
 // instance_number's count (with its -1 and -2 rules) as an integer.
 void Builtin_InstanceDestroy(CInstance* self, CInstance* other, int32_t argc, RValue** argv);
 int32_t Builtin_InstanceNumber(CInstance* self, CInstance* other, int32_t target);
+// place_free's direct-call form: whether the instance placed at (x, y) meets no solid instance.
+bool Builtin_PlaceFree(CInstance* instance, float x, float y);
 
 // instance_create_layer with a layer name: the current room's layer of that name, else the error
 // "instance_create_layer :: specified layer \"name\" does not exist" (or, for a missing object,

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "runner/code/VM_Entry.h"
+#include "runner/gc/ObjectTypes.h"
 #include "runner/instance/Command_Instances.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/InstanceIteration.h"
@@ -36,12 +38,58 @@ void ToInstances(const std::vector<CCollider*>& from, std::vector<CInstance*>* t
     for (CCollider* c : from) to->push_back(Collision_InstanceOf(c));
 }
 
-// Every variable of the struct set on the new instance (whole values).
+void BindTo(CScriptRef* method, KZObjectBase* self) {
+    method->boundSelf.obj = self;
+    method->boundSelf.flags = 0;
+    method->boundSelf.kind = VALUE_OBJECT;
+    GC_WriteBarrier(method, self);
+}
+
+// A method of the same function as `from`, bound to `self`.
+void NewMethodBoundTo(RValue* out, const CScriptRef* from, KZObjectBase* self) {
+    auto* method = static_cast<CScriptRef*>(VM_NewScriptRef(out));
+    method->script = from->script;
+    method->builtin = from->builtin;
+    method->function = from->function;
+    RValue_Assign(&method->heldValue, &from->heldValue);
+    if (method->heldValue.Kind() == VALUE_OBJECT && method->heldValue.obj)
+        GC_WriteBarrier(method, method->heldValue.obj);
+    method->staticStruct = from->staticStruct;
+    if (method->staticStruct) GC_WriteBarrier(method, method->staticStruct);
+    method->callHook = from->callHook;
+    method->constructHook = from->constructHook;
+    method->getHook = from->getHook;
+    method->hasHook = from->hasHook;
+    method->putHook = from->putHook;
+    method->flags |= from->flags & 4u;  // a constructor stays one
+    method->className = from->className;
+    method->prototype = from->prototype;
+    if (method->prototype) GC_WriteBarrier(method, method->prototype);
+    BindTo(method, self);
+}
+
+// Every variable of the struct set on the new instance (whole values). A method the struct holds
+// bound to the struct itself (a function written in the struct) is meant for the instance: the
+// instance gets a new method of that function bound to it, and the struct's method is rebound to
+// the instance too.
 void CopyVariables(CInstance* inst, KZObjectBase* vars) {
     if (!vars || !vars->varMap) return;
     std::vector<std::pair<int32_t, RValue*>> members;
     vars->varMap->ForEach([&](SlotMap::Entry& e) { members.emplace_back(e.key, e.value); });
-    for (auto& m : members) Variable_SetValueDirect(inst, m.first, (int32_t)0x80000000, m.second);
+    for (auto& m : members) {
+        RValue* v = m.second;
+        if (v->Kind() == VALUE_OBJECT && v->obj && v->obj->objectKind == OBJECT_KIND_METHOD) {
+            auto* method = static_cast<CScriptRef*>(v->obj);
+            if (method->boundSelf.Kind() == VALUE_OBJECT && method->boundSelf.obj == vars) {
+                RValue fresh;
+                NewMethodBoundTo(&fresh, method, inst);
+                BindTo(method, inst);
+                Variable_SetValueDirect(inst, m.first, (int32_t)0x80000000, &fresh);
+                continue;
+            }
+        }
+        Variable_SetValueDirect(inst, m.first, (int32_t)0x80000000, v);
+    }
 }
 
 CInstance* FinishCreate(CInstance* inst, KZObjectBase* vars, bool needPreCreate, KZObjectBase* owner) {
@@ -64,13 +112,6 @@ void InstancesAtPoint(float x, float y, std::vector<CInstance*>& out) {
     if (!g_RunRoom) return;
     for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
         if (Live(i) && i->Collision_Point(x, y, true)) out.push_back(i);
-}
-
-// A box-to-point distance (0 inside).
-float BoxDistance(float l, float t, float r, float b, float x, float y) {
-    float dx = x < l ? l - x : (x > r ? x - r : 0);
-    float dy = y < t ? t - y : (y > b ? y - b : 0);
-    return std::sqrt(dx * dx + dy * dy);
 }
 
 }  // namespace
@@ -130,10 +171,10 @@ CInstance* Command_InstanceFurthest(float x, float y, int32_t target) {
     return First(Command_InstanceFurthest(Collision_Scene(), x, y, target));
 }
 
-CInstance* Command_InstanceFind(int32_t target, int32_t n) {
+CInstance* Command_InstanceFind(int32_t target, int32_t n, KZObjectBase* self, KZObjectBase* other) {
     if (n < 0) return nullptr;
     CWithIterator it;
-    it.Init(target, nullptr, nullptr, false);
+    it.Init(target, self, other, false);
     int32_t k = 0;
     for (KZObjectBase* p = it.Current(); p; it.Next(), p = it.Current()) {
         if (p->objectKind != OBJECT_KIND_INSTANCE) continue;
@@ -312,11 +353,14 @@ void Command_MoveWrap(KZObjectBase* self, bool horizontal, bool vertical, float 
     s->SetPosition(nx, ny);
 }
 
-float Command_DistanceToPoint(KZObjectBase* self, float x, float y) {
+// In double precision, from the point as given to self's box.
+double Command_DistanceToPoint(KZObjectBase* self, double x, double y) {
     CInstance* s = SelfInstance(self);
     if (!s) return 0;
     s->PrepareForCollision();
-    return BoxDistance(s->bbox_left, s->bbox_top, s->bbox_right, s->bbox_bottom, x, y);
+    const double l = s->bbox_left, t = s->bbox_top, r = s->bbox_right, b = s->bbox_bottom;
+    const double dx = x < l ? x - l : (x > r ? x - r : 0), dy = y < t ? y - t : (y > b ? y - b : 0);
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 float Command_DistanceToObject(KZObjectBase* self, int32_t target) {

@@ -29,7 +29,7 @@ void Command_PositionChange(float x, float y, int32_t object, bool performEvents
 CInstance* Command_InstanceNearest(float x, float y, int32_t target);
 CInstance* Command_InstanceFurthest(float x, float y, int32_t target);
 // The n-th live instance of target in iteration order (instance_find); null past the end.
-CInstance* Command_InstanceFind(int32_t target, int32_t n);
+CInstance* Command_InstanceFind(int32_t target, int32_t n, KZObjectBase* self = nullptr, KZObjectBase* other = nullptr);
 // Every live instance the target names (self and other included), in iteration order.
 void Command_InstanceCollect(int32_t target, KZObjectBase* self, KZObjectBase* other, std::vector<CInstance*>& out);
 bool Command_InstanceExists(int32_t target, KZObjectBase* self, KZObjectBase* other);
@@ -63,7 +63,7 @@ void Command_MoveWrap(KZObjectBase* self, bool horizontal, bool vertical, float 
 
 // distance_to_point / distance_to_object: from the instance's box to the point or to the nearest
 // box of the target's live instances (0 when they overlap); 1000000 when there is none.
-float Command_DistanceToPoint(KZObjectBase* self, float x, float y);
+double Command_DistanceToPoint(KZObjectBase* self, double x, double y);
 float Command_DistanceToObject(KZObjectBase* self, int32_t target);
 
 // The collision space of an instance: 2, 1 or 0 by its layer flags.

@@ -643,6 +643,12 @@ TEST_F(InstCollision, DirectCallFormsCountAndDestroy) {
     Builtin_InstanceDestroy(m, m, 0, nullptr);
     EXPECT_EQ(Builtin_InstanceNumber(m, m, -1), 0);
     EXPECT_EQ(Builtin_InstanceNumber(m, m, -3), 1);
+    // place_free's form: only solid instances block (the wall, not the ghost left at 50, 10).
+    Make(kWall, 200, 200);
+    CInstance* p = Make(kMover, 0, 0);
+    EXPECT_FALSE(Builtin_PlaceFree(p, 205, 205));
+    EXPECT_TRUE(Builtin_PlaceFree(p, 50, 10));
+    EXPECT_TRUE(Builtin_PlaceFree(p, 300, 300));
 }
 
 // The list forms append every hit to the script list (kept as it was), nearest first when ordered
@@ -699,6 +705,73 @@ TEST_F(InstCollision, ListFormsAppendEveryHitNearestFirst) {
     n = CallList(F_InstancePositionList, {Num(130), Num(100), Num(kGhost), Num(list), Flag(false)});
     EXPECT_EQ(RValue_AsReal(&n), 1.0);
     DS_FreeAll();
+}
+
+// While the rollback layer forbids changes to managed objects, changing a managed instance into
+// another object is reported with the layer's reason; an unmanaged one changes without a report.
+// A struct as self is no instance to change.
+TEST_F(InstCollision, InstanceChangeReportsWhatItMayNotChange) {
+    g_RoomServices.managedChangesForbidden = [](const char** reason) {
+        *reason = "in the draw event";
+        return true;
+    };
+    CInstance* managed = Make(kGhost, 0, 0);
+    managed->instFlags |= kInstManaged;
+    CInstance* plain = Make(kGhost, 20, 0);
+    Log::Errors().clear();
+    CallList(F_InstanceChange, {Num(kBig), Flag(false)}, plain);
+    EXPECT_TRUE(Log::Errors().empty());
+    EXPECT_EQ(plain->object_index, kBig);
+    CallList(F_InstanceChange, {Num(kBig), Flag(false)}, managed);
+    EXPECT_TRUE(Log::Has("Unable to change managed object: in the draw event"));
+    Log::Errors().clear();
+    CallList(F_InstanceChange, {Num(kBig), Flag(false)}, reinterpret_cast<CInstance*>(global));
+    EXPECT_TRUE(Log::Has("not an instance"));
+}
+
+// -1 and -2 name self and other in distance_to_object (self is out of reach) and instance_find;
+// distance_to_point is worked out in double precision.
+TEST_F(InstCollision, SelfAndOtherTargetsAndThePointDistance) {
+    CInstance* a = Make(kGhost, 10, 10);
+    CInstance* b = Make(kGhost, 50, 10);
+    auto call = [&](BuiltinRoutine routine, std::vector<RValue> args) {
+        RValue r;
+        routine(r, a, b, int32_t(args.size()), args.data());
+        return r;
+    };
+    auto real = [&](BuiltinRoutine routine, std::vector<RValue> args) {
+        RValue r = call(routine, std::move(args));
+        return RValue_AsReal(&r);
+    };
+    EXPECT_EQ(real(F_DistanceToObject, {Num(-2)}), Command_DistanceToObject(a, b->id));
+    EXPECT_LT(real(F_DistanceToObject, {Num(-2)}), 1000000.0);
+    EXPECT_EQ(real(F_DistanceToObject, {Num(-1)}), 1000000.0);
+    for (auto [target, expect] : {std::pair{-1, a}, std::pair{-2, b}}) {
+        RValue found = call(F_InstanceFind, {Num(target), Num(0)});
+        EXPECT_EQ(int32_t(uint32_t(found.v64)), expect->id) << target;
+    }
+    a->PrepareForCollision();
+    EXPECT_DOUBLE_EQ(real(F_DistanceToPoint, {Num(a->bbox_right + 1.0), Num(a->bbox_bottom + 1.0)}), std::sqrt(2.0));
+}
+
+// Every place test reports a self that is no instance (and finds nothing).
+TEST_F(InstCollision, PlaceTestsWithoutAnInstanceReport) {
+    Make(kGhost, 0, 0);
+    const struct {
+        const char* name;
+        BuiltinRoutine routine;
+        std::vector<RValue> args;
+    } cases[] = {{"instance_place", F_InstancePlace, {Num(0), Num(0), Num(kGhost)}},
+                 {"place_meeting", F_PlaceMeeting, {Num(0), Num(0), Num(kGhost)}},
+                 {"place_empty", F_PlaceEmpty, {Num(0), Num(0), Num(kGhost)}},
+                 {"place_empty", F_PlaceEmpty, {Num(0), Num(0)}},
+                 {"place_free", F_PlaceFree, {Num(0), Num(0)}}};
+    for (const auto& c : cases) {
+        Log::Errors().clear();
+        RValue r = CallList(c.routine, c.args, nullptr);
+        EXPECT_TRUE(Log::Has("current self is not an instance")) << c.name << " " << c.args.size();
+        if (r.Kind() == VALUE_REAL) EXPECT_EQ(RValue_AsReal(&r), 0.0) << c.name;
+    }
 }
 
 // Queries over every instance bring untracked boxes up to date once; instances made or moved after

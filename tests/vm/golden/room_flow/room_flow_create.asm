@@ -91,6 +91,34 @@ try_done_0:
         conv.d.v
         call.i sleep/1
         popz.v
+; room_goto takes a room reference or index: another kind of reference is refused
+; try room_goto(self.id)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_1
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.v self.id
+        call.i room_goto/1
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_1
+try_catch_1:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_1:
 ; a room change after game_end is refused with a console line; the line is printed per call
 ; do game_end(0)
         push.d 0.0
