@@ -119,9 +119,10 @@ bool DsExists(int64_t tag, int32_t index)
     return RValue_ToReal(&result) != 0.0;
 }
 
-// The name a constructor argument of is_instanceof stands for, or null.
-const char* ConstructorName(RValue* value)
+// The name the constructor argument (argument 1) of is_instanceof stands for, or null.
+const char* ConstructorName(RValue* args)
 {
+    RValue* value = &args[1];
     if (RValue_Kind(value) == VALUE_OBJECT) {
         KZObjectBase* o = value->obj;
         if (!o || o->objectKind != OBJECT_KIND_METHOD) return nullptr;
@@ -129,7 +130,7 @@ const char* ConstructorName(RValue* value)
         CScript* script = ref->script ? ref->script : Script_FindByFunction(ref->function);
         return script ? script->name : nullptr;
     }
-    int32_t d = KZGI32(value, 0);
+    int32_t d = KZGI32(args, 1);
     if (d == -1) return nullptr;
     if (d >= 0 && d < g_BuiltinFunctionCount) return g_BuiltinFunctions[d].name;
     if (d & 0x1000000) return nullptr;
@@ -300,7 +301,7 @@ void F_is_instanceof(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
     BuiltinArgs<2> in(argc, args);
     args = in.args;
     SetBool(result, false);
-    const char* wanted = ConstructorName(&args[1]);
+    const char* wanted = ConstructorName(args);
     if (!wanted) return;
     if (args[0].Kind() != VALUE_OBJECT || !args[0].obj) return;
     KZObjectBase* o = args[0].obj;

@@ -213,6 +213,9 @@ TEST_F(AssetLookupTest, InstanceofAlongThePrototypeChain)
     EXPECT_EQ(CallBuiltin("is_instanceof", {Real(5), Real(100000)}).val, 0.0);
     EXPECT_EQ(CallBuiltin("is_instanceof", {value, Real(-1)}).val, 0.0);
     EXPECT_EQ(CallBuiltin("is_instanceof", {value, Real(-5)}).val, 0.0);
+    // A constructor that is neither a method nor a number is reported as the second argument.
+    EXPECT_EQ(ThrownMessage([&] { CallBuiltin("is_instanceof", {value, Str("Base")}); }),
+              "is_instanceof argument 2 incorrect type (string) expecting a Number (KZGI32)");
 }
 
 } // namespace
