@@ -31,9 +31,10 @@ KZObjectBase* AsObject(CInstance* self) { return reinterpret_cast<KZObjectBase*>
 // or through each other); that pair is taken as equal so far, which ends the recursion.
 using ArrayPairs = std::set<std::pair<const ScriptArray*, const ScriptArray*>>;
 
+// One array compared with itself is walked too: an element that is not equal to itself (a NaN)
+// makes it unequal.
 bool ArraysEqual(const ScriptArray* a, const ScriptArray* b, ArrayPairs& open)
 {
-    if (a == b) return true;
     if (a->length != b->length) return false;
     if (!open.insert({a, b}).second) return true;
     const double eps = Math_Epsilon;

@@ -20,9 +20,13 @@
 #include "runner/code/ScriptRuntime.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/buffer/VertexBuffer.h"
+#include "runner/debug/DebugRef.h"
 #include "runner/function/BuiltinArgs.h"
 #include "runner/function/Function_Asset.h"
 #include "runner/function/TimeSource.h"
+#include "runner/graphics/Surface.h"
 #include "runner/graphics/VertexFormat.h"
 #include "runner/object/Object.h"
 #include "runner/room/RoomTable.h"
@@ -40,14 +44,21 @@ constexpr int64_t kTypesRefTagVertexFormat = 0x8000003;
 constexpr const char kScriptPrefix[] = "vxl_Script_";
 constexpr size_t kScriptPrefixLength = sizeof(kScriptPrefix) - 1;
 
-// Slot counts installed by the modules that keep numbered slots.
+// The slot counts of the kinds kept in numbered slots: the module's own count (debug references,
+// the buffer table's length, the vertex buffer slots, the next surface id), or the one a module
+// installs (particle systems and types, which have no count until their module lands).
+int32_t VertexBufferSlots() { return int32_t(g_VertexBufferCount); }
 struct SlotCount {
     int64_t tag;
+    int32_t (*standard)();
     int32_t (*count)();
 };
-SlotCount g_slotCounts[] = {{kRefTagDbgRef, nullptr},        {kTypesRefTagParticleSystem, nullptr},
-                            {kRefTagParticleType, nullptr},  {kRefTagBuffer, nullptr},
-                            {kTypesRefTagVertexBuffer, nullptr},  {kRefTagSurface, nullptr}};
+SlotCount g_slotCounts[] = {{kRefTagDbgRef, DbgRef_Count, nullptr},
+                            {kTypesRefTagParticleSystem, nullptr, nullptr},
+                            {kRefTagParticleType, nullptr, nullptr},
+                            {kRefTagBuffer, Buffer_TableLength, nullptr},
+                            {kTypesRefTagVertexBuffer, VertexBufferSlots, nullptr},
+                            {kRefTagSurface, Surface_NextId, nullptr}};
 
 void SetBool(RValue& r, bool b) { RValue_SetBool(&r, b); }
 
@@ -108,9 +119,10 @@ bool DsExists(int64_t tag, int32_t index)
     return RValue_ToReal(&result) != 0.0;
 }
 
-// The name a constructor argument of is_instanceof stands for, or null.
-const char* ConstructorName(RValue* value)
+// The name the constructor argument (argument 1) of is_instanceof stands for, or null.
+const char* ConstructorName(RValue* args)
 {
+    RValue* value = &args[1];
     if (RValue_Kind(value) == VALUE_OBJECT) {
         KZObjectBase* o = value->obj;
         if (!o || o->objectKind != OBJECT_KIND_METHOD) return nullptr;
@@ -118,7 +130,7 @@ const char* ConstructorName(RValue* value)
         CScript* script = ref->script ? ref->script : Script_FindByFunction(ref->function);
         return script ? script->name : nullptr;
     }
-    int32_t d = KZGI32(value, 0);
+    int32_t d = KZGI32(args, 1);
     if (d == -1) return nullptr;
     if (d >= 0 && d < g_BuiltinFunctionCount) return g_BuiltinFunctions[d].name;
     if (d & 0x1000000) return nullptr;
@@ -153,7 +165,10 @@ bool Handle_IsValid(int64_t tag, int32_t index)
     if (tag == kRefTagTimeSource) return TimeSource_Exists(index);
     if (tag == kTypesRefTagVertexFormat) return index < 0 || VertexFormat_Find(uint32_t(index)) != nullptr;
     for (const SlotCount& s : g_slotCounts)
-        if (s.tag == tag) return index < (s.count ? s.count() : 0);
+        if (s.tag == tag) {
+            int32_t (*count)() = s.count ? s.count : s.standard;
+            return index < (count ? count() : 0);
+        }
     return true;
 }
 
@@ -286,7 +301,7 @@ void F_is_instanceof(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
     BuiltinArgs<2> in(argc, args);
     args = in.args;
     SetBool(result, false);
-    const char* wanted = ConstructorName(&args[1]);
+    const char* wanted = ConstructorName(args);
     if (!wanted) return;
     if (args[0].Kind() != VALUE_OBJECT || !args[0].obj) return;
     KZObjectBase* o = args[0].obj;

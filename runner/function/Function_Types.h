@@ -12,8 +12,10 @@ struct RValue;
 // that ds_exists accepts, a live-range instance id, or an index below the slot count of its kind.
 bool Handle_IsValid(int64_t tag, int32_t index);
 // The slot count behind Handle_IsValid for a kind whose module keeps numbered slots (debug
-// references, particle systems and types, buffers, vertex buffers, surfaces). Each module installs
-// its count when it lands; a kind without one has no slots.
+// references, particle systems and types, buffers, vertex buffers, surfaces). Debug references,
+// buffers, vertex buffers and surfaces count by their modules' own tables; a count installed here
+// takes the place of that (null gives it back). Particle systems and types have none until their
+// module installs it.
 void Handle_SetSlotCount(int64_t tag, int32_t (*count)());
 
 // A method object, or a number or script reference naming a registered built-in or an existing

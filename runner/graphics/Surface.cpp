@@ -304,6 +304,7 @@ bool Surface_Resize(int32_t id, int32_t width, int32_t height) {
 }
 
 int32_t Surface_Count() { return g_surf.count; }
+int32_t Surface_NextId() { return g_surf.nextId; }
 
 std::vector<int32_t> Surface_Ids() {
   std::vector<int32_t> ids;

@@ -65,6 +65,8 @@ bool Surface_Resize(int32_t id, int32_t width, int32_t height);
 // Frees both textures (popping one stack entry first when the surface is bound); the record stays.
 SurfaceRecord* Surface_ReleaseTextures(int32_t id);
 int32_t Surface_Count();
+// The next surface id: the counter new surfaces take their ids from (it only counts up).
+int32_t Surface_NextId();
 // The ids of every surface, bucket by bucket (the debugger's texture and surface list).
 std::vector<int32_t> Surface_Ids();
 

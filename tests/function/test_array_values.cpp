@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <random>
@@ -139,6 +140,19 @@ TEST_F(ArrayValuesTest, EqualsOfArraysThatHoldEachOther)
     RValue two = Real(2);
     Array_StoreElement(&d, &two, nullptr, 0);
     EXPECT_EQ(CallBuiltin("array_equals", {a, c}).val, 0.0);
+    EXPECT_EQ(CallBuiltin("array_equals", {a, a}).val, 1.0);
+}
+
+// An array is compared with itself element by element: a NaN, which no number equals, makes it
+// unequal to itself, as it makes two arrays of the same values unequal.
+TEST_F(ArrayValuesTest, EqualsComparesAnArrayWithItselfElementByElement)
+{
+    RValue plain = Numbers({1, 2}), withNaN = Numbers({1, std::nan("")}), copy = Numbers({1, std::nan("")});
+    EXPECT_EQ(CallBuiltin("array_equals", {plain, plain}).val, 1.0);
+    EXPECT_EQ(CallBuiltin("array_equals", {withNaN, copy}).val, 0.0);
+    EXPECT_EQ(CallBuiltin("array_equals", {withNaN, withNaN}).val, 0.0);
+    RValue outer = ArrayOf({withNaN}); // the same inner record on both sides
+    EXPECT_EQ(CallBuiltin("array_equals", {outer, ArrayOf({withNaN})}).val, 0.0);
 }
 
 // The direct-call read: an element reference is followed; anything but an array gives undefined

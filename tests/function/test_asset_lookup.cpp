@@ -12,6 +12,10 @@
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Asset.h"
 #include "runner/function/Function_Types.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/buffer/VertexBuffer.h"
+#include "runner/debug/DebugRef.h"
+#include "runner/graphics/Surface.h"
 
 namespace {
 
@@ -134,9 +138,10 @@ TEST_F(AssetLookupTest, IdsOfAnInstalledKind)
 // A slot count installed for a kind bounds its handles from above only.
 TEST_F(AssetLookupTest, HandleValidityBySlotCount)
 {
+    g_buffers = 0;
+    Handle_SetSlotCount(0x8000001, [] { return g_buffers; });
     EXPECT_FALSE(Handle_IsValid(0x8000001, 0));
     g_buffers = 3;
-    Handle_SetSlotCount(0x8000001, [] { return g_buffers; });
     EXPECT_TRUE(Handle_IsValid(0x8000001, 2));
     EXPECT_FALSE(Handle_IsValid(0x8000001, 3));
     EXPECT_TRUE(Handle_IsValid(0x8000001, -2));
@@ -148,6 +153,28 @@ TEST_F(AssetLookupTest, HandleValidityBySlotCount)
     EXPECT_EQ(uint64_t(h.v64), (uint64_t(0x8000001) << 32) | 2u);
     h = CallBuiltin("handle_parse", {Str("ref sprite shared")}); // sprite 0, though object 0 comes first
     EXPECT_EQ(uint64_t(h.v64), (uint64_t(0x1000001) << 32) | 0u);
+}
+
+// Without an installed count, buffers, vertex buffers, surfaces and debug references are counted
+// by their own tables: a handle to a buffer that exists parses back to it.
+TEST_F(AssetLookupTest, HandleValidityByTheModulesOwnTables)
+{
+    const int32_t buffer = Buffer_Create(16, 1, 1);
+    ASSERT_GE(buffer, 0);
+    const std::string text = "ref buffer " + std::to_string(buffer);
+    RValue h = CallBuiltin("handle_parse", {Str(text.c_str())});
+    EXPECT_EQ(uint64_t(h.v64), (uint64_t(0x8000001) << 32) | uint32_t(buffer));
+    EXPECT_TRUE(Handle_IsValid(0x8000001, Buffer_TableLength() - 1));
+    EXPECT_FALSE(Handle_IsValid(0x8000001, Buffer_TableLength()));
+    Buffer_FreeTable(); // the table as a fresh run has it
+    const struct {
+        int64_t tag;
+        int32_t slots;
+    } kinds[] = {{0x8000002, int32_t(g_VertexBufferCount)}, {0x8000004, Surface_NextId()}, {0x4000002, DbgRef_Count()}};
+    for (const auto& k : kinds) {
+        EXPECT_FALSE(Handle_IsValid(k.tag, k.slots)) << std::hex << k.tag;
+        EXPECT_TRUE(Handle_IsValid(k.tag, k.slots - 1)) << std::hex << k.tag;
+    }
 }
 
 TEST_F(AssetLookupTest, TagNameArguments)
@@ -186,6 +213,9 @@ TEST_F(AssetLookupTest, InstanceofAlongThePrototypeChain)
     EXPECT_EQ(CallBuiltin("is_instanceof", {Real(5), Real(100000)}).val, 0.0);
     EXPECT_EQ(CallBuiltin("is_instanceof", {value, Real(-1)}).val, 0.0);
     EXPECT_EQ(CallBuiltin("is_instanceof", {value, Real(-5)}).val, 0.0);
+    // A constructor that is neither a method nor a number is reported as the second argument.
+    EXPECT_EQ(ThrownMessage([&] { CallBuiltin("is_instanceof", {value, Str("Base")}); }),
+              "is_instanceof argument 2 incorrect type (string) expecting a Number (KZGI32)");
 }
 
 } // namespace
