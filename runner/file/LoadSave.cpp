@@ -106,10 +106,10 @@ int32_t LoadSave_ReadReal(LoadSaveFile* f, double* out)
 {
     IBuffer* b = f->buffer;
     const uint8_t* data = b->Data();
-    int64_t pos = b->Tell();
+    const int64_t start = b->Tell();
+    int64_t pos = start;
     const int64_t size = b->Size();
     while (pos < size && std::isspace(data[pos])) ++pos;
-    b->Seek(0, pos);
     // The data has no terminator of its own: the conversion works on a bounded copy.
     char text[kMaxNumberText + 1];
     size_t n = 0;
@@ -121,8 +121,9 @@ int32_t LoadSave_ReadReal(LoadSaveFile* f, double* out)
     char* end = text;
     const double value = std::strtod(text, &end);
     const int32_t used = int32_t(end - text);
+    // No number leaves the position where it was, white space included.
     *out = used > 0 ? value : 0.0;
-    b->Seek(1, used);
+    b->Seek(0, used > 0 ? pos + used : start);
     return used;
 }
 

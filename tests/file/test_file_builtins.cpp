@@ -158,3 +158,33 @@ TEST_F(FileBuiltinTest, ShutdownWritesBinaryFilesOnly)
 }
 
 }  // namespace
+
+namespace {
+
+// A read that finds no number leaves the position where it was (white space and line break
+// included), so the rest of the line is still there to be read.
+TEST_F(FileBuiltinTest, ReadRealWithoutNumberMovesNothing)
+{
+    using builtin_call::Num;
+    using builtin_call::Str;
+    struct Case {
+        const char* text;
+        double value;
+        const char* rest;
+    } const cases[] = {
+        {"  x", 0, "  x"},
+        {" \r\nword", 0, " \r\n"},
+        {"  -3.5e1 tail", -35, " tail"},
+        {"12", 12, ""},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const double t = Num(Call("file_text_open_from_string", {c.text}));
+        EXPECT_EQ(Num(Call("file_text_read_real", {t})), c.value);
+        EXPECT_EQ(Str(Call("file_text_readln", {t})), c.rest);
+        Call("file_text_close", {t});
+    }
+}
+
+}  // namespace
