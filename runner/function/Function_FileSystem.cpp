@@ -218,7 +218,8 @@ void F_filename_dir(R& r, CInstance*, CInstance*, int32_t, R* a)
 }
 
 // filename_path(fname): the folder part with its separator; a bare name is looked up as for
-// filename_dir and its folder given with a trailing '/'.
+// filename_dir and its folder given with a trailing backslash (which every resolver reads as a
+// separator), unless it already ends in one.
 void F_filename_path(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     const char* name = KZGS(a, 0);
@@ -227,7 +228,7 @@ void F_filename_path(R& r, CInstance*, CInstance*, int32_t, R* a)
     const std::string found = ExistingPath(name);
     if (found.empty()) return FileSystemSetText(r, "");
     std::string dir = FolderPart(found.c_str(), false);
-    if (dir.empty() || !IsSeparator(dir.back())) dir += '/';
+    if (dir.empty() || !IsSeparator(dir.back())) dir += '\\';
     FileSystemSetText(r, dir);
 }
 

@@ -87,11 +87,11 @@
         call.i @@NewVXLArray@@/2
         call.i show_debug_message/1
         popz.v
-; show [string_ends_with(filename_path("filenames.win"), "/filenames/"), string_ends_with(filename_dir("filenames.win"), "/filenames"), filename_dir("filenames.win") + "/" == filename_path("filenames.win")]
+; show [string_ends_with(filename_path("filenames.win"), "/filenames\\"), string_ends_with(filename_dir("filenames.win"), "/filenames"), filename_dir("filenames.win") + "\\" == filename_path("filenames.win")]
         push.s "filenames.win"
         conv.s.v
         call.i filename_dir/1
-        push.s "/"
+        push.s "\\"
         conv.s.v
         add.v.v
         push.s "filenames.win"
@@ -105,7 +105,7 @@
         conv.s.v
         call.i filename_dir/1
         call.i string_ends_with/2
-        push.s "/filenames/"
+        push.s "/filenames\\"
         conv.s.v
         push.s "filenames.win"
         conv.s.v
