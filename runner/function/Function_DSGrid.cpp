@@ -300,7 +300,11 @@ void DS_SetGridAccessChecks(bool on)
 void F_LoadCsv(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<1> in(argc, args);
+    if (RValue_Kind(&in.args[0]) != VALUE_STRING) {
+        VM_Error("load_csv - parameter should be a filename");
+        return;
+    }
+    // A grid reference either way: index -1 when the file is missing or made no grid.
     const int32_t grid = Support_LoadCSVGrid(KZGS(in.args, 0));
-    if (grid < 0) RValue_SetReal(&result, -1.0);
-    else DS_SetHandle(&result, kRefTagDsGrid, grid);
+    DS_SetHandle(&result, kRefTagDsGrid, grid < 0 ? -1 : grid);
 }

@@ -183,7 +183,13 @@ TEST_F(DSFiles, LoadCsvMakesAGridOfStrings)
     EXPECT_EQ(Call("ds_grid_get", {g, 2, 1}).Kind(), uint32_t(VALUE_REAL)); // a short line leaves real 0
     EXPECT_EQ(Str(Call("ds_grid_get", {g, 0, 2})), "x\ny");
     EXPECT_EQ(Str(Call("ds_grid_get", {g, 2, 2})), "4"); // cells past the first line's count dropped
-    EXPECT_EQ(Num(Call("load_csv", {"missing.csv"})), -1.0);
+    // A missing file still gives a grid reference, of index -1; a name that is not a string is an error.
+    const RValue missing = Call("load_csv", {"missing.csv"});
+    EXPECT_EQ(TagOf(missing), 0x2000004);
+    EXPECT_EQ(Num(missing), -1.0);
+    builtin_call::ErrorRecorder errors;
+    Call("load_csv", {5});
+    EXPECT_EQ(builtin_call::Errors(), std::vector<std::string>{"load_csv - parameter should be a filename"});
     Support_GridSetCellText(nullptr, 0, 0, "x");
     Support_GridSetCellText(Get(g_DSGrids, g), 9, 9, "x");
 }
