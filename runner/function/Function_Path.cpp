@@ -123,10 +123,12 @@ void F_path_duplicate(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
     RValue_SetReal(&result, double(Path_Duplicate(index)));
 }
 
+// Both indices are read without the range report: an index outside the table is one of the
+// failures that answer "Error assigning a path.".
 void F_path_assign(RValue&, CInstance*, CInstance*, int32_t, RValue* args)
 {
-    const int32_t target = StrictIndex(args, 0);
-    const int32_t source = StrictIndex(args, 1);
+    const int32_t target = KZGRef(args, 0, kRefTagPath, Path_GetCount(), nullptr, true);
+    const int32_t source = KZGRef(args, 1, kRefTagPath, Path_GetCount(), nullptr, true);
     // Assigning a path to itself is reported by the table with its own message.
     if (target == source && Path_Exists(source)) {
         Path_Assign(target, source);

@@ -1,6 +1,7 @@
 #include "runner/function/Function_Timeline.h"
 
 #include "runner/code/Code_Function.h"
+#include "runner/function/Function_Method.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
@@ -26,21 +27,12 @@ CTimeLine* StrictTimeline(RValue* args, int32_t* index = nullptr)
 int32_t LenientIndex(RValue* args) { return KZGRef(args, 0, kRefTagTimeline, 0, nullptr, true, true); }
 
 // The function number a moment stores: a method gives the number of the script or built-in it
-// runs (100000 + script index, or the built-in's index); anything else is read as an integer.
+// runs (100000 + script index, or the built-in's index; -1 when it wraps neither); anything else
+// is read as an integer.
 int32_t ScriptNumber(RValue* args, int index)
 {
     const RValue* v = &args[index];
-    if (v->Kind() == VALUE_OBJECT && v->obj && v->obj->objectKind == OBJECT_KIND_METHOD) {
-        const CScriptRef* ref = static_cast<const CScriptRef*>(v->obj);
-        if (ref->script)
-            for (int32_t i = 0; i < Script_GetCount(); ++i)
-                if (Script_Get(i) == ref->script) return kFunctionIndexScript + i;
-        if (ref->builtin)
-            for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i)
-                if (g_BuiltinFunctions[i].routine == ref->builtin) return i;
-        VM_Error("%s argument %d: the method names no script or function", Code_CurrentFunctionName(), index + 1);
-        return -1;
-    }
+    if (v->Kind() == VALUE_OBJECT && v->obj && v->obj->objectKind == OBJECT_KIND_METHOD) return Method_GetIndex(v);
     return KZGI32(args, index);
 }
 

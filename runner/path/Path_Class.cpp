@@ -145,9 +145,11 @@ void CPath::Reverse() {
 void CPath::Flip() { TransformAboutCentre([](float&, float& y) { y = -y; }); }
 void CPath::Mirror() { TransformAboutCentre([](float& x, float&) { x = -x; }); }
 
+// The angle is taken in single precision (pi as the float 3.1415927), as the points are: a half
+// turn therefore leaves the small sine of the float pi in the coordinates.
 void CPath::Rotate(float degrees) {
-    const double a = (double)degrees * M_PI / 180.0;
-    const float c = (float)cos(a), s = (float)sin(a);
+    const float a = degrees * 3.1415927f / 180.0f;
+    const float c = (float)cos((double)a), s = (float)sin((double)a);
     TransformAboutCentre([c, s](float& x, float& y) {
         const float nx = c * x + s * y;
         const float ny = c * y - s * x;

@@ -186,6 +186,12 @@ TEST(Path, TransformsAboutTheCentre) {
     EXPECT_NEAR(r.GetPoint(1).y, -5, 1e-5);
     r.Reverse();
     EXPECT_NEAR(r.GetPoint(0).y, -5, 1e-5);
+    // The angle is single precision: a half turn about (1000, 0) leaves 1000 x sin(float pi).
+    CPath half = Straight({{0, 0, 100}, {2000, 0, 100}}, false);
+    half.Rotate(180);
+    EXPECT_FLOAT_EQ(half.GetPoint(0).x, 2000);
+    EXPECT_NEAR(half.GetPoint(0).y, -8.742278e-5f, 1e-9f);
+    EXPECT_NEAR(half.GetPoint(1).y, 8.742278e-5f, 1e-9f);
     CPath none;
     none.GetCentre(&cx, &cy);
     EXPECT_EQ(cx, 0);

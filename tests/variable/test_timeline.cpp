@@ -4,6 +4,8 @@
 #include "runner/code/Code_Function.h"
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Timeline.h"
+#include "runner/function/Function_Method.h"
+#include "runner/code/VM_Entry.h"
 
 #include <cstring>
 #include <string>
@@ -295,6 +297,31 @@ TEST_F(TimelineBuiltinTest, AddEditAndInspect)
     EXPECT_STREQ(RValue_StringOrEmpty(&name), "tl_a");
     RValue gone = Call("timeline_get_name", {R(42)});
     EXPECT_STREQ(RValue_StringOrEmpty(&gone), "<undefined>");
+}
+
+// A method moment stores the number of what the method runs: a built-in's index, or -1 without
+// a report for a function that is neither a script nor a built-in.
+TEST_F(TimelineBuiltinTest, MethodMomentsStoreTheMethodsNumber)
+{
+    RValue t = Call("timeline_add", {});
+    CTimeLine* tl = TimeLine_GetByIndex(int32_t(uint32_t(t.v64)));
+    ASSERT_NE(tl, nullptr);
+    int32_t size = -1;
+    for (int32_t i = first; i < g_BuiltinFunctionCount; ++i)
+        if (std::strcmp(g_BuiltinFunctions[i].name, "timeline_size") == 0) size = i;
+    RValue builtin;
+    Method_MakeFromIndex(&builtin, size);
+    Call("timeline_moment_add_script", {t, R(4), builtin});
+    static int anonymous = 0;
+    RValue loose;
+    VM_MakeMethod(&loose, &anonymous, nullptr);
+    Call("timeline_moment_add_script", {t, R(8), loose});
+    EXPECT_TRUE(Log::Errors().empty());
+    ASSERT_EQ(tl->GetMomentCount(), 2);
+    EXPECT_EQ(TimeLine_ActionScript(tl->GetMomentAction(0)), size);
+    EXPECT_EQ(TimeLine_ActionScript(tl->GetMomentAction(1)), -1);
+    RValue_Free(&builtin);
+    RValue_Free(&loose);
 }
 
 TEST_F(TimelineBuiltinTest, MissingTimelinesAndBadReferences)

@@ -540,7 +540,8 @@ try_catch_2:
         call.i show_debug_message/1
         popz.v
 try_done_2:
-; assign copies points and settings; to itself and from a missing path are errors
+; assign copies points and settings; to itself, from a missing path and with an index beyond the
+; table are errors (the assignment's own, not the reference error)
 ; do path_assign(d, q)
         pushloc.v q
         pushloc.v d
@@ -611,17 +612,7 @@ try_catch_4:
         call.i show_debug_message/1
         popz.v
 try_done_4:
-; show path_delete(d)
-        pushloc.v d
-        call.i path_delete/1
-        call.i show_debug_message/1
-        popz.v
-; show path_exists(d)
-        pushloc.v d
-        call.i path_exists/1
-        call.i show_debug_message/1
-        popz.v
-; try path_delete(d)
+; try path_assign(97, d)
         push.i -1
         conv.i.v
         push.i &try_catch_5
@@ -629,7 +620,9 @@ try_done_4:
         call.i @@try_hook@@/2
         popz.v
         pushloc.v d
-        call.i path_delete/1
+        push.d 97.0
+        conv.d.v
+        call.i path_assign/2
         call.i show_debug_message/1
         popz.v
         call.i @@try_unhook@@/0
@@ -648,6 +641,43 @@ try_catch_5:
         call.i show_debug_message/1
         popz.v
 try_done_5:
+; show path_delete(d)
+        pushloc.v d
+        call.i path_delete/1
+        call.i show_debug_message/1
+        popz.v
+; show path_exists(d)
+        pushloc.v d
+        call.i path_exists/1
+        call.i show_debug_message/1
+        popz.v
+; try path_delete(d)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_6
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        pushloc.v d
+        call.i path_delete/1
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_6
+try_catch_6:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_6:
 ; edits of a deleted path do nothing
 ; do path_add_point(d, 1, 1, 1)
         push.d 1.0
