@@ -13,6 +13,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/gc/ScriptArray.h"
 #include "tests/function/BuiltinCall.h"
+#include "tests/graphics/GraphicsFixture.h"
 #include "tests/instance/InstFixture.h"
 
 namespace {
@@ -305,6 +306,32 @@ TEST_F(CameraBuiltinTest, TheProjectionFedBackFlipsItsSecondColumnEachTime)
     ASSERT_EQ(second.size(), 16u);
     EXPECT_FLOAT_EQ(second[5], 2.0 / 100);
     EXPECT_FLOAT_EQ(second[0], 2.0 / 200);
+}
+
+// An off-centre projection with a skew term: the renderer gets exactly what camera_get_proj_mat
+// reports (the second column negated), so the y translation and the skew flip with clip-space y.
+TEST_F(CameraBuiltinTest, TheRendererGetsTheProjectionWithItsSecondColumnFlipped)
+{
+    const int32_t id = (int32_t)Num(CallBuiltin("camera_create_view", {Real(0), Real(0), Real(200), Real(100)}));
+    const double proj[16] = {0.01, 0.002, 0, 0, 0.003, 0.02, 0, 0, 0, 0, 1.0 / 32000, 0, -0.25, 0.5, 0, 1};
+    std::vector<RValue> items;
+    for (double d : proj) items.push_back(Real(d));
+    CallBuiltin("camera_set_proj_mat", {Real(id), ArrayOf(items)});
+    g_RenderStateManager = RenderStateManager();
+    Graphics_SetDeviceFactory([]() -> IGpuDevice* { return NullDevice() = new CGpuNullDevice; });
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, 0));
+    CallBuiltin("camera_apply", {Real(id)});
+    const Matrix4x4 given = *Graphics_GetMatrixPointer(MATRIX_PROJECTION);
+    VertexFormat_FreeAll();
+    Graphics_Shutdown();
+    Graphics_SetDeviceFactory(nullptr);
+    std::vector<double> reported = Matrix(CallBuiltin("camera_get_proj_mat", {Real(id)}));
+    ASSERT_EQ(reported.size(), 16u);
+    for (int k = 0; k < 16; ++k) {
+        const double expect = (k % 4 == 1) ? -proj[k] : proj[k];
+        EXPECT_FLOAT_EQ(reported[k], expect) << k;
+        EXPECT_FLOAT_EQ(given.m[k], expect) << k;
+    }
 }
 
 TEST_F(CameraBuiltinTest, ErrorTexts)
