@@ -5,6 +5,7 @@
 
 #include "runner/room/RoomTable.h"
 #include "runner/run/Run.h"
+#include "runner/ui/UILayer.h"
 #include "tests/layer/LayerFixture.h"
 
 using namespace layertest;
@@ -169,6 +170,45 @@ TEST_F(LayerFunctionTest, PropertiesAndCountErrors)
         CallBuiltin(c.name, std::vector<RValue>(c.args, ref));
         EXPECT_TRUE(insttest::Log::Has(c.text)) << c.name;
     }
+}
+
+// The room layer of a GUI-space UI layer takes its offsets from the UI layer; the ordinary room
+// layer a UI layer of another type is given keeps its own, as every ordinary layer does.
+TEST_F(LayerFunctionTest, OnlyViewAndGuiLayersTakeTheirOffsetsFromTheirUILayer)
+{
+    kztools::CGame g = Game();
+    g.header.formatVersion = 17;
+    kztools::SUILayer gui;
+    gui.name = "Hud";
+    kztools::SUILayer plain;
+    plain.name = "Plain";
+    plain.type = 3;
+    g.uiLayers = {gui, plain};
+    Load(g);
+    EnterRoom();
+    UILayer_CreateRoomLayers();
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool offsetOfTheUILayer;
+    } cases[] = {{"Hud", kLayerKindGui, true}, {"Plain", kLayerKindRoom, false}};
+    for (const Case& c : cases) {
+        vx::uilayer::UILayer* ui = UILayer_FindByName(c.name);
+        ASSERT_NE(ui, nullptr) << c.name;
+        CLayer* room = ui->roomLayer;
+        ASSERT_NE(room, nullptr) << c.name;
+        EXPECT_EQ(room->kind, c.kind) << c.name;
+        CallBuiltin("layer_x", {Str(c.name), Real(30)});
+        CallBuiltin("layer_y", {Str(c.name), Real(-7)});
+        EXPECT_EQ(ui->GetOffsetX(), c.offsetOfTheUILayer ? 30.0f : 0.0f) << c.name;
+        EXPECT_EQ(ui->GetOffsetY(), c.offsetOfTheUILayer ? -7.0f : 0.0f) << c.name;
+        EXPECT_EQ(room->xoffset, c.offsetOfTheUILayer ? 0.0f : 30.0f) << c.name;
+        EXPECT_EQ(room->yoffset, c.offsetOfTheUILayer ? 0.0f : -7.0f) << c.name;
+        EXPECT_EQ(CallBuiltin("layer_get_x", {Str(c.name)}).val, 30.0) << c.name;
+        EXPECT_EQ(CallBuiltin("layer_get_y", {Str(c.name)}).val, -7.0) << c.name;
+    }
+    UILayer_Clear();
+    UILayer_RestartRoomLayers();
 }
 
 TEST_F(LayerFunctionTest, ForcedDepthIsClampedAndStoredEvenWhenOff)
