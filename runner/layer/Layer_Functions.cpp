@@ -296,6 +296,12 @@ LAYER_BUILTIN(F_LayerSetVisible)
     }
     l->visible = KZGB(args, 1);
     if (l->kind == kLayerKindRoom) return;
+    // Shown again, the UI layer of that name lays itself out at once (what changed while it was
+    // hidden takes effect before the next drawing), in the rectangle of its space it was last laid
+    // out in; one never laid out yet waits for the drawing, which lays out every shown UI layer.
+    if (l->visible)
+        if (vx::uilayer::UILayer* ui = UILayer_FindByName(l->name); ui && ui->lastSpace != 0)
+            ui->UpdateLayout(ui->lastRect, l->kind == kLayerKindGui ? kLayerKindGui : kLayerKindView);
     for (CLayerElementBase* e = l->elements.first; e; e = e->next) {
         if (e->type != kLayerElementInstance) continue;
         CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;

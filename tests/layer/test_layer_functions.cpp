@@ -5,6 +5,7 @@
 
 #include "runner/room/RoomTable.h"
 #include "runner/run/Run.h"
+#include "runner/flex/FlexPanel.h"
 #include "runner/ui/UILayer.h"
 #include "tests/layer/LayerFixture.h"
 
@@ -207,6 +208,38 @@ TEST_F(LayerFunctionTest, OnlyViewAndGuiLayersTakeTheirOffsetsFromTheirUILayer)
         EXPECT_EQ(CallBuiltin("layer_get_x", {Str(c.name)}).val, 30.0) << c.name;
         EXPECT_EQ(CallBuiltin("layer_get_y", {Str(c.name)}).val, -7.0) << c.name;
     }
+    UILayer_Clear();
+    UILayer_RestartRoomLayers();
+}
+
+// A GUI layer shown again is laid out at once: an offset set while it was hidden moves its panels
+// before the next drawing.
+TEST_F(LayerFunctionTest, AGuiLayerShownAgainIsLaidOutAtOnce)
+{
+    kztools::CGame g = Game();
+    g.header.formatVersion = 17;
+    kztools::SUILayer gui;
+    gui.name = "Hud";
+    kztools::SUINode panel;
+    panel.sizes[0] = {40, 1};
+    panel.sizes[1] = {20, 1};
+    gui.children = {panel};
+    g.uiLayers = {gui};
+    Load(g);
+    EnterRoom();
+    UILayer_CreateRoomLayers();
+    vx::uilayer::UILayer* ui = UILayer_FindByName("Hud");
+    ASSERT_NE(ui, nullptr);
+    UILayer_UpdateLayouts(vx::uilayer::Rect{0, 0, 400, 300}, kLayerKindGui);
+    auto* child = static_cast<vx::uilayer::UILayerContainer*>(FlexPanel_GetUIObject(FlexPanel_GetChild(ui->node, 0)));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->rect.x0, 0.0f);
+    CallBuiltin("layer_set_visible", {Str("Hud"), Real(0)});
+    CallBuiltin("layer_x", {Str("Hud"), Real(25)});
+    EXPECT_EQ(child->rect.x0, 0.0f);  // hidden: no layout
+    CallBuiltin("layer_set_visible", {Str("Hud"), Real(1)});
+    EXPECT_EQ(child->rect.x0, 25.0f);
+    EXPECT_EQ(child->rect.x1, 64.0f);
     UILayer_Clear();
     UILayer_RestartRoomLayers();
 }
