@@ -382,4 +382,30 @@ TEST_F(CameraBuiltinTest, ViewsOutsideTheEightReadViewZero)
     EXPECT_EQ((int32_t)(uint32_t)(uint64_t)surface.v64, -1);
 }
 
+// The view setters convert their value as the room variables do: the double rounded to the nearest
+// integer (ties to even), and anything outside the int32 range, or not a number, as INT32_MIN.
+TEST_F(CameraBuiltinTest, ViewSettersRoundTheirValueAsTheRoomVariablesDo)
+{
+    CRoom* room = EnterRoom();
+    const struct {
+        double value;
+        int32_t port;
+        bool visible;
+    } cases[] = {
+        {16777217, 16777217, true},  // kept whole: not narrowed to a float first
+        {2.5, 2, true},
+        {3.5, 4, true},
+        {0.5, 0, false},
+        {1e10, INT32_MIN, false},
+        {-1e10, INT32_MIN, false},
+        {std::nan(""), INT32_MIN, false},
+    };
+    for (const auto& c : cases) {
+        CallBuiltin("view_set_xport", {Real(1), Real(c.value)});
+        CallBuiltin("view_set_visible", {Real(1), Real(c.value)});
+        EXPECT_EQ(room->views[1]->portX, c.port) << c.value;
+        EXPECT_EQ(room->views[1]->visible, c.visible) << c.value;
+    }
+}
+
 }  // namespace
