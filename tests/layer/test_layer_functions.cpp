@@ -378,6 +378,36 @@ TEST_F(LayerFunctionTest, ALayerMadeInATargetRoomShowsOnEntry)
     EXPECT_EQ(there->depth, 40);
 }
 
+// In a room that is not running only the instance id is recorded: adding the same id again moves
+// its element, and a dynamic layer it leaves empty goes.
+TEST_F(LayerFunctionTest, AnInstanceAddedInAnotherRoomKeepsOneElement)
+{
+    Load(Game());
+    EnterRoom();
+    CRoom* other = Room_GetByIndex(1);
+    ASSERT_NE(other, nullptr);
+    CallBuiltin("layer_set_target_room", {Real(1)});
+    RValue first = CallBuiltin("layer_create", {Real(10), Str("first")});
+    RValue second = CallBuiltin("layer_create", {Real(20), Str("second")});
+    CLayer* dynamic = LayerManager::AddLayer(other, 30, "dyn", kLayerKindRoom);
+    dynamic->dynamic = true;
+    CallBuiltin("layer_add_instance", {Str("dyn"), Real(100500)});
+    EXPECT_EQ(dynamic->elements.count, 1);
+    CallBuiltin("layer_add_instance", {first, Real(100500)});
+    EXPECT_EQ(LayerManager::GetLayerFromName(other, "dyn"), nullptr);  // left empty, gone
+    CallBuiltin("layer_add_instance", {second, Real(100500)});
+    CallBuiltin("layer_add_instance", {second, Real(100501)});
+    EXPECT_EQ(RefsOf(CallBuiltin("layer_get_all_elements", {first})).size(), 0u);
+    std::vector<int32_t> ids = RefsOf(CallBuiltin("layer_get_all_elements", {second}));
+    ASSERT_EQ(ids.size(), 2u);
+    for (int32_t id : ids) {
+        EXPECT_EQ(CallBuiltin("layer_get_element_type", {Real(id)}).val, 2.0);
+        EXPECT_EQ(CallBuiltin("layer_get_element_layer", {Real(id)}).val, (double)RefIndex(second));
+    }
+    EXPECT_FALSE(insttest::Log::Has("layer_add_instance() - could not find specified instance"));
+    CallBuiltin("layer_reset_target_room", {});
+}
+
 // The test's sequence module: asset 3's element, realised, is found by its asset index.
 TEST_F(LayerFunctionTest, SequenceInstancesAreFoundByTheirAsset)
 {
