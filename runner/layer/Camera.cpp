@@ -289,8 +289,10 @@ void CCamera::ApplyMatrices()
 {
     if (dirty) Rebuild();
     Graphics_SetViewAreaFromMatrices(view, projection, &invView, &invViewProjection);
+    // Projection times diag(1, -1, 1, 1): the clip-space y (the second column) changes sign, as
+    // camera_get_proj_mat reports it and as the back end undoes it.
     Matrix4x4 flipped = projection;
-    for (int c = 0; c < 4; ++c) flipped.m[4 + c] = -flipped.m[4 + c];
+    for (int r = 0; r < 4; ++r) flipped.m[r * 4 + 1] = -flipped.m[r * 4 + 1];
     Graphics_SetMatrices(nullptr, &view, &flipped);
 }
 

@@ -13,6 +13,7 @@
 #include "runner/room/Room_Class.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
+#include "runner/variable/Variable_Instance.h"
 
 #define CAMERA_BUILTIN(name) \
     void name([[maybe_unused]] RValue& result, CInstance*, CInstance*, [[maybe_unused]] int32_t argc, \
@@ -148,11 +149,9 @@ RoomView* ViewArg(RValue* args)
     return room->views[k < 8 ? k : 0];
 }
 
-int32_t Rounded(RValue* args, int index)
-{
-    const double v = KZGF(args, index);
-    return (int32_t)std::nearbyint(v);
-}
+// A view setter's value as the matching room variable converts it: the double rounded to the
+// nearest integer (ties to even), and a value outside the int32 range or not a number as INT32_MIN.
+int32_t Rounded(RValue* args, int index) { return BuiltinVar_Int(&args[index]); }
 
 CAMERA_BUILTIN(F_ViewGetCamera)
 {

@@ -70,7 +70,7 @@ void ApplyCamera(bool fallback, const Matrix4x4& view, const Matrix4x4& projecti
     CCamera* c = fallback ? CameraManager::GetFallbackCamera() : CameraManager::GetActiveCamera();
     if (!c) {
         Matrix4x4 flipped = projection;
-        for (int k = 0; k < 4; ++k) flipped.m[4 + k] = -flipped.m[4 + k];
+        for (int r = 0; r < 4; ++r) flipped.m[r * 4 + 1] = -flipped.m[r * 4 + 1];
         Graphics_SetMatrices(nullptr, &view, &flipped);
         return;
     }

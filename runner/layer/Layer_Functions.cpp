@@ -4,8 +4,8 @@
 // layer or element is no error: setters do nothing, getters return their not-found value, some
 // after one line on the debug console.
 //
-// The room layer of a UI layer takes its offsets from the UI layer (they move its layout); other
-// layers use their own.
+// The room layer of a view-space or GUI UI layer takes its offsets from the UI layer (they move its
+// layout); other layers use their own.
 #include "runner/layer/Layer_Functions.h"
 
 #include <cstdio>
@@ -66,6 +66,13 @@ CLayer* CommonLayer(const char* name, int32_t argc, int32_t want, R* args)
 {
     if (!CheckCount(argc, want, Wrong(name).c_str())) return nullptr;
     return FunctionsLayerArg(LayerManager::GetTargetRoom(), args, 0);
+}
+
+// The UI layer whose offsets stand for a view-space or GUI layer's; an ordinary layer (also the one
+// a UI layer of another type is given) keeps its own offsets.
+vx::uilayer::UILayer* OffsetOwner(const CLayer* l)
+{
+    return l->kind == kLayerKindRoom ? nullptr : UILayer_FindByRoomLayer(l);
 }
 
 void CopyValue(R& result, const R* v)
@@ -221,7 +228,7 @@ LAYER_BUILTIN(F_LayerX)
 {
     SetReal(result, -1);
     if (CLayer* l = CommonLayer("layer_x", argc, 2, args)) {
-        if (vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l)) ui->SetOffsetX(KZGF(args, 1));
+        if (vx::uilayer::UILayer* ui = OffsetOwner(l)) ui->SetOffsetX(KZGF(args, 1));
         else l->xoffset = KZGF(args, 1);
     }
 }
@@ -230,7 +237,7 @@ LAYER_BUILTIN(F_LayerY)
 {
     SetReal(result, -1);
     if (CLayer* l = CommonLayer("layer_y", argc, 2, args)) {
-        if (vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l)) ui->SetOffsetY(KZGF(args, 1));
+        if (vx::uilayer::UILayer* ui = OffsetOwner(l)) ui->SetOffsetY(KZGF(args, 1));
         else l->yoffset = KZGF(args, 1);
     }
 }
@@ -239,7 +246,7 @@ LAYER_BUILTIN(F_LayerGetX)
 {
     SetReal(result, 0);
     if (CLayer* l = CommonLayer("layer_get_x", argc, 1, args)) {
-        const vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l);
+        const vx::uilayer::UILayer* ui = OffsetOwner(l);
         SetReal(result, ui ? ui->GetOffsetX() : l->xoffset);
     }
 }
@@ -248,7 +255,7 @@ LAYER_BUILTIN(F_LayerGetY)
 {
     SetReal(result, 0);
     if (CLayer* l = CommonLayer("layer_get_y", argc, 1, args)) {
-        const vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l);
+        const vx::uilayer::UILayer* ui = OffsetOwner(l);
         SetReal(result, ui ? ui->GetOffsetY() : l->yoffset);
     }
 }
@@ -289,6 +296,12 @@ LAYER_BUILTIN(F_LayerSetVisible)
     }
     l->visible = KZGB(args, 1);
     if (l->kind == kLayerKindRoom) return;
+    // Shown again, the UI layer of that name lays itself out at once (what changed while it was
+    // hidden takes effect before the next drawing), in the rectangle of its space it was last laid
+    // out in; one never laid out yet waits for the drawing, which lays out every shown UI layer.
+    if (l->visible)
+        if (vx::uilayer::UILayer* ui = UILayer_FindByName(l->name); ui && ui->lastSpace != 0)
+            ui->UpdateLayout(ui->lastRect, l->kind == kLayerKindGui ? kLayerKindGui : kLayerKindView);
     for (CLayerElementBase* e = l->elements.first; e; e = e->next) {
         if (e->type != kLayerElementInstance) continue;
         CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;

@@ -1084,6 +1084,11 @@ void Room_End(bool gameEnd)
     } else {
         if (s_roomIndex >= 0 && size_t(s_roomIndex) < s_liveRooms.size()) s_liveRooms[size_t(s_roomIndex)] = nullptr;
         LayerManager::DestroyAllLayers(room);
+        // The cameras made for its views on entry go with the room; a camera a script made and put
+        // on a view (view_set_camera) is the script's until camera_destroy.
+        for (RoomView* v : room->views)
+            if (v)
+                if (CCamera* c = CameraManager::GetCamera(v->cameraId); c && !c->temporary) v->cameraId = -1;
         delete room;
     }
     g_RunRoom = nullptr;

@@ -13,6 +13,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/gc/ScriptArray.h"
 #include "tests/function/BuiltinCall.h"
+#include "tests/graphics/GraphicsFixture.h"
 #include "tests/instance/InstFixture.h"
 
 namespace {
@@ -307,6 +308,32 @@ TEST_F(CameraBuiltinTest, TheProjectionFedBackFlipsItsSecondColumnEachTime)
     EXPECT_FLOAT_EQ(second[0], 2.0 / 200);
 }
 
+// An off-centre projection with a skew term: the renderer gets exactly what camera_get_proj_mat
+// reports (the second column negated), so the y translation and the skew flip with clip-space y.
+TEST_F(CameraBuiltinTest, TheRendererGetsTheProjectionWithItsSecondColumnFlipped)
+{
+    const int32_t id = (int32_t)Num(CallBuiltin("camera_create_view", {Real(0), Real(0), Real(200), Real(100)}));
+    const double proj[16] = {0.01, 0.002, 0, 0, 0.003, 0.02, 0, 0, 0, 0, 1.0 / 32000, 0, -0.25, 0.5, 0, 1};
+    std::vector<RValue> items;
+    for (double d : proj) items.push_back(Real(d));
+    CallBuiltin("camera_set_proj_mat", {Real(id), ArrayOf(items)});
+    g_RenderStateManager = RenderStateManager();
+    Graphics_SetDeviceFactory([]() -> IGpuDevice* { return NullDevice() = new CGpuNullDevice; });
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, 0));
+    CallBuiltin("camera_apply", {Real(id)});
+    const Matrix4x4 given = *Graphics_GetMatrixPointer(MATRIX_PROJECTION);
+    VertexFormat_FreeAll();
+    Graphics_Shutdown();
+    Graphics_SetDeviceFactory(nullptr);
+    std::vector<double> reported = Matrix(CallBuiltin("camera_get_proj_mat", {Real(id)}));
+    ASSERT_EQ(reported.size(), 16u);
+    for (int k = 0; k < 16; ++k) {
+        const double expect = (k % 4 == 1) ? -proj[k] : proj[k];
+        EXPECT_FLOAT_EQ(reported[k], expect) << k;
+        EXPECT_FLOAT_EQ(given.m[k], expect) << k;
+    }
+}
+
 TEST_F(CameraBuiltinTest, ErrorTexts)
 {
     const int32_t id = (int32_t)Num(CallBuiltin("camera_create", {}));
@@ -353,6 +380,32 @@ TEST_F(CameraBuiltinTest, ViewsOutsideTheEightReadViewZero)
     RValue surface = CallBuiltin("view_get_surface_id", {Real(1)});
     ASSERT_EQ(RValue_Kind(&surface), VALUE_REF);
     EXPECT_EQ((int32_t)(uint32_t)(uint64_t)surface.v64, -1);
+}
+
+// The view setters convert their value as the room variables do: the double rounded to the nearest
+// integer (ties to even), and anything outside the int32 range, or not a number, as INT32_MIN.
+TEST_F(CameraBuiltinTest, ViewSettersRoundTheirValueAsTheRoomVariablesDo)
+{
+    CRoom* room = EnterRoom();
+    const struct {
+        double value;
+        int32_t port;
+        bool visible;
+    } cases[] = {
+        {16777217, 16777217, true},  // kept whole: not narrowed to a float first
+        {2.5, 2, true},
+        {3.5, 4, true},
+        {0.5, 0, false},
+        {1e10, INT32_MIN, false},
+        {-1e10, INT32_MIN, false},
+        {std::nan(""), INT32_MIN, false},
+    };
+    for (const auto& c : cases) {
+        CallBuiltin("view_set_xport", {Real(1), Real(c.value)});
+        CallBuiltin("view_set_visible", {Real(1), Real(c.value)});
+        EXPECT_EQ(room->views[1]->portX, c.port) << c.value;
+        EXPECT_EQ(room->views[1]->visible, c.visible) << c.value;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "runner/room/RoomTable.h"
 #include "runner/run/Run.h"
+#include "runner/flex/FlexPanel.h"
+#include "runner/ui/UILayer.h"
 #include "tests/layer/LayerFixture.h"
 
 using namespace layertest;
@@ -171,6 +173,77 @@ TEST_F(LayerFunctionTest, PropertiesAndCountErrors)
     }
 }
 
+// The room layer of a GUI-space UI layer takes its offsets from the UI layer; the ordinary room
+// layer a UI layer of another type is given keeps its own, as every ordinary layer does.
+TEST_F(LayerFunctionTest, OnlyViewAndGuiLayersTakeTheirOffsetsFromTheirUILayer)
+{
+    kztools::CGame g = Game();
+    g.header.formatVersion = 17;
+    kztools::SUILayer gui;
+    gui.name = "Hud";
+    kztools::SUILayer plain;
+    plain.name = "Plain";
+    plain.type = 3;
+    g.uiLayers = {gui, plain};
+    Load(g);
+    EnterRoom();
+    UILayer_CreateRoomLayers();
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool offsetOfTheUILayer;
+    } cases[] = {{"Hud", kLayerKindGui, true}, {"Plain", kLayerKindRoom, false}};
+    for (const Case& c : cases) {
+        vx::uilayer::UILayer* ui = UILayer_FindByName(c.name);
+        ASSERT_NE(ui, nullptr) << c.name;
+        CLayer* room = ui->roomLayer;
+        ASSERT_NE(room, nullptr) << c.name;
+        EXPECT_EQ(room->kind, c.kind) << c.name;
+        CallBuiltin("layer_x", {Str(c.name), Real(30)});
+        CallBuiltin("layer_y", {Str(c.name), Real(-7)});
+        EXPECT_EQ(ui->GetOffsetX(), c.offsetOfTheUILayer ? 30.0f : 0.0f) << c.name;
+        EXPECT_EQ(ui->GetOffsetY(), c.offsetOfTheUILayer ? -7.0f : 0.0f) << c.name;
+        EXPECT_EQ(room->xoffset, c.offsetOfTheUILayer ? 0.0f : 30.0f) << c.name;
+        EXPECT_EQ(room->yoffset, c.offsetOfTheUILayer ? 0.0f : -7.0f) << c.name;
+        EXPECT_EQ(CallBuiltin("layer_get_x", {Str(c.name)}).val, 30.0) << c.name;
+        EXPECT_EQ(CallBuiltin("layer_get_y", {Str(c.name)}).val, -7.0) << c.name;
+    }
+    UILayer_Clear();
+    UILayer_RestartRoomLayers();
+}
+
+// A GUI layer shown again is laid out at once: an offset set while it was hidden moves its panels
+// before the next drawing.
+TEST_F(LayerFunctionTest, AGuiLayerShownAgainIsLaidOutAtOnce)
+{
+    kztools::CGame g = Game();
+    g.header.formatVersion = 17;
+    kztools::SUILayer gui;
+    gui.name = "Hud";
+    kztools::SUINode panel;
+    panel.sizes[0] = {40, 1};
+    panel.sizes[1] = {20, 1};
+    gui.children = {panel};
+    g.uiLayers = {gui};
+    Load(g);
+    EnterRoom();
+    UILayer_CreateRoomLayers();
+    vx::uilayer::UILayer* ui = UILayer_FindByName("Hud");
+    ASSERT_NE(ui, nullptr);
+    UILayer_UpdateLayouts(vx::uilayer::Rect{0, 0, 400, 300}, kLayerKindGui);
+    auto* child = static_cast<vx::uilayer::UILayerContainer*>(FlexPanel_GetUIObject(FlexPanel_GetChild(ui->node, 0)));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->rect.x0, 0.0f);
+    CallBuiltin("layer_set_visible", {Str("Hud"), Real(0)});
+    CallBuiltin("layer_x", {Str("Hud"), Real(25)});
+    EXPECT_EQ(child->rect.x0, 0.0f);  // hidden: no layout
+    CallBuiltin("layer_set_visible", {Str("Hud"), Real(1)});
+    EXPECT_EQ(child->rect.x0, 25.0f);
+    EXPECT_EQ(child->rect.x1, 64.0f);
+    UILayer_Clear();
+    UILayer_RestartRoomLayers();
+}
+
 TEST_F(LayerFunctionTest, ForcedDepthIsClampedAndStoredEvenWhenOff)
 {
     CallBuiltin("layer_force_draw_depth", {Real(0), Real(50)});
@@ -303,6 +376,36 @@ TEST_F(LayerFunctionTest, ALayerMadeInATargetRoomShowsOnEntry)
     ASSERT_NE(there, nullptr);
     EXPECT_EQ(there->id, RefIndex(made));
     EXPECT_EQ(there->depth, 40);
+}
+
+// In a room that is not running only the instance id is recorded: adding the same id again moves
+// its element, and a dynamic layer it leaves empty goes.
+TEST_F(LayerFunctionTest, AnInstanceAddedInAnotherRoomKeepsOneElement)
+{
+    Load(Game());
+    EnterRoom();
+    CRoom* other = Room_GetByIndex(1);
+    ASSERT_NE(other, nullptr);
+    CallBuiltin("layer_set_target_room", {Real(1)});
+    RValue first = CallBuiltin("layer_create", {Real(10), Str("first")});
+    RValue second = CallBuiltin("layer_create", {Real(20), Str("second")});
+    CLayer* dynamic = LayerManager::AddLayer(other, 30, "dyn", kLayerKindRoom);
+    dynamic->dynamic = true;
+    CallBuiltin("layer_add_instance", {Str("dyn"), Real(100500)});
+    EXPECT_EQ(dynamic->elements.count, 1);
+    CallBuiltin("layer_add_instance", {first, Real(100500)});
+    EXPECT_EQ(LayerManager::GetLayerFromName(other, "dyn"), nullptr);  // left empty, gone
+    CallBuiltin("layer_add_instance", {second, Real(100500)});
+    CallBuiltin("layer_add_instance", {second, Real(100501)});
+    EXPECT_EQ(RefsOf(CallBuiltin("layer_get_all_elements", {first})).size(), 0u);
+    std::vector<int32_t> ids = RefsOf(CallBuiltin("layer_get_all_elements", {second}));
+    ASSERT_EQ(ids.size(), 2u);
+    for (int32_t id : ids) {
+        EXPECT_EQ(CallBuiltin("layer_get_element_type", {Real(id)}).val, 2.0);
+        EXPECT_EQ(CallBuiltin("layer_get_element_layer", {Real(id)}).val, (double)RefIndex(second));
+    }
+    EXPECT_FALSE(insttest::Log::Has("layer_add_instance() - could not find specified instance"));
+    CallBuiltin("layer_reset_target_room", {});
 }
 
 // The test's sequence module: asset 3's element, realised, is found by its asset index.

@@ -6,6 +6,7 @@
 
 #include "runner/effect/EffectLayers.h"
 #include "runner/instance/Command_Instances.h"
+#include "runner/layer/Camera.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Run.h"
 #include "runner/value/ValueConvert.h"
@@ -228,6 +229,27 @@ TEST_F(LayerManagerTest, ViewAndGuiLayersMoveToTheNextRoom)
     Room_Switch(0);
     EXPECT_EQ(LayerManager::GetLayerFromID(g_RunRoom, keptGuiId), nullptr);
     EXPECT_EQ(LayerManager::GetLayerFromID(Run_GetKeptRoom(1), keptGuiId), keptGui);
+    Run_EndGame();
+}
+
+// Leaving a room that is not persistent frees the cameras made for its views, but not a camera a
+// script made and put on one of them.
+TEST_F(LayerManagerTest, AScriptCameraOnAViewOutlivesTheRoom)
+{
+    Load(Game());
+    Room_Start(0, true);
+    CRoom* a = g_RunRoom;
+    ASSERT_NE(a, nullptr);
+    CCamera* mine = CameraManager::AddCamera();
+    const int32_t mineId = mine->id;
+    const int32_t made = a->views[1]->cameraId;
+    ASSERT_NE(CameraManager::GetCamera(made), nullptr);
+    a->views[0]->cameraId = mineId;  // as view_set_camera sets it
+    Room_End(false);
+    EXPECT_EQ(CameraManager::GetCamera(mineId), mine);
+    EXPECT_EQ(CameraManager::GetCamera(made), nullptr);
+    Room_Start(1, false);
+    EXPECT_EQ(CameraManager::GetCamera(mineId), mine);
     Run_EndGame();
 }
 
