@@ -10,7 +10,8 @@
 # - sanitizer phase: every other entry (the unit-test suites, the demos' frames, the play-through on
 #   the null device, the fuzz corpus replays), under AddressSanitizer + UndefinedBehaviorSanitizer,
 #   which see faults an optimised run hides. Each suite ran in both phases before: once is enough.
-# - ThreadSanitizer phase: the suites with threaded stress tests, once more under that sanitizer.
+# - ThreadSanitizer phase: the suites with threaded stress tests and the demos' frames, once more
+#   under that sanitizer.
 # With KZ_QUICK=1 the plain build builds and runs every entry (no sanitizer phase).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -97,20 +98,36 @@ if [ "${KZ_QUICK:-0}" != "1" ]; then
   # Unoptimised (-O0): the sanitizer then sees every load and store the source makes (an optimised
   # build may keep a value in a register and never show the access), and the runtime compiles in
   # about two fifths of its time at -O1. The suites' own run is a small part of this phase.
-  phase "ThreadSanitizer build (the suites of the modules that start threads)"
+  phase "ThreadSanitizer build (the suites of the modules that start threads, the demos)"
   cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_TSAN=ON -DKZ_BUILD_BENCH=OFF -DKZ_LINK_THREADS=1 \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG"
   # The suites whose modules start threads of their own (the collector's, decoders, sockets, the
-  # debugger's and HTTP links, file workers, rollback peers). Suites that draw on the software
-  # renderer or decode video (run, sprites, video, the game's, the demos) are left out: the
-  # renderer's and the decoder's own threads raise reports inside those libraries.
-  tsan_suites="test_platform test_value test_gc test_audio test_async test_networking test_multiplayer test_sound test_debug
-    test_file test_http"
-  cmake --build "$root/build-tsan" -j "$jobs" --target $tsan_suites
-  phase "ThreadSanitizer tests"
-  for t in $tsan_suites; do
-    TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/$t" --gtest_brief=1
+  # debugger's and HTTP links, file and video workers, rollback peers, the runner's frame with the
+  # collector's thread, texture and sprite loading), and the demos' frames (ctest entries
+  # example_*: the runner under the sanitizer with its job manager, audio streaming, asynchronous
+  # saves and loads). The software renderer's and the video decoder's own threads raise reports
+  # inside those libraries: tests/tsan.supp silences what lies inside them and nothing of ours.
+  # The game's entries and the showcase run clean under it too but are left out: they need the
+  # game's and the showcase's units compiled once more (over 200 objects each), and the game's
+  # entries took about 1,900 CPU-s here, where the demos' 29 take under 40.
+  tsan_suites="test_platform test_value test_gc test_audio test_async test_run test_networking test_multiplayer test_sprite
+    test_sound test_debug test_file test_video test_http"
+  # test_examples: the demos' own suite (networking client and server demos, asynchronous events,
+  # saves), which starts the runner too.
+  tsan_demos="test_examples example_check input_recording rollback_recording"
+  for d in "$root"/examples/*/; do
+    d=$(basename "$d")
+    if [ "$d" != showcase ]; then tsan_demos="$tsan_demos ${d}_data"; fi
   done
+  cmake --build "$root/build-tsan" -j "$jobs" --target $tsan_suites $tsan_demos
+  phase "ThreadSanitizer tests"
+  export TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp"
+  for t in $tsan_suites; do
+    "$root/build-tsan/tests/$t" --gtest_brief=1
+  done
+  "$root/build-tsan/tests/examples/test_examples" --gtest_brief=1
+  ctest --test-dir "$root/build-tsan" -j "$jobs" --timeout 900 -R '^example_'
+  unset TSAN_OPTIONS
   # Real fuzzing (libFuzzer, clang) has its own build: see docs/building.md, "Fuzzing".
 fi
 phase ""

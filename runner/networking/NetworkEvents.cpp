@@ -1,6 +1,9 @@
 // The per-frame network poll and the networking events (see NetworkEvents.h).
 #include "runner/networking/NetworkEvents.h"
 
+#include <utility>
+#include <vector>
+
 #include "runner/buffer/BufferTable.h"
 #include "runner/ds/DS.h"
 #include "runner/ds/DS_Map.h"
@@ -83,7 +86,32 @@ int32_t FilledEventMap(Fill fill)
     return m.index;
 }
 
+// An event made under the table's lock, waiting for the lock to be let go.
+struct HeldEvent {
+    int32_t map;
+    int32_t buffer;  // -1: none
+};
+thread_local std::vector<HeldEvent> t_held;
+
+// Joins the async list now, or once this thread lets go of the table (in the order made).
+void Post(int32_t map, int32_t buffer)
+{
+    if (Socket_LockHeld()) {
+        t_held.push_back({map, buffer});
+        return;
+    }
+    Async_PostMapEventWithBuffer(map, buffer, kAsyncEventNetworking);
+}
+
 }  // namespace
+
+void Network_PostHeldEvents()
+{
+    if (t_held.empty()) return;
+    std::vector<HeldEvent> events;
+    events.swap(t_held);
+    for (const HeldEvent& e : events) Post(e.map, e.buffer);
+}
 
 void Network_Process()
 {
@@ -125,7 +153,7 @@ void Network_PostConnectEvent(int32_t serverId, int32_t clientId, int32_t port, 
         m.Number(kOtherPort, otherPort);
         m.Text(kIp, address ? address : "");
     });
-    Async_PostMapEvent(map, kAsyncEventNetworking);
+    Post(map, -1);
 }
 
 void Network_PostDataEvent(int32_t id, int32_t buffer, int32_t size, const int32_t* kind)
@@ -143,7 +171,7 @@ void Network_PostDataEvent(int32_t id, int32_t buffer, int32_t size, const int32
         m.Address(e);
         if (kind) m.Number(kMessageType, *kind);
     });
-    Async_PostMapEventWithBuffer(map, buffer, kAsyncEventNetworking);
+    Post(map, buffer);
 }
 
 void Network_PostConnectResultEvent(int32_t id, bool succeeded)
@@ -156,5 +184,5 @@ void Network_PostConnectResultEvent(int32_t id, bool succeeded)
         m.Number(kSucceeded, succeeded ? 1 : 0);
         m.Address(Socket_EntryInUse(id));
     });
-    Async_PostMapEvent(map, kAsyncEventNetworking);
+    Post(map, -1);
 }

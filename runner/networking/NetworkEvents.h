@@ -7,7 +7,10 @@
 // A data event's buffer belongs to the event and is deleted after it; a queued event outlives the
 // socket it came from.
 //
-// Main thread. The posters take "SocketMutex" before "DsMutex".
+// Main thread. The posters take "SocketMutex" before "DsMutex". An event made while the calling
+// thread holds "SocketMutex" joins the async list once that thread lets go of it: the poller holds
+// the list's lock ("HttpMutex") while it delivers events, whose scripts take "SocketMutex" in their
+// network calls, so waiting for the list with the table held could deadlock against it.
 #pragma once
 #include <cstdint>
 
@@ -22,3 +25,5 @@ void Network_PostConnectEvent(int32_t serverId, int32_t clientId, int32_t port, 
 // kind: null, or 1 binary / 2 text for a WebSocket message.
 void Network_PostDataEvent(int32_t id, int32_t buffer, int32_t size, const int32_t* kind);
 void Network_PostConnectResultEvent(int32_t id, bool succeeded);
+// Posts the events held back while this thread held "SocketMutex" (called by its last release).
+void Network_PostHeldEvents();

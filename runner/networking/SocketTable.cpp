@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runner/networking/NetworkEvents.h"
 #include "runner/networking/ReliableUDP.h"
 #include "runner/networking/Server.h"
 #include "runner/networking/Socket.h"
@@ -32,10 +33,26 @@ void NoteFree(int32_t id)
 
 bool s_started = false;
 
+// How many holds of the table's lock this thread has (the lock is re-entrant).
+thread_local int32_t t_holds = 0;
+
 }  // namespace
 
-void Socket_Lock() { TableMutex().Lock(); }
-void Socket_Unlock() { TableMutex().Unlock(); }
+void Socket_Lock()
+{
+    TableMutex().Lock();
+    ++t_holds;
+}
+
+// The networking events made under the lock are posted once this thread's outermost hold ends.
+void Socket_Unlock()
+{
+    const bool last = --t_holds == 0;
+    TableMutex().Unlock();
+    if (last) Network_PostHeldEvents();
+}
+
+bool Socket_LockHeld() { return t_holds > 0; }
 
 SocketTableEntry* Socket_Entry(int32_t id)
 {

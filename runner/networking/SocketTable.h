@@ -5,7 +5,8 @@
 // Invariants: an entry in use holds a socket, a server, or a socket with its owning server (an
 // accepted client); between Socket_Alloc and its filling it is in use with all three null.
 // "SocketMutex" (re-entrant) guards the table, every object reached through it and the
-// reliable-UDP state; it is taken before "DsMutex", never after.
+// reliable-UDP state; it is taken before "DsMutex", never after, and never before the async list's
+// lock ("HttpMutex"), which the poller holds while events run scripts that use the table.
 #pragma once
 #include <cstdint>
 
@@ -22,7 +23,11 @@ struct SocketTableEntry {
 };
 
 void Socket_Lock();
+// Lets go of one hold; the last hold of a thread then posts the networking events made under it
+// (NetworkEvents.h).
 void Socket_Unlock();
+// Whether the calling thread holds the lock.
+bool Socket_LockHeld();
 struct SocketLockScope {
     SocketLockScope() { Socket_Lock(); }
     ~SocketLockScope() { Socket_Unlock(); }
