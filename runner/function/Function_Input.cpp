@@ -382,6 +382,9 @@ void F_debug_input_save(R& r, CInstance*, CInstance*, int32_t, R* a)
 }
 void F_debug_input_playback(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    if (InputRecorder_Load(KZGS(a, 0))) InputRecorder_StartPlayback();
+    // Playback starts whatever the load did: a recording loaded earlier plays on, and without one
+    // each frame says that there is nothing to play.
+    InputRecorder_Load(KZGS(a, 0));
+    InputRecorder_StartPlayback();
     RValue_SetUndefined(&r);
 }
