@@ -10,6 +10,7 @@
 #include "runner/platform/GameFolders.h"
 #include "runner/platform/JobManager.h"
 #include "runner/platform/MemoryManager.h"
+#include "runner/platform/UTF8.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
 #include "runner/datafile/DataFile.h"
@@ -24,6 +25,7 @@ std::string s_confinedSave;   // the save area as last handed to the file system
 
 struct WhitelistEntry {
     std::string path;
+    std::string lowered;  // the path with every code point lower-cased, for matching
     bool isFolder;
 };
 std::mutex s_listLock;
@@ -62,13 +64,27 @@ std::string Below(const std::string& path, const std::string& folder)
     return path.substr(f == "/" ? 1 : f.size() + 1);
 }
 
+// Every code point lower-cased: whitelist entries name places the game or the player chose, in
+// whatever letter case, so they match paths case-blind.
+std::string LowerCodePoints(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const char* at = text.c_str();
+    char bytes[4];
+    while (uint32_t c = UTF8_GetChar(&at)) out.append(bytes, size_t(UTF8_Encode(bytes, UTF8_ToLower(c))));
+    return out;
+}
+
 bool ListMatch(FileWhitelist list, const std::string& folded, bool foldersOnly)
 {
     std::lock_guard<std::mutex> lock(s_listLock);
+    if (s_lists[list].empty()) return false;
+    const std::string lowered = LowerCodePoints(folded);
     for (const WhitelistEntry& e : s_lists[list]) {
         if (e.isFolder) {
-            if (File_PathIsWithin(folded, e.path)) return true;
-        } else if (!foldersOnly && folded == e.path) {
+            if (File_PathIsWithin(lowered, e.lowered)) return true;
+        } else if (!foldersOnly && lowered == e.lowered) {
             return true;
         }
     }
@@ -279,7 +295,9 @@ std::string File_ResolveExisting(const char* name)
 const char* File_WhitelistAdd(FileWhitelist list, const char* path, bool isFolder)
 {
     std::lock_guard<std::mutex> lock(s_listLock);
-    s_lists[list].push_front({File_FoldPath("", path), isFolder});
+    std::string folded = File_FoldPath("", path);
+    std::string lowered = LowerCodePoints(folded);
+    s_lists[list].push_front({std::move(folded), std::move(lowered), isFolder});
     return s_lists[list].front().path.c_str();
 }
 

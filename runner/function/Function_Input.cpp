@@ -1,6 +1,8 @@
 // The keyboard, mouse and gesture-setting built-ins (see Function_Input.h).
 #include "runner/function/Function_Input.h"
 
+#include <cmath>
+
 #include "host/window/Window.h"
 #include "host/window/WindowEvents.h"
 #include "runner/io/IO_GestureSettings.h"
@@ -354,16 +356,19 @@ void F_virtual_key_hide(R& r, CInstance*, CInstance*, int32_t, R* a)
 }
 void F_device_mouse_raw_x(R& r, CInstance*, CInstance*, int32_t, R* a) { RValue_SetReal(&r, IO_GetDeviceRawX(KZGI32(a, 0))); }
 void F_device_mouse_raw_y(R& r, CInstance*, CInstance*, int32_t, R* a) { RValue_SetReal(&r, IO_GetDeviceRawY(KZGI32(a, 0))); }
-void F_device_mouse_x_to_gui(R& r, CInstance*, CInstance*, int32_t, R* a)
+// The device's raw window position in GUI space, rounded down to a whole GUI pixel; a device
+// outside 0..9 leaves the result undefined.
+void PointerToGui(R& r, R* a, bool horizontal)
 {
+    RValue_SetUndefined(&r);
     const int32_t d = KZGI32(a, 0);
-    RValue_SetReal(&r, IO_TransformWindowX(float(IO_GetDeviceRawX(d)), float(IO_GetDeviceRawY(d))));
+    if (d < 0 || d >= kIODevices) return;
+    const float x = float(IO_GetDeviceRawX(d)), y = float(IO_GetDeviceRawY(d));
+    const float g = horizontal ? IO_TransformWindowX(x, y) : IO_TransformWindowY(x, y);
+    RValue_SetReal(&r, std::floor(double(g)));
 }
-void F_device_mouse_y_to_gui(R& r, CInstance*, CInstance*, int32_t, R* a)
-{
-    const int32_t d = KZGI32(a, 0);
-    RValue_SetReal(&r, IO_TransformWindowY(float(IO_GetDeviceRawX(d)), float(IO_GetDeviceRawY(d))));
-}
+void F_device_mouse_x_to_gui(R& r, CInstance*, CInstance*, int32_t, R* a) { PointerToGui(r, a, true); }
+void F_device_mouse_y_to_gui(R& r, CInstance*, CInstance*, int32_t, R* a) { PointerToGui(r, a, false); }
 
 void F_debug_input_record(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
@@ -377,6 +382,9 @@ void F_debug_input_save(R& r, CInstance*, CInstance*, int32_t, R* a)
 }
 void F_debug_input_playback(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    if (InputRecorder_Load(KZGS(a, 0))) InputRecorder_StartPlayback();
+    // Playback starts whatever the load did: a recording loaded earlier plays on, and without one
+    // each frame says that there is nothing to play.
+    InputRecorder_Load(KZGS(a, 0));
+    InputRecorder_StartPlayback();
     RValue_SetUndefined(&r);
 }

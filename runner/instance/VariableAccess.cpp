@@ -671,7 +671,7 @@ bool Variable_Global_Load(IBuffer* b)
             for (int32_t i = 0; i < length; ++i) {
                 uint32_t f;
                 std::memcpy(&f, words + 4 * i, 4);
-                s_globalFlags[i] = f != 0;
+                s_globalFlags[i] = int32_t(f) > 0;
             }
         // The map entries go through the typed reads.
         c.Close(b);
@@ -680,13 +680,16 @@ bool Variable_Global_Load(IBuffer* b)
         for (int32_t i = 0; i < length; ++i) {
             int32_t f = 0;
             if (!GetInt(b, &f)) return false;
-            if (s_globalFlags) s_globalFlags[i] = f != 0;
+            if (s_globalFlags) s_globalFlags[i] = f > 0;
         }
     }
     int32_t entries = 0;
     if (!GetInt(b, &entries) || entries < 0) return false;
     int32_t current = GlobalMapCount(g);
-    if (entries != current) VM_Error("Save game format has changed");
+    if (entries != current) {
+        VM_Error("Save game format has changed");
+        return false;
+    }
     for (int32_t k = 0; k < entries; ++k) {
         int32_t key = 0;
         RValue v;

@@ -367,8 +367,14 @@ struct Walk {
     }
 };
 
+// How much of a stream that failed its walk may still be applied: a save of another build of the
+// game (its globals differ) or with a foreign virtual-key block stops at that part, and the parts
+// before it, checked whole by the walk, are restored.
+enum WalkStop { kStopNone, kStopAfterHeader, kStopInGlobalMap, kStopBeforeKeys };
+
 // The header fields as read, applied once the walk is through.
 struct Header {
+    WalkStop stop = kStopNone;
     int32_t currentInstances = 0;  // instances of the current room, both lists
     int32_t room = -1, pending = -1, transition = 0, score = 0, lives = 0, cursor = -1, drawEnabled = 1;
     bool showScore = false, scoreSet = false, showLives = false, showHealth = false;
@@ -401,13 +407,19 @@ bool WalkStream(IBuffer* buffer, Header* h, std::string* why)
 
     // Globals: the counts must be this game's.
     const int32_t slots = w.S32();
-    if (w.ok && slots != Variable_Global_GetCount()) w.Fail("Save game format has changed");
+    if (w.ok && slots != Variable_Global_GetCount()) {
+        h->stop = kStopAfterHeader;
+        w.Fail("Save game format has changed");
+    }
     for (int32_t k = 0; k < slots && w.ok; ++k) w.Value(0);
     const int32_t flags = w.Count("global flag", 4);
     if (w.ok && flags > kMaxGlobalFlags) w.Fail("bad global flag count");
     w.Words(flags);
     const int32_t mapped = w.S32();
-    if (w.ok && mapped != Variable_Global_GetMapCount()) w.Fail("Save game format has changed");
+    if (w.ok && mapped != Variable_Global_GetMapCount()) {
+        h->stop = kStopInGlobalMap;
+        w.Fail("Save game format has changed");
+    }
     for (int32_t k = 0; k < mapped && w.ok; ++k) {
         w.S32();
         w.Value(0);
@@ -437,7 +449,10 @@ bool WalkStream(IBuffer* buffer, Header* h, std::string* why)
     if (w.ok && !currentPresent) w.Fail("the saved current room " + std::to_string(h->room) + " is not in the save");
 
     // Virtual keys.
-    if (w.ok && w.S32() != kVirtualKeyMagic && w.ok) w.Fail("bad virtual key block");
+    if (w.ok && w.S32() != kVirtualKeyMagic && w.ok) {
+        h->stop = kStopBeforeKeys;
+        w.Fail("bad virtual key block");
+    }
     const int32_t keys = w.S32();
     if (w.ok && (keys < 0 || keys > kVirtualKeySlots)) w.Fail("bad virtual key count " + std::to_string(keys));
     for (int32_t k = 0; k < keys && w.ok; ++k) {
@@ -735,21 +750,34 @@ bool GameSave_Apply(IBuffer* buffer)
     const int32_t start = buffer->Tell();
     Header h;
     std::string why;
-    if (!WalkStream(buffer, &h, &why)) {
-        buffer->Seek(0, start);
-        if (why == "Save game format has changed") VM_Error("Save game format has changed");
+    const bool whole = WalkStream(buffer, &h, &why);
+    buffer->Seek(0, start);
+    if (!whole && h.stop == kStopNone) {
         KZ_DEBUG_PRINTF("Game load refused: %s\n", why.c_str());
         return false;
     }
-    buffer->Seek(0, start);
+    // From here on every part applied was checked whole; a stream that stops at a later part
+    // keeps what came before it.
     In in{buffer};
     ApplyHeader(in, h);
+    if (h.stop == kStopAfterHeader || h.stop == kStopInGlobalMap) {
+        // The globals' reader reports the changed format itself, after the numbered globals and the
+        // flags when only the map differs.
+        if (h.stop == kStopAfterHeader) VM_Error("Save game format has changed");
+        else Variable_Global_Load(buffer);
+        KZ_DEBUG_PRINTF("Game load stopped: %s\n", why.c_str());
+        return false;
+    }
     const char* failed = nullptr;
     if (!Variable_Global_Load(buffer)) failed = "globals";
     else if (!CameraManager::Load(buffer)) failed = "cameras";
     else if (!ApplyRooms(in, h.room, h.currentInstances)) failed = "rooms";
     if (failed) {
         KZ_ERROR_PRINTF("Game load failed in the %s\n", failed);
+        return false;
+    }
+    if (h.stop == kStopBeforeKeys) {
+        KZ_DEBUG_PRINTF("Game load stopped: %s\n", why.c_str());
         return false;
     }
     ApplyVirtualKeys(in);

@@ -25,6 +25,7 @@ TEST_F(FileResolve, ResolutionTable)
     File_WhitelistAdd(eWhitelist_Write, (R + "/Saves").c_str(), true);
     File_WhitelistAdd(eWhitelist_Write, (R + "/chosen/save.dat").c_str(), false);  // a save dialog's pick
     File_WhitelistAdd(eWhitelist_Read, (R + "/shared").c_str(), true);
+    File_WhitelistAdd(eWhitelist_Write, (R + "/relat\xC3\xB3rios").c_str(), true);
     struct Case {
         bool write;
         std::string name;
@@ -46,7 +47,10 @@ TEST_F(FileResolve, ResolutionTable)
         {true, R + "/chosen/other.dat", ""},                 // but not its neighbours
         {true, R + "/Saves/deep/f", R + "/Saves/deep/f"},    // a whitelisted folder
         {true, R + "/Saves2/x", ""},                         // "/a/Saves" does not hold "/a/Saves2/x"
-        {true, R + "/saves/f", ""},                          // names compare case-sensitively
+        {true, R + "/saves/f", R + "/saves/f"},              // entries match in any letter case
+        {true, R + "/CHOSEN/Save.DAT", R + "/CHOSEN/Save.DAT"},
+        {true, R + "/Relat\xC3\x93rios/f", R + "/Relat\xC3\x93rios/f"},  // code points beyond ASCII too
+        {false, R + "/SHARED/f.txt", R + "/SHARED/f.txt"},
         {false, R + "/shared/f.txt", R + "/shared/f.txt"},   // the read whitelist
         {true, R + "/shared/f.txt", ""},                     // is not the write whitelist
         {false, B + "2/a.txt", ""},                          // a sibling whose name begins like the bundle

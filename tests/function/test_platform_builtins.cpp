@@ -12,6 +12,7 @@
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Platform.h"
 #include "runner/function/Function_Stubs.h"
+#include "runner/io/IO_State.h"
 #include "runner/io/IO_VirtualKey.h"
 #include "runner/room/Room_View.h"
 
@@ -90,6 +91,29 @@ TEST_F(PlatformBuiltins, GuiSizeAndMaximiseRules)
     ASSERT_TRUE(Code_Function_Find("display_set_gui_maximise", &a));
     ASSERT_TRUE(Code_Function_Find("display_set_gui_maximize", &b));
     EXPECT_EQ(g_BuiltinFunctions[a].routine, g_BuiltinFunctions[b].routine);
+}
+
+// A GUI half the window's size with an offset: window pixel (3, 5) lands on (1.75, 2.75), which
+// reads back rounded down; a device outside 0..9 answers nothing.
+TEST_F(PlatformBuiltins, PointerInGuiSpaceIsRoundedDownAndNeedsAKnownDevice)
+{
+    IO_SetGuiMatrixSource([](IOGuiMatrix* m) {
+        m->m00 = m->m11 = 0.5f;
+        m->m30 = 0.25f;
+        m->m31 = 0.25f;
+    });
+    IO_SetDeviceState(0, 3, 5, 0, 0);
+    EXPECT_EQ(Num(Call("device_mouse_x_to_gui", {0})), 1);
+    EXPECT_EQ(Num(Call("device_mouse_y_to_gui", {0})), 2);
+    IO_SetDeviceState(0, -3, -5, 0, 0);
+    EXPECT_EQ(Num(Call("device_mouse_x_to_gui", {0})), -2) << "down, not towards zero";
+    for (double device : {-1.0, 10.0}) {
+        const RValue x = Call("device_mouse_x_to_gui", {device}), y = Call("device_mouse_y_to_gui", {device});
+        EXPECT_EQ(RValue_Kind(&x), VALUE_UNDEFINED) << device;
+        EXPECT_EQ(RValue_Kind(&y), VALUE_UNDEFINED) << device;
+    }
+    IO_SetDeviceState(0, 0, 0, 0, 0);
+    IO_SetGuiMatrixSource(nullptr);
 }
 
 TEST_F(PlatformBuiltins, DigestsOfTextInBothEncodings)

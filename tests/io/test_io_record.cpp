@@ -10,6 +10,7 @@
 #include "runner/code/Code_Function.h"
 #include "host/dialog/Dialog.h"
 #include "runner/function/Function_Input.h"
+#include "runner/function/Function_Platform.h"
 #include "runner/function/Function_Window.h"
 #include "runner/io/Gamepad.h"
 #include "runner/io/IO_Input.h"
@@ -359,6 +360,21 @@ TEST_F(InputBuiltinTest, ShowMessageClearsHeldInput)
     EXPECT_FALSE(IO_KeyDown('W'));
     Dialog_SetConsoleWriter(nullptr);
     Dialog_SetMode(DialogMode::kAuto);
+}
+
+// debug_input_playback starts playback even when its file does not load: the frames then report
+// that there is nothing to play, and a second playback is refused as already running.
+TEST_F(InputBuiltinTest, PlaybackStartsWhateverTheLoadDid)
+{
+    int32_t index = -1;
+    if (!Code_Function_Find("debug_input_playback", &index)) Platform_RegisterBuiltins();
+    Call("debug_input_playback", {"no_such_recording.rec"});
+    EXPECT_EQ(InputRecorder_LastMessage(), "Unable to load file unable to playback input no_such_recording.rec\n");
+    EXPECT_TRUE(InputRecorder_IsPlaying());
+    RecordFrame();
+    EXPECT_EQ(InputRecorder_LastMessage(), "Unable to find PlayBuffer, can't playback frame\n");
+    Call("debug_input_playback", {"no_such_recording.rec"});
+    EXPECT_EQ(InputRecorder_LastMessage(), "Input already playing back\n");
 }
 
 }  // namespace

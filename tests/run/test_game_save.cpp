@@ -35,6 +35,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/GameSave.h"
 #include "runner/run/Run.h"
+#include "runner/variable/Variable_Global.h"
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/GameJson.h"
 
@@ -286,6 +287,60 @@ TEST_F(GameSaveTest, DamagedSavesChangeNothing)
     b->Seek(0, 0);
     EXPECT_TRUE(GameSave_Check(b, &why)) << why;
     Buffer_Delete(index);
+}
+
+// A save of another build (its globals differ) or with a foreign virtual-key block stops at that
+// part: what came before it is restored, what follows is not.
+TEST_F(GameSaveTest, AFormatMismatchStopsTheLoadAtThatPart)
+{
+    g_BuiltinGame.score = 5;
+    Instance_FindById(100001)->x = 33;
+    VirtualKey_Add(1, 2, 3, 4, 65);
+    const int32_t index = SaveToNewBuffer();
+    IBuffer* b = Buffer_Get(index);
+    const std::vector<uint8_t> good(b->Data(), b->Data() + b->Tell());
+    Buffer_Delete(index);
+    auto poke32 = [](std::vector<uint8_t> bytes, size_t at, int32_t v) {
+        for (int k = 0; k < 4; ++k) bytes[at + k] = uint8_t(uint32_t(v) >> (8 * k));
+        return bytes;
+    };
+    // The global slot count follows the header: eight words, a caption, two words, a caption, a
+    // double, a word, a caption and three words.
+    size_t at = 32;
+    auto text = [&] { at += std::strlen(reinterpret_cast<const char*>(good.data() + at)) + 1; };
+    text();
+    at += 8;
+    text();
+    at += 12;
+    text();
+    at += 12;
+    const size_t keysAt = good.size() - 8 - size_t(kVirtualKeySlots) * 44;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool roomsRestored;
+        const char* error;
+    } cases[] = {
+        {"global count", poke32(good, at, Variable_Global_GetCount() + 1), false, "Save game format has changed"},
+        {"virtual key block", poke32(good, keysAt, 853), true, nullptr},
+    };
+    for (const Case& c : cases) {
+        builtin_call::ErrorRecorder errors;
+        g_BuiltinGame.score = 9;
+        Instance_FindById(100001)->x = 77;
+        VirtualKey_DeleteAll();
+        const int32_t bad = Buffer_Create(int32_t(c.bytes.size()), eBuffer_Grow, 1);
+        IBuffer* buffer = Buffer_Get(bad);
+        std::memcpy(buffer->Data(), c.bytes.data(), c.bytes.size());
+        buffer->SetUsedSize(int32_t(c.bytes.size()));
+        EXPECT_FALSE(GameSave_Apply(buffer)) << c.what;
+        EXPECT_EQ(g_BuiltinGame.score, 5) << c.what << ": the header comes first";
+        ASSERT_NE(Instance_FindById(100001), nullptr) << c.what;
+        EXPECT_FLOAT_EQ(Instance_FindById(100001)->x, c.roomsRestored ? 33 : 77) << c.what;
+        EXPECT_EQ(VirtualKey_Get(0)->flags & kVirtualKeyInUse, 0) << c.what << ": the keys are not read";
+        EXPECT_EQ(builtin_call::HasError(c.error ? c.error : ""), c.error != nullptr) << c.what;
+        Buffer_Delete(bad);
+    }
 }
 
 // A save in a buffer with alignment padding between its values is walked and read with typed
