@@ -50,10 +50,12 @@ ELEMENT_BUILTIN(F_LayerBackgroundCreate)
         VM_Error("layer_background_create() - could not find specified layer in current room");
         return;
     }
+    // The arguments are read before anything is taken: a reading error then leaves nothing behind.
+    const int32_t sprite = KZGI32(args, 1);
     auto* e = static_cast<CLayerBackgroundElement*>(LayerManager::TakeElement(kLayerElementBackground));
     auto* b = new LayerBackground();
     b->visible = true;
-    b->sprite_index = KZGI32(args, 1);
+    b->sprite_index = sprite;
     b->blendColour = -1;
     b->blendAlpha = 1;
     b->image_speed = 1;

@@ -79,9 +79,11 @@ ELEMENT_BUILTIN(F_LayerSequenceCreate)
         VM_Error("layer_sequence_create() - couldn't find specified sequence\n");
         return;
     }
+    // The arguments are read before the element is taken: a reading error then leaves nothing behind.
+    const float x = (float)KZGR(args, 1), y = (float)KZGR(args, 2);
     CLayerSequenceElement* e = LayerManager::GetNewSequenceElement();
-    e->x = (float)KZGR(args, 1);
-    e->y = (float)KZGR(args, 2);
+    e->x = x;
+    e->y = y;
     e->seq_id = sequence;
     SetReal(result, AddElement(room, layer, e));
 }

@@ -58,10 +58,13 @@ ELEMENT_BUILTIN(F_LayerSpriteCreate)
         VM_Error("layer_sprite_create() - could not find specified layer in current room\n");
         return;
     }
+    // The arguments are read before the element is taken: a reading error then leaves nothing behind.
+    const int32_t sprite = KZGI32(args, 3);
+    const float x = KZGF(args, 1), y = KZGF(args, 2);
     CLayerSpriteElement* e = LayerManager::GetNewSpriteElement();
-    e->sprite_index = KZGI32(args, 3);
-    e->x = KZGF(args, 1);
-    e->y = KZGF(args, 2);
+    e->sprite_index = sprite;
+    e->x = x;
+    e->y = y;
     SetReal(result, AddElement(room, layer, e));
 }
 

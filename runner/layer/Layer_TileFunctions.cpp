@@ -54,14 +54,18 @@ ELEMENT_BUILTIN(F_LayerTileCreate)
         KZ_DEBUG_PRINTF("layer_tile_create() - could not find specified layer in current room\n");
         return;
     }
+    // The arguments are read before the element is taken: a reading error then leaves nothing behind.
+    const int32_t sprite = KZGI32(args, 3);
+    const float x = KZGF(args, 1), y = KZGF(args, 2);
+    const int32_t xo = KZGI32(args, 4), yo = KZGI32(args, 5), width = KZGI32(args, 6), height = KZGI32(args, 7);
     auto* e = static_cast<CLayerTileElement*>(LayerManager::TakeElement(kLayerElementTile));
-    e->sprite_index = KZGI32(args, 3);
-    e->x = KZGF(args, 1);
-    e->y = KZGF(args, 2);
-    e->xo = KZGI32(args, 4);
-    e->yo = KZGI32(args, 5);
-    e->width = KZGI32(args, 6);
-    e->height = KZGI32(args, 7);
+    e->sprite_index = sprite;
+    e->x = x;
+    e->y = y;
+    e->xo = xo;
+    e->yo = yo;
+    e->width = width;
+    e->height = height;
     e->visible = true;
     SetReal(result, AddElement(room, layer, e));
 }

@@ -250,14 +250,17 @@ TILE_BUILTIN(F_LayerTilemapCreate)
         VM_Error("layer_tilemap_create() - could not find specified layer in current room\n");
         return;
     }
-    auto* t = static_cast<CLayerTilemapElement*>(LayerManager::TakeElement(kLayerElementTilemap));
-    if (!t) return;
-    t->tileset_index = KZGI32(args, 3);
-    t->x = KZGF(args, 1);
-    t->y = KZGF(args, 2);
+    // The arguments are read before the element is taken: a reading error then leaves nothing behind.
+    const int32_t tileset = KZGI32(args, 3);
+    const float x = KZGF(args, 1), y = KZGF(args, 2);
     // The cell count is formed in 64 bits; a negative side counts as 0 and a map whose cells cannot
     // be addressed gets none (an element without cells, as a 0 by 0 map).
     int32_t w = std::max(KZGI32(args, 4), 0), h = std::max(KZGI32(args, 5), 0);
+    auto* t = static_cast<CLayerTilemapElement*>(LayerManager::TakeElement(kLayerElementTilemap));
+    if (!t) return;
+    t->tileset_index = tileset;
+    t->x = x;
+    t->y = y;
     const int64_t cells = int64_t(w) * int64_t(h);
     t->tiles = nullptr;
     if (cells > 0 && cells <= int64_t(INT32_MAX) / 4)

@@ -3,6 +3,7 @@
 // kind tests, lookups by layer and name, destroying any kind, and elements of another target room.
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "runner/shader/Shader.h"
 #include "runner/datafile/DataImage.h"
@@ -340,6 +341,33 @@ TEST_F(ElementFunctionTest, EveryDestroyRemovesAnyKindAndAnEmptyDynamicLayer)
 }
 
 // ---- errors --------------------------------------------------------------------------------------------
+
+// A create call whose argument cannot be read stops with the error, as a game's error handler does,
+// and takes no element from its pool (nor links one).
+TEST_F(ElementFunctionTest, CreateWithAnUnreadableArgumentTakesNoElement)
+{
+    const VMErrorHandler previous = VM_SetErrorHandler([](const char* m) { throw std::runtime_error(m); });
+    const RValue bad = ArrayOf({Real(1)});
+    const struct {
+        const char* name;
+        int32_t kind;
+        std::vector<RValue> args;
+    } cases[] = {
+        {"layer_background_create", kLayerElementBackground, {Str("Assets"), bad}},
+        {"layer_sprite_create", kLayerElementSprite, {Str("Assets"), Real(0), Real(0), bad}},
+        {"layer_sprite_create", kLayerElementSprite, {Str("Assets"), bad, Real(0), Real(0)}},
+        {"layer_tile_create", kLayerElementTile, {Str("Assets"), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0), bad}},
+        {"layer_tilemap_create", kLayerElementTilemap, {Str("Assets"), Real(0), Real(0), Real(0), Real(4), bad}},
+    };
+    for (const auto& c : cases) {
+        const int32_t freeBefore = LayerManager::GetPoolStats(c.kind).free;
+        const int32_t count = assets->elements.count;
+        EXPECT_THROW(CallBuiltin(c.name, c.args), std::runtime_error) << c.name;
+        EXPECT_EQ(LayerManager::GetPoolStats(c.kind).free, freeBefore) << c.name;
+        EXPECT_EQ(assets->elements.count, count) << c.name;
+    }
+    VM_SetErrorHandler(previous);
+}
 
 TEST_F(ElementFunctionTest, CountAndLayerErrorsUseEachFamilysTexts)
 {
