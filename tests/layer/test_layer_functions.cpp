@@ -2,6 +2,8 @@
 // layers, lists of layers and elements, depth changes, the target room, the forced depth, instances
 // on layers, and the exact error and console texts.
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "runner/room/RoomTable.h"
 #include "runner/run/Run.h"
@@ -32,6 +34,28 @@ protected:
         g.header.roomOrder = {0, 1};
         return g;
     }
+    // The fixture's game with these UI layers, its first room entered and their room layers made;
+    // the UI layers go again when the test ends.
+    void EnterWithUILayers(std::vector<kztools::SUILayer> layers)
+    {
+        kztools::CGame g = Game();
+        g.header.formatVersion = 17;
+        g.uiLayers = std::move(layers);
+        Load(g);
+        EnterRoom();
+        UILayer_CreateRoomLayers();
+        uiLayersMade = true;
+    }
+    void TearDown() override
+    {
+        if (uiLayersMade) {
+            UILayer_Clear();
+            UILayer_RestartRoomLayers();
+        }
+        LayerTest::TearDown();
+    }
+    bool uiLayersMade = false;
+
     CInstance* OnLayer(CRoom* room, CLayer* layer, int32_t object)
     {
         CInstance* i = CRoom::CreateInstanceOnLayer(room, 0, 0, layer->id, object);
@@ -177,17 +201,12 @@ TEST_F(LayerFunctionTest, PropertiesAndCountErrors)
 // layer a UI layer of another type is given keeps its own, as every ordinary layer does.
 TEST_F(LayerFunctionTest, OnlyViewAndGuiLayersTakeTheirOffsetsFromTheirUILayer)
 {
-    kztools::CGame g = Game();
-    g.header.formatVersion = 17;
     kztools::SUILayer gui;
     gui.name = "Hud";
     kztools::SUILayer plain;
     plain.name = "Plain";
     plain.type = 3;
-    g.uiLayers = {gui, plain};
-    Load(g);
-    EnterRoom();
-    UILayer_CreateRoomLayers();
+    EnterWithUILayers({gui, plain});
     struct Case {
         const char* name;
         int32_t kind;
@@ -208,26 +227,19 @@ TEST_F(LayerFunctionTest, OnlyViewAndGuiLayersTakeTheirOffsetsFromTheirUILayer)
         EXPECT_EQ(CallBuiltin("layer_get_x", {Str(c.name)}).val, 30.0) << c.name;
         EXPECT_EQ(CallBuiltin("layer_get_y", {Str(c.name)}).val, -7.0) << c.name;
     }
-    UILayer_Clear();
-    UILayer_RestartRoomLayers();
 }
 
 // A GUI layer shown again is laid out at once: an offset set while it was hidden moves its panels
 // before the next drawing.
 TEST_F(LayerFunctionTest, AGuiLayerShownAgainIsLaidOutAtOnce)
 {
-    kztools::CGame g = Game();
-    g.header.formatVersion = 17;
     kztools::SUILayer gui;
     gui.name = "Hud";
     kztools::SUINode panel;
     panel.sizes[0] = {40, 1};
     panel.sizes[1] = {20, 1};
     gui.children = {panel};
-    g.uiLayers = {gui};
-    Load(g);
-    EnterRoom();
-    UILayer_CreateRoomLayers();
+    EnterWithUILayers({gui});
     vx::uilayer::UILayer* ui = UILayer_FindByName("Hud");
     ASSERT_NE(ui, nullptr);
     UILayer_UpdateLayouts(vx::uilayer::Rect{0, 0, 400, 300}, kLayerKindGui);
@@ -240,8 +252,6 @@ TEST_F(LayerFunctionTest, AGuiLayerShownAgainIsLaidOutAtOnce)
     CallBuiltin("layer_set_visible", {Str("Hud"), Real(1)});
     EXPECT_EQ(child->rect.x0, 25.0f);
     EXPECT_EQ(child->rect.x1, 64.0f);
-    UILayer_Clear();
-    UILayer_RestartRoomLayers();
 }
 
 TEST_F(LayerFunctionTest, ForcedDepthIsClampedAndStoredEvenWhenOff)
