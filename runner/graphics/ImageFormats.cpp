@@ -111,6 +111,18 @@ void JpegOutput(j_common_ptr cinfo) {
   Graphics_DebugPrintf("ReadJPEG :: %s\n", text);
 }
 
+// Warnings print once, as libjpeg's own handler does, except two that mean the scans do not hold
+// the image: scan data ending at a marker before the image does (libjpeg would make every block
+// after it from nothing, so a few hundred bytes could stand for a 16384 x 10000 image and seconds
+// of decoding), and a progression that refines what no scan began. Both end the decode, as a file
+// cut in its scan data does.
+void JpegEmit(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // trace messages; the default trace level shows none
+  const int code = cinfo->err->msg_code;
+  if (code == JWRN_HIT_MARKER || code == JWRN_BOGUS_PROGRESSION) JpegErrorExit(cinfo);
+  if (cinfo->err->num_warnings++ == 0) cinfo->err->output_message(cinfo);
+}
+
 // The memory source hands libjpeg the whole buffer at once; asking for more, or skipping past the
 // end, means the file is truncated and ends the decode.
 void JpegInit(j_decompress_ptr) {}
@@ -128,6 +140,12 @@ void JpegSkip(j_decompress_ptr cinfo, long count) {
 
 // A hostile progressive file can ask for thousands of scans, each a pass over the whole image.
 constexpr int kJpegMaxScans = 500;
+// Every block of a Huffman-coded scan takes at least one bit, and one block of a component sampled
+// a quarter as often as another covers 32 x 32 texels: 8192 texels per byte at the most. (An
+// arithmetic-coded scan can take less; its decoder reads zeros past a marker without a warning, so
+// this bound is what stops an image made from nothing there.) The slack covers headers and tables.
+constexpr uint64_t kJpegMaxTexelsPerByte = 8192;
+constexpr uint64_t kJpegTexelSlack = 64 * 1024;
 void JpegProgress(j_common_ptr cinfo) {
   auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
   if (d->input_scan_number <= kJpegMaxScans) return;
@@ -155,6 +173,7 @@ bool RunJpeg(JpegJob* job, const uint8_t* data, size_t size, bool decode) {
   job->cinfo.err = jpeg_std_error(&job->err.mgr);
   job->err.mgr.error_exit = JpegErrorExit;
   job->err.mgr.output_message = JpegOutput;
+  job->err.mgr.emit_message = JpegEmit;
   if (setjmp(job->err.jump)) {
     Graphics_DebugPrintf("ReadJPEG :: %s\n", job->err.message);
     jpeg_destroy_decompress(&job->cinfo);
@@ -192,6 +211,11 @@ bool RunJpeg(JpegJob* job, const uint8_t* data, size_t size, bool decode) {
   if (!decode) {
     jpeg_destroy_decompress(&job->cinfo);
     return true;
+  }
+  if (uint64_t(job->width) * uint64_t(job->height) > uint64_t(size) * kJpegMaxTexelsPerByte + kJpegTexelSlack) {
+    std::snprintf(job->err.message, sizeof job->err.message, "data too short for an image of %d x %d",
+                  job->width, job->height);
+    std::longjmp(job->err.jump, 1);
   }
   jpeg_start_decompress(&job->cinfo);
   const int comps = job->cinfo.output_components;
@@ -342,6 +366,15 @@ bool ReadGIFSize(const uint8_t* data, size_t size, int* width, int* height) {
   return true;
 }
 
+namespace {
+// One LZW code of at least 3 bits stands for at most 4096 indices (about 2730 texels per byte);
+// the texels outside the first frame cost no data at all. A screen the data could not fill even at
+// that rate (a 15-byte file declaring 14000 x 4000 empty texels) is refused, with room for the
+// small frame on a larger screen that real files have.
+constexpr uint64_t kGifMaxTexelsPerByte = 4096;
+constexpr uint64_t kGifTexelSlack = 1024 * 1024;
+}  // namespace
+
 // Reads records up to the first frame and converts that frame line by line: only the frame's own
 // rectangle is read, clipped to the screen, and no raster of the whole file is kept.
 uint8_t* ReadGIF(const uint8_t* data, size_t size, int* width, int* height, bool bleed, const ImageLimits& limits) {
@@ -352,6 +385,11 @@ uint8_t* ReadGIF(const uint8_t* data, size_t size, int* width, int* height, bool
   const int sw = gif->SWidth, sh = gif->SHeight;
   if (!limits.Allows(sw, sh)) {
     Graphics_DebugPrintf("ReadGIF :: screen size %d x %d out of range\n", sw, sh);
+    GifClose(gif);
+    return nullptr;
+  }
+  if (uint64_t(sw) * uint64_t(sh) > uint64_t(size) * kGifMaxTexelsPerByte + kGifTexelSlack) {
+    Graphics_DebugPrintf("ReadGIF :: data too short for a screen of %d x %d\n", sw, sh);
     GifClose(gif);
     return nullptr;
   }

@@ -42,7 +42,8 @@ uint8_t* DDS_CopyData(const uint8_t* data, size_t size, size_t* outSize);
 // colour map (the file's global map, else the frame's own), alpha 0 for the transparent index of a
 // graphic-control block; texels outside the frame, and indices past the map, transparent black.
 // With bleed, each transparent texel takes the average colour of its opaque neighbours (3 x 3,
-// alpha stays 0). Null when giflib cannot read the file, or for a screen outside the limits.
+// alpha stays 0). Null when giflib cannot read the file, for a screen outside the limits, or for one
+// larger than the file's data could fill (4096 texels a byte beyond a slack of 1024 x 1024).
 uint8_t* ReadGIF(const uint8_t* data, size_t size, int* width, int* height, bool bleed,
                  const ImageLimits& limits = kImageTextureLimits);
 // The logical screen's size; true when giflib opens the data.
@@ -51,8 +52,9 @@ bool ReadGIFSize(const uint8_t* data, size_t size, int* width, int* height);
 // ---- JPEG ----
 
 // 8-bit RGBA of the decompressed image (grey and RGB opaque; four components copied). Null for a
-// damaged or truncated file, or an image outside the limits; libjpeg's fatal errors end the decode
-// here, on any thread, with the message on the debug console.
+// damaged or truncated file (scan data ending at a marker before the image does included), an image
+// outside the limits, or one larger than the data could code (8192 texels a byte beyond a slack);
+// libjpeg's fatal errors end the decode here, on any thread, with the message on the debug console.
 uint8_t* ReadJPEG(const uint8_t* data, size_t size, int* width, int* height,
                   const ImageLimits& limits = kImageTextureLimits);
 bool ReadJPEGSize(const uint8_t* data, size_t size, int* width, int* height);

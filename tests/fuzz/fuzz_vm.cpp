@@ -11,6 +11,18 @@
 #include <cstring>
 #include <vector>
 
+#ifdef KZ_FUZZ_PROGRAM
+// An array store may grow an array to 2 GiB (128 Mi elements), and a few stores under the branch
+// limit reached 1.2 GB and seconds of copying for one input: the run measured the heap rather than
+// the interpreter. Here the heap refuses any one block above 64 MB and answers null, which the
+// runtime already handles as running out of memory (the store raises an index error, a script
+// exception), so each input stays small and fast while the refusal path is exercised too.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1:max_allocation_size_mb=64";
+}
+#endif
+
 namespace fuzz_vm {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

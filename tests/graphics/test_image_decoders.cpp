@@ -414,6 +414,20 @@ TEST_F(Gif, FrameRectangleMapsAndRefusals) {
   wide.screenW = 20000;
   const auto wf = wide.Build();
   EXPECT_EQ(ReadGIF(wf.data(), wf.size(), &w, &h, false), nullptr);
+  // So is a screen the file's data could not fill (its texels outside the frame cost nothing);
+  // a frame on a screen within the slack is still read.
+  CGifBuilder empty = g;
+  empty.screenW = 14000;
+  empty.screenH = 4000;
+  const auto ef = empty.Build();
+  EXPECT_EQ(ReadGIF(ef.data(), ef.size(), &w, &h, false), nullptr);
+  EXPECT_TRUE(Logged("ReadGIF :: data too short for a screen of 14000 x 4000\n"));
+  empty.screenW = empty.screenH = 1024;
+  const auto sf = empty.Build();
+  px = ReadGIF(sf.data(), sf.size(), &w, &h, false);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, 1024);
+  Image_Free(px);
   const std::vector<uint8_t> junk = {'G', 'I', 'F', '8', '9'};
   EXPECT_EQ(ReadGIF(junk.data(), junk.size(), &w, &h, false), nullptr);
   EXPECT_FALSE(ReadGIFSize(junk.data(), junk.size(), &w, &h));
@@ -449,6 +463,30 @@ TEST_F(Jpeg, GreyAndColourDecodeAndDamageEndsTheDecode) {
   // A file cut in its scan data ends the decode: null, never a read past the buffer.
   std::vector<uint8_t> cut(colour.begin(), colour.begin() + long(colour.size()) - 40);
   EXPECT_EQ(ReadJPEG(cut.data(), cut.size(), &w, &h), nullptr);
+  // So does scan data that ends at a marker before the image does (libjpeg would make the missing
+  // blocks from nothing), and a header declaring more texels than its data could code.
+  std::vector<uint8_t> noise(64 * 64 * 3);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 2654435761u >> 13);
+  const auto busy = Jpeg_Encode(noise, 64, 64, 3);
+  size_t scan = 0;
+  for (size_t i = 0; i + 1 < busy.size(); ++i)
+    if (busy[i] == 0xFF && busy[i + 1] == 0xDA) scan = i;
+  ASSERT_GT(scan, 0u);
+  std::vector<uint8_t> marked(busy.begin(), busy.begin() + long(scan + (busy.size() - scan) / 2));
+  marked.insert(marked.end(), {0xFF, 0xD9});
+  Lines().clear();
+  EXPECT_EQ(ReadJPEG(marked.data(), marked.size(), &w, &h), nullptr);
+  EXPECT_FALSE(Lines().empty());
+  std::vector<uint8_t> huge = colour;
+  for (size_t i = 0; i + 8 < huge.size(); ++i)
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      huge[i + 5] = 10000 >> 8, huge[i + 6] = 10000 & 255;  // height
+      huge[i + 7] = 16000 >> 8, huge[i + 8] = 16000 & 255;  // width
+      break;
+    }
+  ASSERT_TRUE(ReadJPEGSize(huge.data(), huge.size(), &w, &h));
+  EXPECT_EQ(w, 16000);
+  EXPECT_EQ(ReadJPEG(huge.data(), huge.size(), &w, &h), nullptr);
   // A damaged header (a marker libjpeg cannot take) is a fatal libjpeg error: null, with its text.
   std::vector<uint8_t> bad = colour;
   for (size_t i = 0; i + 1 < bad.size(); ++i)
