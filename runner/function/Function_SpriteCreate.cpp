@@ -30,17 +30,14 @@ bool SpriteCreateFlag(const RValue* args, int i) { return KZGI32(args, i) > 0; }
 
 bool IsVector(const CSprite* s) { return s->type == SPRITE_SWF || s->type == SPRITE_SVG; }
 
-// The part of the rectangle that lies on the surface, as a bitmap whose texels are blue, green,
-// red, alpha (the order sprite frames are built from); null when the surface is missing or the
-// rectangle misses it. Bounding by the surface keeps a huge rectangle from sizing the read-back.
+// The rectangle of the surface as a bitmap of its own size (the part outside the surface stays
+// transparent, so the frame keeps the asked size and the origin the asked pixel), whose texels are
+// blue, green, red, alpha (the order sprite frames are built from); null when the surface is missing
+// or the rectangle is larger than a sprite frame may be (refused before a read-back is sized by it).
 std::unique_ptr<TBitmap> SurfacePart(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h) {
   if (!Surface_Exists(surface) || w <= 0 || h <= 0) return nullptr;
-  const int64_t sw = Surface_GetWidth(surface), sh = Surface_GetHeight(surface);
-  const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
-  const int64_t right = std::min<int64_t>(int64_t(x) + w, sw), bottom = std::min<int64_t>(int64_t(y) + h, sh);
-  if (right <= left || bottom <= top) return nullptr;
-  std::unique_ptr<TBitmap> b(GR_Surface_Screenshot_Part(surface, int32_t(left), int32_t(top),
-                                                        int32_t(right - left), int32_t(bottom - top)));
+  if (Sprite_ImageTooLarge(w, h)) return nullptr;
+  std::unique_ptr<TBitmap> b(GR_Surface_Screenshot_Part(surface, x, y, w, h));
   if (!b) return nullptr;
   // The read-back holds the surface's red, green, blue, alpha bytes.
   int32_t stride = 0;

@@ -83,7 +83,7 @@ void F_window_views_mouse_get_y(R& r, CInstance*, CInstance*, int32_t, R*) {
     RValue_SetInt32(&r, Window_GetMouseRoomY(0));
 }
 void F_window_get_visible_rects(R& r, CInstance*, CInstance*, int32_t, R* a) {
-    const std::vector<double> rects = Window_GetVisibleRects(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2), KZGI32(a, 3));
+    const std::vector<double> rects = Window_GetVisibleRects(KZGR(a, 0), KZGR(a, 1), KZGR(a, 2), KZGR(a, 3));
     Array_CreateFromReals(&r, (int32_t)rects.size(), rects.data());
 }
 

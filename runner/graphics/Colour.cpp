@@ -57,12 +57,15 @@ uint32_t Colour_HSVToRGB(const ColourHSV& hsv) {
 uint32_t Colour_Merge(uint32_t a, uint32_t b, double amount) {
   // A fraction that is no number (a life of 0 over a maximum of 0) is taken as 0: the first colour.
   if (std::isnan(amount)) amount = 0;
+  const float f = float(amount);
   uint32_t out = 0;
   for (int c = 0; c < 3; ++c) {
-    double v = double(Channel(a, c)) * (1.0 - amount) + double(Channel(b, c)) * amount;
-    if (std::isnan(v)) v = 0;  // an infinite amount over equal channels
-    // nearbyint rounds ties to even under the default rounding mode.
-    const long n = std::lround(std::nearbyint(std::clamp(v, 0.0, 255.0)));
+    // Single precision, rounded to nearest with ties to even (the default rounding mode); each
+    // channel keeps its low 8 bits, so a fraction outside 0 .. 1 wraps rather than saturates.
+    const float v = float(Channel(a, c)) * (1.0f - f) + float(Channel(b, c)) * f;
+    if (!std::isfinite(v)) continue;  // an infinite fraction: the channel is 0
+    double n = std::fmod(double(std::nearbyint(v)), 256.0);
+    if (n < 0) n += 256.0;
     out |= uint32_t(n) << (8 * c);
   }
   return out;

@@ -471,7 +471,7 @@ int32_t Window_GetViewMouseY(int32_t v) { return Coordinate(ViewMouse, v, 1); }
 int32_t Window_GetMouseRoomX(int32_t device) { return Coordinate(MouseRoom, device, 0); }
 int32_t Window_GetMouseRoomY(int32_t device) { return Coordinate(MouseRoom, device, 1); }
 
-std::vector<double> Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+std::vector<double> Window_GetVisibleRects(double x1, double y1, double x2, double y2) {
     std::vector<WindowRect> displays;
     if (s_runnerWindow) s_runnerWindow->GetDisplays(displays);
     std::vector<double> out(displays.size() * 8, 0.0);
@@ -483,10 +483,10 @@ std::vector<double> Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, i
         o[6] = d.right;
         o[7] = d.bottom;
         if (x2 > d.left && x1 < d.right && y2 > d.top && y1 < d.bottom) {
-            o[0] = std::max(x1, d.left);
-            o[1] = std::max(y1, d.top);
-            o[2] = std::min(x2, d.right);
-            o[3] = std::min(y2, d.bottom);
+            o[0] = std::max(x1, double(d.left));
+            o[1] = std::max(y1, double(d.top));
+            o[2] = std::min(x2, double(d.right));
+            o[3] = std::min(y2, double(d.bottom));
         }
     }
     return out;

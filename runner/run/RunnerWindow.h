@@ -69,7 +69,7 @@ int32_t Window_GetMouseRoomX(int32_t device);
 int32_t Window_GetMouseRoomY(int32_t device);
 // 8 doubles per attached display: the overlap with the rectangle (0-3, zero when none) and the
 // display rectangle (4-7).
-std::vector<double> Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+std::vector<double> Window_GetVisibleRects(double x1, double y1, double x2, double y2);
 // The modal message box (console when headless).
 int32_t Win32_ShowMessage(const char* text);
 

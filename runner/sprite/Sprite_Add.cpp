@@ -190,17 +190,18 @@ int32_t Sprite_AddExt(const char* name, int32_t count, int32_t xo, int32_t yo, b
     }
     return index;
   }
-  std::string path;
+  const bool dataAddress = std::strncmp(name, "data:", 5) == 0;
+  std::string path = name;
   bool fromBundle = false;
-  if (!ResolveExisting(name, &path, &fromBundle)) {
+  if (!dataAddress && !ResolveExisting(name, &path, &fromBundle)) {
     SpriteTable_DropLastSlot();
     PostResult(name, -1, 0, -3);
     return -1;
   }
   bool ok;
-  if (HasExtension(path.c_str(), ".kzs")) {
-    // A vector file is small and needs no decode jobs: it loads at once and the image-loaded event
-    // reports it as for any other file.
+  if (dataAddress || HasExtension(path.c_str(), ".kzs")) {
+    // A data address (its image is already in memory) and a vector file (small) need no decode
+    // jobs: they load at once and the image-loaded event reports them as for any other file.
     ok = Sprite_GetByIndex(index)->LoadFromFile(path.c_str(), count, false, false, false, xo, yo, true);
     if (ok) {
       SpriteTable_EnterName(index);

@@ -323,14 +323,14 @@ TEST_F(RunnerWindowTest, VisibleRectsBuiltinMakesAnArray) {
     Code_Function_GetInfo(index, &name, &routine, &argc);
     {  // the values die before the collector does
         RValue args[4], result;
-        const double box[4] = {10, 20, 110, 220};
+        const double box[4] = {10.5, 20, 110, 220.25};  // corners are reals, not truncated
         for (int i = 0; i < 4; ++i) RValue_InitReal(&args[i], box[i]);
         RValue_InitUndefined(&result);
         routine(result, nullptr, nullptr, 4, args);
         ASSERT_EQ(result.Kind(), (uint32_t)VALUE_ARRAY);
         ASSERT_EQ(Array_GetLength(result.arr), 8);
-        EXPECT_EQ(Array_GetItemAddress(result.arr, 0)->val, 10);
-        EXPECT_EQ(Array_GetItemAddress(result.arr, 3)->val, 220);
+        EXPECT_EQ(Array_GetItemAddress(result.arr, 0)->val, 10.5);
+        EXPECT_EQ(Array_GetItemAddress(result.arr, 3)->val, 220.25);
         EXPECT_EQ(Array_GetItemAddress(result.arr, 6)->val, 1920);
     }
     Code_Function_Free();

@@ -103,6 +103,10 @@ TEST_F(DrawingBuiltins, ColourTableAndDirectForms) {
       {"merge_colour", {0, 16777215, 0.5}, 8421504},
       {"merge_color", {0x123456, 0xFFFFFF, 0}, 0x123456},
       {"merge_colour", {0x123456, 0xABCDEF, 1}, 0xABCDEF},
+      // Channels outside 0 .. 255 keep their low 8 bits: 2 * 255 = 510 -> 254, -255 -> 1.
+      {"merge_colour", {0, 0xFFFFFF, 2}, 0xFEFEFE},
+      {"merge_colour", {0, 0x0000FF, -1}, 0x000001},
+      {"merge_colour", {0x0000FF, 0, 2}, 0x000001},
   };
   for (const auto& c : cases) {
     std::vector<RValue> args;

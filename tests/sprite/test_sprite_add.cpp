@@ -278,6 +278,30 @@ TEST_F(SpriteAdd, BackgroundLoadReportsSuccess) {
   EXPECT_FLOAT_EQ(s->bboxBottom, 29);
 }
 
+// A data address holds its image in the name: it is decoded at once, not looked up as a file.
+TEST_F(SpriteAdd, BackgroundLoadOfADataAddress) {
+  const std::vector<uint8_t> png = PngOf(SolidRgba(6, 4, 0, 255, 0), 6, 4);
+  std::vector<char> b64(png.size() * 2 + 8);
+  ASSERT_TRUE(Base64_Encode(png.data(), int(png.size()), b64.data(), int(b64.size())));
+  const std::string uri = std::string("data:image/png;base64,") + b64.data();
+  const int32_t i = Sprite_AddExt(uri.c_str(), 2, 0, 0, false);
+  ASSERT_GE(i, 0);
+  ASSERT_EQ(Sprite_GetByIndex(i)->frameCount, 2);
+  EXPECT_EQ(Sprite_GetByIndex(i)->width, 3);
+  auto ev = Events();
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].id, i);
+  EXPECT_EQ(ev[0].status, 0);
+  // One that does not decode fails as an undecodable file does.
+  const int32_t before = Sprite_Count();
+  EXPECT_EQ(Sprite_AddExt("data:image/png;base64,AAAA", 1, 0, 0, false), -1);
+  EXPECT_EQ(Sprite_Count(), before);
+  ev = Events();
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].id, -1);
+  EXPECT_EQ(ev[0].status, -4);
+}
+
 TEST_F(SpriteAdd, BackgroundLoadFailures) {
   // Found nowhere: -1 and an event with id -1, status -3.
   EXPECT_EQ(Sprite_AddExt("absent.png", 1, 0, 0, false), -1);

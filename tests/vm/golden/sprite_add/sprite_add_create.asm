@@ -167,7 +167,8 @@
         call.i file_exists/1
         call.i show_debug_message/1
         popz.v
-; from a surface: a size of 0 makes nothing; a rectangle past the surface is bounded by it
+; from a surface: a size of 0 makes nothing; a rectangle past the surface keeps its size (transparent
+; outside it); one larger than a sprite frame may be leaves the sprite empty
 ; show sprite_create_from_surface(0, 0, 0, 0, 4, 0, 0, 0, 0)
         push.d 0.0
         conv.d.v
@@ -231,6 +232,36 @@
         call.i @@NewVXLArray@@/5
         call.i show_debug_message/1
         popz.v
+; let part = sprite_create_from_surface(sf, 24, 8, 16, 16, 0, 0, 0, 0)
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 16.0
+        conv.d.v
+        push.d 16.0
+        conv.d.v
+        push.d 8.0
+        conv.d.v
+        push.d 24.0
+        conv.d.v
+        pushloc.v sf
+        call.i sprite_create_from_surface/9
+        pop.v.v local.part
+; show [sprite_get_number(part), sprite_get_width(part), sprite_get_height(part)]
+        pushloc.v part
+        call.i sprite_get_height/1
+        pushloc.v part
+        call.i sprite_get_width/1
+        pushloc.v part
+        call.i sprite_get_number/1
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v
 ; let big = sprite_create_from_surface(sf, 24, 8, 2000000000, 2000000000, 0, 0, 0, 0)
         push.d 0.0
         conv.d.v
@@ -251,14 +282,12 @@
         pushloc.v sf
         call.i sprite_create_from_surface/9
         pop.v.v local.big
-; show [sprite_get_number(big), sprite_get_width(big), sprite_get_height(big)]
-        pushloc.v big
-        call.i sprite_get_height/1
-        pushloc.v big
-        call.i sprite_get_width/1
+; show [sprite_exists(big), sprite_get_number(big)]
         pushloc.v big
         call.i sprite_get_number/1
-        call.i @@NewVXLArray@@/3
+        pushloc.v big
+        call.i sprite_exists/1
+        call.i @@NewVXLArray@@/2
         call.i show_debug_message/1
         popz.v
 ; a data-file sprite takes no surface frame until it is duplicated
