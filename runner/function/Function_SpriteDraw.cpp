@@ -70,7 +70,8 @@ void Tiled(CInstance* self, const RValue* v, const char* name, float xs, float y
 }  // namespace
 
 void Builtin_DrawSelf(CInstance* self) {
-  if (!self) return;
+  // A struct as self has no sprite (nor the instance fields this reads).
+  if (!SpriteDrawIsInstance(self)) return;
   CSprite* s = Sprite_GetByIndex(self->sprite_index);
   if (!s) return;
   // The frame advance still pending from this step is used by the first draw only.

@@ -3,7 +3,8 @@
 // object and otherwise draws the frame's page entry (or dynamic texture) as a textured quad.
 //
 // Skeleton sprites draw posed (runner/animation); vector sprites through their frame walk
-// (VectorSprite.cpp) in Draw, DrawInstance and DrawTiled; the other paths draw bitmaps only.
+// (VectorSprite.cpp) in Draw, DrawInstance, DrawSimple, DrawStretched and DrawTiled; the other paths
+// draw bitmaps only.
 #include <cmath>
 
 #include "runner/animation/SkeletonSprite.h"
@@ -168,8 +169,14 @@ void DrawPlain(CSprite* s, int32_t f, float x, float y, int texMessage, int entr
 
 void CSprite::DrawSimple(double frame, float x, float y) {
   if (frameCount <= 0 || (sequence && frame < 0)) return;
+  if (type == SPRITE_SKELETON) {
+    CSkeletonSprite::Draw(this, frame, x, y, 1, 1, 0, 0xFFFFFF, 1.0f);
+    return;
+  }
   const int32_t f = FrameIndex(frame);
   if (Culled(this, x, y, float(cullRadius))) return;
+  // Vector frames take neither the draw alpha nor a colour: white, opaque.
+  if (DrawVector(f, x, y, 1, 1, 0, 0xFFFFFF, 1.0f)) return;
   DrawPlain(this, f, x, y, 6, 7);
 }
 
@@ -184,12 +191,21 @@ void CSprite::DrawInstanceSimple(CInstance* i) {
 void CSprite::DrawStretched(double frame, float x, float y, float w, float h, uint32_t colour, float alpha) {
   if (!(w > 0) || !(h > 0) || width <= 0 || height <= 0 || frameCount <= 0 || (sequence && frame < 0)) return;
   const int32_t f = FrameIndex(frame);
+  const float xs = w / float(width), ys = h / float(height);
+  // Vector frames are stretched from their top-left corner too: origin (0, 0), no rotation.
+  if (type == SPRITE_SWF) {
+    DrawSWFFrame(f, 0, 0, x, y, xs, ys, 0, colour, alpha);
+    return;
+  }
+  if (type == SPRITE_SVG) {
+    DrawSVG(0, 0, x, y, xs, ys, 0, colour, alpha);
+    return;
+  }
   if (type != SPRITE_BITMAP) return;
   if (NineSliceEnabled()) {
     nineSlice->Draw(x, y, w, h, 0, colour, alpha, f, this, true);
     return;
   }
-  const float xs = w / float(width), ys = h / float(height);
   if (!entries.empty()) {
     TexturePageEntry* e;
     if (!EntryOrReport(this, f, &e)) return;

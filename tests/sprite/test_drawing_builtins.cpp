@@ -381,6 +381,19 @@ TEST_F(DrawingBuiltins, FramesAndTheDrawingInstance) {
   EXPECT_FLOAT_EQ(v[0].u, 0.75f);
   EXPECT_FLOAT_EQ(v[6].u, 0.5f);
   EXPECT_EQ(Run_GetDrawingInstance(), nullptr);
+  // A struct as self draws nothing: it has no sprite_index to read.
+  KZObjectBase* plain = Struct_NewPlain();
+  GC_AddPermanentRoot(plain);
+  dev->ClearDraws();
+  CallBuiltin("draw_self", {}, static_cast<CInstance*>(plain));
+  Builtin_DrawSelf(static_cast<CInstance*>(plain));
+  // The same with instance fields that would name a sprite: the kind alone decides.
+  inst->objectKind = OBJECT_KIND_STRUCT;
+  CallBuiltin("draw_self", {}, inst);
+  inst->objectKind = OBJECT_KIND_INSTANCE;
+  EXPECT_TRUE(Drawn().empty());
+  EXPECT_EQ(Run_GetDrawingInstance(), nullptr);
+  GC_RemovePermanentRoot(plain);
   // The _ext forms put the previous drawing instance back.
   Run_SetDrawingInstance(inst);
   CallBuiltin("draw_sprite_ext", {Real(1), Real(0), Real(0), Real(0), Real(1), Real(1), Real(0), Real(0xFFFFFF), Real(1)},

@@ -445,6 +445,52 @@ TEST_F(VectorSprite, TilingCoversTheView) {
   EXPECT_TRUE(Drawn16().empty());
 }
 
+// The plain draw puts the frame at its origin, white and opaque; the stretched draw ignores the
+// origin and scales the frame to the asked size with the given alpha.
+TEST_F(VectorSprite, PlainAndStretchedDraws) {
+  kztools::CGame g = GameWithTextures();
+  g.sprites = {VectorSpriteOf("spr_swf", SquareDesc(false, 6)), VectorSpriteOf("spr_svg", SquareDesc(true, 1))};
+  ASSERT_TRUE(Load(g));
+  Graphics_SetViewArea(0, 0, 640, 480, 0);
+  for (int k = 0; k < 2; ++k) {
+    CSprite* s = S(k);
+    ASSERT_EQ(s->width, 10) << k;
+    ASSERT_EQ(s->height, 10) << k;
+    s->xOrigin = 4;
+    s->yOrigin = 2;
+    Mark();
+    s->DrawSimple(0, 20, 30);
+    auto v = Drawn16();
+    ASSERT_EQ(v.size(), 12u) << k;
+    EXPECT_NEAR(v[0].x, 16, 1e-3) << k;
+    EXPECT_NEAR(v[0].y, 28, 1e-3) << k;
+    EXPECT_NEAR(v[1].x, 26, 1e-3) << k;
+    // The colours of a white, opaque transformed draw.
+    Mark();
+    s->Draw(0, 20, 30, 1, 1, 0, 0xFFFFFF, 1);
+    const auto opaque = Drawn16();
+    ASSERT_EQ(opaque.size(), v.size()) << k;
+    for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].c, opaque[i].c) << k << " " << i;
+    Mark();
+    s->DrawStretched(0, 20, 30, 20, 30, 0xFFFFFF, 0.5f);
+    v = Drawn16();
+    ASSERT_EQ(v.size(), 12u) << k;
+    EXPECT_NEAR(v[0].x, 20, 1e-3) << k;
+    EXPECT_NEAR(v[0].y, 30, 1e-3) << k;
+    EXPECT_NEAR(v[1].x, 40, 1e-3) << k;
+    EXPECT_NEAR(v[2].y, 60, 1e-3) << k;
+    Mark();
+    s->Draw(0, 20, 30, 2, 3, 0, 0xFFFFFF, 0.5f);
+    const auto half = Drawn16();
+    ASSERT_EQ(half.size(), v.size()) << k;
+    EXPECT_LT(half[0].c >> 24, opaque[0].c >> 24) << k;
+    for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].c, half[i].c) << k << " " << i;
+    Mark();
+    s->DrawStretched(0, 20, 30, 0, 30, 0xFFFFFF, 1);
+    EXPECT_TRUE(Drawn16().empty()) << k;
+  }
+}
+
 TEST_F(VectorSprite, PartsOverTheVertexLimitAreSkipped) {
   VectorShape shape;
   shape.subshapes.resize(1);
