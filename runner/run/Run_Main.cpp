@@ -1028,6 +1028,17 @@ void Room_GotoImmediately(int32_t index)
     Room_Start(index, false);
 }
 
+namespace {
+// An instance's body is part of the world of the room it stands in.
+void DropBody(CInstance* i)
+{
+    CPhysicsObject* body = i->physics;
+    if (!body) return;
+    i->physics = nullptr;
+    if (g_InstanceServices.physicsDestroyBody) g_InstanceServices.physicsDestroyBody(i, body);
+}
+}  // namespace
+
 void Room_End(bool gameEnd)
 {
     CRoom* room = g_RunRoom;
@@ -1053,12 +1064,17 @@ void Room_End(bool gameEnd)
     carried.Clear();
     if (!room) return;
     LayerManager::RoomEndLayers(room);
+    // Bodies belong to the room's world: every instance loses its body here, and the ones that
+    // come back (carried, or in a persistent room entered again) get a new one in the room they
+    // enter.
     for (CInstance* i = room->active.head; i; i = i->next) {
+        DropBody(i);
         bool carry = (i->instFlags & kInstNonRoomLayer) ||
                      ((i->instFlags & kInstPersistent) && !(i->instFlags & (kInstDestroyed | kInstDeactivated | kInstDestroyPending)));
         if (carry) carried.AddOnce(i);
     }
     for (CInstance* i = room->deactivated.head; i; i = i->next) {
+        DropBody(i);
         if (i->instFlags & kInstNonRoomLayer) carried.AddOnce(i);
     }
     // Carried instances leave the room they stood in; the room must not free them. One standing on
@@ -1112,9 +1128,11 @@ void Room_Start(int32_t index, bool gameStart)
         for (CInstance* i = room->active.head; i; i = i->next) {
             if (i->instFlags & (kInstGone | kInstDeactivated)) continue;
             CObject::AddInstance(i->object, i);
+            i->RecreatePhysicsBody(room);
             i->AddToIdMap();
             i->CollisionRefresh();
         }
+        for (CInstance* i = room->deactivated.head; i; i = i->next) i->RecreatePhysicsBody(room);
         g_RunRoom = room;
     } else {
         room = new CRoom();
@@ -1135,6 +1153,7 @@ void Room_Start(int32_t index, bool gameStart)
             if (i->id == inst->id && i != inst) same = i;
         if (same) {
             same->CopyFrom(inst, false);
+            same->RecreatePhysicsBody(room);
             same->instFlags &= ~(kInstNonRoomLayer | 0x4000000u | kInstOnLayer);
             same->instFlags |= 0x100u;
             inst->RemoveFromLists();
@@ -1143,6 +1162,7 @@ void Room_Start(int32_t index, bool gameStart)
         } else {
             CRoom::AddInstance(room, inst);
             CObject::AddInstance(inst->object, inst);
+            inst->RecreatePhysicsBody(room);
             inst->instFlags |= kInstBBoxStale | 0x100u;
             inst->AddToIdMap();
             inst->CollisionRefresh();

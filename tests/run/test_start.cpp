@@ -22,8 +22,10 @@
 #include "runner/flex/FlexPanel.h"
 #include "runner/instance/Instance.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/physics/PhysicsObject.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
+#include "runner/room/Room_Class.h"
 #include "runner/run/Run.h"
 #include "runner/ui/UILayer.h"
 #include "common/BuiltinCall.h"
@@ -364,6 +366,53 @@ TEST(PersistentRoom, KeepsItsInstancesAndSkipsCreateOnReturn)
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->x, 30);
     Run_SetEventHook(nullptr);
+    ShutDown();
+}
+
+TEST(PersistentRoom, BodiesFollowTheRoomTheyAreIn)
+{
+    // A persistent physics instance walks from a kept room into a plain one and back: in each room
+    // its body (and the body of the kept room's own instance) lives in that room's world.
+    std::string path = WriteGame("persistent_physics.win", R"({
+      "name": "persist_physics",
+      "sprites": [{"name": "spr_box", "frames": [null], "size": [16, 16]}],
+      "objects": [
+        {"name": "obj_walker", "sprite": "spr_box", "persistent": true,
+         "physics": {"vertices": [[0, 0], [16, 0], [16, 16], [0, 16]]}},
+        {"name": "obj_box", "sprite": "spr_box", "physics": {"vertices": [[0, 0], [16, 0], [16, 16], [0, 16]]}}
+      ],
+      "rooms": [
+        {"name": "rm_kept", "persistent": true, "physics": {},
+         "instances": [{"object": "obj_walker", "x": 10, "y": 20}, {"object": "obj_box", "x": 50, "y": 20}]},
+        {"name": "rm_plain", "physics": {}}
+      ]
+    })");
+    ASSERT_FALSE(path.empty());
+    StartGame(path);
+    ASSERT_TRUE(Run_IsRunning());
+    CRoom* kept = g_RunRoom;
+    ASSERT_NE(kept->physicsWorld, nullptr);
+    CInstance* walker = kept->active.head;
+    ASSERT_NE(walker, nullptr);
+    CInstance* box = walker->next;
+    ASSERT_NE(box, nullptr);
+    auto inWorld = [](const CInstance* i, const CRoom* room) {
+        return i->physics && i->physics->body && i->physics->world == room->physicsWorld;
+    };
+    ASSERT_TRUE(inWorld(walker, kept));
+    ASSERT_TRUE(inWorld(box, kept));
+    auto go = [](int32_t room) {
+        Run_RequestRoom(room);
+        Run_MainLoopIteration();
+        return Run_GetCurrentRoomIndex();
+    };
+    ASSERT_EQ(go(1), 1);
+    EXPECT_TRUE(inWorld(walker, g_RunRoom));
+    EXPECT_EQ(box->physics, nullptr);  // the kept room's instance has no body while its room waits
+    ASSERT_EQ(go(0), 0);
+    ASSERT_EQ(g_RunRoom, kept);
+    EXPECT_TRUE(inWorld(walker, kept));
+    EXPECT_TRUE(inWorld(box, kept));
     ShutDown();
 }
 
