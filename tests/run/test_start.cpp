@@ -22,6 +22,7 @@
 #include "runner/flex/FlexPanel.h"
 #include "runner/instance/Instance.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/layer/Layer.h"
 #include "runner/physics/PhysicsObject.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
@@ -413,6 +414,49 @@ TEST(PersistentRoom, BodiesFollowTheRoomTheyAreIn)
     ASSERT_EQ(g_RunRoom, kept);
     EXPECT_TRUE(inWorld(walker, kept));
     EXPECT_TRUE(inWorld(box, kept));
+    ShutDown();
+}
+
+TEST(PersistentRoom, CarriedInstancesFindTheirLayerByName)
+{
+    // The walker stands on "Actors". In the next room a layer with its old layer's id has another
+    // name, and "actors" (another case) lies elsewhere: it joins "actors". A room without such a
+    // layer gets a new layer of that name at the walker's depth.
+    std::string path = WriteGame("persistent_layers.win", R"({
+      "name": "persist_layers",
+      "objects": [{"name": "obj_walker", "persistent": true}],
+      "rooms": [
+        {"name": "rm_a", "instances": [{"object": "obj_walker", "x": 10, "y": 20, "id": 100001}],
+         "layers": [{"name": "Actors", "id": 10, "depth": 100, "instances": [100001]}]},
+        {"name": "rm_b", "layers": [{"name": "Zone", "id": 10, "depth": 0}, {"name": "actors", "id": 11, "depth": 50}]},
+        {"name": "rm_c", "layers": [{"name": "Ground", "id": 20, "depth": 0}]}
+      ]
+    })");
+    ASSERT_FALSE(path.empty());
+    StartGame(path);
+    ASSERT_TRUE(Run_IsRunning());
+    CInstance* walker = Instance_FindById(100001);
+    ASSERT_NE(walker, nullptr);
+    auto layerName = [](const CInstance* i) -> std::string {
+        CLayer* l = LayerManager::GetLayerFromID(g_RunRoom, i->layer);
+        return l && l->name ? l->name : "<none>";
+    };
+    EXPECT_EQ(layerName(walker), "Actors");
+    auto go = [](int32_t room) {
+        Run_RequestRoom(room);
+        Run_MainLoopIteration();
+        return Run_GetCurrentRoomIndex();
+    };
+    ASSERT_EQ(go(1), 1);
+    ASSERT_EQ(Instance_FindById(100001), walker);
+    EXPECT_EQ(layerName(walker), "actors");
+    EXPECT_EQ(walker->depth, 50);
+    ASSERT_EQ(go(2), 2);
+    EXPECT_EQ(layerName(walker), "actors");  // the name of the layer it last stood on
+    CLayer* made = LayerManager::GetLayerFromID(g_RunRoom, walker->layer);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->depth, 50);
+    EXPECT_EQ(LayerManager::GetLayerFromName(g_RunRoom, "Ground")->depth, 0);
     ShutDown();
 }
 
