@@ -1084,6 +1084,8 @@ void Room_End(bool gameEnd)
         Flush();
         if (gameEnd) {
             PerformAll(7, 3);  // game end
+            // The room's end spares persistent instances their clean-up; the game's end is theirs.
+            CRoom::CleanUpPersistent(room);
             UpdateActiveLists();
             Flush();
         }

@@ -21,6 +21,7 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/flex/FlexPanel.h"
 #include "runner/instance/Instance.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/layer/Layer.h"
 #include "runner/physics/PhysicsObject.h"
@@ -458,6 +459,35 @@ TEST(PersistentRoom, CarriedInstancesFindTheirLayerByName)
     EXPECT_EQ(made->depth, 50);
     EXPECT_EQ(LayerManager::GetLayerFromName(g_RunRoom, "Ground")->depth, 0);
     ShutDown();
+}
+
+TEST(PersistentRoom, GameEndCleansUpPersistentInstancesAfterTheGameEndEvent)
+{
+    // The game-end event sets x to 1 and the clean-up event adds 100: 101 shows both ran, in that
+    // order. A plain instance gets its clean-up from its room.
+    const char* events = R"([{"type": "other", "subtype": 3, "asm": "pushi.e 1\npop.v.i self.x"},
+        {"type": "cleanup", "asm": "push.v self.x\npushi.e 100\nadd.i.v\npop.v.v self.x"}])";
+    std::string path = WriteGame("persistent_cleanup.win", std::string(R"({
+      "name": "persist_cleanup",
+      "objects": [{"name": "obj_keep", "persistent": true, "events": )") + events + R"(},
+                  {"name": "obj_plain", "events": )" + events + R"(}],
+      "rooms": [{"name": "rm_a", "instances": [{"object": "obj_keep", "x": 0, "y": 0, "id": 100001},
+                                                {"object": "obj_plain", "x": 0, "y": 0, "id": 100002}]}]
+    })");
+    ASSERT_FALSE(path.empty());
+    StartGame(path);
+    ASSERT_TRUE(Run_IsRunning());
+    CInstance* keep = Instance_FindById(100001);
+    CInstance* plain = Instance_FindById(100002);
+    ASSERT_NE(keep, nullptr);
+    ASSERT_NE(plain, nullptr);
+    GC_AddPermanentRoot(plain);  // read after its room is gone
+    Run_EndGame();
+    EXPECT_EQ(keep->x, 101);
+    EXPECT_EQ(plain->x, 101);
+    GC_RemovePermanentRoot(plain);
+    Runner_Shutdown();
+    Run_ResetGlobals();
 }
 
 TEST(CollectorThread, RunsWithTheGameAndIsJoinedAtShutdownAndAtExit)
