@@ -5,11 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "runner/background/Background.h"
 #include "runner/instance/Instance.h"
 #include "runner/motion/Command_Motion.h"
 #include "runner/instance/InstanceIteration.h"
 #include "runner/layer/Layer.h"
 #include "runner/motion/Collision_Instances.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
@@ -62,8 +64,8 @@ void CRoom::AnimateLayers(CRoom* room, float fps) {
     for (CLayer* layer = room->layers.first; layer; layer = layer->next) {
         layer->xoffset += layer->hspeed;
         layer->yoffset += layer->vspeed;
-        // Only background elements animate here: a layer without one is not walked.
-        if (layer->elements.backgroundCount == 0) continue;
+        // Instance elements have nothing to advance: a layer of instances only is not walked.
+        if (layer->elements.count == layer->elements.instanceCount) continue;
         for (CLayerElementBase* e = layer->elements.first; e; e = e->next) {
             if (e->type == kLayerElementInstance) {
                 CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
@@ -73,6 +75,18 @@ void CRoom::AnimateLayers(CRoom* room, float fps) {
                 if (b)
                     b->image_index = Room_StepImageIndex(b->image_index, b->image_speed, b->speed_type, fps,
                                                          Sprite_GetFrameCount(b->sprite_index));
+            } else if (e->type == kLayerElementSprite) {
+                // A sprite made from a sequence plays through its sequence's head; not advanced here.
+                auto* se = static_cast<CLayerSpriteElement*>(e);
+                const CSprite* sprite = Sprite_GetByIndex(se->sprite_index);
+                if (fps != 0 && sprite && !sprite->sequence) {
+                    se->image_index += sprite->speed / (sprite->speedType != 0 ? 1.0f : fps) * se->image_speed;
+                    const float f = float(Sprite_GetFrameCount(se->sprite_index));
+                    if (se->image_index >= f) se->image_index -= f;
+                    else if (se->image_index < 0) se->image_index += f;
+                }
+            } else if (e->type == kLayerElementTilemap) {
+                Tileset_AnimateTilemap(static_cast<CLayerTilemapElement*>(e), fps);
             }
         }
     }

@@ -78,6 +78,7 @@
 #include "runner/background/Background.h"
 #include "runner/layer/Camera.h"
 #include "runner/layer/Layer.h"
+#include "runner/value/RealCast.h"
 #include "runner/graphics/TextureGroup.h"
 #include "runner/graphics/TextureLoadManager.h"
 #include "runner/graphics/TexturePageEntry.h"
@@ -886,6 +887,44 @@ void Runner_Init()
 
 // ---- game start and rooms ----
 
+namespace {
+// The names of the layers the carried instances stood on, by their place in the carried list
+// (empty for none: a dynamic layer, no layer, or an instance that keeps a view-space or GUI
+// layer): the next room puts each on its layer of the same name.
+std::vector<std::string> s_carriedLayerNames;
+
+void NoteCarriedLayerNames(CRoom* room, const InstanceList& carried)
+{
+    s_carriedLayerNames.assign(size_t(carried.count), std::string());
+    for (int32_t k = 0; k < carried.count; ++k) {
+        CInstance* inst = carried.items[k];
+        if (!(inst->instFlags & kInstOnLayer)) continue;
+        CLayer* l = LayerManager::GetLayerFromID(room, inst->layer);
+        if (l && !l->dynamic && l->name) s_carriedLayerNames[size_t(k)] = l->name;
+    }
+}
+
+// The layer a carried instance takes in the room it enters: the first of the name it stood on, or
+// a new one of that name at its depth; -1 (a layer at its depth) when it stood on none.
+int32_t CarriedLayerId(CRoom* room, CInstance* inst, int32_t k)
+{
+    if (size_t(k) >= s_carriedLayerNames.size() || s_carriedLayerNames[size_t(k)].empty()) return -1;
+    const char* name = s_carriedLayerNames[size_t(k)].c_str();
+    CLayer* l = LayerManager::GetLayerFromName(room, name);
+    if (!l) l = LayerManager::AddLayer(room, Real_TruncToInt32(inst->depth), name, kLayerKindRoom);
+    return l->id;
+}
+
+// An instance's body is part of the world of the room it stands in.
+void DropBody(CInstance* i)
+{
+    CPhysicsObject* body = i->physics;
+    if (!body) return;
+    i->physics = nullptr;
+    if (g_InstanceServices.physicsDestroyBody) g_InstanceServices.physicsDestroyBody(i, body);
+}
+}  // namespace
+
 void Run_Start()
 {
     if (!s_running) {
@@ -940,10 +979,13 @@ void Run_StartGame(bool restart)
                 inst->RemoveFromIdMap();
                 GC_RemovePermanentRoot(inst);
             } else {
+                if (size_t(k) < s_carriedLayerNames.size() && size_t(kept) < s_carriedLayerNames.size())
+                    s_carriedLayerNames[size_t(kept)] = s_carriedLayerNames[size_t(k)];
                 carried.items[kept++] = inst;
             }
         }
         carried.count = kept;
+        if (s_carriedLayerNames.size() > size_t(kept)) s_carriedLayerNames.resize(size_t(kept));
         KZ_DEBUG_PRINTF("Done Persistent Instances\n");
     }
     if (g_NewRoom == kRoomChangeEnd || g_NewRoom == kRoomChangeError) {
@@ -1042,6 +1084,8 @@ void Room_End(bool gameEnd)
         Flush();
         if (gameEnd) {
             PerformAll(7, 3);  // game end
+            // The room's end spares persistent instances their clean-up; the game's end is theirs.
+            CRoom::CleanUpPersistent(room);
             UpdateActiveLists();
             Flush();
         }
@@ -1051,16 +1095,23 @@ void Room_End(bool gameEnd)
     Run_ModuleStep(Run_ModuleHooks().roomEndInput);
     InstanceList& carried = Room_CarriedInstances();
     carried.Clear();
+    s_carriedLayerNames.clear();
     if (!room) return;
-    LayerManager::RoomEndLayers(room);
+    // Bodies belong to the room's world: every instance loses its body here, and the ones that
+    // come back (carried, or in a persistent room entered again) get a new one in the room they
+    // enter.
     for (CInstance* i = room->active.head; i; i = i->next) {
+        DropBody(i);
         bool carry = (i->instFlags & kInstNonRoomLayer) ||
                      ((i->instFlags & kInstPersistent) && !(i->instFlags & (kInstDestroyed | kInstDeactivated | kInstDestroyPending)));
         if (carry) carried.AddOnce(i);
     }
     for (CInstance* i = room->deactivated.head; i; i = i->next) {
+        DropBody(i);
         if (i->instFlags & kInstNonRoomLayer) carried.AddOnce(i);
     }
+    NoteCarriedLayerNames(room, carried);  // before the layers let their instances go
+    LayerManager::RoomEndLayers(room);
     // Carried instances leave the room they stood in; the room must not free them. One standing on
     // a view-space or GUI layer of a room that is torn down keeps its element: the layer is parked
     // with it for the next room.
@@ -1112,9 +1163,11 @@ void Room_Start(int32_t index, bool gameStart)
         for (CInstance* i = room->active.head; i; i = i->next) {
             if (i->instFlags & (kInstGone | kInstDeactivated)) continue;
             CObject::AddInstance(i->object, i);
+            i->RecreatePhysicsBody(room);
             i->AddToIdMap();
             i->CollisionRefresh();
         }
+        for (CInstance* i = room->deactivated.head; i; i = i->next) i->RecreatePhysicsBody(room);
         g_RunRoom = room;
     } else {
         room = new CRoom();
@@ -1135,20 +1188,24 @@ void Room_Start(int32_t index, bool gameStart)
             if (i->id == inst->id && i != inst) same = i;
         if (same) {
             same->CopyFrom(inst, false);
+            same->RecreatePhysicsBody(room);
             same->instFlags &= ~(kInstNonRoomLayer | 0x4000000u | kInstOnLayer);
             same->instFlags |= 0x100u;
             inst->RemoveFromLists();
             inst->RemoveFromIdMap();
             GC_RemovePermanentRoot(inst);
         } else {
+            if (!(inst->instFlags & kInstNonRoomLayer)) inst->layer = CarriedLayerId(room, inst, k);
             CRoom::AddInstance(room, inst);
             CObject::AddInstance(inst->object, inst);
+            inst->RecreatePhysicsBody(room);
             inst->instFlags |= kInstBBoxStale | 0x100u;
             inst->AddToIdMap();
             inst->CollisionRefresh();
         }
     }
     carried.Clear();
+    s_carriedLayerNames.clear();
     LayerManager::RoomStartLayers(room);
     CameraManager::InitForRoom();
     Room_UpdateRenderSize();

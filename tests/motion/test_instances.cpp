@@ -15,6 +15,7 @@
 #include "tests/instance/InstFixture.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/layer/Layer.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/room/Room_Activation.h"
@@ -588,6 +589,46 @@ TEST_F(InstCollision, LayerAnimationAndLayerRecords) {
     EXPECT_FLOAT_EQ(bg->background->image_index, 0.0f);  // 1.0 wraps by the single frame
     EXPECT_EQ(Sprite_GetFrameCount(0), 1);
     EXPECT_EQ(Sprite_GetFrameCount(99), 0);
+}
+
+// Sprite elements advance by their sprite's playback speed (per second or per game frame) times
+// their image speed, with one wrap per step; a layer of instances only is not walked.
+TEST_F(InstCollision, LayerAnimationAdvancesSpriteElements) {
+    CSprite* spr = Sprite_GetByIndex(2);
+    ASSERT_NE(spr, nullptr);
+    const int32_t frames = spr->frameCount;
+    const float speed = spr->speed;
+    const int32_t speedType = spr->speedType;
+    spr->frameCount = 4;
+    CLayer* layer = LayerManager::AddLayer(room, 100, "decor", kLayerKindRoom);
+    auto* se = static_cast<CLayerSpriteElement*>(LayerManager::TakeElement(kLayerElementSprite));
+    se->sprite_index = 2;
+    se->image_index = 0;
+    se->image_speed = 1;
+    se->id = Layer_NextElementId();
+    LayerManager::LinkElement(room, layer, se, true);
+    struct Case {
+        float speed;
+        int32_t speedType;
+        float imageSpeed, from, fps, to;
+    } cases[] = {
+        {30, 0, 1, 0, 60, 0.5f},     // 30 frames a second at 60 steps a second
+        {2, 1, 0.5f, 3.5f, 60, 0.5f},  // per game frame, wrapped once
+        {9, 1, 1, 0, 60, 5},         // a single wrap per step
+        {-1, 1, 1, 0, 60, 3},        // backwards below 0
+        {30, 0, 1, 1, 0, 1},         // no speed to step by
+    };
+    for (const Case& c : cases) {
+        spr->speed = c.speed;
+        spr->speedType = c.speedType;
+        se->image_speed = c.imageSpeed;
+        se->image_index = c.from;
+        CRoom::AnimateLayers(room, c.fps);
+        EXPECT_FLOAT_EQ(se->image_index, c.to) << c.speed << " " << c.speedType << " " << c.from;
+    }
+    spr->frameCount = frames;
+    spr->speed = speed;
+    spr->speedType = speedType;
 }
 
 }  // namespace

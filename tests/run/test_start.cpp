@@ -21,9 +21,13 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/flex/FlexPanel.h"
 #include "runner/instance/Instance.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/layer/Layer.h"
+#include "runner/physics/PhysicsObject.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
+#include "runner/room/Room_Class.h"
 #include "runner/run/Run.h"
 #include "runner/ui/UILayer.h"
 #include "common/BuiltinCall.h"
@@ -365,6 +369,125 @@ TEST(PersistentRoom, KeepsItsInstancesAndSkipsCreateOnReturn)
     EXPECT_EQ(fresh->x, 30);
     Run_SetEventHook(nullptr);
     ShutDown();
+}
+
+TEST(PersistentRoom, BodiesFollowTheRoomTheyAreIn)
+{
+    // A persistent physics instance walks from a kept room into a plain one and back: in each room
+    // its body (and the body of the kept room's own instance) lives in that room's world.
+    std::string path = WriteGame("persistent_physics.win", R"({
+      "name": "persist_physics",
+      "sprites": [{"name": "spr_box", "frames": [null], "size": [16, 16]}],
+      "objects": [
+        {"name": "obj_walker", "sprite": "spr_box", "persistent": true,
+         "physics": {"vertices": [[0, 0], [16, 0], [16, 16], [0, 16]]}},
+        {"name": "obj_box", "sprite": "spr_box", "physics": {"vertices": [[0, 0], [16, 0], [16, 16], [0, 16]]}}
+      ],
+      "rooms": [
+        {"name": "rm_kept", "persistent": true, "physics": {},
+         "instances": [{"object": "obj_walker", "x": 10, "y": 20}, {"object": "obj_box", "x": 50, "y": 20}]},
+        {"name": "rm_plain", "physics": {}}
+      ]
+    })");
+    ASSERT_FALSE(path.empty());
+    StartGame(path);
+    ASSERT_TRUE(Run_IsRunning());
+    CRoom* kept = g_RunRoom;
+    ASSERT_NE(kept->physicsWorld, nullptr);
+    CInstance* walker = kept->active.head;
+    ASSERT_NE(walker, nullptr);
+    CInstance* box = walker->next;
+    ASSERT_NE(box, nullptr);
+    auto inWorld = [](const CInstance* i, const CRoom* room) {
+        return i->physics && i->physics->body && i->physics->world == room->physicsWorld;
+    };
+    ASSERT_TRUE(inWorld(walker, kept));
+    ASSERT_TRUE(inWorld(box, kept));
+    auto go = [](int32_t room) {
+        Run_RequestRoom(room);
+        Run_MainLoopIteration();
+        return Run_GetCurrentRoomIndex();
+    };
+    ASSERT_EQ(go(1), 1);
+    EXPECT_TRUE(inWorld(walker, g_RunRoom));
+    EXPECT_EQ(box->physics, nullptr);  // the kept room's instance has no body while its room waits
+    ASSERT_EQ(go(0), 0);
+    ASSERT_EQ(g_RunRoom, kept);
+    EXPECT_TRUE(inWorld(walker, kept));
+    EXPECT_TRUE(inWorld(box, kept));
+    ShutDown();
+}
+
+TEST(PersistentRoom, CarriedInstancesFindTheirLayerByName)
+{
+    // The walker stands on "Actors". In the next room a layer with its old layer's id has another
+    // name, and "actors" (another case) lies elsewhere: it joins "actors". A room without such a
+    // layer gets a new layer of that name at the walker's depth.
+    std::string path = WriteGame("persistent_layers.win", R"({
+      "name": "persist_layers",
+      "objects": [{"name": "obj_walker", "persistent": true}],
+      "rooms": [
+        {"name": "rm_a", "instances": [{"object": "obj_walker", "x": 10, "y": 20, "id": 100001}],
+         "layers": [{"name": "Actors", "id": 10, "depth": 100, "instances": [100001]}]},
+        {"name": "rm_b", "layers": [{"name": "Zone", "id": 10, "depth": 0}, {"name": "actors", "id": 11, "depth": 50}]},
+        {"name": "rm_c", "layers": [{"name": "Ground", "id": 20, "depth": 0}]}
+      ]
+    })");
+    ASSERT_FALSE(path.empty());
+    StartGame(path);
+    ASSERT_TRUE(Run_IsRunning());
+    CInstance* walker = Instance_FindById(100001);
+    ASSERT_NE(walker, nullptr);
+    auto layerName = [](const CInstance* i) -> std::string {
+        CLayer* l = LayerManager::GetLayerFromID(g_RunRoom, i->layer);
+        return l && l->name ? l->name : "<none>";
+    };
+    EXPECT_EQ(layerName(walker), "Actors");
+    auto go = [](int32_t room) {
+        Run_RequestRoom(room);
+        Run_MainLoopIteration();
+        return Run_GetCurrentRoomIndex();
+    };
+    ASSERT_EQ(go(1), 1);
+    ASSERT_EQ(Instance_FindById(100001), walker);
+    EXPECT_EQ(layerName(walker), "actors");
+    EXPECT_EQ(walker->depth, 50);
+    ASSERT_EQ(go(2), 2);
+    EXPECT_EQ(layerName(walker), "actors");  // the name of the layer it last stood on
+    CLayer* made = LayerManager::GetLayerFromID(g_RunRoom, walker->layer);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->depth, 50);
+    EXPECT_EQ(LayerManager::GetLayerFromName(g_RunRoom, "Ground")->depth, 0);
+    ShutDown();
+}
+
+TEST(PersistentRoom, GameEndCleansUpPersistentInstancesAfterTheGameEndEvent)
+{
+    // The game-end event sets x to 1 and the clean-up event adds 100: 101 shows both ran, in that
+    // order. A plain instance gets its clean-up from its room.
+    const char* events = R"([{"type": "other", "subtype": 3, "asm": "pushi.e 1\npop.v.i self.x"},
+        {"type": "cleanup", "asm": "push.v self.x\npushi.e 100\nadd.i.v\npop.v.v self.x"}])";
+    std::string path = WriteGame("persistent_cleanup.win", std::string(R"({
+      "name": "persist_cleanup",
+      "objects": [{"name": "obj_keep", "persistent": true, "events": )") + events + R"(},
+                  {"name": "obj_plain", "events": )" + events + R"(}],
+      "rooms": [{"name": "rm_a", "instances": [{"object": "obj_keep", "x": 0, "y": 0, "id": 100001},
+                                                {"object": "obj_plain", "x": 0, "y": 0, "id": 100002}]}]
+    })");
+    ASSERT_FALSE(path.empty());
+    StartGame(path);
+    ASSERT_TRUE(Run_IsRunning());
+    CInstance* keep = Instance_FindById(100001);
+    CInstance* plain = Instance_FindById(100002);
+    ASSERT_NE(keep, nullptr);
+    ASSERT_NE(plain, nullptr);
+    GC_AddPermanentRoot(plain);  // read after its room is gone
+    Run_EndGame();
+    EXPECT_EQ(keep->x, 101);
+    EXPECT_EQ(plain->x, 101);
+    GC_RemovePermanentRoot(plain);
+    Runner_Shutdown();
+    Run_ResetGlobals();
 }
 
 TEST(CollectorThread, RunsWithTheGameAndIsJoinedAtShutdownAndAtExit)
