@@ -452,6 +452,11 @@ TEST_F(VectorSprite, PlainAndStretchedDraws) {
   g.sprites = {VectorSpriteOf("spr_swf", SquareDesc(false, 6)), VectorSpriteOf("spr_svg", SquareDesc(true, 1))};
   ASSERT_TRUE(Load(g));
   Graphics_SetViewArea(0, 0, 640, 480, 0);
+  // Every vertex of one draw has the colour of the same vertex of another.
+  const auto expectSameColours = [](const auto& got, const auto& want, int k) {
+    ASSERT_EQ(got.size(), want.size()) << k;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].c, want[i].c) << k << " " << i;
+  };
   for (int k = 0; k < 2; ++k) {
     CSprite* s = S(k);
     ASSERT_EQ(s->width, 10) << k;
@@ -469,8 +474,7 @@ TEST_F(VectorSprite, PlainAndStretchedDraws) {
     Mark();
     s->Draw(0, 20, 30, 1, 1, 0, 0xFFFFFF, 1);
     const auto opaque = Drawn16();
-    ASSERT_EQ(opaque.size(), v.size()) << k;
-    for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].c, opaque[i].c) << k << " " << i;
+    ASSERT_NO_FATAL_FAILURE(expectSameColours(v, opaque, k));
     Mark();
     s->DrawStretched(0, 20, 30, 20, 30, 0xFFFFFF, 0.5f);
     v = Drawn16();
@@ -482,9 +486,8 @@ TEST_F(VectorSprite, PlainAndStretchedDraws) {
     Mark();
     s->Draw(0, 20, 30, 2, 3, 0, 0xFFFFFF, 0.5f);
     const auto half = Drawn16();
-    ASSERT_EQ(half.size(), v.size()) << k;
+    ASSERT_NO_FATAL_FAILURE(expectSameColours(v, half, k));
     EXPECT_LT(half[0].c >> 24, opaque[0].c >> 24) << k;
-    for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].c, half[i].c) << k << " " << i;
     Mark();
     s->DrawStretched(0, 20, 30, 0, 30, 0xFFFFFF, 1);
     EXPECT_TRUE(Drawn16().empty()) << k;
