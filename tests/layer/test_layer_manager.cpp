@@ -244,6 +244,7 @@ TEST_F(LayerManagerTest, AScriptCameraOnAViewOutlivesTheRoom)
     const int32_t mineId = mine->id;
     const int32_t made = a->views[1]->cameraId;
     ASSERT_NE(CameraManager::GetCamera(made), nullptr);
+    const int32_t replaced = a->views[0]->cameraId;
     a->views[0]->cameraId = mineId;  // as view_set_camera sets it
     Room_End(false);
     EXPECT_EQ(CameraManager::GetCamera(mineId), mine);
@@ -251,6 +252,10 @@ TEST_F(LayerManagerTest, AScriptCameraOnAViewOutlivesTheRoom)
     Room_Start(1, false);
     EXPECT_EQ(CameraManager::GetCamera(mineId), mine);
     Run_EndGame();
+    // The script's camera, and the one the room made for the view before the script replaced it,
+    // are the script's to destroy.
+    CameraManager::DestroyCamera(mineId);
+    CameraManager::DestroyCamera(replaced);
 }
 
 // Destroy events that destroy the layer being destroyed, or a neighbouring element, while a layer

@@ -21,7 +21,9 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/flex/FlexPanel.h"
 #include "runner/instance/Instance.h"
+#include "runner/gc/GC.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/layer/Layer.h"
 #include "runner/physics/PhysicsObject.h"
@@ -30,6 +32,7 @@
 #include "runner/room/Room_Class.h"
 #include "runner/run/Run.h"
 #include "runner/ui/UILayer.h"
+#include "runner/value/ValueConvert.h"
 #include "common/BuiltinCall.h"
 #include "common/RunnerProcess.h"
 #include "tools/datawin/GameJson.h"
@@ -463,29 +466,31 @@ TEST(PersistentRoom, CarriedInstancesFindTheirLayerByName)
 
 TEST(PersistentRoom, GameEndCleansUpPersistentInstancesAfterTheGameEndEvent)
 {
-    // The game-end event sets x to 1 and the clean-up event adds 100: 101 shows both ran, in that
-    // order. A plain instance gets its clean-up from its room.
-    const char* events = R"([{"type": "other", "subtype": 3, "asm": "pushi.e 1\npop.v.i self.x"},
-        {"type": "cleanup", "asm": "push.v self.x\npushi.e 100\nadd.i.v\npop.v.v self.x"}])";
+    // The game-end event sets x to 1 and the clean-up event adds 100 into a global (both
+    // instances are gone once the game has ended): 101 shows both ran, in that order. A plain
+    // instance gets its clean-up from its room.
+    const auto events = [](const char* global) {
+        return std::string(R"([{"type": "other", "subtype": 3, "asm": "pushi.e 1\npop.v.i self.x"},
+        {"type": "cleanup", "asm": "push.v self.x\npushi.e 100\nadd.i.v\npop.v.v global.)") + global + "\"}]";
+    };
     std::string path = WriteGame("persistent_cleanup.win", std::string(R"({
       "name": "persist_cleanup",
-      "objects": [{"name": "obj_keep", "persistent": true, "events": )") + events + R"(},
-                  {"name": "obj_plain", "events": )" + events + R"(}],
+      "objects": [{"name": "obj_keep", "persistent": true, "events": )") + events("kept_x") + R"(},
+                  {"name": "obj_plain", "events": )" + events("plain_x") + R"(}],
       "rooms": [{"name": "rm_a", "instances": [{"object": "obj_keep", "x": 0, "y": 0, "id": 100001},
                                                 {"object": "obj_plain", "x": 0, "y": 0, "id": 100002}]}]
     })");
     ASSERT_FALSE(path.empty());
     StartGame(path);
     ASSERT_TRUE(Run_IsRunning());
-    CInstance* keep = Instance_FindById(100001);
-    CInstance* plain = Instance_FindById(100002);
-    ASSERT_NE(keep, nullptr);
-    ASSERT_NE(plain, nullptr);
-    GC_AddPermanentRoot(plain);  // read after its room is gone
+    ASSERT_NE(Instance_FindById(100001), nullptr);
+    ASSERT_NE(Instance_FindById(100002), nullptr);
     Run_EndGame();
-    EXPECT_EQ(keep->x, 101);
-    EXPECT_EQ(plain->x, 101);
-    GC_RemovePermanentRoot(plain);
+    for (const char* global : {"kept_x", "plain_x"}) {
+        const RValue* sum = GC_GetGlobalObject()->FindMapVar(Variable_FindSlot(global));
+        ASSERT_NE(sum, nullptr) << global;
+        EXPECT_EQ(RValue_ToReal(sum), 101) << global;
+    }
     Runner_Shutdown();
     Run_ResetGlobals();
 }
