@@ -289,11 +289,15 @@ void CCamera::ApplyMatrices()
 {
     if (dirty) Rebuild();
     Graphics_SetViewAreaFromMatrices(view, projection, &invView, &invViewProjection);
-    // Projection times diag(1, -1, 1, 1): the clip-space y (the second column) changes sign, as
-    // camera_get_proj_mat reports it and as the back end undoes it.
+    const Matrix4x4 flipped = Camera_RendererProjection(projection);
+    Graphics_SetMatrices(nullptr, &view, &flipped);
+}
+
+Matrix4x4 Camera_RendererProjection(const Matrix4x4& projection)
+{
     Matrix4x4 flipped = projection;
     for (int r = 0; r < 4; ++r) flipped.m[r * 4 + 1] = -flipped.m[r * 4 + 1];
-    Graphics_SetMatrices(nullptr, &view, &flipped);
+    return flipped;
 }
 
 void CCamera::Update()

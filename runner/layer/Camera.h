@@ -22,6 +22,10 @@ struct CRoom;
 
 class Camera_GCProxy;
 
+// A projection as the renderer gets it (and camera_get_proj_mat reports it): times
+// diag(1, -1, 1, 1), so the clip-space y (the second column) changes sign; the back end undoes it.
+Matrix4x4 Camera_RendererProjection(const Matrix4x4& projection);
+
 class CCamera {
 public:
     Camera_GCProxy* gcProxy = nullptr;

@@ -337,7 +337,7 @@ CAMERA_BUILTIN(F_CameraGetViewMat)
     MatrixResult(result, c->view);
 }
 
-// The projection as the renderer gets it: times diag(1, -1, 1, 1).
+// The projection as the renderer gets it.
 CAMERA_BUILTIN(F_CameraGetProjMat)
 {
     RValue_SetReal(&result, -1);
@@ -345,9 +345,7 @@ CAMERA_BUILTIN(F_CameraGetProjMat)
     CCamera* c = CameraArg(args, 0);
     if (!c) return;
     RebuildIfDirty(c);
-    Matrix4x4 flipped = c->projection;
-    for (int r = 0; r < 4; ++r) flipped.m[r * 4 + 1] = -flipped.m[r * 4 + 1];
-    MatrixResult(result, flipped);
+    MatrixResult(result, Camera_RendererProjection(c->projection));
 }
 
 CAMERA_BUILTIN(F_CameraGetViewTarget)

@@ -69,8 +69,7 @@ void ApplyCamera(bool fallback, const Matrix4x4& view, const Matrix4x4& projecti
 {
     CCamera* c = fallback ? CameraManager::GetFallbackCamera() : CameraManager::GetActiveCamera();
     if (!c) {
-        Matrix4x4 flipped = projection;
-        for (int r = 0; r < 4; ++r) flipped.m[r * 4 + 1] = -flipped.m[r * 4 + 1];
+        const Matrix4x4 flipped = Camera_RendererProjection(projection);
         Graphics_SetMatrices(nullptr, &view, &flipped);
         return;
     }
