@@ -71,11 +71,7 @@ void Method_ToString(RValue& result, CInstance* self, CInstance*, int32_t, RValu
 
 void Bind(CScriptRef* ref, KZObjectBase* boundSelf)
 {
-    if (!boundSelf) return;
-    ref->boundSelf.obj = boundSelf;
-    ref->boundSelf.flags = 0;
-    ref->boundSelf.kind = VALUE_OBJECT;
-    GC_WriteBarrier(ref, boundSelf);
+    if (boundSelf) Method_Bind(ref, boundSelf);
 }
 
 // A new method over a script record: its static struct (made on first use, shared with its code
@@ -186,6 +182,37 @@ void MakeMethod(RValue& result, RValue* args, int32_t index, KZObjectBase* bound
 }
 
 } // namespace
+
+void Method_Bind(CScriptRef* method, KZObjectBase* self)
+{
+    method->boundSelf.obj = self;
+    method->boundSelf.flags = 0;
+    method->boundSelf.kind = VALUE_OBJECT;
+    GC_WriteBarrier(method, self);
+}
+
+void Method_CopyBoundTo(RValue* out, const CScriptRef* from, KZObjectBase* self)
+{
+    auto* method = static_cast<CScriptRef*>(VM_NewScriptRef(out));
+    method->script = from->script;
+    method->builtin = from->builtin;
+    method->function = from->function;
+    RValue_Assign(&method->heldValue, &from->heldValue);
+    if (method->heldValue.Kind() == VALUE_OBJECT && method->heldValue.obj)
+        GC_WriteBarrier(method, method->heldValue.obj);
+    method->staticStruct = from->staticStruct;
+    if (method->staticStruct) GC_WriteBarrier(method, method->staticStruct);
+    method->callHook = from->callHook;
+    method->constructHook = from->constructHook;
+    method->getHook = from->getHook;
+    method->hasHook = from->hasHook;
+    method->putHook = from->putHook;
+    method->flags |= from->flags & 4u;  // a constructor stays one
+    method->className = from->className;
+    method->prototype = from->prototype;
+    if (method->prototype) GC_WriteBarrier(method, method->prototype);
+    Method_Bind(method, self);
+}
 
 KZObjectBase* Method_GetPrototype()
 {

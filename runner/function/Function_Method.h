@@ -9,6 +9,7 @@
 #include "runner/function/FunctionTable.h"
 
 class CInstance;
+class CScriptRef;
 class KZObjectBase;
 struct RValue;
 struct VMCodeDesc;
@@ -22,6 +23,12 @@ int32_t Method_GetIndex(const RValue* method);
 // The value core's hook for a function given by number: out becomes `method(undefined, function)`
 // (the old content of out is released first).
 void Method_MakeFromIndex(RValue* out, double function);
+
+// Binds a method to self (a struct or an instance): its calls then run on it.
+void Method_Bind(CScriptRef* method, KZObjectBase* self);
+// out becomes a new method of the same function as `from` (its script, built-in or compiled
+// function, held value, static struct, hooks, constructor flag, class and prototype), bound to self.
+void Method_CopyBoundTo(RValue* out, const CScriptRef* from, KZObjectBase* self);
 
 // Calls a method value as VM_CallMethod does (a bound method runs on its bound self, other as the
 // game option says), with args as the callee's own argument values: the caller keeps them alive

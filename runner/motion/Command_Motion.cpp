@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runner/code/VM_Entry.h"
+#include "runner/function/Function_Method.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/instance/Command_Instances.h"
 #include "runner/instance/Instance.h"
@@ -38,36 +38,6 @@ void ToInstances(const std::vector<CCollider*>& from, std::vector<CInstance*>* t
     for (CCollider* c : from) to->push_back(Collision_InstanceOf(c));
 }
 
-void BindTo(CScriptRef* method, KZObjectBase* self) {
-    method->boundSelf.obj = self;
-    method->boundSelf.flags = 0;
-    method->boundSelf.kind = VALUE_OBJECT;
-    GC_WriteBarrier(method, self);
-}
-
-// A method of the same function as `from`, bound to `self`.
-void NewMethodBoundTo(RValue* out, const CScriptRef* from, KZObjectBase* self) {
-    auto* method = static_cast<CScriptRef*>(VM_NewScriptRef(out));
-    method->script = from->script;
-    method->builtin = from->builtin;
-    method->function = from->function;
-    RValue_Assign(&method->heldValue, &from->heldValue);
-    if (method->heldValue.Kind() == VALUE_OBJECT && method->heldValue.obj)
-        GC_WriteBarrier(method, method->heldValue.obj);
-    method->staticStruct = from->staticStruct;
-    if (method->staticStruct) GC_WriteBarrier(method, method->staticStruct);
-    method->callHook = from->callHook;
-    method->constructHook = from->constructHook;
-    method->getHook = from->getHook;
-    method->hasHook = from->hasHook;
-    method->putHook = from->putHook;
-    method->flags |= from->flags & 4u;  // a constructor stays one
-    method->className = from->className;
-    method->prototype = from->prototype;
-    if (method->prototype) GC_WriteBarrier(method, method->prototype);
-    BindTo(method, self);
-}
-
 // Every variable of the struct set on the new instance (whole values). A method the struct holds
 // bound to the struct itself (a function written in the struct) is meant for the instance: the
 // instance gets a new method of that function bound to it, and the struct's method is rebound to
@@ -82,8 +52,8 @@ void CopyVariables(CInstance* inst, KZObjectBase* vars) {
             auto* method = static_cast<CScriptRef*>(v->obj);
             if (method->boundSelf.Kind() == VALUE_OBJECT && method->boundSelf.obj == vars) {
                 RValue fresh;
-                NewMethodBoundTo(&fresh, method, inst);
-                BindTo(method, inst);
+                Method_CopyBoundTo(&fresh, method, inst);
+                Method_Bind(method, inst);
                 Variable_SetValueDirect(inst, m.first, (int32_t)0x80000000, &fresh);
                 continue;
             }
