@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/crash/CrashHandler.h"
@@ -888,28 +889,29 @@ void Runner_Init()
 // ---- game start and rooms ----
 
 namespace {
-// The names of the layers the carried instances stood on, by their place in the carried list
-// (empty for none: a dynamic layer, no layer, or an instance that keeps a view-space or GUI
-// layer): the next room puts each on its layer of the same name.
-std::vector<std::string> s_carriedLayerNames;
+// The names of the layers the carried instances stood on (none noted for a dynamic layer, no
+// layer, or an instance that keeps a view-space or GUI layer): the next room puts each on its
+// layer of the same name.
+std::unordered_map<const CInstance*, std::string> s_carriedLayerNames;
 
 void NoteCarriedLayerNames(CRoom* room, const InstanceList& carried)
 {
-    s_carriedLayerNames.assign(size_t(carried.count), std::string());
+    s_carriedLayerNames.clear();
     for (int32_t k = 0; k < carried.count; ++k) {
         CInstance* inst = carried.items[k];
         if (!(inst->instFlags & kInstOnLayer)) continue;
         CLayer* l = LayerManager::GetLayerFromID(room, inst->layer);
-        if (l && !l->dynamic && l->name) s_carriedLayerNames[size_t(k)] = l->name;
+        if (l && !l->dynamic && l->name) s_carriedLayerNames[inst] = l->name;
     }
 }
 
 // The layer a carried instance takes in the room it enters: the first of the name it stood on, or
 // a new one of that name at its depth; -1 (a layer at its depth) when it stood on none.
-int32_t CarriedLayerId(CRoom* room, CInstance* inst, int32_t k)
+int32_t CarriedLayerId(CRoom* room, CInstance* inst)
 {
-    if (size_t(k) >= s_carriedLayerNames.size() || s_carriedLayerNames[size_t(k)].empty()) return -1;
-    const char* name = s_carriedLayerNames[size_t(k)].c_str();
+    const auto noted = s_carriedLayerNames.find(inst);
+    if (noted == s_carriedLayerNames.end()) return -1;
+    const char* name = noted->second.c_str();
     CLayer* l = LayerManager::GetLayerFromName(room, name);
     if (!l) l = LayerManager::AddLayer(room, Real_TruncToInt32(inst->depth), name, kLayerKindRoom);
     return l->id;
@@ -975,17 +977,15 @@ void Run_StartGame(bool restart)
             CInstance* inst = carried.items[k];
             bool drop = !restart || (inst->instFlags & kInstPersistent);
             if (drop) {
+                s_carriedLayerNames.erase(inst);
                 inst->RemoveFromLists();
                 inst->RemoveFromIdMap();
                 GC_RemovePermanentRoot(inst);
             } else {
-                if (size_t(k) < s_carriedLayerNames.size() && size_t(kept) < s_carriedLayerNames.size())
-                    s_carriedLayerNames[size_t(kept)] = s_carriedLayerNames[size_t(k)];
                 carried.items[kept++] = inst;
             }
         }
         carried.count = kept;
-        if (s_carriedLayerNames.size() > size_t(kept)) s_carriedLayerNames.resize(size_t(kept));
         KZ_DEBUG_PRINTF("Done Persistent Instances\n");
     }
     if (g_NewRoom == kRoomChangeEnd || g_NewRoom == kRoomChangeError) {
@@ -1195,7 +1195,7 @@ void Room_Start(int32_t index, bool gameStart)
             inst->RemoveFromIdMap();
             GC_RemovePermanentRoot(inst);
         } else {
-            if (!(inst->instFlags & kInstNonRoomLayer)) inst->layer = CarriedLayerId(room, inst, k);
+            if (!(inst->instFlags & kInstNonRoomLayer)) inst->layer = CarriedLayerId(room, inst);
             CRoom::AddInstance(room, inst);
             CObject::AddInstance(inst->object, inst);
             inst->RecreatePhysicsBody(room);
