@@ -291,7 +291,10 @@ class CSprite {
   void ReleaseProxy();
   bool ReadFrameBody(const SpriteRecordContext& ctx, uint32_t at, int32_t frames);
   bool ReadEntryList(const SpriteRecordContext& ctx, uint32_t at, uint32_t* end);
-  bool DrawVector(int32_t frame, float x, float y, float xs, float ys, float angle, uint32_t colour, float alpha);
+  // A vector frame drawn about the sprite's origin (or, fromCorner, its top-left corner); false for
+  // any other kind of sprite.
+  bool DrawVector(int32_t frame, float x, float y, float xs, float ys, float angle, uint32_t colour, float alpha,
+                  bool fromCorner = false);
 };
 
 // ---- shared routines ----

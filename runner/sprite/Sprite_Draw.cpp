@@ -83,9 +83,11 @@ bool Sprite_ResolveFrame(const CSprite* s, int32_t f, SpriteFrameSource* out) {
 }
 
 // Vector sprites draw their frame (angle in degrees); true when the sprite is one.
-bool CSprite::DrawVector(int32_t f, float x, float y, float xs, float ys, float angle, uint32_t colour, float alpha) {
-  if (type == SPRITE_SWF) DrawSWFFrame(f, float(xOrigin), float(yOrigin), x, y, xs, ys, angle, colour, alpha);
-  else if (type == SPRITE_SVG) DrawSVG(float(xOrigin), float(yOrigin), x, y, xs, ys, angle, colour, alpha);
+bool CSprite::DrawVector(int32_t f, float x, float y, float xs, float ys, float angle, uint32_t colour, float alpha,
+                         bool fromCorner) {
+  const float xo = fromCorner ? 0.0f : float(xOrigin), yo = fromCorner ? 0.0f : float(yOrigin);
+  if (type == SPRITE_SWF) DrawSWFFrame(f, xo, yo, x, y, xs, ys, angle, colour, alpha);
+  else if (type == SPRITE_SVG) DrawSVG(xo, yo, x, y, xs, ys, angle, colour, alpha);
   else return false;
   return true;
 }
@@ -193,14 +195,7 @@ void CSprite::DrawStretched(double frame, float x, float y, float w, float h, ui
   const int32_t f = FrameIndex(frame);
   const float xs = w / float(width), ys = h / float(height);
   // Vector frames are stretched from their top-left corner too: origin (0, 0), no rotation.
-  if (type == SPRITE_SWF) {
-    DrawSWFFrame(f, 0, 0, x, y, xs, ys, 0, colour, alpha);
-    return;
-  }
-  if (type == SPRITE_SVG) {
-    DrawSVG(0, 0, x, y, xs, ys, 0, colour, alpha);
-    return;
-  }
+  if (DrawVector(f, x, y, xs, ys, 0, colour, alpha, true)) return;
   if (type != SPRITE_BITMAP) return;
   if (NineSliceEnabled()) {
     nineSlice->Draw(x, y, w, h, 0, colour, alpha, f, this, true);
