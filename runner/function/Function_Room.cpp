@@ -103,12 +103,13 @@ void F_room_duplicate(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
         return;
     }
     const int32_t copy = Room_Duplicate(KZGRef(args, 0, kRefTagRoom, Room_GetCount(), nullptr, true));
-    // The copy's view cameras outlive the clearing of temporary cameras at the next room change:
-    // the copied room names them.
+    // The copy's view cameras outlive the clearing of room cameras at the next room change: the
+    // copied room names them. The cameras made from them when the copy is entered are the run's
+    // own again.
     if (CRoom* r = Room_GetByIndex(copy))
         for (RoomView* v : r->views)
             if (v && v->cameraId != -1)
-                if (CCamera* c = CameraManager::GetCamera(v->cameraId)) c->kept = true;
+                if (CCamera* c = CameraManager::GetCamera(v->cameraId)) c->temporary = false;
     Value_SetRef(&result, kRefTagRoom, copy);
 }
 

@@ -1122,6 +1122,13 @@ void Room_End(bool gameEnd)
     }
     UpdateActiveLists();
     Flush();
+    // The cameras made for the room's views on entry stay with a persistent room. Every other
+    // camera made for a room is freed here, also one a script took off its view with
+    // view_set_camera, which no room names any more.
+    for (RoomView* v : room->views)
+        if (v)
+            if (CCamera* c = CameraManager::GetCamera(v->cameraId)) c->kept = room->persistent;
+    CameraManager::CleanUpRoomCameras();
     if (room->persistent) {
         // The room keeps its instances; they leave their objects' lists and the id map until the
         // room is entered again.
@@ -1135,11 +1142,10 @@ void Room_End(bool gameEnd)
     } else {
         if (s_roomIndex >= 0 && size_t(s_roomIndex) < s_liveRooms.size()) s_liveRooms[size_t(s_roomIndex)] = nullptr;
         LayerManager::DestroyAllLayers(room);
-        // The cameras made for its views on entry go with the room; a camera a script made and put
-        // on a view (view_set_camera) is the script's until camera_destroy.
+        // The cameras made for its views on entry went with the room above; a camera a script made
+        // and put on a view (view_set_camera) is the script's until camera_destroy.
         for (RoomView* v : room->views)
-            if (v)
-                if (CCamera* c = CameraManager::GetCamera(v->cameraId); c && !c->temporary) v->cameraId = -1;
+            if (v) v->cameraId = -1;
         delete room;
     }
     g_RunRoom = nullptr;

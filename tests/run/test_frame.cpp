@@ -1066,6 +1066,54 @@ TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
     EndJsonGame(game);
 }
 
+// The cameras a room makes for its views go when the room is left, also one a script took off
+// its view: entering and leaving rooms over and over leaves only the script's own camera. A
+// persistent room keeps its views' cameras until it is left as a room that is not persistent.
+TEST(RoomCameras, AreFreedAtRoomEndEvenWhenReplacedOnTheirView)
+{
+    std::string game = WriteJsonGame("roomcams.win", R"({
+      "name": "roomcams",
+      "objects": [{"name": "obj_o", "events": []}],
+      "rooms": [{"name": "rm_a", "width": 100, "height": 100, "views_enabled": true,
+                 "views": [{"visible": true, "view": [0, 0, 50, 50], "port": [0, 0, 640, 480]},
+                           {"visible": true, "view": [0, 0, 50, 50], "port": [0, 0, 640, 480]}]},
+                {"name": "rm_b", "width": 100, "height": 100, "views_enabled": true,
+                 "views": [{"visible": true, "view": [0, 0, 50, 50], "port": [0, 0, 640, 480]}]}]
+    })");
+    ASSERT_TRUE(StartJsonGame(game));
+    const int32_t inRoomA = CameraManager::Count();
+    CCamera* mine = CameraManager::AddCamera();
+    const int32_t mineId = mine->id;
+    auto go = [](int32_t room) {
+        g_NewRoom = room;
+        Run_MainLoopIteration();
+    };
+    // Every room makes a camera for each of its eight views (rm_b as many as rm_a); the count
+    // includes the script's camera from here on.
+    for (int round = 0; round < 3; ++round) {
+        g_RunRoom->views[0]->cameraId = mineId;  // what view_set_camera does
+        go(1);
+        EXPECT_EQ(CameraManager::Count(), inRoomA + 1) << round;
+        EXPECT_EQ(CameraManager::GetCamera(mineId), mine) << round;
+        go(0);
+        EXPECT_EQ(CameraManager::Count(), inRoomA + 1) << round;
+    }
+    // A persistent room's view cameras stay with it while it waits to be entered again.
+    g_RunRoom->persistent = true;
+    const int32_t keptId = g_RunRoom->views[1]->cameraId;
+    CCamera* kept = CameraManager::GetCamera(keptId);
+    go(1);
+    EXPECT_EQ(CameraManager::Count(), inRoomA + 8 + 1);
+    go(0);
+    EXPECT_EQ(CameraManager::Count(), inRoomA + 1);
+    EXPECT_EQ(CameraManager::GetCamera(g_RunRoom->views[1]->cameraId), kept);
+    g_RunRoom->persistent = false;
+    go(1);
+    EXPECT_EQ(CameraManager::Count(), inRoomA + 1);
+    CameraManager::DestroyCamera(mineId);
+    EndJsonGame(game);
+}
+
 // End of path: an instance made many frames into the room, whose path ends in its first motion
 // pass, hears of it in that pass.
 TEST(OtherEvents, EndOfPathReachesAnInstanceMadeLateInTheRoom)
