@@ -65,8 +65,9 @@ struct CParticle {
     int32_t startFrame;
     float frame;
     int32_t seed;
-    // Spawn generation within the current aging pass (0 outside it): what bounds a pass whose
-    // death or step spawning goes round in a circle.
+    // Spawn generation within the current aging pass (0 outside it; negative when made by the
+    // death of a particle of its own type): what bounds a pass whose death or step spawning goes
+    // round in a circle.
     int32_t passDepth;
 };
 

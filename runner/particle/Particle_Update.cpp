@@ -15,8 +15,6 @@ namespace {
 // Angles are degrees, counter-clockwise; the motion is worked out in single precision.
 constexpr float kDegToRadF = 3.1415927f / 180.0f;
 constexpr float kRadToDegF = 180.0f / 3.1415927f;
-// A particle spawned in a pass by the death of a particle of its own type is not aged in that pass.
-constexpr int32_t kNotThisPass = INT32_MAX;
 
 ParticleRunServices g_runServices;
 
@@ -216,9 +214,10 @@ inline void MoveAndAppear(CParticle* p, const CParticleType* t, const TypeCache&
 // appended, so this is the order of whole passes).
 //
 // Particles spawned during the pass are aged in it too, so a chain of short-lived types completes
-// in one step; but a spawn made by the death of a particle of its own type waits for the next pass,
-// and so does any spawn deeper than the number of types (such a chain must go round in a circle),
-// so that every pass ends. Those are still moved.
+// in one step; but a spawn made by the death of a particle of its own type that would die again at
+// once waits for the next pass, and so does any spawn deeper than the number of types (such a chain
+// must go round in a circle), so that every pass ends. Those are still moved. A spawn's generation
+// is negative when it was made by the death of a particle of its own type.
 void StepParticles(CParticleSystem* s, CParticleEmitter* e, std::vector<int32_t>& selfStepErrors)
 {
     const int32_t startCount = e->count;
@@ -235,14 +234,16 @@ void StepParticles(CParticleSystem* s, CParticleEmitter* e, std::vector<int32_t>
         bool age = true;
         if (i >= startCount) {
             depth = p->passDepth;
-            age = depth != kNotThisPass && depth <= depthLimit;
+            const bool ownKind = depth < 0;
+            if (ownKind) depth = -depth;
+            age = depth <= depthLimit && !(ownKind && p->age + 1 >= p->life);
         }
         if (age) {
             ++p->age;
             if (p->age >= p->life) {
                 p->alive = 0;
                 if (t) {
-                    Particle_SetSpawnDepth(t->deathType == p->type ? kNotThisPass : depth + 1);
+                    Particle_SetSpawnDepth(t->deathType == p->type ? -(depth + 1) : depth + 1);
                     SpawnByNumber(s, e, p->x, p->y, t->deathType, t->deathNumber);
                     Particle_SetSpawnDepth(0);
                 }

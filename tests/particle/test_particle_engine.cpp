@@ -287,6 +287,20 @@ TEST_F(ParticleTest, EngineEdgeCases)
              ParticleEmitter_Burst(r.ps, r.em, t, -0.5f);
              EXPECT_EQ(f.Count(r.ps, r.em), 1);
          }},
+        {"a longer-lived spawn of a type's own kind is aged in the pass of the death",
+         [](ParticleTest& f) {
+             const int32_t a = StillType(3);
+             ParticleType_Death(a, 1, a);
+             Rig r = MakeRig();
+             ParticleSystem_CreateParticles(r.ps, 0, 0, a, 1);
+             for (int step = 0; step < 3; ++step) ParticleSystem_Update(r.ps);
+             ASSERT_EQ(f.Count(r.ps, r.em), 1);
+             EXPECT_EQ(f.Particle(r.ps, r.em, 0)->age, 1);
+             ParticleSystem_Update(r.ps);
+             ParticleSystem_Update(r.ps);
+             ASSERT_EQ(f.Count(r.ps, r.em), 1);
+             EXPECT_EQ(f.Particle(r.ps, r.em, 0)->age, 1);  // the third generation
+         }},
         {"death spawning of a type's own kind waits for the next pass, and circles end",
          [](ParticleTest& f) {
              const int32_t a = StillType(1);
