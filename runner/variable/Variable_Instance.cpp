@@ -420,8 +420,10 @@ PT_GETTER(timeline_position, p->timeline_position, -1)
 PT_SETTER(timeline_position, i->SetTimelinePosition(BuiltinVar_Float(v)))
 PT_GETTER(timeline_speed, p->timeline_speed, -1)
 PT_SETTER(timeline_speed, i->SetTimelineSpeed(BuiltinVar_Float(v)))
-PT_SETTER(timeline_running, SetFlag(i, kInstTimelineRunning, BuiltinVar_Switch(v)))
-PT_SETTER(timeline_loop, SetFlag(i, kInstTimelineLoop, BuiltinVar_Switch(v)))
+// The two timeline flags sit in the flags word, yet a write of either is a timeline write like the
+// others: the instance gets its path and timeline state first.
+PT_SETTER(timeline_running, (i->PathTimeline(), SetFlag(i, kInstTimelineRunning, BuiltinVar_Switch(v))))
+PT_SETTER(timeline_loop, (i->PathTimeline(), SetFlag(i, kInstTimelineLoop, BuiltinVar_Switch(v))))
 
 // ---- event maps, display and frame (the instance is not read) ----
 

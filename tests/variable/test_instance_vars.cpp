@@ -115,6 +115,25 @@ TEST_F(InstanceVarTest, PathAndTimelineDefaultsWithoutState)
     EXPECT_EQ(Num(a, "timeline_position"), 0);
 }
 
+// The timeline flags live in the instance's flags word, but writing them is a timeline write all
+// the same: it gives the instance its path and timeline state, whose defaults then read back.
+TEST_F(InstanceVarTest, TimelineFlagWritesMakeThePathAndTimelineState)
+{
+    for (const char* var : {"timeline_running", "timeline_loop"}) {
+        for (double value : {1.0, 0.0}) {
+            CInstance* b = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+            ASSERT_EQ(b->pathTimeline, nullptr);
+            ASSERT_TRUE(Set(b, var, value));
+            EXPECT_NE(b->pathTimeline, nullptr) << var << " " << value;
+            EXPECT_EQ(Num(b, "timeline_speed"), 1) << var << " " << value;
+            EXPECT_EQ(Num(b, "timeline_position"), 0) << var << " " << value;
+            EXPECT_EQ(Num(b, "timeline_index"), -1) << var << " " << value;
+            EXPECT_EQ(Num(b, "path_scale"), 0) << var << " " << value;
+            EXPECT_EQ(Num(b, var), value) << var;
+        }
+    }
+}
+
 TEST_F(InstanceVarTest, FlagConversions)
 {
     struct { const char* var; double in; uint32_t bit; bool on; } cases[] = {
