@@ -126,6 +126,17 @@ void CSequenceInstance::StopTrackVoices(bool detachBuses)
     });
 }
 
+void CSequenceInstance::PreFree()
+{
+    audioCache.ForEach([](auto& e) {
+        if (e.value.voice != -1) Audio_SoundStop(e.value.voice);
+        if (e.value.emitter != -1 && Audio_EmitterExists(e.value.emitter)) Audio_EmitterFree(e.value.emitter);
+        e.value.voice = -1;
+        e.value.emitter = -1;
+    });
+    CSequenceBaseClass::PreFree();
+}
+
 void CSequenceInstance::VisitChildren(SequenceVisitFn fn, void* ctx)
 {
     Visit(fn, ctx, SequenceManager::GetSequenceFromID(sequenceIndex));

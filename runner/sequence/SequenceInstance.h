@@ -73,6 +73,11 @@ public:
     // stays: an evaluation that destroyed this instance through a script may still look it up).
     void DestroyTrackParticles();
 
+    // Before the collector frees an instance that no one destroyed (the game's end lets its
+    // instances go as roots only): every voice of the audio cache stops and the emitters that still
+    // exist are freed.
+    void PreFree() override;
+
 protected:
     void VisitChildren(SequenceVisitFn fn, void* ctx) override;
 };

@@ -104,6 +104,37 @@ TEST_F(AudioTrackTest, EveryKeyWithASoundGetsOneEmitterUntilTheInstanceGoes)
     for (int32_t em : emitters) EXPECT_FALSE(Audio_EmitterExists(em)) << em;
 }
 
+// The game's end lets sequence instances go as roots only; the collector's pre-free step of one
+// frees its emitters, and destroying it after that frees nothing twice.
+TEST_F(AudioTrackTest, PreFreeReleasesTheEmittersOfAnInstanceNoOneDestroyed)
+{
+    ASSERT_EQ(Audio_GetState(), 1);
+    CSequence* s = SequenceManager::CreateSequence();
+    s->length = 60;
+    auto* audio = new CSequenceAudioTrack();
+    s->AppendTrack(audio);
+    ASSERT_TRUE(audio->keyframes->AddKeyframe(0, 10, false, false, Sounds({0, 0})));
+    CSequenceInstance* inst = SequenceManager::CreateInstance();
+    inst->sequenceIndex = s->index;
+    CLayerSequenceElement e;
+    e.seq_id = s->index;
+    e.instanceIndex = inst->index;
+    SequenceManager::UpdateInstance(&e, false);
+    std::vector<int32_t> emitters;
+    inst->audioCache.ForEach([&](auto& entry) { emitters.push_back(entry.value.emitter); });
+    ASSERT_EQ(emitters.size(), 2u);
+    inst->PreFree();
+    for (int32_t em : emitters) EXPECT_FALSE(Audio_EmitterExists(em)) << em;
+    inst->audioCache.ForEach([&](auto& entry) {
+        EXPECT_EQ(entry.value.emitter, -1);
+        EXPECT_EQ(entry.value.voice, -1);
+    });
+    const int32_t other = Audio_EmitterCreate();  // may take a freed emitter's index
+    SequenceManager::DestroyInstance(inst);
+    EXPECT_TRUE(Audio_EmitterExists(other));
+    Audio_EmitterFree(other);
+}
+
 } // namespace
 
 namespace {
