@@ -105,10 +105,12 @@ void VertexBuffer_InstallServices();
 
 inline void VertexBuffer_AppendElement(VertexBuffer* v, const void* bytes, uint32_t size) {
   if (v->writing == kNoVertexFormat || v->frozen) return;
-  const uint64_t end = uint64_t(v->used) + size;
-  if (end > v->capacity && !VertexBuffer_Reserve(v, end, size)) return;
+  // Every element first makes room for a whole vertex after the data written so far (or for the
+  // element itself, when a script writes one larger than the vertex).
+  const uint32_t room = v->stride > size ? v->stride : size;
+  if (v->capacity - v->used < room && !VertexBuffer_Reserve(v, uint64_t(v->used) + room, size)) return;
   memcpy(v->data + v->used, bytes, size);
-  v->used = uint32_t(end);
+  v->used += size;
   if (++v->elementCounter >= v->elementsPerVertex) {
     ++v->vertexCount;
     v->elementCounter = 0;

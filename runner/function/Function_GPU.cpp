@@ -543,13 +543,6 @@ void GetState(R& result, CInstance*, CInstance*, int32_t, R*) {
   RValue_SetReal(&result, double(map));
 }
 
-// A map value as a state word: numbers the map holds as reals (unsigned masks and colours above
-// 2^31 included) come back to the same 32 bits.
-uint32_t StateWord(const R* value) {
-  const double d = RValue_AsReal(value);
-  return std::isfinite(d) && d >= -2147483648.0 && d < 4294967296.0 ? uint32_t(int64_t(d)) : 0u;
-}
-
 // One entry of a state map: a render-state key sets that state; a key that begins with a sampler
 // key sets that sampler state of the stage whose number follows; anything else is ignored.
 void ApplyStateEntry(const R* key, const R* value, void*) {
@@ -559,9 +552,9 @@ void ApplyStateEntry(const R* key, const R* value, void*) {
   for (const GpuStateKey& k : kGpuRenderStateKeys) {
     if (strcmp(name, k.key) != 0) continue;
     if (k.isFloat)
-      s.SetStateFloat(k.state, float(RValue_AsReal(value)));
+      s.SetStateFloat(k.state, KZGF(value, 0));
     else
-      s.SetState(k.state, StateWord(value));
+      s.SetState(k.state, uint32_t(KZGI32(value, 0)));
     return;
   }
   for (const GpuStateKey& k : kGpuSamplerStateKeys) {
@@ -570,9 +563,9 @@ void ApplyStateEntry(const R* key, const R* value, void*) {
     const long stage = strtol(name + n, nullptr, 10);
     if (stage < 0 || stage >= kSamplerStages) return;
     if (k.isFloat)
-      s.SetSamplerStateFloat(int(stage), k.state, float(RValue_AsReal(value)));
+      s.SetSamplerStateFloat(int(stage), k.state, KZGF(value, 0));
     else
-      s.SetSamplerState(int(stage), k.state, StateWord(value));
+      s.SetSamplerState(int(stage), k.state, uint32_t(KZGI32(value, 0)));
     return;
   }
 }

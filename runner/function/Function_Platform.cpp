@@ -88,7 +88,7 @@ void F_code_is_compiled(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetR
 
 void F_vxl_release_mode(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    Runner_SetReleaseMode(!(KZGR(a, 0) < 0.5));
+    Runner_SetReleaseMode(KZGR(a, 0) >= 0.5);
     RValue_SetUndefined(&r);
 }
 

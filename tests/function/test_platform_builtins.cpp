@@ -2,6 +2,7 @@
 // platforms' services, called by name as scripts call them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +13,7 @@
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Platform.h"
 #include "runner/function/Function_Stubs.h"
+#include "runner/function/Function_VertexBuffer.h"
 #include "runner/io/IO_State.h"
 #include "runner/io/IO_VirtualKey.h"
 #include "runner/room/Room_View.h"
@@ -223,6 +225,25 @@ TEST_F(PlatformBuiltins, StubsAnswerTheirValueWithAnyArguments)
     for (size_t at = out.find(w8); at != std::string::npos; at = out.find(w8, at + 1)) ++n;
     EXPECT_EQ(n, 2u) << "one line per call";
     EXPECT_TRUE(console.Has("Windows UWP functionality not supported\n"));
+}
+
+// The release-mode switch: a flag of at least 0.5 swaps in the unchecked vertex writers, anything
+// else (NaN included) keeps or restores the checked ones.
+TEST_F(PlatformBuiltins, ReleaseModeNeedsAFlagOfAtLeastAHalf)
+{
+    VertexBuffer_RegisterBuiltins();
+    int32_t index = -1;
+    ASSERT_TRUE(Code_Function_Find("vertex_position", &index));
+    const BuiltinRoutine checked = g_BuiltinFunctions[index].routine;
+    const struct {
+        double flag;
+        bool release;
+    } cases[] = {{1, true}, {0.49, false}, {0.5, true}, {std::nan(""), false}, {-1, false}};
+    for (const auto& c : cases) {
+        Call("vxl_release_mode", {c.flag});
+        EXPECT_EQ(g_BuiltinFunctions[index].routine != checked, c.release) << c.flag;
+    }
+    VertexBuffer_SetReleaseMode(false);
 }
 
 }  // namespace

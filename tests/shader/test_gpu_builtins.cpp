@@ -333,6 +333,15 @@ TEST_F(GpuBuiltinTest, StateMapRoundTrip) {
   Call("gpu_set_state", {Real(map)});
   EXPECT_EQ(State(RS_ZFUNC), 7u);
   EXPECT_EQ(Sampler(3, SS_MAXANISO), 2u);
+  // Values go through the argument getters: integers keep their low 32 bits, as a script's
+  // integer argument would.
+  FakeMaps::maps[0] = {{"stencilref", 4294967296.0 + 5}, {"stencilwritemask", -1}, {"mipfilter4", 8589934594.0},
+                       {"fogend", 2.5}};
+  Call("gpu_set_state", {Real(map)});
+  EXPECT_EQ(State(RS_STENCILREF), 5u);
+  EXPECT_EQ(State(RS_STENCILWRITEMASK), 0xFFFFFFFFu);
+  EXPECT_EQ(Sampler(4, SS_MIPFILTER), 2u);
+  EXPECT_EQ(Reals(Call("gpu_get_fog"))[3], 2.5);
   EXPECT_EQ(FakeMaps::locks, 0);
   GPUState_SetMapServices(nullptr);
 }

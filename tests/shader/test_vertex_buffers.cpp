@@ -397,6 +397,17 @@ TEST_F(VertexBufferTest, ReleaseModeSwapsTheRoutinesInAndBack) {
   Call("vertex_submit_ext", {vb, Real(4), Real(-1), Real(-2), Real(1)});
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Vertex Submit being passed an invalid buffer index",
                                                 "vertex_submit_ext: offset cannot be a negative number!"}));
+  // Each element makes room for a whole vertex: the last element of the vertex that fills 256
+  // bytes exactly already grows the block (by one vertex and half the capacity).
+  const RValue small = Call("vertex_create_buffer_ext", {Real(256)});
+  Call("vertex_begin", {small, fmt});
+  for (int i = 0; i < 16; ++i) {
+    Call("vertex_position_3d", {small, Real(i), Real(0), Real(0)});
+    EXPECT_EQ(Num(Call("vertex_get_buffer_size", {small})), 256) << i;
+    Call("vertex_argb", {small, Real(0)});
+  }
+  EXPECT_EQ(Num(Call("vertex_get_buffer_size", {small})), 256 + 16 + 128);
+  EXPECT_EQ(Get(small)->vertexCount, 16);
   VertexBuffer_SetReleaseMode(false);
   Errors().clear();
   Call("vertex_position", {Real(31), Real(0), Real(0)});
