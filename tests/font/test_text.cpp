@@ -45,6 +45,9 @@ TEST_F(Text, SplitsAtBreaksAndWraps) {
       {"a\n\rb", -1, V{"a", "b"}},
       {"a\n\nb", -1, V{"a", "", "b"}},
       {"a\r\n\nb", -1, V{"a", "", "b"}},  // a break after a CR LF pair starts anew
+      {"a\r\n\r\nb", -1, V{"a", "", "b"}},  // one empty line between two CR LF pairs
+      {"a\r\r\nb", -1, V{"a", "", "b"}},
+      {"a\n\r\n\rb", -1, V{"a", "", "b"}},
       {"a\n", -1, V{"a"}},
       {"\na", -1, V{"", "a"}},
       {"a#b", -1, V{"a#b"}},
