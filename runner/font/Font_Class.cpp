@@ -238,7 +238,10 @@ void ROzovAV::BuildSpriteFont(int32_t sprite, const char* stringMap, bool propor
     float u = 0, v = float(s->width);
     if (int32_t(j) < s->frameCount && proportional) {
       if (s->type == SPRITE_SWF || s->type == SPRITE_SVG) {
-        // Vector frames are not read in this runner: their extent is the sprite's width.
+        float box[4];
+        s->GetFrameBounds(int32_t(j), box);
+        u = box[0];
+        v = box[2];
       } else if (const TexturePageEntry* e = s->GetEntry(int32_t(j))) {
         u = float(e->drawX);
         v = float(e->drawX + e->drawW);
