@@ -7,6 +7,7 @@
 // draw bitmaps only.
 #include <cmath>
 
+#include "runner/animation/SkeletonInstance.h"
 #include "runner/animation/SkeletonSprite.h"
 #include "runner/graphics/Texture.h"
 #include "runner/graphics/TextureDraw.h"
@@ -184,9 +185,20 @@ void CSprite::DrawSimple(double frame, float x, float y) {
 
 void CSprite::DrawInstanceSimple(CInstance* i) {
   if (!i || frameCount <= 0) return;
+  if (type == SPRITE_SKELETON) {
+    // As the instance's own draw: the pending frame offset is taken, the instance is the one drawing.
+    const double frame = double(i->GetImageIndex()) + double(i->pendingImageAdvance);
+    i->pendingImageAdvance = 0;
+    CInstance* saved = g_CurrentSkeletonInstance;
+    g_CurrentSkeletonInstance = i;
+    CSkeletonSprite::Draw(this, frame, i->x, i->y, 1, 1, 0, 0xFFFFFF, 1.0f);
+    g_CurrentSkeletonInstance = saved;
+    return;
+  }
   const double frame = std::trunc(double(i->GetImageIndex()));
   const int32_t f = FrameIndex(frame);
   if (Culled(this, i->x, i->y, float(cullRadius))) return;
+  if (DrawVector(f, i->x, i->y, 1, 1, 0, 0xFFFFFF, 1.0f)) return;
   DrawPlain(this, f, i->x, i->y, 8, 9);
 }
 
