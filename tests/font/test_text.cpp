@@ -58,6 +58,7 @@ TEST_F(Text, SplitsAtBreaksAndWraps) {
       {"abcdef", 25, V{"abcdef"}},  // a word wider than the width stays whole
       {"ab  cd", 100, V{"ab  cd"}},
       {"ab\ncd", 100, V{"ab", "cd"}},
+      {"ab\r\n\r\ncd", 100, V{"ab", "", "cd"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
