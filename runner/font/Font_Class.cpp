@@ -312,19 +312,21 @@ int32_t ROzovAV::GetAdvance(uint32_t code) {
   return g ? g->shift : 0;
 }
 
-int32_t ROzovAV::TextWidth(const uint32_t* text, int32_t spacing) {
+int32_t ROzovAV::TextWidth(const uint32_t* text, float spacing) {
   if (!text) return 0;
-  if (xScale == 1.0f) {
-    // Whole advances at scale 1: the truncation after each step changes nothing, so the sum stays in
-    // integers (saturated at each step as the general form is).
+  if (xScale == 1.0f && spacing == std::trunc(spacing) && std::fabs(spacing) <= 2147483647.0f) {
+    // Whole advances and a whole spacing: the truncation after each step changes nothing, so the sum
+    // stays in integers (saturated at each step as the general form is).
+    const int64_t step = int64_t(spacing);
     int64_t w = 0;
     for (const uint32_t* p = text; *p; ++p) {
       const CFontGlyph* g = GetGlyph(*p, false);
       w = std::clamp<int64_t>(w + (g ? g->shift : 0), INT32_MIN, INT32_MAX);
-      if (p[1]) w = std::clamp<int64_t>(w + spacing, INT32_MIN, INT32_MAX);
+      if (p[1]) w = std::clamp<int64_t>(w + step, INT32_MIN, INT32_MAX);
     }
     return int32_t(w);
   }
+  // A fractional spacing is added before each truncation: -1.5 takes 10 to 8, not 9.
   int32_t w = 0;
   for (const uint32_t* p = text; *p; ++p) {
     const CFontGlyph* g = GetGlyph(*p, false);

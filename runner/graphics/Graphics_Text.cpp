@@ -306,7 +306,7 @@ void GR_Text_Layout(const char* text, TStringList& list, float frameWidth, float
   };
   if (!wrap) {
     for (size_t k = 0; k < paragraphs.size(); ++k) {
-      TextLine* l = makeLine(paragraphs[k].start, float(font->TextWidth(buf + paragraphs[k].start, Font_SaturateInt(cs))), 0);
+      TextLine* l = makeLine(paragraphs[k].start, float(font->TextWidth(buf + paragraphs[k].start, cs)), 0);
       if (k + 1 == paragraphs.size()) {
         l->paragraphEnd = true;
         sum += ps;

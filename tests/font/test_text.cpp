@@ -215,6 +215,10 @@ TEST_F(Text, Layouts) {
   EXPECT_FLOAT_EQ(total, 2 * 12 + 2);
   EXPECT_FLOAT_EQ(list.head->x, 0);  // centred within the widest line, not the frame
 
+  // A fractional character spacing is added before each truncation: 10, 8.5 -> 8, 18, 16.5 -> 16, 26.
+  GR_Text_Layout("abc", list, 100, 100, TEXT_LEFT, false, -1.5f, 0, 0, &widest, &total);
+  EXPECT_FLOAT_EQ(widest, 26);
+
   // Wrapped, bottom-aligned within the frame.
   GR_Text_Layout("ab", list, 100, 50, TEXT_LEFT | TEXT_BOTTOM << 8, true, 0, 0, 0, &widest, &total);
   EXPECT_FLOAT_EQ(list.head->y, 50 - 12);
