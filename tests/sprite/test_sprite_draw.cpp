@@ -208,6 +208,13 @@ TEST_F(SpriteDraw, InstancesDrawWithTheirOwnValues) {
   v = Drawn();
   ASSERT_EQ(v.size(), 6u);
   EXPECT_FLOAT_EQ(v[0].u, 0.75f);
+  // A skeleton sprite's plain instance draw takes the instance's pending frame offset.
+  CSprite skeleton;
+  skeleton.type = SPRITE_SKELETON;
+  skeleton.frameCount = 1;
+  inst->pendingImageAdvance = 2;
+  skeleton.DrawInstanceSimple(inst);
+  EXPECT_EQ(inst->pendingImageAdvance, 0);
   inst->sprite_index = 99;
   dev->ClearDraws();
   Sprite_DrawInstanceDefault(inst);
