@@ -185,8 +185,8 @@ class ROzovAV {
   int32_t GetAdvance(uint32_t code);
   int32_t LineHeight() const { return Font_SaturateInt(double(lineHeight) * double(yScale)); }
   // Width of one line of code points (ending in 0): advances times the x scale, truncated after each
-  // step, plus spacing between characters; no kerning.
-  int32_t TextWidth(const uint32_t* text, int32_t spacing);
+  // step, plus spacing between characters (also truncated after each step); no kerning.
+  int32_t TextWidth(const uint32_t* text, float spacing);
   // The page entry's script value when the font has one, else its texture index.
   int64_t GetTexture() const;
   bool IsFreeTypeFont() const { return !cacheSlots.empty(); }

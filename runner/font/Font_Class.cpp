@@ -238,7 +238,10 @@ void ROzovAV::BuildSpriteFont(int32_t sprite, const char* stringMap, bool propor
     float u = 0, v = float(s->width);
     if (int32_t(j) < s->frameCount && proportional) {
       if (s->type == SPRITE_SWF || s->type == SPRITE_SVG) {
-        // Vector frames are not read in this runner: their extent is the sprite's width.
+        float box[4];
+        s->GetFrameBounds(int32_t(j), box);
+        u = box[0];
+        v = box[2];
       } else if (const TexturePageEntry* e = s->GetEntry(int32_t(j))) {
         u = float(e->drawX);
         v = float(e->drawX + e->drawW);
@@ -309,19 +312,21 @@ int32_t ROzovAV::GetAdvance(uint32_t code) {
   return g ? g->shift : 0;
 }
 
-int32_t ROzovAV::TextWidth(const uint32_t* text, int32_t spacing) {
+int32_t ROzovAV::TextWidth(const uint32_t* text, float spacing) {
   if (!text) return 0;
-  if (xScale == 1.0f) {
-    // Whole advances at scale 1: the truncation after each step changes nothing, so the sum stays in
-    // integers (saturated at each step as the general form is).
+  if (xScale == 1.0f && spacing == std::trunc(spacing) && std::fabs(spacing) <= 2147483647.0f) {
+    // Whole advances and a whole spacing: the truncation after each step changes nothing, so the sum
+    // stays in integers (saturated at each step as the general form is).
+    const int64_t step = int64_t(spacing);
     int64_t w = 0;
     for (const uint32_t* p = text; *p; ++p) {
       const CFontGlyph* g = GetGlyph(*p, false);
       w = std::clamp<int64_t>(w + (g ? g->shift : 0), INT32_MIN, INT32_MAX);
-      if (p[1]) w = std::clamp<int64_t>(w + spacing, INT32_MIN, INT32_MAX);
+      if (p[1]) w = std::clamp<int64_t>(w + step, INT32_MIN, INT32_MAX);
     }
     return int32_t(w);
   }
+  // A fractional spacing is added before each truncation: -1.5 takes 10 to 8, not 9.
   int32_t w = 0;
   for (const uint32_t* p = text; *p; ++p) {
     const CFontGlyph* g = GetGlyph(*p, false);

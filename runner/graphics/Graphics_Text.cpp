@@ -104,12 +104,11 @@ void GR_Text_Split(const char* text, int32_t width, TStringList& list) {
       while (b < n && buf[b] == 32 && sum < W) sum += font->GetAdvance(32), ++b;
       while (b < n && !isBreak(buf[b]) && sum < W) sum += font->GetAdvance(buf[b]), ++b;
     }
-    if (b != s) c = buf[b];
-    // The second half of a CR LF or LF CR pair ends no line; a break after it starts a new pair.
+    // The second half of a CR LF or LF CR pair ends no line. c is the code point the previous line
+    // stopped at (its break), so a break right after a pair, or a lone break, starts a new pair.
     const bool pairHalf = b == s && ((c == 10 && buf[b] == 13) || (c == 13 && buf[b] == 10));
-    if (pairHalf) {
-      c = 0;
-    } else {
+    c = pairHalf ? 0 : buf[b];
+    if (!pairHalf) {
       if (!wrap) {
         buf[b] = 0;
         list.Append(s);
@@ -307,7 +306,7 @@ void GR_Text_Layout(const char* text, TStringList& list, float frameWidth, float
   };
   if (!wrap) {
     for (size_t k = 0; k < paragraphs.size(); ++k) {
-      TextLine* l = makeLine(paragraphs[k].start, float(font->TextWidth(buf + paragraphs[k].start, Font_SaturateInt(cs))), 0);
+      TextLine* l = makeLine(paragraphs[k].start, float(font->TextWidth(buf + paragraphs[k].start, cs)), 0);
       if (k + 1 == paragraphs.size()) {
         l->paragraphEnd = true;
         sum += ps;

@@ -7,7 +7,9 @@
 // draw bitmaps only.
 #include <cmath>
 
+#include "runner/animation/SkeletonInstance.h"
 #include "runner/animation/SkeletonSprite.h"
+#include "runner/debug/Profiler.h"
 #include "runner/graphics/Texture.h"
 #include "runner/graphics/TextureDraw.h"
 #include "runner/graphics/TexturePageEntry.h"
@@ -93,6 +95,7 @@ bool CSprite::DrawVector(int32_t f, float x, float y, float xs, float ys, float 
 }
 
 void CSprite::Draw(double frame, float x, float y, float xs, float ys, float angle, uint32_t colour, float alpha) {
+  ProfilerScope region(kProfilerKindEngine, kProfRegionSpriteDraw);
   if (frameCount <= 0 || (sequence && frame < 0)) return;
   if (type == SPRITE_SKELETON) {
     CSkeletonSprite::Draw(this, frame, x, y, xs, ys, angle, colour, alpha);
@@ -120,6 +123,7 @@ void CSprite::Draw(double frame, float x, float y, float xs, float ys, float ang
 }
 
 void CSprite::DrawInstance(CInstance* i) {
+  ProfilerScope region(kProfilerKindEngine, kProfRegionSpriteDraw);
   if (!i || frameCount <= 0) return;
   if (type == SPRITE_SKELETON) {
     SkeletonSprite_DrawInstance(this, i);
@@ -170,6 +174,7 @@ void DrawPlain(CSprite* s, int32_t f, float x, float y, int texMessage, int entr
 }  // namespace
 
 void CSprite::DrawSimple(double frame, float x, float y) {
+  ProfilerScope region(kProfilerKindEngine, kProfRegionSpriteDrawSimple);
   if (frameCount <= 0 || (sequence && frame < 0)) return;
   if (type == SPRITE_SKELETON) {
     CSkeletonSprite::Draw(this, frame, x, y, 1, 1, 0, 0xFFFFFF, 1.0f);
@@ -183,10 +188,22 @@ void CSprite::DrawSimple(double frame, float x, float y) {
 }
 
 void CSprite::DrawInstanceSimple(CInstance* i) {
+  ProfilerScope region(kProfilerKindEngine, kProfRegionSpriteDrawSimple);
   if (!i || frameCount <= 0) return;
+  if (type == SPRITE_SKELETON) {
+    // As the instance's own draw: the pending frame offset is taken, the instance is the one drawing.
+    const double frame = double(i->GetImageIndex()) + double(i->pendingImageAdvance);
+    i->pendingImageAdvance = 0;
+    CInstance* saved = g_CurrentSkeletonInstance;
+    g_CurrentSkeletonInstance = i;
+    CSkeletonSprite::Draw(this, frame, i->x, i->y, 1, 1, 0, 0xFFFFFF, 1.0f);
+    g_CurrentSkeletonInstance = saved;
+    return;
+  }
   const double frame = std::trunc(double(i->GetImageIndex()));
   const int32_t f = FrameIndex(frame);
   if (Culled(this, i->x, i->y, float(cullRadius))) return;
+  if (DrawVector(f, i->x, i->y, 1, 1, 0, 0xFFFFFF, 1.0f)) return;
   DrawPlain(this, f, i->x, i->y, 8, 9);
 }
 

@@ -7,6 +7,7 @@
 #include "font/FontFixture.h"
 #include "runner/datafile/DataImage.h"
 #include "runner/graphics/TexturePageEntry.h"
+#include "runner/sprite/VectorData.h"
 
 namespace {
 
@@ -197,6 +198,20 @@ TEST_F(FontTable, SpriteFontsTakeTheirGlyphsFromFrames) {
   EXPECT_TRUE(Font_ReplaceSprite(digits, sprite, 'A', false, 0));
   EXPECT_EQ(Font_GetByIndex(digits)->GetGlyph('B', false)->w, 1);
   EXPECT_STREQ(Font_GetName(digits), ("__newfont" + std::to_string(digits)).c_str());
+
+  // Vector frames: the proportional extent is the frame's bounds.
+  CSprite* s = Sprite_GetByIndex(sprite);
+  s->type = SPRITE_SVG;
+  s->vectorSVG = new VectorSVGData;
+  s->vectorSVG->shape.minX = 3;
+  s->vectorSVG->shape.maxX = 9;
+  const int32_t vector = Font_AddSpriteExt(sprite, "a", true, 1);
+  ASSERT_GE(vector, 0);
+  EXPECT_EQ(Font_GetByIndex(vector)->GetGlyph('a', false)->shift, 7);
+  EXPECT_EQ(Font_GetByIndex(vector)->GetGlyph('a', false)->offset, -3);
+  s->type = SPRITE_BITMAP;
+  delete s->vectorSVG;
+  s->vectorSVG = nullptr;
 }
 
 // The built-in font: 96 glyphs of codes 32-127 advancing 9 pixels on a 256 x 128 page.

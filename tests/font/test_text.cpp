@@ -45,6 +45,9 @@ TEST_F(Text, SplitsAtBreaksAndWraps) {
       {"a\n\rb", -1, V{"a", "b"}},
       {"a\n\nb", -1, V{"a", "", "b"}},
       {"a\r\n\nb", -1, V{"a", "", "b"}},  // a break after a CR LF pair starts anew
+      {"a\r\n\r\nb", -1, V{"a", "", "b"}},  // one empty line between two CR LF pairs
+      {"a\r\r\nb", -1, V{"a", "", "b"}},
+      {"a\n\r\n\rb", -1, V{"a", "", "b"}},
       {"a\n", -1, V{"a"}},
       {"\na", -1, V{"", "a"}},
       {"a#b", -1, V{"a#b"}},
@@ -55,6 +58,7 @@ TEST_F(Text, SplitsAtBreaksAndWraps) {
       {"abcdef", 25, V{"abcdef"}},  // a word wider than the width stays whole
       {"ab  cd", 100, V{"ab  cd"}},
       {"ab\ncd", 100, V{"ab", "cd"}},
+      {"ab\r\n\r\ncd", 100, V{"ab", "", "cd"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -210,6 +214,10 @@ TEST_F(Text, Layouts) {
   EXPECT_FLOAT_EQ(list.tail->y, 12 + 2);
   EXPECT_FLOAT_EQ(total, 2 * 12 + 2);
   EXPECT_FLOAT_EQ(list.head->x, 0);  // centred within the widest line, not the frame
+
+  // A fractional character spacing is added before each truncation: 10, 8.5 -> 8, 18, 16.5 -> 16, 26.
+  GR_Text_Layout("abc", list, 100, 100, TEXT_LEFT, false, -1.5f, 0, 0, &widest, &total);
+  EXPECT_FLOAT_EQ(widest, 26);
 
   // Wrapped, bottom-aligned within the frame.
   GR_Text_Layout("ab", list, 100, 50, TEXT_LEFT | TEXT_BOTTOM << 8, true, 0, 0, 0, &widest, &total);

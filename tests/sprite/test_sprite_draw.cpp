@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/ConsoleCapture.h"
+#include "runner/debug/Profiler.h"
 #include "runner/graphics/Transform.h"
 #include "runner/instance/Instance.h"
 #include "runner/sequence/Sequence.h"
@@ -207,10 +208,35 @@ TEST_F(SpriteDraw, InstancesDrawWithTheirOwnValues) {
   v = Drawn();
   ASSERT_EQ(v.size(), 6u);
   EXPECT_FLOAT_EQ(v[0].u, 0.75f);
+  // A skeleton sprite's plain instance draw takes the instance's pending frame offset.
+  CSprite skeleton;
+  skeleton.type = SPRITE_SKELETON;
+  skeleton.frameCount = 1;
+  inst->pendingImageAdvance = 2;
+  skeleton.DrawInstanceSimple(inst);
+  EXPECT_EQ(inst->pendingImageAdvance, 0);
   inst->sprite_index = 99;
   dev->ClearDraws();
   Sprite_DrawInstanceDefault(inst);
   EXPECT_TRUE(Drawn().empty());
+}
+
+// With the profiler on, the transformed and the plain draws are engine regions of their own.
+TEST_F(SpriteDraw, DrawsAreProfiledRegions) {
+  Profiler::Init(nullptr, 0);
+  Profiler::SetEnabled(true);
+  Profiler::BeginFrame();
+  S(0)->Draw(0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  S(0)->DrawSimple(0, 10, 10);
+  Profiler::EndFrame();
+  bool draw = false, simple = false;
+  for (int32_t k = 0; k < Profiler::NodeCount(); ++k) {
+    draw |= Profiler::Node(k)->id == ((kProfilerKindEngine << 28) | kProfRegionSpriteDraw);
+    simple |= Profiler::Node(k)->id == ((kProfilerKindEngine << 28) | kProfRegionSpriteDrawSimple);
+  }
+  Profiler::Free();
+  EXPECT_TRUE(draw);
+  EXPECT_TRUE(simple);
 }
 
 }  // namespace

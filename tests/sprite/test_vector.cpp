@@ -15,6 +15,7 @@
 #include "common/ConsoleCapture.h"
 #include "runner/file/FileResolve.h"
 #include "runner/graphics/Matrix.h"
+#include "runner/instance/Instance.h"
 #include "runner/sprite/VectorData.h"
 #include "runner/sprite/VectorRender.h"
 #include "sprite/SpriteFixture.h"
@@ -470,6 +471,18 @@ TEST_F(VectorSprite, PlainAndStretchedDraws) {
     EXPECT_NEAR(v[0].x, 16, 1e-3) << k;
     EXPECT_NEAR(v[0].y, 28, 1e-3) << k;
     EXPECT_NEAR(v[1].x, 26, 1e-3) << k;
+    // An instance's plain draw is the same at the instance's position.
+    {
+      auto* inst = new CInstance(20, 30, 100001, -1, false);
+      GC_AddPermanentRoot(inst);
+      inst->sprite_index = k;
+      Mark();
+      s->DrawInstanceSimple(inst);
+      const auto plain = Drawn16();
+      ASSERT_EQ(plain.size(), v.size()) << k;
+      for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(plain[i].x, v[i].x, 1e-3) << k << " " << i;
+      GC_RemovePermanentRoot(inst);
+    }
     // The colours of a white, opaque transformed draw.
     Mark();
     s->Draw(0, 20, 30, 1, 1, 0, 0xFFFFFF, 1);
