@@ -295,6 +295,16 @@ TEST_F(InputBuiltinTest, KeyAndButtonArguments)
     IO_OnMouseDown(1, 0, 0);
     RecordFrame();
     for (const Case& c : cases) EXPECT_EQ(Num(Call(c.fn, {c.arg})) != 0, c.after) << c.fn << " " << c.arg;
+    // The queries answer the real numbers 1 and 0; only the virtual keyboard's status is a bool.
+    for (const char* fn : {"keyboard_check", "keyboard_check_pressed", "keyboard_check_released", "keyboard_check_direct",
+                           "mouse_check_button", "mouse_check_button_pressed", "mouse_check_button_released"}) {
+        const RValue v = Call(fn, {1});
+        EXPECT_EQ(RValue_Kind(&v), VALUE_REAL) << fn;
+    }
+    for (const char* fn : {"mouse_wheel_up", "mouse_wheel_down", "keyboard_get_numlock", "keyboard_virtual_status"}) {
+        const RValue v = Call(fn, {});
+        EXPECT_EQ(RValue_Kind(&v), std::string(fn) == "keyboard_virtual_status" ? VALUE_BOOL : VALUE_REAL) << fn;
+    }
     EXPECT_TRUE(Interaction_KeyboardCheck('A'));
     RValue args[2];
     RValue r;
@@ -302,6 +312,7 @@ TEST_F(InputBuiltinTest, KeyAndButtonArguments)
     RValue_SetReal(&args[1], 1);
     F_device_mouse_check_button(r, nullptr, nullptr, 2, args);
     EXPECT_TRUE(Num(r) != 0);
+    EXPECT_EQ(RValue_Kind(&r), VALUE_REAL);
     RValue_SetReal(&args[0], 10);
     F_device_mouse_check_button(r, nullptr, nullptr, 2, args);
     EXPECT_FALSE(Num(r) != 0);
