@@ -69,6 +69,7 @@ void Inject(int frame)
         IO_OnChar('a' + frame % 26);
         IO_OnChar('A' + frame % 26);  // two characters in one frame
     }
+    if (frame % 9 == 8) IO_OnChar(8);  // backspace: the string gets shorter
     if (frame % 11 == 0) IO_OnMouseDown(1, frame, 2 * frame);
     if (frame % 11 == 4) IO_OnMouseUp(1, frame, 2 * frame);
     IO_OnMouseMove(frame, 2 * frame);
