@@ -3,9 +3,11 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "common/AsyncMaps.h"
 #include "common/BuiltinCall.h"
 #include "runner/code/Code_Function.h"
 #include "host/dialog/Dialog.h"
@@ -17,6 +19,8 @@
 #include "runner/io/IO_Record.h"
 #include "runner/io/IO_State.h"
 #include "runner/platform/Random.h"
+#include "runner/run/AsyncCompletion.h"
+#include "runner/variable/Variable_Instance.h"
 
 namespace {
 
@@ -102,9 +106,19 @@ TEST_F(IORecordTest, RecordedPlayReplaysTheSameInputAndRandomNumbers)
         ASSERT_EQ(Random_Next(), draws[size_t(f)]) << "frame " << f;
     }
     EXPECT_TRUE(InputRecorder_IsPlaying());
+    // The end: one system event telling the game that the replay stopped.
+    static std::vector<std::pair<int32_t, std::map<std::string, std::string>>> events;
+    events.clear();
+    AsyncCompletion_SetDispatch([](int32_t subtype) { events.push_back({subtype, async_maps::Contents(g_AsyncLoadMap)}); });
     RecordFrame();
     EXPECT_FALSE(InputRecorder_IsPlaying());
     EXPECT_EQ(InputRecorder_LastMessage().rfind("Ending playback as we have reached the end of the buffer", 0), 0u);
+    RecordFrame();
+    Async_Poll();
+    AsyncCompletion_SetDispatch(nullptr);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].first, 75);
+    EXPECT_EQ(events[0].second, (std::map<std::string, std::string>{{"type", "ReplayPlaybackStopped"}}));
 }
 
 TEST_F(IORecordTest, FlagsChooseWhatAFrameHolds)
