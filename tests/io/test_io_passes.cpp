@@ -196,3 +196,47 @@ TEST_F(KeyPassTest, KeyEventsInKeyOrderThenTheAnyKeyEvents)
         EXPECT_EQ(Frame(), step.events);
     }
 }
+
+// The mouse pass: per button pressed, held and released, each local at the pointer then global;
+// "no button" at the pointer; enter (then leave) once per change; the wheel last.
+struct MousePassTest : PassesTest {
+    const char* Game() const override
+    {
+        return R"({
+          "name": "mouse",
+          "objects": [{"name": "obj_m", "events": [
+            {"type": "mouse", "subtype": 0, "asm": ""}, {"type": "mouse", "subtype": 3, "asm": ""},
+            {"type": "mouse", "subtype": 4, "asm": ""}, {"type": "mouse", "subtype": 7, "asm": ""},
+            {"type": "mouse", "subtype": 10, "asm": ""}, {"type": "mouse", "subtype": 11, "asm": ""},
+            {"type": "mouse", "subtype": 50, "asm": ""}, {"type": "mouse", "subtype": 53, "asm": ""},
+            {"type": "mouse", "subtype": 56, "asm": ""}, {"type": "mouse", "subtype": 60, "asm": ""}]}],
+          "rooms": [{"name": "rm", "instances": [{"object": "obj_m", "x": 0, "y": 0, "id": 100001},
+                                                 {"object": "obj_m", "x": 0, "y": 0, "id": 100002}]}]
+        })";
+    }
+};
+
+float g_pointerAt = 5;
+
+TEST_F(MousePassTest, ButtonsInOrderEnterAndLeaveOnceThenTheWheel)
+{
+    IO_SetPointerSource([](float* x, float* y) { *x = *y = g_pointerAt; });
+    struct Step {
+        float at;
+        void (*input)();
+        const char* events;
+    } steps[] = {
+        {5, [] {}, "6,3@100001 6,10@100001"},
+        {5, [] {}, "6,3@100001"},
+        {5, [] { IO_OnMouseDown(1, 5, 5); },
+         "6,4@100001 6,53@100001 6,53@100002 6,0@100001 6,50@100001 6,50@100002"},
+        {105, [] {}, "6,0@100002 6,50@100001 6,50@100002 6,10@100002 6,11@100001"},
+        {105, [] { IO_OnMouseUp(1, 105, 105); }, "6,3@100002 6,7@100002 6,56@100001 6,56@100002"},
+        {105, [] { IO_OnWheelUp(1); }, "6,3@100002 6,60@100001 6,60@100002"},
+    };
+    for (const Step& step : steps) {
+        g_pointerAt = step.at;
+        step.input();
+        EXPECT_EQ(Frame(), step.events) << "at " << step.at;
+    }
+}
