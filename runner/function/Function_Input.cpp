@@ -13,6 +13,7 @@
 #include "runner/run/Run.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/value/ArgGetters.h"
+#include "runner/value/RealCast.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
 
@@ -203,7 +204,7 @@ void F_keyboard_virtual_height(R& r, CInstance*, CInstance*, int32_t, R*) { RVal
 #define GESTURE_TIME(name, field)                                                                   \
     void F_gesture_##name(R& r, CInstance*, CInstance*, int32_t, R* a)                              \
     {                                                                                               \
-        Gesture_Settings().field = int64_t(KZGR(a, 0) * 1000000.0);                                 \
+        Gesture_Settings().field = Real_TruncToInt64(KZGR(a, 0) * 1000000.0);                       \
         RValue_SetUndefined(&r);                                                                    \
     }                                                                                               \
     void F_gesture_get_##name(R& r, CInstance*, CInstance*, int32_t, R*)                            \

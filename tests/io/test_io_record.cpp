@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -360,6 +361,11 @@ TEST_F(InputBuiltinTest, KeyMapAndSettingsRoundTrip)
     for (const Case& c : cases) {
         Call(c.set, {c.value});
         EXPECT_NEAR(Num(Call(c.get, {})), c.expected, 1e-9) << c.set;
+    }
+    // A time that no integer of microseconds holds (NaN, too large) is kept as the most negative one.
+    for (double bad : {std::nan(""), 1e300}) {
+        Call("gesture_rotate_time", {bad});
+        EXPECT_EQ(Num(Call("gesture_get_rotate_time", {})), double(INT64_MIN) / 1000000.0) << bad;
     }
     EXPECT_TRUE(Num(Call("keyboard_virtual_status", {})) != 0);
     // keyboard_key_press never changes this frame's state.
