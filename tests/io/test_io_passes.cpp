@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/AsyncMaps.h"
 #include "runner/instance/Instance.h"
 #include "runner/io/IO_Events.h"
+#include "runner/io/IO_Gesture.h"
 #include "runner/io/IO_State.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
+#include "runner/variable/Variable_Instance.h"
 #include "tools/datawin/GameJson.h"
 
 namespace {
@@ -22,7 +25,7 @@ void (*g_onEvent)(int32_t type, int32_t subtype) = nullptr;
 void Hook(CInstance* i, int32_t type, int32_t subtype)
 {
     if (g_onEvent) g_onEvent(type, subtype);
-    if (type == 5 || type == 6 || type == 9 || type == 10) g_seen.push_back(std::to_string(type) + "," + std::to_string(subtype) + "@" + std::to_string(i->id));
+    if (type == 5 || type == 6 || type == 9 || type == 10 || type == 13) g_seen.push_back(std::to_string(type) + "," + std::to_string(subtype) + "@" + std::to_string(i->id));
 }
 
 std::string Join()
@@ -239,4 +242,37 @@ TEST_F(MousePassTest, ButtonsInOrderEnterAndLeaveOnceThenTheWheel)
         step.input();
         EXPECT_EQ(Frame(), step.events) << "at " << step.at;
     }
+}
+
+// Gesture events: the local one goes to the instances under the start point, the global one to
+// every instance of the objects that have it, with event_data holding the gesture's map meanwhile.
+struct GesturePassTest : PassesTest {
+    const char* Game() const override
+    {
+        return R"({
+          "name": "gestures",
+          "objects": [{"name": "obj_g", "events": [
+            {"type": "gesture", "subtype": 0, "asm": ""}, {"type": "gesture", "subtype": 64, "asm": ""}]}],
+          "rooms": [{"name": "rm", "instances": [{"object": "obj_g", "x": 0, "y": 0, "id": 100001},
+                                                 {"object": "obj_g", "x": 0, "y": 0, "id": 100002}]}]
+        })";
+    }
+};
+
+std::vector<std::string> g_tapCounts;
+
+TEST_F(GesturePassTest, LocalTapUnderTheTouchGlobalTapToAllWithTheMap)
+{
+    Gesture_SetDpi(100, 100);
+    g_tapCounts.clear();
+    g_onEvent = [](int32_t type, int32_t) {
+        if (type == 13) g_tapCounts.push_back(async_maps::Contents(g_EventDataMap)["tapcount"]);
+    };
+    IO_OnPointerDown(7, 105, 105);
+    EXPECT_EQ(Frame(), "");
+    IO_OnPointerUp(7, 105, 105);
+    EXPECT_EQ(Frame(), "13,0@100002 13,64@100001 13,64@100002");
+    EXPECT_EQ(g_tapCounts, (std::vector<std::string>{"1", "1", "1"}));
+    EXPECT_EQ(g_EventDataMap, -1);
+    Gesture_SetDpi(0, 0);
 }

@@ -110,6 +110,7 @@ TEST_F(IORecordTest, RecordedPlayReplaysTheSameInputAndRandomNumbers)
     // The end: one system event telling the game that the replay stopped.
     static std::vector<std::pair<int32_t, std::map<std::string, std::string>>> events;
     events.clear();
+    AsyncCompletion_Clear();  // what earlier playbacks left queued
     AsyncCompletion_SetDispatch([](int32_t subtype) { events.push_back({subtype, async_maps::Contents(g_AsyncLoadMap)}); });
     RecordFrame();
     EXPECT_FALSE(InputRecorder_IsPlaying());
