@@ -47,7 +47,7 @@ void F_show_question(R& r, CInstance*, CInstance*, int32_t, R* a)
         if (Debug_EventsEnabled()) Debug_AddEvent(1, "Show modal dialog");
         Debug_StartThread();
     }
-    RValue_SetBool(&r, Dialog_AskQuestion(Texts(KZGS(a, 0))));
+    RValue_SetReal(&r, Dialog_AskQuestion(Texts(KZGS(a, 0))) ? 1.0 : 0.0);
     if (debugger) Debug_StopThread();
     IO_Clear();
 }

@@ -13,6 +13,7 @@
 #include "runner/run/Run.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/value/ArgGetters.h"
+#include "runner/value/RealCast.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
 
@@ -26,6 +27,9 @@ bool s_virtualKeyboardShown = true;
 
 using KeyTable = bool (*)(int32_t);
 using ButtonTable = bool (*)(int32_t, int32_t);
+
+// The yes-or-no queries answer the real numbers 1 and 0, as the other built-ins do.
+void SetYesNo(R& r, bool b) { RValue_SetReal(&r, b ? 1.0 : 0.0); }
 
 bool KeyTest(KeyTable table, int32_t key)
 {
@@ -58,14 +62,14 @@ void PostKey(int32_t vk, bool down)
     w->PostEvent(e);
 }
 
-void F_keyboard_check(R& r, CInstance*, CInstance*, int32_t, R* a) { RValue_SetBool(&r, KeyTest(IO_KeyDown, KZGI32(a, 0))); }
+void F_keyboard_check(R& r, CInstance*, CInstance*, int32_t, R* a) { SetYesNo(r, KeyTest(IO_KeyDown, KZGI32(a, 0))); }
 void F_keyboard_check_pressed(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    RValue_SetBool(&r, KeyTest(IO_KeyPressed, KZGI32(a, 0)));
+    SetYesNo(r, KeyTest(IO_KeyPressed, KZGI32(a, 0)));
 }
 void F_keyboard_check_released(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    RValue_SetBool(&r, KeyTest(IO_KeyReleased, KZGI32(a, 0)));
+    SetYesNo(r, KeyTest(IO_KeyReleased, KZGI32(a, 0)));
 }
 
 void F_keyboard_check_direct(R& r, CInstance*, CInstance*, int32_t, R* a)
@@ -80,13 +84,13 @@ void F_keyboard_check_direct(R& r, CInstance*, CInstance*, int32_t, R* a)
             down = h.systemKeyDown(key);
         }
     }
-    RValue_SetBool(&r, down);
+    SetYesNo(r, down);
 }
 
 void F_keyboard_get_numlock(R& r, CInstance*, CInstance*, int32_t, R*)
 {
     IWindow* w = RunnerWindow_GetWindow();
-    RValue_SetBool(&r, w && w->GetNumLock());
+    SetYesNo(r, w && w->GetNumLock());
 }
 
 // The toggle changes in this program's keyboard state only, never in other programs'.
@@ -152,18 +156,18 @@ void F_io_clear(R& r, CInstance*, CInstance*, int32_t, R*)
 
 void F_mouse_check_button(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    RValue_SetBool(&r, ButtonTest(IO_ButtonDown, 0, KZGI32(a, 0)));
+    SetYesNo(r, ButtonTest(IO_ButtonDown, 0, KZGI32(a, 0)));
 }
 void F_mouse_check_button_pressed(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    RValue_SetBool(&r, ButtonTest(IO_ButtonPressed, 0, KZGI32(a, 0)));
+    SetYesNo(r, ButtonTest(IO_ButtonPressed, 0, KZGI32(a, 0)));
 }
 void F_mouse_check_button_released(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    RValue_SetBool(&r, ButtonTest(IO_ButtonReleased, 0, KZGI32(a, 0)));
+    SetYesNo(r, ButtonTest(IO_ButtonReleased, 0, KZGI32(a, 0)));
 }
-void F_mouse_wheel_up(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, IO_WheelUp(0)); }
-void F_mouse_wheel_down(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, IO_WheelDown(0)); }
+void F_mouse_wheel_up(R& r, CInstance*, CInstance*, int32_t, R*) { SetYesNo(r, IO_WheelUp(0)); }
+void F_mouse_wheel_down(R& r, CInstance*, CInstance*, int32_t, R*) { SetYesNo(r, IO_WheelDown(0)); }
 
 void F_mouse_clear(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
@@ -200,7 +204,7 @@ void F_keyboard_virtual_height(R& r, CInstance*, CInstance*, int32_t, R*) { RVal
 #define GESTURE_TIME(name, field)                                                                   \
     void F_gesture_##name(R& r, CInstance*, CInstance*, int32_t, R* a)                              \
     {                                                                                               \
-        Gesture_Settings().field = int64_t(KZGR(a, 0) * 1000000.0);                                 \
+        Gesture_Settings().field = Real_TruncToInt64(KZGR(a, 0) * 1000000.0);                       \
         RValue_SetUndefined(&r);                                                                    \
     }                                                                                               \
     void F_gesture_get_##name(R& r, CInstance*, CInstance*, int32_t, R*)                            \
@@ -314,15 +318,15 @@ void Input_ReleasePendingKeys()
 
 void F_device_mouse_check_button(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    RValue_SetBool(&r, ButtonTest(IO_ButtonDown, KZGI32(a, 0), KZGI32(a, 1)));
+    SetYesNo(r, ButtonTest(IO_ButtonDown, KZGI32(a, 0), KZGI32(a, 1)));
 }
 void F_device_mouse_check_button_pressed(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    RValue_SetBool(&r, ButtonTest(IO_ButtonPressed, KZGI32(a, 0), KZGI32(a, 1)));
+    SetYesNo(r, ButtonTest(IO_ButtonPressed, KZGI32(a, 0), KZGI32(a, 1)));
 }
 void F_device_mouse_check_button_released(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    RValue_SetBool(&r, ButtonTest(IO_ButtonReleased, KZGI32(a, 0), KZGI32(a, 1)));
+    SetYesNo(r, ButtonTest(IO_ButtonReleased, KZGI32(a, 0), KZGI32(a, 1)));
 }
 void F_device_mouse_x(R& r, CInstance*, CInstance*, int32_t, R* a)
 {

@@ -26,13 +26,16 @@ void WarnUnsupported()
 
 CGamepad* Pad(R* a) { return Gamepad_Get(KZGI32(a, 0)); }
 
-void F_is_supported(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, Gamepad_IsSupported()); }
+// The yes-or-no queries answer the real numbers 1 and 0, as the other built-ins do.
+void SetYesNo(R& r, bool b) { RValue_SetReal(&r, b ? 1.0 : 0.0); }
+
+void F_is_supported(R& r, CInstance*, CInstance*, int32_t, R*) { SetYesNo(r, Gamepad_IsSupported()); }
 void F_get_device_count(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetReal(&r, Gamepad_Count()); }
 
 void F_is_connected(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     const CGamepad* p = Pad(a);
-    RValue_SetBool(&r, p && p->IsConnected());
+    SetYesNo(r, p && p->IsConnected());
 }
 
 void F_get_description(R& r, CInstance*, CInstance*, int32_t, R* a)
@@ -119,7 +122,7 @@ void F_button_query(R& r, CInstance*, CInstance*, int32_t, R* a)
     WarnUnsupported();
     const int32_t slot = KZGI32(a, 0);
     const CGamepad* p = Gamepad_Get(slot);
-    RValue_SetBool(&r, p && (p->*Query)(Gamepad_MapButton(slot, KZGI32(a, 1))));
+    SetYesNo(r, p && (p->*Query)(Gamepad_MapButton(slot, KZGI32(a, 1))));
 }
 
 void F_button_value(R& r, CInstance*, CInstance*, int32_t, R* a)

@@ -155,8 +155,10 @@ void InputRecorder_RecordFrame()
     Put(o, IO_GetLastKey());
     Put(o, IO_GetCurrentKey());
     Put(o, int32_t(IO_GetLastChar()));
+    // The change of length since the last frame: characters typed, or (below 0) how many a backspace
+    // or the game took away.
     const int32_t len = IO_GetKeyboardStringLength();
-    const int32_t n = len > s_rec.stringMark ? len - s_rec.stringMark : 0;
+    const int32_t n = len - s_rec.stringMark;
     Put(o, n);
     const uint32_t* units = IO_GetKeyboardStringUnits();
     for (int32_t i = 0; i < n; ++i) Put(o, int32_t(units[s_rec.stringMark + i]));
@@ -312,9 +314,13 @@ void InputRecorder_PlayFrame()
     const int32_t lastKey = Get(), key = Get();
     IO_SetFrameKeyVariables(lastKey, key, uint32_t(Get()));
     int32_t n = Get();
+    // A shorter string (backspace, or the game emptied it) comes as a negative count.
+    if (n < 0) {
+        IO_ShortenKeyboardString(int32_t(int64_t(IO_GetKeyboardStringLength()) + n));
+        n = 0;
+    }
     // Never more characters than the bytes left hold; the string itself stops at 1024.
     const size_t left = (s_rec.play.size() - s_rec.readPos) / 4;
-    if (n < 0) n = 0;
     if (size_t(n) > left) n = int32_t(left);
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t unit = uint32_t(Get());

@@ -817,6 +817,12 @@ void IO_AppendKeyboardUnits(const uint32_t* units, int32_t count)
     }
     s_f.str[s_strLen] = s_p.str[s_strLen] = 0;
 }
+void IO_ShortenKeyboardString(int32_t length)
+{
+    if (length >= s_strLen) return;
+    s_strLen = length > 0 ? length : 0;
+    s_f.str[s_strLen] = s_p.str[s_strLen] = 0;
+}
 void IO_SetDeviceState(int32_t d, int32_t rawX, int32_t rawY, int32_t lastButton, int32_t button)
 {
     if (!ValidDevice(d)) return;

@@ -172,6 +172,8 @@ int32_t IO_GetKeyboardStringLength();
 const uint32_t* IO_GetKeyboardStringUnits();
 // Appends units at the current length (stops at the 1024th character).
 void IO_AppendKeyboardUnits(const uint32_t* units, int32_t count);
+// Cuts the string to its first `length` units (nothing when it is not shorter; below 0 empties it).
+void IO_ShortenKeyboardString(int32_t length);
 void IO_SetDeviceState(int32_t device, int32_t rawX, int32_t rawY, int32_t lastButton, int32_t button);
 void IO_SetButtonTables(int32_t device, int32_t button, bool down, bool released, bool pressed);
 void IO_SetWheel(int32_t device, bool up, bool down);

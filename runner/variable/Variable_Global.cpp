@@ -508,11 +508,13 @@ bool Get_keyboard_lastchar(CInstance*, int32_t, RValue* out)
     RValue_InitString(out, buf);
     return true;
 }
-// The first character of the text (decoded whole, so a character of several bytes is kept).
+// The first character of the text (decoded whole, so a character of several bytes is kept); the
+// empty text clears it.
 bool Set_keyboard_lastchar(CInstance*, int32_t, const RValue* v)
 {
-    const char* t = RValue_StringOrNull(v);
-    if (t && *t) IO_SetLastChar(UTF8_PeekChar(t));
+    if (v->Kind() != VALUE_STRING) return true;
+    const char* t = RValue_StringOrEmpty(v);
+    IO_SetLastChar(*t ? UTF8_PeekChar(t) : 0);
     return true;
 }
 bool Get_keyboard_string(CInstance*, int32_t, RValue* out)

@@ -166,6 +166,13 @@ TEST_F(Dialogs, BuiltinsFollowShowMessageAndForward)
     EXPECT_EQ(Opens()[0].caption, "Made with Vexlo");
     EXPECT_EQ(Opens()[0].prompt, "Name?");
     EXPECT_EQ(Opens()[0].defaultText, "Kim");
+    // Nobody answers a headless question: No, as the real number 0.
+    const DialogMode mode = Dialog_GetMode();
+    Dialog_SetMode(DialogMode::kConsole);
+    const RValue answer = Call("show_question", {"Sure?"});
+    EXPECT_EQ(RValue_Kind(&answer), VALUE_REAL);
+    EXPECT_EQ(Num(answer), 0);
+    Dialog_SetMode(mode);
     Code_Function_Free();
 }
 

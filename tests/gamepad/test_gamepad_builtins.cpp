@@ -172,6 +172,11 @@ TEST_F(GamepadBuiltinTest, VirtualPadsThroughTheBuiltIns)
     EXPECT_EQ(Num(Call("gamepad_button_check", {0, 32769})), 1.0);
     EXPECT_EQ(Num(Call("gamepad_button_check_pressed", {0, 32769})), 1.0);
     EXPECT_EQ(Num(Call("gamepad_button_check", {0, 32770})), 0.0);
+    // The yes-or-no queries answer real numbers; only gamepad_set_option answers a bool.
+    const RValue answers[] = {Call("gamepad_is_supported", {}), Call("gamepad_is_connected", {0}),
+                              Call("gamepad_button_check", {0, 32769}), Call("gamepad_button_check_pressed", {0, 32769}),
+                              Call("gamepad_button_check_released", {0, 32769})};
+    for (const RValue& v : answers) EXPECT_EQ(RValue_Kind(&v), VALUE_REAL) << &v - answers;
     EXPECT_NEAR(Num(Call("gamepad_axis_value", {0, 32785})), 0.5, 1e-4);
     Call("gamepad_set_axis_deadzone", {0, 0.5});
     EXPECT_NEAR(Num(Call("gamepad_axis_value", {0, 32785})), 0.0, 1e-4);  // 0.50002 is just past 0.5

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/AsyncMaps.h"
 #include "runner/instance/Instance.h"
 #include "runner/io/IO_Events.h"
+#include "runner/io/IO_Gesture.h"
 #include "runner/io/IO_State.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
+#include "runner/variable/Variable_Instance.h"
 #include "tools/datawin/GameJson.h"
 
 namespace {
@@ -22,7 +25,7 @@ void (*g_onEvent)(int32_t type, int32_t subtype) = nullptr;
 void Hook(CInstance* i, int32_t type, int32_t subtype)
 {
     if (g_onEvent) g_onEvent(type, subtype);
-    if (type == 5 || type == 6 || type == 9 || type == 10) g_seen.push_back(std::to_string(type) + "," + std::to_string(subtype) + "@" + std::to_string(i->id));
+    if (type == 5 || type == 6 || type == 9 || type == 10 || type == 13) g_seen.push_back(std::to_string(type) + "," + std::to_string(subtype) + "@" + std::to_string(i->id));
 }
 
 std::string Join()
@@ -195,4 +198,81 @@ TEST_F(KeyPassTest, KeyEventsInKeyOrderThenTheAnyKeyEvents)
         step.input();
         EXPECT_EQ(Frame(), step.events);
     }
+}
+
+// The mouse pass: per button pressed, held and released, each local at the pointer then global;
+// "no button" at the pointer; enter (then leave) once per change; the wheel last.
+struct MousePassTest : PassesTest {
+    const char* Game() const override
+    {
+        return R"({
+          "name": "mouse",
+          "objects": [{"name": "obj_m", "events": [
+            {"type": "mouse", "subtype": 0, "asm": ""}, {"type": "mouse", "subtype": 3, "asm": ""},
+            {"type": "mouse", "subtype": 4, "asm": ""}, {"type": "mouse", "subtype": 7, "asm": ""},
+            {"type": "mouse", "subtype": 10, "asm": ""}, {"type": "mouse", "subtype": 11, "asm": ""},
+            {"type": "mouse", "subtype": 50, "asm": ""}, {"type": "mouse", "subtype": 53, "asm": ""},
+            {"type": "mouse", "subtype": 56, "asm": ""}, {"type": "mouse", "subtype": 60, "asm": ""}]}],
+          "rooms": [{"name": "rm", "instances": [{"object": "obj_m", "x": 0, "y": 0, "id": 100001},
+                                                 {"object": "obj_m", "x": 0, "y": 0, "id": 100002}]}]
+        })";
+    }
+};
+
+float g_pointerAt = 5;
+
+TEST_F(MousePassTest, ButtonsInOrderEnterAndLeaveOnceThenTheWheel)
+{
+    IO_SetPointerSource([](float* x, float* y) { *x = *y = g_pointerAt; });
+    struct Step {
+        float at;
+        void (*input)();
+        const char* events;
+    } steps[] = {
+        {5, [] {}, "6,3@100001 6,10@100001"},
+        {5, [] {}, "6,3@100001"},
+        {5, [] { IO_OnMouseDown(1, 5, 5); },
+         "6,4@100001 6,53@100001 6,53@100002 6,0@100001 6,50@100001 6,50@100002"},
+        {105, [] {}, "6,0@100002 6,50@100001 6,50@100002 6,10@100002 6,11@100001"},
+        {105, [] { IO_OnMouseUp(1, 105, 105); }, "6,3@100002 6,7@100002 6,56@100001 6,56@100002"},
+        {105, [] { IO_OnWheelUp(1); }, "6,3@100002 6,60@100001 6,60@100002"},
+    };
+    for (const Step& step : steps) {
+        g_pointerAt = step.at;
+        step.input();
+        EXPECT_EQ(Frame(), step.events) << "at " << step.at;
+    }
+}
+
+// Gesture events: the local one goes to the instances under the start point, the global one to
+// every instance of the objects that have it, with event_data holding the gesture's map meanwhile.
+struct GesturePassTest : PassesTest {
+    const char* Game() const override
+    {
+        return R"({
+          "name": "gestures",
+          "objects": [{"name": "obj_g", "events": [
+            {"type": "gesture", "subtype": 0, "asm": ""}, {"type": "gesture", "subtype": 64, "asm": ""}]}],
+          "rooms": [{"name": "rm", "instances": [{"object": "obj_g", "x": 0, "y": 0, "id": 100001},
+                                                 {"object": "obj_g", "x": 0, "y": 0, "id": 100002}]}]
+        })";
+    }
+};
+
+std::vector<std::string> g_tapCounts;
+
+TEST_F(GesturePassTest, LocalTapUnderTheTouchGlobalTapToAllWithTheMap)
+{
+    Gesture_SetDpi(100, 100);
+    g_tapCounts.clear();
+    g_onEvent = [](int32_t type, int32_t) {
+        if (type == 13) g_tapCounts.push_back(async_maps::Contents(g_EventDataMap)["tapcount"]);
+    };
+    IO_OnPointerDown(7, 105, 105);
+    EXPECT_EQ(Frame(), "");
+    IO_OnPointerUp(7, 105, 105);
+    EXPECT_EQ(Frame(), "13,0@100002 13,64@100001 13,64@100002");
+    EXPECT_EQ(g_tapCounts, (std::vector<std::string>{"1", "1", "1"}));
+    EXPECT_EQ(g_EventDataMap, -1);
+    Gesture_SetDpi(0, 0);
 }

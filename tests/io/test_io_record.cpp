@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "common/AsyncMaps.h"
 #include "common/BuiltinCall.h"
 #include "runner/code/Code_Function.h"
 #include "host/dialog/Dialog.h"
@@ -17,6 +20,8 @@
 #include "runner/io/IO_Record.h"
 #include "runner/io/IO_State.h"
 #include "runner/platform/Random.h"
+#include "runner/run/AsyncCompletion.h"
+#include "runner/variable/Variable_Instance.h"
 
 namespace {
 
@@ -69,6 +74,7 @@ void Inject(int frame)
         IO_OnChar('a' + frame % 26);
         IO_OnChar('A' + frame % 26);  // two characters in one frame
     }
+    if (frame % 9 == 8) IO_OnChar(8);  // backspace: the string gets shorter
     if (frame % 11 == 0) IO_OnMouseDown(1, frame, 2 * frame);
     if (frame % 11 == 4) IO_OnMouseUp(1, frame, 2 * frame);
     IO_OnMouseMove(frame, 2 * frame);
@@ -101,9 +107,20 @@ TEST_F(IORecordTest, RecordedPlayReplaysTheSameInputAndRandomNumbers)
         ASSERT_EQ(Random_Next(), draws[size_t(f)]) << "frame " << f;
     }
     EXPECT_TRUE(InputRecorder_IsPlaying());
+    // The end: one system event telling the game that the replay stopped.
+    static std::vector<std::pair<int32_t, std::map<std::string, std::string>>> events;
+    events.clear();
+    AsyncCompletion_Clear();  // what earlier playbacks left queued
+    AsyncCompletion_SetDispatch([](int32_t subtype) { events.push_back({subtype, async_maps::Contents(g_AsyncLoadMap)}); });
     RecordFrame();
     EXPECT_FALSE(InputRecorder_IsPlaying());
     EXPECT_EQ(InputRecorder_LastMessage().rfind("Ending playback as we have reached the end of the buffer", 0), 0u);
+    RecordFrame();
+    Async_Poll();
+    AsyncCompletion_SetDispatch(nullptr);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].first, 75);
+    EXPECT_EQ(events[0].second, (std::map<std::string, std::string>{{"type", "ReplayPlaybackStopped"}}));
 }
 
 TEST_F(IORecordTest, FlagsChooseWhatAFrameHolds)
@@ -295,6 +312,16 @@ TEST_F(InputBuiltinTest, KeyAndButtonArguments)
     IO_OnMouseDown(1, 0, 0);
     RecordFrame();
     for (const Case& c : cases) EXPECT_EQ(Num(Call(c.fn, {c.arg})) != 0, c.after) << c.fn << " " << c.arg;
+    // The queries answer the real numbers 1 and 0; only the virtual keyboard's status is a bool.
+    for (const char* fn : {"keyboard_check", "keyboard_check_pressed", "keyboard_check_released", "keyboard_check_direct",
+                           "mouse_check_button", "mouse_check_button_pressed", "mouse_check_button_released"}) {
+        const RValue v = Call(fn, {1});
+        EXPECT_EQ(RValue_Kind(&v), VALUE_REAL) << fn;
+    }
+    for (const char* fn : {"mouse_wheel_up", "mouse_wheel_down", "keyboard_get_numlock", "keyboard_virtual_status"}) {
+        const RValue v = Call(fn, {});
+        EXPECT_EQ(RValue_Kind(&v), std::string(fn) == "keyboard_virtual_status" ? VALUE_BOOL : VALUE_REAL) << fn;
+    }
     EXPECT_TRUE(Interaction_KeyboardCheck('A'));
     RValue args[2];
     RValue r;
@@ -302,6 +329,7 @@ TEST_F(InputBuiltinTest, KeyAndButtonArguments)
     RValue_SetReal(&args[1], 1);
     F_device_mouse_check_button(r, nullptr, nullptr, 2, args);
     EXPECT_TRUE(Num(r) != 0);
+    EXPECT_EQ(RValue_Kind(&r), VALUE_REAL);
     RValue_SetReal(&args[0], 10);
     F_device_mouse_check_button(r, nullptr, nullptr, 2, args);
     EXPECT_FALSE(Num(r) != 0);
@@ -334,6 +362,11 @@ TEST_F(InputBuiltinTest, KeyMapAndSettingsRoundTrip)
     for (const Case& c : cases) {
         Call(c.set, {c.value});
         EXPECT_NEAR(Num(Call(c.get, {})), c.expected, 1e-9) << c.set;
+    }
+    // A time that no integer of microseconds holds (NaN, too large) is kept as the most negative one.
+    for (double bad : {std::nan(""), 1e300}) {
+        Call("gesture_rotate_time", {bad});
+        EXPECT_EQ(Num(Call("gesture_get_rotate_time", {})), double(INT64_MIN) / 1000000.0) << bad;
     }
     EXPECT_TRUE(Num(Call("keyboard_virtual_status", {})) != 0);
     // keyboard_key_press never changes this frame's state.

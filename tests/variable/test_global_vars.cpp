@@ -204,6 +204,10 @@ TEST_F(GlobalVarTest, InputRanges)
     EXPECT_EQ(Num("mouse_button"), 0);
     ASSERT_TRUE(SetV("keyboard_lastchar", S("\xC3\xA9x")));
     EXPECT_EQ(Text("keyboard_lastchar"), "\xC3\xA9");
+    ASSERT_TRUE(Set("keyboard_lastchar", 66));  // not a string: kept
+    EXPECT_EQ(Text("keyboard_lastchar"), "\xC3\xA9");
+    ASSERT_TRUE(SetV("keyboard_lastchar", S("")));  // the empty text clears it
+    EXPECT_EQ(Text("keyboard_lastchar"), "");
     std::string longText(1500, 'a');
     ASSERT_TRUE(SetV("keyboard_string", S(longText.c_str())));
     EXPECT_EQ(Text("keyboard_string").size(), 1024u);
