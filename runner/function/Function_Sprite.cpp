@@ -231,8 +231,9 @@ void F_SpriteCollisionMask(RValue&, CInstance*, CInstance*, int32_t argc, RValue
       return;
     }
     s->collisionKind = kind == MASK_RECTANGLE ? COLLISION_BOX : COLLISION_PRECISE;
-    s->SetCollisionMask(separate > 0, boxMode, left, top, right, bottom, kind,
-                        int32_t(uint32_t(tolerance) << 24));
+    // The tolerance is the alpha byte a pixel must exceed: only its low byte counts (the same as
+    // comparing the pixel's top byte with tolerance << 24).
+    s->SetCollisionMask(separate > 0, boxMode, left, top, right, bottom, kind, int32_t(uint32_t(tolerance) & 0xFFu));
   } else if (s->type == SPRITE_SKELETON) {
     if (boxMode != BBOX_FULL && boxMode != BBOX_MANUAL) {
       VM_ErrorText("sprite_collision_mask: bboxmode must be bboxmode_fullimage or bboxmode_manual for Spine sprites");

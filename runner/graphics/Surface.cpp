@@ -150,13 +150,12 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id, uint32_t forma
     rec = Surface_Get(id);
     if (!rec) return -1;
   }
-  // A record that cannot get its textures: a new one leaves the table, a re-created one keeps its
-  // id without textures (so that the application surface's id stays valid).
+  // A record that cannot get its textures leaves the table, also one being re-created by a resize:
+  // the surface then no longer exists, so that a game (or the room drawer, for the application
+  // surface) sees it gone and makes a new one rather than drawing into a surface without texture.
   auto fail = [&]() -> int32_t {
     SetAppSize(rec->id, 1, 1);
-    rec->colourTexture = rec->depthTexture = -1;
-    rec->width = rec->height = 0;
-    if (fresh) Remove(rec->id);
+    Remove(rec->id);
     return -1;
   };
   if (!Surface_IsFormatValid(format)) return fail();

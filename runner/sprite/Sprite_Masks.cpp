@@ -208,8 +208,9 @@ void CSprite::SetCollisionMask(bool separate, int32_t boxMode, float left, float
           e->drawX = e->drawY = 0;
           e->drawW = e->drawH = 1;
         } else {
-          e->srcX = int16_t(e->srcX + fl);
-          e->srcY = int16_t(e->srcY + ft);
+          // The source moves from where the frame's corner lies (an earlier trim moved it by drawX, drawY).
+          e->srcX = int16_t(e->srcX - e->drawX + fl);
+          e->srcY = int16_t(e->srcY - e->drawY + ft);
           e->drawX = int16_t(fl);
           e->drawY = int16_t(ft);
           e->srcW = e->drawW = int16_t(fr - fl + 1);

@@ -68,8 +68,8 @@ TEST_F(Surfaces, FormatsAndDepthTextures) {
   EXPECT_EQ(Surface_GetDepthTexture(flat), -1);
 }
 
-// A refused device texture leaves no new record behind; a refused re-creation keeps the record
-// (and so the application surface's id) without textures.
+// A refused device texture leaves no record behind, also when a resize re-creates the textures:
+// the surface is gone and can be made anew.
 TEST_F(Surfaces, FailedCreationAndResizing) {
   const int32_t count = Surface_Count();
   dev->FailNext(EGpuCall::CreateTexture);
@@ -84,12 +84,13 @@ TEST_F(Surfaces, FailedCreationAndResizing) {
   EXPECT_EQ(Surface_GetWidth(s), 16);
   EXPECT_EQ(Surface_GetFormat(s), 9u);
   dev->FailNext(EGpuCall::CreateTexture);
+  const int32_t surfaces = Surface_Count();
   EXPECT_FALSE(Surface_Resize(s, 32, 32));
-  EXPECT_TRUE(Surface_Exists(s));
+  EXPECT_FALSE(Surface_Exists(s));
+  EXPECT_EQ(Surface_Count(), surfaces - 1);
   EXPECT_EQ(Surface_GetTexture(s), -1);
   EXPECT_EQ(Surface_GetWidth(s), 1);  // the application surface's stored size after a failure
-  ASSERT_TRUE(Surface_Resize(s, 32, 16));
-  EXPECT_EQ(Surface_GetHeight(s), 16);
+  EXPECT_FALSE(Surface_Resize(s, 32, 16));
   Surface_SetApplicationSurface(kNoApplicationSurface);
 }
 

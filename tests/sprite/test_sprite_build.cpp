@@ -149,3 +149,25 @@ TEST_F(SpriteBuild, SpritesFromBitmaps) {
 }
 
 }  // namespace
+
+namespace {
+// An automatic collision box trims each frame's own entry to its visible pixels; doing it again
+// (the pixels unchanged) gives the same entry rather than moving the source once more.
+TEST_F(SpriteBuild, TrimmingEntriesTwiceKeepsTheSource) {
+  CSprite* s = Sprite_GetByIndex(Sprite_AddEmpty());
+  std::unique_ptr<CBitmap32> pic(Bitmap_FromRows({"......", "......", "..X...", "...X..", "......"}));
+  std::unique_ptr<TBitmap> t(pic->ToTBitmap());
+  s->CreateFromBitmap(t.get(), true, false, false, true, 0, 0, true);
+  ASSERT_EQ(s->entries.size(), 1u);
+  for (int pass = 0; pass < 2; ++pass) {
+    s->SetCollisionMask(true, BBOX_AUTOMATIC, 0, 0, 0, 0, MASK_PRECISE, 0);
+    const TexturePageEntry* e = s->entries[0];
+    EXPECT_EQ(e->srcX, 2) << pass;
+    EXPECT_EQ(e->srcY, 2) << pass;
+    EXPECT_EQ(e->drawX, 2) << pass;
+    EXPECT_EQ(e->drawY, 2) << pass;
+    EXPECT_EQ(e->srcW, 2) << pass;
+    EXPECT_EQ(e->drawH, 2) << pass;
+  }
+}
+}  // namespace

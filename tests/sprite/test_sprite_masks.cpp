@@ -8,8 +8,10 @@
 #include "common/SpriteBuilders.h"
 #include "gc/GCTestSupport.h"
 #include "runner/datafile/Options.h"
+#include "runner/function/Function_Sprite.h"
 #include "runner/sprite/NineSlice.h"
 #include "runner/sprite/Sprite.h"
+#include "sprite/SpriteFixture.h"
 
 namespace {
 
@@ -104,6 +106,33 @@ TEST(SpriteMasks, SharedMasksAddFrameZero) {
   EXPECT_EQ(Picture(s, 0), (std::vector<std::string>{"X..", "..."}));
   EXPECT_EQ(Picture(s, 1), (std::vector<std::string>{"X..", "..X"}));
   EXPECT_EQ(Picture(s, 2), (std::vector<std::string>{"X..", ".X."}));
+}
+
+class SpriteMaskBuiltin : public SpriteTest {};
+
+// The script's alpha tolerance (0 to 255) decides which pixels count for the box and the mask.
+TEST_F(SpriteMaskBuiltin, ToleranceDropsPixelsAtOrBelowIt) {
+  const int32_t index = Sprite_AddEmpty();
+  CSprite* s = Sprite_GetByIndex(index);
+  ASSERT_NE(s, nullptr);
+  Sprite_MakeFromPictures(*s, {{"......", ".X....", "......", "....+."}});
+  const struct {
+    double tolerance;
+    float right, bottom;
+  } cases[] = {{0, 4, 3}, {0x7F, 4, 3}, {0x80, 1, 1}, {200, 1, 1}};
+  for (const auto& c : cases) {
+    RValue args[9];
+    const double values[9] = {double(index), 1, BBOX_AUTOMATIC, 0, 0, 0, 0, MASK_PRECISE, c.tolerance};
+    for (int i = 0; i < 9; ++i) RValue_SetReal(&args[i], values[i]);
+    RValue result;
+    F_SpriteCollisionMask(result, nullptr, nullptr, 9, args);
+    EXPECT_EQ(s->bboxLeft, 1) << c.tolerance;
+    EXPECT_EQ(s->bboxTop, 1) << c.tolerance;
+    EXPECT_EQ(s->bboxRight, c.right) << c.tolerance;
+    EXPECT_EQ(s->bboxBottom, c.bottom) << c.tolerance;
+    EXPECT_TRUE(CSprite::PointInMask(1, 1, s->GetCollisionMask(0))) << c.tolerance;
+  }
+  EXPECT_TRUE(SpriteErrors().empty());
 }
 
 // A manual box reaching past the bitmap: columns and rows outside it stay clear (no read before
