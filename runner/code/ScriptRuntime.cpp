@@ -22,6 +22,7 @@
 #include "runner/vm/VM_Exec.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/function/Function_Method.h"
+#include "runner/function/Function_Types.h"
 #include "runner/json/Json.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/script/Script.h"
@@ -769,6 +770,8 @@ void JS_InstallValueHooks()
 {
     g_ValueObjectHooks.toNumber = ToNumberHook;
     g_ValueObjectHooks.callToString = CallToStringHook;
-    // A function given by number becomes a method through the `method` built-in's routine.
+    // A function given by number becomes a method through the `method` built-in's routine, when
+    // the number names a built-in or a script.
+    g_ValueObjectHooks.namesFunction = RValue_IsCallable;
     g_ValueObjectHooks.makeMethod = Method_MakeFromIndex;
 }
