@@ -18,6 +18,7 @@
 #include "runner/value/ValueHooks.h"
 #include "runner/value/ValueText.h"
 #include "runner/gc/VariableNames.h"
+#include "runner/instance/VariableAccess.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/vm/VM_Exec.h"
 #include "runner/gc/WriteBarrier.h"
@@ -773,5 +774,10 @@ void JS_InstallValueHooks()
     // A function given by number becomes a method through the `method` built-in's routine, when
     // the number names a built-in or a script.
     g_ValueObjectHooks.namesFunction = RValue_IsCallable;
+    // A number or an object or instance reference designates an instance: the first of an
+    // object's instances by object index, else the instance with that id.
+    g_ValueObjectHooks.findByObjectOrId = [](int64_t number) -> KZObjectBase* {
+        return Instance_FindByObjectOrId(int32_t(number));
+    };
     g_ValueObjectHooks.makeMethod = Method_MakeFromIndex;
 }
