@@ -18,10 +18,12 @@
 #include "runner/value/ValueHooks.h"
 #include "runner/value/ValueText.h"
 #include "runner/gc/VariableNames.h"
+#include "runner/instance/VariableAccess.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/vm/VM_Exec.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/function/Function_Method.h"
+#include "runner/function/Function_Types.h"
 #include "runner/json/Json.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/script/Script.h"
@@ -769,6 +771,13 @@ void JS_InstallValueHooks()
 {
     g_ValueObjectHooks.toNumber = ToNumberHook;
     g_ValueObjectHooks.callToString = CallToStringHook;
-    // A function given by number becomes a method through the `method` built-in's routine.
+    // A function given by number becomes a method through the `method` built-in's routine, when
+    // the number names a built-in or a script.
+    g_ValueObjectHooks.namesFunction = RValue_IsCallable;
+    // A number or an object or instance reference designates an instance: the first of an
+    // object's instances by object index, else the instance with that id.
+    g_ValueObjectHooks.findByObjectOrId = [](int64_t number) -> KZObjectBase* {
+        return Instance_FindByObjectOrId(int32_t(number));
+    };
     g_ValueObjectHooks.makeMethod = Method_MakeFromIndex;
 }

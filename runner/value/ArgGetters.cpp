@@ -318,8 +318,9 @@ KZObjectBase* KZGStruct(const RValue* args, int index)
     return nullptr;
 }
 
-// A method value is returned as it is; a real, int32, int64 or bool, or a script ref, names a
-// function that the `method` built-in turns into a method value (kept in nursery memory).
+// A method value is returned as it is; a real, int32, int64 or bool, or a script ref, that names a
+// built-in or an existing script is turned into a method value by the `method` built-in (kept in
+// nursery memory). A number naming no function is refused like any other non-function.
 RValue* KZGMethod(RValue* args, int index, CInstance*, CInstance*)
 {
     RValue* v = &args[index];
@@ -328,7 +329,8 @@ RValue* KZGMethod(RValue* args, int index, CInstance*, CInstance*)
         if (v->obj && Value_ObjectKind(v->obj) == 3) return v;
     } else if (k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL ||
                (k == VALUE_REF && int64_t(uint64_t(v->v64) >> 32) == kRefTagScript)) {
-        if (g_ValueObjectHooks.makeMethod) {
+        if (g_ValueObjectHooks.makeMethod &&
+            (!g_ValueObjectHooks.namesFunction || g_ValueObjectHooks.namesFunction(v))) {
             double function = k == VALUE_REF ? double(Low32(v)) : RValue_ToReal(v);
             void* slot = Nursery_Alloc(int32_t(sizeof(RValue)));
             if (slot) {

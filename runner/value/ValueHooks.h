@@ -42,6 +42,9 @@ struct ValueObjectHooks {
     bool (*callToString)(KZObjectBase* object, RValue* out);
     // The instance or object designated by a number (object index or instance id), or null.
     KZObjectBase* (*findByObjectOrId)(int64_t id);
+    // Whether a number or script reference names a registered built-in or an existing script
+    // (RValue_IsCallable); the function getter turns only such a value into a method.
+    bool (*namesFunction)(const RValue* value);
     // The built-in `method` called with (undefined, function index as a real): makes out a method.
     void (*makeMethod)(RValue* out, double function);
 };

@@ -6,6 +6,7 @@
 #include "runner/value/RealCast.h"
 #include "runner/value/ValueHooks.h"
 #include "runner/platform/MemoryManager.h"
+#include "runner/run/Console.h"
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -270,7 +271,7 @@ void RValue_UnmarkVisited(const void* p)
 {
     int32_t pos = LowerBound(p);
     if (pos >= g_visitedCount || g_visited[pos] != p) {
-        std::fputs("This should not happen\n", stderr);
+        KZ_ERROR_PRINTF("This should not happen\n");
         return;
     }
     std::memmove(g_visited + pos, g_visited + pos + 1, size_t(g_visitedCount - pos - 1) * sizeof(void*));

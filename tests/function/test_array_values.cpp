@@ -128,6 +128,27 @@ TEST_F(ArrayValuesTest, SortWithComparisonsThatAreNoOrderOrChangeTheArray)
     g_sortTarget = nullptr;
 }
 
+// A function given by number must name a registered built-in or an existing script; any other
+// number is refused as a non-function, not made into a method that calls nothing.
+TEST_F(ArrayValuesTest, AFunctionNumberMustNameABuiltinOrAScript)
+{
+    RecordErrors();
+    int32_t abs = -1;
+    ASSERT_TRUE(Code_Function_Find("abs", &abs));
+    RValue made = CallBuiltin("array_create_ext", {Real(2), Real(abs)});
+    EXPECT_EQ(Reals(made), (std::vector<double>{0, 1}));
+    EXPECT_TRUE(ContractLog::Errors().empty());
+    for (double bad : {double(g_BuiltinFunctionCount), 99999.0, 100050.0, -1.0, 4294967296.0 + abs}) {
+        ContractLog::Errors().clear();
+        RValue none = CallBuiltin("array_create_ext", {Real(2), Real(bad)});
+        EXPECT_EQ(ContractLog::Errors(),
+                  std::vector<std::string>{"array_create_ext :: argument 1 is neither a method or a function"})
+            << bad;
+        ASSERT_EQ(none.Kind(), VALUE_ARRAY) << bad;
+        EXPECT_EQ(none.arr->length, 0) << bad;
+    }
+}
+
 // Arrays that hold each other: the comparison of a pair already under comparison counts as equal.
 TEST_F(ArrayValuesTest, EqualsOfArraysThatHoldEachOther)
 {

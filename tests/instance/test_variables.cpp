@@ -6,6 +6,7 @@
 
 #include "runner/code/CodeAccess.h"
 #include "runner/variable/BuiltinVariables.h"
+#include "runner/value/ValueConvert.h"
 #include "tests/common/BufferBytes.h"
 #include "tests/instance/InstFixture.h"
 
@@ -498,4 +499,20 @@ TEST_F(VariableTest, TargetTypeNamesAndFinding)
     EXPECT_EQ(Instance_FindByObjectOrId(100012), b);  // by id whatever its flags
     EXPECT_EQ(Instance_FindByObjectOrId(2), nullptr);
     EXPECT_TRUE(Log::Has("Unable to find any instance for object index '2' name 'obj_c'"));
+
+    // The value routine that finds the object a value designates reaches the same instances.
+    RValue byId, byObject, byRef, byObjectRef, text;
+    RValue_SetReal(&byId, 100012);
+    RValue_SetInt64(&byObject, 0);
+    byRef.kind = VALUE_REF;
+    byRef.v64 = int64_t(uint64_t(kRefTagInstance) << 32 | 100012);
+    byObjectRef.kind = VALUE_REF;
+    byObjectRef.v64 = int64_t(uint64_t(kRefTagObject) << 32);
+    RValue_SetString(&text, "100012");
+    EXPECT_EQ(RValue_ToObject(&byId), b);
+    EXPECT_EQ(RValue_ToObject(&byObject), a);
+    EXPECT_EQ(RValue_ToObject(&byRef), b);
+    EXPECT_EQ(RValue_ToObject(&byObjectRef), a);
+    EXPECT_EQ(RValue_ToObject(&text), nullptr);
+    EXPECT_EQ(RValue_ToObject(&sv), st);
 }

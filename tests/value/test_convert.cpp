@@ -2,6 +2,7 @@
 #include "ValueTestSupport.h"
 #include "runner/code/Builtin.h"
 #include "runner/gc/Nursery.h"
+#include "runner/run/Console.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/JSNumber.h"
 #include "runner/value/ParseNumber.h"
@@ -248,6 +249,14 @@ TEST_F(ConvertTest, VisitedSetKeepsManyPointersSorted)
     for (int i = 0; i < 40; i += 2) RValue_UnmarkVisited(&cells[i]);
     for (int i = 0; i < 40; ++i) EXPECT_EQ(RValue_IsVisited(&cells[i]), i % 2 == 1);
     for (int i = 1; i < 40; i += 2) RValue_UnmarkVisited(&cells[i]);
+    // A pointer that is not in the set is a fault of the printer's bookkeeping, told on the
+    // runner's error console (and so in its log file) rather than on the bare standard error.
+    static std::string console;
+    console.clear();
+    Console_SetOutputHook([](const char* text) { console += text; });
+    RValue_UnmarkVisited(&cells[0]);
+    Console_SetOutputHook(nullptr);
+    EXPECT_EQ(console, "This should not happen\n");
 }
 
 TEST_F(ConvertTest, Hashes)
