@@ -1211,6 +1211,19 @@ static bool CallTargetObject(const RValue* target, IVMScope* sc, VMExec* run, KZ
     }
 }
 
+// An unbound built-in called through a value: a number, struct or instance target gives the
+// built-in its self with the caller's self as other, whatever the game's option for scripts; any
+// other target leaves both as the caller's.
+static void BuiltinCallSelf(const RValue* target, IVMScope* sc, VMExec* run, KZObjectBase** self, KZObjectBase** other)
+{
+    if (!CallTargetObject(target, sc, run, self)) {
+        *self = run->self;
+        *other = run->other;
+        return;
+    }
+    *other = run->self;
+}
+
 static uint8_t* CallvFailed(uint8_t* sp, int32_t n)
 {
     VM_ReleaseSlot(sp);
@@ -1311,6 +1324,8 @@ VM_HANDLER(DoCall)
             // The other a bound method sees is chosen by the call's target.
             CallTargetObject(target.v(), sc, run, &newOther);
         }
+    } else if ((index >= 0 && index < kFunctionIndexScript) || (method && method->builtin && !method->script)) {
+        BuiltinCallSelf(target.v(), sc, run, &newSelf, &newOther);
     } else {
         if (!g_VMMethodCallsSetOther) newOther = run->other;
         if (!CallTargetObject(target.v(), sc, run, &newSelf)) newSelf = method ? nullptr : run->self;

@@ -94,6 +94,15 @@ void Bi_SeeFrames(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 // script stack as written to a file descriptor.
 std::vector<int32_t> g_seenDepths;
 std::vector<std::string> g_seenCrashStacks;
+// Remembers the self and other it was called with.
+CInstance* g_seenSelf = nullptr;
+CInstance* g_seenOther = nullptr;
+void Bi_SeeSelf(RValue& result, CInstance* self, CInstance* other, int32_t, RValue*)
+{
+    g_seenSelf = self;
+    g_seenOther = other;
+    RValue_SetReal(&result, 1);
+}
 void Bi_SeeDepth(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
     RValue_InitReal(&result, 0);
@@ -120,6 +129,7 @@ protected:
         if (BuiltinIndex("see_depth") < 0) Code_Function_Add("see_depth", Bi_SeeDepth, 0, false);
         if (BuiltinIndex("is_undefined") < 0) Code_Function_Add("is_undefined", Bi_IsUndefined, 1, false);
         if (BuiltinIndex("give_unset") < 0) Code_Function_Add("give_unset", Bi_GiveUnset, 0, false);
+        if (BuiltinIndex("see_self") < 0) Code_Function_Add("see_self", Bi_SeeSelf, -1, false);
         VM_InstallTryHooks();
         g_VM_ExceptionPending = false;
     }
@@ -598,6 +608,41 @@ TEST_F(VMRuntime, BoundMethodPassesSelfAndArguments)
     ASSERT_EQ(r.Kind(), VALUE_REAL);
     // 100 + (1000 + 10 * 4 + 2 + 1)
     EXPECT_EQ(r.val, 1143);
+}
+
+// A built-in called through a function value: a number, struct or instance target gives it that
+// self and the caller's self as other, under either setting of the game's option for scripts;
+// any other target (undefined) leaves the caller's self and other.
+TEST_F(VMRuntime, BuiltinCalledThroughAValueTakesSelfFromTheTarget)
+{
+    KZObjectBase* self = NewStruct();
+    KZObjectBase* other = NewStruct();
+    KZObjectBase* target = NewStruct();
+    const std::string see = "push.d " + std::to_string(BuiltinIndex("see_self")) + "\nconv.d.v\ncall.v 0\nret.v\n";
+    const struct {
+        const char* target;
+        KZObjectBase* self;
+        KZObjectBase* other;
+    } cases[] = {
+        {"pushi.e -1\nconv.i.v\n", self, self},
+        {"push.v arguments.argument0\n", target, self},
+        {"push.v arguments.argument1\n", self, other},
+    };
+    RValue args[2] = {VMTest_Object(target), {}};
+    args[1].kind = VALUE_UNDEFINED;
+    const bool savedOption = g_VMMethodCallsSetOther;
+    for (bool option : {true, false}) {
+        g_VMMethodCallsSetOther = option;
+        for (const auto& c : cases) {
+            VMScript& s = Script("see", std::string(".args 2\n") + c.target + see);
+            g_seenSelf = g_seenOther = nullptr;
+            RValue r;
+            VM_ExecuteCode(&s.desc, self, other, &r, nullptr, 2, args);
+            EXPECT_EQ(static_cast<KZObjectBase*>(static_cast<void*>(g_seenSelf)), c.self) << c.target << option;
+            EXPECT_EQ(static_cast<KZObjectBase*>(static_cast<void*>(g_seenOther)), c.other) << c.target << option;
+        }
+    }
+    g_VMMethodCallsSetOther = savedOption;
 }
 
 // Runs nesting through a built-in without end stop at the machine-stack budget with the
