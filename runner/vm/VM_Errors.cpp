@@ -1,4 +1,5 @@
 #include "runner/vm/VM_Errors.h"
+#include "runner/code/Exceptions.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/vm/VM_Exec.h"
@@ -57,6 +58,8 @@ VMErrorHandler VM_InstallErrorRaise()
     return VM_SetErrorHandler([](const char* m) { VM_RaiseError(m); });
 }
 
+// The error is an error object named "ReferenceError" thrown as a script value: a try block takes
+// it as it takes any thrown value; with none anywhere it is reported as having no handler.
 [[noreturn]] void VM_ThrowReferenceError(const char* format, ...)
 {
     char message[1024];
@@ -64,10 +67,19 @@ VMErrorHandler VM_InstallErrorRaise()
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    RValue v;
-    VM_MakeExceptionStruct(&v, message, message, VM_CurrentCodeName(), -1, nullptr, 0);
-    v.obj->AddString("name", "ReferenceError", 7);
-    throw KZVXLException(v);
+    RValue text, error;
+    RValue_InitString(&text, message);
+    JS_CreateError("ReferenceError", nullptr, &error, 1, &text);
+    RValue_Free(&text);
+    try {
+        VM_ThrowValue(&error);
+    } catch (...) {
+        RValue_Free(&error);
+        throw;
+    }
+    RValue_Free(&error);
+    // The throw returns only when the value gave no text to report: the raise still ends here.
+    VM_RaiseError(message);
 }
 
 int VM_Fatal(VMExec* run, const char* format, ...)

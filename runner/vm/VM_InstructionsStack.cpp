@@ -13,6 +13,7 @@
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/instance/VariableAccess.h"
 #include "runner/platform/MemoryManager.h"
 #include <cinttypes>
 #include <cmath>
@@ -551,6 +552,18 @@ bool PopValue(uint32_t t2, const uint8_t* p, bool valueLast, RValue* out, int32_
     }
 }
 
+// A store that failed: while rollback keeps variables read-only its reason says why, else the
+// variable is taken as read-only.
+__attribute__((noinline, cold)) void PopSetFailed(VMExec* run, int32_t var)
+{
+    if (g_VariableServices.rollbackReadOnlyCount && g_VariableServices.rollbackReadOnlyCount() > 0) {
+        const char* why = g_VariableServices.rollbackReadOnlyReason ? g_VariableServices.rollbackReadOnlyReason() : nullptr;
+        VM_Fatal(run, "Pop :: Execution Error - Variable set failed %s. %s", VarName(var), why ? why : "No error");
+        return;
+    }
+    VM_Fatal(run, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(var));
+}
+
 } // namespace
 
 VM_HANDLER(DoPop)
@@ -821,7 +834,7 @@ VM_HANDLER(DoPop)
             VM_Fatal(run, "Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ArrayIndexError.index,
                      ArrayIndexError.length, r.scope, VarName(r.var), r.var, r.index);
         else
-            VM_Fatal(run, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(r.var));
+            PopSetFailed(run, r.var);
     }
     if (deleteForm && sp == popped) pushBool(false);
     return sp;
@@ -847,7 +860,7 @@ __attribute__((always_inline)) static inline uint8_t* PopLocalInto(uint8_t* sp, 
         KZObjectBase* l = VM_RunLocals(run); // (null: the frame's own slots)
         if (!slot) {
             RValue_Free(val.v());
-            VM_Fatal(run, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(int32_t(op & 0x07FFFFFF)));
+            PopSetFailed(run, int32_t(op & 0x07FFFFFF));
             return sp;
         }
         WriteContainerPush wc(true, l);
@@ -1198,6 +1211,19 @@ static bool CallTargetObject(const RValue* target, IVMScope* sc, VMExec* run, KZ
     }
 }
 
+// An unbound built-in called through a value: a number, struct or instance target gives the
+// built-in its self with the caller's self as other, whatever the game's option for scripts; any
+// other target leaves both as the caller's.
+static void BuiltinCallSelf(const RValue* target, IVMScope* sc, VMExec* run, KZObjectBase** self, KZObjectBase** other)
+{
+    if (!CallTargetObject(target, sc, run, self)) {
+        *self = run->self;
+        *other = run->other;
+        return;
+    }
+    *other = run->self;
+}
+
 static uint8_t* CallvFailed(uint8_t* sp, int32_t n)
 {
     VM_ReleaseSlot(sp);
@@ -1298,6 +1324,8 @@ VM_HANDLER(DoCall)
             // The other a bound method sees is chosen by the call's target.
             CallTargetObject(target.v(), sc, run, &newOther);
         }
+    } else if ((index >= 0 && index < kFunctionIndexScript) || (method && method->builtin && !method->script)) {
+        BuiltinCallSelf(target.v(), sc, run, &newSelf, &newOther);
     } else {
         if (!g_VMMethodCallsSetOther) newOther = run->other;
         if (!CallTargetObject(target.v(), sc, run, &newSelf)) newSelf = method ? nullptr : run->self;

@@ -258,9 +258,14 @@ TEST_F(RuntimeTest, InstanceofAndReferenceErrors)
 {
     RValue unset;
     unset.kind = VALUE_UNSET;
-    EXPECT_EQ(ThrownMessage([&] { Call("@@instanceof@@", {Real(1), unset}); }), "lhs of instanceof does not exist");
-    EXPECT_EQ(ThrownMessage([&] { Call("@@instanceof@@", {unset, Real(1)}); }), "rhs of instanceof does not exist");
-    EXPECT_EQ(ThrownMessage([&] { Call("@@NewVXLObject@@", {unset}); }), "Trying to find a constructor which does not exist");
+    // Reference errors are error objects; with no handler they are reported as such.
+    auto noHandler = [](const std::string& got, const char* message) {
+        EXPECT_EQ(got.rfind("Unable to find a handler for exception ", 0), 0u) << got;
+        EXPECT_NE(got.find(std::string("message : \"") + message + "\", name : \"ReferenceError\""), std::string::npos) << got;
+    };
+    noHandler(ThrownMessage([&] { Call("@@instanceof@@", {Real(1), unset}); }), "lhs of instanceof does not exist");
+    noHandler(ThrownMessage([&] { Call("@@instanceof@@", {unset, Real(1)}); }), "rhs of instanceof does not exist");
+    noHandler(ThrownMessage([&] { Call("@@NewVXLObject@@", {unset}); }), "Trying to find a constructor which does not exist");
     RecordErrors();
     RValue r = Call("@@instanceof@@", {Real(1), Real(2)});
     EXPECT_EQ(ContractLog::Errors(), std::vector<std::string>{"Trying to look for instances of something which isn't an object"});

@@ -2,6 +2,7 @@
 // the end, deep recursion with stack growth, try records, with-statements, the break family and
 // the message pump.
 #include "VMTestSupport.h"
+#include "runner/instance/VariableAccess.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/code/BuiltinRealForm.h"
@@ -1475,6 +1476,15 @@ TEST_F(VMCalls, ScopeReadsAndWrites)
     // Writing argument3 of a two-argument call fails.
     VMScript& w = Script("w3", "pushi.e 1\npop.v.i arguments.argument3\n");
     EXPECT_NE(RunError(w).find("Variable set failed"), std::string::npos);
+    EXPECT_NE(RunError(w).find("- read only variable?"), std::string::npos);
+    // While rollback keeps variables read-only, the failure gives rollback's reason instead.
+    const VariableServices saved = g_VariableServices;
+    g_VariableServices.rollbackReadOnlyCount = [] { return 1; };
+    g_VariableServices.rollbackReadOnlyReason = [] { return "in a rollback step"; };
+    EXPECT_NE(RunError(w).find(". in a rollback step"), std::string::npos) << RunError(w);
+    g_VariableServices.rollbackReadOnlyReason = nullptr;
+    EXPECT_NE(RunError(w).find(". No error"), std::string::npos) << RunError(w);
+    g_VariableServices = saved;
 }
 
 TEST_F(VMCalls, DupAndSwap)

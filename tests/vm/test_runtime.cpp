@@ -18,6 +18,13 @@
 namespace {
 
 std::vector<std::string> g_seenTrace;
+// Leaves its result unset (as a lookup of nothing does).
+void Bi_GiveUnset(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = VALUE_UNSET;
+}
 void Bi_IsUndefined(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     RValue_InitReal(&result, argc > 0 && args[0].Kind() == VALUE_UNDEFINED ? 1 : 0);
@@ -87,6 +94,15 @@ void Bi_SeeFrames(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 // script stack as written to a file descriptor.
 std::vector<int32_t> g_seenDepths;
 std::vector<std::string> g_seenCrashStacks;
+// Remembers the self and other it was called with.
+CInstance* g_seenSelf = nullptr;
+CInstance* g_seenOther = nullptr;
+void Bi_SeeSelf(RValue& result, CInstance* self, CInstance* other, int32_t, RValue*)
+{
+    g_seenSelf = self;
+    g_seenOther = other;
+    RValue_SetReal(&result, 1);
+}
 void Bi_SeeDepth(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
     RValue_InitReal(&result, 0);
@@ -112,6 +128,8 @@ protected:
         if (BuiltinIndex("see_frames") < 0) Code_Function_Add("see_frames", Bi_SeeFrames, 0, false);
         if (BuiltinIndex("see_depth") < 0) Code_Function_Add("see_depth", Bi_SeeDepth, 0, false);
         if (BuiltinIndex("is_undefined") < 0) Code_Function_Add("is_undefined", Bi_IsUndefined, 1, false);
+        if (BuiltinIndex("give_unset") < 0) Code_Function_Add("give_unset", Bi_GiveUnset, 0, false);
+        if (BuiltinIndex("see_self") < 0) Code_Function_Add("see_self", Bi_SeeSelf, -1, false);
         VM_InstallTryHooks();
         g_VM_ExceptionPending = false;
     }
@@ -309,6 +327,43 @@ TEST_F(VMRuntime, TryBlocksTable)
             VMStackPool_Trim();
             MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
             EXPECT_EQ(inUse0, inUse1) << code << " (" << m << ")";
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// A reference error of an instruction (an unset value dropped, an unset function value called) is
+// an error object: a try block catches it with its name, message and empty callstack; with no try
+// block anywhere it is reported as a thrown value no handler takes.
+TEST_F(VMRuntime, ReferenceErrorsAreErrorObjects)
+{
+    const std::string tryEnter = "push.i -1\nconv.i.v\npush.i &catch\nconv.i.v\ncall.i internal_try_hook/2\npopz.v\n";
+    const std::string caught = "catch:\npop.v.v local.e\ncall.i internal_finish_catch/0\npopz.v\n"
+                               "pushloc.v e\npushi.e -9\npush.v stack.name\npush.s \"|\"\nconv.s.v\nadd.v.v\n"
+                               "pushloc.v e\npushi.e -9\npush.v stack.message\nadd.v.v\npush.s \"|\"\nconv.s.v\nadd.v.v\n"
+                               "pushloc.v e\npushi.e -9\npush.v stack.callstack\nadd.v.v\nret.v\n";
+    const struct {
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {"call.i give_unset/0\npopz.v\n", "DoPopNull : Could not find variable"},
+        {"pushi.e 1\nconv.i.v\npushi.e 2\nconv.i.v\ncall.i give_unset/0\ncall.v 1\npopz.v\n", "Invalid callv target"},
+    };
+    for (const auto& c : cases) {
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            const char* m = VMTest_LoopModeName(mode);
+            RValue r = Run(Script("caught", tryEnter + c.body + "pushi.e 0\nconv.i.v\nret.v\n" + caught));
+            ASSERT_EQ(r.Kind(), VALUE_STRING) << c.body << m;
+            EXPECT_EQ(std::string(RValue_StringOrEmpty(&r)), std::string("ReferenceError|") + c.message + "|") << m;
+            RValue_Free(&r);
+            EXPECT_FALSE(g_VM_ExceptionPending) << m;
+            std::string got = RunError(Script("uncaught", std::string(c.body) + "exit.e\n"));
+            EXPECT_EQ(got.rfind("Unable to find a handler for exception ", 0), 0u) << got << m;
+            EXPECT_NE(got.find(c.message), std::string::npos) << got << m;
+            EXPECT_NE(got.find("ReferenceError"), std::string::npos) << got << m;
+            g_VM_ExceptionPending = false;
+            EXPECT_EQ(g_pCurrentExec, nullptr) << m;
         }
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
@@ -553,6 +608,41 @@ TEST_F(VMRuntime, BoundMethodPassesSelfAndArguments)
     ASSERT_EQ(r.Kind(), VALUE_REAL);
     // 100 + (1000 + 10 * 4 + 2 + 1)
     EXPECT_EQ(r.val, 1143);
+}
+
+// A built-in called through a function value: a number, struct or instance target gives it that
+// self and the caller's self as other, under either setting of the game's option for scripts;
+// any other target (undefined) leaves the caller's self and other.
+TEST_F(VMRuntime, BuiltinCalledThroughAValueTakesSelfFromTheTarget)
+{
+    KZObjectBase* self = NewStruct();
+    KZObjectBase* other = NewStruct();
+    KZObjectBase* target = NewStruct();
+    const std::string see = "push.d " + std::to_string(BuiltinIndex("see_self")) + "\nconv.d.v\ncall.v 0\nret.v\n";
+    const struct {
+        const char* target;
+        KZObjectBase* self;
+        KZObjectBase* other;
+    } cases[] = {
+        {"pushi.e -1\nconv.i.v\n", self, self},
+        {"push.v arguments.argument0\n", target, self},
+        {"push.v arguments.argument1\n", self, other},
+    };
+    RValue args[2] = {VMTest_Object(target), {}};
+    args[1].kind = VALUE_UNDEFINED;
+    const bool savedOption = g_VMMethodCallsSetOther;
+    for (bool option : {true, false}) {
+        g_VMMethodCallsSetOther = option;
+        for (const auto& c : cases) {
+            VMScript& s = Script("see", std::string(".args 2\n") + c.target + see);
+            g_seenSelf = g_seenOther = nullptr;
+            RValue r;
+            VM_ExecuteCode(&s.desc, self, other, &r, nullptr, 2, args);
+            EXPECT_EQ(static_cast<KZObjectBase*>(static_cast<void*>(g_seenSelf)), c.self) << c.target << option;
+            EXPECT_EQ(static_cast<KZObjectBase*>(static_cast<void*>(g_seenOther)), c.other) << c.target << option;
+        }
+    }
+    g_VMMethodCallsSetOther = savedOption;
 }
 
 // Runs nesting through a built-in without end stop at the machine-stack budget with the
