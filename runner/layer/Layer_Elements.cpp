@@ -474,12 +474,9 @@ void CLayer::BeginViewSpace(CLayer* l)
             Graphics_SetViewport(int(float(v->portX) * sx), int(float(v->portY) * sy), int(float(v->portW) * sx),
                                  int(float(v->portH) * sy));
         }
-        if (camera) {
-            camera->viewX = camera->viewY = 0;
-            camera->viewWidth = l->savedView[2];
-            camera->viewHeight = l->savedView[3];
-            camera->angle = 0;
-        }
+        // The camera's matrices are rebuilt for the new rectangle (not only its fields), or the
+        // elements would still be drawn through the world view.
+        if (camera) CCamera::SetViewRect(0, 0, l->savedView[2], l->savedView[3], 0, camera);
     }
 }
 
@@ -491,11 +488,8 @@ void CLayer::EndViewSpace(CLayer* l)
     CCamera* camera = g_LayerServices.activeCamera ? g_LayerServices.activeCamera() : nullptr;
     if (camera) {
         if (g_LayerServices.cameraEnd) g_LayerServices.cameraEnd(camera);
-        camera->viewX = l->savedView[0];
-        camera->viewY = l->savedView[1];
-        camera->viewWidth = std::trunc(l->savedView[2]);
-        camera->viewHeight = std::trunc(l->savedView[3]);
-        camera->angle = 0;
+        CCamera::SetViewRect(l->savedView[0], l->savedView[1], std::trunc(l->savedView[2]),
+                             std::trunc(l->savedView[3]), 0, camera);
     }
 }
 
