@@ -226,7 +226,7 @@ TEST_F(LayerRecordTest, TheProxyKeepsTheLayersMethodAlive)
 
 // A view-space layer draws from the top-left corner of the view's port: while it is drawn the
 // viewport is the port (scaled to the window) and the active camera shows (0, 0) at the port's
-// top-left with the view's size; afterwards both are as they were.
+// top-left with the view's size; afterwards both are as they were (a turned camera too).
 TEST_F(LayerRecordTest, AViewSpaceLayerDrawsFromTheTopLeftOfItsViewsPort)
 {
     g_RenderStateManager = RenderStateManager();
@@ -274,9 +274,22 @@ TEST_F(LayerRecordTest, AViewSpaceLayerDrawsFromTheTopLeftOfItsViewsPort)
     EXPECT_EQ(std::vector<int>(port, port + 4), (std::vector<int>{0, 0, 640, 480}));
     EXPECT_EQ(camera->viewX, 300.0f);
     EXPECT_EQ(camera->viewY, 400.0f);
-    camera->ApplyMatrices();
     const auto back = clip(300, 400);
     EXPECT_NEAR(back.first, worldCorner.first, 1e-5);
+    EXPECT_NEAR(back.second, worldCorner.second, 1e-5);
+    // A turned camera is turned again afterwards, with the very matrices it had.
+    CCamera::SetViewRect(300, 400, 200, 100, 30, camera);
+    const Matrix4x4 turned = camera->view;
+    CLayer::BeginViewSpace(hud);
+    EXPECT_EQ(camera->angle, 0.0f);
+    CLayer::EndViewSpace(hud);
+    EXPECT_EQ(camera->angle, 30.0f);
+    Matrix4x4 applied;
+    Graphics_GetMatrix(MATRIX_VIEW, &applied);
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(camera->view.m[k], turned.m[k]) << k;
+        EXPECT_EQ(applied.m[k], turned.m[k]) << k;
+    }
     room->views[0] = nullptr;
     CameraManager_Reset();
     VertexFormat_FreeAll();
