@@ -109,6 +109,8 @@ std::vector<uint32_t> s_skippedKinds;
 
 void (*const kLoadPrelude[])() = {
     Sprite_ResetTable,
+    // Tile sets point into the data file they came from: a file without BGND must not keep them.
+    Background_Clear,
     ParticleAsset_FreeAll,
     Particle_ForgetShapeImages,
     Path_FreeAll,

@@ -520,6 +520,11 @@ void Layer_DrawBackground(const LayerBackground* b, float xoffset, float yoffset
     Graphics_GetMatrix(MATRIX_PROJECTION, &proj);
     Matrix_Identity(&id);
     Graphics_SetMatrices(&id, &id, &id);
+    // Whatever culling or fog a script set must neither drop nor tint the fill.
+    RenderStateManager& rs = g_RenderStateManager;
+    rs.PushState();
+    rs.SetState(RS_CULLMODE, 0);
+    rs.SetState(RS_FOGENABLE, 0);
     if (auto* v = static_cast<VertexPosColourTex*>(
             VertexBuilder_Alloc(PR_TRIANGLESTRIP, Graphics_GetShapeTexture(), 24, 4))) {
         const float xy[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
@@ -527,6 +532,7 @@ void Layer_DrawBackground(const LayerBackground* b, float xoffset, float yoffset
     }
     VertexBuilder_Flush();
     Graphics_SetMatrices(&world, &view, &proj);
+    rs.PopState(false);
 }
 
 int64_t Layer_GetDrawnElementCount() { return s_drawnElements; }

@@ -41,6 +41,12 @@ bool s_depthForced = false;
 float s_forcedDepth = 0;
 uint32_t s_globalTileMask = kTileDataMask;
 
+// The active camera's view as it was before a view-space layer's set-up changed it (view-space
+// layers are drawn one at a time, never inside each other).
+CCamera s_viewSpaceSaved;
+CCamera* s_viewSpaceCamera = nullptr;
+int32_t s_viewSpaceCameraId = -1;
+
 // The integer a script value stands for (-1 for kinds that are not numbers or references).
 int64_t ElementsScriptNumber(const RValue* v)
 {
@@ -463,7 +469,10 @@ void CLayer::BeginViewSpace(CLayer* l)
         l->savedView[1] = camera->viewY;
         l->savedView[2] = camera->viewWidth;
         l->savedView[3] = camera->viewHeight;
+        s_viewSpaceSaved.CopyView(*camera);
     }
+    s_viewSpaceCamera = camera;
+    s_viewSpaceCameraId = camera ? camera->id : -1;
     CRoom* room = g_RunRoom;
     if (room && room->enableViews) {
         int32_t k = Run_GetViewCurrent();
@@ -474,12 +483,9 @@ void CLayer::BeginViewSpace(CLayer* l)
             Graphics_SetViewport(int(float(v->portX) * sx), int(float(v->portY) * sy), int(float(v->portW) * sx),
                                  int(float(v->portH) * sy));
         }
-        if (camera) {
-            camera->viewX = camera->viewY = 0;
-            camera->viewWidth = l->savedView[2];
-            camera->viewHeight = l->savedView[3];
-            camera->angle = 0;
-        }
+        // The camera's matrices are rebuilt for the new rectangle (not only its fields), or the
+        // elements would still be drawn through the world view.
+        if (camera) CCamera::SetViewRect(0, 0, l->savedView[2], l->savedView[3], 0, camera);
     }
 }
 
@@ -491,12 +497,15 @@ void CLayer::EndViewSpace(CLayer* l)
     CCamera* camera = g_LayerServices.activeCamera ? g_LayerServices.activeCamera() : nullptr;
     if (camera) {
         if (g_LayerServices.cameraEnd) g_LayerServices.cameraEnd(camera);
-        camera->viewX = l->savedView[0];
-        camera->viewY = l->savedView[1];
-        camera->viewWidth = std::trunc(l->savedView[2]);
-        camera->viewHeight = std::trunc(l->savedView[3]);
-        camera->angle = 0;
+        // Everything the set-up changed comes back as it was (angle and matrices too), so a turned
+        // camera or one with matrices of its own is the same after the layer as before it.
+        // (A camera the layer's drawing made active instead is left as that drawing left it.)
+        if (camera == s_viewSpaceCamera && camera->id == s_viewSpaceCameraId) {
+            camera->CopyView(s_viewSpaceSaved);
+            camera->ApplyMatrices();
+        }
     }
+    s_viewSpaceCamera = nullptr;
 }
 
 // ---- the collector proxy ------------------------------------------------------------------------------

@@ -213,8 +213,9 @@ void CullRect(float out[4])
     Graphics_GetCullRect(out);
 }
 
-// One view's drawing: draw begin, the layers, draw end.
-void DrawTheRoom(CRoom* room, const float rect[4])
+// One view's drawing: draw begin, the layers, draw end. The view is viewW x viewH in the units
+// its view-space layers are drawn in.
+void DrawTheRoom(CRoom* room, const float rect[4], float viewW, float viewH)
 {
     float now[4];
     Graphics_GetCullRect(now);
@@ -223,8 +224,9 @@ void DrawTheRoom(CRoom* room, const float rect[4])
     if (room->clearDisplayBuffer) Graphics_Clear(0, 1.0f, 0, CLEAR_DEPTH | CLEAR_STENCIL);
     float cull[4];
     CullRect(cull);
-    // View-space UI layers are laid out in the size this view is drawn with.
-    UILayer_UpdateLayouts(vx::uilayer::Rect{0, 0, cull[2] - cull[0], cull[3] - cull[1]}, kLayerKindView);
+    // View-space UI layers are laid out in the size of the view (the culling rectangle has margins
+    // and, for a turned view, is the bounding box).
+    UILayer_UpdateLayouts(vx::uilayer::Rect{0, 0, viewW, viewH}, kLayerKindView);
     DrawLayerEvent(cull, 8, 72, kLayerMaskRoom | kLayerMaskView);
     UpdateActiveLists();
     DrawLayers(kLayerMaskRoom | kLayerMaskView);
@@ -555,13 +557,16 @@ void Run_DrawRoom()
         // colour too, so a room without a background layer does not keep the last frame's pixels.
         if (app && room->clearDisplayBuffer) ClearWindowColour();
         CameraManager::SetDefaultView(0, 0, float(room->width), float(room->height), 0);
+        float viewW = float(s_app.width), viewH = float(s_app.height);
         if (CCamera* c = CameraManager::GetActiveCamera()) {
             c->RunBeginScript();
             c->ApplyMatrices();
+            viewW = c->viewWidth;
+            viewH = c->viewHeight;
         }
         float cull[4];
         Graphics_GetCullRect(cull);
-        DrawTheRoom(room, cull);
+        DrawTheRoom(room, cull, viewW, viewH);
         CCamera* d = CameraManager::GetCamera(CameraManager::GetDefaultCameraId());
         if (!d) d = CameraManager::GetFallbackCamera();
         d->RunEndScript();
@@ -576,12 +581,17 @@ void Run_DrawRoom()
             const RoomView* v = room->views[k];
             if (!v || !v->visible) continue;
             bool viewSurface = false;
+            float viewW, viewH;
             if (v->surfaceId != -1 && Surface_Exists(v->surfaceId)) {
                 VertexBuilder_Flush();
                 CameraManager::SetActiveCamera(v->cameraId);
                 viewSurface = Surface_SetTarget(0, v->surfaceId, -1);
+                viewW = float(Surface_GetWidth(v->surfaceId));
+                viewH = float(Surface_GetHeight(v->surfaceId));
                 Graphics_SetViewport(0, 0, Surface_GetWidth(v->surfaceId), Surface_GetHeight(v->surfaceId));
             } else {
+                viewW = float(v->portW);
+                viewH = float(v->portH);
                 Graphics_SetViewport(int(float(v->portX) * scale[0]), int(float(v->portY) * scale[1]),
                                      int(float(v->portW) * scale[0]), int(float(v->portH) * scale[1]));
             }
@@ -589,10 +599,12 @@ void Run_DrawRoom()
             if (CCamera* c = CameraManager::GetActiveCamera()) {
                 c->RunBeginScript();
                 c->ApplyMatrices();
+                viewW = c->viewWidth;
+                viewH = c->viewHeight;
             }
             float cull[4];
             Graphics_GetCullRect(cull);
-            DrawTheRoom(room, cull);
+            DrawTheRoom(room, cull, viewW, viewH);
             CameraManager::SetActiveCamera(v->cameraId);
             if (CCamera* c = CameraManager::GetActiveCamera()) c->RunEndScript();
             CameraManager::SetActiveCamera(-1);

@@ -1,7 +1,8 @@
 // A background without a sprite fills the whole target with its colour. When nothing in the states
 // could make the quad's pixels differ from the colour itself, the fill is a clear of the target
 // (a software renderer fills tiles instead of shading a full-target quad); otherwise it stays the
-// quad, drawn with the states as they are. On the recording null device.
+// quad, drawn with the states as they are except culling and fog, which it switches off. On the
+// recording null device.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -83,6 +84,33 @@ TEST_F(BackgroundFill, ClearsOnlyWhenTheQuadWouldWriteTheColourEverywhere) {
       Graphics_FreeTexture(second);
       second = nullptr;
     }
+  }
+}
+
+// A fill drawn as a quad is neither culled nor fogged by states a script set, whatever its cull
+// mode; those states are back afterwards.
+TEST_F(BackgroundFill, TheQuadIgnoresTheScriptsCullingAndFog) {
+  RenderStateManager& rs = g_RenderStateManager;
+  background.blendAlpha = 0.5f;  // a quad, not a clear
+  Mark();
+  Layer_DrawBackground(&background, 0, 0);
+  VertexBuilder_Flush();
+  ASSERT_EQ(dev->Draws().size(), 1u);
+  IGpuPixelShader* plain = dev->Draws()[0].ps;
+  for (uint32_t cull : {1u, 2u}) {
+    SCOPED_TRACE(cull);
+    rs.PushState();
+    rs.SetState(RS_CULLMODE, cull);
+    rs.SetState(RS_FOGENABLE, 1);
+    Mark();
+    Layer_DrawBackground(&background, 0, 0);
+    VertexBuilder_Flush();
+    ASSERT_EQ(dev->Draws().size(), 1u);
+    EXPECT_EQ(dev->LastRasterizerDesc().cull, EGpuCull::None);
+    EXPECT_EQ(dev->Draws()[0].ps, plain);  // no fog in the pixel shader
+    EXPECT_EQ(rs.GetState(RS_CULLMODE), cull);
+    EXPECT_EQ(rs.GetState(RS_FOGENABLE), 1u);
+    rs.PopState(false);
   }
 }
 

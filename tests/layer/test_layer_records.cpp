@@ -1,10 +1,15 @@
 // Layer and element records: the pools (doubling refills, the most recently given-back record first,
 // defaults restored), tilemap resizing, the packed cell stream, layer scripts and the collector
-// proxy that keeps a layer's method alive.
+// proxy that keeps a layer's method alive, and the view-space set-up around a layer's drawing.
 #include <cstring>
 
 #include "runner/code/VM_Entry.h"
 #include "runner/gc/ObjectTypes.h"
+#include "runner/graphics/Graphics_Frame.h"
+#include "runner/graphics/Transform.h"
+#include "runner/layer/Camera.h"
+#include "runner/room/Room_Class.h"
+#include "tests/graphics/GraphicsFixture.h"
 #include "tests/layer/LayerFixture.h"
 
 using namespace layertest;
@@ -218,3 +223,76 @@ TEST_F(LayerRecordTest, TheProxyKeepsTheLayersMethodAlive)
 }
 
 }  // namespace
+
+// A view-space layer draws from the top-left corner of the view's port: while it is drawn the
+// viewport is the port (scaled to the window) and the active camera shows (0, 0) at the port's
+// top-left with the view's size; afterwards both are as they were (a turned camera too).
+TEST_F(LayerRecordTest, AViewSpaceLayerDrawsFromTheTopLeftOfItsViewsPort)
+{
+    g_RenderStateManager = RenderStateManager();
+    Graphics_SetDeviceFactory([]() -> IGpuDevice* { return NullDevice() = new CGpuNullDevice; });
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
+    CRoom* room = EnterRoom();
+    room->enableViews = true;
+    RoomView view;
+    view.portX = 10, view.portY = 20, view.portW = 200, view.portH = 100;
+    room->views[0] = &view;
+    CameraManager::Clear();
+    CCamera* camera = CameraManager::GetCamera(CameraManager::GetDefaultCameraId());
+    ASSERT_NE(camera, nullptr);
+    CCamera::SetViewRect(300, 400, 200, 100, 0, camera);
+    CameraManager::SetActiveCamera(camera->id);
+    g_LayerServices.activeCamera = [] { return CameraManager::GetActiveCamera(); };
+    g_LayerServices.cameraBegin = [](CCamera* c) { c->ApplyMatrices(); };
+    g_LayerServices.viewScale = [](float* sx, float* sy) { *sx = 2, *sy = 2; };
+    Graphics_SetViewport(0, 0, 640, 480);
+    CLayer* hud = Layer(room, 0, "hud", kLayerKindView);
+    // Where a point of the layer lands in the clip space of the current matrices.
+    auto clip = [](float x, float y) {
+        Matrix4x4 v, p;
+        Graphics_GetMatrix(MATRIX_VIEW, &v);
+        Graphics_GetMatrix(MATRIX_PROJECTION, &p);
+        float q[4] = {x, y, 0, 1}, r[4] = {}, s[4] = {};
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) r[c] += q[k] * v.m[k * 4 + c];
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) s[c] += r[k] * p.m[k * 4 + c];
+        return std::pair<float, float>(s[0] / s[3], s[1] / s[3]);
+    };
+    const auto worldCorner = clip(300, 400);
+    CLayer::BeginViewSpace(hud);
+    int port[4];
+    Graphics_GetViewport(&port[0], &port[1], &port[2], &port[3]);
+    EXPECT_EQ(std::vector<int>(port, port + 4), (std::vector<int>{20, 40, 400, 200}));
+    const auto corner = clip(0, 0);
+    EXPECT_NEAR(corner.first, worldCorner.first, 1e-5);
+    EXPECT_NEAR(corner.second, worldCorner.second, 1e-5);
+    EXPECT_EQ(camera->viewX, 0.0f);
+    EXPECT_EQ(camera->viewWidth, 200.0f);
+    CLayer::EndViewSpace(hud);
+    Graphics_GetViewport(&port[0], &port[1], &port[2], &port[3]);
+    EXPECT_EQ(std::vector<int>(port, port + 4), (std::vector<int>{0, 0, 640, 480}));
+    EXPECT_EQ(camera->viewX, 300.0f);
+    EXPECT_EQ(camera->viewY, 400.0f);
+    const auto back = clip(300, 400);
+    EXPECT_NEAR(back.first, worldCorner.first, 1e-5);
+    EXPECT_NEAR(back.second, worldCorner.second, 1e-5);
+    // A turned camera is turned again afterwards, with the very matrices it had.
+    CCamera::SetViewRect(300, 400, 200, 100, 30, camera);
+    const Matrix4x4 turned = camera->view;
+    CLayer::BeginViewSpace(hud);
+    EXPECT_EQ(camera->angle, 0.0f);
+    CLayer::EndViewSpace(hud);
+    EXPECT_EQ(camera->angle, 30.0f);
+    Matrix4x4 applied;
+    Graphics_GetMatrix(MATRIX_VIEW, &applied);
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(camera->view.m[k], turned.m[k]) << k;
+        EXPECT_EQ(applied.m[k], turned.m[k]) << k;
+    }
+    room->views[0] = nullptr;
+    CameraManager_Reset();
+    VertexFormat_FreeAll();
+    Graphics_Shutdown();
+    Graphics_SetDeviceFactory(nullptr);
+}

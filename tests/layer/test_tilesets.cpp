@@ -78,10 +78,14 @@ TEST_F(TilesetTest, TheTableByIndexAndNameWithEmptySlotsAndVersionOneRecords)
     EXPECT_NEAR(map.frame, 1.95f + 1.0f / 15 - 2, 1e-5);
 }
 
+// A data file without tile sets (no BGND chunk at all) read after one with them: the table is
+// emptied at the start of the reading, not left pointing into the earlier file's image.
 TEST_F(TilesetTest, ACountOfZeroLeavesAnEmptyTable)
 {
     kztools::CGame g;
     g.tilesets = {Set("ts_a")};
+    Load(g);
+    ASSERT_EQ(Background_Find("ts_a"), 0);
     g.tilesets.clear();
     Load(g);
     EXPECT_EQ(Background_GetCount(), 0);

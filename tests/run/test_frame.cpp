@@ -55,6 +55,8 @@
 #include "runner/run/FrameTimer.h"
 #include "runner/run/Run.h"
 #include "runner/run/RunDraw.h"
+#include "runner/flex/FlexPanel.h"
+#include "runner/ui/UILayer.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "tests/function/BuiltinCall.h"
 #include "tools/datawin/DataWinWriter.h"
@@ -337,6 +339,44 @@ TEST(SurfaceCopy, ASurfaceCoveringTheWindowWithNothingDrawnBeforeItReplacesTheWi
         Run_MainLoopIteration();
         EXPECT_EQ(SurfaceCopyMask(device, &clears), c.copyMask) << c.covered << c.namesTarget;
         EXPECT_EQ(clears, c.clears) << c.covered << c.namesTarget;
+        Run_EndGame();
+        Runner_Shutdown();
+        Run_ResetGlobals();
+        Runner_Settings() = CRunSettings();
+        std::remove(path.c_str());
+    }
+}
+
+// A view-space UI layer is laid out in the size of the view it is drawn in (the camera's view), not
+// in the culling rectangle, which is wider by its margins; a turned view's bounding box is wider
+// still.
+TEST(ViewSpaceUILayer, IsLaidOutInTheSizeOfTheView)
+{
+    for (int angle : {0, 30}) {
+        SCOPED_TRACE(angle);
+        const std::string json = R"({"name": "hud", "rooms": [{"name": "rm", "width": 1000, "height": 1000,
+          "views_enabled": true, "views": [{"view": [40, 60, 300, 200], "port": [0, 0, 640, 480]}],
+          "creation_code": "pushi.e )" + std::to_string(angle) + R"(\nconv.i.v\npushi.e 0\nconv.i.v\ncall.i view_get_camera/1\ncall.i camera_set_view_angle/2\npopz.v"}],
+          "ui_layers": [{"name": "Hud", "type": 2, "children": [{"kind": "panel", "name": "fill", "width": "100%", "height": "100%"}]}]})";
+        const std::string path = WriteJsonGameFile("view_space_ui.win", json.c_str());
+        ASSERT_FALSE(path.empty());
+        Runner_Settings() = CRunSettings();
+        std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
+        Runner_ParseCommandLine(&args);
+        Run_SetPacing(false);
+        ASSERT_TRUE(Runner_PreInit());
+        Runner_Init();
+        Run_MainLoopIteration();
+        ASSERT_EQ(UILayer_GetList().size(), 1u);
+        vx::uilayer::UILayer* hud = UILayer_GetList()[0];
+        ASSERT_EQ(FlexPanel_GetChildCount(hud->node), 1);
+        auto* fill =
+            static_cast<vx::uilayer::UILayerContainer*>(FlexPanel_GetUIObject(FlexPanel_GetChild(hud->node, 0)));
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->rect.x0, 0);
+        EXPECT_EQ(fill->rect.y0, 0);
+        EXPECT_EQ(fill->rect.x1, 299);
+        EXPECT_EQ(fill->rect.y1, 199);
         Run_EndGame();
         Runner_Shutdown();
         Run_ResetGlobals();
