@@ -70,6 +70,9 @@ void Room_UpdateRenderSize();
 bool GUI_InPass();
 void GUI_ApplyView();
 void GUI_RestoreView();
+// The culling rectangle the GUI pass would set now (left, top, right, bottom), without setting it:
+// the rectangle GUI-space UI layers are laid out in.
+void GUI_GetCullRectNow(float out[4]);
 // The view-port scale of the current frame (1, 1 outside the view loop).
 void Run_GetViewPortScale(float* sx, float* sy);
 

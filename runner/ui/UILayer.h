@@ -278,6 +278,13 @@ vx::uilayer::UILayer* UILayer_FindByRoomLayer(const CLayer* layer);
 void UILayer_CreateRoomLayers();
 // A game restart: the next room start gives every UI layer that lost its room layer a new one.
 void UILayer_RestartRoomLayers();
+// The rectangle view-space UI layers are laid out in outside the drawing: (0, 0, w, h) with the size
+// of the first visible view (its port, the surface it draws to, or its camera's view), or of the
+// room when it uses no views.
+vx::uilayer::Rect UILayer_GetViewRect();
+// Lays a UI layer out as the drawing does: a GUI-space layer in the GUI's culling rectangle, a
+// view-space one in the view-space rectangle; other layers are not laid out.
+void UILayer_RefreshLayout(vx::uilayer::UILayer* layer);
 // Lays out every UI layer whose room layer is of kind `space`.
 void UILayer_UpdateLayouts(const vx::uilayer::Rect& rect, int32_t space);
 // A node subtree was inserted under parent by a script: when both are UI-layer nodes, the subtree's

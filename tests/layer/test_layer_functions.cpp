@@ -7,7 +7,10 @@
 
 #include "runner/room/RoomTable.h"
 #include "runner/run/Run.h"
+#include "runner/run/RunDraw.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/flex/FlexPanel.h"
+#include "runner/function/BuiltinTables.h"
 #include "runner/ui/UILayer.h"
 #include "tests/layer/LayerFixture.h"
 
@@ -51,6 +54,8 @@ protected:
         if (uiLayersMade) {
             UILayer_Clear();
             UILayer_RestartRoomLayers();
+            // The next test names its variables afresh: the node keys are looked up again.
+            FlexPanel_ResetAll();
         }
         LayerTest::TearDown();
     }
@@ -252,6 +257,48 @@ TEST_F(LayerFunctionTest, AGuiLayerShownAgainIsLaidOutAtOnce)
     CallBuiltin("layer_set_visible", {Str("Hud"), Real(1)});
     EXPECT_EQ(child->rect.x0, 25.0f);
     EXPECT_EQ(child->rect.x1, 64.0f);
+}
+
+// GUI-space and view-space UI layers are laid out when their room layers are made, before any
+// drawing, and a panel a script inserts is laid out in its layer's own rectangle.
+TEST_F(LayerFunctionTest, UILayersAreLaidOutWhenTheyAreMade)
+{
+    kztools::SUINode half;
+    half.sizes[0] = {50, 2};
+    half.sizes[1] = {10, 1};
+    kztools::SUILayer gui;
+    gui.name = "Hud";
+    gui.children = {half};
+    kztools::SUILayer view = gui;
+    view.name = "World";
+    view.type = 2;
+    EnterWithUILayers({gui, view});
+    FlexPanel_RegisterFunctions();
+    auto childRect = [](const char* layer, int32_t i) {
+        vx::uilayer::UILayer* ui = UILayer_FindByName(layer);
+        auto* c = ui ? static_cast<vx::uilayer::UILayerContainer*>(FlexPanel_GetUIObject(FlexPanel_GetChild(ui->node, i)))
+                     : nullptr;
+        return c ? c->rect : vx::uilayer::Rect{};
+    };
+    float g[4];
+    GUI_GetCullRectNow(g);
+    const vx::uilayer::Rect hud = childRect("Hud", 0);
+    EXPECT_FLOAT_EQ(hud.x0, g[0]);
+    EXPECT_NEAR(hud.x1 - hud.x0 + 1, (g[2] - g[0]) / 2, 1.0f);  // the layout rounds to whole pixels
+    EXPECT_FLOAT_EQ(hud.y1 - hud.y0 + 1, 10.0f);
+    const vx::uilayer::Rect world = childRect("World", 0);
+    EXPECT_FLOAT_EQ(world.x1 - world.x0 + 1, float(g_RunRoom->width) / 2);  // the room's width without views
+
+    // Inserted under the view-space root: laid out at once in the view-space rectangle.
+    RValue node = CallBuiltin("flexpanel_create_node", {Str(R"({"width":"25%","height":4,"layerElements":[]})")});
+    RValue root;
+    root.kind = VALUE_REF;
+    root.v64 = int64_t((uint64_t(kRefTagFlexPanel) << 32) | uint32_t(FlexPanel_GetNodeId(UILayer_FindByName("World")->node)));
+    CallBuiltin("flexpanel_node_insert_child", {root, node, Real(1)});
+    EXPECT_FLOAT_EQ(childRect("World", 1).x1 - childRect("World", 1).x0 + 1, float(g_RunRoom->width) / 4);
+    RValue pos = CallBuiltin("flexpanel_node_layout_get_position", {node});
+    ASSERT_EQ(RValue_Kind(&pos), VALUE_OBJECT);
+    EXPECT_DOUBLE_EQ(KZObjectBase_FindVarByName(pos.obj, "width")->val, g_RunRoom->width / 4.0);
 }
 
 TEST_F(LayerFunctionTest, ForcedDepthIsClampedAndStoredEvenWhenOff)
