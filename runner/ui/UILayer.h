@@ -95,7 +95,7 @@ public:
     int32_t instanceIdToUse = -1;        // negative: a fresh id
     KZObjectBase* variables = nullptr;   // copied into the instance; a permanent root owned here
     int32_t preCreateCode = -1, creationCode = -1;  // code table positions, -1 none
-    int32_t x = 0, y = 0;                // offsets in whole pixels
+    float x = 0, y = 0;                  // offsets (whole pixels in the file)
     float xscale = 1, yscale = 1, imageSpeed = 1, imageIndex = 0;
     uint32_t colour = 0xFFFFFFFF;
     float angle = 0;
@@ -119,7 +119,7 @@ private:
 struct GraphicElementFields {
     const char* name = nullptr;  // in the file image; may be null
     int32_t asset = -1;          // sequence or sprite index
-    int32_t x = 0, y = 0;        // offsets in whole pixels
+    float x = 0, y = 0;          // offsets (whole pixels in the file)
     float xscale = 1, yscale = 1;
     uint32_t colour = 0xFFFFFFFF;
     float imageSpeed = 1;
@@ -147,7 +147,7 @@ public:
 class UILayerTextItem final : public UILayerElement {
 public:
     const char* name = nullptr;  // in the file image; may be null
-    int32_t x = 0, y = 0;        // offsets in whole pixels
+    float x = 0, y = 0;          // offsets (whole pixels in the file)
     int32_t fontIndex = -1;
     float xscale = 1, yscale = 1, angle = 0;
     uint32_t colour = 0xFFFFFFFF;

@@ -150,8 +150,8 @@ bool ElementStruct_ReadInstance(ElementStruct& r, UILayerInstance& e, KZObjectBa
         }
         *vars = v->obj;
     }
-    e.x = int32_t(ElementStruct_OptionalReal(r, "instanceOffsetX", 0));
-    e.y = int32_t(ElementStruct_OptionalReal(r, "instanceOffsetY", 0));
+    e.x = ElementStruct_OptionalReal(r, "instanceOffsetX", 0);
+    e.y = ElementStruct_OptionalReal(r, "instanceOffsetY", 0);
     e.xscale = ElementStruct_OptionalReal(r, "instanceScaleX", 1);
     e.yscale = ElementStruct_OptionalReal(r, "instanceScaleY", 1);
     e.imageSpeed = ElementStruct_OptionalReal(r, "instanceImageSpeed", 1);
@@ -165,8 +165,8 @@ bool ElementStruct_ReadInstance(ElementStruct& r, UILayerInstance& e, KZObjectBa
 bool ReadGraphic(ElementStruct& r, GraphicElementFields& e, bool spr)
 {
     if (!Asset(r, spr ? "spriteIndex" : "sequenceIndex", spr ? kRefSprite : kRefSequence, &e.asset)) return false;
-    e.x = int32_t(ElementStruct_OptionalReal(r, spr ? "spriteOffsetX" : "sequenceOffsetX", 0));
-    e.y = int32_t(ElementStruct_OptionalReal(r, spr ? "spriteOffsetY" : "sequenceOffsetY", 0));
+    e.x = ElementStruct_OptionalReal(r, spr ? "spriteOffsetX" : "sequenceOffsetX", 0);
+    e.y = ElementStruct_OptionalReal(r, spr ? "spriteOffsetY" : "sequenceOffsetY", 0);
     e.xscale = ElementStruct_OptionalReal(r, spr ? "spriteScaleX" : "sequenceScaleX", 1);
     e.yscale = ElementStruct_OptionalReal(r, spr ? "spriteScaleY" : "sequenceScaleY", 1);
     e.colour = uint32_t(ElementStruct_OptionalInt(r, spr ? "spriteColour" : "sequenceColour", 0));
@@ -181,8 +181,8 @@ bool ReadGraphic(ElementStruct& r, GraphicElementFields& e, bool spr)
 bool ElementStruct_ReadText(ElementStruct& r, UILayerTextItem& e)
 {
     if (!Asset(r, "textFontIndex", kRefFont, &e.fontIndex)) return false;
-    e.x = int32_t(ElementStruct_OptionalReal(r, "textOffsetX", 0));
-    e.y = int32_t(ElementStruct_OptionalReal(r, "textOffsetY", 0));
+    e.x = ElementStruct_OptionalReal(r, "textOffsetX", 0);
+    e.y = ElementStruct_OptionalReal(r, "textOffsetY", 0);
     e.xscale = ElementStruct_OptionalReal(r, "textScaleX", 1);
     e.yscale = ElementStruct_OptionalReal(r, "textScaleY", 1);
     e.angle = ElementStruct_OptionalReal(r, "textAngle", 0);

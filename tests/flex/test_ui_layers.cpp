@@ -12,6 +12,8 @@
 #include "runner/datafile/DataImage.h"
 #include "runner/flex/FlexPanel.h"
 #include "runner/function/BuiltinTables.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/sequence/SequenceBase.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "tests/common/SpriteBuilders.h"
@@ -445,6 +447,39 @@ TEST_F(UILayerTest, ElementStructs)
     EXPECT_EQ(dynamic_cast<const UILayerSpriteGraphic&>(*copy->elements[0]).flex.flexAnchor, 4);
     EXPECT_NE(dynamic_cast<const UILayerInstance*>(copy->elements[1].get()), nullptr);
     EXPECT_TRUE(copy->clipContent);
+    Sprite_FreeAll();
+}
+
+// What an element struct gives is what the element keeps and writes back: fractional offsets.
+TEST_F(UILayerTest, ElementStructValuesAreKept)
+{
+    const int32_t sprite = Sprite_AddEmpty();
+    Sprite_MakeBox(*Sprite_GetByIndex(sprite), 32, 16);
+    builtin_call::ErrorRecorder rec;
+    using builtin_call::Call;
+    RValue n = Call("flexpanel_create_node",
+                    {R"({"layerElements":[{"type":"Sprite","spriteIndex":0,"spriteOffsetX":10.5,"spriteOffsetY":-2.25},)"
+                     R"({"type":"Instance","instanceObjectIndex":0,"instanceOffsetX":1.5,"instanceOffsetY":0.75}]})"});
+    ASSERT_TRUE(builtin_call::Errors().empty()) << builtin_call::Errors()[0];
+    FlexNode node = FlexPanel_GetNode(int32_t(n.v64 & 0xFFFFFFFF));
+    auto* panel = static_cast<UILayerContainer*>(FlexPanel_GetUIObject(node));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->elements.size(), 2u);
+    const auto& s = dynamic_cast<const UILayerSpriteGraphic&>(*panel->elements[0]);
+    EXPECT_EQ(s.x, 10.5f);
+    EXPECT_EQ(s.y, -2.25f);
+    const auto& inst = dynamic_cast<const UILayerInstance&>(*panel->elements[1]);
+    EXPECT_EQ(inst.x, 1.5f);
+    EXPECT_EQ(inst.y, 0.75f);
+
+    RValue back;
+    FlexPanel_NodeToStruct(node, &back);
+    RValue* elements = KZObjectBase_FindVarByName(back.obj, "layerElements");
+    ASSERT_NE(elements, nullptr);
+    ASSERT_EQ(RValue_Kind(elements), VALUE_ARRAY);
+    KZObjectBase* first = Array_GetItemAddress(elements->arr, 0)->obj;
+    EXPECT_EQ(KZObjectBase_FindVarByName(first, "spriteOffsetX")->val, 10.5);
+    EXPECT_EQ(KZObjectBase_FindVarByName(first, "spriteOffsetY")->val, -2.25);
     Sprite_FreeAll();
 }
 
