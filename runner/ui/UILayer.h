@@ -65,7 +65,8 @@ struct ElementFlexProperties {
 // UI layer gets a room layer, reports its natural size to the layout and follows the layout after.
 class UILayerElement {
 public:
-    int32_t order = 0;           // the room element's order key
+    int32_t order = 0;           // the room element's order key (moved when its panel is inserted)
+    int32_t authoredOrder = 0;   // the order it was made with, which its struct writes back
     int32_t roomElementId = -1;  // the room element made for it, -1 before
 
     // Removes the room element.

@@ -173,7 +173,7 @@ void ReadChildren(UILayerContainer* c, uint32_t at, int32_t depth)
         case kNodeSprite:
         case kNodeText: {
             std::unique_ptr<UILayerElement> e = ReadElement(kind, offset);
-            e->order = s_order;
+            e->order = e->authoredOrder = s_order;
             s_order += 10;
             if (auto* inst = dynamic_cast<UILayerInstance*>(e.get()))
                 s_debugInstances.push_back({inst->creationCode, inst->objectIndex});

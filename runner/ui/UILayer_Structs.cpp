@@ -241,7 +241,7 @@ std::unique_ptr<UILayerElement> ReadElement(RValue* entry, KZObjectBase** vars)
         VM_Error("Unknown property '%s' in flexpanel element data", extra);
         return nullptr;
     }
-    made->order = order;
+    made->order = made->authoredOrder = order;
     return made;
 }
 
@@ -270,12 +270,12 @@ KZObjectBase* NewStruct(RValue* out)
     return o;
 }
 
-void GraphicToStruct(const GraphicElementFields& e, int32_t order, int32_t roomElementId, bool spr, RValue* out)
+void GraphicToStruct(const GraphicElementFields& e, int32_t authoredOrder, int32_t roomElementId, bool spr, RValue* out)
 {
     KZObjectBase* o = NewStruct(out);
     o->AddString("type", spr ? "Sprite" : "Sequence", kMember);
     e.flex.ToStruct(o);
-    o->AddReal("elementOrder", order, kMember);
+    o->AddReal("elementOrder", authoredOrder, kMember);
     SetRefMember(o, spr ? "spriteIndex" : "sequenceIndex", spr ? kRefSprite : kRefSequence, e.asset);
     o->AddReal(spr ? "spriteOffsetX" : "sequenceOffsetX", e.x, kMember);
     o->AddReal(spr ? "spriteOffsetY" : "sequenceOffsetY", e.y, kMember);
@@ -331,7 +331,7 @@ void UILayerInstance::ToStruct(RValue* out)
     KZObjectBase* o = NewStruct(out);
     o->AddString("type", "Instance", kMember);
     flex.ToStruct(o);
-    o->AddReal("elementOrder", order, kMember);
+    o->AddReal("elementOrder", authoredOrder, kMember);
     SetRefMember(o, "instanceObjectIndex", kRefObject, objectIndex);
     KZObjectBase* vars = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     Struct_MakePlain(vars);
@@ -357,16 +357,16 @@ void UILayerInstance::ToStruct(RValue* out)
     o->AddReal("elementId", roomElementId, kMember);
 }
 
-void UILayerSequenceGraphic::ToStruct(RValue* out) { GraphicToStruct(*this, order, roomElementId, false, out); }
+void UILayerSequenceGraphic::ToStruct(RValue* out) { GraphicToStruct(*this, authoredOrder, roomElementId, false, out); }
 
-void UILayerSpriteGraphic::ToStruct(RValue* out) { GraphicToStruct(*this, order, roomElementId, true, out); }
+void UILayerSpriteGraphic::ToStruct(RValue* out) { GraphicToStruct(*this, authoredOrder, roomElementId, true, out); }
 
 void UILayerTextItem::ToStruct(RValue* out)
 {
     KZObjectBase* o = NewStruct(out);
     o->AddString("type", "Text", kMember);
     o->AddReal("elementId", roomElementId, kMember);
-    o->AddReal("elementOrder", order, kMember);
+    o->AddReal("elementOrder", authoredOrder, kMember);
     flex.ToStruct(o);
     SetRefMember(o, "textFontIndex", kRefFont, fontIndex);
     o->AddReal("textOffsetX", x, kMember);

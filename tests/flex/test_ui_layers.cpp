@@ -171,6 +171,11 @@ TEST_F(UILayerTest, PanelMovedBetweenLayers)
     Call("flexpanel_node_insert_child", {FlexPanel_GetNodeId(la->node), FlexPanel_GetNodeId(inner->node), 0});
     EXPECT_TRUE(builtin_call::Errors().empty());
     EXPECT_EQ(Orders(*inner), (std::vector<int32_t>{19, 29})); // 30 - 30 - 1 added
+    // Their structs keep the orders they were made with.
+    RValue items;
+    inner->ElementsToArray(&items);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(KZObjectBase_FindVarByName(Array_GetItemAddress(items.arr, i)->obj, "elementOrder")->val, 20 + 10 * i);
     EXPECT_NE(FlexPanel_GetUIObject(FlexPanel_GetChild(inner->node, 0)), nullptr);
     EXPECT_EQ(UILayer_FindByNode(inner->node), la);
     // Laid out as part of its new layer: the plain node inside it is laid out, not measured.
