@@ -13,6 +13,7 @@
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/gc/VariableNames.h"
+#include "runner/object/Object.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceBase.h"
 #include "runner/sprite/Sprite_Main.h"
@@ -116,25 +117,20 @@ bool ElementStruct_ReadFlexProperties(ElementStruct& r, ElementFlexProperties& f
     return true;
 }
 
-bool ValidAsset(int64_t tag, int32_t index)
-{
-    if (tag == kRefSprite) return Sprite_Exists(index);
-    if (tag == kRefFont) return Font_Exists(index);
-    if (tag == kRefSequence) return SequenceManager::GetSequenceFromID(index) != nullptr;
-    return index >= 0;
-}
-
-// A required asset reference (or number) that must name an existing asset.
+// A required asset reference (or number). Sprites and sequences must lie within their tables,
+// objects and fonts must exist; the argument getter reports any other value.
 bool Asset(ElementStruct& r, const char* key, int64_t tag, int32_t* out)
 {
     RValue* v = ElementStruct_Required(r, key);
     if (!v) return false;
-    *out = KZGRefCheck(v, 0, tag, nullptr, true);
-    if (*out < 0 || !ValidAsset(tag, *out)) {
-        VM_Error("%s in flexpanel element data does not name an existing asset", key);
-        return false;
+    if (tag == kRefSprite || tag == kRefSequence) {
+        const int32_t count = tag == kRefSprite ? Sprite_Count() : SequenceManager::Capacity();
+        *out = KZGRef(v, 0, tag, count);
+        return *out >= 0 && *out < count;
     }
-    return true;
+    bool (*exists)(int32_t) = tag == kRefFont ? Font_Exists : Object_Exists;
+    *out = KZGRefCheck(v, 0, tag, exists);
+    return exists(*out);
 }
 
 // An instance element's keys after the flex keys; *vars is the struct of "instanceVariables",

@@ -12,6 +12,7 @@
 #include "runner/datafile/DataImage.h"
 #include "runner/flex/FlexPanel.h"
 #include "runner/function/BuiltinTables.h"
+#include "runner/object/Object.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/sequence/SequenceBase.h"
@@ -61,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        if (objectsLoaded) Object_FreeAll();
         UILayer_Clear();
         FlexPanel_ResetAll();
         DataImage_Clear();
@@ -68,7 +70,8 @@ protected:
     }
 
     // Writes a data file with these UI layers, makes it the file image and reads its UILR chunk.
-    void Load(const std::vector<SUILayer>& layers)
+    // With objects, their table is read too (element structs name objects that must exist).
+    void Load(const std::vector<SUILayer>& layers, int32_t objects = 0)
     {
         kztools::CGame g;
         g.header.formatVersion = 17;
@@ -76,15 +79,32 @@ protected:
         room.name = "rm";
         g.rooms.push_back(room);
         g.uiLayers = layers;
+        for (int32_t i = 0; i < objects; ++i) {
+            kztools::SObject o;
+            o.name = "obj" + std::to_string(i);
+            g.objects.push_back(o);
+        }
         image = kztools::DataWin_BuildOrThrow(g);
         DataImage_Set(image.data(), uint32_t(image.size()), false);
-        LoadChunkAt(FindChunk());
+        if (!layers.empty()) LoadChunkAt(FindChunk());
+        if (objects > 0) {
+            const uint32_t at = FindChunk("OBJT");
+            CChunk c;
+            c.tag = ChunkTag("OBJT");
+            std::memcpy(&c.size, &image[at + 4], 4);
+            c.data = image.data() + at + 8;
+            c.fileOffset = at + 8;
+            Object_CreateTable();
+            Object_Load(c);
+            objectsLoaded = true;
+        }
     }
-    uint32_t FindChunk() const
+    bool objectsLoaded = false;
+    uint32_t FindChunk(const char* tag = "UILR") const
     {
         for (size_t i = 8; i + 8 <= image.size(); i += 4)
-            if (std::memcmp(&image[i], "UILR", 4) == 0) return uint32_t(i);
-        ADD_FAILURE() << "no UILR chunk";
+            if (std::memcmp(&image[i], tag, 4) == 0) return uint32_t(i);
+        ADD_FAILURE() << "no " << tag << " chunk";
         return 0;
     }
     void LoadChunkAt(uint32_t at)
@@ -396,6 +416,7 @@ namespace {
 // "layerElements" entries: kinds, defaults, strict keys, anchors, and the struct written back.
 TEST_F(UILayerTest, ElementStructs)
 {
+    Load({}, 1);
     const int32_t sprite = Sprite_AddEmpty();
     Sprite_MakeBox(*Sprite_GetByIndex(sprite), 32, 16);
     builtin_call::ErrorRecorder rec;
@@ -413,8 +434,9 @@ TEST_F(UILayerTest, ElementStructs)
         {R"([{"type":"Sprite"}])", "Required key 'spriteIndex' missing in flexpanel struct"},
         {R"([{"type":"Sprite","spriteIndex":0,"spriteScale":2}])", "Unknown property 'spriteScale' in flexpanel element data"},
         {R"([{"type":"Sprite","spriteIndex":0,"flexAnchor":4}])", "Invalid enum constant '4' in flexpanel struct"},
-        {R"([{"type":"Sprite","spriteIndex":7}])", "does not name an existing asset"},
-        {R"([{"type":"Text","textFontIndex":-1}])", "does not name an existing asset"},
+        {R"([{"type":"Sprite","spriteIndex":7}])", "flexpanel_create_node argument 1 invalid reference to (sprite) - requested 7 max is 1"},
+        {R"([{"type":"Text","textFontIndex":-1}])", "flexpanel_create_node argument 1 invalid reference to (font) - requested -1"},
+        {R"([{"type":"Instance","instanceObjectIndex":99}])", "flexpanel_create_node argument 1 invalid reference to (object) - requested 99"},
         {R"([3])", "flexpanel element data must be a struct"},
     };
     for (const Bad& b : bad) {
@@ -458,6 +480,7 @@ TEST_F(UILayerTest, ElementStructs)
 // What an element struct gives is what the element keeps and writes back: fractional offsets.
 TEST_F(UILayerTest, ElementStructValuesAreKept)
 {
+    Load({}, 1);
     const int32_t sprite = Sprite_AddEmpty();
     Sprite_MakeBox(*Sprite_GetByIndex(sprite), 32, 16);
     builtin_call::ErrorRecorder rec;
