@@ -19,6 +19,7 @@
 #include "runner/sprite/Sprite_Main.h"
 #include "tests/common/SpriteBuilders.h"
 #include "runner/ui/UILayer.h"
+#include "runner/value/Compare.h"
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/GameDesc.h"
 
@@ -399,6 +400,14 @@ TEST(UIElementRules, SpriteContentSizeFollowsItsAngle)
     e.GetContentSize(nullptr, 1000, 1000, &w, &h);
     EXPECT_NEAR(w, 17, 1e-4);
     EXPECT_NEAR(h, 33, 1e-4);
+    // An angle within the runtime's comparison epsilon counts as none.
+    const double epsilon = Math_Epsilon;
+    Math_Epsilon = 0.5;
+    e.angle = 0.25f;
+    e.GetContentSize(nullptr, 1000, 1000, &w, &h);
+    Math_Epsilon = epsilon;
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(h, 16);
     e.xscale = 2;
     e.angle = 0;
     e.GetContentSize(nullptr, 1000, 1000, &w, &h);
