@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/layer/Camera.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Run.h"
 #include "runner/run/RunDraw.h"
@@ -299,6 +300,36 @@ TEST_F(LayerFunctionTest, UILayersAreLaidOutWhenTheyAreMade)
     RValue pos = CallBuiltin("flexpanel_node_layout_get_position", {node});
     ASSERT_EQ(RValue_Kind(&pos), VALUE_OBJECT);
     EXPECT_DOUBLE_EQ(KZObjectBase_FindVarByName(pos.obj, "width")->val, g_RunRoom->width / 4.0);
+}
+
+// The view-space rectangle: the room's size without views, else the first visible view's port, the
+// surface it draws to, or its camera's view size.
+TEST_F(LayerFunctionTest, TheViewSpaceRectangle)
+{
+    CRoom* room = EnterRoom();
+    room->width = 800;
+    room->height = 600;
+    auto size = [] {
+        const vx::uilayer::Rect r = UILayer_GetViewRect();
+        return std::vector<float>{r.x0, r.y0, r.x1, r.y1};
+    };
+    EXPECT_EQ(size(), (std::vector<float>{0, 0, 800, 600}));
+    room->enableViews = true;
+    EXPECT_EQ(size(), (std::vector<float>{0, 0, 800, 600}));  // no view visible
+    room->views[2]->visible = true;
+    room->views[2]->portW = 200;
+    room->views[2]->portH = 100;
+    room->views[3]->visible = true;
+    room->views[3]->portW = 50;
+    EXPECT_EQ(size(), (std::vector<float>{0, 0, 200, 100}));
+    CCamera* camera = CameraManager::AddCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->viewWidth = 320;
+    camera->viewHeight = 180;
+    room->views[2]->cameraId = camera->id;
+    EXPECT_EQ(size(), (std::vector<float>{0, 0, 320, 180}));
+    room->views[2]->cameraId = -1;
+    CameraManager::DestroyCamera(camera->id);
 }
 
 TEST_F(LayerFunctionTest, ForcedDepthIsClampedAndStoredEvenWhenOff)
