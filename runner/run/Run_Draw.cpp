@@ -516,20 +516,14 @@ void GUI_BuildMatrices(Matrix4x4* view, Matrix4x4* inverse, float* sx, float* sy
     GuiMatrices(W, H, view, inverse, sx, sy, ox, oy);
 }
 
-void GUI_GetCullRectNow(float out[4])
+void GUI_GetViewRect(int32_t out[4])
 {
     int W = 0, H = 0;
     BackBufferSize(&W, &H);
     Matrix4x4 view, inverse;
     float sx, sy, ox, oy;
     GuiMatrices(W, H, &view, &inverse, &sx, &sy, &ox, &oy);
-    int32_t rect[4];
-    GUI_GetViewRectFor(W, H, sx, sy, ox, oy, rect);
-    // As Graphics_SetCullRect grows an unrotated rectangle.
-    out[0] = float(rect[0]) - 0.999f;
-    out[1] = float(rect[1]) - 0.999f;
-    out[2] = float(rect[2]) + 0.999f;
-    out[3] = float(rect[3]) + 0.999f;
+    GUI_GetViewRectFor(W, H, sx, sy, ox, oy, out);
 }
 
 // The frame's drawing. The back buffer is W x H; pre-draw, post-draw and the GUI run in window

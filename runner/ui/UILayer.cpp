@@ -228,9 +228,9 @@ void UILayer_RefreshLayout(UILayer* layer)
 {
     if (!layer) return;
     if (layer->type == 1) {
-        float gui[4];
-        GUI_GetCullRectNow(gui);
-        layer->UpdateLayout(Rect{gui[0], gui[1], gui[2], gui[3]}, kLayerKindGui);
+        int32_t gui[4];
+        GUI_GetViewRect(gui);
+        layer->UpdateLayout(Rect{float(gui[0]), float(gui[1]), float(gui[2]), float(gui[3])}, kLayerKindGui);
     } else if (layer->type == 2) {
         layer->UpdateLayout(UILayer_GetViewRect(), kLayerKindView);
     }

@@ -283,7 +283,7 @@ void UILayer_RestartRoomLayers();
 // of the first visible view (its port, the surface it draws to, or its camera's view), or of the
 // room when it uses no views.
 vx::uilayer::Rect UILayer_GetViewRect();
-// Lays a UI layer out as the drawing does: a GUI-space layer in the GUI's culling rectangle, a
+// Lays a UI layer out outside the drawing: a GUI-space layer in the GUI's view rectangle, a
 // view-space one in the view-space rectangle; other layers are not laid out.
 void UILayer_RefreshLayout(vx::uilayer::UILayer* layer);
 // Lays out every UI layer whose room layer is of kind `space`.

@@ -281,11 +281,11 @@ TEST_F(LayerFunctionTest, UILayersAreLaidOutWhenTheyAreMade)
                      : nullptr;
         return c ? c->rect : vx::uilayer::Rect{};
     };
-    float g[4];
-    GUI_GetCullRectNow(g);
+    int32_t g[4];
+    GUI_GetViewRect(g);
     const vx::uilayer::Rect hud = childRect("Hud", 0);
-    EXPECT_FLOAT_EQ(hud.x0, g[0]);
-    EXPECT_NEAR(hud.x1 - hud.x0 + 1, (g[2] - g[0]) / 2, 1.0f);  // the layout rounds to whole pixels
+    EXPECT_FLOAT_EQ(hud.x0, float(g[0]));
+    EXPECT_FLOAT_EQ(hud.x1 - hud.x0 + 1, float(g[2] - g[0]) / 2);
     EXPECT_FLOAT_EQ(hud.y1 - hud.y0 + 1, 10.0f);
     const vx::uilayer::Rect world = childRect("World", 0);
     EXPECT_FLOAT_EQ(world.x1 - world.x0 + 1, float(g_RunRoom->width) / 2);  // the room's width without views
