@@ -245,7 +245,17 @@ TEST_F(LayerFunctionTest, AGuiLayerShownAgainIsLaidOutAtOnce)
     panel.sizes[0] = {40, 1};
     panel.sizes[1] = {20, 1};
     gui.children = {panel};
-    EnterWithUILayers({gui});
+    kztools::SUILayer hidden = gui;  // authored hidden: never laid out before it is shown
+    hidden.name = "Later";
+    hidden.visible = false;
+    EnterWithUILayers({gui, hidden});
+    vx::uilayer::UILayer* later = UILayer_FindByName("Later");
+    ASSERT_NE(later, nullptr);
+    auto* laterChild = static_cast<vx::uilayer::UILayerContainer*>(FlexPanel_GetUIObject(FlexPanel_GetChild(later->node, 0)));
+    ASSERT_NE(laterChild, nullptr);
+    CallBuiltin("layer_set_visible", {Str("Later"), Real(1)});
+    EXPECT_EQ(laterChild->rect.x1 - laterChild->rect.x0 + 1, 40.0f);
+    EXPECT_EQ(laterChild->rect.y1 - laterChild->rect.y0 + 1, 20.0f);
     vx::uilayer::UILayer* ui = UILayer_FindByName("Hud");
     ASSERT_NE(ui, nullptr);
     UILayer_UpdateLayouts(vx::uilayer::Rect{0, 0, 400, 300}, kLayerKindGui);
@@ -256,8 +266,10 @@ TEST_F(LayerFunctionTest, AGuiLayerShownAgainIsLaidOutAtOnce)
     CallBuiltin("layer_x", {Str("Hud"), Real(25)});
     EXPECT_EQ(child->rect.x0, 0.0f);  // hidden: no layout
     CallBuiltin("layer_set_visible", {Str("Hud"), Real(1)});
-    EXPECT_EQ(child->rect.x0, 25.0f);
-    EXPECT_EQ(child->rect.x1, 64.0f);
+    int32_t g[4];
+    GUI_GetViewRect(g);  // shown again: laid out in the GUI's view rectangle
+    EXPECT_EQ(child->rect.x0, float(g[0]) + 25.0f);
+    EXPECT_EQ(child->rect.x1, float(g[0]) + 64.0f);
 }
 
 // GUI-space and view-space UI layers are laid out when their room layers are made, before any
