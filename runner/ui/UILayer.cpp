@@ -155,8 +155,6 @@ void UILayer::Layout(const Rect& r)
 void UILayer::UpdateLayout(const Rect& r, int32_t space)
 {
     if (!roomLayer || !roomLayer->visible || roomLayer->kind != space) return;
-    lastRect = r;
-    lastSpace = space;
     Layout(r);
 }
 

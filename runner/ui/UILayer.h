@@ -234,10 +234,6 @@ public:
     int32_t type = 0;
     bool visible = true;
     CLayer* roomLayer = nullptr;
-    // The rectangle and space of the last layout update (a layout asked for between frames reuses
-    // them).
-    Rect lastRect;
-    int32_t lastSpace = 0;
 
     ~UILayer() override;
     bool IsRoot() const override { return true; }
