@@ -322,11 +322,9 @@ FLEX_BUILTIN(F_FlexpanelNodeLayoutGetPosition)
     if (!HasArgs("flexpanel_node_layout_get_position", argc, 1)) return;
     FlexNode node = ArgNode(args, 0);
     if (!node) return;
-    // A UI-layer node never laid out gets its layer's layout first (in the rectangle of the layer's
-    // last update); any other node reads its values as they stand.
-    if (std::isnan(YGNodeLayoutGetWidth(node)))
-        if (vx::uilayer::UILayer* layer = UILayer_FindByNode(node))
-            layer->UpdateLayout(layer->lastRect, layer->lastSpace);
+    // A UI-layer node never laid out gets its layer laid out first, as the drawing lays it out; any
+    // other node reads its values as they stand.
+    if (std::isnan(YGNodeLayoutGetWidth(node))) UILayer_RefreshLayout(UILayer_FindByNode(node));
     const bool relative = !(argc >= 2 && args[1].Kind() != VALUE_UNDEFINED && !KZGB(args, 1));
     double ox = 0, oy = 0;
     if (!relative)

@@ -70,6 +70,9 @@ void Room_UpdateRenderSize();
 bool GUI_InPass();
 void GUI_ApplyView();
 void GUI_RestoreView();
+// The GUI coordinates visible in the window now (left, top, right, bottom), without setting
+// anything: the rectangle GUI-space UI layers are laid out in outside the GUI pass.
+void GUI_GetViewRect(int32_t out[4]);
 // The view-port scale of the current frame (1, 1 outside the view loop).
 void Run_GetViewPortScale(float* sx, float* sy);
 

@@ -518,6 +518,16 @@ void GUI_BuildMatrices(Matrix4x4* view, Matrix4x4* inverse, float* sx, float* sy
     GuiMatrices(W, H, view, inverse, sx, sy, ox, oy);
 }
 
+void GUI_GetViewRect(int32_t out[4])
+{
+    int W = 0, H = 0;
+    BackBufferSize(&W, &H);
+    Matrix4x4 view, inverse;
+    float sx, sy, ox, oy;
+    GuiMatrices(W, H, &view, &inverse, &sx, &sy, &ox, &oy);
+    GUI_GetViewRectFor(W, H, sx, sy, ox, oy, out);
+}
+
 // The frame's drawing. The back buffer is W x H; pre-draw, post-draw and the GUI run in window
 // pixels, the views into the application surface (or the back buffer when it is off).
 void Run_DrawRoom()

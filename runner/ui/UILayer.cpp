@@ -8,9 +8,12 @@
 #include <cstring>
 
 #include "runner/gc/ScriptArray.h"
+#include "runner/graphics/Surface.h"
+#include "runner/layer/Camera.h"
 #include "runner/layer/Layer.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/room/Room_Class.h"
+#include "runner/run/RunDraw.h"
 #include "runner/ui/UILayer_Internal.h"
 #include "runner/value/RValue.h"
 
@@ -152,8 +155,6 @@ void UILayer::Layout(const Rect& r)
 void UILayer::UpdateLayout(const Rect& r, int32_t space)
 {
     if (!roomLayer || !roomLayer->visible || roomLayer->kind != space) return;
-    lastRect = r;
-    lastSpace = space;
     Layout(r);
 }
 
@@ -195,19 +196,60 @@ void ForgetRoomElements(UILayerContainer& c)
 
 } // namespace
 
-// Layouts follow at the first drawing of the room (every view and GUI pass lays its layers out).
-// After a restart the GUI and view-space room layers the layer manager carried over (with their
-// elements and instances) stay; every other UI layer gets its room layer made again.
+Rect UILayer_GetViewRect()
+{
+    Rect r;
+    const CRoom* room = g_RunRoom;
+    if (!room) return r;
+    float w = float(room->width), h = float(room->height);
+    if (room->enableViews)
+        for (const RoomView* v : room->views) {
+            if (!v || !v->visible) continue;
+            w = float(v->portW);
+            h = float(v->portH);
+            if (v->surfaceId != -1 && Surface_Exists(v->surfaceId)) {
+                w = float(Surface_GetWidth(v->surfaceId));
+                h = float(Surface_GetHeight(v->surfaceId));
+            }
+            if (const CCamera* c = CameraManager::GetCamera(v->cameraId)) {
+                w = c->viewWidth;
+                h = c->viewHeight;
+            }
+            break;
+        }
+    r.x1 = w;
+    r.y1 = h;
+    return r;
+}
+
+void UILayer_RefreshLayout(UILayer* layer)
+{
+    if (!layer) return;
+    if (layer->type == 1) {
+        int32_t gui[4];
+        GUI_GetViewRect(gui);
+        layer->UpdateLayout(Rect{float(gui[0]), float(gui[1]), float(gui[2]), float(gui[3])}, kLayerKindGui);
+    } else if (layer->type == 2) {
+        layer->UpdateLayout(UILayer_GetViewRect(), kLayerKindView);
+    }
+}
+
+// Each GUI-space and view-space layer is laid out at once, so the room's first events see its
+// elements in place; every view and GUI pass of the drawing lays it out again. After a restart the
+// GUI and view-space room layers the layer manager carried over (with their elements and
+// instances) stay; every other UI layer gets its room layer made again.
 void UILayer_CreateRoomLayers()
 {
     if (s_roomLayersMade || !g_RunRoom) return;
     int32_t depth = 1;
     for (UILayer* l : UILayer_GetList()) {
         const int32_t d = depth++;
-        if (l->roomLayer && LayerManager::GetLayerFromID(g_RunRoom, l->roomLayer->id) == l->roomLayer) continue;
-        l->roomLayer = nullptr;
-        ForgetRoomElements(*l);
-        l->CreateRoomLayer(d);
+        if (!l->roomLayer || LayerManager::GetLayerFromID(g_RunRoom, l->roomLayer->id) != l->roomLayer) {
+            l->roomLayer = nullptr;
+            ForgetRoomElements(*l);
+            l->CreateRoomLayer(d);
+        }
+        UILayer_RefreshLayout(l);
     }
     s_roomLayersMade = true;
 }
@@ -270,5 +312,5 @@ void UILayer_WireInsertedChild(FlexNode parent, FlexNode child)
     UILayer* layer = UILayer_FindByNode(child);
     if (!layer || !layer->roomLayer) return;
     childUI->CreateLayerElements(layer->roomLayer, true);
-    if (layer->type == 1 || layer->type == 2) layer->UpdateLayout(layer->lastRect, layer->type == 1 ? 4 : 2);
+    UILayer_RefreshLayout(layer);
 }

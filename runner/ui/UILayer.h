@@ -65,7 +65,8 @@ struct ElementFlexProperties {
 // UI layer gets a room layer, reports its natural size to the layout and follows the layout after.
 class UILayerElement {
 public:
-    int32_t order = 0;           // the room element's order key
+    int32_t order = 0;           // the room element's order key (moved when its panel is inserted)
+    int32_t authoredOrder = 0;   // the order it was made with, which its struct writes back
     int32_t roomElementId = -1;  // the room element made for it, -1 before
 
     // Removes the room element.
@@ -95,7 +96,7 @@ public:
     int32_t instanceIdToUse = -1;        // negative: a fresh id
     KZObjectBase* variables = nullptr;   // copied into the instance; a permanent root owned here
     int32_t preCreateCode = -1, creationCode = -1;  // code table positions, -1 none
-    int32_t x = 0, y = 0;                // offsets in whole pixels
+    float x = 0, y = 0;                  // offsets (whole pixels in the file)
     float xscale = 1, yscale = 1, imageSpeed = 1, imageIndex = 0;
     uint32_t colour = 0xFFFFFFFF;
     float angle = 0;
@@ -119,7 +120,7 @@ private:
 struct GraphicElementFields {
     const char* name = nullptr;  // in the file image; may be null
     int32_t asset = -1;          // sequence or sprite index
-    int32_t x = 0, y = 0;        // offsets in whole pixels
+    float x = 0, y = 0;          // offsets (whole pixels in the file)
     float xscale = 1, yscale = 1;
     uint32_t colour = 0xFFFFFFFF;
     float imageSpeed = 1;
@@ -147,7 +148,7 @@ public:
 class UILayerTextItem final : public UILayerElement {
 public:
     const char* name = nullptr;  // in the file image; may be null
-    int32_t x = 0, y = 0;        // offsets in whole pixels
+    float x = 0, y = 0;          // offsets (whole pixels in the file)
     int32_t fontIndex = -1;
     float xscale = 1, yscale = 1, angle = 0;
     uint32_t colour = 0xFFFFFFFF;
@@ -233,10 +234,6 @@ public:
     int32_t type = 0;
     bool visible = true;
     CLayer* roomLayer = nullptr;
-    // The rectangle and space of the last layout update (a layout asked for between frames reuses
-    // them).
-    Rect lastRect;
-    int32_t lastSpace = 0;
 
     ~UILayer() override;
     bool IsRoot() const override { return true; }
@@ -278,6 +275,13 @@ vx::uilayer::UILayer* UILayer_FindByRoomLayer(const CLayer* layer);
 void UILayer_CreateRoomLayers();
 // A game restart: the next room start gives every UI layer that lost its room layer a new one.
 void UILayer_RestartRoomLayers();
+// The rectangle view-space UI layers are laid out in outside the drawing: (0, 0, w, h) with the size
+// of the first visible view (its port, the surface it draws to, or its camera's view), or of the
+// room when it uses no views.
+vx::uilayer::Rect UILayer_GetViewRect();
+// Lays a UI layer out outside the drawing: a GUI-space layer in the GUI's view rectangle, a
+// view-space one in the view-space rectangle; other layers are not laid out.
+void UILayer_RefreshLayout(vx::uilayer::UILayer* layer);
 // Lays out every UI layer whose room layer is of kind `space`.
 void UILayer_UpdateLayouts(const vx::uilayer::Rect& rect, int32_t space);
 // A node subtree was inserted under parent by a script: when both are UI-layer nodes, the subtree's

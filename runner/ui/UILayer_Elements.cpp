@@ -23,13 +23,12 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/ui/UILayer.h"
+#include "runner/value/Compare.h"
 #include "runner/value/SharedString.h"
 
 using namespace vx::uilayer;
 
 namespace {
-
-constexpr float kEpsilon = 0.00001f;
 
 float Alpha(uint32_t colour) { return float(colour >> 24) / 255.0f; }
 int32_t Blend(uint32_t colour) { return int32_t(colour & 0xFFFFFF); }
@@ -321,7 +320,7 @@ void UILayerSpriteGraphic::GetContentSize(FlexNode, float, float, float* w, floa
     CSprite* s = Sprite_GetByIndex(asset);
     if (!s) return;
     const float sw = float(s->width) * xscale, sh = float(s->height) * yscale;
-    if (std::fabs(angle) <= kEpsilon) {
+    if (std::fabs(double(angle)) <= Math_Epsilon) {
         *w = sw;
         *h = sh;
         return;

@@ -97,8 +97,8 @@ std::unique_ptr<UILayerElement> ReadElement(uint32_t kind, uint32_t at)
         }
         e->name = Text(w[3], "element name");
         e->asset = I(w[4]);
-        e->x = I(w[5]);
-        e->y = I(w[6]);
+        e->x = float(I(w[5]));
+        e->y = float(I(w[6]));
         e->xscale = F(w[7]);
         e->yscale = F(w[8]);
         e->colour = w[9];
@@ -113,8 +113,8 @@ std::unique_ptr<UILayerElement> ReadElement(uint32_t kind, uint32_t at)
         if (!DataImage_ReadWords(at, w, kTextWords)) throw LoadError{"text record outside the file"};
         auto e = std::make_unique<UILayerTextItem>();
         e->name = Text(w[3], "element name");
-        e->x = I(w[4]);
-        e->y = I(w[5]);
+        e->x = float(I(w[4]));
+        e->y = float(I(w[5]));
         e->fontIndex = I(w[6]);
         e->xscale = F(w[7]);
         e->yscale = F(w[8]);
@@ -136,8 +136,8 @@ std::unique_ptr<UILayerElement> ReadElement(uint32_t kind, uint32_t at)
     }
     if (!DataImage_ReadWords(at, w, kInstanceWords)) throw LoadError{"instance record outside the file"};
     auto e = std::make_unique<UILayerInstance>();
-    e->x = I(w[3]);
-    e->y = I(w[4]);
+    e->x = float(I(w[3]));
+    e->y = float(I(w[4]));
     e->objectIndex = I(w[5]);
     e->instanceIdToUse = I(w[6]);
     // Code ids become code-table positions (the data image itself is not patched).
@@ -173,7 +173,7 @@ void ReadChildren(UILayerContainer* c, uint32_t at, int32_t depth)
         case kNodeSprite:
         case kNodeText: {
             std::unique_ptr<UILayerElement> e = ReadElement(kind, offset);
-            e->order = s_order;
+            e->order = e->authoredOrder = s_order;
             s_order += 10;
             if (auto* inst = dynamic_cast<UILayerInstance*>(e.get()))
                 s_debugInstances.push_back({inst->creationCode, inst->objectIndex});

@@ -13,6 +13,7 @@
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/gc/VariableNames.h"
+#include "runner/object/Object.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceBase.h"
 #include "runner/sprite/Sprite_Main.h"
@@ -116,25 +117,20 @@ bool ElementStruct_ReadFlexProperties(ElementStruct& r, ElementFlexProperties& f
     return true;
 }
 
-bool ValidAsset(int64_t tag, int32_t index)
-{
-    if (tag == kRefSprite) return Sprite_Exists(index);
-    if (tag == kRefFont) return Font_Exists(index);
-    if (tag == kRefSequence) return SequenceManager::GetSequenceFromID(index) != nullptr;
-    return index >= 0;
-}
-
-// A required asset reference (or number) that must name an existing asset.
+// A required asset reference (or number). Sprites and sequences must lie within their tables,
+// objects and fonts must exist; the argument getter reports any other value.
 bool Asset(ElementStruct& r, const char* key, int64_t tag, int32_t* out)
 {
     RValue* v = ElementStruct_Required(r, key);
     if (!v) return false;
-    *out = KZGRefCheck(v, 0, tag, nullptr, true);
-    if (*out < 0 || !ValidAsset(tag, *out)) {
-        VM_Error("%s in flexpanel element data does not name an existing asset", key);
-        return false;
+    if (tag == kRefSprite || tag == kRefSequence) {
+        const int32_t count = tag == kRefSprite ? Sprite_Count() : SequenceManager::Capacity();
+        *out = KZGRef(v, 0, tag, count);
+        return *out >= 0 && *out < count;
     }
-    return true;
+    bool (*exists)(int32_t) = tag == kRefFont ? Font_Exists : Object_Exists;
+    *out = KZGRefCheck(v, 0, tag, exists);
+    return exists(*out);
 }
 
 // An instance element's keys after the flex keys; *vars is the struct of "instanceVariables",
@@ -150,8 +146,8 @@ bool ElementStruct_ReadInstance(ElementStruct& r, UILayerInstance& e, KZObjectBa
         }
         *vars = v->obj;
     }
-    e.x = int32_t(ElementStruct_OptionalReal(r, "instanceOffsetX", 0));
-    e.y = int32_t(ElementStruct_OptionalReal(r, "instanceOffsetY", 0));
+    e.x = ElementStruct_OptionalReal(r, "instanceOffsetX", 0);
+    e.y = ElementStruct_OptionalReal(r, "instanceOffsetY", 0);
     e.xscale = ElementStruct_OptionalReal(r, "instanceScaleX", 1);
     e.yscale = ElementStruct_OptionalReal(r, "instanceScaleY", 1);
     e.imageSpeed = ElementStruct_OptionalReal(r, "instanceImageSpeed", 1);
@@ -165,8 +161,8 @@ bool ElementStruct_ReadInstance(ElementStruct& r, UILayerInstance& e, KZObjectBa
 bool ReadGraphic(ElementStruct& r, GraphicElementFields& e, bool spr)
 {
     if (!Asset(r, spr ? "spriteIndex" : "sequenceIndex", spr ? kRefSprite : kRefSequence, &e.asset)) return false;
-    e.x = int32_t(ElementStruct_OptionalReal(r, spr ? "spriteOffsetX" : "sequenceOffsetX", 0));
-    e.y = int32_t(ElementStruct_OptionalReal(r, spr ? "spriteOffsetY" : "sequenceOffsetY", 0));
+    e.x = ElementStruct_OptionalReal(r, spr ? "spriteOffsetX" : "sequenceOffsetX", 0);
+    e.y = ElementStruct_OptionalReal(r, spr ? "spriteOffsetY" : "sequenceOffsetY", 0);
     e.xscale = ElementStruct_OptionalReal(r, spr ? "spriteScaleX" : "sequenceScaleX", 1);
     e.yscale = ElementStruct_OptionalReal(r, spr ? "spriteScaleY" : "sequenceScaleY", 1);
     e.colour = uint32_t(ElementStruct_OptionalInt(r, spr ? "spriteColour" : "sequenceColour", 0));
@@ -181,8 +177,8 @@ bool ReadGraphic(ElementStruct& r, GraphicElementFields& e, bool spr)
 bool ElementStruct_ReadText(ElementStruct& r, UILayerTextItem& e)
 {
     if (!Asset(r, "textFontIndex", kRefFont, &e.fontIndex)) return false;
-    e.x = int32_t(ElementStruct_OptionalReal(r, "textOffsetX", 0));
-    e.y = int32_t(ElementStruct_OptionalReal(r, "textOffsetY", 0));
+    e.x = ElementStruct_OptionalReal(r, "textOffsetX", 0);
+    e.y = ElementStruct_OptionalReal(r, "textOffsetY", 0);
     e.xscale = ElementStruct_OptionalReal(r, "textScaleX", 1);
     e.yscale = ElementStruct_OptionalReal(r, "textScaleY", 1);
     e.angle = ElementStruct_OptionalReal(r, "textAngle", 0);
@@ -241,7 +237,7 @@ std::unique_ptr<UILayerElement> ReadElement(RValue* entry, KZObjectBase** vars)
         VM_Error("Unknown property '%s' in flexpanel element data", extra);
         return nullptr;
     }
-    made->order = order;
+    made->order = made->authoredOrder = order;
     return made;
 }
 
@@ -270,12 +266,12 @@ KZObjectBase* NewStruct(RValue* out)
     return o;
 }
 
-void GraphicToStruct(const GraphicElementFields& e, int32_t order, int32_t roomElementId, bool spr, RValue* out)
+void GraphicToStruct(const GraphicElementFields& e, int32_t authoredOrder, int32_t roomElementId, bool spr, RValue* out)
 {
     KZObjectBase* o = NewStruct(out);
     o->AddString("type", spr ? "Sprite" : "Sequence", kMember);
     e.flex.ToStruct(o);
-    o->AddReal("elementOrder", order, kMember);
+    o->AddReal("elementOrder", authoredOrder, kMember);
     SetRefMember(o, spr ? "spriteIndex" : "sequenceIndex", spr ? kRefSprite : kRefSequence, e.asset);
     o->AddReal(spr ? "spriteOffsetX" : "sequenceOffsetX", e.x, kMember);
     o->AddReal(spr ? "spriteOffsetY" : "sequenceOffsetY", e.y, kMember);
@@ -331,7 +327,7 @@ void UILayerInstance::ToStruct(RValue* out)
     KZObjectBase* o = NewStruct(out);
     o->AddString("type", "Instance", kMember);
     flex.ToStruct(o);
-    o->AddReal("elementOrder", order, kMember);
+    o->AddReal("elementOrder", authoredOrder, kMember);
     SetRefMember(o, "instanceObjectIndex", kRefObject, objectIndex);
     KZObjectBase* vars = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     Struct_MakePlain(vars);
@@ -357,16 +353,16 @@ void UILayerInstance::ToStruct(RValue* out)
     o->AddReal("elementId", roomElementId, kMember);
 }
 
-void UILayerSequenceGraphic::ToStruct(RValue* out) { GraphicToStruct(*this, order, roomElementId, false, out); }
+void UILayerSequenceGraphic::ToStruct(RValue* out) { GraphicToStruct(*this, authoredOrder, roomElementId, false, out); }
 
-void UILayerSpriteGraphic::ToStruct(RValue* out) { GraphicToStruct(*this, order, roomElementId, true, out); }
+void UILayerSpriteGraphic::ToStruct(RValue* out) { GraphicToStruct(*this, authoredOrder, roomElementId, true, out); }
 
 void UILayerTextItem::ToStruct(RValue* out)
 {
     KZObjectBase* o = NewStruct(out);
     o->AddString("type", "Text", kMember);
     o->AddReal("elementId", roomElementId, kMember);
-    o->AddReal("elementOrder", order, kMember);
+    o->AddReal("elementOrder", authoredOrder, kMember);
     flex.ToStruct(o);
     SetRefMember(o, "textFontIndex", kRefFont, fontIndex);
     o->AddReal("textOffsetX", x, kMember);

@@ -12,10 +12,14 @@
 #include "runner/datafile/DataImage.h"
 #include "runner/flex/FlexPanel.h"
 #include "runner/function/BuiltinTables.h"
+#include "runner/object/Object.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/sequence/SequenceBase.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "tests/common/SpriteBuilders.h"
 #include "runner/ui/UILayer.h"
+#include "runner/value/Compare.h"
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/GameDesc.h"
 
@@ -59,6 +63,7 @@ protected:
     }
     void TearDown() override
     {
+        if (objectsLoaded) Object_FreeAll();
         UILayer_Clear();
         FlexPanel_ResetAll();
         DataImage_Clear();
@@ -66,7 +71,8 @@ protected:
     }
 
     // Writes a data file with these UI layers, makes it the file image and reads its UILR chunk.
-    void Load(const std::vector<SUILayer>& layers)
+    // With objects, their table is read too (element structs name objects that must exist).
+    void Load(const std::vector<SUILayer>& layers, int32_t objects = 0)
     {
         kztools::CGame g;
         g.header.formatVersion = 17;
@@ -74,15 +80,32 @@ protected:
         room.name = "rm";
         g.rooms.push_back(room);
         g.uiLayers = layers;
+        for (int32_t i = 0; i < objects; ++i) {
+            kztools::SObject o;
+            o.name = "obj" + std::to_string(i);
+            g.objects.push_back(o);
+        }
         image = kztools::DataWin_BuildOrThrow(g);
         DataImage_Set(image.data(), uint32_t(image.size()), false);
-        LoadChunkAt(FindChunk());
+        if (!layers.empty()) LoadChunkAt(FindChunk());
+        if (objects > 0) {
+            const uint32_t at = FindChunk("OBJT");
+            CChunk c;
+            c.tag = ChunkTag("OBJT");
+            std::memcpy(&c.size, &image[at + 4], 4);
+            c.data = image.data() + at + 8;
+            c.fileOffset = at + 8;
+            Object_CreateTable();
+            Object_Load(c);
+            objectsLoaded = true;
+        }
     }
-    uint32_t FindChunk() const
+    bool objectsLoaded = false;
+    uint32_t FindChunk(const char* tag = "UILR") const
     {
         for (size_t i = 8; i + 8 <= image.size(); i += 4)
-            if (std::memcmp(&image[i], "UILR", 4) == 0) return uint32_t(i);
-        ADD_FAILURE() << "no UILR chunk";
+            if (std::memcmp(&image[i], tag, 4) == 0) return uint32_t(i);
+        ADD_FAILURE() << "no " << tag << " chunk";
         return 0;
     }
     void LoadChunkAt(uint32_t at)
@@ -169,6 +192,11 @@ TEST_F(UILayerTest, PanelMovedBetweenLayers)
     Call("flexpanel_node_insert_child", {FlexPanel_GetNodeId(la->node), FlexPanel_GetNodeId(inner->node), 0});
     EXPECT_TRUE(builtin_call::Errors().empty());
     EXPECT_EQ(Orders(*inner), (std::vector<int32_t>{19, 29})); // 30 - 30 - 1 added
+    // Their structs keep the orders they were made with.
+    RValue items;
+    inner->ElementsToArray(&items);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(KZObjectBase_FindVarByName(Array_GetItemAddress(items.arr, i)->obj, "elementOrder")->val, 20 + 10 * i);
     EXPECT_NE(FlexPanel_GetUIObject(FlexPanel_GetChild(inner->node, 0)), nullptr);
     EXPECT_EQ(UILayer_FindByNode(inner->node), la);
     // Laid out as part of its new layer: the plain node inside it is laid out, not measured.
@@ -372,6 +400,14 @@ TEST(UIElementRules, SpriteContentSizeFollowsItsAngle)
     e.GetContentSize(nullptr, 1000, 1000, &w, &h);
     EXPECT_NEAR(w, 17, 1e-4);
     EXPECT_NEAR(h, 33, 1e-4);
+    // An angle within the runtime's comparison epsilon counts as none.
+    const double epsilon = Math_Epsilon;
+    Math_Epsilon = 0.5;
+    e.angle = 0.25f;
+    e.GetContentSize(nullptr, 1000, 1000, &w, &h);
+    Math_Epsilon = epsilon;
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(h, 16);
     e.xscale = 2;
     e.angle = 0;
     e.GetContentSize(nullptr, 1000, 1000, &w, &h);
@@ -389,6 +425,7 @@ namespace {
 // "layerElements" entries: kinds, defaults, strict keys, anchors, and the struct written back.
 TEST_F(UILayerTest, ElementStructs)
 {
+    Load({}, 1);
     const int32_t sprite = Sprite_AddEmpty();
     Sprite_MakeBox(*Sprite_GetByIndex(sprite), 32, 16);
     builtin_call::ErrorRecorder rec;
@@ -406,8 +443,9 @@ TEST_F(UILayerTest, ElementStructs)
         {R"([{"type":"Sprite"}])", "Required key 'spriteIndex' missing in flexpanel struct"},
         {R"([{"type":"Sprite","spriteIndex":0,"spriteScale":2}])", "Unknown property 'spriteScale' in flexpanel element data"},
         {R"([{"type":"Sprite","spriteIndex":0,"flexAnchor":4}])", "Invalid enum constant '4' in flexpanel struct"},
-        {R"([{"type":"Sprite","spriteIndex":7}])", "does not name an existing asset"},
-        {R"([{"type":"Text","textFontIndex":-1}])", "does not name an existing asset"},
+        {R"([{"type":"Sprite","spriteIndex":7}])", "flexpanel_create_node argument 1 invalid reference to (sprite) - requested 7 max is 1"},
+        {R"([{"type":"Text","textFontIndex":-1}])", "flexpanel_create_node argument 1 invalid reference to (font) - requested -1"},
+        {R"([{"type":"Instance","instanceObjectIndex":99}])", "flexpanel_create_node argument 1 invalid reference to (object) - requested 99"},
         {R"([3])", "flexpanel element data must be a struct"},
     };
     for (const Bad& b : bad) {
@@ -445,6 +483,40 @@ TEST_F(UILayerTest, ElementStructs)
     EXPECT_EQ(dynamic_cast<const UILayerSpriteGraphic&>(*copy->elements[0]).flex.flexAnchor, 4);
     EXPECT_NE(dynamic_cast<const UILayerInstance*>(copy->elements[1].get()), nullptr);
     EXPECT_TRUE(copy->clipContent);
+    Sprite_FreeAll();
+}
+
+// What an element struct gives is what the element keeps and writes back: fractional offsets.
+TEST_F(UILayerTest, ElementStructValuesAreKept)
+{
+    Load({}, 1);
+    const int32_t sprite = Sprite_AddEmpty();
+    Sprite_MakeBox(*Sprite_GetByIndex(sprite), 32, 16);
+    builtin_call::ErrorRecorder rec;
+    using builtin_call::Call;
+    RValue n = Call("flexpanel_create_node",
+                    {R"({"layerElements":[{"type":"Sprite","spriteIndex":0,"spriteOffsetX":10.5,"spriteOffsetY":-2.25},)"
+                     R"({"type":"Instance","instanceObjectIndex":0,"instanceOffsetX":1.5,"instanceOffsetY":0.75}]})"});
+    ASSERT_TRUE(builtin_call::Errors().empty()) << builtin_call::Errors()[0];
+    FlexNode node = FlexPanel_GetNode(int32_t(n.v64 & 0xFFFFFFFF));
+    auto* panel = static_cast<UILayerContainer*>(FlexPanel_GetUIObject(node));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->elements.size(), 2u);
+    const auto& s = dynamic_cast<const UILayerSpriteGraphic&>(*panel->elements[0]);
+    EXPECT_EQ(s.x, 10.5f);
+    EXPECT_EQ(s.y, -2.25f);
+    const auto& inst = dynamic_cast<const UILayerInstance&>(*panel->elements[1]);
+    EXPECT_EQ(inst.x, 1.5f);
+    EXPECT_EQ(inst.y, 0.75f);
+
+    RValue back;
+    FlexPanel_NodeToStruct(node, &back);
+    RValue* elements = KZObjectBase_FindVarByName(back.obj, "layerElements");
+    ASSERT_NE(elements, nullptr);
+    ASSERT_EQ(RValue_Kind(elements), VALUE_ARRAY);
+    KZObjectBase* first = Array_GetItemAddress(elements->arr, 0)->obj;
+    EXPECT_EQ(KZObjectBase_FindVarByName(first, "spriteOffsetX")->val, 10.5);
+    EXPECT_EQ(KZObjectBase_FindVarByName(first, "spriteOffsetY")->val, -2.25);
     Sprite_FreeAll();
 }
 

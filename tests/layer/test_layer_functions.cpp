@@ -5,9 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "runner/layer/Camera.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Run.h"
+#include "runner/run/RunDraw.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/flex/FlexPanel.h"
+#include "runner/function/BuiltinTables.h"
 #include "runner/ui/UILayer.h"
 #include "tests/layer/LayerFixture.h"
 
@@ -51,6 +55,8 @@ protected:
         if (uiLayersMade) {
             UILayer_Clear();
             UILayer_RestartRoomLayers();
+            // The next test names its variables afresh: the node keys are looked up again.
+            FlexPanel_ResetAll();
         }
         LayerTest::TearDown();
     }
@@ -239,7 +245,17 @@ TEST_F(LayerFunctionTest, AGuiLayerShownAgainIsLaidOutAtOnce)
     panel.sizes[0] = {40, 1};
     panel.sizes[1] = {20, 1};
     gui.children = {panel};
-    EnterWithUILayers({gui});
+    kztools::SUILayer hidden = gui;  // authored hidden: never laid out before it is shown
+    hidden.name = "Later";
+    hidden.visible = false;
+    EnterWithUILayers({gui, hidden});
+    vx::uilayer::UILayer* later = UILayer_FindByName("Later");
+    ASSERT_NE(later, nullptr);
+    auto* laterChild = static_cast<vx::uilayer::UILayerContainer*>(FlexPanel_GetUIObject(FlexPanel_GetChild(later->node, 0)));
+    ASSERT_NE(laterChild, nullptr);
+    CallBuiltin("layer_set_visible", {Str("Later"), Real(1)});
+    EXPECT_EQ(laterChild->rect.x1 - laterChild->rect.x0 + 1, 40.0f);
+    EXPECT_EQ(laterChild->rect.y1 - laterChild->rect.y0 + 1, 20.0f);
     vx::uilayer::UILayer* ui = UILayer_FindByName("Hud");
     ASSERT_NE(ui, nullptr);
     UILayer_UpdateLayouts(vx::uilayer::Rect{0, 0, 400, 300}, kLayerKindGui);
@@ -250,8 +266,82 @@ TEST_F(LayerFunctionTest, AGuiLayerShownAgainIsLaidOutAtOnce)
     CallBuiltin("layer_x", {Str("Hud"), Real(25)});
     EXPECT_EQ(child->rect.x0, 0.0f);  // hidden: no layout
     CallBuiltin("layer_set_visible", {Str("Hud"), Real(1)});
-    EXPECT_EQ(child->rect.x0, 25.0f);
-    EXPECT_EQ(child->rect.x1, 64.0f);
+    int32_t g[4];
+    GUI_GetViewRect(g);  // shown again: laid out in the GUI's view rectangle
+    EXPECT_EQ(child->rect.x0, float(g[0]) + 25.0f);
+    EXPECT_EQ(child->rect.x1, float(g[0]) + 64.0f);
+}
+
+// GUI-space and view-space UI layers are laid out when their room layers are made, before any
+// drawing, and a panel a script inserts is laid out in its layer's own rectangle.
+TEST_F(LayerFunctionTest, UILayersAreLaidOutWhenTheyAreMade)
+{
+    kztools::SUINode half;
+    half.sizes[0] = {50, 2};
+    half.sizes[1] = {10, 1};
+    kztools::SUILayer gui;
+    gui.name = "Hud";
+    gui.children = {half};
+    kztools::SUILayer view = gui;
+    view.name = "World";
+    view.type = 2;
+    EnterWithUILayers({gui, view});
+    FlexPanel_RegisterFunctions();
+    auto childRect = [](const char* layer, int32_t i) {
+        vx::uilayer::UILayer* ui = UILayer_FindByName(layer);
+        auto* c = ui ? static_cast<vx::uilayer::UILayerContainer*>(FlexPanel_GetUIObject(FlexPanel_GetChild(ui->node, i)))
+                     : nullptr;
+        return c ? c->rect : vx::uilayer::Rect{};
+    };
+    int32_t g[4];
+    GUI_GetViewRect(g);
+    const vx::uilayer::Rect hud = childRect("Hud", 0);
+    EXPECT_FLOAT_EQ(hud.x0, float(g[0]));
+    EXPECT_FLOAT_EQ(hud.x1 - hud.x0 + 1, float(g[2] - g[0]) / 2);
+    EXPECT_FLOAT_EQ(hud.y1 - hud.y0 + 1, 10.0f);
+    const vx::uilayer::Rect world = childRect("World", 0);
+    EXPECT_FLOAT_EQ(world.x1 - world.x0 + 1, float(g_RunRoom->width) / 2);  // the room's width without views
+
+    // Inserted under the view-space root: laid out at once in the view-space rectangle.
+    RValue node = CallBuiltin("flexpanel_create_node", {Str(R"({"width":"25%","height":4,"layerElements":[]})")});
+    RValue root;
+    root.kind = VALUE_REF;
+    root.v64 = int64_t((uint64_t(kRefTagFlexPanel) << 32) | uint32_t(FlexPanel_GetNodeId(UILayer_FindByName("World")->node)));
+    CallBuiltin("flexpanel_node_insert_child", {root, node, Real(1)});
+    EXPECT_FLOAT_EQ(childRect("World", 1).x1 - childRect("World", 1).x0 + 1, float(g_RunRoom->width) / 4);
+    RValue pos = CallBuiltin("flexpanel_node_layout_get_position", {node});
+    ASSERT_EQ(RValue_Kind(&pos), VALUE_OBJECT);
+    EXPECT_DOUBLE_EQ(KZObjectBase_FindVarByName(pos.obj, "width")->val, g_RunRoom->width / 4.0);
+}
+
+// The view-space rectangle: the room's size without views, else the first visible view's port, the
+// surface it draws to, or its camera's view size.
+TEST_F(LayerFunctionTest, TheViewSpaceRectangle)
+{
+    CRoom* room = EnterRoom();
+    room->width = 800;
+    room->height = 600;
+    auto size = [] {
+        const vx::uilayer::Rect r = UILayer_GetViewRect();
+        return std::vector<float>{r.x0, r.y0, r.x1, r.y1};
+    };
+    EXPECT_EQ(size(), (std::vector<float>{0, 0, 800, 600}));
+    room->enableViews = true;
+    EXPECT_EQ(size(), (std::vector<float>{0, 0, 800, 600}));  // no view visible
+    room->views[2]->visible = true;
+    room->views[2]->portW = 200;
+    room->views[2]->portH = 100;
+    room->views[3]->visible = true;
+    room->views[3]->portW = 50;
+    EXPECT_EQ(size(), (std::vector<float>{0, 0, 200, 100}));
+    CCamera* camera = CameraManager::AddCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->viewWidth = 320;
+    camera->viewHeight = 180;
+    room->views[2]->cameraId = camera->id;
+    EXPECT_EQ(size(), (std::vector<float>{0, 0, 320, 180}));
+    room->views[2]->cameraId = -1;
+    CameraManager::DestroyCamera(camera->id);
 }
 
 TEST_F(LayerFunctionTest, ForcedDepthIsClampedAndStoredEvenWhenOff)
