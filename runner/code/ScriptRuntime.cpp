@@ -21,6 +21,7 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/vm/VM_Exec.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/instance/Instance.h"
 #include "runner/function/Function_Method.h"
 #include "runner/json/Json.h"
 #include "runner/platform/MemoryManager.h"
@@ -95,6 +96,11 @@ bool CallToStringHook(KZObjectBase* object, RValue* out)
 
 int ToNumberHook(RValue* out, KZObjectBase* object, bool allowInt64)
 {
+    // An instance stands for its id wherever a number is wanted.
+    if (object->objectKind == OBJECT_KIND_INSTANCE) {
+        RValue_SetReal(out, double(static_cast<CInstance*>(object)->id));
+        return JS_OK;
+    }
     RValue v;
     SetObject(&v, object);
     RValue prim;

@@ -7,6 +7,9 @@
 #include "ContractFixture.h"
 #include "runner/code/InternalBuiltins.h"
 #include "runner/gc/ObjectTypes.h"
+#include "runner/instance/Instance.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/JSNumber.h"
 
 namespace {
 
@@ -397,6 +400,26 @@ TEST_F(RuntimeTest, InterpretedCallsGetLocalsPaddingAndArguments)
     EXPECT_EQ(result.val, 1);
     JS_SetInterpretedCall(nullptr);
     g_VM_MaxLocalCount = 0;
+}
+
+} // namespace
+
+namespace {
+
+// An instance stands for its id where a number is wanted: the number conversion and so every
+// number argument of a built-in.
+TEST_F(RuntimeTest, InstanceConvertsToItsId)
+{
+    auto* inst = new CInstance(0, 0, 100123, -1, false);
+    GC_AddPermanentRoot(inst);
+    RValue v;
+    v.obj = inst, v.kind = VALUE_OBJECT, v.flags = 0;
+    RValue out;
+    EXPECT_EQ(F_JS_ToNumber(&out, &v, false), 0);
+    EXPECT_EQ(out.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(out.val, 100123);
+    EXPECT_EQ(KZGI32(&v, 0), 100123);
+    EXPECT_EQ(KZGR(&v, 0), 100123);
 }
 
 } // namespace
