@@ -602,7 +602,8 @@ int JS_DefineOwnProperty(KZObjectBase* object, const char* name, RValue* value, 
         store(value->flags);
         return 1;
     }
-    bool same = JS_SameValue(&cur, value) && c == value->flags;
+    const bool sameValue = JS_SameValue(&cur, value);
+    const bool same = sameValue && c == value->flags;
     bool curAccessor = AccessorSlot(&cur, 0) != nullptr;
     cur.kind = VALUE_UNSET;
     if (value->Kind() == VALUE_UNSET || same) return 1;
@@ -619,7 +620,7 @@ int JS_DefineOwnProperty(KZObjectBase* object, const char* name, RValue* value, 
     } else if (!reject && curAccessor && newAccessor) {
         VM_Error("these are both accessors i guess??");
     } else if (!reject && !(c & kMemberConfigurable) && !(c & kMemberWritable)) {
-        if ((f & kMemberWritable) || !same) reject = true;
+        if ((f & kMemberWritable) || !sameValue) reject = true;
     }
     if (reject) return throwOnReject ? 2 : 0;
     store(f);

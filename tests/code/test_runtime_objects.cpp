@@ -422,4 +422,34 @@ TEST_F(RuntimeTest, InstanceConvertsToItsId)
     EXPECT_EQ(KZGR(&v, 0), 100123);
 }
 
+// A member that is neither configurable nor writable keeps its value; defining it again with the
+// same value and other (allowed) attributes is accepted and takes them.
+TEST_F(RuntimeTest, DefiningAFrozenMemberAcceptsOnlyItsOwnValue)
+{
+    RValue s;
+    KZObjectBase* o = JS_NewObject(&s);
+    o->AddReal("k", 3, kMemberEnumerable);
+    struct Case {
+        double value;
+        uint32_t flags;
+        bool throwOnReject;
+        int result;
+        uint32_t flagsAfter;
+    } cases[] = {
+        {4, kMemberEnumerable, false, 0, kMemberEnumerable},                   // another value
+        {4, kMemberEnumerable, true, 2, kMemberEnumerable},                    // ... thrown
+        {3, kMemberEnumerable | kMemberWritable, false, 0, kMemberEnumerable}, // made writable
+        {3, kMemberEnumerable | kMemberConfigurable, false, 0, kMemberEnumerable},
+        {3, 0, false, 1, 0}, // the same value, no longer enumerable
+    };
+    for (const Case& c : cases) {
+        RValue v = Real(c.value);
+        v.flags = c.flags;
+        EXPECT_EQ(JS_DefineOwnProperty(o, "k", &v, c.throwOnReject), c.result) << c.value << " " << c.flags;
+        RValue* box = KZObjectBase_FindVarByName(o, "k");
+        EXPECT_EQ(box->val, 3);
+        EXPECT_EQ(box->flags, c.flagsAfter) << c.value << " " << c.flags;
+    }
+}
+
 } // namespace
