@@ -17,6 +17,7 @@
 #include "runner/gc/VariableNames.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/instance/InstanceIteration.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/script/Script.h"
@@ -241,17 +242,15 @@ void F_Null(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 
 void F_NullObject(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { SetObject(result, nullptr); }
 
-// The first instance (or object) a target number denotes: self, other, the global object, else an
-// object index or instance id through the instance tables.
+// The first instance (or object) a target number denotes, as a with-iteration over it would
+// visit first: self, other, the global object, the room's first instance (all), an instance id or
+// an object index.
 void F_GetInstance(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)
 {
-    KZObjectBase* found = nullptr;
     int32_t n = argc > 0 ? RValue_ToInt32(&args[0]) : -4;
-    if (n == -1) found = Obj(self);
-    else if (n == -2) found = Obj(other);
-    else if (n == -5) found = GC_GetGlobalObject();
-    else if (n >= 0 && g_ValueObjectHooks.findByObjectOrId) found = g_ValueObjectHooks.findByObjectOrId(n);
-    SetObject(result, found);
+    CWithIterator it;
+    it.Init(n, Obj(self), Obj(other), false);
+    SetObject(result, it.Current());
 }
 
 // The variable slot of a member name. A struct literal names its members with string constants,

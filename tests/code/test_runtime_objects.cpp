@@ -293,6 +293,15 @@ TEST_F(RuntimeTest, SpecialValuesAndDelete)
     RValue no = Call("@@NullObject@@", {});
     EXPECT_TRUE(no.Kind() == VALUE_OBJECT && no.obj == nullptr);
     EXPECT_EQ(Call("@@GetInstance@@", {Real(-1)}, self).obj, self);
+    {
+        auto* inst = new CInstance(0, 0, 100777, -1, false);
+        GC_AddPermanentRoot(inst);
+        inst->AddToIdMap();
+        EXPECT_EQ(Call("@@GetInstance@@", {Real(100777)}, self).obj, inst); // an instance id
+        RValue none = Call("@@GetInstance@@", {Real(100778)}, self);
+        EXPECT_TRUE(none.Kind() == VALUE_OBJECT && none.obj == nullptr);
+        EXPECT_EQ(Call("@@GetInstance@@", {Real(-5)}, self).obj, global);
+    }
     // @@delete@@ releases its argument in place: the interpreter hands it its own stack slot (a call
     // through VM_CallBuiltin would pass a bit copy, which must not be released twice).
     {
