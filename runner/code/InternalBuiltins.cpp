@@ -393,10 +393,13 @@ void F_NewProperty(RValue& result, CInstance*, CInstance*, int32_t argc, RValue*
     for (int32_t s = 0; s < 2; ++s) {
         RValue* src = Arg(argc, args, s == 0 ? 1 : 0); // slot 0 the getter (argument 1), slot 1 the setter
         if (!src || !p->slots) continue;
-        p->slots[s].v64 = src->v64;
+        // Only an object is a function here: any other value is stored as no function (a null
+        // pointer), never its payload bits, which the collector and a call would take for one.
+        const bool object = src->Kind() == VALUE_OBJECT && src->obj;
+        p->slots[s].v64 = object ? src->v64 : 0;
         p->slots[s].flags = 0;
         p->slots[s].kind = VALUE_ACCESSOR;
-        if (src->Kind() == VALUE_OBJECT && src->obj) GC_WriteBarrier(p, src->obj);
+        if (object) GC_WriteBarrier(p, src->obj);
     }
 }
 

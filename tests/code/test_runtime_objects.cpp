@@ -352,6 +352,21 @@ TEST_F(RuntimeTest, AccessorPropertyAndPrototypeLookup)
     EXPECT_EQ(KZObjectBase_FindVarByName(c, "m")->flags, 7u);
 }
 
+// A property whose "functions" are not objects has none: reading it calls nothing, and the
+// collector, which traces both slots, does not take their payloads for objects.
+TEST_F(RuntimeTest, PropertyWithValuesThatAreNotFunctions)
+{
+    RValue prop = Call("@@NewProperty@@", {Real(5), Str("getter")});
+    ASSERT_EQ(prop.obj->objectKind, OBJECT_KIND_ACCESSOR);
+    RValue s = Call("@@NewObject@@", {Str("p"), prop});
+    global->AddValue("holder", &s, 7);
+    RValue out;
+    JS_GetPropertyValue(s.obj, &out, "p");
+    EXPECT_NE(out.Kind(), uint32_t(VALUE_REAL));
+    GC_CollectAll();
+    EXPECT_EQ(KZObjectBase_FindVarByName(s.obj, "p")->obj, prop.obj);
+}
+
 TEST_F(RuntimeTest, TestHarnessBuiltins)
 {
     RecordErrors();
