@@ -24,6 +24,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/function/Function_Method.h"
 #include "runner/json/Json.h"
+#include "runner/debug/Profiler.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/script/Script.h"
 
@@ -363,7 +364,10 @@ int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRe
         RValue argumentsObject;
         bool wantsArguments = (code->codeFlags & 1) != 0;
         if (wantsArguments) JS_CreateArgumentsObject(&argumentsObject, function, argc, args, false);
-        g_interpreted(self, other, result, code, locals, argc, args, wantsArguments ? &argumentsObject : nullptr);
+        {
+            ProfilerScope region(kProfilerKindCode, uint32_t(code->index));
+            g_interpreted(self, other, result, code, locals, argc, args, wantsArguments ? &argumentsObject : nullptr);
+        }
         // Locals that the code does not keep (flag bit 1) nor reach through an arguments object go at once.
         if (locals && !(code->codeFlags & 3)) GC_FreeObject(locals, true);
     } else if (function->builtin) {

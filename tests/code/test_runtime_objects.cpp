@@ -6,6 +6,7 @@
 
 #include "ContractFixture.h"
 #include "runner/code/InternalBuiltins.h"
+#include "runner/debug/Profiler.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/instance/Instance.h"
 #include "runner/value/ArgGetters.h"
@@ -422,6 +423,20 @@ TEST_F(RuntimeTest, InterpretedCallsGetLocalsPaddingAndArguments)
     EXPECT_EQ(g_interp.localsClass, "Locals");
     EXPECT_TRUE(g_interp.hadArguments);
     EXPECT_EQ(result.val, 1);
+    // While profiling, the run is a region of the code's own.
+    Profiler::Init(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    ASSERT_TRUE(Profiler_Active());
+    EXPECT_EQ(JS_CallFunction(nullptr, nullptr, &result, f, 1, &one), 0);
+    const uint32_t id = kProfilerKindCode << 28 | (uint32_t(script->code->index) & 0x0FFFFFFF);
+    int regions = 0;
+    for (int32_t i = 0; i < Profiler::NodeCount(); ++i)
+        if (Profiler::Node(i)->id == id) regions += int(Profiler::Node(i)->calls);
+    EXPECT_EQ(regions, 1);
+    Profiler::EndFrame();
+    Profiler::SetEnabled(false);
+    Profiler::Free();
     JS_SetInterpretedCall(nullptr);
     g_VM_MaxLocalCount = 0;
 }
