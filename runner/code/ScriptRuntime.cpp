@@ -88,11 +88,11 @@ bool CallToStringHook(KZObjectBase* object, RValue* out)
     RValue fn;
     fn.kind = VALUE_UNSET;
     JS_GetProperty(object, &fn, "toString");
-    if (!JS_IsCallable(&fn)) return false;
-    RValue self;
-    SetObject(&self, object);
-    JS_CallMethodOnSelf(reinterpret_cast<CInstance*>(object), out, &fn, 0, nullptr);
-    return true;
+    // The hooks copy the member bit for bit: the copy holds no reference of its own to release.
+    const bool callable = JS_IsCallable(&fn);
+    if (callable) JS_CallMethodOnSelf(reinterpret_cast<CInstance*>(object), out, &fn, 0, nullptr);
+    fn.kind = VALUE_UNSET;
+    return callable;
 }
 
 int ToNumberHook(RValue* out, KZObjectBase* object, bool allowInt64)
@@ -471,6 +471,7 @@ void JS_CreateArgumentsObject(RValue* out, CScriptRef* function, int32_t argc, R
     len.kind = VALUE_UNSET;
     if (function) JS_GetProperty(function, &len, "length");
     int32_t length = (len.Kind() == VALUE_UNSET) ? 0 : RValue_ToInt32(&len);
+    len.kind = VALUE_UNSET; // a bit copy: not ours to release
     int32_t n = length > argc ? length : argc;
     KZObjectBase* backing = KZObjectBase_Alloc(n, VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true);
     RValue b;

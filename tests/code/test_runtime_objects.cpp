@@ -368,6 +368,21 @@ TEST_F(RuntimeTest, PropertyWithValuesThatAreNotFunctions)
     EXPECT_EQ(KZObjectBase_FindVarByName(s.obj, "p")->obj, prop.obj);
 }
 
+// A "toString" member that is not a function is only looked at: printing the struct (here as a
+// member of another) must leave the member's string with its own references.
+TEST_F(RuntimeTest, ToStringMemberThatIsNotAFunctionKeepsItsReference)
+{
+    RValue text = Str("not a function");
+    RValue inner = Call("@@NewObject@@", {Str("toString"), text});
+    RValue outer = Call("@@NewObject@@", {Str("in"), inner});
+    const int count = text.str->count.load();
+    for (int i = 0; i < 3; ++i) {
+        Print(outer);
+        EXPECT_EQ(text.str->count.load(), count);
+    }
+    EXPECT_EQ(Text(*KZObjectBase_FindVarByName(inner.obj, "toString")), "not a function");
+}
+
 TEST_F(RuntimeTest, TestHarnessBuiltins)
 {
     RecordErrors();
