@@ -46,6 +46,16 @@ TEST_F(GCTest, WeakReferenceReadsUndefinedOnceTheTargetIsFreed)
     EXPECT_EQ(target->weakRefCount, 1u);
     EXPECT_EQ(target->weakRefs[0], w2);
 
+    // "ref" is no array: an indexed read reports and leaves the result as it was.
+    RValue* refBox = w2->FindMapVar(Variable_GetOrAddSlot("ref"));
+    ASSERT_NE(refBox, nullptr);
+    RValue out;
+    RValue_SetReal(&out, 7);
+    Array_GetElement(&out, refBox, w2, 0, false, false);
+    EXPECT_EQ(GCTestLog::Errors(), std::vector<std::string>{"trying to index a property which is not an array"});
+    EXPECT_EQ(out.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(out.val, 7);
+
     SetObj(global, "t", nullptr);
     GC_Collect(0);
     EXPECT_FALSE(Alive(target));
