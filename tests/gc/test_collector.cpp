@@ -1097,3 +1097,32 @@ TEST_F(GCTest, GarbagePromotedIntoAnOlderGenerationIsFreedOnceYoungSweepsKeepPas
     EXPECT_TRUE(Alive(keep));
     EXPECT_EQ(g_GC.verifyFailures, 0);
 }
+
+// A method keeps what it holds alive: its bound self, its held value and its static struct, in a
+// young collection and a full one; an unbound method's bound self is unset.
+TEST_F(GCTest, MethodKeepsItsBoundSelfHeldValueAndStaticStructAlive)
+{
+    auto* method = new CScriptRef(0, VALUE_UNSET);
+    EXPECT_EQ(method->boundSelf.Kind(), uint32_t(VALUE_UNSET));
+    SetObj(global, "m", method);
+    KZObjectBase* bound = NewStruct();
+    KZObjectBase* held = NewStruct();
+    KZObjectBase* statics = NewStruct();
+    RValue_InitObject(&method->boundSelf, bound);
+    RValue_InitObject(&method->heldValue, held);
+    method->staticStruct = statics;
+    GC_WriteBarrier(method, bound);
+    GC_WriteBarrier(method, held);
+    GC_WriteBarrier(method, statics);
+    for (bool full : {false, true}) {
+        if (full) GC_CollectAll();
+        else GC_Collect(0);
+        EXPECT_TRUE(Alive(bound)) << full;
+        EXPECT_TRUE(Alive(held)) << full;
+        EXPECT_TRUE(Alive(statics)) << full;
+    }
+    SetObj(global, "m", nullptr);
+    GC_CollectAll();
+    EXPECT_FALSE(Alive(bound));
+    EXPECT_FALSE(Alive(held));
+}
