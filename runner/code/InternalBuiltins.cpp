@@ -17,6 +17,7 @@
 #include "runner/gc/VariableNames.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/instance/InstanceIteration.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/script/Script.h"
@@ -241,17 +242,15 @@ void F_Null(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 
 void F_NullObject(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { SetObject(result, nullptr); }
 
-// The first instance (or object) a target number denotes: self, other, the global object, else an
-// object index or instance id through the instance tables.
+// The first instance (or object) a target number denotes, as a with-iteration over it would
+// visit first: self, other, the global object, the room's first instance (all), an instance id or
+// an object index.
 void F_GetInstance(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)
 {
-    KZObjectBase* found = nullptr;
     int32_t n = argc > 0 ? RValue_ToInt32(&args[0]) : -4;
-    if (n == -1) found = Obj(self);
-    else if (n == -2) found = Obj(other);
-    else if (n == -5) found = GC_GetGlobalObject();
-    else if (n >= 0 && g_ValueObjectHooks.findByObjectOrId) found = g_ValueObjectHooks.findByObjectOrId(n);
-    SetObject(result, found);
+    CWithIterator it;
+    it.Init(n, Obj(self), Obj(other), false);
+    SetObject(result, it.Current());
 }
 
 // The variable slot of a member name. A struct literal names its members with string constants,
@@ -394,10 +393,13 @@ void F_NewProperty(RValue& result, CInstance*, CInstance*, int32_t argc, RValue*
     for (int32_t s = 0; s < 2; ++s) {
         RValue* src = Arg(argc, args, s == 0 ? 1 : 0); // slot 0 the getter (argument 1), slot 1 the setter
         if (!src || !p->slots) continue;
-        p->slots[s].v64 = src->v64;
+        // Only an object is a function here: any other value is stored as no function (a null
+        // pointer), never its payload bits, which the collector and a call would take for one.
+        const bool object = src->Kind() == VALUE_OBJECT && src->obj;
+        p->slots[s].v64 = object ? src->v64 : 0;
         p->slots[s].flags = 0;
         p->slots[s].kind = VALUE_ACCESSOR;
-        if (src->Kind() == VALUE_OBJECT && src->obj) GC_WriteBarrier(p, src->obj);
+        if (object) GC_WriteBarrier(p, src->obj);
     }
 }
 

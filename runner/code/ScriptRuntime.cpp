@@ -22,9 +22,11 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/vm/VM_Exec.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/instance/Instance.h"
 #include "runner/function/Function_Method.h"
 #include "runner/function/Function_Types.h"
 #include "runner/json/Json.h"
+#include "runner/debug/Profiler.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/script/Script.h"
 
@@ -88,15 +90,20 @@ bool CallToStringHook(KZObjectBase* object, RValue* out)
     RValue fn;
     fn.kind = VALUE_UNSET;
     JS_GetProperty(object, &fn, "toString");
-    if (!JS_IsCallable(&fn)) return false;
-    RValue self;
-    SetObject(&self, object);
-    JS_CallMethodOnSelf(reinterpret_cast<CInstance*>(object), out, &fn, 0, nullptr);
-    return true;
+    // The hooks copy the member bit for bit: the copy holds no reference of its own to release.
+    const bool callable = JS_IsCallable(&fn);
+    if (callable) JS_CallMethodOnSelf(reinterpret_cast<CInstance*>(object), out, &fn, 0, nullptr);
+    fn.kind = VALUE_UNSET;
+    return callable;
 }
 
 int ToNumberHook(RValue* out, KZObjectBase* object, bool allowInt64)
 {
+    // An instance stands for its id wherever a number is wanted.
+    if (object->objectKind == OBJECT_KIND_INSTANCE) {
+        RValue_SetReal(out, double(static_cast<CInstance*>(object)->id));
+        return JS_OK;
+    }
     RValue v;
     SetObject(&v, object);
     RValue prim;
@@ -359,7 +366,10 @@ int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRe
         RValue argumentsObject;
         bool wantsArguments = (code->codeFlags & 1) != 0;
         if (wantsArguments) JS_CreateArgumentsObject(&argumentsObject, function, argc, args, false);
-        g_interpreted(self, other, result, code, locals, argc, args, wantsArguments ? &argumentsObject : nullptr);
+        {
+            ProfilerScope region(kProfilerKindCode, uint32_t(code->index));
+            g_interpreted(self, other, result, code, locals, argc, args, wantsArguments ? &argumentsObject : nullptr);
+        }
         // Locals that the code does not keep (flag bit 1) nor reach through an arguments object go at once.
         if (locals && !(code->codeFlags & 3)) GC_FreeObject(locals, true);
     } else if (function->builtin) {
@@ -463,6 +473,7 @@ void JS_CreateArgumentsObject(RValue* out, CScriptRef* function, int32_t argc, R
     len.kind = VALUE_UNSET;
     if (function) JS_GetProperty(function, &len, "length");
     int32_t length = (len.Kind() == VALUE_UNSET) ? 0 : RValue_ToInt32(&len);
+    len.kind = VALUE_UNSET; // a bit copy: not ours to release
     int32_t n = length > argc ? length : argc;
     KZObjectBase* backing = KZObjectBase_Alloc(n, VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true);
     RValue b;
@@ -598,7 +609,8 @@ int JS_DefineOwnProperty(KZObjectBase* object, const char* name, RValue* value, 
         store(value->flags);
         return 1;
     }
-    bool same = JS_SameValue(&cur, value) && c == value->flags;
+    const bool sameValue = JS_SameValue(&cur, value);
+    const bool same = sameValue && c == value->flags;
     bool curAccessor = AccessorSlot(&cur, 0) != nullptr;
     cur.kind = VALUE_UNSET;
     if (value->Kind() == VALUE_UNSET || same) return 1;
@@ -615,7 +627,7 @@ int JS_DefineOwnProperty(KZObjectBase* object, const char* name, RValue* value, 
     } else if (!reject && curAccessor && newAccessor) {
         VM_Error("these are both accessors i guess??");
     } else if (!reject && !(c & kMemberConfigurable) && !(c & kMemberWritable)) {
-        if ((f & kMemberWritable) || !same) reject = true;
+        if ((f & kMemberWritable) || !sameValue) reject = true;
     }
     if (reject) return throwOnReject ? 2 : 0;
     store(f);

@@ -6,7 +6,11 @@
 
 #include "ContractFixture.h"
 #include "runner/code/InternalBuiltins.h"
+#include "runner/debug/Profiler.h"
 #include "runner/gc/ObjectTypes.h"
+#include "runner/instance/Instance.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/JSNumber.h"
 
 namespace {
 
@@ -295,6 +299,15 @@ TEST_F(RuntimeTest, SpecialValuesAndDelete)
     RValue no = Call("@@NullObject@@", {});
     EXPECT_TRUE(no.Kind() == VALUE_OBJECT && no.obj == nullptr);
     EXPECT_EQ(Call("@@GetInstance@@", {Real(-1)}, self).obj, self);
+    {
+        auto* inst = new CInstance(0, 0, 100777, -1, false);
+        GC_AddPermanentRoot(inst);
+        inst->AddToIdMap();
+        EXPECT_EQ(Call("@@GetInstance@@", {Real(100777)}, self).obj, inst); // an instance id
+        RValue none = Call("@@GetInstance@@", {Real(100778)}, self);
+        EXPECT_TRUE(none.Kind() == VALUE_OBJECT && none.obj == nullptr);
+        EXPECT_EQ(Call("@@GetInstance@@", {Real(-5)}, self).obj, global);
+    }
     // @@delete@@ releases its argument in place: the interpreter hands it its own stack slot (a call
     // through VM_CallBuiltin would pass a bit copy, which must not be released twice).
     {
@@ -343,6 +356,36 @@ TEST_F(RuntimeTest, AccessorPropertyAndPrototypeLookup)
     JS_PutProperty(c, &v, "m", false);
     EXPECT_EQ(KZObjectBase_FindVarByName(c, "m")->val, 5);
     EXPECT_EQ(KZObjectBase_FindVarByName(c, "m")->flags, 7u);
+}
+
+// A property whose "functions" are not objects has none: reading it calls nothing, and the
+// collector, which traces both slots, does not take their payloads for objects.
+TEST_F(RuntimeTest, PropertyWithValuesThatAreNotFunctions)
+{
+    RValue prop = Call("@@NewProperty@@", {Real(5), Str("getter")});
+    ASSERT_EQ(prop.obj->objectKind, OBJECT_KIND_ACCESSOR);
+    RValue s = Call("@@NewObject@@", {Str("p"), prop});
+    global->AddValue("holder", &s, 7);
+    RValue out;
+    JS_GetPropertyValue(s.obj, &out, "p");
+    EXPECT_NE(out.Kind(), uint32_t(VALUE_REAL));
+    GC_CollectAll();
+    EXPECT_EQ(KZObjectBase_FindVarByName(s.obj, "p")->obj, prop.obj);
+}
+
+// A "toString" member that is not a function is only looked at: printing the struct (here as a
+// member of another) must leave the member's string with its own references.
+TEST_F(RuntimeTest, ToStringMemberThatIsNotAFunctionKeepsItsReference)
+{
+    RValue text = Str("not a function");
+    RValue inner = Call("@@NewObject@@", {Str("toString"), text});
+    RValue outer = Call("@@NewObject@@", {Str("in"), inner});
+    const int count = text.str->count.load();
+    for (int i = 0; i < 3; ++i) {
+        Print(outer);
+        EXPECT_EQ(text.str->count.load(), count);
+    }
+    EXPECT_EQ(Text(*KZObjectBase_FindVarByName(inner.obj, "toString")), "not a function");
 }
 
 TEST_F(RuntimeTest, TestHarnessBuiltins)
@@ -400,8 +443,72 @@ TEST_F(RuntimeTest, InterpretedCallsGetLocalsPaddingAndArguments)
     EXPECT_EQ(g_interp.localsClass, "Locals");
     EXPECT_TRUE(g_interp.hadArguments);
     EXPECT_EQ(result.val, 1);
+    // While profiling, the run is a region of the code's own.
+    Profiler::Init(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    ASSERT_TRUE(Profiler_Active());
+    EXPECT_EQ(JS_CallFunction(nullptr, nullptr, &result, f, 1, &one), 0);
+    const uint32_t id = kProfilerKindCode << 28 | (uint32_t(script->code->index) & 0x0FFFFFFF);
+    int regions = 0;
+    for (int32_t i = 0; i < Profiler::NodeCount(); ++i)
+        if (Profiler::Node(i)->id == id) regions += int(Profiler::Node(i)->calls);
+    EXPECT_EQ(regions, 1);
+    Profiler::EndFrame();
+    Profiler::SetEnabled(false);
+    Profiler::Free();
     JS_SetInterpretedCall(nullptr);
     g_VM_MaxLocalCount = 0;
+}
+
+} // namespace
+
+namespace {
+
+// An instance stands for its id where a number is wanted: the number conversion and so every
+// number argument of a built-in.
+TEST_F(RuntimeTest, InstanceConvertsToItsId)
+{
+    auto* inst = new CInstance(0, 0, 100123, -1, false);
+    GC_AddPermanentRoot(inst);
+    RValue v;
+    v.obj = inst, v.kind = VALUE_OBJECT, v.flags = 0;
+    RValue out;
+    EXPECT_EQ(F_JS_ToNumber(&out, &v, false), 0);
+    EXPECT_EQ(out.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(out.val, 100123);
+    EXPECT_EQ(KZGI32(&v, 0), 100123);
+    EXPECT_EQ(KZGR(&v, 0), 100123);
+}
+
+// A member that is neither configurable nor writable keeps its value; defining it again with the
+// same value and other (allowed) attributes is accepted and takes them.
+TEST_F(RuntimeTest, DefiningAFrozenMemberAcceptsOnlyItsOwnValue)
+{
+    RValue s;
+    KZObjectBase* o = JS_NewObject(&s);
+    o->AddReal("k", 3, kMemberEnumerable);
+    struct Case {
+        double value;
+        uint32_t flags;
+        bool throwOnReject;
+        int result;
+        uint32_t flagsAfter;
+    } cases[] = {
+        {4, kMemberEnumerable, false, 0, kMemberEnumerable},                   // another value
+        {4, kMemberEnumerable, true, 2, kMemberEnumerable},                    // ... thrown
+        {3, kMemberEnumerable | kMemberWritable, false, 0, kMemberEnumerable}, // made writable
+        {3, kMemberEnumerable | kMemberConfigurable, false, 0, kMemberEnumerable},
+        {3, 0, false, 1, 0}, // the same value, no longer enumerable
+    };
+    for (const Case& c : cases) {
+        RValue v = Real(c.value);
+        v.flags = c.flags;
+        EXPECT_EQ(JS_DefineOwnProperty(o, "k", &v, c.throwOnReject), c.result) << c.value << " " << c.flags;
+        RValue* box = KZObjectBase_FindVarByName(o, "k");
+        EXPECT_EQ(box->val, 3);
+        EXPECT_EQ(box->flags, c.flagsAfter) << c.value << " " << c.flags;
+    }
 }
 
 } // namespace

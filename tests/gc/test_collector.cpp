@@ -46,6 +46,16 @@ TEST_F(GCTest, WeakReferenceReadsUndefinedOnceTheTargetIsFreed)
     EXPECT_EQ(target->weakRefCount, 1u);
     EXPECT_EQ(target->weakRefs[0], w2);
 
+    // "ref" is no array: an indexed read reports and leaves the result as it was.
+    RValue* refBox = w2->FindMapVar(Variable_GetOrAddSlot("ref"));
+    ASSERT_NE(refBox, nullptr);
+    RValue out;
+    RValue_SetReal(&out, 7);
+    Array_GetElement(&out, refBox, w2, 0, false, false);
+    EXPECT_EQ(GCTestLog::Errors(), std::vector<std::string>{"trying to index a property which is not an array"});
+    EXPECT_EQ(out.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(out.val, 7);
+
     SetObj(global, "t", nullptr);
     GC_Collect(0);
     EXPECT_FALSE(Alive(target));
@@ -1086,4 +1096,33 @@ TEST_F(GCTest, GarbagePromotedIntoAnOlderGenerationIsFreedOnceYoungSweepsKeepPas
     EXPECT_TRUE(gone()) << "the garbage of generation 1 was never freed";
     EXPECT_TRUE(Alive(keep));
     EXPECT_EQ(g_GC.verifyFailures, 0);
+}
+
+// A method keeps what it holds alive: its bound self, its held value and its static struct, in a
+// young collection and a full one; an unbound method's bound self is unset.
+TEST_F(GCTest, MethodKeepsItsBoundSelfHeldValueAndStaticStructAlive)
+{
+    auto* method = new CScriptRef(0, VALUE_UNSET);
+    EXPECT_EQ(method->boundSelf.Kind(), uint32_t(VALUE_UNSET));
+    SetObj(global, "m", method);
+    KZObjectBase* bound = NewStruct();
+    KZObjectBase* held = NewStruct();
+    KZObjectBase* statics = NewStruct();
+    RValue_InitObject(&method->boundSelf, bound);
+    RValue_InitObject(&method->heldValue, held);
+    method->staticStruct = statics;
+    GC_WriteBarrier(method, bound);
+    GC_WriteBarrier(method, held);
+    GC_WriteBarrier(method, statics);
+    for (bool full : {false, true}) {
+        if (full) GC_CollectAll();
+        else GC_Collect(0);
+        EXPECT_TRUE(Alive(bound)) << full;
+        EXPECT_TRUE(Alive(held)) << full;
+        EXPECT_TRUE(Alive(statics)) << full;
+    }
+    SetObj(global, "m", nullptr);
+    GC_CollectAll();
+    EXPECT_FALSE(Alive(bound));
+    EXPECT_FALSE(Alive(held));
 }

@@ -306,6 +306,11 @@ TEST_F(ConvertTest, TextToNumberOfTheScriptRuntime)
         {"abc", false, VALUE_REAL, kNaN},
         {"7\xC2\xA0", false, VALUE_REAL, 7},        // no-break space after the number
         {"\xE3\x80\x80" "8", false, VALUE_REAL, 8}, // ideographic space before it
+        // Spacing marks (Mc) count as white space: U+0903 after, U+0F3E before the number.
+        {"12\xE0\xA4\x83", false, VALUE_REAL, 12},
+        {"\xE0\xBC\xBE" "3", false, VALUE_REAL, 3},
+        {"4\xE0\xA2\x90", false, VALUE_REAL, 4},   // U+0890, a format character
+        {"5\xE0\xA4\x82", false, VALUE_REAL, kNaN}, // U+0902 is a non-spacing mark (Mn)
     };
     for (const Case& c : cases) {
         RValue s = Str(c.text), out;
