@@ -86,17 +86,22 @@ void ShaderProgram::SetUniform(int handle, const void* data, uint32_t bytes) {
     if (left && at < u.size) memcpy(u.data + at, src + size_t(k) * element, left < u.size - at ? left : size_t(u.size - at));
   } else if (transposeMatrices && u.cls == kShaderClassMatrix && u.rows == u.columns &&
              (u.rows == 4 || u.rows == 3 || u.rows == 2)) {
-    // Whole row-major matrices, each written transposed one 16-byte register per row.
+    // Whole row-major matrices, each written transposed one 16-byte register per row. The last
+    // row of a packed 3x3 or 2x2 uniform takes only its own n floats (a 3x3 is 44 bytes, a 2x2 24),
+    // so a matrix counts as fitting when all but that row's padding lies inside the uniform, and
+    // the padding is never written past its end.
     const uint32_t n = u.rows;
     const uint32_t given = bytes / (n * n * 4);
-    const uint32_t fit = u.size / (n * 16);
+    const uint32_t fit = (u.size + 16 - n * 4) / (n * 16);
     const uint32_t count = given < fit ? given : fit;
     for (uint32_t m = 0; m < count; ++m) {
       float in[16], out[16] = {};
       memcpy(in, src + size_t(m) * n * n * 4, size_t(n) * n * 4);
       for (uint32_t r = 0; r < n; ++r)
         for (uint32_t c = 0; c < n; ++c) out[r * 4 + c] = in[c * n + r];
-      memcpy(u.data + size_t(m) * n * 16, out, size_t(n) * 16);
+      const size_t at = size_t(m) * n * 16;
+      const size_t room = u.size - at;
+      memcpy(u.data + at, out, size_t(n) * 16 < room ? size_t(n) * 16 : room);
     }
   } else {
     const uint32_t n = bytes < u.size ? bytes : u.size;

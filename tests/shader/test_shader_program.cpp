@@ -112,6 +112,32 @@ TEST_F(ProgramTest, MatricesTransposedForTypeOneOnly) {
   EXPECT_EQ(Floats(type1, h3, 12), (std::vector<float>{1, 4, 7, 0, 2, 5, 8, 0, 3, 6, 9, 0}));
 }
 
+// Packed blobs end a 3x3 after 44 bytes and a 2x2 after 24, with the next variable in the last
+// row's spare floats: the matrix is still written whole, and that variable is left alone.
+TEST_F(ProgramTest, PackedSquareMatricesKeepTheirNeighbour) {
+  GpuShaderBlobInfo vs, ps;
+  vs.code = ps.code = "void main() {}";
+  ps.buffers = {{"b", 0, 80}};
+  ps.variables = {{"m3", 0, 0, 44, kShaderClassMatrix, 3, 3, 0},
+                  {"after3", 0, 44, 4, 0, 1, 1, 0},
+                  {"m2", 0, 48, 24, kShaderClassMatrix, 2, 2, 0},
+                  {"after2", 0, 72, 4, 0, 1, 1, 0}};
+  const auto vb = GpuShaderBlob_Build(vs), pb = GpuShaderBlob_Build(ps);
+  ShaderProgram* p = ShaderProgram_Get(ShaderProgram_Create(vb.data(), vb.size(), pb.data(), pb.size()));
+  ASSERT_NE(p, nullptr);
+  p->transposeMatrices = true;
+  const float mark = -1;
+  p->SetUniform(p->FindUniform("after3"), &mark, 4);
+  p->SetUniform(p->FindUniform("after2"), &mark, 4);
+  const float n3[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9}, n2[4] = {1, 2, 3, 4};
+  p->SetUniform(p->FindUniform("m3"), n3, sizeof n3);
+  p->SetUniform(p->FindUniform("m2"), n2, sizeof n2);
+  EXPECT_EQ(Floats(p, p->FindUniform("m3"), 11), (std::vector<float>{1, 4, 7, 0, 2, 5, 8, 0, 3, 6, 9}));
+  EXPECT_EQ(Floats(p, p->FindUniform("after3"), 1)[0], -1.0f);
+  EXPECT_EQ(Floats(p, p->FindUniform("m2"), 6), (std::vector<float>{1, 3, 0, 0, 2, 4}));
+  EXPECT_EQ(Floats(p, p->FindUniform("after2"), 1)[0], -1.0f);
+}
+
 TEST_F(ProgramTest, DirtyBuffersUploadOncePerChange) {
   ShaderProgram* p = Make();
   Mark();
