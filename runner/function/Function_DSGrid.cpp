@@ -213,8 +213,9 @@ static void MPGrid_FromDSGrid(int32_t mp, int32_t dsGrid, RValue* function, CIns
         VM_Error("ds_grid_to_mp_grid :: Error, grid sizes do not match");
         return;
     }
-    for (int32_t x = 0; x < g->width; ++x)
-        for (int32_t y = 0; y < g->height; ++y) {
+    // Row by row, so a function sees the cells in reading order.
+    for (int32_t y = 0; y < g->height; ++y)
+        for (int32_t x = 0; x < g->width; ++x) {
             const RValue* cell = g->Cell(x, y);
             bool blocked;
             if (function) {

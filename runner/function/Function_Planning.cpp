@@ -5,7 +5,6 @@
 #include "runner/ds/DS.h"
 #include "runner/ds/DS_Grid.h"
 #include "runner/function/Function_Game.h"
-#include "runner/graphics/DrawState.h"
 #include "runner/instance/Instance.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/motion/Command_Motion.h"
@@ -293,20 +292,21 @@ void F_MPGridPath(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
     Bool(r, MPGrid_FindPath(KZGI32(a, 0), path, KZGI32(a, 2), KZGI32(a, 3), KZGI32(a, 4), KZGI32(a, 5), KZGB(a, 6)));
 }
 
-// Every cell as a filled rectangle: red when forbidden, green when free; the draw colour is kept.
+// Every cell as a filled rectangle from its top-left corner to the next cell's, red when forbidden,
+// green when free (the draw alpha applies; the draw colour is left alone).
 static void MPGrid_Draw(int32_t id)
 {
     CGrid* g = MPGrid_Get(id);
     if (!g) return;
-    const uint32_t saved = GR_Draw_Get_Color();
-    const uint32_t alpha = saved & 0xFF000000u;
     for (int32_t x = 0; x < g->h; ++x)
         for (int32_t y = 0; y < g->v; ++y) {
-            GR_Draw_Set_Color(alpha | (g->At(x, y) == -1 ? 0x0000FFu : 0x008000u));
-            const float x1 = float(g->left + x * g->cellWidth), y1 = float(g->top + y * g->cellHeight);
-            GR_Draw_Rectangle(x1, y1, x1 + float(g->cellWidth) - 1, y1 + float(g->cellHeight) - 1, false);
+            const uint32_t c = g->At(x, y) == -1 ? 0x0000FFu : 0x008000u;
+            const int64_t left = int64_t(g->left) + int64_t(x) * g->cellWidth;
+            const int64_t top = int64_t(g->top) + int64_t(y) * g->cellHeight;
+            const float x1 = float(left), y1 = float(top);
+            const float x2 = float(left + g->cellWidth), y2 = float(top + g->cellHeight);
+            GR_Draw_Rectangle_Color(x1, y1, x2, y2, c, c, c, c, false);
         }
-    GR_Draw_Set_Color(saved);
 }
 
 void F_MPGridDraw(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)

@@ -72,6 +72,13 @@ struct SavedPlace {
     }
 };
 
+// A walk between points that are not both finite never reaches its goal, and would never end: a
+// step lands on a point that is not a number (which compares unequal to itself, so the walk never
+// sees that it stopped moving) or runs off along an endless line.
+bool Walkable(const IMPAgent& inst, float xg, float yg) {
+    return std::isfinite(inst.GetX()) && std::isfinite(inst.GetY()) && std::isfinite(xg) && std::isfinite(yg);
+}
+
 void StartPath(CPath* path, float x, float y) {
     path->ClearPoints();
     path->SetKind(0);
@@ -94,7 +101,7 @@ bool MP_LinearStep(IMPAgent& inst, float xg, float yg, float stepSize, int objec
 
 // Walks straight at the goal until it is reached or a step is blocked; the walk goes into the path.
 bool MP_LinearPath(IMPAgent& inst, CPath* path, float xg, float yg, float stepSize, int object, bool checkAll) {
-    if (!path || !(stepSize > 0)) return false;
+    if (!path || !(stepSize > 0) || !Walkable(inst, xg, yg)) return false;
     SavedPlace saved(inst);
     StartPath(path, inst.GetX(), inst.GetY());
     for (;;) {
@@ -129,7 +136,7 @@ bool MP_PotentialStep(IMPAgent& inst, float xg, float yg, float stepSize, int ob
 // straight distance times `factor`, or after more than 100 steps in a row that did not lengthen it.
 bool MP_PotentialPath(IMPAgent& inst, CPath* path, float xg, float yg, float stepSize, float factor, int object,
                       bool checkAll) {
-    if (!path || !(factor >= 1) || !(stepSize > 0)) return false;
+    if (!path || !(factor >= 1) || !(stepSize > 0) || !Walkable(inst, xg, yg)) return false;
     SavedPlace saved(inst);
     float dx0 = xg - inst.GetX(), dy0 = yg - inst.GetY();
     float limit = std::sqrt(dx0 * dx0 + dy0 * dy0) * factor;

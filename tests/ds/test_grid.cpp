@@ -3,7 +3,9 @@
 // routines, and the conversion to a motion-planning grid.
 #include "tests/ds/DSFixture.h"
 
+#include "runner/code/VM_Entry.h"
 #include "runner/ds/DS_Grid.h"
+#include "runner/gc/ObjectTypes.h"
 #include "runner/motion/Motion_Grid.h"
 #include "runner/platform/Random.h"
 
@@ -304,6 +306,34 @@ TEST_F(DSGrid, ToMotionPlanningGrid)
     Call("ds_grid_to_mp_grid", {g, 99});
     EXPECT_EQ(Errors(), (std::vector<std::string>{"ds_grid_to_mp_grid :: Error, grid sizes do not match",
                                                    "ds_grid_to_mp_grid :: Invalid source or destination grid"}));
+    MPGrid_DestroyAll();
+}
+
+// The function form visits the cells row by row with (value, x, y) and blocks where it answers true.
+std::vector<std::vector<double>> g_visits;
+RValue& BlockBig(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
+{
+    std::vector<double> call;
+    for (int i = 0; i < argc; ++i) call.push_back(RValue_ToReal(args[i]));
+    g_visits.push_back(call);
+    RValue_SetReal(&result, call[0] > 5 ? 1 : 0);
+    return result;
+}
+
+TEST_F(DSGrid, ToMotionPlanningGridThroughAFunction)
+{
+    const RValue g = Make(2, 2, {1, 9, 7, 2});
+    const int mp = MPGrid_Create(0, 0, 2, 2, 16, 16);
+    RValue fn;
+    static_cast<CScriptRef*>(VM_NewScriptRef(&fn))->function = reinterpret_cast<void*>(&BlockBig);
+    g_visits.clear();
+    Call("ds_grid_to_mp_grid", {g, mp, fn});
+    EXPECT_EQ(g_visits, (std::vector<std::vector<double>>{{1, 0, 0}, {9, 1, 0}, {7, 0, 1}, {2, 1, 1}}));
+    EXPECT_EQ(MPGrid_GetCell(mp, 0, 0), 0);
+    EXPECT_EQ(MPGrid_GetCell(mp, 1, 0), -1);
+    EXPECT_EQ(MPGrid_GetCell(mp, 0, 1), -1);
+    EXPECT_EQ(MPGrid_GetCell(mp, 1, 1), 0);
+    EXPECT_TRUE(Errors().empty());
     MPGrid_DestroyAll();
 }
 

@@ -176,4 +176,21 @@ TEST_F(Planners, PotentialPathWalksAroundAndRestores) {
     EXPECT_FALSE(MP_PotentialPath(a, &p, 60, 0, 2, 0.5f, -3, false));  // factor below 1
 }
 
+// A start or goal that is not a finite point is refused at once (the walk between them never
+// ended before).
+TEST_F(Planners, PathsBetweenPointsThatAreNotFiniteFail) {
+    const float bad[][4] = {{5, 0, NAN, 0}, {5, 0, 0, NAN}, {5, 0, INFINITY, 0}, {5, 0, 0, -INFINITY},
+                            {NAN, 0, 30, 0}, {5, INFINITY, 30, 0}};
+    for (const auto& c : bad) {
+        FakeAgent a;
+        a.x = c[0], a.y = c[1], a.dir = 45;
+        CPath p;
+        p.AddPoint(1, 2, 100);
+        EXPECT_FALSE(MP_LinearPath(a, &p, c[2], c[3], 4, -3, false)) << c[0] << "," << c[1] << " " << c[2] << "," << c[3];
+        EXPECT_FALSE(MP_PotentialPath(a, &p, c[2], c[3], 4, 2, -3, false)) << c[0] << "," << c[1] << " " << c[2] << "," << c[3];
+        EXPECT_EQ(p.GetCount(), 1);
+        EXPECT_EQ(a.dir, 45);
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "function/BuiltinCall.h"
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Draw.h"
+#include "runner/function/Function_Game.h"
 #include "runner/function/Function_SpriteDraw.h"
 #include "runner/function/Function_TextureInfo.h"
 #include "runner/function/ValueBuilders.h"
@@ -19,6 +20,7 @@
 #include "runner/graphics/ImageDecode.h"
 #include "runner/graphics/Surface.h"
 #include "runner/instance/Instance.h"
+#include "runner/motion/Motion_Grid.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/RunDraw.h"
 #include "runner/sprite/Primitives.h"
@@ -595,6 +597,30 @@ TEST(ConvexHull, Cases) {
   // A manual box reaching outside the image scans only the image.
   const CBitmap32 b = BitmapOf({"##", "##"});
   EXPECT_EQ(Sprite_ConvexHull(b, -5, -5, 100, 100, -1), (std::vector<float>{1, 1, 1, 0, 0, 0, 0, 1}));
+}
+
+// A motion-planning grid draws each cell from its corner to the next cell's corner (neighbours
+// overlap by the rectangle's one-pixel offset) in red or green with the draw alpha, and leaves the
+// draw colour as it was.
+TEST_F(DrawingBuiltins, MotionGridCells) {
+  const int g = MPGrid_Create(8, 4, 2, 1, 16, 10);
+  MPGrid_SetCell(g, 1, 0);
+  GR_Draw_Set_Alpha(0.5);
+  RValue r, a[1] = {Real(g)};
+  F_MPGridDraw(r, nullptr, nullptr, 1, a);
+  const auto v = Drawn();
+  ASSERT_EQ(v.size(), 12u);
+  const struct { size_t i; float x, y; uint32_t colour; } cases[] = {
+      {0, 8, 4, 0x7F008000u},  {2, 25.01f, 15.01f, 0x7F008000u},
+      {6, 24, 4, 0x7F0000FFu}, {8, 41.01f, 15.01f, 0x7F0000FFu},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FLOAT_EQ(v[c.i].x, c.x) << c.i;
+    EXPECT_FLOAT_EQ(v[c.i].y, c.y) << c.i;
+    EXPECT_EQ(v[c.i].colour, c.colour) << c.i;
+  }
+  EXPECT_EQ(GR_Draw_Get_Color() & 0xFFFFFFu, 0x0000FFu);
+  MPGrid_DestroyAll();
 }
 
 }  // namespace
