@@ -13,6 +13,7 @@
 #include "runner/gc/ScriptObject.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/InstanceIteration.h"
+#include "runner/object/Object.h"
 #include "runner/physics/PhysicsInternal.h"
 #include "runner/physics/PhysicsJoint.h"
 #include "runner/room/Room_Class.h"
@@ -361,16 +362,15 @@ PHYS_BUILTIN(F_PhysicsRemoveFixture)
 
 namespace {
 
-// -1 self, -2 other, an object index below 100000 its first instance, else the instance of that id.
+// -1 self, -2 other, an object index below 100000 the first of that object's own instances (not
+// its children's; the other keywords name no object), else the instance of that id.
 CInstance* FindJointInstance(int32_t value, CInstance* self, CInstance* other)
 {
     if (value == -1) return self;
     if (value == -2) return other;
     if (value < 100000) {
-        CWithIterator it;
-        it.Init(value, AsBase(self), AsBase(other), false);
-        KZObjectBase* o = it.Current();
-        return o && o->objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(o) : nullptr;
+        CObject* object = value >= 0 ? Object_Find(value) : nullptr;
+        return object ? object->ownInstances.head : nullptr;
     }
     return Instance_FindById(value);
 }

@@ -124,4 +124,39 @@ TEST_F(JointTest, DestroyingAnInstanceFreesItsJointIds)
     EXPECT_GT(Num(Call("physics_joint_friction_create", g2, {g2->id, b2->id, 0, 0, 1, 1, 0})), b);
 }
 
+// An object argument names that object's own first instance: not a child object's instance, and
+// the keywords beyond self and other name no instance at all.
+class JointInstanceTest : public PhysicsTest {};
+
+TEST_F(JointInstanceTest, AnObjectArgumentNamesItsOwnFirstInstance)
+{
+    kztools::SObject child = Obj("obj_child");
+    child.parent = 0;
+    LoadObjects({Obj("obj_parent"), child, Obj("obj_post")});
+    EnterWorld();
+    CInstance* c = Make(1, 100, 100);
+    CInstance* post = Make(2, 100, 150);
+    Bind(BoxFixture(5, 5, 1), c);
+    Bind(BoxFixture(5, 5, 0), post);
+    const struct {
+        int32_t first;
+        const char* error;
+    } cases[] = {
+        {0, "Unable to find instance: 0"},    // only a child's instance exists
+        {-3, "Unable to find instance: -3"},  // all
+        {-4, "Unable to find instance: -4"},  // noone
+    };
+    for (const auto& k : cases) {
+        Log::Errors().clear();
+        EXPECT_EQ(Num(Call("physics_joint_distance_create", post, {k.first, 2, 100, 100, 100, 150, 0})), -1);
+        EXPECT_EQ(Log::Errors(), (std::vector<std::string>{k.error})) << k.first;
+    }
+    Log::Errors().clear();
+    const int32_t id = int32_t(Num(Call("physics_joint_distance_create", post, {1, 2, 100, 100, 100, 150, 0})));
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(Log::Errors().empty());
+    EXPECT_EQ(PhysicsJoint_Find(id)->joint->GetBodyA(), Body(c));
+    EXPECT_EQ(PhysicsJoint_Find(id)->joint->GetBodyB(), Body(post));
+}
+
 }  // namespace
