@@ -12,6 +12,7 @@
 #include "runner/sequence/SequenceTracks.h"
 #include "runner/sound/AudioBuses.h"
 #include "runner/sound/AudioInterface.h"
+#include "runner/value/Error.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -67,9 +68,9 @@ void AssignEffects(CSequenceAudioTrack* track, int32_t emitter)
         AudioBusStruct* bus = TrackBus(track, true);
         if (!bus) return;
         if (next < 0) {
-            // Reported and left out: the step goes on with the effects already placed.
-            KZ_ERROR_PRINTF("Failed to assign effect to bus. Audio tracks cannot hold more than %d audio effect tracks\n",
-                            kBusSlots);
+            // A runtime error: in a game it ends the step here, the effects already placed stay.
+            VM_Error("Failed to assign effect to bus. Audio tracks cannot hold more than %d audio effect tracks\n",
+                     kBusSlots);
             break;
         }
         if (bus->GetEffect(uint32_t(next)) != effect) bus->SetEffect(uint32_t(next), effect);
@@ -177,8 +178,8 @@ void Sequence_ApplyAudioEffectTrack(CSequenceBaseTrack* parent, CSequenceBaseTra
             while (slot >= 0 && bus->GetEffect(uint32_t(slot))) --slot;
             if (slot >= 0) bus->SetEffect(uint32_t(slot), effect);
             else
-                KZ_ERROR_PRINTF("Failed to push effect to bus. Audio tracks cannot hold more than %d audio effect tracks\n",
-                                kBusSlots);
+                VM_Error("Failed to push effect to bus. Audio tracks cannot hold more than %d audio effect tracks\n",
+                         kBusSlots);
         }
     }
     auto* effect = static_cast<AudioEffectStruct*>(fx->effect);

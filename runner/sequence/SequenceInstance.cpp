@@ -480,14 +480,19 @@ void SequenceManager::UpdateInstance(CLayerSequenceElement* element, bool drawPa
     BuildRootTransform(sequence, element, &instance->rootTransform);
     // Only the step's update of a playing instance collects what the head crossed.
     const bool collect = !drawPass && !instance->paused && !instance->finished;
-    Sequence_SetCollecting(collect);
-    SequenceManager::EvaluateTracks(element, sequence, instance, &instance->rootNode, instance, instance->rootTransform, nullptr,
-                                    sequence->firstTrack, instance->headPosition, instance->previousHeadPosition,
-                                    instance->headDirection, false);
+    {
+        // Ends the collecting also when a runtime error leaves the evaluation early.
+        struct Collecting {
+            explicit Collecting(bool on) { Sequence_SetCollecting(on); }
+            ~Collecting() { Sequence_SetCollecting(false); }
+        } collecting(collect);
+        SequenceManager::EvaluateTracks(element, sequence, instance, &instance->rootNode, instance, instance->rootTransform,
+                                        nullptr, sequence->firstTrack, instance->headPosition,
+                                        instance->previousHeadPosition, instance->headDirection, false);
+    }
     // The evaluation moves room objects only; it runs no script, so the instance is still there.
     // The keyframes the head crossed wait for the end of the sequence step (the drawing's update
     // and a paused or finished instance cross nothing).
-    Sequence_SetCollecting(false);
     if (collect) {
         Sequence_CollectMessageEvents(instance, sequence, element->id, gameSpeed);
         Sequence_CollectMomentEvents(instance, sequence, element->id, gameSpeed);

@@ -137,6 +137,7 @@ private:
     bool ReadEventKeyframes(IKeyframeStore* store, bool message, float sequenceLength);
     bool ReadCurve(CAnimCurve** out, bool registered);
     bool ReadTrack(CSequenceBaseTrack** out, int32_t depth);
+    bool ReadTrackBody(CSequenceBaseTrack* track, const uint32_t header[8], int32_t type, int32_t depth);
     bool ReadKeyframeBlock(CSequenceBaseTrack* track, int32_t type);
     bool ReadKey(CTrackKeyBase* key, int32_t type);
 };
@@ -265,15 +266,20 @@ bool SeqnReader::ReadTrack(CSequenceBaseTrack** out, int32_t depth)
             type = row.type;
             break;
         }
-    if (type < 0) {
-        KZ_ERROR_PRINTF("SEQN chunk: the track at offset %llu has the unknown model \"%s\"\n",
-                        (unsigned long long)start, model);
-        return false;
-    }
     if (!DataImage_NameChecked(header[1], &name)) return Fail("a track's name", start + 4);
-    if (!Count(header[5], 1, "a track's tag count") || !Count(header[6], 1, "a track's resource count") ||
-        !Count(header[7], 8, "a track's sub-track count"))
-        return false;
+    if (type < 0) {
+        // A model of no known kind yields no track: its header, tags, owned curves and sub-tracks
+        // are consumed without making anything (it is taken to have no keyframe block, as group
+        // tracks have none), so the records after it still line up.
+        if (build_)
+            KZ_DEBUG_PRINTF("SEQN chunk: the track at offset %llu has the unknown model \"%s\" and is skipped\n",
+                            (unsigned long long)start, model);
+        const bool build = build_;
+        build_ = false;
+        const bool ok = ReadTrackBody(nullptr, header, type, depth);
+        build_ = build;
+        return ok;
+    }
     CSequenceBaseTrack* track = nullptr;
     if (build_) {
         track = Sequence_CreateTrack(type);
@@ -282,6 +288,18 @@ bool SeqnReader::ReadTrack(CSequenceBaseTrack** out, int32_t depth)
         track->traits = int32_t(header[3]);
         track->inheritFlag = header[4] != 0;
     }
+    if (!ReadTrackBody(track, header, type, depth)) return false;
+    *out = track;
+    return true;
+}
+
+// What follows a track record's header: tags, owned curves, sub-tracks and the keyframe block (none
+// for the kinds without a store and for an unknown model, type -1). track is null while checking.
+bool SeqnReader::ReadTrackBody(CSequenceBaseTrack* track, const uint32_t header[8], int32_t type, int32_t depth)
+{
+    if (!Count(header[5], 1, "a track's tag count") || !Count(header[6], 1, "a track's resource count") ||
+        !Count(header[7], 8, "a track's sub-track count"))
+        return false;
     for (uint32_t i = 0; i < header[5]; ++i) {
         uint32_t kind;
         if (!Word(&kind, "a track tag")) return false;
@@ -317,9 +335,7 @@ bool SeqnReader::ReadTrack(CSequenceBaseTrack** out, int32_t depth)
     // The sub-track list holds the records in reverse order.
     if (track)
         for (size_t i = subTracks.size(); i-- > 0;) track->AppendSubTrack(subTracks[i]);
-    if (!HasNoBlock(type) && !ReadKeyframeBlock(track, type)) return false;
-    *out = track;
-    return true;
+    return type < 0 || HasNoBlock(type) || ReadKeyframeBlock(track, type);
 }
 
 bool SeqnReader::ReadKeyframeBlock(CSequenceBaseTrack* track, int32_t type)

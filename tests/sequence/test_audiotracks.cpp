@@ -263,12 +263,16 @@ TEST_F(AudioPlaybackTest, EffectChildrenFillTheBusFromSlotSevenDownInChildOrder)
     EXPECT_EQ(bus->GetEffect(5), nullptr);
 }
 
-TEST_F(AudioPlaybackTest, ANinthEffectIsReportedAndLeftOutWhileTheStepGoesOn)
+TEST_F(AudioPlaybackTest, ANinthEffectIsARuntimeErrorAndLeftOut)
 {
     Build(60, 1, 1, 0, 60);
     std::vector<CSequenceAudioEffectTrack*> fx;
     for (int i = 0; i < 9; ++i) fx.push_back(EffectChild("audioEffect_gain"));
     From(5, 1);
+    // Both reports are runtime errors (in a game the first one ends the step); this handler returns.
+    EXPECT_EQ(Errors(), (std::vector<std::string>{
+                            "Failed to push effect to bus. Audio tracks cannot hold more than 8 audio effect tracks\n",
+                            "Failed to assign effect to bus. Audio tracks cannot hold more than 8 audio effect tracks\n"}));
     auto* bus = static_cast<AudioBusStruct*>(audio->bus);
     ASSERT_NE(bus, nullptr);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(bus->GetEffect(uint32_t(7 - i)), fx[size_t(i)]->effect) << i;

@@ -1,7 +1,7 @@
 // The SEQN chunk on writer-built data files: sequences land in their slots with their header,
 // event keyframes, track tree, tags, owned and embedded curves and keys of every kind; the object
-// walk follows nested sequences once; every kind of damage fails the load naming SEQN and the
-// offset, with nothing made.
+// walk follows nested sequences once; a track of an unknown model is skipped; every kind of damage
+// fails the load naming SEQN and the offset, with nothing made.
 #include "SequenceFixture.h"
 #include "tests/datafile/LoadFixture.h"
 #include "tools/datawin/Corrupt.h"
@@ -318,6 +318,33 @@ TEST_F(SeqnTest, GetObjectsFollowsNestedSequencesOnce)
     EXPECT_EQ(SequencePathStack::Top(), 0);
 }
 
+TEST_F(SeqnTest, ATrackOfAnUnknownModelIsSkippedWithEverythingBelowIt)
+{
+    CGame g = BaseGame();
+    SSequence s;
+    SSeqTrack bogus = Track("Bogus", "x");
+    bogus.tags = {{0, 5}, {1, 0}};
+    bogus.ownedCurves = {Curve("owned")};
+    bogus.subTracks = {Track("GraphicTrack", "below", {Frame(0, 3, {Key(0, 1)})})};
+    s.tracks = {Track("GraphicTrack", "g", {Frame(0, 5, {Key(0, 2)})}), bogus,
+                Track("GraphicTrack", "after", {Frame(4, 2, {Key(0, 6)})})};
+    g.sequences = {s};
+    const int32_t firstId = Sequence_NextTrackId();
+    CConsoleCapture console;
+    ASSERT_TRUE(Load(DataWin_BuildOrThrow(g))) << console.Get();
+    EXPECT_TRUE(console.Has("has the unknown model \"VXBogus\" and is skipped")) << console.Get();
+    CSequence* seq = SequenceManager::GetSequenceFromID(0);
+    ASSERT_NE(seq, nullptr);
+    // The record after the skipped one is read whole; nothing of the skipped one is made.
+    EXPECT_EQ(Names(seq->firstTrack), (std::vector<std::string>{"after", "g"}));
+    auto* after = static_cast<CSequenceGraphicTrack*>(Named(seq->firstTrack, "after"));
+    EXPECT_EQ(after->id, firstId + 1);
+    ASSERT_EQ(after->Keyframes()->count, 1);
+    EXPECT_EQ(after->Keyframes()->KeyframeAt(0)->frame, 4.0f);
+    EXPECT_EQ(after->Keyframes()->KeyframeAt(0)->Key(0)->spriteIndex, 6);
+    EXPECT_EQ(AnimCurveManager::Count(), 0);
+}
+
 TEST_F(SeqnTest, DamageFailsTheLoadNamingTheChunkAndOffset)
 {
     CGame small = BaseGame();
@@ -353,17 +380,6 @@ TEST_F(SeqnTest, DamageFailsTheLoadNamingTheChunkAndOffset)
     patched("track name outside", track + 4, 0xFFFFFFF0u, "a track's name at offset " + std::to_string(track + 4));
     patched("sub-track count", track + 28, 1000, "a track's sub-track count at offset " + std::to_string(track + 28));
     patched("keyframe count", track + 32, 0x20000000u, "a keyframe count at offset " + std::to_string(track + 32));
-    {
-        CGame g = BaseGame();
-        SSequence s;
-        s.tracks = {Track("GraphicTrack", "g"), Track("Bogus", "x")};
-        g.sequences = {s};
-        auto bytes = DataWin_BuildOrThrow(g);
-        const uint32_t rec = DataWin_FindChunk(bytes, "SEQN")->data + 12;
-        // The graphic track: 8 header words and an empty block.
-        cases.push_back({"unknown model", bytes,
-                         "the track at offset " + std::to_string(rec + 48 + 36) + " has the unknown model \"VXBogus\""});
-    }
     {
         CGame g = BaseGame();
         SSequence s;
