@@ -142,9 +142,17 @@ bool Collision_ComputeBoundingBox(CCollisionBody& b, bool integerMode) {
     }
     const CSprite& m = *b.mask;
     float sbox[4];
-    if (BySkeleton(b) && b.skeleton->GetBoundingBox(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, sbox)) {
+    // A skeleton mask is as fine as its polygons (precise); a pose without bounding polygons
+    // leaves the instance a point that meets nothing.
+    if (BySkeleton(b)) {
+        if (!b.skeleton->GetBoundingBox(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, sbox)) {
+            b.left = b.right = b.x;
+            b.top = b.bottom = b.y;
+            b.flags &= ~kCollFlagPreciseMask;
+            return false;
+        }
         b.left = sbox[0], b.top = sbox[1], b.right = sbox[2], b.bottom = sbox[3];
-        b.flags &= ~kCollFlagPreciseMask;
+        b.flags |= kCollFlagPreciseMask;
         return std::isfinite(b.left) && std::isfinite(b.right) && std::isfinite(b.top) && std::isfinite(b.bottom);
     }
     if (b.angle != 0) {
