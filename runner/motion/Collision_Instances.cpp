@@ -11,6 +11,7 @@
 #include "runner/run/EventDispatch.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
+#include "runner/value/Error.h"
 #include "runner/variable/Variable_Hooks.h"
 
 namespace {
@@ -87,6 +88,20 @@ public:
         i->bbox_bottom = b.bottom;
         constexpr uint32_t kPublished = kWorldOwned | kCollFlagBoxStale;
         i->instFlags = (i->instFlags & ~kPublished) | (b.flags & kPublished);
+    }
+    void InvalidBox(CCollider* c) override {
+        const CInstance* i = Collision_InstanceOf(c);
+        if (!i) return;
+        const CCollisionBody& b = c->body;
+        if (i->object)
+            VM_Error("Attempting to set Instance id %d with Object Index %d (%s) with invalid bound top %f bottom %f "
+                     "left %f right %f\n",
+                     i->id, i->object_index, Object_GetName(i->object_index), (double)b.top, (double)b.bottom,
+                     (double)b.left, (double)b.right);
+        else
+            VM_Error("Attempting to set Instance id %d with Object Index %d with invalid bound top %f bottom %f left %f "
+                     "right %f\n",
+                     i->id, i->object_index, (double)b.top, (double)b.bottom, (double)b.left, (double)b.right);
     }
     bool Move(CCollider* c, float x, float y) override {
         CInstance* i = Collision_InstanceOf(c);

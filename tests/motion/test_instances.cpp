@@ -174,6 +174,28 @@ TEST_F(InstCollision, BoxesComeFromTheSpriteAndFollowTheInstance) {
     EXPECT_FALSE(b->Collision_Line(0, 120, 400, 120, false));
 }
 
+// A mask box with a NaN or infinite edge is reported when it is computed and stays out of the
+// tree; an instance without a sprite is a point at its position and reports nothing.
+TEST_F(InstCollision, InvalidBoxesAreReported) {
+    CInstance* w = Make(kWall, 10, 20);
+    w->PrepareForCollision();
+    Log::Errors().clear();
+    w->SetImageXScale(NAN);
+    w->PrepareForCollision();
+    ASSERT_EQ(Log::Errors().size(), 1u);
+    EXPECT_EQ(Log::Errors()[0], "Attempting to set Instance id " + std::to_string(w->id) +
+                                    " with Object Index 0 (obj_wall) with invalid bound top 20.000000 bottom "
+                                    "36.000000 left nan right nan\n");
+    EXPECT_FALSE(Command_PlaceMeeting(Make(kMover, 12, 22), kWall, 12, 22));
+    Log::Errors().clear();
+    w->SetImageXScale(1);
+    w->SetSpriteIndex(-1);
+    w->PrepareForCollision();
+    EXPECT_TRUE(Log::Errors().empty());
+    EXPECT_EQ(w->bbox_left, 10);
+    EXPECT_EQ(w->bbox_bottom, 20);
+}
+
 TEST_F(InstCollision, InstancesEnterMoveInAndLeaveTheTree) {
     CCollisionWorld& w = Collision_World();
     CInstance* wall = Make(kWall, 0, 0);  // solid: always tracked
