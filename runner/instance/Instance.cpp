@@ -18,6 +18,7 @@
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
 #include "runner/value/ValueSave.h"
+#include "runner/variable/Variable_Hooks.h"
 
 InstanceServices g_InstanceServices = {};
 int64_t g_EventPassCounter = 0;
@@ -1264,7 +1265,9 @@ void CInstance::RecreatePhysicsBody(CRoom* room)
 
 void CInstance::WriteToBuffer(IBuffer* b)
 {
-    // The bounding box is recomputed by the geometry code; without it a stale box is written as is.
+    // A stale box is brought up to date first (by the geometry code; without it, written as is).
+    if ((instFlags & kInstBBoxStale) && Variable_BuiltIn_Hooks().computeBoundingBox)
+        Variable_BuiltIn_Hooks().computeBoundingBox(this);
     PutS32(b, id);
     PutU32(b, instFlags & ~kInstQueuedDepthChange);  // a place on a pending list is not saved
     PutS32(b, object_index);

@@ -554,6 +554,15 @@ TEST_F(InstCollision, RoomSaveRecord) {
     EXPECT_EQ(s32(), 1);  // one deactivated
     pos += size_t(one.UsedSize());
     EXPECT_EQ(pos, size_t(buf.UsedSize()));
+    // A stale box is recomputed before it is written: the record holds the box at the new place.
+    CInstance* big = Make(kBig, 100, 100);
+    big->PrepareForCollision();
+    big->SetPosition(200, 100);
+    Buffer_Standard rec(0, eBuffer_Grow, 1);
+    big->WriteToBuffer(&rec);
+    float left;
+    std::memcpy(&left, rec.Data() + 4 * 26, 4);  // id ... vspeed are 26 values of 4 bytes
+    EXPECT_EQ(left, 184.0f);
     room->physicsEnabled = true;
     Buffer_Standard none(0, eBuffer_Grow, 1);
     EXPECT_FALSE(CRoom::WriteToSaveBuffer(room, &none));
