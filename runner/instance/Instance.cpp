@@ -852,6 +852,8 @@ void CInstance::SetImageYScale(float v)
 void CInstance::SetImageAngle(float v)
 {
     if (v == image_angle) return;
+    // Every writer of the angle (script, sequences, physics) is told; the value is still taken.
+    if (std::isnan(v)) VM_Error("Attempting to set image angle to NaN");
     image_angle = v;
     ShapeChanged(this);
 }
