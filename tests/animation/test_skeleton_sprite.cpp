@@ -266,6 +266,10 @@ TEST_F(SkeletonSpriteTest, InstanceCollisionsUseTheSkeletonPolygons) {
     EXPECT_EQ(b.bottom, 100);
     EXPECT_FALSE(b.flags & kCollFlagPreciseMask);
     EXPECT_FALSE(Collision_Point(b, 110, 110, false, false));
+    // Such a point is not precise: the box alone decides, as for any box mask.
+    EXPECT_FALSE(Collision_ComputeBoundingBox(b, true));
+    EXPECT_TRUE(Collision_Rectangle(b, 90, 90, 110, 110, true, true));
+    EXPECT_TRUE(Collision_Line(b, 90, 100, 110, 100, true, true));
 }
 
 // sprite_add of a ".json" file: the atlas beside it is read at once; without the atlas (or with
