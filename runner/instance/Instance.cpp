@@ -1175,6 +1175,7 @@ float CInstance::GetImageIndex()
         if (lastFrameCount > 0 && lastFrameCount != f) {
             float scale = f / lastFrameCount;
             image_index *= scale;
+            sk->lastFrame *= scale;  // the state's frame keeps step with the index
         }
         lastFrameCount = f;
     }
