@@ -58,9 +58,16 @@ public:
         b.angle = i->image_angle;
         b.imageIndex = i->image_index;
         b.mask = Sprite_GetByIndex(i->mask_index >= 0 ? i->mask_index : i->sprite_index);
-        // A skeleton mask is posed always at frame 0.
+        // A skeleton mask is posed always at frame 0; the sprite's own skeleton at the frame the
+        // instance has reached, the wraps of the animation still pending included, which the pose
+        // takes (the draw after it must not play them again).
         b.skeleton = i->CollisionSkeleton(b.mask);
-        if (b.skeleton && i->mask_index >= 0) b.imageIndex = 0;
+        if (b.skeleton && i->mask_index >= 0) {
+            b.imageIndex = 0;
+        } else if (b.skeleton && i->pendingImageAdvance != 0) {
+            b.imageIndex = i->image_index + i->pendingImageAdvance;
+            i->pendingImageAdvance = 0;
+        }
         b.flags = BodyFlagsFrom(i, b.flags);
         const int32_t object = i->object ? i->object_index : -1;
         if (object != c->objectIndex && (b.flags & kCollFlagInTree)) Collision_World().NoteObjectChange();

@@ -14,6 +14,12 @@
 #include "common/BufferBytes.h"
 #include "tests/instance/InstFixture.h"
 #include "runner/motion/Collision_Instances.h"
+#include "runner/animation/SkeletonInstance.h"
+#include "runner/animation/SkeletonScramble.h"
+#include "runner/animation/SkeletonSprite.h"
+#include "runner/graphics/TexturePageEntry.h"
+#include "runner/run/FrameTimer.h"
+#include "skeleton/SkeletonFixture.h"
 #include "runner/layer/Layer.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
@@ -194,6 +200,50 @@ TEST_F(InstCollision, InvalidBoxesAreReported) {
     EXPECT_TRUE(Log::Errors().empty());
     EXPECT_EQ(w->bbox_left, 10);
     EXPECT_EQ(w->bbox_bottom, 20);
+}
+
+// A sprite colliding by its own skeleton is posed by a collision test at the frame the instance
+// has reached, wraps of the animation included: the draw after it must not play the wrap again.
+// walk lasts 10 frames at 10 frames per second.
+TEST_F(InstCollision, ACollisionPoseTakesTheAnimationsWrapOnce) {
+    Skeleton_Init();
+    SkeletonInstance_Init();
+    g_FrameTimer.SetFPS(10);
+    std::vector<uint8_t> b(skelfix::kJson, skelfix::kJson + std::strlen(skelfix::kJson));
+    Skeleton_Scramble(b.data(), b.size());
+    std::vector<uint8_t> a(skelfix::kAtlas, skelfix::kAtlas + std::strlen(skelfix::kAtlas));
+    Skeleton_Scramble(a.data(), a.size());
+    b.insert(b.end(), a.begin(), a.end());
+    TexturePageEntry entry{0, 0, 64, 32, 0, 0, 64, 32, 64, 32, 7};
+    CSkeletonSprite data;
+    ASSERT_TRUE(data.LoadFromData(b.data(), uint32_t(b.size()), uint32_t(std::strlen(skelfix::kJson)),
+                                  uint32_t(a.size()), 0, 64, 32, &entry));
+    const int32_t index = Sprite_AddEmpty();
+    CSprite* spr = Sprite_GetByIndex(index);
+    ASSERT_NE(spr, nullptr);
+    spr->type = SPRITE_SKELETON;
+    spr->collisionKind = COLLISION_SKELETON;
+    spr->frameCount = 0x7FFFFFFF;
+    spr->speed = 0;  // frames of the game's speed
+    spr->skeletonData = &data;
+    CInstance* i = Make(kGhost, 100, 100);
+    i->SetSpriteIndex(index);
+    CSkeletonInstance* sk = i->GetSkeletonInstance();
+    ASSERT_NE(sk, nullptr);
+    for (float f : {7.f, 8.f, 9.f}) {  // playing forwards up to the last frame
+        i->image_index = f;
+        sk->UpdateForInstance(i);
+    }
+    const float before = sk->state->GetCurrent(0)->trackTime;
+    i->image_index = 0;  // the step wrapped the index; the frames it passed are pending
+    i->pendingImageAdvance = 10;
+    i->SetPosition(101, 100);
+    i->PrepareForCollision();
+    sk->UpdateForInstance(i);  // the draw's pose
+    EXPECT_NEAR(sk->state->GetCurrent(0)->trackTime - before, 0.1f, 1e-4);
+    EXPECT_EQ(i->pendingImageAdvance, 0);
+    spr->skeletonData = nullptr;  // owned by the test
+    g_FrameTimer.SetFPS(30);
 }
 
 TEST_F(InstCollision, InstancesEnterMoveInAndLeaveTheTree) {
