@@ -248,10 +248,18 @@ void HookRebuildTrees(bool resetTracking) {
     if (resetTracking) world.SetAllTracked(false);
 }
 
+// A box posed by a skeleton follows the animation as well as the moves: it is recomputed when the
+// skeleton would give another one (another frame, or a pose changed since by a draw or an
+// animation set), without a stale mark.
+bool SkeletonBoxChanged(const CCollisionBody& b) {
+    return b.skeleton && b.mask && b.mask->type == SPRITE_SKELETON && b.mask->collisionKind == COLLISION_SKELETON &&
+           b.skeleton->BoxChanged(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle);
+}
+
 CCollisionBody& Prepared(CInstance* i) {
     CCollider* c = Collision_ColliderOf(i);
     Collision_World().Sync(c);
-    if (c->body.flags & kCollFlagBoxStale) Collision_World().ComputeBox(c);
+    if ((c->body.flags & kCollFlagBoxStale) || SkeletonBoxChanged(c->body)) Collision_World().ComputeBox(c);
     return c->body;
 }
 

@@ -202,30 +202,37 @@ TEST_F(InstCollision, InvalidBoxesAreReported) {
     EXPECT_EQ(w->bbox_bottom, 20);
 }
 
-// A sprite colliding by its own skeleton is posed by a collision test at the frame the instance
-// has reached, wraps of the animation included: the draw after it must not play the wrap again.
-// walk lasts 10 frames at 10 frames per second.
-TEST_F(InstCollision, ACollisionPoseTakesTheAnimationsWrapOnce) {
+// A skeleton sprite colliding by its skeleton, added to the sprite table; its frames run at the
+// game's speed. The data stays the caller's.
+static int32_t AddSkeletonSprite(CSkeletonSprite& data, const char* json) {
     Skeleton_Init();
     SkeletonInstance_Init();
-    g_FrameTimer.SetFPS(10);
-    std::vector<uint8_t> b(skelfix::kJson, skelfix::kJson + std::strlen(skelfix::kJson));
+    std::vector<uint8_t> b(json, json + std::strlen(json));
     Skeleton_Scramble(b.data(), b.size());
     std::vector<uint8_t> a(skelfix::kAtlas, skelfix::kAtlas + std::strlen(skelfix::kAtlas));
     Skeleton_Scramble(a.data(), a.size());
     b.insert(b.end(), a.begin(), a.end());
     TexturePageEntry entry{0, 0, 64, 32, 0, 0, 64, 32, 64, 32, 7};
-    CSkeletonSprite data;
-    ASSERT_TRUE(data.LoadFromData(b.data(), uint32_t(b.size()), uint32_t(std::strlen(skelfix::kJson)),
-                                  uint32_t(a.size()), 0, 64, 32, &entry));
+    EXPECT_TRUE(data.LoadFromData(b.data(), uint32_t(b.size()), uint32_t(std::strlen(json)), uint32_t(a.size()), 0,
+                                  64, 32, &entry))
+        << CSkeletonSprite::LastError();
     const int32_t index = Sprite_AddEmpty();
     CSprite* spr = Sprite_GetByIndex(index);
-    ASSERT_NE(spr, nullptr);
     spr->type = SPRITE_SKELETON;
     spr->collisionKind = COLLISION_SKELETON;
     spr->frameCount = 0x7FFFFFFF;
-    spr->speed = 0;  // frames of the game's speed
+    spr->speed = 0;
     spr->skeletonData = &data;
+    return index;
+}
+
+// A sprite colliding by its own skeleton is posed by a collision test at the frame the instance
+// has reached, wraps of the animation included: the draw after it must not play the wrap again.
+// walk lasts 10 frames at 10 frames per second.
+TEST_F(InstCollision, ACollisionPoseTakesTheAnimationsWrapOnce) {
+    g_FrameTimer.SetFPS(10);
+    CSkeletonSprite data;
+    const int32_t index = AddSkeletonSprite(data, skelfix::kJson);
     CInstance* i = Make(kGhost, 100, 100);
     i->SetSpriteIndex(index);
     CSkeletonInstance* sk = i->GetSkeletonInstance();
@@ -242,7 +249,37 @@ TEST_F(InstCollision, ACollisionPoseTakesTheAnimationsWrapOnce) {
     sk->UpdateForInstance(i);  // the draw's pose
     EXPECT_NEAR(sk->state->GetCurrent(0)->trackTime - before, 0.1f, 1e-4);
     EXPECT_EQ(i->pendingImageAdvance, 0);
-    spr->skeletonData = nullptr;  // owned by the test
+    Sprite_GetByIndex(index)->skeletonData = nullptr;
+    g_FrameTimer.SetFPS(30);
+}
+
+// The box of a skeleton follows its animation, not only its moves: a frame change (which marks
+// nothing stale) or a pose taken by a draw in between gives the box of the frame reached.
+TEST_F(InstCollision, SkeletonBoxesFollowTheAnimation) {
+    g_FrameTimer.SetFPS(10);
+    const char json[] = R"({"bones": [{"name": "root"}, {"name": "arm", "parent": "root"}],
+        "slots": [{"name": "hit", "bone": "arm", "attachment": "box"}],
+        "skins": [{"name": "default", "attachments": {"hit": {"box": {"type": "boundingbox", "vertexCount": 4,
+        "vertices": [-10, -10, 10, -10, 10, 10, -10, 10]}}}}],
+        "animations": {"swing": {"bones": {"arm": {"translate": [{"time": 0, "x": 0, "y": 0},
+        {"time": 1, "x": 100, "y": 0}]}}}}})";
+    CSkeletonSprite data;
+    const int32_t index = AddSkeletonSprite(data, json);
+    CInstance* i = Make(kGhost, 100, 100);
+    i->SetSpriteIndex(index);
+    CSkeletonInstance* sk = i->GetSkeletonInstance();
+    ASSERT_NE(sk, nullptr);
+    i->PrepareForCollision();
+    EXPECT_NEAR(i->bbox_left, 90, 1e-3);
+    i->image_index = 5;  // half way: the arm is 50 to the right
+    EXPECT_FALSE(i->instFlags & kInstBBoxStale);
+    EXPECT_TRUE(i->Collision_Point(145, 100, true));
+    EXPECT_NEAR(i->bbox_left, 140, 1e-3);
+    i->image_index = 8;
+    sk->UpdateForInstance(i);  // a draw poses the skeleton first
+    EXPECT_TRUE(i->Collision_Point(175, 100, true));
+    EXPECT_NEAR(i->bbox_left, 170, 1e-3);
+    Sprite_GetByIndex(index)->skeletonData = nullptr;
     g_FrameTimer.SetFPS(30);
 }
 
