@@ -166,6 +166,7 @@ bool CSkeletonInstance::Pose(float frame, float x, float y, float xscale, float 
         UpdateBounds();
         return false;
     }
+    ++poseSerial;
     if (!spr && instance) spr = Sprite_GetByIndex(instance->sprite_index);
     const double spf = SecondsPerFrame(spr);
     const CTrackEntry* t0 = state->GetCurrent(0);
@@ -382,8 +383,20 @@ int32_t CSkeletonInstance::GetAnimationFrameCount(const char* name) const {
 
 // ---- bounds and collision --------------------------------------------------------------------
 
+bool CSkeletonInstance::BoxChanged(float frame, float x, float y, float xs, float ys, float angle) const {
+    if (!boxKnown || boxSerial != poseSerial || dirty) return true;
+    const float args[6] = {frame, x, y, xs, ys, angle};
+    for (int k = 0; k < 6; ++k)
+        if (!(args[k] == boxArgs[k])) return true;
+    return false;
+}
+
 bool CSkeletonInstance::GetBoundingBox(float frame, float x, float y, float xs, float ys, float angle, float out[4]) {
     Pose(frame, x, y, xs, ys, angle, nullptr, nullptr);
+    boxKnown = true;
+    boxSerial = poseSerial;
+    const float args[6] = {frame, x, y, xs, ys, angle};
+    for (int k = 0; k < 6; ++k) boxArgs[k] = args[k];
     if (!bounds || bounds->polygons.empty()) return false;
     out[0] = bounds->minX;
     out[1] = bounds->minY;

@@ -33,6 +33,10 @@ public:
     bool drawCollision = false;
     bool dirty = false;
     float lastAngle = 0;
+    uint32_t poseSerial = 0;  // counts the poses that were recomputed
+    uint32_t boxSerial = 0;   // poseSerial at the last GetBoundingBox
+    bool boxKnown = false;
+    float boxArgs[6] = {};    // its frame, position, scales and angle
     kzskel::CSkeleton* skeleton = nullptr;
     kzskel::CSkeletonBounds* bounds = nullptr;
     const kzskel::CAnimation* currentAnimation = nullptr;
@@ -126,6 +130,9 @@ public:
 
     // Bounds and collision after a pose (no instance, no sprite).
     bool GetBoundingBox(float frame, float x, float y, float xs, float ys, float angle, float out[4]);
+    // Whether a box taken now would differ from the last GetBoundingBox: other arguments, or the
+    // pose recomputed since (a draw, a new animation).
+    bool BoxChanged(float frame, float x, float y, float xs, float ys, float angle) const;
     bool CollidePoint(float frame, float x, float y, float xs, float ys, float angle, float px, float py);
     bool CollideLine(float frame, float x, float y, float xs, float ys, float angle, float x1, float y1, float x2,
                      float y2);

@@ -18,6 +18,7 @@
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
 #include "runner/value/ValueSave.h"
+#include "runner/variable/Variable_Hooks.h"
 
 InstanceServices g_InstanceServices = {};
 int64_t g_EventPassCounter = 0;
@@ -851,6 +852,8 @@ void CInstance::SetImageYScale(float v)
 void CInstance::SetImageAngle(float v)
 {
     if (v == image_angle) return;
+    // Every writer of the angle (script, sequences, physics) is told; the value is still taken.
+    if (std::isnan(v)) VM_Error("Attempting to set image angle to NaN");
     image_angle = v;
     ShapeChanged(this);
 }
@@ -1172,6 +1175,7 @@ float CInstance::GetImageIndex()
         if (lastFrameCount > 0 && lastFrameCount != f) {
             float scale = f / lastFrameCount;
             image_index *= scale;
+            sk->lastFrame *= scale;  // the state's frame keeps step with the index
         }
         lastFrameCount = f;
     }
@@ -1264,7 +1268,9 @@ void CInstance::RecreatePhysicsBody(CRoom* room)
 
 void CInstance::WriteToBuffer(IBuffer* b)
 {
-    // The bounding box is recomputed by the geometry code; without it a stale box is written as is.
+    // A stale box is brought up to date first (by the geometry code; without it, written as is).
+    if ((instFlags & kInstBBoxStale) && Variable_BuiltIn_Hooks().computeBoundingBox)
+        Variable_BuiltIn_Hooks().computeBoundingBox(this);
     PutS32(b, id);
     PutU32(b, instFlags & ~kInstQueuedDepthChange);  // a place on a pending list is not saved
     PutS32(b, object_index);

@@ -16,6 +16,8 @@
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/value/Error.h"
+#include "runner/value/RealCast.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/value/ValueSave.h"
 #include "runner/variable/BuiltinVariables.h"
 
@@ -137,15 +139,16 @@ void ReportReadFailure(int32_t number, int32_t id, int32_t arrayIndex)
     }
 }
 
+// The target number of a value that is not an object: the payload of an id or reference, the
+// truncated real, and the general integer conversion (a numeric text, a report for undefined) for
+// the other kinds.
 int32_t NumberOf(const RValue* v)
 {
     switch (RValue_Kind(v)) {
     case VALUE_INT32:
     case VALUE_REF: return v->v32;
-    case VALUE_REAL: return (int32_t)v->val;
-    case VALUE_INT64: return (int32_t)v->v64;
-    case VALUE_BOOL: return (int32_t)v->val;
-    default: return 0;
+    case VALUE_REAL: return Real_TruncToInt32(v->val);
+    default: return RValue_ToInt32(v);
     }
 }
 

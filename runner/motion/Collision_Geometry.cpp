@@ -142,9 +142,17 @@ bool Collision_ComputeBoundingBox(CCollisionBody& b, bool integerMode) {
     }
     const CSprite& m = *b.mask;
     float sbox[4];
-    if (BySkeleton(b) && b.skeleton->GetBoundingBox(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, sbox)) {
+    // A skeleton mask is as fine as its polygons (precise); a pose without bounding polygons
+    // leaves the instance a point that meets nothing.
+    if (BySkeleton(b)) {
+        if (!b.skeleton->GetBoundingBox(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, sbox)) {
+            b.left = b.right = b.x;
+            b.top = b.bottom = b.y;
+            b.flags &= ~kCollFlagPreciseMask;
+            return false;
+        }
         b.left = sbox[0], b.top = sbox[1], b.right = sbox[2], b.bottom = sbox[3];
-        b.flags &= ~kCollFlagPreciseMask;
+        b.flags |= kCollFlagPreciseMask;
         return std::isfinite(b.left) && std::isfinite(b.right) && std::isfinite(b.top) && std::isfinite(b.bottom);
     }
     if (b.angle != 0) {
@@ -241,7 +249,8 @@ bool Collision_Rectangle(CCollisionBody& b, float x1, float y1, float x2, float 
         RotatedBox q{{mnx, mxx, mxx, mnx}, {mny, mny, mxy, mxy}};
         if (!Collision_RotatedBox(b).Overlaps(q)) return false;
     }
-    if (precise && BySkeleton(b)) return b.skeleton->CollideRectangle(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, mnx, mny, mxx, mxy);
+    if (precise && (b.flags & kCollFlagPreciseMask) && BySkeleton(b))
+        return b.skeleton->CollideRectangle(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, mnx, mny, mxx, mxy);
     if (precise && (b.flags & kCollFlagPreciseMask))
         return SpriteCollide_Rectangle(b.mask, b.imageIndex, BoxOf(b), PlacementOf(b, integerMode),
                                        Round(mnx, integerMode), Round(mny, integerMode), Round(mxx, integerMode),
@@ -273,7 +282,8 @@ bool Collision_Ellipse(CCollisionBody& b, float x1, float y1, float x2, float y2
         !Collision_RotatedBox(b).OverlapsEllipse((x1 + x2) * 0.5f, (y1 + y2) * 0.5f, std::fabs(x1 - x2) * 0.5f,
                                                  std::fabs(y2 - y1) * 0.5f))
         return false;
-    if (precise && BySkeleton(b)) return b.skeleton->CollideEllipse(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, x1, y1, x2, y2);
+    if (precise && (b.flags & kCollFlagPreciseMask) && BySkeleton(b))
+        return b.skeleton->CollideEllipse(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, x1, y1, x2, y2);
     if (precise && (b.flags & kCollFlagPreciseMask))
         return SpriteCollide_Ellipse(b.mask, b.imageIndex, BoxOf(b), PlacementOf(b, true), std::min(rx1, rx2),
                                      std::min(ry1, ry2), std::max(rx1, rx2), std::max(ry1, ry2));
@@ -302,8 +312,8 @@ bool Collision_Line(CCollisionBody& b, float x1, float y1, float x2, float y2, b
     if (integerMode ? (y1 >= b.bottom + 1 && y2 >= b.bottom + 1) : (y1 > b.bottom && y2 > b.bottom)) return false;
     if (b.mask->collisionKind == COLLISION_ROTATED_RECT && !Collision_RotatedBox(b).OverlapsLine(x1, y1, x2, y2))
         return false;
-    if (precise && BySkeleton(b)) return b.skeleton->CollideLine(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, x1, y1, x2, y2);
     if (precise && (b.flags & kCollFlagPreciseMask)) {
+        if (BySkeleton(b)) return b.skeleton->CollideLine(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, x1, y1, x2, y2);
         float ax = Round(x1, integerMode), ay = Round(y1, integerMode);
         float bx = Round(x2, integerMode), by = Round(y2, integerMode);
         if (ax > bx) std::swap(ax, bx), std::swap(ay, by);

@@ -11,6 +11,7 @@
 #include "runner/run/EventDispatch.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
+#include "runner/value/Error.h"
 #include "runner/variable/Variable_Hooks.h"
 
 namespace {
@@ -57,9 +58,16 @@ public:
         b.angle = i->image_angle;
         b.imageIndex = i->image_index;
         b.mask = Sprite_GetByIndex(i->mask_index >= 0 ? i->mask_index : i->sprite_index);
-        // A skeleton mask is posed always at frame 0.
+        // A skeleton mask is posed always at frame 0; the sprite's own skeleton at the frame the
+        // instance has reached, the wraps of the animation still pending included, which the pose
+        // takes (the draw after it must not play them again).
         b.skeleton = i->CollisionSkeleton(b.mask);
-        if (b.skeleton && i->mask_index >= 0) b.imageIndex = 0;
+        if (b.skeleton && i->mask_index >= 0) {
+            b.imageIndex = 0;
+        } else if (b.skeleton && i->pendingImageAdvance != 0) {
+            b.imageIndex = i->image_index + i->pendingImageAdvance;
+            i->pendingImageAdvance = 0;
+        }
         b.flags = BodyFlagsFrom(i, b.flags);
         const int32_t object = i->object ? i->object_index : -1;
         if (object != c->objectIndex && (b.flags & kCollFlagInTree)) Collision_World().NoteObjectChange();
@@ -87,6 +95,20 @@ public:
         i->bbox_bottom = b.bottom;
         constexpr uint32_t kPublished = kWorldOwned | kCollFlagBoxStale;
         i->instFlags = (i->instFlags & ~kPublished) | (b.flags & kPublished);
+    }
+    void InvalidBox(CCollider* c) override {
+        const CInstance* i = Collision_InstanceOf(c);
+        if (!i) return;
+        const CCollisionBody& b = c->body;
+        if (i->object)
+            VM_Error("Attempting to set Instance id %d with Object Index %d (%s) with invalid bound top %f bottom %f "
+                     "left %f right %f\n",
+                     i->id, i->object_index, Object_GetName(i->object_index), (double)b.top, (double)b.bottom,
+                     (double)b.left, (double)b.right);
+        else
+            VM_Error("Attempting to set Instance id %d with Object Index %d with invalid bound top %f bottom %f left %f "
+                     "right %f\n",
+                     i->id, i->object_index, (double)b.top, (double)b.bottom, (double)b.left, (double)b.right);
     }
     bool Move(CCollider* c, float x, float y) override {
         CInstance* i = Collision_InstanceOf(c);
@@ -226,10 +248,18 @@ void HookRebuildTrees(bool resetTracking) {
     if (resetTracking) world.SetAllTracked(false);
 }
 
+// A box posed by a skeleton follows the animation as well as the moves: it is recomputed when the
+// skeleton would give another one (another frame, or a pose changed since by a draw or an
+// animation set), without a stale mark.
+bool SkeletonBoxChanged(const CCollisionBody& b) {
+    return b.skeleton && b.mask && b.mask->type == SPRITE_SKELETON && b.mask->collisionKind == COLLISION_SKELETON &&
+           b.skeleton->BoxChanged(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle);
+}
+
 CCollisionBody& Prepared(CInstance* i) {
     CCollider* c = Collision_ColliderOf(i);
     Collision_World().Sync(c);
-    if (c->body.flags & kCollFlagBoxStale) Collision_World().ComputeBox(c);
+    if ((c->body.flags & kCollFlagBoxStale) || SkeletonBoxChanged(c->body)) Collision_World().ComputeBox(c);
     return c->body;
 }
 

@@ -3,6 +3,7 @@
 #include "runner/sprite/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <type_traits>
 
@@ -56,8 +57,14 @@ void CCollisionWorld::Unlink(CCollLink& link) {
 void CCollisionWorld::ComputeBox(CCollider* c) {
     Sync(c);
     Tree::Rect previous = RectOf(c);
-    if (Collision_ComputeBoundingBox(c->body, m_integer)) Update(c, previous);
-    if (m_events) m_events->Publish(c);
+    const bool valid = Collision_ComputeBoundingBox(c->body, m_integer);
+    if (valid) Update(c, previous);
+    if (!m_events) return;
+    m_events->Publish(c);
+    // Without a mask (or a skeleton pose) the box is the position: only a mask's box is invalid.
+    const CCollisionBody& b = c->body;
+    if (!valid && b.mask && !(std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) && std::isfinite(b.bottom)))
+        m_events->InvalidBox(c);
 }
 
 // Only colliders that can matter enter a tree: tracked objects that have collision events or were

@@ -95,6 +95,8 @@ public:
     // Only the state flags (destroyed, deactivated, solid ...): the cheap form for the search phase.
     virtual void SyncFlags(CCollider* c) { Sync(c); }
     virtual void Publish(CCollider*) {}
+    // The mask gave a box with a NaN or infinite edge (reported; the tree keeps the old entry).
+    virtual void InvalidBox(CCollider*) {}
     virtual bool Move(CCollider*, float, float) { return false; }
     // Every collider whose flags meet `flags` (see SetTreeExcluded), in its owners' order.
     virtual void CollectExcluded(uint32_t, std::vector<CCollider*>&) {}

@@ -241,6 +241,7 @@ TEST_F(SkeletonSpriteTest, InstanceCollisionsUseTheSkeletonPolygons) {
     EXPECT_FLOAT_EQ(b.left, 80);
     EXPECT_FLOAT_EQ(b.top, 80);
     EXPECT_FLOAT_EQ(b.bottom, 100);
+    EXPECT_TRUE(b.flags & kCollFlagPreciseMask);  // the polygons are the shape
     EXPECT_TRUE(Collision_Point(b, 100, 90, true, false));
     EXPECT_FALSE(Collision_Point(b, 85, 82, true, false));  // in the box, outside the triangle
     EXPECT_TRUE(Collision_Point(b, 85, 82, false, false));  // the box alone says yes
@@ -250,6 +251,25 @@ TEST_F(SkeletonSpriteTest, InstanceCollisionsUseTheSkeletonPolygons) {
     EXPECT_FALSE(Collision_Rectangle(b, 81, 81, 86, 84, true, false));
     EXPECT_TRUE(Collision_Ellipse(b, 96, 86, 104, 94, true, false));
     EXPECT_FALSE(Collision_Ellipse(b, 110, 81, 119, 84, true, false));
+
+    // A skeleton without bounding polygons is a point at its position, whatever the sprite's box.
+    const char bare[] = R"({"bones": [{"name": "root"}]})";
+    std::unique_ptr<CSkeletonSprite> s2(LoadFixture(bare));
+    ASSERT_TRUE(ok_) << CSkeletonSprite::LastError();
+    spr.bboxLeft = spr.bboxTop = 0;
+    spr.bboxRight = spr.bboxBottom = 63;
+    CSkeletonInstance sk2(s2.get());
+    b.skeleton = &sk2;
+    EXPECT_FALSE(Collision_ComputeBoundingBox(b, false));
+    EXPECT_EQ(b.left, 100);
+    EXPECT_EQ(b.right, 100);
+    EXPECT_EQ(b.bottom, 100);
+    EXPECT_FALSE(b.flags & kCollFlagPreciseMask);
+    EXPECT_FALSE(Collision_Point(b, 110, 110, false, false));
+    // Such a point is not precise: the box alone decides, as for any box mask.
+    EXPECT_FALSE(Collision_ComputeBoundingBox(b, true));
+    EXPECT_TRUE(Collision_Rectangle(b, 90, 90, 110, 110, true, true));
+    EXPECT_TRUE(Collision_Line(b, 90, 100, 110, 100, true, true));
 }
 
 // sprite_add of a ".json" file: the atlas beside it is read at once; without the atlas (or with

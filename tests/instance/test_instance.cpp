@@ -64,6 +64,23 @@ TEST_F(InstanceTest, ConstructionDefaults)
     g_EventPassCounter = 0;
 }
 
+// The shape setters keep the plain-draw flag and mark the box; a NaN angle from any writer (a
+// sequence track, a physics body) is reported.
+TEST_F(InstanceTest, ShapeSettersMarkTheBoxAndReportANaNAngle)
+{
+    CInstance* i = Make();
+    i->instFlags &= ~kInstBBoxStale;
+    i->SetImageAngle(30);
+    EXPECT_TRUE(i->instFlags & kInstBBoxStale);
+    EXPECT_FALSE(i->instFlags & kInstPlainDraw);
+    i->SetImageAngle(0);
+    EXPECT_TRUE(i->instFlags & kInstPlainDraw);
+    EXPECT_TRUE(Log::Errors().empty());
+    i->SetImageAngle(NAN);
+    EXPECT_TRUE(Log::Has("Attempting to set image angle to NaN"));
+    EXPECT_FALSE(i->instFlags & kInstPlainDraw);
+}
+
 TEST_F(InstanceTest, SpeedAndDirectionAreDerivedAndSnapped)
 {
     CInstance* i = Make();

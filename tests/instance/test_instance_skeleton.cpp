@@ -102,3 +102,22 @@ TEST_F(InstanceSkeletonTest, WornSkinObjectsStayRooted) {
     EXPECT_EQ(st->GetSkinName(), "alt");
     RValue_SetUndefined(&handle);
 }
+
+// When the animation's frame count changes, the image index and the state's own frame are
+// rescaled together, so that the next pose does not take the difference for a step of play.
+TEST_F(InstanceSkeletonTest, AFrameCountChangeRescalesTheStatesFrameToo) {
+    auto data = Load();
+    g_InstanceServices.spriteIsSkeleton = [](int32_t sprite) { return sprite == 5; };
+    CInstance* i = Make();
+    i->sprite_index = 5;
+    i->skeleton = new CSkeletonInstance(data.get(), 5);
+    i->skeleton->SetAnimation("walk", true, nullptr);
+    const float f = i->skeleton->GetAnimationFrames();
+    ASSERT_GT(f, 0);
+    i->lastFrameCount = 2 * f;  // the count seen before: twice as many frames
+    i->image_index = 10;
+    i->skeleton->lastFrame = 10;
+    EXPECT_EQ(i->GetImageIndex(), 5.0f);
+    EXPECT_EQ(i->skeleton->lastFrame, 5.0f);
+    EXPECT_EQ(i->lastFrameCount, f);
+}

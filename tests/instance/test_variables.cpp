@@ -140,6 +140,29 @@ TEST_F(VariableTest, ReadsByEveryTargetNumber)
     EXPECT_TRUE(Log::Has(getSelf));
 }
 
+// A target that is neither an object nor a number is converted like any integer argument: a
+// numeric text names the instance and undefined is reported.
+TEST_F(VariableTest, TargetsOfOtherKindsAreConvertedToNumbers)
+{
+    RValue text;
+    RValue_InitString(&text, "100012");
+    RValue out = Real(-1);
+    Log::Errors().clear();
+    EXPECT_TRUE(Variable_GetValue(&text, hp, whole, &out, false, false));
+    EXPECT_EQ(Num(out), 7.0);
+    EXPECT_TRUE(Log::Errors().empty());
+    RValue seven = Real(8);
+    Variable_SetValue(&text, hp, whole, &seven);
+    EXPECT_TRUE(Variable_GetValueById(100012, hp, whole, &out, false, false));
+    EXPECT_EQ(Num(out), 8.0);
+    RValue_Free(&text);
+
+    RValue undef;
+    undef.kind = VALUE_UNDEFINED;
+    Variable_GetValue(&undef, hp, whole, &out, false, false);
+    EXPECT_TRUE(Log::Has("I32 argument is undefined"));
+}
+
 TEST_F(VariableTest, DestroyedInstancesAreNotRead)
 {
     a->instFlags |= kInstDestroyed;

@@ -14,6 +14,12 @@
 #include "common/BufferBytes.h"
 #include "tests/instance/InstFixture.h"
 #include "runner/motion/Collision_Instances.h"
+#include "runner/animation/SkeletonInstance.h"
+#include "runner/animation/SkeletonScramble.h"
+#include "runner/animation/SkeletonSprite.h"
+#include "runner/graphics/TexturePageEntry.h"
+#include "runner/run/FrameTimer.h"
+#include "skeleton/SkeletonFixture.h"
 #include "runner/layer/Layer.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
@@ -172,6 +178,109 @@ TEST_F(InstCollision, BoxesComeFromTheSpriteAndFollowTheInstance) {
     EXPECT_TRUE(b->Collision_Ellipse(90, 80, 120, 110, false));
     EXPECT_TRUE(b->Collision_Line(0, 90, 400, 90, false));
     EXPECT_FALSE(b->Collision_Line(0, 120, 400, 120, false));
+}
+
+// A mask box with a NaN or infinite edge is reported when it is computed and stays out of the
+// tree; an instance without a sprite is a point at its position and reports nothing.
+TEST_F(InstCollision, InvalidBoxesAreReported) {
+    CInstance* w = Make(kWall, 10, 20);
+    w->PrepareForCollision();
+    Log::Errors().clear();
+    w->SetImageXScale(NAN);
+    w->PrepareForCollision();
+    ASSERT_EQ(Log::Errors().size(), 1u);
+    EXPECT_EQ(Log::Errors()[0], "Attempting to set Instance id " + std::to_string(w->id) +
+                                    " with Object Index 0 (obj_wall) with invalid bound top 20.000000 bottom "
+                                    "36.000000 left nan right nan\n");
+    EXPECT_FALSE(Command_PlaceMeeting(Make(kMover, 12, 22), kWall, 12, 22));
+    Log::Errors().clear();
+    w->SetImageXScale(1);
+    w->SetSpriteIndex(-1);
+    w->PrepareForCollision();
+    EXPECT_TRUE(Log::Errors().empty());
+    EXPECT_EQ(w->bbox_left, 10);
+    EXPECT_EQ(w->bbox_bottom, 20);
+}
+
+// A skeleton sprite colliding by its skeleton, added to the sprite table; its frames run at the
+// game's speed. The data stays the caller's.
+static int32_t AddSkeletonSprite(CSkeletonSprite& data, const char* json) {
+    Skeleton_Init();
+    SkeletonInstance_Init();
+    std::vector<uint8_t> b(json, json + std::strlen(json));
+    Skeleton_Scramble(b.data(), b.size());
+    std::vector<uint8_t> a(skelfix::kAtlas, skelfix::kAtlas + std::strlen(skelfix::kAtlas));
+    Skeleton_Scramble(a.data(), a.size());
+    b.insert(b.end(), a.begin(), a.end());
+    TexturePageEntry entry{0, 0, 64, 32, 0, 0, 64, 32, 64, 32, 7};
+    EXPECT_TRUE(data.LoadFromData(b.data(), uint32_t(b.size()), uint32_t(std::strlen(json)), uint32_t(a.size()), 0,
+                                  64, 32, &entry))
+        << CSkeletonSprite::LastError();
+    const int32_t index = Sprite_AddEmpty();
+    CSprite* spr = Sprite_GetByIndex(index);
+    spr->type = SPRITE_SKELETON;
+    spr->collisionKind = COLLISION_SKELETON;
+    spr->frameCount = 0x7FFFFFFF;
+    spr->speed = 0;
+    spr->skeletonData = &data;
+    return index;
+}
+
+// A sprite colliding by its own skeleton is posed by a collision test at the frame the instance
+// has reached, wraps of the animation included: the draw after it must not play the wrap again.
+// walk lasts 10 frames at 10 frames per second.
+TEST_F(InstCollision, ACollisionPoseTakesTheAnimationsWrapOnce) {
+    g_FrameTimer.SetFPS(10);
+    CSkeletonSprite data;
+    const int32_t index = AddSkeletonSprite(data, skelfix::kJson);
+    CInstance* i = Make(kGhost, 100, 100);
+    i->SetSpriteIndex(index);
+    CSkeletonInstance* sk = i->GetSkeletonInstance();
+    ASSERT_NE(sk, nullptr);
+    for (float f : {7.f, 8.f, 9.f}) {  // playing forwards up to the last frame
+        i->image_index = f;
+        sk->UpdateForInstance(i);
+    }
+    const float before = sk->state->GetCurrent(0)->trackTime;
+    i->image_index = 0;  // the step wrapped the index; the frames it passed are pending
+    i->pendingImageAdvance = 10;
+    i->SetPosition(101, 100);
+    i->PrepareForCollision();
+    sk->UpdateForInstance(i);  // the draw's pose
+    EXPECT_NEAR(sk->state->GetCurrent(0)->trackTime - before, 0.1f, 1e-4);
+    EXPECT_EQ(i->pendingImageAdvance, 0);
+    Sprite_GetByIndex(index)->skeletonData = nullptr;
+    g_FrameTimer.SetFPS(30);
+}
+
+// The box of a skeleton follows its animation, not only its moves: a frame change (which marks
+// nothing stale) or a pose taken by a draw in between gives the box of the frame reached.
+TEST_F(InstCollision, SkeletonBoxesFollowTheAnimation) {
+    g_FrameTimer.SetFPS(10);
+    const char json[] = R"({"bones": [{"name": "root"}, {"name": "arm", "parent": "root"}],
+        "slots": [{"name": "hit", "bone": "arm", "attachment": "box"}],
+        "skins": [{"name": "default", "attachments": {"hit": {"box": {"type": "boundingbox", "vertexCount": 4,
+        "vertices": [-10, -10, 10, -10, 10, 10, -10, 10]}}}}],
+        "animations": {"swing": {"bones": {"arm": {"translate": [{"time": 0, "x": 0, "y": 0},
+        {"time": 1, "x": 100, "y": 0}]}}}}})";
+    CSkeletonSprite data;
+    const int32_t index = AddSkeletonSprite(data, json);
+    CInstance* i = Make(kGhost, 100, 100);
+    i->SetSpriteIndex(index);
+    CSkeletonInstance* sk = i->GetSkeletonInstance();
+    ASSERT_NE(sk, nullptr);
+    i->PrepareForCollision();
+    EXPECT_NEAR(i->bbox_left, 90, 1e-3);
+    i->image_index = 5;  // half way: the arm is 50 to the right
+    EXPECT_FALSE(i->instFlags & kInstBBoxStale);
+    EXPECT_TRUE(i->Collision_Point(145, 100, true));
+    EXPECT_NEAR(i->bbox_left, 140, 1e-3);
+    i->image_index = 8;
+    sk->UpdateForInstance(i);  // a draw poses the skeleton first
+    EXPECT_TRUE(i->Collision_Point(175, 100, true));
+    EXPECT_NEAR(i->bbox_left, 170, 1e-3);
+    Sprite_GetByIndex(index)->skeletonData = nullptr;
+    g_FrameTimer.SetFPS(30);
 }
 
 TEST_F(InstCollision, InstancesEnterMoveInAndLeaveTheTree) {
@@ -532,6 +641,15 @@ TEST_F(InstCollision, RoomSaveRecord) {
     EXPECT_EQ(s32(), 1);  // one deactivated
     pos += size_t(one.UsedSize());
     EXPECT_EQ(pos, size_t(buf.UsedSize()));
+    // A stale box is recomputed before it is written: the record holds the box at the new place.
+    CInstance* big = Make(kBig, 100, 100);
+    big->PrepareForCollision();
+    big->SetPosition(200, 100);
+    Buffer_Standard rec(0, eBuffer_Grow, 1);
+    big->WriteToBuffer(&rec);
+    float left;
+    std::memcpy(&left, rec.Data() + 4 * 26, 4);  // id ... vspeed are 26 values of 4 bytes
+    EXPECT_EQ(left, 184.0f);
     room->physicsEnabled = true;
     Buffer_Standard none(0, eBuffer_Grow, 1);
     EXPECT_FALSE(CRoom::WriteToSaveBuffer(room, &none));
