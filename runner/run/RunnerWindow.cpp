@@ -397,14 +397,18 @@ void Window_SetMousePosition(int32_t x, int32_t y) {
     s_runnerWindow->SetMousePosition(x, y);
 }
 
+// The motion the input module's last poll measured (the source, when one is installed, stands in
+// for it).
 int32_t Window_GetMouseDeltaX() {
+    if (!s_deltaSource) return IO_GetMouseDeltaX();
     int32_t dx = 0, dy = 0;
-    if (s_deltaSource) s_deltaSource(&dx, &dy);
+    s_deltaSource(&dx, &dy);
     return dx;
 }
 int32_t Window_GetMouseDeltaY() {
+    if (!s_deltaSource) return IO_GetMouseDeltaY();
     int32_t dx = 0, dy = 0;
-    if (s_deltaSource) s_deltaSource(&dx, &dy);
+    s_deltaSource(&dx, &dy);
     return dy;
 }
 

@@ -14,6 +14,7 @@
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Window.h"
 #include "runner/datafile/Options.h"
+#include "runner/io/IO_State.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/run/SharedBlock.h"
 
@@ -139,6 +140,44 @@ TEST_F(RunnerWindowTest, CursorKindsAndMouseLock) {
     Window_SetCursor(-3);
     EXPECT_EQ(Window_GetCursor(), -3);
     EXPECT_EQ(window->GetCursor(), kCursorArrow);
+}
+
+// The motion built-ins read what the input poll measured: while locked, the pointer's distance from
+// the client area's centre (0 while the lock settles), the pointer then put back at the centre.
+TEST_F(RunnerWindowTest, LockedMouseDeltaReachesTheBuiltins) {
+    Code_Function_Free();
+    Graphics_RegisterBuiltins();
+    auto call = [](const char* name) {
+        int32_t index = -1;
+        EXPECT_TRUE(Code_Function_Find(name, &index));
+        const char* n;
+        BuiltinRoutine routine;
+        int32_t argc;
+        Code_Function_GetInfo(index, &n, &routine, &argc);
+        RValue result;
+        RValue_InitUndefined(&result);
+        routine(result, nullptr, nullptr, 0, nullptr);
+        return RValue_AsReal(&result);
+    };
+    IO_Init();
+    Window_SetMouseLocked(true);
+    for (int32_t i = 0; i < 10; ++i) {  // the settle countdown: no motion yet
+        IO_OnMouseMove(430, 290);
+        IO_Update();
+        EXPECT_EQ(call("window_mouse_get_delta_x"), 0) << i;
+    }
+    IO_OnMouseMove(430, 290);
+    IO_Update();
+    EXPECT_EQ(call("window_mouse_get_delta_x"), 30);
+    EXPECT_EQ(call("window_mouse_get_delta_y"), -10);
+    // While locked, set_cursor stores the kind but the pointer stays hidden; unlocking shows it.
+    Window_SetCursor(-4);
+    EXPECT_EQ(Window_GetCursor(), -4);
+    EXPECT_EQ(window->GetCursor(), kCursorNone);
+    Window_SetMouseLocked(false);
+    EXPECT_EQ(window->GetCursor(), kCursorIBeam);
+    IO_Init();
+    Code_Function_Free();
 }
 
 TEST_F(RunnerWindowTest, KeepAspectBarMapsAboveTheRoom) {
