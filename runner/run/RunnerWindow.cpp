@@ -9,6 +9,7 @@
 #include "host/window/Window.h"
 #include "runner/datafile/Options.h"
 #include "runner/io/IO_Events.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
 #include "runner/run/SharedBlock.h"
 
@@ -250,8 +251,9 @@ void RunnerWindow_Reset() {
     ViewPort_Reset();
 }
 
+// A live wallpaper's window is placed by its host program: centring and moving leave it alone.
 void Window_Center() {
-    if (!s_runnerWindow || Block()->fullscreen) return;
+    if (!s_runnerWindow || Block()->fullscreen || Runner_Settings().wallpaper) return;
     int32_t sw, sh, w, h;
     s_runnerWindow->GetScreenSize(sw, sh);
     ClientSize(&w, &h);
@@ -308,7 +310,7 @@ int32_t Window_GetY() {
 }
 
 void Window_SetPosition(int32_t x, int32_t y) {
-    if (Block()->fullscreen || !s_runnerWindow) return;
+    if (Block()->fullscreen || !s_runnerWindow || Runner_Settings().wallpaper) return;
     s_runnerWindow->SetPosition(x, y);
 }
 

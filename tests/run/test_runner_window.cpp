@@ -15,6 +15,7 @@
 #include "runner/function/Function_Window.h"
 #include "runner/datafile/Options.h"
 #include "runner/io/IO_State.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/run/SharedBlock.h"
 
@@ -116,6 +117,17 @@ TEST_F(RunnerWindowTest, BorderFullscreenPositionCaptionColour) {
     Window_SetMaxHeight(900);
     EXPECT_EQ(SharedBlock_Get()->minWidth, 200);
     EXPECT_EQ(SharedBlock_Get()->maxHeight, 900);
+}
+
+TEST_F(RunnerWindowTest, LiveWallpaperWindowStaysWhereItIs) {
+    Runner_Settings().wallpaper = true;
+    Window_SetPosition(30, 40);
+    Window_Center();
+    Window_SetRectangle(10, 20, 640, 480);
+    Runner_Settings().wallpaper = false;
+    EXPECT_EQ(Window_GetX(), 100);
+    EXPECT_EQ(Window_GetY(), 50);
+    EXPECT_EQ(Window_GetClientWidth(), 640);  // the size request still applies
 }
 
 TEST_F(RunnerWindowTest, CursorKindsAndMouseLock) {
