@@ -359,6 +359,41 @@ TEST_F(RunnerWindowTest, BuiltinsThroughTheRegistry) {
 }
 
 
+// The window's flag getters answer reals (scripts compare and print them as numbers); only the
+// mouse lock answers a bool.
+TEST_F(RunnerWindowTest, FlagGettersAnswerReals) {
+    Code_Function_Free();
+    Graphics_RegisterBuiltins();
+    Window_SetFullscreen(true);
+    Window_SetBorderlessFullscreen(true);
+    Window_SetMouseLocked(true);
+    const struct {
+        const char* name;
+        int32_t kind;
+        double value;
+    } cases[] = {
+        {"window_get_fullscreen", VALUE_REAL, 1},  {"window_get_borderless_fullscreen", VALUE_REAL, 1},
+        {"window_get_showborder", VALUE_REAL, 1},  {"window_get_visible", VALUE_REAL, 1},
+        {"window_mouse_get_locked", VALUE_BOOL, 1}, {"window_get_showicons", VALUE_REAL, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(c.name, &index)) << c.name;
+        const char* n;
+        BuiltinRoutine routine;
+        int32_t argc;
+        Code_Function_GetInfo(index, &n, &routine, &argc);
+        RValue result;
+        RValue_InitUndefined(&result);
+        routine(result, nullptr, nullptr, 0, nullptr);
+        EXPECT_EQ(RValue_Kind(&result), c.kind) << c.name;
+        EXPECT_EQ(RValue_AsReal(&result), c.value) << c.name;
+    }
+    Window_SetMouseLocked(false);
+    Window_SetBorderlessFullscreen(false);
+    Code_Function_Free();
+}
+
 // window_get_visible_rects builds a script array of 8 reals per display.
 TEST_F(RunnerWindowTest, VisibleRectsBuiltinMakesAnArray) {
     Variable_InitNameTables(0, 16);
