@@ -254,7 +254,8 @@ class CSdlWindow final : public CWindowBase {
   void SetPosition(int32_t x, int32_t y) override {
     if (!IsFullscreen()) SDL_SetWindowPosition(m_window, x, y);
   }
-  void SetMinSize(int32_t w, int32_t h) override { SDL_SetWindowMinimumSize(m_window, std::max(w, 0), std::max(h, 0)); }
+  // SDL refuses a minimum of 0 on either side (and then sets neither): 1 stands for no limit.
+  void SetMinSize(int32_t w, int32_t h) override { SDL_SetWindowMinimumSize(m_window, std::max(w, 1), std::max(h, 1)); }
   void SetMaxSize(int32_t w, int32_t h) override {
     // SDL has no "unlimited" value; a very large limit stands for none.
     SDL_SetWindowMaximumSize(m_window, w > 0 ? w : 16384, h > 0 ? h : 16384);

@@ -170,6 +170,7 @@ std::vector<DebugFontRequest> DebugView_TakeFontRequests() {
 }
 int32_t DebugView_CallableCounter() { return s_callableCounter; }
 
+// The array index (third argument) is optional: undefined there counts as not given.
 void F_ref_create(R& r, CInstance* self, CInstance* other, int32_t argc, R* a) {
     if (argc < 1) {
         VM_Error("Unable to create a ref");
@@ -185,11 +186,11 @@ void F_ref_create(R& r, CInstance* self, CInstance* other, int32_t argc, R* a) {
             }
             handle = DbgRef_CreateIndexedByRef(e, KZGRef(a, 1, kRefTagDbgRef, DbgRef_Capacity()));
         } else if (argc >= 2 && a[1].Kind() == VALUE_STRING) {
-            const int32_t index = argc >= 3 ? KZGI32(a, 2) : kDbgRefNoIndex;
+            const int32_t index = DebugViewGiven(argc, a, 2) ? KZGI32(a, 2) : kDbgRefNoIndex;
             handle = DbgRef_CreateMember(e, Variable_GetOrAddSlot(KZGS(a, 1)), index);
         } else if (argc >= 2) {
             int32_t index = KZGI32(a, 1);
-            if (argc >= 3) {
+            if (DebugViewGiven(argc, a, 2)) {
                 index = KZGI32(a, 2);
                 if (index < 0) index = kDbgRefNoIndex;
             }
@@ -225,7 +226,7 @@ void F_ref_create(R& r, CInstance* self, CInstance* other, int32_t argc, R* a) {
             const char* n = Variable_GetName(slot);
             name = n ? n : "";
         }
-        if (argc >= 3) {
+        if (DebugViewGiven(argc, a, 2)) {
             if (IsDbgRef(a[2]))
                 handle = DbgRef_CreateWithIndexRef(name.c_str(), owner, slot, KZGRef(a, 2, kRefTagDbgRef, DbgRef_Capacity()));
             else

@@ -29,14 +29,16 @@
 
 using R = RValue;
 
+// The window's flags answer the reals 1 and 0; only the mouse lock answers a bool.
+
 void F_window_center(R& r, CInstance*, CInstance*, int32_t, R*) { Window_Center(); RValue_SetUndefined(&r); }
-void F_window_get_fullscreen(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, Window_GetFullscreen()); }
+void F_window_get_fullscreen(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetReal(&r, Window_GetFullscreen() ? 1 : 0); }
 void F_window_set_fullscreen(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetFullscreen(KZGB(a, 0)); }
 void F_window_enable_borderless_fullscreen(R&, CInstance*, CInstance*, int32_t, R* a) {
     Window_SetBorderlessFullscreen(KZGB(a, 0));
 }
 void F_window_get_borderless_fullscreen(R& r, CInstance*, CInstance*, int32_t, R*) {
-    RValue_SetBool(&r, Window_GetBorderlessFullscreen());
+    RValue_SetReal(&r, Window_GetBorderlessFullscreen() ? 1 : 0);
 }
 void F_window_get_width(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetClientWidth()); }
 void F_window_get_height(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetClientHeight()); }
@@ -47,7 +49,7 @@ void F_window_set_size(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetSi
 void F_window_set_rectangle(R&, CInstance*, CInstance*, int32_t, R* a) {
     Window_SetRectangle(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2), KZGI32(a, 3));
 }
-void F_window_get_showborder(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, Window_GetShowBorder()); }
+void F_window_get_showborder(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetReal(&r, Window_GetShowBorder() ? 1 : 0); }
 void F_window_set_showborder(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetShowBorder(KZGB(a, 0)); }
 void F_window_minimise(R&, CInstance*, CInstance*, int32_t, R*) { Window_Minimise(); }
 void F_window_restore(R&, CInstance*, CInstance*, int32_t, R*) { Window_Restore(); }
@@ -87,7 +89,7 @@ void F_window_get_visible_rects(R& r, CInstance*, CInstance*, int32_t, R* a) {
     Array_CreateFromReals(&r, (int32_t)rects.size(), rects.data());
 }
 
-void F_window_get_visible(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, Window_GetVisible()); }
+void F_window_get_visible(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetReal(&r, Window_GetVisible() ? 1 : 0); }
 
 // ---- Screen read-back ----
 

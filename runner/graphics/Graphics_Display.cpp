@@ -175,7 +175,12 @@ void Graphics_ApplyDisplayMode() {
 
   if (!b.fullscreen) {
     if (fromFullscreen) {
-      if (s.window) s.window->SetFullscreen(false, b.borderlessFullscreen);
+      // Back to the windowed style, which a border change made while fullscreen only stored.
+      if (s.window) {
+        s.window->SetFullscreen(false, b.borderlessFullscreen);
+        const bool bordered = b.styleCurrent == b.styleCaptioned;
+        if (s.window->IsBordered() != bordered) s.window->SetBordered(bordered);
+      }
       b.fullscreenInEffect = false;
       if (!requested && !unchanged) Graphics_SetClientSize(b.windowedWidth, b.windowedHeight);
     }

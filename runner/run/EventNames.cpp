@@ -1,4 +1,5 @@
 #include "runner/run/EventNames.h"
+#include "runner/object/Object.h"
 
 #include <atomic>
 #include <cstdio>
@@ -171,8 +172,9 @@ const char* Event_GetName(int32_t type, int32_t subtype) {
     case 4: {
       // Collision events carry the other object's index as subtype. The established report text
       // for them reads " Step Event" followed by that object's name; tools parse it, so it stays.
+      // The object table names it unless a resolver stands in for the table.
       EventObjectNameFn fn = g_objectNameFn.load();
-      const char* name = fn ? fn(subtype) : nullptr;
+      const char* name = fn ? fn(subtype) : Object_GetName(subtype);
       snprintf(buf, size, " Step Event%s", name ? name : "<unknown>");
       return buf;
     }

@@ -105,6 +105,9 @@ void RenderSizeOf(const CRoom* room, int32_t* w, int32_t* h)
 // Step 2 of a frame: the application surface made, recreated, resized or freed as asked.
 void UpdateApplicationSurface(CRoom* room, int W, int H)
 {
+    // The game's keep-aspect display option decides both where the surface is drawn and how the
+    // window's points map back into it.
+    Window_SetKeepAspect(Graphics_GetKeepAspect());
     if (s_app.enabled) {
         if (!s_app.inUse && s_app.rememberedWidth > 0) {
             s_app.width = s_app.rememberedWidth;

@@ -800,7 +800,10 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("GR_D3D_Init()\n");
     {
         const CGameHeader& header = Game_GetHeader();
-        uint32_t flags = 0;
+        // The game's display flags: vsync, linear filtering, keep aspect and the single first show
+        // as the header gives them; fullscreen unless asked to run in a window.
+        uint32_t flags = header.windowFlags & (GRAPHICS_INIT_VSYNC | GRAPHICS_INIT_LINEAR_FILTER |
+                                               GRAPHICS_INIT_KEEP_ASPECT | GRAPHICS_INIT_SHOW_ONCE);
         if ((header.windowFlags & kHeaderFlagFullscreen) && !settings.inAWindow) flags |= GRAPHICS_INIT_FULLSCREEN;
         int32_t w = 0, h = 0;
         Run_GetWindow()->GetClientSize(w, h);

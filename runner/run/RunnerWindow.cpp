@@ -9,6 +9,7 @@
 #include "host/window/Window.h"
 #include "runner/datafile/Options.h"
 #include "runner/io/IO_Events.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
 #include "runner/run/SharedBlock.h"
 
@@ -250,8 +251,9 @@ void RunnerWindow_Reset() {
     ViewPort_Reset();
 }
 
+// A live wallpaper's window is placed by its host program: centring and moving leave it alone.
 void Window_Center() {
-    if (!s_runnerWindow || Block()->fullscreen) return;
+    if (!s_runnerWindow || Block()->fullscreen || Runner_Settings().wallpaper) return;
     int32_t sw, sh, w, h;
     s_runnerWindow->GetScreenSize(sw, sh);
     ClientSize(&w, &h);
@@ -308,7 +310,7 @@ int32_t Window_GetY() {
 }
 
 void Window_SetPosition(int32_t x, int32_t y) {
-    if (Block()->fullscreen || !s_runnerWindow) return;
+    if (Block()->fullscreen || !s_runnerWindow || Runner_Settings().wallpaper) return;
     s_runnerWindow->SetPosition(x, y);
 }
 
@@ -397,14 +399,18 @@ void Window_SetMousePosition(int32_t x, int32_t y) {
     s_runnerWindow->SetMousePosition(x, y);
 }
 
+// The motion the input module's last poll measured (the source, when one is installed, stands in
+// for it).
 int32_t Window_GetMouseDeltaX() {
+    if (!s_deltaSource) return IO_GetMouseDeltaX();
     int32_t dx = 0, dy = 0;
-    if (s_deltaSource) s_deltaSource(&dx, &dy);
+    s_deltaSource(&dx, &dy);
     return dx;
 }
 int32_t Window_GetMouseDeltaY() {
+    if (!s_deltaSource) return IO_GetMouseDeltaY();
     int32_t dx = 0, dy = 0;
-    if (s_deltaSource) s_deltaSource(&dx, &dy);
+    s_deltaSource(&dx, &dy);
     return dy;
 }
 

@@ -87,6 +87,10 @@ TEST_F(DebugViews, ReferenceNamesAndTheTableGrowth) {
       {CallBuiltin("ref_create", {list, i}), "list@i", 12},
       {CallBuiltin("ref_create", {playerValue, Str("list"), i}), "list@i", 12},
       {CallBuiltin("ref_create", {list, Real(9), Real(-1)}), "list", -998},  // a negative third: no index
+      // An undefined third argument counts as not given.
+      {CallBuiltin("ref_create", {playerValue, Str("list"), RValue()}), "list", -998},
+      {CallBuiltin("ref_create", {list, Real(4), RValue()}), "list@4", 14},
+      {CallBuiltin("ref_create", {list, Str("hp"), RValue()}), "list", -998},
   };
   for (const auto& c : cases) {
     const DbgRef* r = Ref(c.ref);
@@ -121,6 +125,8 @@ TEST_F(DebugViews, ReferenceErrors) {
   EXPECT_EQ(ThrownMessage([&] { CallBuiltin("ref_create", {hp, sprite}); }),
             "argument 1 invalid handle, expecting dbgref got sprite");
   EXPECT_EQ(ThrownMessage([&] { CallBuiltin("ref_create", {Real(-4), Str("hp")}); }), "Unable to create a ref");
+  EXPECT_EQ(ThrownMessage([&] { CallBuiltin("ref_create", {Real(-4), Str("hp"), RValue()}); }),
+            "Unable to create a ref");
 }
 
 TEST_F(DebugViews, ViewsSectionsAndTheDefaultView) {

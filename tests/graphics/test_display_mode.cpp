@@ -113,6 +113,25 @@ TEST_F(DisplayMode, RequestedSizesAndTheRememberedWindowedSize) {
   EXPECT_EQ(SwapSize(), std::make_pair(200, 100));
 }
 
+// A border hidden or shown while fullscreen is only stored; leaving fullscreen gives the window
+// the stored style.
+TEST_F(DisplayMode, LeavingFullscreenAppliesTheStoredWindowStyle) {
+  Start(GRAPHICS_INIT_FULLSCREEN, 320, 240);
+  SharedRunnerBlock* b = SharedBlock_Get();
+  b->styleCaptioned = 1;
+  b->styleBorderless = 2;
+  for (const bool bordered : {false, true}) {
+    b->styleCurrent = bordered ? b->styleCaptioned : b->styleBorderless;
+    window->SetBordered(!bordered);
+    Graphics_SetFullscreenWish(false, false);
+    ASSERT_TRUE(Graphics_ResetDisplay());
+    EXPECT_FALSE(window->IsFullscreen());
+    EXPECT_EQ(window->IsBordered(), bordered);
+    Graphics_SetFullscreenWish(true, false);
+    ASSERT_TRUE(Graphics_ResetDisplay());
+  }
+}
+
 TEST_F(DisplayMode, MonitorCursorAndFirstShow) {
   Start(GRAPHICS_INIT_SHOW_ONCE, 320, 240, /*hidden=*/true);
   const WindowRect m = Graphics_GetMonitorRect();

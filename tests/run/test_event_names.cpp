@@ -55,8 +55,8 @@ TEST(EventKeyName, CoversEveryFamilyAndGaps) {
 const char* FakeObjectName(int32_t index) { return index == 3 ? "obj_wall" : nullptr; }
 
 TEST(EventName, CollisionNamesTheOtherObjectThroughTheResolver) {
-  Event_SetObjectNameResolver(nullptr);
-  EXPECT_STREQ(Event_GetName(4, 3), " Step Event<unknown>");
+  Event_SetObjectNameResolver(nullptr);  // the object table names it (none here)
+  EXPECT_STREQ(Event_GetName(4, 3), " Step Event<undefined>");
   Event_SetObjectNameResolver(&FakeObjectName);
   EXPECT_STREQ(Event_GetName(4, 3), " Step Eventobj_wall");
   EXPECT_STREQ(Event_GetName(4, 9), " Step Event<unknown>");

@@ -308,23 +308,26 @@ TEST_F(FrameTest, APostDrawEventKeepsTheWindowClearBeforeTheSurfaceCopy)
 // A room that clears a surface covering the window texel for texel, with no code that could see
 // the surface, is drawn straight into the window: one clear and no copy. Code that names the
 // current target keeps the surface, whose copy then writes every channel and stands in for the
-// window clear; a letterboxed surface keeps the window clear and the colour-only copy.
+// window clear; a letterboxed surface keeps the window clear and the colour-only copy. Only the
+// game's keep-aspect display option letterboxes: without it a surface of another shape is
+// stretched over the whole window, and its copy (not texel for texel) stands in for the clear.
 TEST(SurfaceCopy, ASurfaceCoveringTheWindowWithNothingDrawnBeforeItReplacesTheWindowClear)
 {
     struct Case {
-        bool covered, namesTarget;
+        bool square, keepAspect, namesTarget;
         uint8_t copyMask;  // 0: no copy drawn
         uint64_t clears;
     };
-    const Case cases[] = {{true, false, 0, 1}, {true, true, 15, 1}, {false, false, 7, 2}};
+    const Case cases[] = {{true, true, false, 0, 1}, {true, true, true, 15, 1}, {false, true, false, 7, 2},
+                          {false, false, false, 15, 1}};
     for (const Case& c : cases) {
         const std::string events =
             c.namesTarget ? R"({"type": "create", "asm": "call.i surface_get_target/0\npopz.v"})" : "";
-        const std::string json = R"({"name": "copy", "window": {"width": )" + std::to_string(c.covered ? 200 : 300) +
-                                 R"(, "height": 200},
+        const std::string json = R"({"name": "copy", "window": {"width": )" + std::to_string(c.square ? 200 : 300) +
+                                 R"(, "height": 200, "flags": )" + std::to_string(c.keepAspect ? 16 : 0) + R"(},
           "objects": [{"name": "obj_still", "events": [)" + events + R"(]}],
           "rooms": [{"name": "rm", "width": 200, "height": 200, "instances": [{"object": "obj_still", "x": 0, "y": 0}]}]})";
-        // 300 x 200 letterboxes the square room.
+        // 300 x 200 letterboxes the square room when the aspect is kept.
         const std::string path = WriteJsonGameFile("surface_copy.win", json.c_str());
         ASSERT_FALSE(path.empty());
         Runner_Settings() = CRunSettings();
@@ -337,8 +340,8 @@ TEST(SurfaceCopy, ASurfaceCoveringTheWindowWithNothingDrawnBeforeItReplacesTheWi
         ASSERT_NE(device, nullptr);
         uint64_t clears = 0;
         Run_MainLoopIteration();
-        EXPECT_EQ(SurfaceCopyMask(device, &clears), c.copyMask) << c.covered << c.namesTarget;
-        EXPECT_EQ(clears, c.clears) << c.covered << c.namesTarget;
+        EXPECT_EQ(SurfaceCopyMask(device, &clears), c.copyMask) << c.square << c.keepAspect << c.namesTarget;
+        EXPECT_EQ(clears, c.clears) << c.square << c.keepAspect << c.namesTarget;
         Run_EndGame();
         Runner_Shutdown();
         Run_ResetGlobals();

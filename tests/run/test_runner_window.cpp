@@ -14,6 +14,8 @@
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Window.h"
 #include "runner/datafile/Options.h"
+#include "runner/io/IO_State.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/run/SharedBlock.h"
 
@@ -117,6 +119,17 @@ TEST_F(RunnerWindowTest, BorderFullscreenPositionCaptionColour) {
     EXPECT_EQ(SharedBlock_Get()->maxHeight, 900);
 }
 
+TEST_F(RunnerWindowTest, LiveWallpaperWindowStaysWhereItIs) {
+    Runner_Settings().wallpaper = true;
+    Window_SetPosition(30, 40);
+    Window_Center();
+    Window_SetRectangle(10, 20, 640, 480);
+    Runner_Settings().wallpaper = false;
+    EXPECT_EQ(Window_GetX(), 100);
+    EXPECT_EQ(Window_GetY(), 50);
+    EXPECT_EQ(Window_GetClientWidth(), 640);  // the size request still applies
+}
+
 TEST_F(RunnerWindowTest, CursorKindsAndMouseLock) {
     Window_SetCursor(-1);
     EXPECT_EQ(window->GetCursor(), kCursorNone);
@@ -139,6 +152,44 @@ TEST_F(RunnerWindowTest, CursorKindsAndMouseLock) {
     Window_SetCursor(-3);
     EXPECT_EQ(Window_GetCursor(), -3);
     EXPECT_EQ(window->GetCursor(), kCursorArrow);
+}
+
+// The motion built-ins read what the input poll measured: while locked, the pointer's distance from
+// the client area's centre (0 while the lock settles), the pointer then put back at the centre.
+TEST_F(RunnerWindowTest, LockedMouseDeltaReachesTheBuiltins) {
+    Code_Function_Free();
+    Graphics_RegisterBuiltins();
+    auto call = [](const char* name) {
+        int32_t index = -1;
+        EXPECT_TRUE(Code_Function_Find(name, &index));
+        const char* n;
+        BuiltinRoutine routine;
+        int32_t argc;
+        Code_Function_GetInfo(index, &n, &routine, &argc);
+        RValue result;
+        RValue_InitUndefined(&result);
+        routine(result, nullptr, nullptr, 0, nullptr);
+        return RValue_AsReal(&result);
+    };
+    IO_Init();
+    Window_SetMouseLocked(true);
+    for (int32_t i = 0; i < 10; ++i) {  // the settle countdown: no motion yet
+        IO_OnMouseMove(430, 290);
+        IO_Update();
+        EXPECT_EQ(call("window_mouse_get_delta_x"), 0) << i;
+    }
+    IO_OnMouseMove(430, 290);
+    IO_Update();
+    EXPECT_EQ(call("window_mouse_get_delta_x"), 30);
+    EXPECT_EQ(call("window_mouse_get_delta_y"), -10);
+    // While locked, set_cursor stores the kind but the pointer stays hidden; unlocking shows it.
+    Window_SetCursor(-4);
+    EXPECT_EQ(Window_GetCursor(), -4);
+    EXPECT_EQ(window->GetCursor(), kCursorNone);
+    Window_SetMouseLocked(false);
+    EXPECT_EQ(window->GetCursor(), kCursorIBeam);
+    IO_Init();
+    Code_Function_Free();
 }
 
 TEST_F(RunnerWindowTest, KeepAspectBarMapsAboveTheRoom) {
@@ -307,6 +358,41 @@ TEST_F(RunnerWindowTest, BuiltinsThroughTheRegistry) {
     Code_Function_Free();
 }
 
+
+// The window's flag getters answer reals (scripts compare and print them as numbers); only the
+// mouse lock answers a bool.
+TEST_F(RunnerWindowTest, FlagGettersAnswerReals) {
+    Code_Function_Free();
+    Graphics_RegisterBuiltins();
+    Window_SetFullscreen(true);
+    Window_SetBorderlessFullscreen(true);
+    Window_SetMouseLocked(true);
+    const struct {
+        const char* name;
+        int32_t kind;
+        double value;
+    } cases[] = {
+        {"window_get_fullscreen", VALUE_REAL, 1},  {"window_get_borderless_fullscreen", VALUE_REAL, 1},
+        {"window_get_showborder", VALUE_REAL, 1},  {"window_get_visible", VALUE_REAL, 1},
+        {"window_mouse_get_locked", VALUE_BOOL, 1}, {"window_get_showicons", VALUE_REAL, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(c.name, &index)) << c.name;
+        const char* n;
+        BuiltinRoutine routine;
+        int32_t argc;
+        Code_Function_GetInfo(index, &n, &routine, &argc);
+        RValue result;
+        RValue_InitUndefined(&result);
+        routine(result, nullptr, nullptr, 0, nullptr);
+        EXPECT_EQ(RValue_Kind(&result), c.kind) << c.name;
+        EXPECT_EQ(RValue_AsReal(&result), c.value) << c.name;
+    }
+    Window_SetMouseLocked(false);
+    Window_SetBorderlessFullscreen(false);
+    Code_Function_Free();
+}
 
 // window_get_visible_rects builds a script array of 8 reals per display.
 TEST_F(RunnerWindowTest, VisibleRectsBuiltinMakesAnArray) {

@@ -152,6 +152,20 @@ TEST_F(SdlWindowTest, ResizeAndCloseAreDelivered) {
   EXPECT_EQ(Pump(), (Calls{"close"}));
 }
 
+// A limit given for one side only (the other -1, no limit) still applies.
+TEST_F(SdlWindowTest, SizeLimitsWithOneSideUnlimited) {
+  SDL_Window* w = static_cast<SDL_Window*>(window->NativeHandle());
+  window->SetMinSize(200, -1);
+  int mw = 0, mh = 0;
+  SDL_GetWindowMinimumSize(w, &mw, &mh);
+  EXPECT_EQ(mw, 200);
+  EXPECT_LE(mh, 1);
+  window->SetMaxSize(-1, 500);
+  SDL_GetWindowMaximumSize(w, &mw, &mh);
+  EXPECT_EQ(mh, 500);
+  EXPECT_GE(mw, 16384);
+}
+
 TEST_F(SdlWindowTest, EventsOfOtherWindowsAreIgnored) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;

@@ -724,7 +724,8 @@ std::string GameJson(const Content& content, const fs::path& work)
 
     std::string j;
     j += "{\n \"name\": \"zkordi\", \"display_name\": \"Zkordi\",\n";
-    j += " \"window\": {\"width\": " + std::to_string(game::kWindowWidth) + ", \"height\": " + std::to_string(game::kWindowHeight) + "},\n";
+    // Display flags: 16 keeps the picture's aspect (letterboxed on windows of another shape).
+    j += " \"window\": {\"width\": " + std::to_string(game::kWindowWidth) + ", \"height\": " + std::to_string(game::kWindowHeight) + ", \"flags\": 16},\n";
     j += " \"speed\": " + std::to_string(game::kGameSpeed) + ",\n";
     j += " \"textures\": [" + Lines(textures, "  ") + "],\n";
     j += " \"page_entries\": [" + Lines(entries, "  ") + "],\n";
