@@ -383,7 +383,10 @@ int32_t CSkeletonInstance::GetAnimationFrameCount(const char* name) const {
 // ---- bounds and collision --------------------------------------------------------------------
 
 bool CSkeletonInstance::GetBoundingBox(float frame, float x, float y, float xs, float ys, float angle, float out[4]) {
-    Pose(frame, x, y, xs, ys, angle, nullptr, nullptr);
+    // Frames last as long as when the instance is drawn: the playback speed of this state's
+    // sprite. Posed at the game speed instead, a box computed before the draw would step the
+    // animation by a different time, and the draw (same frame) would not correct it.
+    Pose(frame, x, y, xs, ys, angle, nullptr, Sprite_GetByIndex(sprite));
     if (!bounds || bounds->polygons.empty()) return false;
     out[0] = bounds->minX;
     out[1] = bounds->minY;
