@@ -258,7 +258,11 @@ bool CSkeletonInstance::SetAnimation(const char* name, bool loop, CInstance* ins
 }
 
 bool CSkeletonInstance::SetAnimationExt(const char* name, int track, bool loop, CInstance* instance) {
-    if (!skeletonData || track < 0) return false;
+    // The state keeps a table entry for every track up to the highest set, and steps and applies
+    // them all each pose: a track number far beyond any rig's (say 1e9 from a script) would take
+    // gigabytes and seconds per frame. Such tracks are out of range like negative ones.
+    constexpr int kMaxTracks = 1024;
+    if (!skeletonData || track < 0 || track >= kMaxTracks) return false;
     const CAnimation* anim = nullptr;
     if (name) anim = skeletonData->FindAnimation(name);
     else if (track == 0 && !skeletonData->animations.empty()) anim = skeletonData->animations[0];
