@@ -390,7 +390,12 @@ bool CSkeletonInstance::GetBoundingBox(float frame, float x, float y, float xs, 
     // Frames last as long as when the instance is drawn: the playback speed of this state's
     // sprite. Posed at the game speed instead, a box computed before the draw would step the
     // animation by a different time, and the draw (same frame) would not correct it.
+    // The box is often the first pose of a new frame (the draw then sees no change): the events
+    // the animation fires on the way go to the instance, as in a draw.
+    CInstance* saved = g_CurrentSkeletonInstance;
+    if (owner) g_CurrentSkeletonInstance = owner;
     Pose(frame, x, y, xs, ys, angle, nullptr, Sprite_GetByIndex(sprite));
+    g_CurrentSkeletonInstance = saved;
     if (!bounds || bounds->polygons.empty()) return false;
     out[0] = bounds->minX;
     out[1] = bounds->minY;
