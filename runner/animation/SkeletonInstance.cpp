@@ -259,7 +259,11 @@ bool CSkeletonInstance::SetAnimation(const char* name, bool loop, CInstance* ins
 }
 
 bool CSkeletonInstance::SetAnimationExt(const char* name, int track, bool loop, CInstance* instance) {
-    if (!skeletonData || track < 0) return false;
+    // The state keeps a table entry for every track up to the highest set, and steps and applies
+    // them all each pose: a track number far beyond any rig's (say 1e9 from a script) would take
+    // gigabytes and seconds per frame. Such tracks are out of range like negative ones.
+    constexpr int kMaxTracks = 1024;
+    if (!skeletonData || track < 0 || track >= kMaxTracks) return false;
     const CAnimation* anim = nullptr;
     if (name) anim = skeletonData->FindAnimation(name);
     else if (track == 0 && !skeletonData->animations.empty()) anim = skeletonData->animations[0];
@@ -392,7 +396,15 @@ bool CSkeletonInstance::BoxChanged(float frame, float x, float y, float xs, floa
 }
 
 bool CSkeletonInstance::GetBoundingBox(float frame, float x, float y, float xs, float ys, float angle, float out[4]) {
-    Pose(frame, x, y, xs, ys, angle, nullptr, nullptr);
+    // Frames last as long as when the instance is drawn: the playback speed of this state's
+    // sprite. Posed at the game speed instead, a box computed before the draw would step the
+    // animation by a different time, and the draw (same frame) would not correct it.
+    // The box is often the first pose of a new frame (the draw then sees no change): the events
+    // the animation fires on the way go to the instance, as in a draw.
+    CInstance* saved = g_CurrentSkeletonInstance;
+    if (owner) g_CurrentSkeletonInstance = owner;
+    Pose(frame, x, y, xs, ys, angle, nullptr, Sprite_GetByIndex(sprite));
+    g_CurrentSkeletonInstance = saved;
     boxKnown = true;
     boxSerial = poseSerial;
     const float args[6] = {frame, x, y, xs, ys, angle};

@@ -45,6 +45,9 @@ public:
     const kzskel::CSkeletonData* skeletonData = nullptr;
     std::vector<SkeletonCustomAttachment> customAttachments;  // names unique within the state
     CSkeletonSkin* skinObject = nullptr;                       // a held script-made skin, or null
+    // The instance whose collision box this state poses (set when the box is prepared; not copied):
+    // the skeleton events of that pose go to it.
+    CInstance* owner = nullptr;
 
     // The state of an instance of sprite `spriteIndex` (empty when it has no skeleton data).
     CSkeletonInstance(int32_t spriteIndex, int32_t frames);

@@ -10,6 +10,7 @@
 #include "runner/animation/SkeletonScramble.h"
 #include "runner/datafile/DataImage.h"
 #include "runner/file/FileResolve.h"
+#include "runner/graphics/DrawState.h"
 #include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/StateManager.h"
 #include "runner/graphics/Texture.h"
@@ -593,16 +594,34 @@ void SkeletonSprite_LoadFromChunk(CSprite* s, uint32_t at, uint32_t index) {
     s->skeletonData = sk;
 }
 
+namespace {
+// One line of the bounds. A user shader reads the textured vertex format (position, colour and
+// texture coordinates), so with one set the line is that format on the white texture, at the
+// given points (no primitive offset); otherwise it is an ordinary line primitive.
+void BoundsLine(float x1, float y1, float x2, float y2) {
+    const ShaderRecord* shader = Shader_IsChangePending() ? Shader_GetPending() : Shader_GetCurrent();
+    if (!shader) {
+        GR_Draw_Line(x1, y1, x2, y2);
+        return;
+    }
+    auto* v = static_cast<VertexPosColourTex*>(VertexBuilder_Alloc(PR_LINELIST, Graphics_GetShapeTexture(), 24, 2));
+    if (!v) return;
+    const uint32_t c = uint32_t(GR_Draw_Get_Alpha_Byte()) << 24 | (GR_Draw_Get_Color() & 0xFFFFFF);
+    v[0] = {0, 0, c, x1, y1, g_GraphicsDrawDepth};
+    v[1] = {0, 0, c, x2, y2, g_GraphicsDrawDepth};
+}
+}  // namespace
+
 void CSkeletonSprite::DrawBounds(const CSkeletonBounds& b) {
-    GR_Draw_Line(b.minX, b.minY, b.minX, b.maxY);
-    GR_Draw_Line(b.minX, b.maxY, b.maxX, b.maxY);
-    GR_Draw_Line(b.maxX, b.maxY, b.maxX, b.minY);
-    GR_Draw_Line(b.maxX, b.minY, b.minX, b.minY);
+    BoundsLine(b.minX, b.minY, b.minX, b.maxY);
+    BoundsLine(b.minX, b.maxY, b.maxX, b.maxY);
+    BoundsLine(b.maxX, b.maxY, b.maxX, b.minY);
+    BoundsLine(b.maxX, b.minY, b.minX, b.minY);
     for (const auto& p : b.polygons) {
         size_t n = p.size() / 2;
         for (size_t i = 0; i < n; ++i) {
             size_t j = (i + 1) % n;
-            GR_Draw_Line(p[i * 2], p[i * 2 + 1], p[j * 2], p[j * 2 + 1]);
+            BoundsLine(p[i * 2], p[i * 2 + 1], p[j * 2], p[j * 2 + 1]);
         }
     }
 }

@@ -336,10 +336,12 @@ void CInstance::Compute_BoundingBox() { Collision_World().ComputeBox(Collision_C
 CSkeletonInstance* CInstance::CollisionSkeleton(const CSprite* maskSprite) {
     // A skeleton sprite colliding by its skeleton is posed by the instance's own state; a skeleton
     // mask by the instance's mask state.
-    if (mask_index >= 0) return GetMaskSkeleton(maskSprite);
-    return maskSprite && maskSprite->type == SPRITE_SKELETON && maskSprite->collisionKind == COLLISION_SKELETON
-               ? GetSkeletonInstance()
-               : nullptr;
+    CSkeletonInstance* state = nullptr;
+    if (mask_index >= 0) state = GetMaskSkeleton(maskSprite);
+    else if (maskSprite && maskSprite->type == SPRITE_SKELETON && maskSprite->collisionKind == COLLISION_SKELETON)
+        state = GetSkeletonInstance();
+    if (state) state->owner = this;
+    return state;
 }
 
 bool CInstance::Collision_Point(float px, float py, bool precise) {

@@ -178,6 +178,10 @@ TEST_F(SkeletonSpriteTest, SettingAnimations) {
     EXPECT_FALSE(sk.IsLooping(1));
     EXPECT_EQ(sk.GetAnimationName(5), "");
     EXPECT_FLOAT_EQ(sk.GetAnimationFrame(-1), 0);
+    // A huge track number is out of range too: the track table does not grow to it.
+    EXPECT_FALSE(sk.SetAnimationExt("walk", 1 << 24, true, nullptr));
+    EXPECT_EQ(sk.GetAnimationName(1 << 24), "");
+    EXPECT_LE(sk.state->tracks.size(), 2u);
     sk.ClearTrack(1, false, 0);
     EXPECT_EQ(sk.GetAnimationName(1), "");
 }

@@ -1,15 +1,21 @@
 // An instance's skeleton states beyond its own sprite's: the state of a skeleton collision mask
-// (mask_index) kept in step with the mask sprite, and a script-made skin object kept alive by the
-// collector while a skeleton state wears it.
+// (mask_index) kept in step with the mask sprite, a script-made skin object kept alive by the
+// collector while a skeleton state wears it, and the skeleton events of the collision-box pose.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "runner/animation/SkeletonInstance.h"
 #include "runner/animation/SkeletonScramble.h"
 #include "runner/animation/SkeletonSprite.h"
+#include "runner/ds/DS.h"
+#include "runner/ds/DS_Map.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/graphics/TexturePageEntry.h"
+#include "runner/room/Room_Class.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/Sprite_Main.h"
+#include "runner/variable/Variable_Instance.h"
 #include "skeleton/SkeletonFixture.h"
 #include "tests/instance/InstFixture.h"
 
@@ -120,4 +126,40 @@ TEST_F(InstanceSkeletonTest, AFrameCountChangeRescalesTheStatesFrameToo) {
     EXPECT_EQ(i->GetImageIndex(), 5.0f);
     EXPECT_EQ(i->skeleton->lastFrame, 5.0f);
     EXPECT_EQ(i->lastFrameCount, f);
+}
+
+// An instance colliding by its skeleton: computing its box poses the new frame first (the draw
+// then sees no change), and the events the animation fires on the way reach the instance.
+TEST_F(InstanceSkeletonTest, EventsOfTheCollisionBoxPoseReachTheInstance) {
+    kztools::CGame g;
+    kztools::SSprite sprite;
+    sprite.name = "spr_rig";
+    g.sprites.push_back(sprite);
+    g.objects.push_back(Obj("obj_rig", {Ev(7, 59, 1)}));
+    InstTest::Load(g);
+    SkeletonInstance_Init();  // instances of skeleton sprites get a state
+    auto data = Load();
+    CSprite* spr = Sprite_GetByIndex(0);
+    ASSERT_NE(spr, nullptr);
+    spr->type = SPRITE_SKELETON;
+    spr->collisionKind = COLLISION_SKELETON;
+    spr->frameCount = 0x7FFFFFFF;
+    spr->skeletonData = data.get();
+    spr->speed = 10;  // frame 6 is 0.6 s into the walk, past its "step" event at 0.5 s
+    spr->speedType = 0;
+    std::vector<std::string> events;
+    EventCode()[1] = [&](CInstance* self, CInstance*) {
+        RValue key;
+        RValue_SetString(&key, "name");
+        CDS_Map* m = DS_GetMap(g_EventDataMap);
+        const DSMapNode* n = m ? m->Find(&key) : nullptr;
+        events.push_back(std::to_string(self->id) + ":" + (n ? RValue_StringOrEmpty(&n->value) : "?"));
+    };
+    CInstance* i = CRoom::CreateInstance(EnterRoom(), 0, 0, 0);
+    i->sprite_index = 0;
+    i->image_index = 6;
+    i->Compute_BoundingBox();
+    const std::string step = std::to_string(i->id) + ":step";
+    EXPECT_NE(std::find(events.begin(), events.end(), step), events.end());
+    spr->skeletonData = nullptr;  // owned by the test
 }

@@ -1,6 +1,7 @@
 // The tint-black uniform of skeleton drawing: with a current shader that declares
 // "vx_SpineTintBlackColour", each slot uploads its dark colour times the draw colour with the draw
-// alpha (a slot without a dark colour uploads black); a shader without it gets nothing.
+// alpha (a slot without a dark colour uploads black); a shader without it gets nothing. And the
+// vertex format of the bounds lines with and without a shader.
 #include <cstring>
 #include <memory>
 
@@ -8,7 +9,10 @@
 #include "runner/animation/SkeletonInstance.h"
 #include "runner/animation/SkeletonScramble.h"
 #include "runner/animation/SkeletonSprite.h"
+#include "runner/graphics/DrawState.h"
+#include "runner/graphics/TextureDraw.h"
 #include "runner/graphics/TexturePageEntry.h"
+#include "runner/graphics/VertexBuilder.h"
 #include "tools/datawin/ShaderGlsl.h"
 
 using namespace shadertest;
@@ -114,6 +118,56 @@ TEST_F(SkeletonTintTest, DarkColourTimesDrawColourPerSlot) {
   Shader_Flush();
   s->DrawSkeleton(*st.skeleton, 0xFFFFFF, 1, 0, 10, 10);
   EXPECT_EQ(Skeleton_LastTintBlack(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The bounds lines follow the vertex format of the drawing path: with a shader set, textured
+// vertices on the white texture exactly at the box corners (no primitive offset), so that the
+// shader's texture-coordinate input is fed; without one, plain line primitives.
+TEST_F(SkeletonTintTest, BoundsLinesWithAShaderSetAreTexturedVertices) {
+  kzskel::CSkeletonBounds b;
+  b.minX = 10, b.minY = 20, b.maxX = 30, b.maxY = 40;
+  const uint32_t previousColour = GR_Draw_Get_Color();
+  GR_Draw_Set_Color(0x00FF00);
+  ShaderRecord plain;
+  plain.program = Program(kPixelPlain);
+  ASSERT_GE(plain.program, 0);
+  Shader_SetPending(&plain);
+  Shader_Flush();
+  dev->ClearDraws();
+  CSkeletonSprite::DrawBounds(b);
+  VertexBuilder_Flush();
+  std::vector<VertexPosColourTex> v;
+  for (const GpuNullDrawRecord& d : dev->Draws()) {
+    EXPECT_EQ(d.topology, EGpuTopology::LineList);
+    ASSERT_EQ(d.stride, sizeof(VertexPosColourTex));
+    const size_t at = v.size();
+    v.resize(at + d.vertexCount);
+    std::memcpy(v.data() + at, static_cast<CGpuNullBuffer*>(d.vertexBuffer)->Bytes().data() + d.offset +
+                                   size_t(d.startVertex) * sizeof(VertexPosColourTex),
+                d.vertexCount * sizeof(VertexPosColourTex));
+  }
+  ASSERT_EQ(v.size(), 8u);  // the box: four lines
+  EXPECT_FLOAT_EQ(v[0].x, 10);
+  EXPECT_FLOAT_EQ(v[0].y, 20);
+  EXPECT_FLOAT_EQ(v[1].x, 10);
+  EXPECT_FLOAT_EQ(v[1].y, 40);
+  EXPECT_FLOAT_EQ(v[3].x, 30);
+  EXPECT_EQ(v[0].u, 0);
+  EXPECT_EQ(v[0].v, 0);
+  EXPECT_EQ(v[0].colour & 0xFFFFFF, 0x00FF00u);
+
+  Shader_SetPending(nullptr);
+  Shader_Flush();
+  dev->ClearDraws();
+  CSkeletonSprite::DrawBounds(b);
+  VertexBuilder_Flush();
+  ASSERT_FALSE(dev->Draws().empty());
+  for (const GpuNullDrawRecord& d : dev->Draws()) EXPECT_NE(d.stride, sizeof(VertexPosColourTex));
+  GR_Draw_Set_Color(previousColour);
 }
 
 }  // namespace
