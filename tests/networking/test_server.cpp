@@ -152,6 +152,11 @@ TEST_F(Servers, CreationChecksItsArguments)
     EXPECT_TRUE(HasError("Maximum number of clients for server must be less than 1014 on this platform"));
     Call("network_create_server", {0, 0, 0});
     EXPECT_TRUE(HasError("Maximum number of clients for server cannot be less than 1"));
+    // The count is checked before the type is read.
+    Errors().clear();
+    Call("network_create_server", {"tcp", 0, 0});
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "Maximum number of clients for server cannot be less than 1");
     Call("network_create_server", {7, 0, 2});
     EXPECT_TRUE(HasError("Error: WSS not yet implemented"));
     Call("network_set_config", {2, 0});
