@@ -139,6 +139,36 @@ TEST_F(Servers, OwnClientAgainstOwnServerAndDestroyingTheServer)
     EXPECT_EQ(Socket_InUseCount(), 1);
 }
 
+// The client count follows the clients: destroying an accepted client's id makes room for the
+// next one, and a connection that finds the table full is refused without being counted.
+TEST_F(Servers, DestroyedClientsMakeRoomAndAFullTableRefuses)
+{
+    int port = 0;
+    const int32_t server = Serve(0, 1, true, &port);
+    kzServer* sv = Socket_Entry(server)->server;
+    const int first = Dial(port);
+    ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
+    const int32_t accepted = Events()[0].Num("socket");
+    EXPECT_EQ(sv->m_clientCount, 1);
+    Call("network_destroy", {accepted});
+    EXPECT_EQ(sv->m_clientCount, 0);
+    Events().clear();
+    const int second = Dial(port);
+    ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
+    EXPECT_EQ(Events()[0].Num("type"), 1);
+    EXPECT_EQ(sv->m_clientCount, 1);
+    close(first);
+    close(second);
+    ASSERT_TRUE(FramesUntil([&] { return sv->m_clientCount == 0; }));
+    while (Num(Call("network_create_socket", {3})) >= 0) {}
+    Events().clear();
+    const int third = Dial(port);
+    EXPECT_EQ(Receive(third, 6), "VX:BYE");
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(sv->m_clientCount, 0);
+    close(third);
+}
+
 TEST_F(Servers, CreationChecksItsArguments)
 {
     int port = 0;
