@@ -96,6 +96,7 @@ TEST(WebSocketUrl, FormsAndErrors)
         {"ws://h/chat?room=1", true, true, 0, "h", 80, "/chat?room=1"},
         {"ws:///h:9", false, true, 0, "h", 9, "/"},
         {"h?x/p", false, true, 0, "h?x", 80, "/p"},
+        {"ws://h:0000000000080/p", false, true, 0, "h", 80, "/p"},
         {"http://h", false, false, 0, "", 0, ""},
         {"ws://h:", false, false, 0, "", 0, ""},
         {"ws://h:65536", false, false, 0, "", 0, ""},
