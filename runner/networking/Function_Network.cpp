@@ -129,8 +129,6 @@ void CreateServer(RValue& result, RValue* args, bool raw, const char* name)
     if (RefusedInWallpaper(name)) return;
     SocketLockScope hold;
     Network_StartOnce();
-    const int32_t type = KZGI32(args, 0);
-    const int32_t port = KZGI32(args, 1);
     const int32_t maxClients = KZGI32(args, 2);
     if (maxClients >= 1015) {
         VM_Error("Maximum number of clients for server must be less than %d on this platform", 1014);
@@ -140,6 +138,7 @@ void CreateServer(RValue& result, RValue* args, bool raw, const char* name)
         VM_Error("Maximum number of clients for server cannot be less than 1");
         return;
     }
+    const int32_t type = KZGI32(args, 0);
     if (type == kSocketBluetooth) {
         VM_Error("Error: Bluetooth not yet implemented");
         return;
@@ -148,6 +147,7 @@ void CreateServer(RValue& result, RValue* args, bool raw, const char* name)
         VM_Error("Error: WSS not yet implemented");
         return;
     }
+    const int32_t port = KZGI32(args, 1);
     const int32_t id = Socket_Alloc();
     if (id < 0) {
         VM_Error("Cannot allocate anymore sockets");
@@ -275,7 +275,7 @@ KZ_BUILTIN(F_network_send_raw)
     if (RefusedInWallpaper("network_send_raw")) return;
     const int32_t options = argc >= 4 ? KZGI32(args, 3) : 0;
     SocketLockScope hold;
-    if (options == 3) {
+    if ((options & 3) == 3) {
         VM_Error("network_send_raw() - Invalid combined use of network_send_binary and network_send_text");
         return;
     }

@@ -2,6 +2,7 @@
 // thread does the connection, TLS and frames) behind the socket layer's interface.
 #include "runner/networking/WebSocketClient.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -86,10 +87,11 @@ bool WebSocketURL::Parse(const char* text, bool secureByDefault, WebSocketURL* o
         uint32_t port = 0;
         size_t digits = 0;
         while (at < n && text[at] >= '0' && text[at] <= '9') {
-            port = port * 10 + uint32_t(text[at] - '0');
+            // Held just above the largest port once past it, so a long run cannot wrap; leading
+            // zeros still count for nothing.
+            port = std::min<uint32_t>(port * 10 + uint32_t(text[at] - '0'), 65536);
             ++at;
-            // More digits than any port has: stop before the value can wrap.
-            if (++digits > 5) return false;
+            ++digits;
         }
         if (digits == 0 || port > 65535) return false;
         url.port = uint16_t(port);

@@ -139,6 +139,36 @@ TEST_F(Servers, OwnClientAgainstOwnServerAndDestroyingTheServer)
     EXPECT_EQ(Socket_InUseCount(), 1);
 }
 
+// The client count follows the clients: destroying an accepted client's id makes room for the
+// next one, and a connection that finds the table full is refused without being counted.
+TEST_F(Servers, DestroyedClientsMakeRoomAndAFullTableRefuses)
+{
+    int port = 0;
+    const int32_t server = Serve(0, 1, true, &port);
+    kzServer* sv = Socket_Entry(server)->server;
+    const int first = Dial(port);
+    ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
+    const int32_t accepted = Events()[0].Num("socket");
+    EXPECT_EQ(sv->m_clientCount, 1);
+    Call("network_destroy", {accepted});
+    EXPECT_EQ(sv->m_clientCount, 0);
+    Events().clear();
+    const int second = Dial(port);
+    ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
+    EXPECT_EQ(Events()[0].Num("type"), 1);
+    EXPECT_EQ(sv->m_clientCount, 1);
+    close(first);
+    close(second);
+    ASSERT_TRUE(FramesUntil([&] { return sv->m_clientCount == 0; }));
+    while (Num(Call("network_create_socket", {3})) >= 0) {}
+    Events().clear();
+    const int third = Dial(port);
+    EXPECT_EQ(Receive(third, 6), "VX:BYE");
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(sv->m_clientCount, 0);
+    close(third);
+}
+
 TEST_F(Servers, CreationChecksItsArguments)
 {
     int port = 0;
@@ -152,6 +182,11 @@ TEST_F(Servers, CreationChecksItsArguments)
     EXPECT_TRUE(HasError("Maximum number of clients for server must be less than 1014 on this platform"));
     Call("network_create_server", {0, 0, 0});
     EXPECT_TRUE(HasError("Maximum number of clients for server cannot be less than 1"));
+    // The count is checked before the type is read.
+    Errors().clear();
+    Call("network_create_server", {"tcp", 0, 0});
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], "Maximum number of clients for server cannot be less than 1");
     Call("network_create_server", {7, 0, 2});
     EXPECT_TRUE(HasError("Error: WSS not yet implemented"));
     Call("network_set_config", {2, 0});

@@ -62,6 +62,10 @@ TEST_F(SocketTable, MisuseReportsItsScriptError)
         {"raw async free id", [] { return Call("network_connect_raw_async", {41, "127.0.0.1", 1}); }, "Illegal socket index", -1},
         {"send_raw both kinds", [] { return Call("network_send_raw", {0, BufferWith("x"), 1, 3}); },
          "network_send_raw() - Invalid combined use of network_send_binary and network_send_text", -1},
+        {"send_raw both bits among others", [] { return Call("network_send_raw", {0, BufferWith("x"), 1, 7}); },
+         "network_send_raw() - Invalid combined use of network_send_binary and network_send_text", -1},
+        {"send_raw all bits", [] { return Call("network_send_raw", {0, BufferWith("x"), 1, -1}); },
+         "network_send_raw() - Invalid combined use of network_send_binary and network_send_text", -1},
         {"send_raw options", [] { return Call("network_send_raw", {0, BufferWith("x"), 1, 4}); },
          "network_send_raw() - Invalid 'options' parameter", -1},
         {"send_raw binary on tcp", [] {

@@ -26,6 +26,11 @@ struct ScriptedClient : WebSocketClient {
         static WebSocketURL url;
         return url;
     }
+    static std::string& LastProtocol()
+    {
+        static std::string protocol;
+        return protocol;
+    }
     std::deque<std::pair<std::string, bool>> incoming;
     std::vector<std::pair<std::string, bool>> sent;
     std::string current;
@@ -54,9 +59,10 @@ struct ScriptedClient : WebSocketClient {
         return true;
     }
     bool IsClosed() override { return false; }
-    static WebSocketClient* Make(int32_t, const WebSocketURL& url, const char*)
+    static WebSocketClient* Make(int32_t, const WebSocketURL& url, const char* protocol)
     {
         LastUrl() = url;
+        LastProtocol() = protocol ? protocol : "<none>";
         auto* c = new ScriptedClient;
         c->incoming.emplace_back(Greeting(), false);
         Last() = c;
@@ -96,6 +102,7 @@ TEST(WebSocketUrl, FormsAndErrors)
         {"ws://h/chat?room=1", true, true, 0, "h", 80, "/chat?room=1"},
         {"ws:///h:9", false, true, 0, "h", 9, "/"},
         {"h?x/p", false, true, 0, "h?x", 80, "/p"},
+        {"ws://h:0000000000080/p", false, true, 0, "h", 80, "/p"},
         {"http://h", false, false, 0, "", 0, ""},
         {"ws://h:", false, false, 0, "", 0, ""},
         {"ws://h:65536", false, false, 0, "", 0, ""},
@@ -166,6 +173,31 @@ TEST_F(WebSocketSocket, HandshakeInMessagesAndMessageKinds)
     EXPECT_EQ(Events()[1].Num("message_type"), 2);
     EXPECT_EQ(Events()[2].payload, "binary one");
     EXPECT_EQ(Events()[2].Num("message_type"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The sub-protocol text set on a socket goes to its client, a later one replaces it, and a server
+// id is refused with its report.
+TEST_F(WebSocketSocket, TheSubProtocolTextReachesTheClient)
+{
+    Call("network_create_socket", {6});
+    Call("network_connect_raw", {0, "ws://h", 0});
+    EXPECT_EQ(ScriptedClient::LastProtocol(), "<none>");
+    Call("network_set_config", {5, 0, "first"});
+    Call("network_set_config", {5, 0, "chat.v2"});
+    Call("network_connect_raw", {0, "ws://h", 0});
+    EXPECT_EQ(ScriptedClient::LastProtocol(), "chat.v2");
+    EXPECT_TRUE(builtin_call::Errors().empty());
+    const int32_t server = int32_t(Num(Call("network_create_server", {1, 0, 1})));
+    ASSERT_GE(server, 0);
+    Call("network_set_config", {5, server, "x"});
+    EXPECT_TRUE(builtin_call::HasError("unable to set WS Protocol on a server it must be a socket"));
+    builtin_call::Errors().clear();
+    Call("network_set_config", {3, server});
+    EXPECT_TRUE(builtin_call::HasError("unable to disable reliable UDP on a server it must be a socket"));
 }
 
 }  // namespace
