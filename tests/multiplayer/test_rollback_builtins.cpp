@@ -16,6 +16,7 @@
 #include "runner/variable/Variable_Hooks.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/motion/Command_Builtins.h"
+#include "runner/run/CommandLine.h"
 
 namespace rollback_builtins_test {
 
@@ -213,6 +214,34 @@ TEST_F(RollbackBuiltins, PlayerPrefsRoundTripAndRefusals)
     Call("rollback_set_player_prefs", {std::string(900, 'x')});
     EXPECT_TRUE(HasError("more than the 800 a player may send"));
     EXPECT_EQ(Str(Call("rollback_get_player_prefs", {0})), "blue");
+}
+
+TEST_F(RollbackBuiltins, CallsWithoutTheirArgumentsReadUndefined)
+{
+    // Compiled code hands an empty call no argument array: each built-in must take the missing
+    // argument as undefined (reported where a number is needed), never read through the null.
+    Call("rollback_use_player_prefs", {});
+    const struct {
+        const char* name;
+        bool reported;
+    } cases[] = {{"rollback_define_input_frame_delay", true}, {"rollback_define_extra_network_latency", true},
+                 {"rollback_define_player", true},           {"rollback_use_random_input", false},
+                 {"rollback_set_player_prefs", false},       {"rollback_chat", false},
+                 {"rollback_create_game", true}};
+    for (const auto& c : cases) {
+        builtin_call::Errors().clear();
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(c.name, &index));
+        RValue r;
+        const BuiltinFunction* previous = Code_SetCurrentBuiltin(&g_BuiltinFunctions[index]);
+        g_BuiltinFunctions[index].routine(r, nullptr, nullptr, 0, nullptr);
+        Code_SetCurrentBuiltin(previous);
+        EXPECT_EQ(HasError(std::string(c.name) + " argument 1"), c.reported) << c.name;
+    }
+    EXPECT_FALSE(Rollback_GetState().randomInput);
+    Rollback_GetState().randomInput = true;
+    Rollback_GetState().usePlayerPrefs = false;
+    Rollback_GetState().defaultPrefs = RollbackPlayerPrefs();
 }
 
 }  // namespace rollback_builtins_test
