@@ -479,7 +479,7 @@ KZ_BUILTIN(F_rollback_use_random_input)
 KZ_BUILTIN(F_rollback_display_events)
 {
     (void)result, (void)self, (void)other;
-    Rollback_GetState().displayEvents = argc >= 1 && RValue_Kind(&args[0]) != VALUE_UNDEFINED && RValue_Kind(&args[0]) != VALUE_UNSET ? KZGB(args, 0) : true;
+    Rollback_GetState().displayEvents = argc >= 1 ? KZGB(args, 0) : true;
 }
 
 KZ_BUILTIN(F_rollback_sync_on_frame)

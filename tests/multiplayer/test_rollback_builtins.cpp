@@ -16,7 +16,6 @@
 #include "runner/variable/Variable_Hooks.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/motion/Command_Builtins.h"
-#include "runner/run/CommandLine.h"
 
 namespace rollback_builtins_test {
 
@@ -242,6 +241,25 @@ TEST_F(RollbackBuiltins, CallsWithoutTheirArgumentsReadUndefined)
     Rollback_GetState().randomInput = true;
     Rollback_GetState().usePlayerPrefs = false;
     Rollback_GetState().defaultPrefs = RollbackPlayerPrefs();
+}
+
+TEST_F(RollbackBuiltins, DisplayEventsDefaultsOnOnlyWithoutAnArgument)
+{
+    RValue undefined;
+    undefined.kind = VALUE_UNDEFINED;
+    const struct {
+        std::vector<builtin_call::Arg> args;
+        bool on;
+    } cases[] = {{{0}, false}, {{}, true}, {{undefined}, false}, {{1}, true}};
+    for (const auto& c : cases) {
+        std::vector<RValue> args;
+        for (const auto& a : c.args) args.push_back(a.v);
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find("rollback_display_events", &index));
+        RValue r;
+        g_BuiltinFunctions[index].routine(r, nullptr, nullptr, int32_t(args.size()), args.data());
+        EXPECT_EQ(Rollback_GetState().displayEvents, c.on) << args.size();
+    }
 }
 
 }  // namespace rollback_builtins_test
