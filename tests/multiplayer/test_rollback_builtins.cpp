@@ -16,6 +16,7 @@
 #include "runner/variable/Variable_Hooks.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/motion/Command_Builtins.h"
+#include "runner/run/CommandLine.h"
 
 namespace rollback_builtins_test {
 
@@ -260,6 +261,20 @@ TEST_F(RollbackBuiltins, DisplayEventsDefaultsOnOnlyWithoutAnArgument)
         g_BuiltinFunctions[index].routine(r, nullptr, nullptr, int32_t(args.size()), args.data());
         EXPECT_EQ(Rollback_GetState().displayEvents, c.on) << args.size();
     }
+}
+
+TEST_F(RollbackBuiltins, ApiServerTakesTheFirstLaunchArgumentWithTheKeyAndAnEqualsSign)
+{
+    const std::vector<std::string> saved = Runner_Arguments();
+    const std::vector<std::string> argv = {"api_env", "api_env=one.example", "api_env=two.example", "gamemode=2"};
+    Runner_ParseCommandLine(&argv);
+    EXPECT_EQ(Rollback_GetLaunchParameter("api_env"), "one.example");
+    EXPECT_EQ(Rollback_GetLaunchParameter("game"), "2");  // a prefix test
+    EXPECT_EQ(Rollback_GetLaunchParameter("track"), "");
+    RValue out;
+    Variable_BuiltIn_Get(nullptr, Variable_BuiltIn_Find("rollback_api_server"), 0, &out);
+    EXPECT_EQ(Str(out), "https://one.example");
+    Runner_ParseCommandLine(&saved);
 }
 
 }  // namespace rollback_builtins_test
