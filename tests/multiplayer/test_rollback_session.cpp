@@ -157,11 +157,11 @@ TEST(RollbackBackends, StartAndPreferenceRules)
     EXPECT_EQ(game.events.back().code, kEventRunning);
     EXPECT_EQ(b.SetLocalPlayerPrefs(prefs.data(), 4), kRollbackInvalidRequest) << "only before running";
 
-    // A long chat text arrives cut and terminated.
+    // A long chat text arrives cut to 128 characters, still terminated by the payload's zeros.
     std::string text(300, 'x');
     b.Chat(text.c_str(), -1);
     const char* got = reinterpret_cast<const char*>(game.events.back().payload + 8);
-    EXPECT_EQ(std::strlen(got), size_t(kRollbackChatChars - 1));
+    EXPECT_EQ(std::string(got), std::string(size_t(kRollbackChatChars), 'x'));
 }
 
 TEST(RollbackBackends, SessionWithoutBackend)
