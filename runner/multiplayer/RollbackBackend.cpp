@@ -54,10 +54,10 @@ int32_t LocalBackend::Chat(const char* text, int32_t recipient)
     event.code = kEventChatMessage;
     event.SetInt(0, 0);
     event.SetInt(1, recipient);
-    // The text always arrives terminated: at most 127 characters and the zero.
+    // At most 128 characters; the zero-filled payload behind them still ends the text.
+    static_assert(8 + kRollbackChatChars < sizeof(RollbackEvent::payload), "room for the terminator");
     char* dest = reinterpret_cast<char*>(event.payload + 8);
-    std::strncpy(dest, text ? text : "", kRollbackChatChars - 1);
-    dest[kRollbackChatChars - 1] = 0;
+    std::strncpy(dest, text ? text : "", kRollbackChatChars);
     m_listener->OnEvent(event);
     return kRollbackOk;
 }

@@ -26,6 +26,7 @@
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
+#include "runner/value/RealCast.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/variable/Variable_Hooks.h"
 
@@ -34,9 +35,17 @@ std::string g_apiHost = kRollbackDefaultApiHost;
 std::string g_frontendHost = "online-service.invalid";
 KZObjectBase* g_eventParam = nullptr;
 
-bool Given(int32_t argc, const RValue* args, int32_t index)
+// The argument at index, or undefined when the call passed fewer (compiled code hands an empty
+// call no argument array at all), so a built-in that reads an argument it was not given reports
+// its kind instead of reading past the arguments.
+const RValue* ArgAt(int32_t argc, const RValue* args, int32_t index)
 {
-    return argc > index && RValue_Kind(&args[index]) != VALUE_UNDEFINED && RValue_Kind(&args[index]) != VALUE_UNSET;
+    static const RValue kMissing = [] {
+        RValue v{};
+        v.kind = VALUE_UNDEFINED;
+        return v;
+    }();
+    return index < argc ? &args[index] : &kMissing;
 }
 
 // Options may change only before a session was created or joined.
@@ -60,7 +69,7 @@ bool ResolvePlayer(CInstance* self, int32_t argc, RValue* args, const char* buil
         VM_Error("Could not find player_id on this instance, you need to pass it in to %s().", builtin);
         return false;
     }
-    *player = int32_t(RValue_AsReal(v));
+    *player = Real_TruncToInt32(RValue_AsReal(v));
     return true;
 }
 
@@ -252,7 +261,7 @@ KZ_BUILTIN(F_rollback_set_player_prefs)
         return;
     }
     RollbackPlayerPrefs record;
-    if (!RollbackPlayerPrefs_Encode(&args[0], &record)) return;
+    if (!RollbackPlayerPrefs_Encode(ArgAt(argc, args, 0), &record)) return;
     if (!s.session || (s.sessionType == kRollbackSessionMultiplayer && !s.connected)) {
         s.defaultPrefs = record;
         return;
@@ -283,7 +292,7 @@ KZ_BUILTIN(F_rollback_define_player)
 {
     (void)result, (void)self, (void)other;
     RollbackSessionState& s = Rollback_GetState();
-    const int32_t object = KZGI32(args, 0);
+    const int32_t object = KZGI32(ArgAt(argc, args, 0), 0);
     if (s.sessionCreated && object != s.playerObject) {
         VM_Error("rollback_define_player must be called before rollback_create_game and rollback_join_game.");
         return;
@@ -305,14 +314,14 @@ KZ_BUILTIN(F_rollback_define_mock_input)
     (void)result, (void)self, (void)other;
     if (RefusedAfterCreate("rollback_define_mock_input")) return;
     if (argc < 2) return;
-    if (KZObjectBase* mock = RValue_ToObject(&args[1])) RollbackInput_DefineMock(int32_t(RValue_AsReal(&args[0])), mock);
+    if (KZObjectBase* mock = RValue_ToObject(&args[1])) RollbackInput_DefineMock(Real_TruncToInt32(RValue_AsReal(&args[0])), mock);
 }
 
 KZ_BUILTIN(F_rollback_define_input_frame_delay)
 {
     (void)result, (void)self, (void)other, (void)argc;
     RollbackSessionState& s = Rollback_GetState();
-    s.inputFrameDelay = KZGI32(args, 0);
+    s.inputFrameDelay = KZGI32(ArgAt(argc, args, 0), 0);
     if (s.session) s.session->SetFrameDelay(s.inputFrameDelay);
 }
 
@@ -320,7 +329,7 @@ KZ_BUILTIN(F_rollback_define_extra_network_latency)
 {
     (void)result, (void)self, (void)other, (void)argc;
     RollbackSessionState& s = Rollback_GetState();
-    s.extraNetworkLatency = KZGI32(args, 0);
+    s.extraNetworkLatency = KZGI32(ArgAt(argc, args, 0), 0);
     if (s.session) s.session->SetExtraLatency(s.extraNetworkLatency);
 }
 
@@ -382,7 +391,7 @@ KZ_BUILTIN(F_rollback_create_game)
     const std::string frontend = Rollback_GetLaunchParameter("frontend_env");
     if (!api.empty()) g_apiHost = api;
     if (!frontend.empty()) g_frontendHost = frontend;
-    const int32_t count = KZGI32(args, 0);
+    const int32_t count = KZGI32(ArgAt(argc, args, 0), 0);
     if (count < 1 || count > 4) {
         VM_Error("rollback_create_game, number of players set to %d but must be in the range 1 to 4.", count);
         return;
@@ -463,14 +472,14 @@ KZ_BUILTIN(F_rollback_use_random_input)
 {
     (void)result, (void)self, (void)other, (void)argc;
     RollbackSessionState& s = Rollback_GetState();
-    s.randomInput = KZGB(args, 0);
+    s.randomInput = KZGB(ArgAt(argc, args, 0), 0);
     if (s.session) s.session->SetRandomInput(s.randomInput);
 }
 
 KZ_BUILTIN(F_rollback_display_events)
 {
     (void)result, (void)self, (void)other;
-    Rollback_GetState().displayEvents = Given(argc, args, 0) ? KZGB(args, 0) : true;
+    Rollback_GetState().displayEvents = argc >= 1 ? KZGB(args, 0) : true;
 }
 
 KZ_BUILTIN(F_rollback_sync_on_frame)
@@ -491,7 +500,7 @@ KZ_BUILTIN(F_rollback_chat)
         return;
     }
     // Read as a script would have them read; nothing is sent in this runner.
-    KZGS(args, 0);
+    KZGS(ArgAt(argc, args, 0), 0);
     if (argc >= 2) KZGI32(args, 1);
 }
 

@@ -11,26 +11,29 @@
 
 #include "host/dialog/Dialog.h"
 
+// The sums are signed 32-bit values that wrap: they are kept unsigned so that the wrap is defined
+// (a block of 360 large positive words takes b past the signed range), and each fold shifts with
+// the sign.
 uint32_t Fletcher32Checksum(const uint8_t* data, int32_t length)
 {
-    int32_t a = 0xFFFF, b = 0xFFFF;
+    uint32_t a = 0xFFFF, b = 0xFFFF;
     int32_t words = length / 2;
     const uint8_t* p = data;
     while (words > 0) {
         const int32_t block = words > 360 ? 360 : words;
         words -= block;
         for (int32_t i = 0; i < block; ++i, p += 2) {
-            a += int16_t(uint16_t(p[0] | (p[1] << 8)));
+            a += uint32_t(int32_t(int16_t(uint16_t(p[0] | (p[1] << 8)))));
             b += a;
         }
-        a = (a & 0xFFFF) + (a >> 16);
-        b = (b & 0xFFFF) + (b >> 16);
+        a = (a & 0xFFFF) + uint32_t(int32_t(a) >> 16);
+        b = (b & 0xFFFF) + uint32_t(int32_t(b) >> 16);
     }
     if (length & 1) {
         a += p[0];
         b += a;
     }
-    return uint32_t((uint32_t(b) & 0xFFFF0000u) + (uint32_t(b) << 16)) | uint32_t((a & 0xFFFF) + (a >> 16));
+    return ((b & 0xFFFF0000u) + (b << 16)) | ((a & 0xFFFF) + uint32_t(int32_t(a) >> 16));
 }
 
 bool Rollback_EnvFlag(const char* name)

@@ -16,6 +16,7 @@
 #include "runner/variable/Variable_Hooks.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/motion/Command_Builtins.h"
+#include "runner/run/CommandLine.h"
 
 namespace rollback_builtins_test {
 
@@ -213,6 +214,67 @@ TEST_F(RollbackBuiltins, PlayerPrefsRoundTripAndRefusals)
     Call("rollback_set_player_prefs", {std::string(900, 'x')});
     EXPECT_TRUE(HasError("more than the 800 a player may send"));
     EXPECT_EQ(Str(Call("rollback_get_player_prefs", {0})), "blue");
+}
+
+TEST_F(RollbackBuiltins, CallsWithoutTheirArgumentsReadUndefined)
+{
+    // Compiled code hands an empty call no argument array: each built-in must take the missing
+    // argument as undefined (reported where a number is needed), never read through the null.
+    Call("rollback_use_player_prefs", {});
+    const struct {
+        const char* name;
+        bool reported;
+    } cases[] = {{"rollback_define_input_frame_delay", true}, {"rollback_define_extra_network_latency", true},
+                 {"rollback_define_player", true},           {"rollback_use_random_input", false},
+                 {"rollback_set_player_prefs", false},       {"rollback_chat", false},
+                 {"rollback_create_game", true}};
+    for (const auto& c : cases) {
+        builtin_call::Errors().clear();
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(c.name, &index));
+        RValue r;
+        const BuiltinFunction* previous = Code_SetCurrentBuiltin(&g_BuiltinFunctions[index]);
+        g_BuiltinFunctions[index].routine(r, nullptr, nullptr, 0, nullptr);
+        Code_SetCurrentBuiltin(previous);
+        EXPECT_EQ(HasError(std::string(c.name) + " argument 1"), c.reported) << c.name;
+    }
+    EXPECT_FALSE(Rollback_GetState().randomInput);
+    Rollback_GetState().randomInput = true;
+    Rollback_GetState().usePlayerPrefs = false;
+    Rollback_GetState().defaultPrefs = RollbackPlayerPrefs();
+}
+
+TEST_F(RollbackBuiltins, DisplayEventsDefaultsOnOnlyWithoutAnArgument)
+{
+    RValue undefined;
+    undefined.kind = VALUE_UNDEFINED;
+    const struct {
+        std::vector<builtin_call::Arg> args;
+        bool on;
+    } cases[] = {{{0}, false}, {{}, true}, {{undefined}, false}, {{1}, true}};
+    for (const auto& c : cases) {
+        std::vector<RValue> args;
+        for (const auto& a : c.args) args.push_back(a.v);
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find("rollback_display_events", &index));
+        RValue r;
+        g_BuiltinFunctions[index].routine(r, nullptr, nullptr, int32_t(args.size()), args.data());
+        EXPECT_EQ(Rollback_GetState().displayEvents, c.on) << args.size();
+    }
+}
+
+TEST_F(RollbackBuiltins, ApiServerTakesTheFirstLaunchArgumentWithTheKeyAndAnEqualsSign)
+{
+    const std::vector<std::string> saved = Runner_Arguments();
+    const std::vector<std::string> argv = {"api_env", "api_env=one.example", "api_env=two.example", "gamemode=2"};
+    Runner_ParseCommandLine(&argv);
+    EXPECT_EQ(Rollback_GetLaunchParameter("api_env"), "one.example");
+    EXPECT_EQ(Rollback_GetLaunchParameter("game"), "2");  // a prefix test
+    EXPECT_EQ(Rollback_GetLaunchParameter("track"), "");
+    RValue out;
+    Variable_BuiltIn_Get(nullptr, Variable_BuiltIn_Find("rollback_api_server"), 0, &out);
+    EXPECT_EQ(Str(out), "https://one.example");
+    Runner_ParseCommandLine(&saved);
 }
 
 }  // namespace rollback_builtins_test

@@ -32,7 +32,14 @@ TEST(RollbackChecksum, KnownValues)
     const struct {
         std::vector<uint8_t> bytes;
         uint32_t sum;
-    } cases[] = {{{0x01, 0x00}, 0x00010001u}, {{'a', 'b', 'c'}, 0xC52562C4u}, {{}, 0xFFFFFFFFu}};
+    } cases[] = {{{0x01, 0x00}, 0x00010001u}, {{'a', 'b', 'c'}, 0xC52562C4u}, {{}, 0xFFFFFFFFu},
+                 // 360 words of 0x7FFF take the second sum past the signed range: it wraps.
+                 {[] {
+                      std::vector<uint8_t> v;
+                      for (int i = 0; i < 360; ++i) v.insert(v.end(), {0xFF, 0x7F});
+                      return v;
+                  }(),
+                  0x8114FF4Bu}};
     for (const auto& c : cases) EXPECT_EQ(Fletcher32Checksum(c.bytes.data(), int32_t(c.bytes.size())), c.sum);
     // Past one 360-word block the folding must keep the sums apart: a change anywhere shows.
     std::vector<uint8_t> big(4000, 0xFF);
@@ -150,11 +157,11 @@ TEST(RollbackBackends, StartAndPreferenceRules)
     EXPECT_EQ(game.events.back().code, kEventRunning);
     EXPECT_EQ(b.SetLocalPlayerPrefs(prefs.data(), 4), kRollbackInvalidRequest) << "only before running";
 
-    // A long chat text arrives cut and terminated.
+    // A long chat text arrives cut to 128 characters, still terminated by the payload's zeros.
     std::string text(300, 'x');
     b.Chat(text.c_str(), -1);
     const char* got = reinterpret_cast<const char*>(game.events.back().payload + 8);
-    EXPECT_EQ(std::strlen(got), size_t(kRollbackChatChars - 1));
+    EXPECT_EQ(std::string(got), std::string(size_t(kRollbackChatChars), 'x'));
 }
 
 TEST(RollbackBackends, SessionWithoutBackend)
