@@ -314,7 +314,7 @@ TEST_F(NativeTest, ExternalDefineCallAndFree)
         CValue r;
         CallBuiltin("external_free", a, r.p());
     }
-    for (double which : {id.Real(), textId.Real(), 12345.0, -3.0}) {
+    for (double which : {id.Real(), textId.Real(), 12345.0}) {
         CArgs a;
         a.Num(which).Num(2).Str("a").Num(1).Str("bb");
         CValue r;
@@ -353,6 +353,62 @@ TEST_F(NativeTest, DefinitionLimitsAndMissingSymbols)
     CallBuiltin("external_define", a, r.p());
     EXPECT_EQ(r.Real(), -1.0);
     EXPECT_NE(Errors().find("Error defining an external function."), std::string::npos);
+}
+
+// The script built-in checks its own arguments before anything is loaded: each case raises its
+// message and gives -1 without reaching the definition.
+TEST_F(NativeTest, ExternalDefineChecksItsArgumentsAndCallTakesNegativeIds)
+{
+    CConsoleCapture capture;
+    auto define = [](std::vector<double> numbers) {
+        CArgs a;
+        a.Str("testext.so").Str("sum6");
+        for (double d : numbers) a.Num(d);
+        CValue r;
+        CallBuiltin("external_define", a, r.p());
+        return r.Real();
+    };
+    struct Case {
+        std::vector<double> numbers;  // calling convention, result kind, count, kinds...
+        const char* message;
+    } cases[] = {
+        {{0, 0}, "Wrong number of arguments to external_define()"},
+        {{0, 0, 1}, "Wrong number of arguments to external_define()"},
+        {{0, 0, 2, 0, 0, 0}, "Wrong number of arguments to external_define()"},
+        {{0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "DLL functions can have at most 16 arguments"},
+        {{0, 0, 6, 0, 0, 1, 0, 0, 0}, "DLL functions with more than 4 arguments cannot have string arguments"},
+        {{0, 0, 6, 0, 0, 0, 0, 0, 2}, "DLL functions with more than 4 arguments cannot have string arguments"},
+    };
+    for (const Case& c : cases) {
+        Errors().clear();
+        EXPECT_EQ(define(c.numbers), -1.0) << c.message;
+        EXPECT_NE(Errors().find(c.message), std::string::npos) << Errors();
+        EXPECT_EQ(Errors().find("Error defining"), std::string::npos) << Errors();
+    }
+    // Five arguments and a count of 0: a function without arguments.
+    Errors().clear();
+    CValue id;
+    {
+        CArgs a;
+        a.Str("testext.so").Str("null_text").Num(0).Num(1).Num(0);
+        CallBuiltin("external_define", a, id.p());
+    }
+    EXPECT_GE(id.Real(), 0.0);
+    EXPECT_TRUE(Errors().empty()) << Errors();
+    for (auto c : {std::pair<double, double>{-1, -1}, {-7, -1}, {double(DLL_GetFunctionCount()), 0}}) {
+        CArgs a;
+        a.Num(c.first);
+        CValue r;
+        CallBuiltin("external_call", a, r.p());
+        EXPECT_EQ(r.Kind(), VALUE_REAL) << c.first;
+        EXPECT_EQ(r.Real(), c.second) << c.first;
+    }
+    CArgs lib;
+    lib.Str("no_such_library.so");
+    CValue freed;
+    RValue_SetReal(freed.p(), 5);
+    CallBuiltin("external_free", lib, freed.p());
+    EXPECT_EQ(freed.Kind(), VALUE_UNDEFINED);
 }
 
 // Libraries load only from the game's folder by file name; the alternative names come from the
