@@ -10,6 +10,7 @@
 
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
+#include "runner/extension/DLL.h"
 #include "runner/platform/FileImage.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
@@ -213,6 +214,8 @@ void Runner_ParseCommandLine(const std::vector<std::string>* argv)
     cl.sleepMargin = s.sleepMarginSet;
     cl.wallpaper = s.wallpaper;
     Options_SetCommandLine(cl);
+    DLL_SetNoNativeCalls(s.extensionCallsDisabled);
+    DLL_SetLiveWallpaper(s.wallpaper);
     if (s.sleepMarginSet) Timing_SetSleepMargin(s.sleepMargin);
     if (!s.outputFile.empty()) Console_SetOutputFile(s.outputFile.c_str());
     if (!s.debugOutputFile.empty()) Console_SetDebugOutputFile(s.debugOutputFile.c_str());

@@ -15,6 +15,7 @@
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/datafile/Options.h"
+#include "runner/run/CommandLine.h"
 #include "runner/ds/DS.h"
 #include "runner/ds/DS_List.h"
 #include "runner/ds/DS_Map.h"
@@ -409,6 +410,50 @@ TEST_F(NativeTest, ExternalDefineChecksItsArgumentsAndCallTakesNegativeIds)
     RValue_SetReal(freed.p(), 5);
     CallBuiltin("external_free", lib, freed.p());
     EXPECT_EQ(freed.Kind(), VALUE_UNDEFINED);
+}
+
+// "-ext" and "-wallpaper" reach the native calls: plain calls give 0, and in wallpaper mode the
+// three built-ins raise their refusal while libraries no longer load.
+TEST_F(NativeTest, CommandLineSwitchesReachNativeCalls)
+{
+    CConsoleCapture capture;
+    CValue id;
+    {
+        CArgs a;
+        a.Str("testext.so").Str("text_first").Num(0).Num(0).Num(2).Num(1).Num(0);
+        CallBuiltin("external_define", a, id.p());
+    }
+    ASSERT_GE(id.Real(), 0.0);
+    auto call = [&] {
+        CArgs a;
+        a.Num(id.Real()).Str("abc").Num(1);
+        CValue r;
+        CallBuiltin("external_call", a, r.p());
+        return r.Real();
+    };
+    EXPECT_EQ(call(), 4.0);
+    const std::vector<std::string> withExt{"game", "-ext"}, plain{"game"}, wallpaper{"game", "-wallpaper"};
+    Runner_ParseCommandLine(&withExt);
+    EXPECT_EQ(call(), 0.0);
+    Runner_ParseCommandLine(&plain);
+    EXPECT_EQ(call(), 4.0);
+
+    Runner_ParseCommandLine(&wallpaper);
+    Errors().clear();
+    EXPECT_EQ(call(), 0.0);
+    for (const char* name : {"external_define", "external_call", "external_free"}) {
+        CArgs a;
+        a.Str("testext.so").Str("text_first").Num(0).Num(0).Num(0);
+        CValue r;
+        CallBuiltin(name, a, r.p());
+        EXPECT_NE(Errors().find(std::string("Error :: ") + name + " invalid in a Live Wallpaper"), std::string::npos)
+            << name << Errors();
+    }
+    EXPECT_EQ(DLL_LoadLibrary("testext.so", nullptr, 0), nullptr);
+    EXPECT_TRUE(capture.Has("Unable to load DLL testext.so in Live Wallpaper\n"));
+    Runner_Settings().wallpaper = false;
+    Runner_ParseCommandLine(&plain);
+    EXPECT_EQ(call(), 4.0);
 }
 
 // Libraries load only from the game's folder by file name; the alternative names come from the
