@@ -275,8 +275,8 @@ int32_t DLL_Define(void* module, const char* libraryPath, const char* symbol, in
     std::memset(f->isText, 0, sizeof f->isText);
     for (int32_t i = 0; i < argc && i < 16; ++i) f->isText[i] = textAt(i) ? 1 : 0;
     f->returnsText = returnsText ? 1 : 0;
-    // Only the exact name: a function whose name merely contains it keeps its declared signature.
-    if (f->module && f->callKind == 0 && std::strcmp(symbol, "RegisterCallbacks") == 0) CallRegisterCallbacks(f->entry);
+    // Any name that contains it: libraries prefix or suffix their callback registrars.
+    if (f->module && f->callKind == 0 && std::strstr(symbol, "RegisterCallbacks")) CallRegisterCallbacks(f->entry);
     return index;
 }
 

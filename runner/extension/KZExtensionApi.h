@@ -7,8 +7,9 @@
  *  - It then looks up the plain C symbol `KZExtensionInitialise` and, when present, calls it once
  *    with the address of a KZRunnerInterface and the table's size in bytes (800). The table lives
  *    only for that call: keep a copy (memcpy) if you need it later. The result is ignored.
- *  - When a function named exactly "RegisterCallbacks" is defined (declared in the package or
- *    given to external_define), the runner calls it at once with four routine pointers, in order:
+ *  - When a function whose name contains "RegisterCallbacks" (case-sensitive, anywhere in the
+ *    name) is defined (declared in the package or given to external_define), the runner calls it
+ *    at once, and again at every later definition, with four routine pointers, in order:
  *    post a map event, create a map from pairs, add a number to a map, add a text to a map.
  *  - Package functions are plain C symbols. Up to 4 parameters may mix double and const char*
  *    (text); 5 to 16 parameters must all be double. Results are double or const char* (the runner

@@ -54,7 +54,7 @@ kztools::CGame NativeGame()
         Fn("concat", 4, {1, 2}, 1),
         Fn("null_text", 5, {}, 1),
         Fn("sum16", 6, std::vector<int32_t>(16, 2)),
-        Fn("helper", 8, {2}, 2, "MyRegisterCallbacksHelper"),
+        Fn("helper", 8, {2, 2, 2, 2}, 2, "MyRegisterCallbacksHelper"),
         Fn("argcount", 10, {}),
         Fn("missing_symbol", 12, {2}),
     };
@@ -126,6 +126,7 @@ TEST_F(NativeTest, PackageLibraryReceivesInterfaceAndCallbacks)
     CLibProbe probe;
     int initBefore = probe.Call<int>("testext_init_calls");
     int registerBefore = probe.Call<int>("testext_register_calls");
+    int containsBefore = probe.Call<int>("testext_contains_calls");
     ASSERT_TRUE(LoadFirstPass(kztools::DataWin_BuildOrThrow(NativeGame())));
     EXPECT_EQ(probe.Call<int>("testext_init_calls"), initBefore + 1);
     EXPECT_EQ(probe.Call<size_t>("testext_table_size"), 800u);
@@ -143,11 +144,14 @@ TEST_F(NativeTest, PackageLibraryReceivesInterfaceAndCallbacks)
     EXPECT_FALSE(table->Base64Encode("abcdef", 6, out, 11));
     EXPECT_TRUE(table->Base64Encode("abcdef", 6, out, 12));
     EXPECT_STREQ(out, "YWJjZGVm");
-    // "RegisterCallbacks" got the four routines, in order; the helper whose name merely contains it
-    // was not called at definition.
+    // "RegisterCallbacks" got the four routines, in order, and so did the function whose name holds
+    // it in its middle.
     EXPECT_EQ(probe.Call<int>("testext_register_calls"), registerBefore + 1);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(probe.Call<void*>("testext_callback", i), &g_dummyRoutines[i]) << i;
-    EXPECT_EQ(probe.Call<int>("testext_contains_calls"), 0);
+    EXPECT_EQ(probe.Call<int>("testext_contains_calls"), containsBefore + 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(probe.Call<void*>("testext_callback", i), &g_dummyRoutines[i]) << i;
+        EXPECT_EQ(probe.Call<void*>("testext_contains_callback", i), &g_dummyRoutines[i]) << i;
+    }
     // The symbol that does not exist left its id without a definition, with a printed line.
     EXPECT_EQ(Extension_GetBindingKind(12), 0);
     EXPECT_EQ(Extension_GetDefinitionIndex(12), -1);
@@ -189,14 +193,6 @@ TEST_F(NativeTest, ExtensionCallsConvertArgumentsAndResults)
         CValue r;
         ASSERT_TRUE(Extension_CallFunction(nullptr, nullptr, 6, a.n(), a.p(), r.p()));
         EXPECT_EQ(r.Real(), 1496.0);  // sum of i * i
-    }
-    {
-        CArgs a;
-        a.Num(21);
-        CValue r;
-        ASSERT_TRUE(Extension_CallFunction(nullptr, nullptr, 8, a.n(), a.p(), r.p()));
-        EXPECT_EQ(r.Real(), 42.0);
-        EXPECT_EQ(probe.Call<int>("testext_contains_calls"), 1);
     }
     {
         CArgs a;
