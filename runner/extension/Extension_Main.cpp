@@ -300,13 +300,15 @@ int32_t Extension_FindFunctionId(const char* name)
 
 void Extension_DecodeOption(const CExtensionOption* option, RValue* out)
 {
-    const char* stored = option && option->value ? option->value : "";
+    // An option without a stored value (its entry left it empty) has no value of any kind.
+    if (!option || !option->value) return RValue_SetUndefined(out);
+    const char* stored = option->value;
     int len = int(std::strlen(stored));
     int size = (len * 3) / 4 + 4;
     char* buffer = static_cast<char*>(KZ_CALLOC(uint64_t(size)));
     int n = Base64_Decode(stored, buffer, size - 1);
     buffer[n < 0 ? 0 : n] = '\0';
-    switch (option ? option->kind : -1) {
+    switch (option->kind) {
     case 0: RValue_SetBool(out, std::strcmp(buffer, "True") == 0); break;
     case 1: RValue_SetReal(out, std::strtod(buffer, nullptr)); break;
     case 2: RValue_SetString(out, buffer); break;

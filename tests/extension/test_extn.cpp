@@ -157,6 +157,19 @@ TEST_F(ExtnTest, OptionValuesDecodeByKind)
     EXPECT_EQ(none.Kind(), VALUE_UNDEFINED);
 }
 
+// An option whose entry has no stored value is undefined (not false, 0 or "").
+TEST_F(ExtnTest, OptionsWithoutAValueAndOptionTexts)
+{
+    for (int32_t kind : {0, 1, 2}) {
+        CExtensionOption empty;
+        empty.kind = kind;
+        CValue v;
+        RValue_SetReal(v.p(), 3);
+        Extension_DecodeOption(&empty, v.p());
+        EXPECT_EQ(v.Kind(), VALUE_UNDEFINED) << kind;
+    }
+}
+
 TEST_F(ExtnTest, BuiltinsWrapQueriesAndCheckArgumentCounts)
 {
     int32_t existing = -1;
