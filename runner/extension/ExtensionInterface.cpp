@@ -150,15 +150,9 @@ const char* ExtensionOption_GetString(const char* package, const char* option)
 {
     RValue v;
     Extension_GetOptionValue(Extension_Find(package), option, &v);
-    // The text lives in a block from the runner's allocator that the caller may keep.
-    const char* text = nullptr;
-    if (RValue_Kind(&v) == VALUE_STRING) text = String_Dup(RValue_StringOrEmpty(&v));
-    else if (RValue_Kind(&v) == VALUE_BOOL) text = String_Dup(v.val != 0 ? "True" : "False");
-    else if (RValue_Kind(&v) == VALUE_REAL) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17g", v.val);
-        text = String_Dup(buf);
-    } else text = String_Dup("");
+    // The text as the argument getters print the value; it lives in a block from the runner's
+    // allocator that the caller may keep.
+    const char* text = String_Dup(KZGS(&v, 0));
     return text;
 }
 

@@ -2,6 +2,7 @@
 // package built-ins, corrupt chunks refused, and init/final functions.
 #include <cstring>
 
+#include "runner/extension/ExtensionInterface.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/function/BuiltinTables.h"
@@ -157,7 +158,8 @@ TEST_F(ExtnTest, OptionValuesDecodeByKind)
     EXPECT_EQ(none.Kind(), VALUE_UNDEFINED);
 }
 
-// An option whose entry has no stored value is undefined (not false, 0 or "").
+// An option whose entry has no stored value is undefined (not false, 0 or ""), and the runner
+// interface gives every option as the argument getters print its value.
 TEST_F(ExtnTest, OptionsWithoutAValueAndOptionTexts)
 {
     for (int32_t kind : {0, 1, 2}) {
@@ -168,6 +170,18 @@ TEST_F(ExtnTest, OptionsWithoutAValueAndOptionTexts)
         Extension_DecodeOption(&empty, v.p());
         EXPECT_EQ(v.Kind(), VALUE_UNDEFINED) << kind;
     }
+    ASSERT_TRUE(LoadFirstPass(kztools::DataWin_BuildOrThrow(PackageGame())));
+    KZRunnerInterface table{};
+    ExtensionInterface_Fill(&table);
+    for (auto c : {std::pair<const char*, const char*>{"enabled", "1"}, {"lower", "0"}, {"rate", "2.50"},
+                   {"title", "Olá mundo"}, {"missing", "undefined"}}) {
+        const char* text = table.ExtOptionGetString("Store", c.first);
+        ASSERT_NE(text, nullptr) << c.first;
+        EXPECT_STREQ(text, c.second) << c.first;
+        table.Free(text);
+    }
+    EXPECT_EQ(table.ExtOptionGetReal("Store", "enabled"), 1.0);
+    EXPECT_EQ(table.ExtOptionGetReal("Store", "missing"), 0.0);
 }
 
 TEST_F(ExtnTest, BuiltinsWrapQueriesAndCheckArgumentCounts)
