@@ -290,21 +290,30 @@ TEST_F(ExtnTest, InitFunctionsPreferScriptsAndReportMissingOnes)
 
     static std::vector<std::string> looked;
     static std::vector<int32_t> ran;
+    static std::vector<std::pair<CInstance*, CInstance*>> hosts;
     looked.clear();
     ran.clear();
+    hosts.clear();
     Extension_SetScriptHooks(
         [](const char* name) -> int32_t {
             looked.push_back(name);
             return std::strcmp(name, "vxl_Script_boot_init") == 0 ? 4 : -1;
         },
-        [](int32_t index, CInstance*, CInstance*) {
+        [](int32_t index, CInstance* self, CInstance* other) {
             ran.push_back(index);
+            hosts.push_back({self, other});
             return true;
         });
-    // The init function names a script as well as an extension function: the script runs.
+    // The init function names a script as well as an extension function: the script runs, with an
+    // instance at (0, 0) with id 0 as self and other.
     EXPECT_TRUE(Extension_Initialize());
     ASSERT_EQ(ran.size(), 1u);
     EXPECT_EQ(ran[0], 100004);
+    ASSERT_NE(hosts[0].first, nullptr);
+    EXPECT_EQ(hosts[0].first, hosts[0].second);
+    EXPECT_EQ(hosts[0].first->x, 0.0f);
+    EXPECT_EQ(hosts[0].first->y, 0.0f);
+    EXPECT_EQ(hosts[0].first->id, 0);
     // The final function exists nowhere.
     EXPECT_FALSE(Extension_Finalize());
     EXPECT_NE(Errors().find("Could not locate finalization function boot_final"), std::string::npos) << Errors();
