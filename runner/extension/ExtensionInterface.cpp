@@ -336,10 +336,18 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
         prefix = File_GetSaveFolder();
         return prefix.c_str();
     };
-    // Sprites an extension downloads itself: the record of slot 38 travels in the result.
+    // Sprite downloads: slots 36 and 37 are the process and clean-up routines of a request made
+    // through slot 33 (the poller hands them the request record), or take a result that an
+    // extension that downloaded the image itself filled in. The record of slot 38 is the user data.
     t->AsyncSpriteAdd = [](const KZHttpResult* request, void* userData, int32_t* outMap) -> int32_t {
         SpriteHttpResult r;
-        if (request) {
+        const HTTP_REQ_CONTEXT* record = Async_CallbackRecord();
+        if (record && static_cast<const void*>(request) == static_cast<const void*>(record)) {
+            r.url = record->m_pURL;
+            r.httpStatus = record->m_HttpStatus.load();
+            r.data = record->m_pData;
+            r.size = record->m_pData ? record->m_Received.load() : 0;
+        } else if (request) {
             r.url = request->url;
             r.httpStatus = request->httpStatus;
             r.data = request->data;
@@ -348,7 +356,13 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
         return Sprite_OnHttpImage(r, static_cast<SpriteAddRequest*>(userData), outMap);
     };
     t->AsyncSpriteCleanup = [](const KZHttpResult* request) {
-        if (request) Sprite_FreeAddRequest(request->userData);
+        HTTP_REQ_CONTEXT* record = Async_CallbackRecord();
+        if (record && static_cast<const void*>(request) == static_cast<const void*>(record)) {
+            Sprite_FreeAddRequest(record->m_pUserData);
+            record->m_pUserData = nullptr;
+        } else if (request) {
+            Sprite_FreeAddRequest(request->userData);
+        }
     };
     t->AddSpriteQueue = [](int32_t* outIndex, int32_t xo, int32_t yo, int32_t count, int32_t flags) -> void* {
         return Sprite_AddForExtension(outIndex, xo, yo, count, flags);

@@ -42,7 +42,9 @@ typedef int32_t (*KZExtMapCreateFromPairs)(int32_t count, ...);
 typedef bool (*KZExtMapAddNumber)(int32_t mapIndex, const char* key, double value);
 typedef bool (*KZExtMapAddString)(int32_t mapIndex, const char* key, const char* value);
 /* A finished HTTP GET as the sprite-download routines (slots 36, 37) take it: an extension that
- * downloads an image itself fills one and passes it with the record slot 38 gave it. */
+ * downloads an image itself fills one and passes it with the record slot 38 gave it. Given to
+ * slot 33 as its process and clean-up routines (user data: the record of slot 38), the two take
+ * the request record the runner hands them instead. */
 typedef struct KZHttpResult {
     const char* url;
     int32_t httpStatus;

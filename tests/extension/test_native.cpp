@@ -19,6 +19,7 @@
 #include "runner/ds/DS.h"
 #include "runner/ds/DS_List.h"
 #include "runner/ds/DS_Map.h"
+#include "runner/extension/ExtensionInterface.h"
 #include "runner/extension/KZExtensionApi.h"
 #include "runner/file/FileResolve.h"
 #include "runner/function/BuiltinTables.h"
@@ -26,6 +27,9 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "tools/datawin/Png.h"
+#include "runner/variable/Variable_Instance.h"
+#include "tests/common/AsyncMaps.h"
+#include "tests/common/LoopbackHttp.h"
 #include "tests/extension/ExtFixture.h"
 
 using namespace exttest;
@@ -721,6 +725,55 @@ TEST_F(NativeTest, SpriteSlots)
 
 // A library name that is a FIFO is refused before the system loader opens it (which would wait for
 // a writer forever); the diagnosis says what it is. Run in a child so a wait cannot hang the suite.
+// The download slots composed as a library uses them: slot 33 fetches with slot 36 as its process
+// routine, slot 37 as its clean-up and slot 38's record as user data; the poller hands both the
+// request record, and the image ends in the sprite with the image-loaded event.
+TEST_F(NativeTest, SpriteSlotsAsTheProcessRoutineOfAnHttpGet)
+{
+    ASSERT_TRUE(LoadFirstPass(kztools::DataWin_BuildOrThrow(NativeGame())));
+    std::vector<uint8_t> rgba(8 * 4 * 4, 255);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(kztools::Png_EncodeRGBA(rgba, 8, 4, png));
+    loopback::Server server({{"/strip.png", {200, png}}, {"/gone.png", {404, {}}}});
+    KZRunnerInterface table{};
+    ExtensionInterface_Fill(&table);
+    using Get = void (*)(const char*, void*, void*, void*);
+    static std::vector<std::map<std::string, std::string>> events;
+    events.clear();
+    AsyncCompletion_SetDispatch([](int32_t subtype) {
+        std::map<std::string, std::string> e = async_maps::Contents(g_AsyncLoadMap);
+        e["subtype"] = std::to_string(subtype);
+        events.push_back(e);
+    });
+    int32_t strip = -1, gone = -1;
+    void* stripRecord = table.AddSpriteQueue(&strip, 1, 2, 2, 0);
+    void* goneRecord = table.AddSpriteQueue(&gone, 0, 0, 1, 0);
+    const std::string stripUrl = server.Url("/strip.png"), goneUrl = server.Url("/gone.png");
+    reinterpret_cast<Get>(table.HTTP_Get)(stripUrl.c_str(), reinterpret_cast<void*>(table.AsyncSpriteAdd),
+                                          reinterpret_cast<void*>(table.AsyncSpriteCleanup), stripRecord);
+    reinterpret_cast<Get>(table.HTTP_Get)(goneUrl.c_str(), reinterpret_cast<void*>(table.AsyncSpriteAdd),
+                                          reinterpret_cast<void*>(table.AsyncSpriteCleanup), goneRecord);
+    for (int i = 0; i < 500 && events.size() < 2; ++i) {
+        Async_Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    AsyncCompletion_SetDispatch(nullptr);
+    ASSERT_EQ(events.size(), 2u);
+    std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.at("id") < b.at("id"); });
+    const std::map<std::string, std::string> want[] = {
+        {{"subtype", "60"}, {"filename", stripUrl}, {"id", std::to_string(strip)}, {"http_status", "200"}, {"status", "0"}},
+        {{"subtype", "60"}, {"filename", goneUrl}, {"id", std::to_string(gone)}, {"http_status", "404"}, {"status", "-1"}},
+    };
+    EXPECT_EQ(events[0], want[strip < gone ? 0 : 1]);
+    EXPECT_EQ(events[1], want[strip < gone ? 1 : 0]);
+    const CSprite* s = Sprite_GetByIndex(strip);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->frameCount, 2);
+    EXPECT_EQ(s->width, 4);
+    EXPECT_EQ(Sprite_GetByIndex(gone)->frameCount, 0);
+    Sprite_ResetTable();
+}
+
 TEST(DynLibSpecialFiles, FifoIsRefusedWithoutWaiting)
 {
     std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_fifo.so";
