@@ -262,6 +262,12 @@ bool Runner_ReadOptionsIni(const char* path)
     std::istringstream in(text);
     CIniFile ini;
     ini.Parse(in);
+    // The libraries a section names are initialised before the graphics start; the extension
+    // layer reports a list of which no file exists.
+    Options_SetPreGraphicsInitCall([](const char* files, const char* procedure, const char* argument) {
+        Extension_PreGraphicsInit(files, procedure, argument);
+        return true;
+    });
     Options_ReadPreGraphics(&ini);
     CRunSettings& s = s_settings;
     ReadFlag(ini.GetValue("DEFAULT", "OrientLandscape"), &s.orientLandscape);

@@ -565,6 +565,15 @@ TEST_F(NativeTest, NamedCallAndPreGraphicsHook)
     EXPECT_STREQ(probe.Call<const char*>("testext_pre_arg"), "arg");
     EXPECT_EQ(DLL_CallNamed("testext.so", "PreGraphicsInitialisation", "direct"), 0);
     EXPECT_STREQ(probe.Call<const char*>("testext_pre_arg"), "direct");
+
+    // The runner's options.ini reader runs the hook for every section that names files.
+    const std::string ini = std::string(KZ_TEST_BINARY_DIR) + "/pregraphics_options.ini";
+    std::ofstream(ini) << "[first]\nPreGraphicsInitFile=absent.so|testext.so\nPreGraphicsInitArg=from ini\n"
+                       << "[second]\nPreGraphicsInitFile=gone.so\n";
+    ASSERT_TRUE(Runner_ReadOptionsIni(ini.c_str()));
+    EXPECT_STREQ(probe.Call<const char*>("testext_pre_arg"), "from ini");
+    EXPECT_TRUE(capture.Has("Failed to initialized extension, tried files: gone.so.\n"));
+    std::remove(ini.c_str());
 }
 
 // The table the library kept reaches the runner's services: messages, errors, values, structs and
