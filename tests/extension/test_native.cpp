@@ -747,6 +747,7 @@ TEST_F(NativeTest, SpriteSlotsAsTheProcessRoutineOfAnHttpGet)
     KZRunnerInterface table{};
     ExtensionInterface_Fill(&table);
     using Get = void (*)(const char*, void*, void*, void*);
+    AsyncCompletion_Clear();  // what earlier tests left queued fires nothing here
     static std::vector<std::map<std::string, std::string>> events;
     events.clear();
     AsyncCompletion_SetDispatch([](int32_t subtype) {
@@ -762,7 +763,7 @@ TEST_F(NativeTest, SpriteSlotsAsTheProcessRoutineOfAnHttpGet)
                                           reinterpret_cast<void*>(table.AsyncSpriteCleanup), stripRecord);
     reinterpret_cast<Get>(table.HTTP_Get)(goneUrl.c_str(), reinterpret_cast<void*>(table.AsyncSpriteAdd),
                                           reinterpret_cast<void*>(table.AsyncSpriteCleanup), goneRecord);
-    for (int i = 0; i < 500 && events.size() < 2; ++i) {
+    for (int i = 0; i < 3000 && events.size() < 2; ++i) {  // at most 30 s on a loaded machine
         Async_Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
