@@ -92,6 +92,24 @@ std::string StripNewline(std::string s)
     return s;
 }
 
+// A typed answer is kept to 4,096 UTF-16 units (characters past the basic plane count two), cut
+// before the first character that would pass the limit.
+std::string CutTypedText(std::string s)
+{
+    constexpr size_t kMaxUnits = 4096;
+    size_t units = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) == 0x80) continue;  // continuation byte
+        units += c >= 0xF0 ? 2 : 1;
+        if (units > kMaxUnits) {
+            s.resize(i);
+            break;
+        }
+    }
+    return s;
+}
+
 std::vector<std::pair<std::string, std::string>> FilterPairs(const std::string& filter)
 {
     std::vector<std::string> parts;
@@ -213,7 +231,7 @@ DialogAnswer Dialog_ParseAnswer(const std::string& program, DialogKind kind, int
     a.ok = exitCode == 0;
     switch (kind) {
     case DialogKind::kInput:
-        if (a.ok) a.text = StripNewline(output);
+        if (a.ok) a.text = CutTypedText(StripNewline(output));
         break;
     case DialogKind::kQuestion:
         break;
@@ -224,8 +242,8 @@ DialogAnswer Dialog_ParseAnswer(const std::string& program, DialogKind kind, int
         if (a.ok && program == "zenity") {
             const std::string line = StripNewline(output);
             const size_t bar = line.find('|');
-            a.text = line.substr(0, bar);
-            a.password = bar == std::string::npos ? std::string() : line.substr(bar + 1);
+            a.text = CutTypedText(line.substr(0, bar));
+            a.password = CutTypedText(bar == std::string::npos ? std::string() : line.substr(bar + 1));
         } else {
             a.ok = false;
         }

@@ -150,6 +150,7 @@ const char* DLL_GetGameFolder() { return g_gameFolder.c_str(); }
 void DLL_SetNoNativeCalls(bool on) { g_noNativeCalls = on; }
 bool DLL_GetNoNativeCalls() { return g_noNativeCalls; }
 void DLL_SetLiveWallpaper(bool on) { g_liveWallpaper = on; }
+bool DLL_GetLiveWallpaper() { return g_liveWallpaper; }
 void DLL_SetLoadsAllowed(bool allowed) { g_loadsAllowed = allowed; }
 void DLL_SetCallbackRoutines(const DLL_CallbackRoutines& routines) { g_callbacks = routines; }
 const DLL_CallbackRoutines& DLL_GetCallbackRoutines() { return g_callbacks; }
@@ -274,8 +275,8 @@ int32_t DLL_Define(void* module, const char* libraryPath, const char* symbol, in
     std::memset(f->isText, 0, sizeof f->isText);
     for (int32_t i = 0; i < argc && i < 16; ++i) f->isText[i] = textAt(i) ? 1 : 0;
     f->returnsText = returnsText ? 1 : 0;
-    // Only the exact name: a function whose name merely contains it keeps its declared signature.
-    if (f->module && f->callKind == 0 && std::strcmp(symbol, "RegisterCallbacks") == 0) CallRegisterCallbacks(f->entry);
+    // Any name that contains it: libraries prefix or suffix their callback registrars.
+    if (f->module && f->callKind == 0 && std::strstr(symbol, "RegisterCallbacks")) CallRegisterCallbacks(f->entry);
     return index;
 }
 

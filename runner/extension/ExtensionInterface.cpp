@@ -150,15 +150,9 @@ const char* ExtensionOption_GetString(const char* package, const char* option)
 {
     RValue v;
     Extension_GetOptionValue(Extension_Find(package), option, &v);
-    // The text lives in a block from the runner's allocator that the caller may keep.
-    const char* text = nullptr;
-    if (RValue_Kind(&v) == VALUE_STRING) text = String_Dup(RValue_StringOrEmpty(&v));
-    else if (RValue_Kind(&v) == VALUE_BOOL) text = String_Dup(v.val != 0 ? "True" : "False");
-    else if (RValue_Kind(&v) == VALUE_REAL) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17g", v.val);
-        text = String_Dup(buf);
-    } else text = String_Dup("");
+    // The text as the argument getters print the value; it lives in a block from the runner's
+    // allocator that the caller may keep.
+    const char* text = String_Dup(KZGS(&v, 0));
     return text;
 }
 
@@ -342,10 +336,18 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
         prefix = File_GetSaveFolder();
         return prefix.c_str();
     };
-    // Sprites an extension downloads itself: the record of slot 38 travels in the result.
+    // Sprite downloads: slots 36 and 37 are the process and clean-up routines of a request made
+    // through slot 33 (the poller hands them the request record), or take a result that an
+    // extension that downloaded the image itself filled in. The record of slot 38 is the user data.
     t->AsyncSpriteAdd = [](const KZHttpResult* request, void* userData, int32_t* outMap) -> int32_t {
         SpriteHttpResult r;
-        if (request) {
+        const HTTP_REQ_CONTEXT* record = Async_CallbackRecord();
+        if (record && static_cast<const void*>(request) == static_cast<const void*>(record)) {
+            r.url = record->m_pURL;
+            r.httpStatus = record->m_HttpStatus.load();
+            r.data = record->m_pData;
+            r.size = record->m_pData ? record->m_Received.load() : 0;
+        } else if (request) {
             r.url = request->url;
             r.httpStatus = request->httpStatus;
             r.data = request->data;
@@ -354,7 +356,13 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
         return Sprite_OnHttpImage(r, static_cast<SpriteAddRequest*>(userData), outMap);
     };
     t->AsyncSpriteCleanup = [](const KZHttpResult* request) {
-        if (request) Sprite_FreeAddRequest(request->userData);
+        HTTP_REQ_CONTEXT* record = Async_CallbackRecord();
+        if (record && static_cast<const void*>(request) == static_cast<const void*>(record)) {
+            Sprite_FreeAddRequest(record->m_pUserData);
+            record->m_pUserData = nullptr;
+        } else if (request) {
+            Sprite_FreeAddRequest(request->userData);
+        }
     };
     t->AddSpriteQueue = [](int32_t* outIndex, int32_t xo, int32_t yo, int32_t count, int32_t flags) -> void* {
         return Sprite_AddForExtension(outIndex, xo, yo, count, flags);

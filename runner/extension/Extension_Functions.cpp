@@ -47,31 +47,56 @@ void F_ExtensionGetOptionValue(RValue& result, CInstance*, CInstance*, int32_t a
     Extension_GetOptionValue(index, KZGS(args, 1), &result);
 }
 
+namespace {
+
+// "Error :: <name> invalid in a Live Wallpaper" in live-wallpaper mode; true when refused.
+bool RefusedInWallpaper(const char* name)
+{
+    if (!DLL_GetLiveWallpaper()) return false;
+    VM_Error("Error :: %s invalid in a Live Wallpaper\n", name);
+    return true;
+}
+
+}  // namespace
+
 // external_define(library, name, call kind, result type, argument count, argument types...):
-// types are 0 for a number and 1 for a text. Gives the definition index.
+// types are 1 for a text and anything else for a number. Gives the definition index, or -1.
 void F_ExternalDefine(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     RValue_SetReal(&result, -1.0);
-    if (argc < 5) return VM_Error("external_define() - requires at least five arguments");
-    int32_t count = KZGI32(args, 4);
-    int32_t flags[17] = {};
-    int32_t given = 0;
-    for (; given < count && given < 17 && 5 + given < argc; ++given) flags[given] = KZGI32(args, 5 + given) == 1;
-    int32_t index = DLL_DefineByName(KZGS(args, 0), KZGS(args, 1), KZGI32(args, 2), count,
-                                     std::span<const int32_t>(flags, size_t(given)), KZGI32(args, 3) == 1);
+    if (RefusedInWallpaper("external_define")) return;
+    const int32_t count = argc > 4 ? KZGI32(args, 4) : -1;
+    if (argc <= 4 || int64_t(count) + 5 != argc) return VM_Error("Wrong number of arguments to external_define()");
+    if (count > 16) return VM_Error("DLL functions can have at most 16 arguments");
+    int32_t kinds[16] = {};
+    for (int32_t i = 0; i < count; ++i) kinds[i] = KZGI32(args, 5 + i);
+    if (count > 4)
+        for (int32_t i = 0; i < count; ++i)
+            if (kinds[i] != 0) return VM_Error("DLL functions with more than 4 arguments cannot have string arguments");
+    int32_t flags[16] = {};
+    for (int32_t i = 0; i < count; ++i) flags[i] = kinds[i] == 1;
+    const int32_t index = DLL_DefineByName(KZGS(args, 0), KZGS(args, 1), KZGI32(args, 2), count,
+                                           std::span<const int32_t>(flags, size_t(count)), KZGI32(args, 3) == 1);
     RValue_SetReal(&result, index);
     if (index < 0) VM_Error("Error defining an external function.");
 }
 
-// external_call(index, arguments...): the native result, or the real 0 when nothing was called.
+// external_call(index, arguments...): the native result; -1 for a negative index, the real 0 when
+// nothing was called.
 void F_ExternalCall(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)
 {
-    if (argc < 1) return RValue_SetReal(&result, 0.0);
-    DLL_Call(self, other, KZGI32(args, 0), argc - 1, args + 1, &result);
+    RValue_SetReal(&result, 0.0);
+    if (RefusedInWallpaper("external_call")) return;
+    if (argc < 1) return;
+    const int32_t index = KZGI32(args, 0);
+    if (index < 0) return RValue_SetReal(&result, -1.0);
+    DLL_Call(self, other, index, argc - 1, args + 1, &result);
 }
 
+// external_free(library): unloads it; undefined.
 void F_ExternalFree(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
-    RValue_SetReal(&result, 0.0);
+    RValue_SetUndefined(&result);
+    if (RefusedInWallpaper("external_free")) return;
     if (argc >= 1) DLL_FreeLibrary(KZGS(args, 0));
 }

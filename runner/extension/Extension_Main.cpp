@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "runner/code/Code_Function.h"
+#include "runner/gc/GC.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/instance/Instance.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
 #include "runner/extension/DLL.h"
@@ -180,15 +182,40 @@ void FreePackages(CExtensionPackage** list, int32_t count)
     if (list) KZ_FREE(list);
 }
 
+// The instance an init (or final) function runs with as self and other, at (0, 0) with id 0 and
+// no object: an init function's stays alive (the library or script may keep it), a final
+// function's is destroyed after the call.
+CInstance* MakeHost()
+{
+    CInstance* host = new CInstance(0, 0, 0, -1, false);
+    GC_AddPermanentRoot(host);
+    return host;
+}
+
+void DropHost(CInstance* host)
+{
+    GC_RemovePermanentRoot(host);
+    if (g_GC.phase == 0) host->Free(false);
+}
+
 // Runs the init (or final) function `name` of a file of package `p`. False when it was not found
 // or a script it named failed (the error was reported).
 bool RunFileFunction(CExtensionPackage* p, const char* name, bool init)
 {
+    CInstance* host = MakeHost();
+    struct Temporary {
+        CInstance* host;
+        bool init;
+        ~Temporary()
+        {
+            if (!init) DropHost(host);
+        }
+    } temporary{host, init};
     if (g_scriptFind) {
         std::string scriptName = std::string("vxl_Script_") + name;
         int32_t n = g_scriptFind(scriptName.c_str());
         if (n >= 0) {
-            if (g_scriptPerform && !g_scriptPerform(n + kFunctionIndexScript, nullptr, nullptr)) {
+            if (g_scriptPerform && !g_scriptPerform(n + kFunctionIndexScript, host, host)) {
                 VM_ErrorText("Error running extension script");
                 return false;
             }
@@ -206,7 +233,7 @@ bool RunFileFunction(CExtensionPackage* p, const char* name, bool init)
     if (fn->id >= 0 && fn->id <= g_highestId && g_bindingKind && g_bindingKind[fn->id] == 0) {
         RValue result;
         RValue args[16];
-        DLL_Call(nullptr, nullptr, g_definitionIndex[fn->id], 0, args, &result);
+        DLL_Call(host, host, g_definitionIndex[fn->id], 0, args, &result);
     }
     return true;
 }
@@ -300,13 +327,15 @@ int32_t Extension_FindFunctionId(const char* name)
 
 void Extension_DecodeOption(const CExtensionOption* option, RValue* out)
 {
-    const char* stored = option && option->value ? option->value : "";
+    // An option without a stored value (its entry left it empty) has no value of any kind.
+    if (!option || !option->value) return RValue_SetUndefined(out);
+    const char* stored = option->value;
     int len = int(std::strlen(stored));
     int size = (len * 3) / 4 + 4;
     char* buffer = static_cast<char*>(KZ_CALLOC(uint64_t(size)));
     int n = Base64_Decode(stored, buffer, size - 1);
     buffer[n < 0 ? 0 : n] = '\0';
-    switch (option ? option->kind : -1) {
+    switch (option->kind) {
     case 0: RValue_SetBool(out, std::strcmp(buffer, "True") == 0); break;
     case 1: RValue_SetReal(out, std::strtod(buffer, nullptr)); break;
     case 2: RValue_SetString(out, buffer); break;

@@ -7,8 +7,9 @@
  *  - It then looks up the plain C symbol `KZExtensionInitialise` and, when present, calls it once
  *    with the address of a KZRunnerInterface and the table's size in bytes (800). The table lives
  *    only for that call: keep a copy (memcpy) if you need it later. The result is ignored.
- *  - When a function named exactly "RegisterCallbacks" is defined (declared in the package or
- *    given to external_define), the runner calls it at once with four routine pointers, in order:
+ *  - When a function whose name contains "RegisterCallbacks" (case-sensitive, anywhere in the
+ *    name) is defined (declared in the package or given to external_define), the runner calls it
+ *    at once, and again at every later definition, with four routine pointers, in order:
  *    post a map event, create a map from pairs, add a number to a map, add a text to a map.
  *  - Package functions are plain C symbols. Up to 4 parameters may mix double and const char*
  *    (text); 5 to 16 parameters must all be double. Results are double or const char* (the runner
@@ -41,7 +42,9 @@ typedef int32_t (*KZExtMapCreateFromPairs)(int32_t count, ...);
 typedef bool (*KZExtMapAddNumber)(int32_t mapIndex, const char* key, double value);
 typedef bool (*KZExtMapAddString)(int32_t mapIndex, const char* key, const char* value);
 /* A finished HTTP GET as the sprite-download routines (slots 36, 37) take it: an extension that
- * downloads an image itself fills one and passes it with the record slot 38 gave it. */
+ * downloads an image itself fills one and passes it with the record slot 38 gave it. Given to
+ * slot 33 as its process and clean-up routines (user data: the record of slot 38), the two take
+ * the request record the runner hands them instead. */
 typedef struct KZHttpResult {
     const char* url;
     int32_t httpStatus;

@@ -25,6 +25,7 @@ void (*s_dispatch)(int32_t) = nullptr;
 // while pass p runs is given p so that it waits for the next pass.
 uint64_t s_pass = 0;
 bool s_inPass = false;
+HTTP_REQ_CONTEXT* s_callbackRecord = nullptr;  // whose process or clean-up callback runs now
 
 char* Dup(const char* text)
 {
@@ -107,7 +108,9 @@ bool Complete(HTTP_REQ_CONTEXT* r)
     int32_t map = -1;
     bool fired = false;
     if (r->m_pProcess) {
+        s_callbackRecord = r;
         const int32_t subtype = r->m_pProcess(r, r->m_pUserData, &map);
+        s_callbackRecord = nullptr;
         if (subtype >= 60) {
             Fire(subtype, map);
             fired = true;
@@ -115,7 +118,11 @@ bool Complete(HTTP_REQ_CONTEXT* r)
         if (map >= 0) DS_MapDestroy(map);
     }
     g_AsyncLoadMap = -1;
-    if (r->m_pCleanup) r->m_pCleanup(r);
+    if (r->m_pCleanup) {
+        s_callbackRecord = r;
+        r->m_pCleanup(r);
+        s_callbackRecord = nullptr;
+    }
     delete r;
     return fired;
 }
@@ -256,6 +263,7 @@ void AsyncMapEvent_Cleanup(HTTP_REQ_CONTEXT* record)
 // ---- the poller ----
 
 void AsyncCompletion_SetDispatch(void (*dispatch)(int32_t)) { s_dispatch = dispatch; }
+HTTP_REQ_CONTEXT* Async_CallbackRecord() { return s_callbackRecord; }
 
 int32_t Async_Poll()
 {

@@ -123,6 +123,10 @@ void AsyncMapEvent_Cleanup(HTTP_REQ_CONTEXT* record);
 
 // ---- the poller ----
 
+// The record whose process or clean-up callback the poller is running now (main thread), else
+// null: routines that also take other kinds of request pointer tell the record apart by it.
+HTTP_REQ_CONTEXT* Async_CallbackRecord();
+
 // What runs the event (7, subtype) for the instances that answer it. Null: the frame's
 // asynchronous dispatch (Async_DispatchEvent).
 void AsyncCompletion_SetDispatch(void (*dispatch)(int32_t subtype));

@@ -10,6 +10,7 @@
 
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
+#include "runner/extension/DLL.h"
 #include "runner/platform/FileImage.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
@@ -213,6 +214,8 @@ void Runner_ParseCommandLine(const std::vector<std::string>* argv)
     cl.sleepMargin = s.sleepMarginSet;
     cl.wallpaper = s.wallpaper;
     Options_SetCommandLine(cl);
+    DLL_SetNoNativeCalls(s.extensionCallsDisabled);
+    DLL_SetLiveWallpaper(s.wallpaper);
     if (s.sleepMarginSet) Timing_SetSleepMargin(s.sleepMargin);
     if (!s.outputFile.empty()) Console_SetOutputFile(s.outputFile.c_str());
     if (!s.debugOutputFile.empty()) Console_SetDebugOutputFile(s.debugOutputFile.c_str());
@@ -259,6 +262,12 @@ bool Runner_ReadOptionsIni(const char* path)
     std::istringstream in(text);
     CIniFile ini;
     ini.Parse(in);
+    // The libraries a section names are initialised before the graphics start; the extension
+    // layer reports a list of which no file exists.
+    Options_SetPreGraphicsInitCall([](const char* files, const char* procedure, const char* argument) {
+        Extension_PreGraphicsInit(files, procedure, argument);
+        return true;
+    });
     Options_ReadPreGraphics(&ini);
     CRunSettings& s = s_settings;
     ReadFlag(ini.GetValue("DEFAULT", "OrientLandscape"), &s.orientLandscape);

@@ -198,6 +198,29 @@ TEST(DialogChooser, ArgumentVectorsAndTheDefaultExtension)
         {"Saves|*.sav", "sav"}, {"Text|*.txt;*.log|All|*.*", "txt"}, {"All|*.*", ""}, {"", ""}, {"Text files", ""},
     };
     for (const auto& e : extensions) EXPECT_EQ(Dialog_DefaultExtension(e.first), e.second) << e.first;
+
+    // Typed answers are cut to 4,096 UTF-16 units, never inside a character.
+    auto repeat = [](const std::string& piece, size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += piece;
+        return s;
+    };
+    const struct {
+        std::string typed, kept;
+    } cuts[] = {
+        {repeat("a", 5000), repeat("a", 4096)},
+        {repeat("a", 4096), repeat("a", 4096)},
+        {repeat("\xC3\xA9", 4100), repeat("\xC3\xA9", 4096)},
+        {"a" + repeat("\xF0\x9F\x99\x82", 2048), "a" + repeat("\xF0\x9F\x99\x82", 2047)},
+    };
+    for (const auto& c : cuts) {
+        const DialogAnswer a = Dialog_ParseAnswer("zenity", DialogKind::kInput, 0, c.typed + "\n");
+        EXPECT_EQ(a.text, c.kept) << c.typed.size();
+    }
+    const DialogAnswer login =
+        Dialog_ParseAnswer("zenity", DialogKind::kLogin, 0, repeat("u", 4097) + "|" + repeat("p", 5000) + "\n");
+    EXPECT_EQ(login.text, repeat("u", 4096));
+    EXPECT_EQ(login.password, repeat("p", 4096));
 }
 
 // The dialog program in the background: a stand-in "zenity" on PATH answers each kind and writes

@@ -2,6 +2,7 @@
 // package built-ins, corrupt chunks refused, and init/final functions.
 #include <cstring>
 
+#include "runner/extension/ExtensionInterface.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/function/BuiltinTables.h"
@@ -157,6 +158,32 @@ TEST_F(ExtnTest, OptionValuesDecodeByKind)
     EXPECT_EQ(none.Kind(), VALUE_UNDEFINED);
 }
 
+// An option whose entry has no stored value is undefined (not false, 0 or ""), and the runner
+// interface gives every option as the argument getters print its value.
+TEST_F(ExtnTest, OptionsWithoutAValueAndOptionTexts)
+{
+    for (int32_t kind : {0, 1, 2}) {
+        CExtensionOption empty;
+        empty.kind = kind;
+        CValue v;
+        RValue_SetReal(v.p(), 3);
+        Extension_DecodeOption(&empty, v.p());
+        EXPECT_EQ(v.Kind(), VALUE_UNDEFINED) << kind;
+    }
+    ASSERT_TRUE(LoadFirstPass(kztools::DataWin_BuildOrThrow(PackageGame())));
+    KZRunnerInterface table{};
+    ExtensionInterface_Fill(&table);
+    for (auto c : {std::pair<const char*, const char*>{"enabled", "1"}, {"lower", "0"}, {"rate", "2.50"},
+                   {"title", "Olá mundo"}, {"missing", "undefined"}}) {
+        const char* text = table.ExtOptionGetString("Store", c.first);
+        ASSERT_NE(text, nullptr) << c.first;
+        EXPECT_STREQ(text, c.second) << c.first;
+        table.Free(text);
+    }
+    EXPECT_EQ(table.ExtOptionGetReal("Store", "enabled"), 1.0);
+    EXPECT_EQ(table.ExtOptionGetReal("Store", "missing"), 0.0);
+}
+
 TEST_F(ExtnTest, BuiltinsWrapQueriesAndCheckArgumentCounts)
 {
     int32_t existing = -1;
@@ -263,21 +290,30 @@ TEST_F(ExtnTest, InitFunctionsPreferScriptsAndReportMissingOnes)
 
     static std::vector<std::string> looked;
     static std::vector<int32_t> ran;
+    static std::vector<std::pair<CInstance*, CInstance*>> hosts;
     looked.clear();
     ran.clear();
+    hosts.clear();
     Extension_SetScriptHooks(
         [](const char* name) -> int32_t {
             looked.push_back(name);
             return std::strcmp(name, "vxl_Script_boot_init") == 0 ? 4 : -1;
         },
-        [](int32_t index, CInstance*, CInstance*) {
+        [](int32_t index, CInstance* self, CInstance* other) {
             ran.push_back(index);
+            hosts.push_back({self, other});
             return true;
         });
-    // The init function names a script as well as an extension function: the script runs.
+    // The init function names a script as well as an extension function: the script runs, with an
+    // instance at (0, 0) with id 0 as self and other.
     EXPECT_TRUE(Extension_Initialize());
     ASSERT_EQ(ran.size(), 1u);
     EXPECT_EQ(ran[0], 100004);
+    ASSERT_NE(hosts[0].first, nullptr);
+    EXPECT_EQ(hosts[0].first, hosts[0].second);
+    EXPECT_EQ(hosts[0].first->x, 0.0f);
+    EXPECT_EQ(hosts[0].first->y, 0.0f);
+    EXPECT_EQ(hosts[0].first->id, 0);
     // The final function exists nowhere.
     EXPECT_FALSE(Extension_Finalize());
     EXPECT_NE(Errors().find("Could not locate finalization function boot_final"), std::string::npos) << Errors();

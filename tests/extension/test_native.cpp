@@ -15,9 +15,11 @@
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/datafile/Options.h"
+#include "runner/run/CommandLine.h"
 #include "runner/ds/DS.h"
 #include "runner/ds/DS_List.h"
 #include "runner/ds/DS_Map.h"
+#include "runner/extension/ExtensionInterface.h"
 #include "runner/extension/KZExtensionApi.h"
 #include "runner/file/FileResolve.h"
 #include "runner/function/BuiltinTables.h"
@@ -25,6 +27,9 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "tools/datawin/Png.h"
+#include "runner/variable/Variable_Instance.h"
+#include "tests/common/AsyncMaps.h"
+#include "tests/common/LoopbackHttp.h"
 #include "tests/extension/ExtFixture.h"
 
 using namespace exttest;
@@ -53,7 +58,7 @@ kztools::CGame NativeGame()
         Fn("concat", 4, {1, 2}, 1),
         Fn("null_text", 5, {}, 1),
         Fn("sum16", 6, std::vector<int32_t>(16, 2)),
-        Fn("helper", 8, {2}, 2, "MyRegisterCallbacksHelper"),
+        Fn("helper", 8, {2, 2, 2, 2}, 2, "MyRegisterCallbacksHelper"),
         Fn("argcount", 10, {}),
         Fn("missing_symbol", 12, {2}),
     };
@@ -125,6 +130,7 @@ TEST_F(NativeTest, PackageLibraryReceivesInterfaceAndCallbacks)
     CLibProbe probe;
     int initBefore = probe.Call<int>("testext_init_calls");
     int registerBefore = probe.Call<int>("testext_register_calls");
+    int containsBefore = probe.Call<int>("testext_contains_calls");
     ASSERT_TRUE(LoadFirstPass(kztools::DataWin_BuildOrThrow(NativeGame())));
     EXPECT_EQ(probe.Call<int>("testext_init_calls"), initBefore + 1);
     EXPECT_EQ(probe.Call<size_t>("testext_table_size"), 800u);
@@ -142,11 +148,14 @@ TEST_F(NativeTest, PackageLibraryReceivesInterfaceAndCallbacks)
     EXPECT_FALSE(table->Base64Encode("abcdef", 6, out, 11));
     EXPECT_TRUE(table->Base64Encode("abcdef", 6, out, 12));
     EXPECT_STREQ(out, "YWJjZGVm");
-    // "RegisterCallbacks" got the four routines, in order; the helper whose name merely contains it
-    // was not called at definition.
+    // "RegisterCallbacks" got the four routines, in order, and so did the function whose name holds
+    // it in its middle.
     EXPECT_EQ(probe.Call<int>("testext_register_calls"), registerBefore + 1);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(probe.Call<void*>("testext_callback", i), &g_dummyRoutines[i]) << i;
-    EXPECT_EQ(probe.Call<int>("testext_contains_calls"), 0);
+    EXPECT_EQ(probe.Call<int>("testext_contains_calls"), containsBefore + 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(probe.Call<void*>("testext_callback", i), &g_dummyRoutines[i]) << i;
+        EXPECT_EQ(probe.Call<void*>("testext_contains_callback", i), &g_dummyRoutines[i]) << i;
+    }
     // The symbol that does not exist left its id without a definition, with a printed line.
     EXPECT_EQ(Extension_GetBindingKind(12), 0);
     EXPECT_EQ(Extension_GetDefinitionIndex(12), -1);
@@ -188,14 +197,6 @@ TEST_F(NativeTest, ExtensionCallsConvertArgumentsAndResults)
         CValue r;
         ASSERT_TRUE(Extension_CallFunction(nullptr, nullptr, 6, a.n(), a.p(), r.p()));
         EXPECT_EQ(r.Real(), 1496.0);  // sum of i * i
-    }
-    {
-        CArgs a;
-        a.Num(21);
-        CValue r;
-        ASSERT_TRUE(Extension_CallFunction(nullptr, nullptr, 8, a.n(), a.p(), r.p()));
-        EXPECT_EQ(r.Real(), 42.0);
-        EXPECT_EQ(probe.Call<int>("testext_contains_calls"), 1);
     }
     {
         CArgs a;
@@ -314,7 +315,7 @@ TEST_F(NativeTest, ExternalDefineCallAndFree)
         CValue r;
         CallBuiltin("external_free", a, r.p());
     }
-    for (double which : {id.Real(), textId.Real(), 12345.0, -3.0}) {
+    for (double which : {id.Real(), textId.Real(), 12345.0}) {
         CArgs a;
         a.Num(which).Num(2).Str("a").Num(1).Str("bb");
         CValue r;
@@ -353,6 +354,106 @@ TEST_F(NativeTest, DefinitionLimitsAndMissingSymbols)
     CallBuiltin("external_define", a, r.p());
     EXPECT_EQ(r.Real(), -1.0);
     EXPECT_NE(Errors().find("Error defining an external function."), std::string::npos);
+}
+
+// The script built-in checks its own arguments before anything is loaded: each case raises its
+// message and gives -1 without reaching the definition.
+TEST_F(NativeTest, ExternalDefineChecksItsArgumentsAndCallTakesNegativeIds)
+{
+    CConsoleCapture capture;
+    auto define = [](std::vector<double> numbers) {
+        CArgs a;
+        a.Str("testext.so").Str("sum6");
+        for (double d : numbers) a.Num(d);
+        CValue r;
+        CallBuiltin("external_define", a, r.p());
+        return r.Real();
+    };
+    struct Case {
+        std::vector<double> numbers;  // calling convention, result kind, count, kinds...
+        const char* message;
+    } cases[] = {
+        {{0, 0}, "Wrong number of arguments to external_define()"},
+        {{0, 0, 1}, "Wrong number of arguments to external_define()"},
+        {{0, 0, 2, 0, 0, 0}, "Wrong number of arguments to external_define()"},
+        {{0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "DLL functions can have at most 16 arguments"},
+        {{0, 0, 6, 0, 0, 1, 0, 0, 0}, "DLL functions with more than 4 arguments cannot have string arguments"},
+        {{0, 0, 6, 0, 0, 0, 0, 0, 2}, "DLL functions with more than 4 arguments cannot have string arguments"},
+    };
+    for (const Case& c : cases) {
+        Errors().clear();
+        EXPECT_EQ(define(c.numbers), -1.0) << c.message;
+        EXPECT_NE(Errors().find(c.message), std::string::npos) << Errors();
+        EXPECT_EQ(Errors().find("Error defining"), std::string::npos) << Errors();
+    }
+    // Five arguments and a count of 0: a function without arguments.
+    Errors().clear();
+    CValue id;
+    {
+        CArgs a;
+        a.Str("testext.so").Str("null_text").Num(0).Num(1).Num(0);
+        CallBuiltin("external_define", a, id.p());
+    }
+    EXPECT_GE(id.Real(), 0.0);
+    EXPECT_TRUE(Errors().empty()) << Errors();
+    for (auto c : {std::pair<double, double>{-1, -1}, {-7, -1}, {double(DLL_GetFunctionCount()), 0}}) {
+        CArgs a;
+        a.Num(c.first);
+        CValue r;
+        CallBuiltin("external_call", a, r.p());
+        EXPECT_EQ(r.Kind(), VALUE_REAL) << c.first;
+        EXPECT_EQ(r.Real(), c.second) << c.first;
+    }
+    CArgs lib;
+    lib.Str("no_such_library.so");
+    CValue freed;
+    RValue_SetReal(freed.p(), 5);
+    CallBuiltin("external_free", lib, freed.p());
+    EXPECT_EQ(freed.Kind(), VALUE_UNDEFINED);
+}
+
+// "-ext" and "-wallpaper" reach the native calls: plain calls give 0, and in wallpaper mode the
+// three built-ins raise their refusal while libraries no longer load.
+TEST_F(NativeTest, CommandLineSwitchesReachNativeCalls)
+{
+    CConsoleCapture capture;
+    CValue id;
+    {
+        CArgs a;
+        a.Str("testext.so").Str("text_first").Num(0).Num(0).Num(2).Num(1).Num(0);
+        CallBuiltin("external_define", a, id.p());
+    }
+    ASSERT_GE(id.Real(), 0.0);
+    auto call = [&] {
+        CArgs a;
+        a.Num(id.Real()).Str("abc").Num(1);
+        CValue r;
+        CallBuiltin("external_call", a, r.p());
+        return r.Real();
+    };
+    EXPECT_EQ(call(), 4.0);
+    const std::vector<std::string> withExt{"game", "-ext"}, plain{"game"}, wallpaper{"game", "-wallpaper"};
+    Runner_ParseCommandLine(&withExt);
+    EXPECT_EQ(call(), 0.0);
+    Runner_ParseCommandLine(&plain);
+    EXPECT_EQ(call(), 4.0);
+
+    Runner_ParseCommandLine(&wallpaper);
+    Errors().clear();
+    EXPECT_EQ(call(), 0.0);
+    for (const char* name : {"external_define", "external_call", "external_free"}) {
+        CArgs a;
+        a.Str("testext.so").Str("text_first").Num(0).Num(0).Num(0);
+        CValue r;
+        CallBuiltin(name, a, r.p());
+        EXPECT_NE(Errors().find(std::string("Error :: ") + name + " invalid in a Live Wallpaper"), std::string::npos)
+            << name << Errors();
+    }
+    EXPECT_EQ(DLL_LoadLibrary("testext.so", nullptr, 0), nullptr);
+    EXPECT_TRUE(capture.Has("Unable to load DLL testext.so in Live Wallpaper\n"));
+    Runner_Settings().wallpaper = false;
+    Runner_ParseCommandLine(&plain);
+    EXPECT_EQ(call(), 4.0);
 }
 
 // Libraries load only from the game's folder by file name; the alternative names come from the
@@ -464,6 +565,15 @@ TEST_F(NativeTest, NamedCallAndPreGraphicsHook)
     EXPECT_STREQ(probe.Call<const char*>("testext_pre_arg"), "arg");
     EXPECT_EQ(DLL_CallNamed("testext.so", "PreGraphicsInitialisation", "direct"), 0);
     EXPECT_STREQ(probe.Call<const char*>("testext_pre_arg"), "direct");
+
+    // The runner's options.ini reader runs the hook for every section that names files.
+    const std::string ini = std::string(KZ_TEST_BINARY_DIR) + "/pregraphics_options.ini";
+    std::ofstream(ini) << "[first]\nPreGraphicsInitFile=absent.so|testext.so\nPreGraphicsInitArg=from ini\n"
+                       << "[second]\nPreGraphicsInitFile=gone.so\n";
+    ASSERT_TRUE(Runner_ReadOptionsIni(ini.c_str()));
+    EXPECT_STREQ(probe.Call<const char*>("testext_pre_arg"), "from ini");
+    EXPECT_TRUE(capture.Has("Failed to initialized extension, tried files: gone.so.\n"));
+    std::remove(ini.c_str());
 }
 
 // The table the library kept reaches the runner's services: messages, errors, values, structs and
@@ -624,6 +734,56 @@ TEST_F(NativeTest, SpriteSlots)
 
 // A library name that is a FIFO is refused before the system loader opens it (which would wait for
 // a writer forever); the diagnosis says what it is. Run in a child so a wait cannot hang the suite.
+// The download slots composed as a library uses them: slot 33 fetches with slot 36 as its process
+// routine, slot 37 as its clean-up and slot 38's record as user data; the poller hands both the
+// request record, and the image ends in the sprite with the image-loaded event.
+TEST_F(NativeTest, SpriteSlotsAsTheProcessRoutineOfAnHttpGet)
+{
+    ASSERT_TRUE(LoadFirstPass(kztools::DataWin_BuildOrThrow(NativeGame())));
+    std::vector<uint8_t> rgba(8 * 4 * 4, 255);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(kztools::Png_EncodeRGBA(rgba, 8, 4, png));
+    loopback::Server server({{"/strip.png", {200, png}}, {"/gone.png", {404, {}}}});
+    KZRunnerInterface table{};
+    ExtensionInterface_Fill(&table);
+    using Get = void (*)(const char*, void*, void*, void*);
+    AsyncCompletion_Clear();  // what earlier tests left queued fires nothing here
+    static std::vector<std::map<std::string, std::string>> events;
+    events.clear();
+    AsyncCompletion_SetDispatch([](int32_t subtype) {
+        std::map<std::string, std::string> e = async_maps::Contents(g_AsyncLoadMap);
+        e["subtype"] = std::to_string(subtype);
+        events.push_back(e);
+    });
+    int32_t strip = -1, gone = -1;
+    void* stripRecord = table.AddSpriteQueue(&strip, 1, 2, 2, 0);
+    void* goneRecord = table.AddSpriteQueue(&gone, 0, 0, 1, 0);
+    const std::string stripUrl = server.Url("/strip.png"), goneUrl = server.Url("/gone.png");
+    reinterpret_cast<Get>(table.HTTP_Get)(stripUrl.c_str(), reinterpret_cast<void*>(table.AsyncSpriteAdd),
+                                          reinterpret_cast<void*>(table.AsyncSpriteCleanup), stripRecord);
+    reinterpret_cast<Get>(table.HTTP_Get)(goneUrl.c_str(), reinterpret_cast<void*>(table.AsyncSpriteAdd),
+                                          reinterpret_cast<void*>(table.AsyncSpriteCleanup), goneRecord);
+    for (int i = 0; i < 3000 && events.size() < 2; ++i) {  // at most 30 s on a loaded machine
+        Async_Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    AsyncCompletion_SetDispatch(nullptr);
+    ASSERT_EQ(events.size(), 2u);
+    std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.at("id") < b.at("id"); });
+    const std::map<std::string, std::string> want[] = {
+        {{"subtype", "60"}, {"filename", stripUrl}, {"id", std::to_string(strip)}, {"http_status", "200"}, {"status", "0"}},
+        {{"subtype", "60"}, {"filename", goneUrl}, {"id", std::to_string(gone)}, {"http_status", "404"}, {"status", "-1"}},
+    };
+    EXPECT_EQ(events[0], want[strip < gone ? 0 : 1]);
+    EXPECT_EQ(events[1], want[strip < gone ? 1 : 0]);
+    const CSprite* s = Sprite_GetByIndex(strip);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->frameCount, 2);
+    EXPECT_EQ(s->width, 4);
+    EXPECT_EQ(Sprite_GetByIndex(gone)->frameCount, 0);
+    Sprite_ResetTable();
+}
+
 TEST(DynLibSpecialFiles, FifoIsRefusedWithoutWaiting)
 {
     std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_fifo.so";

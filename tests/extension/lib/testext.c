@@ -43,11 +43,15 @@ EXPORT void RegisterCallbacks(void* a, void* b, void* c, void* d)
     g_callbacks[3] = d;
 }
 
-/* Its name only contains "RegisterCallbacks": it must be called like any other function. */
-EXPORT double MyRegisterCallbacksHelper(double x)
+/* Its name contains "RegisterCallbacks" in its middle: it is a registrar too. */
+static void* g_containsCallbacks[4];
+EXPORT void MyRegisterCallbacksHelper(void* a, void* b, void* c, void* d)
 {
     ++g_containsCalls;
-    return x * 2;
+    g_containsCallbacks[0] = a;
+    g_containsCallbacks[1] = b;
+    g_containsCallbacks[2] = c;
+    g_containsCallbacks[3] = d;
 }
 
 EXPORT double ext_init(void) { return ++g_extInit; }
@@ -101,6 +105,7 @@ EXPORT size_t testext_table_size(void) { return g_tableSize; }
 EXPORT int testext_register_calls(void) { return g_registerCalls; }
 EXPORT void* testext_callback(int i) { return i >= 0 && i < 4 ? g_callbacks[i] : NULL; }
 EXPORT int testext_contains_calls(void) { return g_containsCalls; }
+EXPORT void* testext_contains_callback(int i) { return i >= 0 && i < 4 ? g_containsCallbacks[i] : NULL; }
 EXPORT int testext_found_index(void) { return g_foundIndex; }
 EXPORT const char* testext_option(void) { return g_option; }
 EXPORT int testext_ext_init(void) { return g_extInit; }
