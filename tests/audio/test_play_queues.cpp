@@ -274,3 +274,42 @@ TEST(PlayQueues, EntryErrorsAndStreams)
     ids.resize(size_t(written));
     EXPECT_EQ(ids, (std::vector<int32_t>{s, 300000}));
 }
+
+// A queue's voice with ranges queued is never stolen, reserved or playing: a start that needs a
+// slot takes another voice, and every range still comes back.
+TEST(PlayQueues, QueuedRangesKeepTheirVoiceFromStealing)
+{
+    Layer layer("queue_steal");
+    const int32_t s = layer.AddSound("s", DcWav(48000));
+    layer.Start();
+    ASSERT_EQ(KZAL_EngineSetNumVoices(2), KZAL_OK);
+    int32_t q = -1;
+    ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+    const std::vector<uint8_t> range = Level(48000, 4096);  // 1 s: still queued after the frames below
+    int32_t reserved = -1;
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 11, 0, int32_t(range.size()), &reserved), KZAL_OK);
+    const int32_t other = Layer::Play(s, 20, true);
+    layer.Frame();
+    // The reserved queue voice (priority 10) is the lowest below 50, yet the start takes the other.
+    ASSERT_GT(Layer::Play(s, 50, true), 0);
+    EXPECT_FALSE(Playing(other));
+    int32_t count = -1;
+    ASSERT_EQ(KZAL_QueueGetNumBuffers(q, &count), KZAL_OK);
+    EXPECT_EQ(count, 1);
+
+    // Playing at priority 0 below a voice of 20: a start of 30 takes the voice of 20.
+    KZAL_AudioStopAll(1);
+    const int32_t queueVoice = Layer::Play(q, 0);
+    ASSERT_GT(queueVoice, 0);
+    const int32_t twenty = Layer::Play(s, 20, true);
+    layer.Frame();
+    ASSERT_GT(Layer::Play(s, 30, true), 0);
+    EXPECT_TRUE(Playing(queueVoice));
+    EXPECT_FALSE(Playing(twenty));
+
+    ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
+    const std::vector<AudioQueueEvent> events = TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].bufferId, 11);
+    EXPECT_EQ(events[0].shutdown, 1);
+}

@@ -34,6 +34,16 @@ bool SoundIsQueue(const AudioVoice* v)
     return a ? a->isPlayQueue != 0 : IsQueueVoice(v);
 }
 
+// A play queue's voice with ranges still queued on its source stays the queue's.
+bool QueueHoldsVoice(const AudioVoice* v)
+{
+    if (!IsQueueVoice(v)) return false;
+    int32_t queued = 0;
+    kzalGetSourcei(AudioVoice_SourceId(v), KZAL_BUFFERS_QUEUED, &queued);
+    KZ_CHECK("Getting buffers queued", "Audio_GetSoundSourceToPlay");
+    return queued > 0;
+}
+
 float ClampGain(float g) { return g > 0.0f ? g : 0.0f; }  // NaN and negatives become 0
 
 }  // namespace
@@ -96,12 +106,7 @@ AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority)
         }
     }
     for (AudioVoice* v : g_voices) {
-        if (IsQueueVoice(v)) {
-            int32_t queued = 0;
-            kzalGetSourcei(AudioVoice_SourceId(v), KZAL_BUFFERS_QUEUED, &queued);
-            KZ_CHECK("Getting buffers queued", "Audio_GetSoundSourceToPlay");
-            if (queued > 0) continue;
-        }
+        if (QueueHoldsVoice(v)) continue;
         if (!v->active && !v->stopping) return v;
     }
     const size_t n = g_voices.size();
@@ -116,6 +121,8 @@ AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority)
     AudioVoice* victim = nullptr;
     for (AudioVoice* v : g_voices) {
         if (v->decoded && !decoder) continue;
+        // Stealing a queue's voice would drop its queued ranges without handing them back.
+        if (QueueHoldsVoice(v)) continue;
         if (!(v->priority < priority)) continue;
         if (!victim || v->priority < victim->priority) victim = v;
     }
