@@ -313,3 +313,28 @@ TEST(PlayQueues, QueuedRangesKeepTheirVoiceFromStealing)
     EXPECT_EQ(events[0].bufferId, 11);
     EXPECT_EQ(events[0].shutdown, 1);
 }
+
+// A stopped queue's voice taken by another sound before the next tick hands the queue its ranges
+// first (with queue_shutdown 0, as the tick would).
+TEST(PlayQueues, AVoiceTakenAfterAStopHandsBackItsRanges)
+{
+    Layer layer("queue_stop_take");
+    const int32_t s = layer.AddSound("s", DcWav(48000));
+    layer.Start();
+    ASSERT_EQ(KZAL_EngineSetNumVoices(1), KZAL_OK);
+    int32_t q = -1;
+    ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+    const std::vector<uint8_t> range = Level(48000, 4096);
+    int32_t voice = -1;
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 11, 0, int32_t(range.size()), &voice), KZAL_OK);
+    ASSERT_GT(Layer::Play(q, 0), 0);
+    layer.Frame();
+    ASSERT_EQ(KZAL_AudioStopAll(1), KZAL_OK);
+    ASSERT_GT(Layer::Play(s, 0), 0);  // the only voice
+    const std::vector<AudioQueueEvent> events = TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].queueId, q);
+    EXPECT_EQ(events[0].bufferId, 11);
+    EXPECT_EQ(events[0].shutdown, 0);
+    for (const AudioAsset* a : AudioAsset_BufferTable()) EXPECT_EQ(a, nullptr);  // its buffer sound is gone
+}

@@ -4,6 +4,7 @@
 
 #include "runner/kzal/main/AudioAsset.h"
 #include "runner/kzal/main/AudioEmitter.h"
+#include "runner/kzal/main/AudioQueue.h"
 #include "runner/kzal/main/PlaybackEndQueue.h"
 #include "runner/kzal/main/KzalLayer.h"
 #include "runner/kzal/openal/KzalCheck.h"
@@ -42,6 +43,16 @@ bool QueueHoldsVoice(const AudioVoice* v)
     kzalGetSourcei(AudioVoice_SourceId(v), KZAL_BUFFERS_QUEUED, &queued);
     KZ_CHECK("Getting buffers queued", "Audio_GetSoundSourceToPlay");
     return queued > 0;
+}
+
+// A voice that last played a play queue hands the queue the ranges its source has finished (a
+// stop marks every queued range finished) before it plays another sound: the tick recycles them
+// only through a voice that still plays the queue.
+AudioVoice* HandOverVoice(AudioVoice* v, int32_t soundId)
+{
+    if (IsQueueVoice(v) && int64_t(v->soundId) != int64_t(soundId))
+        Audio_RecycleQueueBuffers(v, int32_t(v->soundId), false);
+    return v;
 }
 
 float ClampGain(float g) { return g > 0.0f ? g : 0.0f; }  // NaN and negatives become 0
@@ -107,7 +118,7 @@ AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority)
     }
     for (AudioVoice* v : g_voices) {
         if (QueueHoldsVoice(v)) continue;
-        if (!v->active && !v->stopping) return v;
+        if (!v->active && !v->stopping) return HandOverVoice(v, soundId);
     }
     const size_t n = g_voices.size();
     if (n < AudioStreamingSystem_GetVoiceCount()) {
@@ -128,7 +139,7 @@ AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority)
     }
     if (!victim) return nullptr;
     Audio_StopSoundNoise(victim, true);
-    return victim;
+    return HandOverVoice(victim, soundId);
 }
 
 int32_t AudioStartParams::Play()
