@@ -338,3 +338,33 @@ TEST(PlayQueues, AVoiceTakenAfterAStopHandsBackItsRanges)
     EXPECT_EQ(events[0].shutdown, 0);
     for (const AudioAsset* a : AudioAsset_BufferTable()) EXPECT_EQ(a, nullptr);  // its buffer sound is gone
 }
+
+// A queue fed again while its voice fades out is fed on a new voice; once the fade ends, playing
+// the queue plays that voice (not the idle faded one) and both ranges come back.
+TEST(PlayQueues, FedAgainWhileFadingPlaysTheNewRange)
+{
+    Layer layer("queue_fade_feed");
+    layer.Start();
+    int32_t q = -1;
+    ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+    const std::vector<uint8_t> range = Level(48000, 4096);
+    int32_t voice = -1;
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 11, 0, int32_t(range.size()), &voice), KZAL_OK);
+    const int32_t first = Layer::Play(q, 0);
+    layer.Frame(2);
+    ASSERT_EQ(KZAL_AudioStop(first), KZAL_OK);  // fades out
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 12, 0, int32_t(range.size()), &voice), KZAL_OK);
+    layer.Frame(10);
+    std::vector<AudioQueueEvent> events = TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].bufferId, 11);
+    audiotest::LogCatcher log;
+    const int32_t second = Layer::Play(q, 0);
+    EXPECT_TRUE(Playing(second));
+    EXPECT_EQ(log.Get(), "");
+    layer.Frame(110);
+    events = TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].bufferId, 12);
+    EXPECT_EQ(events[0].shutdown, 0);
+}

@@ -108,7 +108,11 @@ AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority)
     AudioAsset* asset = Audio_FindAsset(soundId);
     if (!asset) return nullptr;
     if (asset->isPlayQueue) {
-        if (AudioVoice* q = Audio_FindQueueVoice(soundId)) {
+        // The voice the queue was last fed on holds its ranges: an older idle voice of the queue
+        // (one that was fading when the queue was fed again) has none to play.
+        AudioVoice* q = asset->queueVoice;
+        if (!q || int64_t(q->soundId) != int64_t(soundId) || q->stopping) q = Audio_FindQueueVoice(soundId);
+        if (q) {
             if (Audio_NoiseIsPlaying(q)) {
                 KZAL_LogText("Error: Can only play one instance of each audio queue\n");
                 return nullptr;

@@ -273,7 +273,10 @@ void AudioQueue_RecycleAll()
     for (size_t i = 0; i < table.size(); ++i) {
         if (!table[i]) continue;
         const int32_t id = kAudioQueueBase + int32_t(i);
-        Audio_RecycleQueueBuffers(Audio_FindQueueVoice(id), id, false);
+        // Every non-stopping voice of the queue: a queue fed again while its voice faded out has
+        // its ranges on two voices.
+        for (AudioVoice* v : AudioVoice_List())
+            if (int64_t(v->soundId) == int64_t(id) && !v->stopping) Audio_RecycleQueueBuffers(v, id, false);
     }
 }
 
