@@ -368,3 +368,27 @@ TEST(PlayQueues, FedAgainWhileFadingPlaysTheNewRange)
     EXPECT_EQ(events[0].bufferId, 12);
     EXPECT_EQ(events[0].shutdown, 0);
 }
+
+// Freeing a queue fed again while its first voice still fades hands back the ranges of both voices.
+TEST(PlayQueues, FreeingWhileFadingHandsBackBothVoicesRanges)
+{
+    Layer layer("queue_free_fading");
+    layer.Start();
+    int32_t q = -1;
+    ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+    const std::vector<uint8_t> range = Level(48000, 4096);
+    int32_t voice = -1;
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 11, 0, int32_t(range.size()), &voice), KZAL_OK);
+    const int32_t first = Layer::Play(q, 0);
+    layer.Frame(2);
+    ASSERT_EQ(KZAL_AudioStop(first), KZAL_OK);  // fading, range 11 still queued
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 12, 0, int32_t(range.size()), &voice), KZAL_OK);
+    ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
+    const std::vector<AudioQueueEvent> events = TakeEvents();
+    ASSERT_EQ(events.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(events[k].bufferId, 11 + int32_t(k));
+        EXPECT_EQ(events[k].shutdown, 1);
+    }
+    for (const AudioAsset* a : AudioAsset_BufferTable()) EXPECT_EQ(a, nullptr);
+}

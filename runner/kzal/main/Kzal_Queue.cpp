@@ -199,15 +199,25 @@ int32_t KZAL_QueueFree(int32_t queueId)
         for (AudioVoice* w : AudioVoice_List())
             if (int64_t(w->soundId) == int64_t(queueId)) v = w;
     }
-    if (v) {
-        // Playing then stopping the source marks every buffer still queued as processed.
-        const int32_t src = AudioVoice_SourceId(v);
-        kzalSourcePlay(src);
-        KZ_CHECK("Playing source", "KZAL_QueueFree");
-        kzalSourceStop(src);
-        KZ_CHECK("Stopping source", "KZAL_QueueFree");
-        Audio_RecycleQueueBuffers(v, queueId, true);
-        Audio_StopSoundNoise(v, true);
+    // The queue's voice, and any other voice of the queue that still holds ranges (one that was
+    // fading out when the queue was fed on a new voice), in slot order.
+    for (AudioVoice* w : AudioVoice_List()) {
+        if (int64_t(w->soundId) != int64_t(queueId)) continue;
+        const int32_t src = AudioVoice_SourceId(w);
+        int32_t queued = 0;
+        if (w != v) {
+            kzalGetSourcei(src, KZAL_BUFFERS_QUEUED, &queued);
+            KZ_CHECK("Getting buffers queued", "KZAL_QueueFree");
+        }
+        if (w == v || queued > 0) {
+            // Playing then stopping the source marks every buffer still queued as processed.
+            kzalSourcePlay(src);
+            KZ_CHECK("Playing source", "KZAL_QueueFree");
+            kzalSourceStop(src);
+            KZ_CHECK("Stopping source", "KZAL_QueueFree");
+        }
+        Audio_RecycleQueueBuffers(w, queueId, true);
+        if (w == v || w->active) Audio_StopSoundNoise(w, true);
     }
     std::vector<AudioAsset*>& table = AudioAsset_QueueTable();
     DestroyRecord(table, size_t(queueId - kAudioQueueBase));
