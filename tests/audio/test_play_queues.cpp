@@ -369,26 +369,32 @@ TEST(PlayQueues, FedAgainWhileFadingPlaysTheNewRange)
     EXPECT_EQ(events[0].shutdown, 0);
 }
 
-// Freeing a queue fed again while its first voice still fades hands back the ranges of both voices.
-TEST(PlayQueues, FreeingWhileFadingHandsBackBothVoicesRanges)
+// A queue fed again while its first voice still fades has ranges on two voices: freeing the queue
+// (shutdown 1) or changing the voice count (shutdown 0) hands back the ranges of both.
+TEST(PlayQueues, RangesOnTwoVoicesAllComeBack)
 {
-    Layer layer("queue_free_fading");
-    layer.Start();
-    int32_t q = -1;
-    ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
-    const std::vector<uint8_t> range = Level(48000, 4096);
-    int32_t voice = -1;
-    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 11, 0, int32_t(range.size()), &voice), KZAL_OK);
-    const int32_t first = Layer::Play(q, 0);
-    layer.Frame(2);
-    ASSERT_EQ(KZAL_AudioStop(first), KZAL_OK);  // fading, range 11 still queued
-    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 12, 0, int32_t(range.size()), &voice), KZAL_OK);
-    ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
-    const std::vector<AudioQueueEvent> events = TakeEvents();
-    ASSERT_EQ(events.size(), 2u);
-    for (size_t k = 0; k < 2; ++k) {
-        EXPECT_EQ(events[k].bufferId, 11 + int32_t(k));
-        EXPECT_EQ(events[k].shutdown, 1);
+    for (const bool freeQueue : {true, false}) {
+        Layer layer("queue_two_voices");
+        layer.Start();
+        int32_t q = -1;
+        ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+        const std::vector<uint8_t> range = Level(48000, 4096);
+        int32_t voice = -1;
+        ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 11, 0, int32_t(range.size()), &voice), KZAL_OK);
+        const int32_t first = Layer::Play(q, 0);
+        layer.Frame(2);
+        ASSERT_EQ(KZAL_AudioStop(first), KZAL_OK);  // fading, range 11 still queued
+        ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 12, 0, int32_t(range.size()), &voice), KZAL_OK);
+        if (freeQueue)
+            ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
+        else
+            ASSERT_EQ(KZAL_EngineSetNumVoices(8), KZAL_OK);
+        const std::vector<AudioQueueEvent> events = TakeEvents();
+        ASSERT_EQ(events.size(), 2u) << freeQueue;
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(events[k].bufferId, 11 + int32_t(k)) << freeQueue;
+            EXPECT_EQ(events[k].shutdown, freeQueue ? 1 : 0);
+        }
+        for (const AudioAsset* a : AudioAsset_BufferTable()) EXPECT_EQ(a, nullptr) << freeQueue;
     }
-    for (const AudioAsset* a : AudioAsset_BufferTable()) EXPECT_EQ(a, nullptr);
 }

@@ -297,7 +297,8 @@ void AudioQueue_LetGoOfVoices()
         AudioAsset* q = table[i];
         if (!q) continue;
         const int32_t id = kAudioQueueBase + int32_t(i);
-        if (AudioVoice* v = VoiceOfQueue(q, id)) {
+        for (AudioVoice* v : AudioVoice_List()) {
+            if (int64_t(v->soundId) != int64_t(id)) continue;
             const int32_t src = AudioVoice_SourceId(v);
             kzalSourcePlay(src);
             kzalSourceStop(src);
