@@ -140,10 +140,11 @@ CVideoDecoder::~CVideoDecoder() { Close(); }
 bool CVideoDecoder::Open(const char* url, VideoOpenFailure* failure)
 {
     Close();
-    auto Fail = [&](const char* step, int code) {
+    auto Fail = [&](const char* step, int code, bool reader = false) {
         if (failure) {
             failure->step = step;
             failure->code = code;
+            failure->reader = reader;
         }
         m->Free();
         return false;
@@ -153,15 +154,15 @@ bool CVideoDecoder::Open(const char* url, VideoOpenFailure* failure)
     av_dict_set(&options, "format_whitelist", kFormats, 0);
     int r = avformat_open_input(&m->format, url, nullptr, &options);
     av_dict_free(&options);
-    if (r < 0) return Fail("Failed to create media source resolver for file.", r);
+    if (r < 0) return Fail("Failed to create media source resolver for file.", r, true);
     r = avformat_find_stream_info(m->format, nullptr);
-    if (r < 0) return Fail("Failed to create media file source.", r);
+    if (r < 0) return Fail("Failed to create media file source.", r, true);
     m->videoIndex = av_find_best_stream(m->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (m->videoIndex < 0) return Fail("Error retrieving current media type from first video stream.", m->videoIndex);
     int code = 0;
     AVStream* vs = m->format->streams[m->videoIndex];
     m->video = Impl::OpenCodec(vs, &code);
-    if (!m->video) return Fail("Error creating media source reader.", code);
+    if (!m->video) return Fail("Error creating media source reader.", code, true);
     m->width = vs->codecpar->width;
     m->height = vs->codecpar->height;
     if (m->width <= 0 || m->height <= 0 || m->width > kMaxSide || m->height > kMaxSide)
@@ -186,7 +187,7 @@ bool CVideoDecoder::Open(const char* url, VideoOpenFailure* failure)
     }
     m->packet = av_packet_alloc();
     m->frame = av_frame_alloc();
-    if (!m->packet || !m->frame) return Fail("Failed to create attributes object for video reader.", AVERROR(ENOMEM));
+    if (!m->packet || !m->frame) return Fail("Failed to create attributes object for video reader.", AVERROR(ENOMEM), true);
     return true;
 }
 

@@ -18,6 +18,7 @@
 struct VideoOpenFailure {
     std::string step;  // the failing step, as the player prints it
     int code = 0;      // the decoder's error number (negative)
+    bool reader = false;  // a step of making the reader itself (not of reading the file's streams)
 };
 
 enum class EVideoSample { Video, Audio, EndOfStream, Failed };

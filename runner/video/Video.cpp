@@ -132,7 +132,8 @@ void Video_Open(const char* path)
     VideoOpenFailure failure;
     if (!reader->Open(path ? path : "", &failure)) {
         KZ_DEBUG_PRINTF("%s Error: %.2X.\n", failure.step.c_str(), unsigned(failure.code));
-        KZ_DEBUG_PRINTF("Failed to get file video source. Error: %.2X.\n", unsigned(failure.code));
+        if (failure.reader)
+            KZ_DEBUG_PRINTF("Failed to get file video source. Error: %.2X.\n", unsigned(failure.code));
         KZ_DEBUG_PRINTF("Video player being freed\n");
         g_player.reset();
         return;

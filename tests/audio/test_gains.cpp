@@ -138,6 +138,11 @@ TEST(AudioGains, ConeAndListenerGain)
     g.s.coneOuterAngle = 270;  // theta 180 inside the ramp from 90 to 270: halfway
     g.Run();
     EXPECT_NEAR(g.out[0], 1.0f + 0.5f * (0.25f - 1.0f), 1e-6);
+    g.s.coneInnerAngle = 360;  // a wide inner angle does not hide an outer angle below theta
+    g.s.coneOuterAngle = 120;
+    g.Run();
+    EXPECT_FLOAT_EQ(g.out[0], 0.25f);
+    g.s.coneInnerAngle = 90;
     g.s.direction[2] = 1;  // towards the listener: theta 0, inside the inner cone
     g.c->listenerGain = 0.5f;
     g.Run(0.8f);

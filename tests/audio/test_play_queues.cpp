@@ -274,3 +274,127 @@ TEST(PlayQueues, EntryErrorsAndStreams)
     ids.resize(size_t(written));
     EXPECT_EQ(ids, (std::vector<int32_t>{s, 300000}));
 }
+
+// A queue's voice with ranges queued is never stolen, reserved or playing: a start that needs a
+// slot takes another voice, and every range still comes back.
+TEST(PlayQueues, QueuedRangesKeepTheirVoiceFromStealing)
+{
+    Layer layer("queue_steal");
+    const int32_t s = layer.AddSound("s", DcWav(48000));
+    layer.Start();
+    ASSERT_EQ(KZAL_EngineSetNumVoices(2), KZAL_OK);
+    int32_t q = -1;
+    ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+    const std::vector<uint8_t> range = Level(48000, 4096);  // 1 s: still queued after the frames below
+    int32_t reserved = -1;
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 11, 0, int32_t(range.size()), &reserved), KZAL_OK);
+    const int32_t other = Layer::Play(s, 20, true);
+    layer.Frame();
+    // The reserved queue voice (priority 10) is the lowest below 50, yet the start takes the other.
+    ASSERT_GT(Layer::Play(s, 50, true), 0);
+    EXPECT_FALSE(Playing(other));
+    int32_t count = -1;
+    ASSERT_EQ(KZAL_QueueGetNumBuffers(q, &count), KZAL_OK);
+    EXPECT_EQ(count, 1);
+
+    // Playing at priority 0 below a voice of 20: a start of 30 takes the voice of 20.
+    KZAL_AudioStopAll(1);
+    const int32_t queueVoice = Layer::Play(q, 0);
+    ASSERT_GT(queueVoice, 0);
+    const int32_t twenty = Layer::Play(s, 20, true);
+    layer.Frame();
+    ASSERT_GT(Layer::Play(s, 30, true), 0);
+    EXPECT_TRUE(Playing(queueVoice));
+    EXPECT_FALSE(Playing(twenty));
+
+    ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
+    const std::vector<AudioQueueEvent> events = TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].bufferId, 11);
+    EXPECT_EQ(events[0].shutdown, 1);
+}
+
+// A stopped queue's voice taken by another sound before the next tick hands the queue its ranges
+// first (with queue_shutdown 0, as the tick would).
+TEST(PlayQueues, AVoiceTakenAfterAStopHandsBackItsRanges)
+{
+    Layer layer("queue_stop_take");
+    const int32_t s = layer.AddSound("s", DcWav(48000));
+    layer.Start();
+    ASSERT_EQ(KZAL_EngineSetNumVoices(1), KZAL_OK);
+    int32_t q = -1;
+    ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+    const std::vector<uint8_t> range = Level(48000, 4096);
+    int32_t voice = -1;
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 11, 0, int32_t(range.size()), &voice), KZAL_OK);
+    ASSERT_GT(Layer::Play(q, 0), 0);
+    layer.Frame();
+    ASSERT_EQ(KZAL_AudioStopAll(1), KZAL_OK);
+    ASSERT_GT(Layer::Play(s, 0), 0);  // the only voice
+    const std::vector<AudioQueueEvent> events = TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].queueId, q);
+    EXPECT_EQ(events[0].bufferId, 11);
+    EXPECT_EQ(events[0].shutdown, 0);
+    for (const AudioAsset* a : AudioAsset_BufferTable()) EXPECT_EQ(a, nullptr);  // its buffer sound is gone
+}
+
+// A queue fed again while its voice fades out is fed on a new voice; once the fade ends, playing
+// the queue plays that voice (not the idle faded one) and both ranges come back.
+TEST(PlayQueues, FedAgainWhileFadingPlaysTheNewRange)
+{
+    Layer layer("queue_fade_feed");
+    layer.Start();
+    int32_t q = -1;
+    ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+    const std::vector<uint8_t> range = Level(48000, 4096);
+    int32_t voice = -1;
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 11, 0, int32_t(range.size()), &voice), KZAL_OK);
+    const int32_t first = Layer::Play(q, 0);
+    layer.Frame(2);
+    ASSERT_EQ(KZAL_AudioStop(first), KZAL_OK);  // fades out
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 12, 0, int32_t(range.size()), &voice), KZAL_OK);
+    layer.Frame(10);
+    std::vector<AudioQueueEvent> events = TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].bufferId, 11);
+    audiotest::LogCatcher log;
+    const int32_t second = Layer::Play(q, 0);
+    EXPECT_TRUE(Playing(second));
+    EXPECT_EQ(log.Get(), "");
+    layer.Frame(110);
+    events = TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].bufferId, 12);
+    EXPECT_EQ(events[0].shutdown, 0);
+}
+
+// A queue fed again while its first voice still fades has ranges on two voices: freeing the queue
+// (shutdown 1) or changing the voice count (shutdown 0) hands back the ranges of both.
+TEST(PlayQueues, RangesOnTwoVoicesAllComeBack)
+{
+    for (const bool freeQueue : {true, false}) {
+        Layer layer("queue_two_voices");
+        layer.Start();
+        int32_t q = -1;
+        ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+        const std::vector<uint8_t> range = Level(48000, 4096);
+        int32_t voice = -1;
+        ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 11, 0, int32_t(range.size()), &voice), KZAL_OK);
+        const int32_t first = Layer::Play(q, 0);
+        layer.Frame(2);
+        ASSERT_EQ(KZAL_AudioStop(first), KZAL_OK);  // fading, range 11 still queued
+        ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 12, 0, int32_t(range.size()), &voice), KZAL_OK);
+        if (freeQueue)
+            ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
+        else
+            ASSERT_EQ(KZAL_EngineSetNumVoices(8), KZAL_OK);
+        const std::vector<AudioQueueEvent> events = TakeEvents();
+        ASSERT_EQ(events.size(), 2u) << freeQueue;
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(events[k].bufferId, 11 + int32_t(k)) << freeQueue;
+            EXPECT_EQ(events[k].shutdown, freeQueue ? 1 : 0);
+        }
+        for (const AudioAsset* a : AudioAsset_BufferTable()) EXPECT_EQ(a, nullptr) << freeQueue;
+    }
+}

@@ -218,6 +218,22 @@ TEST_F(VideoTest, OpenErrorsAndRefusals)
     Video_Open("/nonexistent/clip.nut");
     EXPECT_TRUE(console.Has("Video player being freed\n"));
     EXPECT_TRUE(console.Has(" Error: "));
+    EXPECT_TRUE(console.Has("Failed to get file video source. Error: "));  // the reader could not be made
+    EXPECT_EQ(Video_GetStatus(), 0);
+
+    // A file without a video stream: the reader is made, its first step fails; only that step is
+    // named.
+    CConsoleCapture noVideo;
+    const std::string wav = std::string(KZ_TEST_BINARY_DIR) + "/no_video.wav";
+    const unsigned char bytes[] = {'R', 'I', 'F', 'F', 40, 0,  0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                   16,  0,   0,   0,   1,  0,  1, 0, 0x40, 0x1f, 0, 0, 0x80, 0x3e, 0, 0,
+                                   2,   0,   16,  0,   'd', 'a', 't', 'a', 4, 0, 0, 0, 1, 2, 3, 4};
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    Video_Open(wav.c_str());
+    EXPECT_TRUE(noVideo.Has("Error retrieving current media type from first video stream. Error: "))
+        << noVideo.Get();
+    EXPECT_FALSE(noVideo.Has("Failed to get file video source.")) << noVideo.Get();
+    EXPECT_TRUE(noVideo.Has("Video player being freed\n"));
     EXPECT_EQ(Video_GetStatus(), 0);
 
     // A playlist names further inputs: refused.

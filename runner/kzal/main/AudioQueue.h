@@ -13,7 +13,7 @@
 struct AudioVoice;
 
 void Audio_RecycleQueueBuffers(AudioVoice* voice, int32_t queueId, bool shutdown);
-// Tick step 11: every play queue's first non-stopping voice, shutdown 0.
+// Tick step 11: every non-stopping voice of every play queue, shutdown 0.
 void AudioQueue_RecycleAll();
 // Before the voices are made anew (a voice-count change): every queue's ranges still on its voice
 // are handed back (events with shutdown 0) and the queue forgets its voice.

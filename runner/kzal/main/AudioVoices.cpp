@@ -4,6 +4,7 @@
 
 #include "runner/kzal/main/AudioAsset.h"
 #include "runner/kzal/main/AudioEmitter.h"
+#include "runner/kzal/main/AudioQueue.h"
 #include "runner/kzal/main/PlaybackEndQueue.h"
 #include "runner/kzal/main/KzalLayer.h"
 #include "runner/kzal/openal/KzalCheck.h"
@@ -32,6 +33,26 @@ bool SoundIsQueue(const AudioVoice* v)
 {
     const AudioAsset* a = VoiceAsset(v);
     return a ? a->isPlayQueue != 0 : IsQueueVoice(v);
+}
+
+// A play queue's voice with ranges still queued on its source stays the queue's.
+bool QueueHoldsVoice(const AudioVoice* v)
+{
+    if (!IsQueueVoice(v)) return false;
+    int32_t queued = 0;
+    kzalGetSourcei(AudioVoice_SourceId(v), KZAL_BUFFERS_QUEUED, &queued);
+    KZ_CHECK("Getting buffers queued", "Audio_GetSoundSourceToPlay");
+    return queued > 0;
+}
+
+// A voice that last played a play queue hands the queue the ranges its source has finished (a
+// stop marks every queued range finished) before it plays another sound: the tick recycles them
+// only through a voice that still plays the queue.
+AudioVoice* HandOverVoice(AudioVoice* v, int32_t soundId)
+{
+    if (IsQueueVoice(v) && int64_t(v->soundId) != int64_t(soundId))
+        Audio_RecycleQueueBuffers(v, int32_t(v->soundId), false);
+    return v;
 }
 
 float ClampGain(float g) { return g > 0.0f ? g : 0.0f; }  // NaN and negatives become 0
@@ -87,7 +108,11 @@ AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority)
     AudioAsset* asset = Audio_FindAsset(soundId);
     if (!asset) return nullptr;
     if (asset->isPlayQueue) {
-        if (AudioVoice* q = Audio_FindQueueVoice(soundId)) {
+        // The voice the queue was last fed on holds its ranges: an older idle voice of the queue
+        // (one that was fading when the queue was fed again) has none to play.
+        AudioVoice* q = asset->queueVoice;
+        if (!q || int64_t(q->soundId) != int64_t(soundId) || q->stopping) q = Audio_FindQueueVoice(soundId);
+        if (q) {
             if (Audio_NoiseIsPlaying(q)) {
                 KZAL_LogText("Error: Can only play one instance of each audio queue\n");
                 return nullptr;
@@ -96,13 +121,8 @@ AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority)
         }
     }
     for (AudioVoice* v : g_voices) {
-        if (IsQueueVoice(v)) {
-            int32_t queued = 0;
-            kzalGetSourcei(AudioVoice_SourceId(v), KZAL_BUFFERS_QUEUED, &queued);
-            KZ_CHECK("Getting buffers queued", "Audio_GetSoundSourceToPlay");
-            if (queued > 0) continue;
-        }
-        if (!v->active && !v->stopping) return v;
+        if (QueueHoldsVoice(v)) continue;
+        if (!v->active && !v->stopping) return HandOverVoice(v, soundId);
     }
     const size_t n = g_voices.size();
     if (n < AudioStreamingSystem_GetVoiceCount()) {
@@ -116,12 +136,14 @@ AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority)
     AudioVoice* victim = nullptr;
     for (AudioVoice* v : g_voices) {
         if (v->decoded && !decoder) continue;
+        // Stealing a queue's voice would drop its queued ranges without handing them back.
+        if (QueueHoldsVoice(v)) continue;
         if (!(v->priority < priority)) continue;
         if (!victim || v->priority < victim->priority) victim = v;
     }
     if (!victim) return nullptr;
     Audio_StopSoundNoise(victim, true);
-    return victim;
+    return HandOverVoice(victim, soundId);
 }
 
 int32_t AudioStartParams::Play()

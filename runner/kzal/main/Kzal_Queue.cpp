@@ -199,15 +199,25 @@ int32_t KZAL_QueueFree(int32_t queueId)
         for (AudioVoice* w : AudioVoice_List())
             if (int64_t(w->soundId) == int64_t(queueId)) v = w;
     }
-    if (v) {
-        // Playing then stopping the source marks every buffer still queued as processed.
-        const int32_t src = AudioVoice_SourceId(v);
-        kzalSourcePlay(src);
-        KZ_CHECK("Playing source", "KZAL_QueueFree");
-        kzalSourceStop(src);
-        KZ_CHECK("Stopping source", "KZAL_QueueFree");
-        Audio_RecycleQueueBuffers(v, queueId, true);
-        Audio_StopSoundNoise(v, true);
+    // The queue's voice, and any other voice of the queue that still holds ranges (one that was
+    // fading out when the queue was fed on a new voice), in slot order.
+    for (AudioVoice* w : AudioVoice_List()) {
+        if (int64_t(w->soundId) != int64_t(queueId)) continue;
+        const int32_t src = AudioVoice_SourceId(w);
+        int32_t queued = 0;
+        if (w != v) {
+            kzalGetSourcei(src, KZAL_BUFFERS_QUEUED, &queued);
+            KZ_CHECK("Getting buffers queued", "KZAL_QueueFree");
+        }
+        if (w == v || queued > 0) {
+            // Playing then stopping the source marks every buffer still queued as processed.
+            kzalSourcePlay(src);
+            KZ_CHECK("Playing source", "KZAL_QueueFree");
+            kzalSourceStop(src);
+            KZ_CHECK("Stopping source", "KZAL_QueueFree");
+        }
+        Audio_RecycleQueueBuffers(w, queueId, true);
+        if (w == v || w->active) Audio_StopSoundNoise(w, true);
     }
     std::vector<AudioAsset*>& table = AudioAsset_QueueTable();
     DestroyRecord(table, size_t(queueId - kAudioQueueBase));
@@ -273,7 +283,10 @@ void AudioQueue_RecycleAll()
     for (size_t i = 0; i < table.size(); ++i) {
         if (!table[i]) continue;
         const int32_t id = kAudioQueueBase + int32_t(i);
-        Audio_RecycleQueueBuffers(Audio_FindQueueVoice(id), id, false);
+        // Every non-stopping voice of the queue: a queue fed again while its voice faded out has
+        // its ranges on two voices.
+        for (AudioVoice* v : AudioVoice_List())
+            if (int64_t(v->soundId) == int64_t(id) && !v->stopping) Audio_RecycleQueueBuffers(v, id, false);
     }
 }
 
@@ -284,7 +297,8 @@ void AudioQueue_LetGoOfVoices()
         AudioAsset* q = table[i];
         if (!q) continue;
         const int32_t id = kAudioQueueBase + int32_t(i);
-        if (AudioVoice* v = VoiceOfQueue(q, id)) {
+        for (AudioVoice* v : AudioVoice_List()) {
+            if (int64_t(v->soundId) != int64_t(id)) continue;
             const int32_t src = AudioVoice_SourceId(v);
             kzalSourcePlay(src);
             kzalSourceStop(src);

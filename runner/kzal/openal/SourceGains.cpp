@@ -108,9 +108,11 @@ void Source_ComputeGains(const ALSource* S, const AudioContext* C, const ALCdevi
     dir = Normalise(dir);
 
     const float a = Attenuation(S->distanceModel, d, S->referenceDistance, S->maxDistance, S->rolloffFactor);
-    // theta lies in [0, 180]: an inner angle above 180 (the default 360) always gives 1.
+    // theta lies in [0, 180]: with both angles at 180 or above (the defaults are 360) the cone
+    // always gives 1. An outer angle below theta gives the outer gain even when the inner angle
+    // is wider.
     float cone = 1.0f;
-    if (!(S->coneInnerAngle > 180.0f)) {
+    if (!(S->coneInnerAngle > 180.0f && S->coneOuterAngle >= 180.0f)) {
         const float cosTheta = std::fmin(1.0f, std::fmax(-1.0f, Dot(N, dir)));
         const float theta = std::acos(cosTheta) * (180.0f / 3.1415927f);
         cone = ConeGain(theta, S->coneInnerAngle, S->coneOuterAngle, S->coneOuterGain);
