@@ -136,7 +136,7 @@ TEST(Vorbis, ErrorsAreStatesWithTheirTexts)
         EXPECT_FALSE(s.errorText.empty());
         audiotest::LogCatcher log;
         EXPECT_EQ(VorbisMemory_DecodeAll(r.data.data(), r.data.size()), nullptr);
-        EXPECT_EQ(log.Get(), "Error: " + s.errorText);
+        EXPECT_EQ(log.Get(), s.errorText);
         VorbisInfo info;
         VorbisMemory_QueryInfo(r.data.data(), r.data.size(), &info);
         EXPECT_EQ(info.sampleRate, 0);

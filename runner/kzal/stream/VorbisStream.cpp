@@ -99,7 +99,8 @@ const char* ReadDecoderInfo(OggVorbis_File* vf, VorbisInfo* info, int64_t* encod
     return nullptr;
 }
 
-void PrintError(const char* text) { KZAL_Print(KZAL_LOG_ERROR, "Error: %s", text); }
+// A stream's error text is printed as it stands (each carries its own line end).
+void PrintError(const char* text) { KZAL_Print(KZAL_LOG_ERROR, "%s", text); }
 
 }  // namespace
 
