@@ -278,6 +278,8 @@ bool CSkeletonSprite::LoadFiles(const std::string& base, const std::string& dir)
             if (!data) {
                 SetError(json->error);
                 KZ_DEBUG_PRINTF("Error: %s\n", json->error.c_str());
+            } else {
+                KZ_DEBUG_PRINTF("Default skin name: %s\n", data->defaultSkin ? data->defaultSkin->name.c_str() : "");
             }
             ok = data != nullptr;
         }

@@ -136,7 +136,7 @@ TEST(Vorbis, ErrorsAreStatesWithTheirTexts)
         EXPECT_FALSE(s.errorText.empty());
         audiotest::LogCatcher log;
         EXPECT_EQ(VorbisMemory_DecodeAll(r.data.data(), r.data.size()), nullptr);
-        EXPECT_EQ(log.Get(), "Error: " + s.errorText);
+        EXPECT_EQ(log.Get(), s.errorText);
         VorbisInfo info;
         VorbisMemory_QueryInfo(r.data.data(), r.data.size(), &info);
         EXPECT_EQ(info.sampleRate, 0);
@@ -195,9 +195,9 @@ TEST(Vorbis, MemoryReaderBounds)
         int result;
         int64_t position;
     } rows[] = {
-        {5, 3, 0, 0, 3},    {5, 3, 1, 0, 8},   {5, 0, 2, 0, 10}, {5, -4, 2, 0, 6},
-        {5, 11, 0, -1, 10}, {5, -6, 1, -1, 0}, {5, 1, 2, -1, 10}, {5, 2, 7, -1, 5},
-        {5, INT64_MAX, 1, -1, 10},
+        {5, 3, 0, 0, 3},    {5, 3, 1, 0, 8},   {5, 0, 2, 0, 10}, {5, 4, 2, 0, 6},
+        {5, 11, 0, -1, 10}, {5, -6, 1, -1, 0}, {5, -1, 2, -1, 10}, {5, 11, 2, -1, 0},
+        {5, 2, 7, -1, 5},   {5, INT64_MAX, 1, -1, 10}, {5, INT64_MIN, 2, -1, 10},
     };
     for (const Row& r : rows) {
         s.readPosition = r.start;

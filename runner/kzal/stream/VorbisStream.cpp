@@ -27,8 +27,9 @@ size_t MemRead(void* dst, size_t size, size_t count, void* source)
     return size_t(n);
 }
 
-// Offsets from the end count as a C library's do (size + offset). A result outside 0 .. size is
-// refused (-1) and leaves the position at the size (beyond) or at 0 (below).
+// Offsets from the end count back from the size (size - offset: the decoder only ever asks for
+// offset 0 there). A result outside 0 .. size is refused (-1) and leaves the position at the size
+// (beyond) or at 0 (below).
 int MemSeek(void* source, ogg_int64_t offset, int origin)
 {
     auto* s = static_cast<CompressedAudioStream*>(source);
@@ -37,7 +38,14 @@ int MemSeek(void* source, ogg_int64_t offset, int origin)
     switch (origin) {
         case SEEK_SET: base = 0; break;
         case SEEK_CUR: base = s->readPosition; break;
-        case SEEK_END: base = size; break;
+        case SEEK_END:
+            base = size;
+            if (offset == INT64_MIN) {  // its negation does not fit: far beyond the end
+                s->readPosition = size;
+                return -1;
+            }
+            offset = -offset;
+            break;
         default: return -1;
     }
     if ((offset > 0 && base > INT64_MAX - offset) || (offset < 0 && base < INT64_MIN - offset)) {
@@ -91,7 +99,8 @@ const char* ReadDecoderInfo(OggVorbis_File* vf, VorbisInfo* info, int64_t* encod
     return nullptr;
 }
 
-void PrintError(const char* text) { KZAL_Print(KZAL_LOG_ERROR, "Error: %s", text); }
+// A stream's error text is printed as it stands (each carries its own line end).
+void PrintError(const char* text) { KZAL_Print(KZAL_LOG_ERROR, "%s", text); }
 
 }  // namespace
 
