@@ -548,13 +548,16 @@ void EnsureInit() {
     Run_ModuleHooks().skeletonErrorsReport = ReportLoadErrors;
 }
 
-// Reports a sprite whose skeleton data did not read, with the reader's own error.
+// Reports a sprite whose skeleton data did not read, with the reader's own error, framed by two
+// rows of exclamation marks above and below so that it stands out in a long start-up log.
 void ReportInvalid(CSprite* s, uint32_t index) {
     char buf[768];
-    std::snprintf(buf, sizeof buf, "Skeleton Error Detected: %s - %s\n", s->name ? s->name : std::to_string(index).c_str(),
+    std::snprintf(buf, sizeof buf, "Spine Error Detected: %s - %s\n", s->name ? s->name : std::to_string(index).c_str(),
                   CSkeletonSprite::LastError().c_str());
-    KZ_DEBUG_PRINTF("%s", buf);
-    if (g_loadErrors.size() < 64) g_loadErrors.emplace_back(buf);
+    const std::string rule = std::string(77, '!') + "\n";
+    const std::string block = rule + rule + buf + rule + rule;
+    KZ_DEBUG_PRINTF("%s", block.c_str());
+    if (g_loadErrors.size() < 64) g_loadErrors.emplace_back(block);
 }
 }  // namespace
 

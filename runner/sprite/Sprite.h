@@ -99,6 +99,7 @@ struct SpriteRecordContext {
   const uint8_t* record = nullptr;
   uint32_t offset = 0;
   uint32_t index = 0;  // the slot, for messages
+  const char* name = nullptr;  // the slot's name (owned by the table), for messages
 };
 
 class CSprite {

@@ -207,6 +207,7 @@ bool CSprite::ReadFrameBody(const SpriteRecordContext& ctx, uint32_t at, int32_t
 
 bool CSprite::LoadFromChunk(const SpriteRecordContext& ctx) {
   Free();
+  name = ctx.name;  // the readers' messages name the sprite
   storedMasks = nullptr;
   storedMaskCount = 0;
   const uint8_t* p = DataImage_At(ctx.offset, 15 * 4);

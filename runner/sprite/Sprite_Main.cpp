@@ -282,6 +282,7 @@ bool Sprite_LoadChunk(const CChunk& chunk) {
     SpriteRecordContext ctx;
     ctx.offset = at;
     ctx.index = i;
+    ctx.name = t.names[i];
     const bool ok = s->LoadFromChunk(ctx);
     // LoadFromChunk starts from a freed sprite: the slot's index and name go back.
     s->index = int32_t(i);

@@ -182,6 +182,30 @@ TEST_F(SpriteRecord, CorruptRecordsAreRefused) {
   }
 }
 
+// A skeleton whose data do not read leaves the sprite in the table and reports it, with the
+// reader's own error, inside a frame of two rows of 77 '!' above and below.
+TEST_F(SpriteRecord, UnreadableSkeletonIsReportedInAFrame) {
+  kztools::CGame g = GameWithPages({{255, 0, 0, 255}});
+  kztools::SSprite bad = SpriteOf("spr_bad_skeleton", {0});
+  bad.version = 3;
+  bad.skeleton = true;
+  bad.skeletonJson = R"({"bones": [{"name": "b", "parent": "x"}]})";
+  bad.skeletonAtlas = "page.png\nsize: 16,16\n";
+  g.sprites = {bad};
+  CConsoleCapture console(true);
+  ASSERT_TRUE(Load(g));
+  ASSERT_TRUE(Sprite_Exists(0));
+  const std::string rule(77, '!');
+  const std::string text = console.Get();
+  const std::string expected = rule + "\n" + rule + "\nSpine Error Detected: spr_bad_skeleton - ";
+  const size_t at = text.find(expected);
+  ASSERT_NE(at, std::string::npos) << text;
+  const size_t end = text.find('\n', at + expected.size());
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_NE(text.find("Parent bone not found", at), std::string::npos) << text;
+  EXPECT_EQ(text.compare(end + 1, 2 * (rule.size() + 1), rule + "\n" + rule + "\n"), 0) << text;
+}
+
 TEST_F(SpriteRecord, TableLookupsNamesAndSlots) {
   kztools::CGame g = GameWithPages({{255, 0, 0, 255}});
   g.sprites = {SpriteOf("spr_a", {0}), SpriteOf("spr_b", {0})};
