@@ -261,6 +261,12 @@ bool VM_RemoveBreakpoint(const uint8_t* address)
 {
     for (auto& b : g_VMBreakpoints) {
         if (b.address != address) continue;
+        // Removals normally come while the saved words are in place; one that comes while the
+        // break word is in the code (a link served from the debugger thread) puts the word back,
+        // or the site would keep a break word that no entry explains.
+        uint32_t current;
+        memcpy(&current, b.address, 4);
+        if (current == 0xFFFF0000u) memcpy(b.address, &b.word, 4);
         b = VMBreakpoint{};
         --g_VMArmedBreakpoints;
         return true;

@@ -642,6 +642,23 @@ TEST_F(Debugger, ConditionsStopAboveOneHalfAndWatchesReportWhatTheyCannotRead)
     EXPECT_EQ(empty.U32(), 0u);
 }
 
+// A removal can arrive while the break words are in the code (the debugger thread serves the link
+// while a dialog holds a script): the site gets its own word back rather than keeping a break word
+// that no entry explains.
+TEST_F(Debugger, ABreakpointRemovedWhileArmedGivesItsSiteItsWordBack)
+{
+    const uint64_t site = Site(8);
+    const uint32_t original = WordAt(site);
+    Ask(Breakpoint(site, true));
+    VM_PatchBreakpointWords();
+    ASSERT_EQ(WordAt(site), 0xFFFF0000u);
+    Ask(Breakpoint(site, false));
+    EXPECT_EQ(g_VMArmedBreakpoints, 0);
+    EXPECT_EQ(WordAt(site), original);
+    VM_PatchBreakpointWords();
+    EXPECT_EQ(WordAt(site), original);
+}
+
 TEST_F(Debugger, AfterARestartCommandNoBreakWordIsPresentUntilTheRestartHasRun)
 {
     ASSERT_TRUE(Debug_StartServer(0, false));
