@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -275,6 +276,8 @@ void RunBatch(GCThreadState& t)
 // at once.
 void ThreadProc()
 {
+    // Named so that debuggers, profilers and crash reports tell the collector's thread apart.
+    pthread_setname_np(pthread_self(), "GC Thread");
     GCThreadState& t = Thread();
     int64_t previousStart = -1;
     int64_t sleepUs = -1;

@@ -2,6 +2,8 @@
 #include "runner/gc/HolderPool.h"
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <thread>
@@ -111,6 +113,25 @@ TEST_F(GCThreadTest, ThreadFreesHandedOverObjectsAndStructsReturnToTheirPool)
     WaitForBatches(batches + 2);
     GC_WaitAndMerge();
     EXPECT_EQ(GC_PendingHandOver(), 0);
+}
+
+// The collector's thread carries its name for debuggers and crash reports (it names itself as it
+// starts, so the test gives it a moment).
+TEST_F(GCThreadTest, ThreadIsNamed)
+{
+    ASSERT_TRUE(GC_ThreadRunning());
+    auto named = [] {
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "GC Thread") return true;
+        }
+        return false;
+    };
+    bool found = false;
+    for (int i = 0; i < 2000 && !(found = named()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(found);
 }
 
 // A sweep spread over many steps hands the structs it frees to the thread as it goes: they are back
