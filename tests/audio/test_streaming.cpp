@@ -99,6 +99,28 @@ TEST(BufferQueue, ChunksTravelBetweenTheLists)
     BufferQueuePool_Destroy(pool);
 }
 
+// A layer error pending when a queue makes or deletes its buffers is reported with the queue's own
+// source name, function and line.
+TEST(BufferQueue, LayerErrorsNameTheQueue)
+{
+    ContextScope scope;
+    BufferQueuePool* pool = BufferQueuePool_Create();
+    audiotest::LogCatcher log;
+    kzalListener3f(KZAL_ORIENTATION, 0, 0, 0);  // leaves an invalid-enum error pending
+    for (int i = 0; i < 65; ++i) BufferQueuePool_Acquire(pool);  // the 65th queue is made now
+    EXPECT_EQ(log.Count("After: Generating buffers\n    In file: KZAL/src/BufferQueue\n    In function: "
+                        "BufferQueue\n    On line: 15\n"),
+              1u)
+        << log.Get();
+    kzalListener3f(KZAL_ORIENTATION, 0, 0, 0);
+    BufferQueuePool_Resize(pool, 64);  // deletes the 65th
+    EXPECT_EQ(log.Count("After: Deleting buffers\n    In file: KZAL/src/BufferQueue\n    In function: "
+                        "~BufferQueue\n    On line: 47\n"),
+              1u)
+        << log.Get();
+    BufferQueuePool_Destroy(pool);
+}
+
 // The pool grows when its free list is empty and keeps what it grew; a resize leaves exactly n free
 // queues.
 TEST(BufferQueue, PoolGrowsAndResizes)

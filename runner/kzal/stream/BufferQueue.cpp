@@ -3,6 +3,14 @@
 #include "runner/kzal/openal/KzalCheck.h"
 #include "runner/kzal/openal/KzalSources.h"
 
+// Layer errors at buffer creation and deletion name the queue by a fixed source name and line,
+// not by the build's path to this file.
+namespace {
+constexpr const char kErrorSource[] = "KZAL/src/BufferQueue";
+constexpr int kCreateLine = 15;
+constexpr int kDestroyLine = 47;
+}  // namespace
+
 // ---- The source's side ----
 
 void BufferQueue::AddRef() { BufferQueue_AddRef(this); }
@@ -36,7 +44,7 @@ BufferQueue* BufferQueue_Create(BufferQueuePool* pool)
     q->memory = static_cast<uint8_t*>(KZAL_Alloc(size_t(2 * kBufferQueueChunkBytes)));
     int32_t ids[2] = {0, 0};
     kzalGenBuffers(2, ids);
-    Audio_CheckALError("Generating buffers", __FILE__, "BufferQueue", __LINE__);
+    Audio_CheckALError("Generating buffers", kErrorSource, "BufferQueue", kCreateLine);
     q->chunks.resize(2);
     for (size_t i = 0; i < 2; ++i) {
         PcmChunk_Init(&q->chunks[i], q->memory + i * kBufferQueueChunkBytes, kBufferQueueChunkBytes, ids[i]);
@@ -50,7 +58,7 @@ void BufferQueue_Destroy(BufferQueue* q)
     if (!q) return;
     int32_t ids[2] = {q->chunks[0].bufferId, q->chunks[1].bufferId};
     kzalDeleteBuffers(2, ids);
-    Audio_CheckALError("Deleting buffers", __FILE__, "~BufferQueue", __LINE__);
+    Audio_CheckALError("Deleting buffers", kErrorSource, "~BufferQueue", kDestroyLine);
     KZAL_Free(q->memory);
     delete q;
 }
