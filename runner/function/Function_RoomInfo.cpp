@@ -60,13 +60,14 @@ void AddReal(KZObjectBase* s, const char* name, double v) { s->AddReal(name, v, 
 void AddBool(KZObjectBase* s, const char* name, bool v) { s->AddBool(name, v ? 1 : 0, kRoomInfoMember); }
 
 // The function number a layer's script or effect slot names: a method's own index, a number or a
-// script reference as it is stored; -1 when the slot holds nothing callable.
+// script reference as it is stored (a script reference already holds the function number, 100000
+// and up for scripts); -1 when the slot holds nothing callable.
 int32_t CallableIndex(const RValue& v)
 {
     if (v.Kind() == VALUE_OBJECT) return Method_GetIndex(&v);
     if (v.Kind() == VALUE_REF) {
         const int32_t i = int32_t(uint32_t(uint64_t(v.v64)));
-        return (v.v64 >> 32) == kRefTagScript && i >= 0 ? kFunctionIndexScript + i : -1;
+        return (v.v64 >> 32) == kRefTagScript && i >= 0 ? i : -1;
     }
     if (v.Kind() == VALUE_REAL || v.Kind() == VALUE_INT32 || v.Kind() == VALUE_INT64) {
         const int32_t i = KZGI32(&v, 0);

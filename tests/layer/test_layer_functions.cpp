@@ -7,6 +7,10 @@
 
 #include "runner/layer/Camera.h"
 #include "runner/room/RoomTable.h"
+#include "runner/variable/Variable_Instance.h"
+#include "runner/function/Function_Room.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/function/ValueBuilders.h"
 #include "runner/run/Run.h"
 #include "runner/run/RunDraw.h"
 #include "runner/gc/ScriptObject.h"
@@ -93,6 +97,39 @@ TEST_F(LayerFunctionTest, TheTableLaysDownEveryRowInPlace)
 // layer_create: a name containing "gui_layer" makes a view-space layer, "gui_gui_layer" a GUI layer
 // (both keep their place among the room layers); without a name the layer is "_layer_" and its id
 // in hexadecimal.
+// room_get_info names a layer's scripts by their function numbers: a script reference already
+// holds one (100000 and up), a number is taken as it is.
+TEST_F(LayerFunctionTest, RoomInfoGivesTheFunctionNumberOfALayersScripts)
+{
+    EnterRoom();
+    const int32_t index = Room_Add();
+    RValue room;
+    room.kind = VALUE_REF;
+    room.flags = 0;
+    room.v64 = int64_t((uint64_t(kRefTagRoom) << 32) | uint32_t(index));
+    CallBuiltin("layer_set_target_room", {room});
+    RValue layer = CallBuiltin("layer_create", {Real(0), Str("scripted")});
+    RValue script;
+    script.kind = VALUE_REF;
+    script.flags = 0;
+    script.v64 = int64_t((uint64_t(kRefTagScript) << 32) | 100003u);
+    CallBuiltin("layer_script_begin", {layer, script});
+    CallBuiltin("layer_script_end", {layer, Real(2)});
+    CallBuiltin("layer_reset_target_room", {});
+    RValue info;
+    F_room_get_info(info, nullptr, nullptr, 1, &room);
+    ASSERT_EQ(RValue_Kind(&info), uint32_t(VALUE_OBJECT));
+    auto member = [](RValue& of, const char* name) { return of.obj->FindMapVar(Variable_GetOrAddSlot(name)); };
+    RValue* layers = member(info, "layers");
+    ASSERT_NE(layers, nullptr);
+    ASSERT_EQ(Array_GetValueLength(layers), 1);
+    RValue* entry = RValue_ArrayElement(layers, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(member(*entry, "beginScript")->val, 100003.0);
+    EXPECT_EQ(member(*entry, "endScript")->val, 2.0);
+    RValue_Free(&info);
+}
+
 TEST_F(LayerFunctionTest, CreatedLayersAreNamedAndKindedByName)
 {
     CRoom* r = EnterRoom();
