@@ -371,8 +371,9 @@ void Graphics_FlushAllTextures(bool force) {
 
 bool Graphics_FreeTexture(GPUTexture* t) {
   if (!t) return true;
-  g_RenderStateManager.ForgetTexture(t);
+  // The batcher first: submitting an open batch drawn with the texture binds it once more.
   VertexBuilder_ForgetTexture(t);
+  g_RenderStateManager.ForgetTexture(t);
   if (t != g_tex.screen) {
     for (int l = 0; l <= g_tex.level; ++l)
       for (int s = 0; s < 4; ++s)
