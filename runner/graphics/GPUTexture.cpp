@@ -361,6 +361,9 @@ void Graphics_FlushTexture(GPUTexture* t) {
   for (auto& level : g_tex.stack)
     for (auto& slot : level)
       if (slot == t) slot = nullptr;
+  // A stage still holding it would skip the next bind of the texture and sample the released view.
+  for (int s = 0; s < 8; ++s)
+    if (g_tex.stages[s] == t) Graphics_BindTexture(s, nullptr, true);
   Graphics_ReleaseDeviceTexture(t);
 }
 

@@ -191,4 +191,24 @@ TEST_F(Device, FlushedAndFreedTexturesKeepEarlierDraws) {
   EXPECT_EQ(dev->Draws().size(), 2u);
 }
 
+// A stage that sampled a flushed texture binds it afresh, with new device objects, when it is next
+// drawn.
+TEST_F(Device, FlushedTexturesAreRemadeWhenNextDrawn) {
+  GPUTexture* t = Graphics_CreateTexture(4, 4, 0, 0, 6);
+  memset(t->cpuCopy, 0xFF, 4 * 4 * 4);
+  Mark();
+  VertexBuilder_Alloc(PR_TRIANGLELIST, t, 24, 3);
+  VertexBuilder_Flush();
+  ASSERT_EQ(Graphics_GetStageBinding(0), t);
+  Graphics_FlushTexture(t);
+  EXPECT_EQ(Graphics_GetStageBinding(0), nullptr);
+  VertexBuilder_Alloc(PR_TRIANGLELIST, t, 24, 3);
+  VertexBuilder_Flush();
+  ASSERT_EQ(dev->Draws().size(), 2u);
+  ASSERT_NE(t->resources, nullptr);
+  EXPECT_EQ(dev->Draws()[1].view0, t->resources->view);
+  EXPECT_EQ(Graphics_GetStageBinding(0), t);
+  Graphics_FreeTexture(t);
+}
+
 }  // namespace
