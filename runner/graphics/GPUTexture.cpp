@@ -361,6 +361,9 @@ void Graphics_FlushTexture(GPUTexture* t) {
   for (auto& level : g_tex.stack)
     for (auto& slot : level)
       if (slot == t) slot = nullptr;
+  // A stage still holding it would skip the next bind of the texture and sample the released view.
+  for (int s = 0; s < 8; ++s)
+    if (g_tex.stages[s] == t) Graphics_BindTexture(s, nullptr, true);
   Graphics_ReleaseDeviceTexture(t);
 }
 
@@ -371,8 +374,9 @@ void Graphics_FlushAllTextures(bool force) {
 
 bool Graphics_FreeTexture(GPUTexture* t) {
   if (!t) return true;
-  g_RenderStateManager.ForgetTexture(t);
+  // The batcher first: submitting an open batch drawn with the texture binds it once more.
   VertexBuilder_ForgetTexture(t);
+  g_RenderStateManager.ForgetTexture(t);
   if (t != g_tex.screen) {
     for (int l = 0; l <= g_tex.level; ++l)
       for (int s = 0; s < 4; ++s)

@@ -395,8 +395,10 @@ void VertexBuilder_EndFrame() {
   b.stats.frameVertices = 0;
 }
 
+// What was drawn with the texture before it goes is submitted first, so it is not lost.
 void VertexBuilder_ForgetTexture(GPUTexture* texture) {
   if (g_vb.texture == texture) {
+    if (g_vb.type != -1) VertexBuilder_Flush();
     g_vb.texture = nullptr;
     g_vb.count = 0;
     g_vb.type = -1;

@@ -67,7 +67,8 @@ inline bool VertexBuilder_BuffersValid() { return true; }
 void VertexBuilder_Init();
 void VertexBuilder_Free();
 void VertexBuilder_EndFrame();
-// A texture going away stops being the batch's texture (its vertices are dropped with it).
+// A texture going away stops being the batch's texture (an open batch drawn with it is submitted
+// first).
 void VertexBuilder_ForgetTexture(GPUTexture* texture);
 
 struct VertexBuilderStats {

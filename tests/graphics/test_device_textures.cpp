@@ -171,4 +171,44 @@ TEST_F(Device, MipChainsAreBuiltForRgbaTexturesWhenAsked) {
   Graphics_FreeTexture(u);
 }
 
+
+// Flushing or freeing a texture submits what was already drawn with it instead of dropping it.
+TEST_F(Device, FlushedAndFreedTexturesKeepEarlierDraws) {
+  GPUTexture* t = Graphics_CreateTexture(4, 4, 0, 0, 6);
+  memset(t->cpuCopy, 0xFF, 4 * 4 * 4);
+  Mark();
+  VertexBuilder_Alloc(PR_TRIANGLELIST, t, 24, 3);
+  Graphics_FlushTexture(t);
+  ASSERT_EQ(dev->Draws().size(), 1u);
+  EXPECT_EQ(t->resources, nullptr);
+  VertexBuilder_Alloc(PR_TRIANGLELIST, t, 24, 3);
+  ASSERT_TRUE(Graphics_FreeTexture(t));
+  EXPECT_EQ(dev->Draws().size(), 2u);
+  // Nothing refers to the freed texture afterwards.
+  EXPECT_EQ(Graphics_GetStageBinding(0), nullptr);
+  EXPECT_EQ(g_RenderStateManager.GetStageTexture(0), nullptr);
+  VertexBuilder_Flush();
+  EXPECT_EQ(dev->Draws().size(), 2u);
+}
+
+// A stage that sampled a flushed texture binds it afresh, with new device objects, when it is next
+// drawn.
+TEST_F(Device, FlushedTexturesAreRemadeWhenNextDrawn) {
+  GPUTexture* t = Graphics_CreateTexture(4, 4, 0, 0, 6);
+  memset(t->cpuCopy, 0xFF, 4 * 4 * 4);
+  Mark();
+  VertexBuilder_Alloc(PR_TRIANGLELIST, t, 24, 3);
+  VertexBuilder_Flush();
+  ASSERT_EQ(Graphics_GetStageBinding(0), t);
+  Graphics_FlushTexture(t);
+  EXPECT_EQ(Graphics_GetStageBinding(0), nullptr);
+  VertexBuilder_Alloc(PR_TRIANGLELIST, t, 24, 3);
+  VertexBuilder_Flush();
+  ASSERT_EQ(dev->Draws().size(), 2u);
+  ASSERT_NE(t->resources, nullptr);
+  EXPECT_EQ(dev->Draws()[1].view0, t->resources->view);
+  EXPECT_EQ(Graphics_GetStageBinding(0), t);
+  Graphics_FreeTexture(t);
+}
+
 }  // namespace
