@@ -277,6 +277,11 @@ class CSdlWindow final : public CWindowBase {
   }
   void SetBordered(bool b) override { SDL_SetWindowBordered(m_window, b ? SDL_TRUE : SDL_FALSE); }
   bool IsBordered() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_BORDERLESS) == 0; }
+  int32_t GetFrameHeight() override {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!IsBordered() || SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0) return 0;
+    return std::max(top, 0) + std::max(bottom, 0);
+  }
 
   bool ApplyIcon() override {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(m_icon.data(), m_iconWidth, m_iconHeight, 32,

@@ -112,6 +112,9 @@ class IWindow {
   virtual bool IsFullscreen() const = 0;
   virtual void SetBordered(bool bordered) = 0;
   virtual bool IsBordered() const = 0;
+  // The height the window's decorations (caption and frame) add above and below the client area;
+  // 0 when borderless or unknown.
+  virtual int32_t GetFrameHeight() { return 0; }
   virtual void SetAltEnterFullscreen(bool allow) = 0;
 
   virtual void Show() = 0;

@@ -444,7 +444,7 @@ uint32_t Features_GetCount() { return s_featureCount; }
 const char* Features_Get(uint32_t index) { return index < s_featureCount ? s_features[index] : nullptr; }
 
 bool NineSlice_LoadChunk(const CChunk& chunk) {
-    if (DataFile_FirstSkipOfKind(chunk.tag)) KZ_INFO_PRINTF("Nine-slice resource type not handled yet\n");
+    if (DataFile_FirstSkipOfKind(chunk.tag)) KZ_ERROR_PRINTF("Nine-slice resource type not handled yet\n");
     return true;
 }
 

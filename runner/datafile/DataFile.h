@@ -42,6 +42,9 @@ struct CGameHeader {
 
 // Window-flag bits of the header.
 constexpr uint32_t kHeaderFlagFullscreen = 1u << 0;
+constexpr uint32_t kHeaderFlagKeepAspect = 1u << 4;  // a window fitted to the screen keeps its shape
+constexpr uint32_t kHeaderFlagResizable = 1u << 6;
+constexpr uint32_t kHeaderFlagBorderless = 1u << 14;
 constexpr uint32_t kHeaderFlagNoNativeLibraries = 1u << 12;
 constexpr uint32_t kHeaderFlagExtension = 1u << 16;
 

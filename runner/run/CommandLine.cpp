@@ -255,6 +255,8 @@ bool Runner_ReadOptionsIni(const char* path)
     // Opened as a regular file only: a FIFO named options.ini must not hold start-up.
     FILE* f = path ? FileImage_OpenRegular(path) : nullptr;
     if (!f) return false;
+    KZ_DEBUG_PRINTF("Checking if INIFile exists at %s\n", path);
+    KZ_DEBUG_PRINTF("INIFile %s Exists, loading....\n", path);
     std::string text;
     char block[4096];
     for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, n);

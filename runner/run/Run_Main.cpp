@@ -731,6 +731,13 @@ static void RunnerLoadGame(const char* path)
 {
     KZ_DEBUG_PRINTF("RunnerLoadGame: %s\n", path ? path : "(null)");
     Variable_BuiltIn_SetWorkingDirectory(path);
+    if (path && *path) {
+        // The bundle is the game file's own folder, so a file that is not there is not in the
+        // bundle. The save area that could hold it instead is named by the file's own header, so
+        // there is no second place to look before it has been read: the read below then fails.
+        if (!File_Exists(path)) KZ_DEBUG_PRINTF("not in bundle\n");
+        KZ_DEBUG_PRINTF("RunnerLoadGame() - %s\n", path);
+    }
     if (!path || !*path || !DataFile_ReadGameFile(path)) {
         KZ_ERROR_PRINTF("Unable to find game!!: %s\n", path ? path : "(null)");
         exit(1);

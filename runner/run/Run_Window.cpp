@@ -133,6 +133,8 @@ bool Run_CreateWindow()
     const char* caption = header.displayName ? header.displayName : header.projectName;
     desc.caption = caption ? caption : "";
     desc.fullscreen = (header.windowFlags & kHeaderFlagFullscreen) != 0;
+    desc.resizable = (header.windowFlags & kHeaderFlagResizable) != 0;
+    desc.borderless = (header.windowFlags & kHeaderFlagBorderless) != 0;
     bool offscreen = Runner_Settings().headless || !Window_DisplayAvailable();
     desc.backend = offscreen ? WindowBackend::kOffscreen : WindowBackend::kAuto;
     // A window on a display draws through its own GL context; an offscreen one uses the null device.
@@ -147,6 +149,19 @@ bool Run_CreateWindow()
     if (!s_window) {
         KZ_ERROR_PRINTF("Failed to create the window: %s\n", reason.c_str());
         return false;
+    }
+    // A window larger than the primary screen is fitted onto it (keeping its shape with the header's
+    // keep-aspect flag) and centred there.
+    {
+        int32_t screenW = 0, screenH = 0;
+        s_window->GetScreenSize(screenW, screenH);
+        const int32_t frame = desc.borderless ? 0 : s_window->GetFrameHeight();
+        int32_t w = desc.width, h = desc.height;
+        Window_FitToScreen(w, h, screenW, screenH, frame, (header.windowFlags & kHeaderFlagKeepAspect) != 0);
+        if (w != desc.width || h != desc.height) {
+            s_window->SetClientSize(w, h);
+            s_window->SetPosition((screenW - w) / 2, (screenH - h - frame) / 2 + frame);
+        }
     }
     s_window->SetSink(&s_sink);
     LoadWindowIcon(s_window.get());

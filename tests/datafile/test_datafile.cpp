@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "runner/code/CodeLink.h"
 #include "runner/datafile/Options.h"
 #include "runner/path/Path.h"
+#include "runner/run/Console.h"
 #include "runner/value/Error.h"
 #include "tests/datafile/LoadFixture.h"
 #include "tools/datawin/Assembler.h"
@@ -143,6 +145,32 @@ TEST_F(DataFileTest, SkippedChunkKindsAreReportedOnce) {
             << cap.Get();
         EXPECT_EQ(count(cap.Get(), "Nine-slice resource type not handled yet\n"), 1u) << cap.Get();
     }
+}
+
+// The nine-slice notice is a warning: it goes to the error console's log (-debugoutput), not to the
+// progress log (-output).
+TEST_F(DataFileTest, NineSliceNoticeGoesToTheErrorLog) {
+    kztools::SWriteOptions opt;
+    opt.inject.push_back({"NINE", {0, 0, 0, 0}, "PATH"});
+    const auto bytes = kztools::DataWin_BuildOrThrow(SampleGame(), opt);
+    const std::string progress = std::string(KZ_TEST_BINARY_DIR) + "/nine_progress.log";
+    const std::string errors = std::string(KZ_TEST_BINARY_DIR) + "/nine_errors.log";
+    std::remove(progress.c_str());
+    std::remove(errors.c_str());
+    Console_SetOutputFile(progress.c_str());
+    Console_SetDebugOutputFile(errors.c_str());
+    LoadBytes(bytes);
+    Console_SetOutputFile(nullptr);
+    Console_SetDebugOutputFile(nullptr);
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const char* line = "Nine-slice resource type not handled yet\n";
+    EXPECT_NE(read(errors).find(line), std::string::npos);
+    const std::string progressText = read(progress);
+    EXPECT_NE(progressText.find("LoadGameData()"), std::string::npos) << progressText;
+    EXPECT_EQ(progressText.find(line), std::string::npos) << progressText;
 }
 
 TEST_F(DataFileTest, EmptyChunkIsNotDispatched) {

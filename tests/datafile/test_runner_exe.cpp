@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,10 @@ struct SRun {
 
 // Runs the runner on `path` without a window, collecting stdout and stderr. A runner that waits
 // forever (on a FIFO, say) gets SIGTERM after `seconds` (exit status 124), then SIGKILL 5 s later.
-SRun RunRunner(const std::string& path, int seconds = 60) {
+SRun RunRunner(const std::string& path, int seconds = 60, const std::string& switches = "") {
     SRun r;
     const std::string command = "timeout -k 5 " + std::to_string(seconds) + " " + std::string(KZ_RUNNER_EXE) +
-                                " -game '" + path + "' -headless 2>&1";
+                                " -game '" + path + "' -headless " + switches + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     char buffer[4096];
@@ -39,6 +40,11 @@ std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + name;
     std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
     return path;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -133,6 +139,38 @@ TEST(RunnerExe, SpecialFilesBesideTheGameDoNotHoldStartUp) {
     EXPECT_NE(r.output.find(dir + "/icon.png: not a regular file"), std::string::npos) << r.output;
     for (const char* name : names) unlink((dir + "/" + name).c_str());
     unlink(game.c_str());
+    rmdir(dir.c_str());
+}
+// The start-up log says where the game file was looked for: a missing file is "not in bundle", and
+// an options.ini beside a found one is announced before it is read.
+TEST(RunnerExe, StartUpLogNamesWhereTheGameWasLookedFor) {
+    const std::string dir = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_log";
+    mkdir(dir.c_str(), 0755);
+    const std::string log = dir + "/debug.txt";
+    const std::string missing = dir + "/missing.win";
+    SRun r = RunRunner(missing, 60, "-debugoutput '" + log + "'");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.output;
+    std::string text = ReadText(log);
+    const size_t notThere = text.find("not in bundle\n");
+    EXPECT_NE(notThere, std::string::npos) << text;
+    EXPECT_NE(text.find("RunnerLoadGame() - " + missing + "\n", notThere), std::string::npos) << text;
+    unlink(log.c_str());
+
+    const std::string game = dir + "/game.win";
+    const auto good = kztools::DataWin_BuildOrThrow(loadtest::SampleGame());
+    std::ofstream(game, std::ios::binary).write((const char*)good.data(), (std::streamsize)good.size());
+    const std::string ini = dir + "/options.ini";
+    std::ofstream(ini) << "[DEFAULT]\nTrace=0\n";
+    r = RunRunner(game, 60, "-debugoutput '" + log + "'");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    text = ReadText(log);
+    EXPECT_EQ(text.find("not in bundle"), std::string::npos) << text;
+    EXPECT_NE(text.find("Checking if INIFile exists at " + ini + "\nINIFile " + ini + " Exists, loading....\n"),
+              std::string::npos)
+        << text;
+    for (const std::string& f : {log, game, ini}) unlink(f.c_str());
     rmdir(dir.c_str());
 }
 #endif

@@ -138,3 +138,49 @@ TEST_F(SdlRunnerWindowTest, ClosingTheWindowEndsTheGame) {
 }
 
 }  // namespace
+
+// The main window takes the header's resizable and borderless flags, and a header size larger than
+// the screen is fitted onto it: with the keep-aspect flag the other side shrinks in proportion.
+// Runs on whichever backend start-up picks (offscreen without a display).
+TEST(RunnerMainWindow, HeaderFlagsAndSizeFitTheScreen) {
+    auto open = [](uint32_t flags, uint32_t width, uint32_t height) {
+        kztools::CGame g = loadtest::SampleGame();
+        g.header.windowFlags = flags;
+        g.header.windowWidth = width;
+        g.header.windowHeight = height;
+        EXPECT_TRUE(loadtest::LoadBytes(kztools::DataWin_BuildOrThrow(g)).firstPass);
+        EXPECT_TRUE(Run_CreateWindow());
+        return Run_GetWindow();
+    };
+    IWindow* probe = open(0, 320, 200);
+    ASSERT_NE(probe, nullptr);
+    int32_t sw = 0, sh = 0;
+    probe->GetScreenSize(sw, sh);
+    ASSERT_GT(sw, 0);
+    ASSERT_GT(sh, 0);
+    EXPECT_TRUE(probe->IsBordered());
+
+    struct Case {
+        uint32_t flags;
+        bool bordered;
+    };
+    for (Case c : {Case{0x10, true}, Case{0x0, true}, Case{0x4010, false}}) {
+        IWindow* w = open(c.flags, uint32_t(sw) * 3 / 2, uint32_t(sh));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->IsBordered(), c.bordered) << c.flags;
+        const int32_t room = sh - (c.bordered ? w->GetFrameHeight() : 0);
+        int32_t cw = 0, ch = 0;
+        w->GetClientSize(cw, ch);
+        if (c.flags & 0x10) {
+            // Width first: 1.5 screens wide becomes one screen, the height two thirds of a screen,
+            // which then fits the screen less the frame.
+            EXPECT_EQ(cw, sw) << c.flags;
+            EXPECT_EQ(ch, int32_t(double(sh) * sw / double(uint32_t(sw) * 3 / 2))) << c.flags;
+        } else {
+            EXPECT_EQ(cw, sw) << c.flags;
+            EXPECT_EQ(ch, room) << c.flags;
+        }
+    }
+    Run_DestroyWindow();
+    loadtest::UnloadAll();
+}
