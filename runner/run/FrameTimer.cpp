@@ -1,5 +1,7 @@
 #include "runner/run/FrameTimer.h"
 
+#include <algorithm>
+
 #include "runner/platform/Timing.h"
 
 CFrameTimer g_FrameTimer;
@@ -37,7 +39,10 @@ void CFrameTimer::Tick()
     const int64_t last = m_lastTime.load(std::memory_order_acquire);
     int64_t t;
     if (rate > 0.0) {
-        t = last + int64_t(1000000.0 / rate);
+        // A vanishingly small speed asks for a frame centuries apart; the period is held where it
+        // still fits the clock's 64-bit microseconds rather than overflowing the conversion.
+        constexpr double kLongestPeriod = 9.0e15;
+        t = last + int64_t(std::min(1000000.0 / rate, kLongestPeriod));
     } else {
         t = Timing_GetMicroseconds();
         if (!m_measuring.exchange(true, std::memory_order_acq_rel)) {

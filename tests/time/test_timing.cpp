@@ -198,6 +198,21 @@ TEST(FrameTimer, NoFixedSpeedMeasuresTheClock)
     EXPECT_EQ(t.GetFPS(), 30.0);
 }
 
+// A speed too small for its period to fit the clock holds the period at the longest one that does
+// (about 285 years), rather than overflowing the conversion.
+TEST(FrameTimer, AVanishinglySmallSpeedHoldsThePeriodInRange)
+{
+    FakeClockScope fake;
+    for (double fps : {1.0e-40, 1.0e-300, 4.9e-324}) {
+        CFrameTimer t;
+        t.SetFPS(fps);
+        const int64_t start = t.GetLastTime();
+        t.Tick();
+        EXPECT_EQ(t.GetLastInterval(), int64_t(9.0e15)) << fps;
+        EXPECT_EQ(t.GetLastTime(), start + int64_t(9.0e15)) << fps;
+    }
+}
+
 TEST(FramePacing, PlanTable)
 {
     struct Case {
