@@ -84,6 +84,13 @@ void Code_Function_Replace(const char* name, BuiltinRoutine routine)
     }
 }
 
+int32_t Code_Function_IndexOfRoutine(BuiltinRoutine routine)
+{
+    for (int32_t i = g_BuiltinFunctionCount - 1; i >= 0; --i)
+        if (g_BuiltinFunctions[i].routine == routine) return i;
+    return -1;
+}
+
 void Code_Function_SetRealForm(BuiltinRoutine routine, BuiltinRealForm form)
 {
     for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i)

@@ -374,6 +374,10 @@ int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRe
         if (locals && !(code->codeFlags & 3)) GC_FreeObject(locals, true);
     } else if (function->builtin) {
         GCWriteScope scope(reinterpret_cast<KZObjectBase*>(self));
+        // While profiling, a built-in of the table called through a method value is a region of its
+        // own (the runtime's internal function objects are not in the table and open none).
+        const int32_t profiled = g_ProfilerActive ? Code_Function_IndexOfRoutine(function->builtin) : -1;
+        ProfilerScope region(kProfilerKindBuiltin, uint32_t(profiled), profiled >= 0);
         function->builtin(*result, self, other, argc, args);
     } else {
         void* fn = function->function;

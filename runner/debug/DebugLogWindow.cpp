@@ -49,8 +49,8 @@ struct LockLog {
 };
 
 // Where the log may be cut so that it keeps at most the limit: after the first line break that
-// ends beyond the excess ("\r\n" and "\n\r" count as one); without one, at the first character
-// boundary at or after the excess.
+// ends beyond the excess ("\r\n" and "\n\r" count as one), so the log always starts a line; 0 (keep
+// everything) while no such break exists, until one arrives.
 size_t TrimPoint(const std::string& log)
 {
     const size_t excess = log.size() - kLogLimit;
@@ -62,9 +62,7 @@ size_t TrimPoint(const std::string& log)
         if (end > excess) return end;
         i = end - 1;
     }
-    size_t cut = excess;
-    while (cut < log.size() && (uint8_t(log[cut]) & 0xC0) == 0x80) ++cut;
-    return cut;
+    return 0;
 }
 
 // The text of a value as messages print it.

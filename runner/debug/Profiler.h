@@ -132,6 +132,11 @@ struct ProfilerScope {
     {
         if (__builtin_expect(open, 0)) Profiler::Push(kind, index);
     }
+    // Opened only when `when` holds as well (a region whose index may be missing).
+    ProfilerScope(uint32_t kind, uint32_t index, bool when) : open(when && g_ProfilerActive)
+    {
+        if (__builtin_expect(open, 0)) Profiler::Push(kind, index);
+    }
     ~ProfilerScope()
     {
         if (__builtin_expect(open, 0) && g_ProfilerActive) Profiler::Pop();

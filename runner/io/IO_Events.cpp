@@ -1,5 +1,6 @@
 #include "runner/io/IO_Events.h"
 
+#include "runner/debug/Profiler.h"
 #include "runner/instance/Instance.h"
 #include "runner/io/IO_Gesture.h"
 #include "runner/run/EventPasses.h"
@@ -114,6 +115,7 @@ void HandleKeyboard()
 // 4 and 5 raise no events.
 void HandleMouse()
 {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionHandleMouse);
     if (IO_OverlayMouseOver()) return;
     Gesture_Update();
     const HitPositions h = TakeHitPositions();

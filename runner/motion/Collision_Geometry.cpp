@@ -6,6 +6,7 @@
 
 #include "runner/animation/SkeletonInstance.h"
 #include "runner/datafile/Options.h"
+#include "runner/debug/Profiler.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteCollide.h"
 
@@ -341,6 +342,7 @@ bool SkeletonAgainst(CCollisionBody& s, CCollisionBody& o, bool integerMode) {
 }  // namespace
 
 bool Collision_Instance(CCollisionBody& a, CCollisionBody& b, bool updateBoxes, bool integerMode) {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionCollisionInstance);
     if (&a == &b || ((a.flags | b.flags) & kGone)) return false;
     if (BySkeleton(a) || BySkeleton(b)) {
         if (updateBoxes) {

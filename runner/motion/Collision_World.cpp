@@ -1,5 +1,7 @@
 // Collision trees, their lists and the per-frame collision pass.
 #include "runner/motion/Collision_World.h"
+
+#include "runner/debug/Profiler.h"
 #include "runner/sprite/Sprite.h"
 
 #include <algorithm>
@@ -55,6 +57,7 @@ void CCollisionWorld::Unlink(CCollLink& link) {
 }
 
 void CCollisionWorld::ComputeBox(CCollider* c) {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionComputeBoundingBox);
     Sync(c);
     Tree::Rect previous = RectOf(c);
     const bool valid = Collision_ComputeBoundingBox(c->body, m_integer);
@@ -302,6 +305,7 @@ uint64_t CCollisionWorld::MayPair(int32_t object) {
 // already searched in this pass is skipped as the other side, so every pair is found once. Event
 // phase: each pair is tested again at its turn, because earlier events may have moved it apart.
 void CCollisionWorld::HandleCollision() {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionHandleCollision);
     m_pairs.clear();
     m_kept.clear();
     // The events since the last pass may have changed the objects' events.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "runner/particle/ParticleInternal.h"
+
+#include "runner/debug/Profiler.h"
 #include "runner/platform/Random.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
@@ -322,6 +324,7 @@ void ParticleSystem_Update(int32_t system)
 
 void ParticleSystem_UpdateAll()
 {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionParticleUpdateAll);
     for (int32_t i = 0; i < ParticleSystem_Count(); ++i) {
         CParticleSystem* s = ParticleSystem_Get(i);
         if (s && s->automaticUpdate) ParticleSystem_Update(i);

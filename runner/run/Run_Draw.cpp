@@ -16,6 +16,7 @@
 #include "host/gpu/GpuNullDevice.h"
 #include "host/gpu/GpuWindowProvider.h"
 #include "host/window/Window.h"
+#include "runner/debug/Profiler.h"
 #include "runner/graphics/BuiltinPipelines.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Display.h"
@@ -220,6 +221,7 @@ void CullRect(float out[4])
 // its view-space layers are drawn in.
 void DrawTheRoom(CRoom* room, const float rect[4], float viewW, float viewH)
 {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionDrawTheRoom);
     float now[4];
     Graphics_GetCullRect(now);
     if (now[0] != rect[0] || now[1] != rect[1] || now[2] != rect[2] || now[3] != rect[3])
@@ -535,6 +537,7 @@ void GUI_GetViewRect(int32_t out[4])
 // pixels, the views into the application surface (or the back buffer when it is off).
 void Run_DrawRoom()
 {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionDrawRoom);
     CRoom* room = g_RunRoom;
     if (!room || !GR_D3D_Device) return;
     int W = 0, H = 0;

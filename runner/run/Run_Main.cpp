@@ -1326,6 +1326,7 @@ void Run_EndGame()
 
 void UpdateActiveLists()
 {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionUpdateActiveLists);
     InstanceList& activation = ActiveLists_Activation();
     // The room moves every instance whose deactivated flag changed between its lists, files it in
     // or out of its object's instance list and moves its layer element.
@@ -1584,20 +1585,23 @@ void Run_Update()
     // no instance has anything to do here. The pass takes its stamp from the counter that stamps
     // new instances: every instance made before it hears of its path's end in this pass, one made
     // during it (by an end-of-path event) from the next pass on.
-    const int64_t s = room->physicsWorld ? 0 : Run_TakePassStamp();
-    if (room->physicsWorld) PhysicsWorldUpdate(int32_t(g_FrameTimer.GetFPS()), anyPath);
-    CInstance* i = !room->physicsWorld && (anyMotion || g_InstanceMotionNoted) ? g_RunRoom->active.head : nullptr;
-    CInstance* link = nullptr;
-    if (i) do {
-        PrefetchAhead(i);
-        link = i->next;
-        // A motionless instance (no friction, gravity, path or speed) costs only these tests.
-        if (!(i->instFlags & kInstInactive)) {
-            if (EitherNonZero(i->friction, i->gravity)) i->ApplyFrictionGravity();
-            if (i->pathTimeline && i->AdvancePath() && i->createdStamp <= s) Run_PerformEvent(i, 7, 8);
-            if (EitherNonZero(i->hspeed, i->vspeed)) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
-        }
-    } while (Instance_FollowLink(i, link));
+    {
+        ProfilerScope region(kProfilerKindEngine, kProfRegionHandleInstanceMovement);
+        const int64_t s = room->physicsWorld ? 0 : Run_TakePassStamp();
+        if (room->physicsWorld) PhysicsWorldUpdate(int32_t(g_FrameTimer.GetFPS()), anyPath);
+        CInstance* i = !room->physicsWorld && (anyMotion || g_InstanceMotionNoted) ? g_RunRoom->active.head : nullptr;
+        CInstance* link = nullptr;
+        if (i) do {
+            PrefetchAhead(i);
+            link = i->next;
+            // A motionless instance (no friction, gravity, path or speed) costs only these tests.
+            if (!(i->instFlags & kInstInactive)) {
+                if (EitherNonZero(i->friction, i->gravity)) i->ApplyFrictionGravity();
+                if (i->pathTimeline && i->AdvancePath() && i->createdStamp <= s) Run_PerformEvent(i, 7, 8);
+                if (EitherNonZero(i->hspeed, i->vspeed)) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
+            }
+        } while (Instance_FollowLink(i, link));
+    }
     if (Settle()) return;
     HandleOther();
     if (Settle()) return;

@@ -10,6 +10,7 @@
 
 #include "host/gamepad/HostPad.h"
 #include "runner/debug/DebugView.h"
+#include "runner/debug/Profiler.h"
 #include "runner/graphics/Matrix.h"
 #include "runner/io/IO_Events.h"
 #include "runner/layer/Camera.h"
@@ -118,6 +119,7 @@ bool s_joystickListening = false;
 
 void HandleStep(int32_t subtype)
 {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionHandleStep);
     const int64_t stamp = Run_TakePassStamp();
     if (Run_HasEventHook()) {
         Instance_FirstWalkCatchUp(nullptr);
@@ -150,6 +152,7 @@ void HandleStep(int32_t subtype)
 // where it reaches 0, then holds 0 and goes to -1 in the next pass without firing again.
 void HandleAlarm()
 {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionHandleAlarm);
     const int64_t stamp = Run_TakePassStamp();
     for (int32_t a = 0; a < 12; ++a) {
         Run_WalkEventList(2, a, stamp, [a](CInstance* inst) {
@@ -164,6 +167,7 @@ void HandleAlarm()
 
 void HandleOther()
 {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionHandleOther);
     CRoom* room = g_RunRoom;
     if (!room) return;
     const float w = float(room->width), h = float(room->height);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/debug/Profiler.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/value/Compare.h"
 
@@ -138,6 +139,7 @@ struct TileMap {
 bool SpriteCollide_Instances(const CSprite* s1, double frame1, const SpriteRect& b1, const SpritePlacement& p1,
                              const CSprite* s2, double frame2, const SpriteRect& b2, const SpritePlacement& p2,
                              bool integerMode) {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionPreciseCollision);
   if (!Usable(s1, p1) || !Usable(s2, p2)) return false;
   const SpriteMask m1 = s1->GetCollisionMask(s1->FrameIndex(frame1));
   const SpriteMask m2 = s2->GetCollisionMask(s2->FrameIndex(frame2));
@@ -286,6 +288,7 @@ bool SpriteCollide_Instances(const CSprite* s1, double frame1, const SpriteRect&
 // ---- one sprite ----
 
 bool SpriteCollide_Point(const CSprite* s, double frame, const SpritePlacement& p, float x, float y, bool integerMode) {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionPreciseCollision);
   if (!Usable(s, p)) return false;
   const SpriteMask m = s->GetCollisionMask(s->FrameIndex(frame));
   if (!m.bits) return true;
@@ -299,6 +302,7 @@ bool SpriteCollide_Point(const CSprite* s, double frame, const SpritePlacement& 
 
 bool SpriteCollide_Rectangle(const CSprite* s, double frame, const SpriteRect& box, const SpritePlacement& p, float x1,
                              float y1, float x2, float y2, bool integerMode) {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionPreciseCollision);
   if (!Usable(s, p)) return false;
   const SpriteMask m = s->GetCollisionMask(s->FrameIndex(frame));
   if (!m.bits) return true;
@@ -349,6 +353,7 @@ bool SpriteCollide_Rectangle(const CSprite* s, double frame, const SpriteRect& b
 
 bool SpriteCollide_Line(const CSprite* s, double frame, const SpriteRect& box, const SpritePlacement& p, float x1,
                         float y1, float x2, float y2, bool integerMode) {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionPreciseCollision);
   if (!Usable(s, p)) return false;
   const SpriteMask m = s->GetCollisionMask(s->FrameIndex(frame));
   if (!m.bits) return true;
@@ -419,6 +424,7 @@ bool SpriteCollide_Line(const CSprite* s, double frame, const SpriteRect& box, c
 
 bool SpriteCollide_Ellipse(const CSprite* s, double frame, const SpriteRect& box, const SpritePlacement& p, float x1,
                            float y1, float x2, float y2) {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionPreciseCollision);
   if (!Usable(s, p)) return false;
   const SpriteMask m = s->GetCollisionMask(s->FrameIndex(frame));
   if (!m.bits) return true;

@@ -1358,6 +1358,9 @@ VM_HANDLER(DoCall)
         result.v()->kind = VALUE_UNDEFINED;
         {
             WriteContainerPush wc(true);
+            // While profiling, a built-in of the table called through a method value is a region.
+            const int32_t profiled = g_ProfilerActive ? Code_Function_IndexOfRoutine(method->builtin) : -1;
+            ProfilerScope region(kProfilerKindBuiltin, uint32_t(profiled), profiled >= 0);
             method->builtin(*result.v(), reinterpret_cast<CInstance*>(newSelf), reinterpret_cast<CInstance*>(newOther), n,
                             reinterpret_cast<RValue*>(sp));
         }

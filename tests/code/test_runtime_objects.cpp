@@ -461,6 +461,41 @@ TEST_F(RuntimeTest, InterpretedCallsGetLocalsPaddingAndArguments)
     g_VM_MaxLocalCount = 0;
 }
 
+void CountedRoutine(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    ++g_ctorRuns;
+    RValue_SetReal(&result, 2);
+}
+
+// While profiling, a built-in of the table called through a function value is a region of the
+// built-in's own index; a routine that is not in the table opens none.
+TEST_F(RuntimeTest, BuiltinsCalledThroughFunctionValuesAreProfiled)
+{
+    Code_Function_Add("counted_routine", CountedRoutine, 0, false);
+    int32_t index = -1;
+    ASSERT_TRUE(Code_Function_Find("counted_routine", &index));
+    CScriptRef* listed = JS_CreateBuiltinFunction(CountedRoutine, 0, false);
+    CScriptRef* unlisted = JS_CreateBuiltinFunction([](RValue& r, CInstance*, CInstance*, int, RValue*) {
+        RValue_SetReal(&r, 3);
+    }, 0, false);
+    Profiler::Init(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    RValue result;
+    EXPECT_EQ(JS_CallFunction(nullptr, nullptr, &result, listed, 0, nullptr), 0);
+    EXPECT_EQ(result.val, 2);
+    EXPECT_EQ(JS_CallFunction(nullptr, nullptr, &result, unlisted, 0, nullptr), 0);
+    EXPECT_EQ(result.val, 3);
+    Profiler::EndFrame();
+    EXPECT_EQ(Profiler::NodeCount(), 2);  // the root and the one built-in
+    const ProfilerNode* node = Profiler::Node(1);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->id, kProfilerKindBuiltin << 28 | uint32_t(index));
+    EXPECT_EQ(node->calls, 1u);
+    Profiler::SetEnabled(false);
+    Profiler::Free();
+}
+
 } // namespace
 
 namespace {

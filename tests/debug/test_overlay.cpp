@@ -161,7 +161,7 @@ TEST(OverlayArithmetic, FrameTimeStripHistoryAndWindows)
     EXPECT_DOUBLE_EQ(a.front(), 201);
 }
 
-TEST(OverlayLog, TrimsAtALineStartOrACharacterBoundary)
+TEST(OverlayLog, TrimsOnlyAtALineStart)
 {
     DebugOverlay_ClearLog();
     std::string first(99, 'a');
@@ -172,15 +172,16 @@ TEST(OverlayLog, TrimsAtALineStartOrACharacterBoundary)
     std::vector<char> log = DebugOverlay_GetLog();
     EXPECT_EQ(log.size(), 10200u);  // exactly the first line and its break went
     EXPECT_EQ(log.front(), 'b');
-    // No line break at all: cut at the limit, never inside a character ("é" is two bytes).
+    // No line break beyond the excess: nothing is cut (the log never starts inside a line) until a
+    // break arrives; then everything before it goes.
     DebugOverlay_ClearLog();
     std::string text = "x";
     for (int k = 0; k < 6000; ++k) text += "\xC3\xA9";
     DebugOverlay_AppendLog(text.c_str());
+    EXPECT_EQ(DebugOverlay_GetLog().size(), 12001u);
+    DebugOverlay_AppendLog("\r\nnext");
     log = DebugOverlay_GetLog();
-    EXPECT_LE(log.size(), 10240u);
-    EXPECT_GE(log.size(), 10239u);
-    EXPECT_EQ(uint8_t(log.front()), 0xC3u);
+    EXPECT_EQ(std::string(log.begin(), log.end()), "next");
     DebugOverlay_ClearLog();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/SpriteBuilders.h"
+#include "runner/debug/Profiler.h"
 #include "runner/motion/Collision_World.h"
 
 namespace {
@@ -398,6 +399,39 @@ TEST(CollisionPass, CompatibilityModeStepsSolidsAlongTheirSpeed) {
         if (!blocked) EXPECT_EQ(m->body.x, 76);
         else EXPECT_EQ(m->body.x, 80);
     }
+}
+
+// With the profiler on, the pass is an engine region with the instance tests it makes inside it,
+// and a box recomputation is one of its own.
+TEST(CollisionPass, ProfiledPassAndBoxesAreEngineRegions) {
+    struct ProfilerOff {
+        ~ProfilerOff() { Profiler::Free(); }
+    } off;
+    Scene s;
+    CCollider* a = s.Add(kMover, 10, 10, &s.small);
+    s.Add(kMover, 20, 20, &s.small);
+    Profiler::Init(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    s.world.ComputeBox(a);
+    s.world.HandleCollision();
+    Profiler::EndFrame();
+    EXPECT_EQ(s.events.log.size(), 2u);
+    auto child = [](int32_t parent, uint32_t region) -> const ProfilerNode* {
+        for (int32_t k = Profiler::Node(parent)->firstChild; k >= 0; k = Profiler::Node(k)->nextSibling)
+            if (Profiler::Node(k)->id == ((kProfilerKindEngine << 28) | region)) return Profiler::Node(k);
+        return nullptr;
+    };
+    const ProfilerNode* box = child(0, kProfRegionComputeBoundingBox);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->calls, 1u);
+    const ProfilerNode* pass = child(0, kProfRegionHandleCollision);
+    ASSERT_TRUE(pass);
+    EXPECT_EQ(pass->calls, 1u);
+    const int32_t passIndex = int32_t(pass - Profiler::Node(0));
+    const ProfilerNode* test = child(passIndex, kProfRegionCollisionInstance);
+    ASSERT_TRUE(test);
+    EXPECT_GE(test->calls, 1u);
 }
 
 }  // namespace

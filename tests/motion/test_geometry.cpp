@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/SpriteBuilders.h"
+#include "runner/debug/Profiler.h"
 #include "runner/motion/Collision_Geometry.h"
 
 namespace {
@@ -255,6 +256,33 @@ TEST(Geometry, PreciseMasks) {
     CCollisionBody r = Body(&m, 16, 16, 4, 4, 180);
     EXPECT_TRUE(Collision_Point(r, 14, 10, true, false));
     EXPECT_FALSE(Collision_Point(r, 6, 10, true, false));
+}
+
+// With the profiler on, each instance test is an engine region, and the mask test it makes for a
+// precise sprite is one inside it.
+TEST(Geometry, ProfiledTestsAreEngineRegions) {
+    struct ProfilerOff {
+        ~ProfilerOff() { Profiler::Free(); }
+    } off;
+    CSprite m, sq;
+    Sprite_MakeBox(m, 4, 4, 0, 0, COLLISION_PRECISE);
+    Sprite_SetMasks(m, {{"X...", "X...", "X...", "X..."}});
+    Square32(sq, 0, 0);
+    CCollisionBody a = Body(&m, 0, 0), b = Body(&sq, 0, 0);
+    Profiler::Init(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    EXPECT_TRUE(Collision_Instance(a, b, true, false));
+    EXPECT_TRUE(Collision_Instance(b, a, true, false));
+    Profiler::EndFrame();
+    const ProfilerNode* test = Profiler::Node(Profiler::Node(0)->firstChild);
+    ASSERT_TRUE(test);
+    EXPECT_EQ(test->id, (kProfilerKindEngine << 28) | kProfRegionCollisionInstance);
+    EXPECT_EQ(test->calls, 2u);
+    const ProfilerNode* mask = Profiler::Node(test->firstChild);
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->id, (kProfilerKindEngine << 28) | kProfRegionPreciseCollision);
+    EXPECT_EQ(mask->calls, 2u);
 }
 
 }  // namespace

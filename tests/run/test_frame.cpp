@@ -37,6 +37,7 @@
 #include "runner/value/ValueConvert.h"
 #include "runner/vm/VM_Exec.h"
 #include "runner/datafile/Options.h"
+#include "runner/debug/Profiler.h"
 #include "runner/file/FileResolve.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptArray.h"
@@ -561,6 +562,39 @@ TEST_F(FrameTest, MotionRunsForEverySpeedThatIsNotZero)
         Run_Update();
         EXPECT_EQ(!(p->x == 100 && p->y == 100), c.moves) << c.hspeed << " " << c.vspeed << " " << c.gravity;
     }
+}
+
+// With the profiler on, each pass of the frame is an engine region of its own, the update passes
+// inside the game step and the view's layers inside the room's drawing.
+TEST_F(FrameTest, ProfiledFrameRecordsEachPassAsAnEngineRegion)
+{
+    struct ProfilerOff {
+        ~ProfilerOff() { Profiler::Free(); }
+    } off;
+    Profiler::Init(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Frame();
+    auto find = [](int32_t parent, uint32_t region) {
+        const ProfilerNode* p = Profiler::Node(parent);
+        for (int32_t k = p ? p->firstChild : -1; k >= 0; k = Profiler::Node(k)->nextSibling)
+            if (Profiler::Node(k)->id == ((kProfilerKindEngine << 28) | region)) return k;
+        return -1;
+    };
+    const int32_t step = find(0, kProfRegionDoAStep);
+    ASSERT_GE(step, 0);
+    for (uint32_t region : {kProfRegionHandleStep, kProfRegionHandleAlarm, kProfRegionHandleMouse,
+                            kProfRegionHandleInstanceMovement, kProfRegionHandleOther, kProfRegionHandleCollision,
+                            kProfRegionParticleUpdateAll}) {
+        const int32_t k = find(step, region);
+        ASSERT_GE(k, 0) << Profiler_RegionName(region);
+        EXPECT_GE(Profiler::Node(k)->calls, 1u) << Profiler_RegionName(region);
+    }
+    // Three step passes (begin, step, end) in one node.
+    EXPECT_EQ(Profiler::Node(find(step, kProfRegionHandleStep))->calls, 3u);
+    const int32_t draw = find(step, kProfRegionDrawRoom);
+    ASSERT_GE(draw, 0);
+    EXPECT_GE(find(draw, kProfRegionDrawTheRoom), 0);
+    EXPECT_GE(find(step, kProfRegionUpdateActiveLists), 0);
 }
 
 // self.name = v for a built-in variable, through the variable's own setter (as game code writes it).
