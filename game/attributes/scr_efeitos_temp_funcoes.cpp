@@ -8,6 +8,7 @@
 #include "game/attributes/Equipment.h"
 #include "game/core/GameIds.h"
 #include "game/core/Units.h"
+#include "game/core/Utilities.h"
 #include "game/import/Import.h"
 #include "runner/value/ValueConvert.h"
 
@@ -20,6 +21,7 @@ namespace efeitos_temp_funcoes_file {
 Global g_efeito_temp_get_funcao("efeito_temp_get_funcao");
 Builtin b_show_debug_message("show_debug_message");
 Builtin b_instance_exists("instance_exists"), b_instance_create_layer("instance_create_layer");
+Builtin b_array_create("array_create");
 Variable v_id("id"), v_x("x"), v_y("y");
 OwnVariable v_player_n("player_n"), v_periodo_do_dia("periodo_do_dia"), v_player_instance("player_instance");
 OwnVariable v_efeito_temp_id("efeito_temp_id"), v_timer("timer"), v_duracao("duracao"), v_funcao_final("funcao_final");
@@ -96,17 +98,23 @@ RValue& LigarAtributo(CInstance* self, CInstance*, RValue& result, int argc, RVa
     return result;
 }
 
-// "DESLIGAR_ATRIBUTO": one change of this instance out of each pair's list, found by its source
-// alone (a value changed since the start still finds its change), then the slot refolded.
-RValue& DesligarAtributo(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
+// "DESLIGAR_ATRIBUTO": every record equal to [efeito, value] out of each pair's list, compared
+// element by element as the items' switch-off does (a value changed since the start finds nothing
+// to take out), then the slot refolded.
+RValue& DesligarAtributo(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
     const RValue& efeito = Param(argc, args, 0);
     const Pairs p = Read(self, efeito);
     const RValue lists = GetGlobal(*attributes::g_lists[attributes::efeitos_temp]);
     const RValue& forms = CheckedElement(CheckedElement(lists, Id(p.player)), p.form);
-    for (const RValue* type : {&p.a, &p.b})
-        if (RValue_Kind(type) != VALUE_UNDEFINED) equipment::RemoveFirstChangeOf(self, CheckedElement(forms, Id(*type)), efeito);
+    for (const auto& [type, value] : {std::pair{&p.a, &p.valueA}, std::pair{&p.b, &p.valueB}}) {
+        if (RValue_Kind(type) == VALUE_UNDEFINED) continue;
+        RValue record = Call(self, nullptr, b_array_create, {2});
+        SetElement(record, 0, efeito);
+        SetElement(record, 1, *value);
+        CallFn(self, other, &array_remove, {CheckedElement(forms, Id(*type)), record});
+    }
     CallFn(self, nullptr, &efeitos_temp_atributos_valor_final_update, {p.player});
     return result;
 }

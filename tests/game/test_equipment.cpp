@@ -569,14 +569,22 @@ TEST_F(Equipment, AttributeEffectsKeepTwinsApart)
             }
         EXPECT_DOUBLE_EQ(Real(&game::efeitos_temp_atributos_get, {1, "Dia", type}), 1.2);
 
-        // Two twins, two changes; ending one leaves the other's in force, even when its value changed
-        // since it started.
+        // Two twins, two changes; ending one leaves the other's in force.
         RunStored(second, eq_funcao_inicial);
         EXPECT_DOUBLE_EQ(Real(&game::efeitos_temp_atributos_get, {1, "Dia", type}), 1.44);
-        game::SetOn(first, eq_real_a, 3);
         RunStored(first, eq_funcao_final);
         EXPECT_EQ(Show(Changes(ga::efeitos_temp, 1, 0, type)), "[[" + std::to_string(second) + ",1.2]]");
         EXPECT_DOUBLE_EQ(Real(&game::efeitos_temp_atributos_get, {1, "Dia", type}), 1.2);
+        // The end takes out the record [effect, value] it would append now: a value changed since the
+        // start matches nothing, and the change stays; an instance started twice loses both records.
+        game::SetOn(second, eq_real_a, 3);
+        RunStored(second, eq_funcao_final);
+        EXPECT_EQ(Show(Changes(ga::efeitos_temp, 1, 0, type)), "[[" + std::to_string(second) + ",1.2]]");
+        game::SetOn(second, eq_real_a, 1.2);
+        RunStored(second, eq_funcao_inicial);
+        RunStored(second, eq_funcao_final);
+        EXPECT_EQ(Show(Changes(ga::efeitos_temp, 1, 0, type)), "[]");
+        EXPECT_DOUBLE_EQ(Real(&game::efeitos_temp_atributos_get, {1, "Dia", type}), 1);
 
         // A pair a that names no attribute is left out; pair b still applies.
         const int32_t empty = Activate("ET001", "Noite", 1);
