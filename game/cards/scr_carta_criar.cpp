@@ -12,7 +12,7 @@ namespace carta_criar {
 namespace {
 
 Builtin b_instance_create_depth("instance_create_depth"), b_array_create("array_create"), b_string_digits("string_digits");
-Builtin b_real("real");
+Builtin b_real("real"), b_string("string");
 Variable v_depth("depth");
 OwnVariable v_player_n("player_n"), v_carta_id("carta_id"), v_nome("nome"), v_tipo("tipo_de_carta");
 OwnVariable v_titulo("txt_titulo_id"), v_texto("txt_texto_id"), v_preco_base("preco_base"), v_mult_preco("mult_preco_por_ciclo");
@@ -67,7 +67,7 @@ void Fill(CInstance* self, CInstance* card, const RValue& row, const RValue& pla
         const RValue mod = Get(card, v_modificador_id);
         SetValue(card, v_valor_a, Change(self, CallFn(self, nullptr, &conteudo_modificadores_get_efeito_valor_numerico_a, {mod}),
                                          CallFn(self, nullptr, &conteudo_modificadores_get_efeito_valor_string_a, {mod})));
-        SetValue(card, v_valor_b, CallFn(self, nullptr, &conteudo_modificadores_get_efeito_valor_numerico_b, {mod}));
+        SetValue(card, v_valor_b, Call(self, nullptr, b_string, {CallFn(self, nullptr, &conteudo_modificadores_get_efeito_valor_numerico_b, {mod})}));
     } else if (tipo == 4 || tipo == 7) {
         const RValue efeito = Get(card, v_efeito_temp_id);
         SetValue(card, v_valor_a, Change(self, CallFn(self, nullptr, &conteudo_efeitos_temp_get_valor_auxiliar_real_a, {efeito}),

@@ -52,7 +52,7 @@ game::Variable ct_spr_boca_cima("spr_boca_cima"), ct_spr_boca_baixo("spr_boca_ba
 game::Variable ct_spr_ilustracao("spr_ilustracao"), ct_y_boca_max("y_boca_max"), ct_y_boca_min("y_boca_min");
 game::Variable ct_y_boca_atual("y_boca_atual"), ct_c_titulo("c_titulo"), ct_interajo("classes_que_interajo");
 game::Variable ct_carta_surface("carta_surface"), ct_carta_id("carta_id"), ct_class("class"), ct_player_n("player_n");
-game::Variable ct_valor_a("txt_valor_numerico_a"), ct_tempo("txt_tempo_efeitos_temp"), ct_nome("nome");
+game::Variable ct_valor_a("txt_valor_numerico_a"), ct_valor_b("txt_valor_numerico_b"), ct_tempo("txt_tempo_efeitos_temp"), ct_nome("nome");
 game::Variable ct_preco_base("preco_base"), ct_mult_preco("mult_preco_por_ciclo"), ct_requer_mana("requer_mana");
 game::Variable ct_requer_slot_arma("requer_slot_arma"), ct_ativar("ativar_carta"), ct_nivel("nivel");
 game::Variable ct_arma_nivel_max("arma_nivel_max"), ct_carta_encaixada("carta_encaixada");
@@ -761,6 +761,10 @@ TEST_F(Cards, CreationCopiesTheRowAndTheWrappersPlaceTheCard)
             EXPECT_EQ(game::LengthOf(game::GetOn(card, ct_class)), 0) << id;
             EXPECT_STREQ(game::Text(game::GetOn(card, ct_valor_a)), "0") << id;
         }
+        // A modifier card shows its numeric value B as text, as the rule text's "{#B}" takes it.
+        const RValue valorB = game::GetOn(Id(Fn(&game::carta_criar_instancia, {"CA025", 0})), ct_valor_b);
+        ASSERT_EQ(RValue_Kind(&valorB), VALUE_STRING);
+        EXPECT_STREQ(game::Text(valorB), "2");
         const int32_t effect = Id(Fn(&game::carta_criar_instancia, {"CA046", 0}));  // lasts 2,500,000 us
         EXPECT_EQ(game::GetRealOn(effect, ct_tempo), 2.5);
         const int32_t inHand = Id(Fn(&game::carta_criar_para_mao, {"CA000", 1}));
