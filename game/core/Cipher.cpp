@@ -74,9 +74,24 @@ std::vector<uint8_t> Utf16Le(std::string_view s)
 
 int64_t Cipher_HexToDecFast(std::string_view text)
 {
+    // One digit per character, read from its code point (the digest texts are ASCII, where the two
+    // are the same); a malformed UTF-8 byte stands for itself.
     uint64_t n = 0;
-    for (const char ch : text) {
-        const int64_t c = uint8_t(ch);
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t lead = uint8_t(text[i]);
+        int32_t extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        if (i + size_t(extra) >= text.size()) extra = 0;
+        int64_t c = extra ? lead & (0x3F >> extra) : lead;
+        for (int32_t k = 1; k <= extra; ++k) {
+            const uint8_t t = uint8_t(text[i + size_t(k)]);
+            if ((t & 0xC0) != 0x80) {
+                extra = 0;
+                c = lead;
+                break;
+            }
+            c = c << 6 | (t & 0x3F);
+        }
+        i += size_t(extra) + 1;
         n = n * 16 + uint64_t(((c + 4) % 23 - 6) & 15);
     }
     return int64_t(n);

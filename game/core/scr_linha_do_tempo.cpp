@@ -7,6 +7,7 @@
 #include "game/core/Units.h"
 #include "game/map/Map.h"
 #include "game/presentation/Camera.h"
+#include "game/presentation/Textures.h"
 
 namespace game {
 
@@ -27,7 +28,7 @@ Builtin b_instance_deactivate_object("instance_deactivate_object"), b_layer_get_
 Builtin b_layer_background_get_id("layer_background_get_id"), b_layer_background_blend("layer_background_blend");
 Builtin b_struct_set("struct_set"), b_surface_exists("surface_exists"), b_surface_free("surface_free");
 Builtin b_surface_create("surface_create"), b_surface_set_target("surface_set_target");
-Builtin b_surface_reset_target("surface_reset_target"), b_draw_surface("draw_surface"), b_draw_sprite("draw_sprite");
+Builtin b_surface_reset_target("surface_reset_target"), b_draw_surface("draw_surface");
 Builtin b_draw_self("draw_self"), b_array_resize("array_resize");
 Variable v_room("room"), v_x("x"), v_y("y"), v_depth("depth"), v_virar_piao("virar_piao"), v_piao_inst("piao_inst");
 Variable v_inst_fumaca("inst_fumaca"), v_index_inimigo("index_inimigo_para_spawnar"), v_minichefe("minichefe_spawnou");
@@ -279,8 +280,9 @@ RValue& draw_linha_do_tempo(CInstance* self, CInstance* other, RValue& result, i
     const RValue surface = Call(self, other, b_surface_create, {747, 186});
     Set(self, v_faixa_surface, surface);
     Call(self, other, b_surface_set_target, {surface});
-    Call(self, other, b_draw_sprite, {Get(self, v_sprite_faixa), 0, 0, 0});
-    Call(self, other, b_draw_sprite, {Get(self, v_sprite_linha), 0, 0, 0});
+    // The two sprites are sprite sets of the day and the night forms.
+    CallFn(self, other, &draw_sprite_peleja, {Get(self, v_sprite_faixa), 0, 0, 0});
+    CallFn(self, other, &draw_sprite_peleja, {Get(self, v_sprite_linha), 0, 0, 0});
     const RValue icons = Get(self, v_array_eventos);
     const int32_t n = int32_t(CallReal(self, other, b_array_length, {icons}));
     for (int32_t i = 0; i < n; ++i)
@@ -288,6 +290,7 @@ RValue& draw_linha_do_tempo(CInstance* self, CInstance* other, RValue& result, i
             Set(s, v_x, GetReal(s, v_meu_x_offset));
             Set(s, v_y, 93);
             Call(s, o, b_draw_self);
+            CallFn(s, o, &sprite_peleja_update);
         });
     Call(self, other, b_surface_reset_target);
     Call(self, other, b_draw_surface, {surface, GetReal(self, v_x), GetReal(self, v_y)});

@@ -43,7 +43,10 @@ TEST(GameCipher, HexReaderReadsLowerCaseLettersAsThreeToEight)
     const struct {
         const char* text;
         int64_t value;
-    } cases[] = {{"ff", 136}, {"FF", 255}, {"0a", 3}, {"7e", 119}, {"", 0}, {"10", 16}};
+    } cases[] = {{"ff", 136}, {"FF", 255}, {"0a", 3}, {"7e", 119}, {"", 0}, {"10", 16},
+                 // any other character gives a digit of its code point by the same formula, the
+                 // AND taken on the negative remainder too
+                 {"\x13", 10}, {"\xC3\xA9", 1}, {"a\xE2\x82\xAC", 61}};
     for (const auto& c : cases) EXPECT_EQ(game::Cipher_HexToDecFast(c.text), c.value) << '"' << c.text << '"';
 }
 

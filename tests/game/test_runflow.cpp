@@ -26,7 +26,8 @@ game::Builtin r_ds_grid_get("ds_grid_get"), r_ds_grid_height("ds_grid_height"), 
 game::Builtin r_array_length("array_length"), r_instance_number("instance_number");
 game::Builtin r_layer_get_id("layer_get_id"), r_layer_background_get_id("layer_background_get_id");
 game::Builtin r_layer_background_get_blend("layer_background_get_blend"), r_instance_exists("instance_exists");
-game::Variable r_array_eventos("array_eventos");
+game::Variable r_array_eventos("array_eventos"), r_faixa_surface("faixa_surface");
+game::Builtin r_surface_get_width("surface_get_width"), r_surface_get_height("surface_get_height");
 game::Builtin r_variable_instance_get("variable_instance_get");
 game::Variable r_ds_depth_grid("ds_depth_grid"), r_visible("visible"), r_x("x"), r_y("y"), r_speed("speed");
 game::Global r_players("multiplayer_n_jogadores"), r_inimigos_por_turno("inimigos_por_turno_array");
@@ -43,6 +44,7 @@ protected:
     }
     static void PeriodEndPlanningAndTheNextTurn();
     static void TimeLineStripNearTheLastTurns();
+    static void StripDrawnThroughItsSurface();
     // Runs a test's body; a script error it raises fails the test with the error's text.
     static void Guarded(void (*body)())
     {
@@ -176,6 +178,34 @@ void RunFlow::TimeLineStripNearTheLastTurns()
     }
     game::Call(Self(), nullptr, r_instance_destroy, {game::objects::obj_linha_do_tempo_evento});
     game::Call(Self(), nullptr, r_instance_destroy, {game::objects::obj_linha_do_tempo});
+}
+
+// The strip's own drawing: its sprite sets drawn into a fresh 747 x 186 surface, each icon placed at
+// its offset on the surface's middle line and its sprite set brought to the current period.
+TEST_F(RunFlow, StripDrawnThroughItsSurface) { Guarded(&StripDrawnThroughItsSurface); }
+
+void RunFlow::StripDrawnThroughItsSurface()
+{
+    Fn(&game::linha_do_tempo_set);
+    CInstance* strip = Instance_FindById(Create(game::objects::obj_linha_do_tempo, 100, 50));
+    ASSERT_NE(strip, nullptr);
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 1);  // the icons were made by day; now a night
+    RValue ignored;
+    game::draw_linha_do_tempo(strip, strip, ignored, 0, nullptr);
+    const RValue surface = game::Get(strip, r_faixa_surface);
+    EXPECT_EQ(CallReal(r_surface_get_width, {surface}), 747);
+    EXPECT_EQ(CallReal(r_surface_get_height, {surface}), 186);
+    const RValue icons = game::Get(strip, r_array_eventos);
+    ASSERT_EQ(CallReal(r_array_length, {icons}), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t icon = int32_t(game::Real(game::ElementOf(icons, i)));
+        EXPECT_EQ(game::GetRealOn(icon, r_x), 760 + 120 * i);
+        EXPECT_EQ(game::GetRealOn(icon, r_y), 93);
+        EXPECT_STREQ(game::Text(Call(r_variable_instance_get, {icon, "sprite_peleja_turno_atual"})), "Noite");
+    }
+    game::Call(Self(), nullptr, r_instance_destroy, {game::objects::obj_linha_do_tempo_evento});
+    game::Call(Self(), nullptr, r_instance_destroy, {game::objects::obj_linha_do_tempo});
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
 }
 
 // A defeat pays floor(turn x [105, 150)) réis; the end of the last period ends the battle the same way.
