@@ -99,10 +99,11 @@ double ValueOf(const RValue& record, const RValue& fallback, const RValue& next)
 }
 
 // The price of a step: an explicit record slot gives its own price (0 where it has none), no slot
-// (or -1) the price of the next step up.
+// (or -1, compared as the game's code compares numbers) the price of the next step up.
 double PriceOf(const RValue& record, const RValue& slot)
 {
-    if (Given(slot) && Real(slot) != -1) {
+    static const Arg none(-1);
+    if (Given(slot) && !Equal(slot, none.v)) {
         const RValue& price = PriceIn(record, RValue_ToInt32(&slot));
         return IsMissing(price) ? 0 : Real(price);
     }

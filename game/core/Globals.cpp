@@ -40,9 +40,9 @@ RValue& npc_get_name_from_enum(CInstance* self, CInstance* other, RValue& result
 {
     const RValue& n = Param(argc, args, 0);
     static const Const* const names[] = {&k::armeira, &k::benzedeira, &k::cordelista, &k::calango, &k::cartomante};
-    double d = RValue_ToReal(&n);
+    // Compared as the game's code compares numbers: within the runtime's epsilon.
     for (int i = 0; i < 5; ++i)
-        if (d == i) {
+        if (Equal(n, Arg(i).v)) {
             result = names[i]->v;
             return result;
         }
@@ -57,8 +57,10 @@ RValue& npc_add_ao_acampamento(CInstance* self, CInstance* other, RValue& result
     RValue_SetUndefined(&result);
     int32_t n = int32_t(RValue_ToReal(&Param(argc, args, 0)));
     RValue status = GetGlobalAt(status_npc, n);
-    // Only a plain false is "not joined": the load default 10 counts as joined.
-    if (!(RValue_Kind(&status) == VALUE_BOOL || RValue_Kind(&status) == VALUE_REAL) || RValue_ToReal(&status) != 0) return result;
+    // Only a value equal to false is "not joined" (0 in any number kind): the load default 10 and
+    // any text count as joined.
+    static const Arg no(false);
+    if (!Equal(status, no.v)) return result;
     SetGlobalAt(status_npc, n, true);
     // The save script binds save_game when it runs; without it there is nothing to save with.
     RValue save = GetGlobal(g_save_game);

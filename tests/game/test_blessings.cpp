@@ -169,6 +169,9 @@ TEST_F(Blessings, QueriesOverOneRecord)
         EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_level_max_atributo_direto, {r})), c.max) << c.record;
         EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_custo_upgrade_atributo_direto, {r})), c.price) << c.record;
         EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_custo_upgrade_atributo_direto, {r, 7})), c.explicitSlot7) << c.record;
+        // Slot -1, also as a computed value within the runtime's epsilon of it, is the default.
+        for (double none : {-1.0, -1.000001, -0.999999})
+            EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_custo_upgrade_atributo_direto, {r, none})), c.price) << none;
         EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_valor_atributo_direto, {r, 0.5})), c.value) << c.record;
         EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_valor_atributo_direto, {r, 0.5, true})), c.next) << c.record;
         EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_valor_atributo_direto, {r})), c.valueNoFallback) << c.record;

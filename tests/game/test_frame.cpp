@@ -86,12 +86,20 @@ TEST_F(RunningGame, PauseAnyFollowsTheWelcomeFlagOneStepLater)
 
 TEST_F(RunningGame, CampCharacterNamesAndJoining)
 {
+    auto Int64 = [](int64_t n) {
+        RValue v;
+        RValue_InitInt64(&v, n);
+        return Arg(v);
+    };
     const std::pair<int, const char*> names[] = {{0, "ARMEIRA"}, {4, "CARTOMANTE"}, {5, "UNKNOWN_NPC_5"}, {-1, "UNKNOWN_NPC_-1"}};
     for (auto [n, name] : names) {
         CConsoleCapture console;
         EXPECT_STREQ(game::Text(Fn(&game::npc_get_name_from_enum, {n})), name);
         EXPECT_EQ(console.Has("Erro: Sem NPC no valor de enum: " + std::to_string(n)), n < 0 || n > 4) << n;
     }
+    // The number is compared within the runtime's epsilon, as the game's code compares.
+    EXPECT_STREQ(game::Text(Fn(&game::npc_get_name_from_enum, {1.000001})), "BENZEDEIRA");
+    EXPECT_STREQ(game::Text(Fn(&game::npc_get_name_from_enum, {2.9999999})), "CALANGO");
 
     // Only a plain false joins (and saves): the load default 10 already counts as joined.
     const RValue realSave = game::GetGlobal(game::g_save_game);
@@ -101,7 +109,7 @@ TEST_F(RunningGame, CampCharacterNamesAndJoining)
         Arg before;
         double after;
         int saves;
-    } cases[] = {{10, 10, 0}, {false, 1, 1}, {true, 1, 0}};
+    } cases[] = {{10, 10, 0}, {false, 1, 1}, {true, 1, 0}, {0.0, 1, 1}, {Int64(0), 1, 1}};
     for (const auto& c : cases) {
         g_saves = 0;
         game::SetGlobalAt(game::status_npc, 2, c.before);

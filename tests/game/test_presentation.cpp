@@ -12,6 +12,9 @@
 #include "game/input/Comandos.h"
 #include "game/presentation/Camera.h"
 #include "host/window/Window.h"
+#include "runner/debug/DebugOverlay.h"
+#include "runner/run/FramePacing.h"
+#include "runner/variable/Variable_Global.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -185,6 +188,36 @@ TEST_F(Presentation, FpsSetFixedRatesAndTheAutomaticSteps)
         EXPECT_EQ(game::GetGlobalReal(p_fps_auto), 1);
         EXPECT_NEAR(game::GetGlobalReal(p_fps_mult), 60 / c.rate, 1e-12);
     }
+    // A measured rate: the target is 1.2 times it; the step up needs the ceiling above the rate above.
+    static int32_t measured = 0;
+    BuiltinFrameStats stats;
+    stats.framesLastSecond = [] { return measured; };
+    Variable_BuiltIn_SetFrameStats(stats);
+    const struct {
+        double atual, teto;
+        int32_t fps;
+        double rate, teto_after;
+    } measuredCases[] = {
+        {60, 240, 45, 40, 40},    // target 54: down
+        {60, 240, 60, 90, 240},   // target 72: up, the ceiling stays
+        {60, 90, 60, 60, 90},     // the ceiling is not above 90: no move
+        {165, 240, 160, 165, 240},// target 192: no down, and 240 is not above 240
+        {240, 240, 300, 240, 240},// the top never climbs
+        {25, 240, 15, 25, 25},    // the bottom stays
+    };
+    for (const auto& c : measuredCases) {
+        measured = c.fps;
+        reset(c.atual, c.atual + 1, c.teto);
+        Fn(&game::fps_set, {-1});
+        SCOPED_TRACE(c.atual * 1000 + c.fps);
+        EXPECT_EQ(game::GetGlobalReal(p_fps_atual), c.rate);
+        EXPECT_EQ(game::GetGlobalReal(p_teto), c.teto_after);
+        EXPECT_EQ(game::GetGlobalReal(p_cooldown), c.rate == c.atual ? c.atual + 2 : 0);
+    }
+    stats.framesLastSecond = [] { return g_FramePacer.GetFPS(); };
+    stats.frameRate = DebugOverlay_GetFrameRate;
+    Variable_BuiltIn_SetFrameStats(stats);
+
     reset(30, 500, 240);
     Fn(&game::fps_set, {30});
     EXPECT_EQ(game::GetGlobalReal(p_cooldown), 500);  // stops counting at 500
