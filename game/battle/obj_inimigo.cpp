@@ -105,7 +105,9 @@ RValue CallOwn(CInstance* self, CInstance* other, const OwnVariable& method, std
     return result;
 }
 
-bool Dead(CInstance* self) { return GetReal(self, v_vida) <= 0; }
+// Life within the runtime's tolerance of 0 is none: a run of fractional hits that should end at 0
+// may leave a rounding crumb above it.
+bool Dead(CInstance* self) { return GetReal(self, v_vida) <= kTolerancia; }
 
 // The freeze time left of the period (efeito_congelar[i]) read in place from the enemy's block, as
 // Step and Draw ask it of every enemy; null for a list that is not there or too short, which the
@@ -236,7 +238,7 @@ RValue& SofrerDano(CInstance* self, CInstance* other, RValue& result, int argc, 
     Set(self, v_vida, vida);
     RValue instantaneo;
     RValue_SetReal(&instantaneo, kDanoMorteInstantanea);
-    if (vida <= 0 || Equal(dano, instantaneo)) {
+    if (vida <= kTolerancia || Equal(dano, instantaneo)) {
         Call(self, other, b_instance_destroy);
         // The category drawn here selects nothing yet: the drop is always collectible 0.
         Call(self, other, b_irandom, {CallReal(self, other, b_array_length, {Get(self, v_drop_categoria)}) - 1});
