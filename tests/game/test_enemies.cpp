@@ -432,6 +432,11 @@ TEST_F(Enemies, DamageCountsOncePerOriginAndKillsOnce)
         EXPECT_TRUE(Exists(crumb));
         CallValue(tenth, {0.1});
         EXPECT_FALSE(Exists(crumb));
+        // An enemy standing at 0 life (a row without life) dies at its first hit, like any other.
+        const int32_t zero = Enemy(0, 0, 1);
+        game::SetOn(zero, e_vida, 0);
+        EXPECT_TRUE(game::Real(Method(zero, e_vida_sofrer_dano, {1})) > 0.5);
+        EXPECT_FALSE(Exists(zero));
     });
 }
 
