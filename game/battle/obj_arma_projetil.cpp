@@ -120,7 +120,7 @@ RValue RingSearch(CInstance* self, CInstance* other, double x0, double y0, doubl
     for (double radius = kRaioInicial; radius <= max; radius += step) {
         RValue candidate = Call(self, other, b_collision_circle, {x0, y0, radius, int(objects::obj_inimigo), true, false});
         if (Real(candidate) == kNoone) continue;
-        if (Real(GetOn(int32_t(Real(candidate)), v_vida)) <= 0) RValue_SetReal(&candidate, kNoone);
+        if (Real(GetOn(int32_t(Real(candidate)), v_vida)) <= kTolerancia) RValue_SetReal(&candidate, kNoone);
         return candidate;
     }
     return alvo;

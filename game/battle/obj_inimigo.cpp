@@ -3,7 +3,7 @@
 // motion, bleeding, freezing) before its behaviour, and its drawing (tints, facing the nearest
 // player).
 //
-// A dead enemy takes no further hit: its destroy, drop roll and drop happen once, and the Step that
+// A destroyed enemy takes no further hit: its destroy, drop roll and drop happen once, and the Step that
 // killed it (by knock-back or bleeding) ends there.
 #include <algorithm>
 #include <cmath>
@@ -105,8 +105,6 @@ RValue CallOwn(CInstance* self, CInstance* other, const OwnVariable& method, std
     return result;
 }
 
-bool Dead(CInstance* self) { return GetReal(self, v_vida) <= 0; }
-
 // The freeze time left of the period (efeito_congelar[i]) read in place from the enemy's block, as
 // Step and Draw ask it of every enemy; null for a list that is not there or too short, which the
 // caller reads as it always did, with its errors.
@@ -205,7 +203,7 @@ RValue& inimigo_vida_get_porcetagem(CInstance* self, CInstance*, RValue& result,
 }
 
 // vida_sofrer_dano(dano, origem = noone): false when origem's hit already counted on this enemy or
-// the enemy is dead already; else the damage is taken (no armour), the enemy dies at life 0 or
+// the enemy is destroyed already; else the damage is taken (no armour), the enemy dies at life 0 or
 // below or by the instant-kill damage, and the result is true. A death destroys the enemy and may
 // drop collectible 0 at its place by its drop chance.
 namespace inimigo_objeto {
@@ -213,7 +211,7 @@ namespace inimigo_objeto {
 RValue& SofrerDano(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args, bool searched)
 {
     RValue_SetBool(&result, false);
-    if (Dead(self) || !InstanceLive(self)) return result;
+    if (!InstanceLive(self)) return result;
     RValue origem = Param(argc, args, 1);
     if (RValue_Kind(&origem) == VALUE_UNDEFINED) RValue_SetReal(&origem, kNoone);
     if (Real(origem) != kNoone) {
@@ -236,7 +234,7 @@ RValue& SofrerDano(CInstance* self, CInstance* other, RValue& result, int argc, 
     Set(self, v_vida, vida);
     RValue instantaneo;
     RValue_SetReal(&instantaneo, kDanoMorteInstantanea);
-    if (vida <= 0 || Equal(dano, instantaneo)) {
+    if (vida <= kTolerancia || Equal(dano, instantaneo)) {
         Call(self, other, b_instance_destroy);
         // The category drawn here selects nothing yet: the drop is always collectible 0.
         Call(self, other, b_irandom, {CallReal(self, other, b_array_length, {Get(self, v_drop_categoria)}) - 1});
@@ -264,7 +262,7 @@ bool inimigo_dano_nao_conta(const RValue& method, const RValue& origem, bool* se
     if (searched) *searched = false;
     CInstance* enemy;
     if (MethodFunction(method, &enemy) != &inimigo_vida_sofrer_dano || !enemy) return false;
-    if (Dead(enemy) || !InstanceLive(enemy)) return true;
+    if (!InstanceLive(enemy)) return true;
     if (RValue_Kind(&origem) == VALUE_UNDEFINED || Real(origem) == kNoone) return false;
     const RValue* hits = OwnIn(enemy, v_deram_dano);
     const bool holds = hits ? HitListHolds(*hits, origem) : HitListHolds(Get(enemy, v_deram_dano), origem);
@@ -359,7 +357,7 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
         const double taxa = GetReal(self, v_afastar_dano);
         if (taxa > 0) {
             CallOwn(self, other, v_vida_sofrer_dano, {taxa * vidaMax / kMicro * dt * (afastar / GetReal(self, v_afastar_speed_max))});
-            if (Dead(self)) return;
+            if (!InstanceLive(self)) return;
         }
         const double add = GetReal(self, v_afastar_direction_add);
         if (add > 0) Set(self, v_afastar_direction, GetReal(self, v_afastar_direction) + add * vidaMax / kMicro * dt);
@@ -370,7 +368,7 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
         Set(self, v_sangrar_duracao, duracao - dt);
         CallOwn(self, other, v_vida_sofrer_dano, {GetReal(self, v_sangrar_dano) / kMicro * dt});
         Set(self, v_sangrar_blend, std::clamp(blend + kSangrarTaxa * dt, 0.0, kSangrarBlendMax));
-        if (Dead(self)) return;
+        if (!InstanceLive(self)) return;
     } else {
         Set(self, v_sangrar_blend, std::clamp(blend - kSangrarTaxa * dt, 0.0, kSangrarBlendMax));
     }

@@ -60,8 +60,9 @@ const int kSonsGarras[] = {sounds::snd_garras_ataque_1, sounds::snd_garras_ataqu
 const int kSonsChinelo[] = {sounds::snd_chinelo_arremesso_1, sounds::snd_chinelo_arremesso_2, sounds::snd_chinelo_arremesso_3,
                             sounds::snd_chinelo_arremesso_4, sounds::snd_chinelo_arremesso_5, sounds::snd_chinelo_arremesso_6};
 
-// r <= chance as the runtime compares numbers.
-bool AtMost(double r, double chance) { return !(r - chance > kTolerancia); }
+// r <= chance as the runtime compares numbers: within the tolerance counts as equal, and a chance
+// that is no number (NaN) lies below every r.
+bool AtMost(double r, double chance) { return r - chance <= kTolerancia; }
 
 // A weapon's final value of one attribute for its player.
 double Final(CInstance* self, CInstance* other, CompiledScriptFn getter, const RValue& player, const RValue& weapon)

@@ -422,6 +422,21 @@ TEST_F(Enemies, DamageCountsOncePerOriginAndKillsOnce)
         for (int i = 0; i < 20; ++i) Method(Enemy(0, 0, 1), e_vida_sofrer_dano, {10});
         EXPECT_EQ(Instances(objects::obj_coletavel).size(), 2u);
         EXPECT_EQ(Count(objects::obj_inimigo), 0);
+
+        // Ten hits of 0.1 on a life of 1 leave a rounding crumb (1.4e-16) that the runtime's
+        // comparison takes for 0: the tenth hit kills.
+        const int32_t crumb = Enemy(0, 0, 1);
+        game::SetOn(crumb, e_vida, 1);
+        const RValue tenth = game::GetOn(crumb, e_vida_sofrer_dano);
+        for (int i = 0; i < 9; ++i) CallValue(tenth, {0.1});
+        EXPECT_TRUE(Exists(crumb));
+        CallValue(tenth, {0.1});
+        EXPECT_FALSE(Exists(crumb));
+        // An enemy standing at 0 life (a row without life) dies at its first hit, like any other.
+        const int32_t zero = Enemy(0, 0, 1);
+        game::SetOn(zero, e_vida, 0);
+        EXPECT_TRUE(game::Real(Method(zero, e_vida_sofrer_dano, {1})) > 0.5);
+        EXPECT_FALSE(Exists(zero));
     });
 }
 

@@ -513,6 +513,7 @@ TEST_F(Weapons, HitsCountOncePerSourceAndCriticalsMultiply)
             {"knife, every call", "AR003", objects::obj_arma_projetil_peixeira, &game::arma_dano_peixeira, 0, 1, 2},
             {"knife critical", "AR003", objects::obj_arma_projetil_peixeira, &game::arma_dano_peixeira, 1, 2, 4},
             {"wave critical", "AR002", objects::obj_arma_projetil_sanfona, &game::arma_dano_sanfona, 1, 2, 2},
+            {"test weapon, chance no number", "AR006", objects::obj_arma_projetil_pai, &game::arma_dano_teste, std::nan(""), 1, 2},
             {"blast critical", "AR005", objects::obj_arma_projetil_espingarda, &game::arma_dano_espingarda, 1, 3, 3},
             {"claws critical", "AR004", objects::obj_arma_projetil_garras, &game::arma_dano_garras, 1, 1, 1},
             {"test weapon critical", "AR006", objects::obj_arma_projetil_pai, &game::arma_dano_teste, 1, 2, 4},
@@ -549,7 +550,8 @@ TEST_F(Weapons, HitsCountOncePerSourceAndCriticalsMultiply)
 TEST_F(Weapons, ClawsBleedAndPushHarderOnACritical)
 {
     Guard([] {
-        for (double critico : {0.0, 1.0}) {
+        // A chance that is no number (NaN) compares as the runtime compares it: every r is above it.
+        for (double critico : {0.0, 1.0, std::nan("")}) {
             const int32_t w = Equip("AR004"), e = Enemy(5000, 5000, 100000), p = Projectile(objects::obj_arma_projetil_garras, w);
             game::SetOn(w, w_critico, critico);
             game::SetOn(p, w_image_angle, 90);
