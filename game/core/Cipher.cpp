@@ -35,7 +35,29 @@ std::string Sha1Hex(const void* data, size_t size)
     return hex;
 }
 
-// The text's UTF-16-LE code units. A malformed UTF-8 byte stands for itself.
+// The code point of the character at i, moving i past it. A malformed UTF-8 byte (a lead byte
+// above 0xF7, one without room for its trail bytes or followed by a byte that is no trail byte)
+// stands for itself.
+uint32_t NextCodePoint(std::string_view s, size_t& i)
+{
+    const uint8_t c = uint8_t(s[i]);
+    int32_t extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (c >= 0xF8 || i + size_t(extra) >= s.size()) extra = 0;  // no room for its trail bytes
+    uint32_t cp = extra ? c & (0x3Fu >> extra) : c;
+    for (int32_t k = 1; k <= extra; ++k) {
+        const uint8_t t = uint8_t(s[i + size_t(k)]);
+        if ((t & 0xC0) != 0x80) {
+            extra = 0;
+            cp = c;
+            break;
+        }
+        cp = cp << 6 | (t & 0x3F);
+    }
+    i += size_t(extra) + 1;
+    return cp;
+}
+
+// The text's UTF-16-LE code units.
 std::vector<uint8_t> Utf16Le(std::string_view s)
 {
     std::vector<uint8_t> out;
@@ -45,20 +67,7 @@ std::vector<uint8_t> Utf16Le(std::string_view s)
         out.push_back(uint8_t(u >> 8));
     };
     for (size_t i = 0; i < s.size();) {
-        const uint8_t c = uint8_t(s[i]);
-        int32_t extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (c >= 0xF8 || i + size_t(extra) >= s.size()) extra = 0;  // no room for its trail bytes
-        uint32_t cp = extra ? c & (0x3Fu >> extra) : c;
-        for (int32_t k = 1; k <= extra; ++k) {
-            const uint8_t t = uint8_t(s[i + size_t(k)]);
-            if ((t & 0xC0) != 0x80) {
-                extra = 0;
-                cp = c;
-                break;
-            }
-            cp = cp << 6 | (t & 0x3F);
-        }
-        i += size_t(extra) + 1;
+        uint32_t cp = NextCodePoint(s, i);
         if (cp >= 0x10000) {
             cp -= 0x10000;
             unit(0xD800 | (cp >> 10));
@@ -75,23 +84,10 @@ std::vector<uint8_t> Utf16Le(std::string_view s)
 int64_t Cipher_HexToDecFast(std::string_view text)
 {
     // One digit per character, read from its code point (the digest texts are ASCII, where the two
-    // are the same); a malformed UTF-8 byte stands for itself.
+    // are the same).
     uint64_t n = 0;
     for (size_t i = 0; i < text.size();) {
-        const uint8_t lead = uint8_t(text[i]);
-        int32_t extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        if (i + size_t(extra) >= text.size()) extra = 0;
-        int64_t c = extra ? lead & (0x3F >> extra) : lead;
-        for (int32_t k = 1; k <= extra; ++k) {
-            const uint8_t t = uint8_t(text[i + size_t(k)]);
-            if ((t & 0xC0) != 0x80) {
-                extra = 0;
-                c = lead;
-                break;
-            }
-            c = c << 6 | (t & 0x3F);
-        }
-        i += size_t(extra) + 1;
+        const int64_t c = NextCodePoint(text, i);
         n = n * 16 + uint64_t(((c + 4) % 23 - 6) & 15);
     }
     return int64_t(n);
