@@ -12,6 +12,7 @@
 #include "runner/ds/DS_Map.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/graphics/TexturePageEntry.h"
+#include "runner/motion/Collision_Instances.h"
 #include "runner/room/Room_Class.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
@@ -162,4 +163,9 @@ TEST_F(InstanceSkeletonTest, EventsOfTheCollisionBoxPoseReachTheInstance) {
     const std::string step = std::to_string(i->id) + ":step";
     EXPECT_NE(std::find(events.begin(), events.end(), step), events.end());
     spr->skeletonData = nullptr;  // owned by the test
+    // This fixture's instances have no collision services to free their colliders: the world lets
+    // this one go, then the test frees it.
+    Collision_Shutdown();
+    delete i->collider;
+    i->collider = nullptr;
 }

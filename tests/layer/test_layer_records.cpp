@@ -234,9 +234,8 @@ TEST_F(LayerRecordTest, AViewSpaceLayerDrawsFromTheTopLeftOfItsViewsPort)
     ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
     CRoom* room = EnterRoom();
     room->enableViews = true;
-    RoomView view;
+    RoomView& view = *room->views[0];
     view.portX = 10, view.portY = 20, view.portW = 200, view.portH = 100;
-    room->views[0] = &view;
     CameraManager::Clear();
     CCamera* camera = CameraManager::GetCamera(CameraManager::GetDefaultCameraId());
     ASSERT_NE(camera, nullptr);
@@ -290,7 +289,6 @@ TEST_F(LayerRecordTest, AViewSpaceLayerDrawsFromTheTopLeftOfItsViewsPort)
         EXPECT_EQ(camera->view.m[k], turned.m[k]) << k;
         EXPECT_EQ(applied.m[k], turned.m[k]) << k;
     }
-    room->views[0] = nullptr;
     CameraManager_Reset();
     VertexFormat_FreeAll();
     Graphics_Shutdown();
