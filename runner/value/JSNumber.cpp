@@ -78,8 +78,18 @@ constexpr CodeRange kSpaceRanges[] = {
     {0x11EF5, 0x11EF6}, {0x11F03, 0x11F03}, {0x11F34, 0x11F35}, {0x11F3E, 0x11F3F}, {0x11F41, 0x11F41}, {0x13430, 0x1343F},
     {0x16F51, 0x16F87}, {0x16FF0, 0x16FF1}, {0x1BCA0, 0x1BCA3}, {0x1D165, 0x1D166}, {0x1D16D, 0x1D17A}, {0xE0001, 0xE0001},
     {0xE0020, 0xE007F}, {0xF0000, 0xFFFFD}, {0x100000, 0x10FFFD},
-    207
 };
+
+// The search below relies on the table being ascending and its ranges apart.
+constexpr bool RangesAscend()
+{
+    for (size_t k = 0; k < sizeof kSpaceRanges / sizeof kSpaceRanges[0]; ++k) {
+        if (kSpaceRanges[k].first > kSpaceRanges[k].last) return false;
+        if (k > 0 && kSpaceRanges[k].first <= kSpaceRanges[k - 1].last) return false;
+    }
+    return true;
+}
+static_assert(RangesAscend(), "the white-space ranges must ascend and stay apart");
 
 bool IsSpace(uint32_t c)
 {
