@@ -21,7 +21,6 @@
 #include "runner/run/Console.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
-#include "runner/run/RunDraw.h"
 #include "runner/ui/UILayer.h"
 #include "runner/variable/Variable_Instance.h"
 
@@ -300,16 +299,7 @@ LAYER_BUILTIN(F_LayerSetVisible)
     // Shown again, the UI layer of that name lays itself out at once (what changed while it was
     // hidden takes effect before the next drawing): in the GUI's view rectangle on a GUI layer, in
     // the view-space rectangle on a view-space one.
-    if (l->visible)
-        if (vx::uilayer::UILayer* ui = UILayer_FindByName(l->name)) {
-            vx::uilayer::Rect r = UILayer_GetViewRect();
-            if (l->kind == kLayerKindGui) {
-                int32_t gui[4];
-                GUI_GetViewRect(gui);
-                r = vx::uilayer::Rect{float(gui[0]), float(gui[1]), float(gui[2]), float(gui[3])};
-            }
-            ui->UpdateLayout(r, l->kind == kLayerKindGui ? kLayerKindGui : kLayerKindView);
-        }
+    if (l->visible) UILayer_RefreshLayout(UILayer_FindByName(l->name));
     for (CLayerElementBase* e = l->elements.first; e; e = e->next) {
         if (e->type != kLayerElementInstance) continue;
         CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
