@@ -150,7 +150,6 @@ const char* DLL_GetGameFolder() { return g_gameFolder.c_str(); }
 void DLL_SetNoNativeCalls(bool on) { g_noNativeCalls = on; }
 bool DLL_GetNoNativeCalls() { return g_noNativeCalls; }
 void DLL_SetLiveWallpaper(bool on) { g_liveWallpaper = on; }
-bool DLL_GetLiveWallpaper() { return g_liveWallpaper; }
 void DLL_SetLoadsAllowed(bool allowed) { g_loadsAllowed = allowed; }
 void DLL_SetCallbackRoutines(const DLL_CallbackRoutines& routines) { g_callbacks = routines; }
 const DLL_CallbackRoutines& DLL_GetCallbackRoutines() { return g_callbacks; }

@@ -30,7 +30,6 @@ void DLL_SetNoNativeCalls(bool on);
 bool DLL_GetNoNativeCalls();
 // Live-wallpaper mode refuses every library load.
 void DLL_SetLiveWallpaper(bool on);
-bool DLL_GetLiveWallpaper();
 // Whether libraries may be loaded at all (on by default). Fuzzing and tools that read untrusted
 // data files turn it off so that nothing named in the data is ever mapped as code.
 void DLL_SetLoadsAllowed(bool allowed);

@@ -5,6 +5,7 @@
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
 #include "runner/extension/DLL.h"
+#include "runner/run/CommandLine.h"
 #include "runner/extension/Extension.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
@@ -47,24 +48,12 @@ void F_ExtensionGetOptionValue(RValue& result, CInstance*, CInstance*, int32_t a
     Extension_GetOptionValue(index, KZGS(args, 1), &result);
 }
 
-namespace {
-
-// "Error :: <name> invalid in a Live Wallpaper" in live-wallpaper mode; true when refused.
-bool RefusedInWallpaper(const char* name)
-{
-    if (!DLL_GetLiveWallpaper()) return false;
-    VM_Error("Error :: %s invalid in a Live Wallpaper\n", name);
-    return true;
-}
-
-}  // namespace
-
 // external_define(library, name, call kind, result type, argument count, argument types...):
 // types are 1 for a text and anything else for a number. Gives the definition index, or -1.
 void F_ExternalDefine(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     RValue_SetReal(&result, -1.0);
-    if (RefusedInWallpaper("external_define")) return;
+    if (Runner_RefusedInWallpaper("external_define")) return;
     const int32_t count = argc > 4 ? KZGI32(args, 4) : -1;
     if (argc <= 4 || int64_t(count) + 5 != argc) return VM_Error("Wrong number of arguments to external_define()");
     if (count > 16) return VM_Error("DLL functions can have at most 16 arguments");
@@ -86,7 +75,7 @@ void F_ExternalDefine(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
 void F_ExternalCall(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)
 {
     RValue_SetReal(&result, 0.0);
-    if (RefusedInWallpaper("external_call")) return;
+    if (Runner_RefusedInWallpaper("external_call")) return;
     if (argc < 1) return;
     const int32_t index = KZGI32(args, 0);
     if (index < 0) return RValue_SetReal(&result, -1.0);
@@ -97,6 +86,6 @@ void F_ExternalCall(RValue& result, CInstance* self, CInstance* other, int32_t a
 void F_ExternalFree(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     RValue_SetUndefined(&result);
-    if (RefusedInWallpaper("external_free")) return;
+    if (Runner_RefusedInWallpaper("external_free")) return;
     if (argc >= 1) DLL_FreeLibrary(KZGS(args, 0));
 }

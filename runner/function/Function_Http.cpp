@@ -65,14 +65,6 @@ int32_t UnavailableRequest(const char* url, const char*, const char*, const void
 
 HttpTransport s_transport{UnavailableGet, UnavailablePost, UnavailableRequest};
 
-// "Error :: <name> invalid in a Live Wallpaper" in live-wallpaper mode; true when refused.
-bool RefusedInWallpaper(const char* name)
-{
-    if (!Runner_Settings().wallpaper) return false;
-    VM_Error("Error :: %s invalid in a Live Wallpaper\n", name);
-    return true;
-}
-
 // Exactly "http://" or "https://" (case-sensitive).
 bool HttpUrl(const char* url)
 {
@@ -163,7 +155,7 @@ bool Http_WasUsed() { return s_httpUsed; }
 
 void F_http_get(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    if (RefusedInWallpaper("http_get")) return;
+    if (Runner_RefusedInWallpaper("http_get")) return;
     s_httpUsed = true;
     SetId(r, -1);
     const char* url = KZGS(a, 0);
@@ -174,7 +166,7 @@ void F_http_get(R& r, CInstance*, CInstance*, int32_t, R* a)
 // http_get_file(url, local name): the body is written to the name in the save area.
 void F_http_get_file(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    if (RefusedInWallpaper("http_get_file")) return;
+    if (Runner_RefusedInWallpaper("http_get_file")) return;
     s_httpUsed = true;
     SetId(r, -1);
     const char* url = KZGS(a, 0);
@@ -190,7 +182,7 @@ void F_http_get_file(R& r, CInstance*, CInstance*, int32_t, R* a)
 
 void F_http_post_string(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    if (RefusedInWallpaper("http_post_string")) return;
+    if (Runner_RefusedInWallpaper("http_post_string")) return;
     s_httpUsed = true;
     SetId(r, -1);
     const char* url = KZGS(a, 0);
@@ -204,7 +196,7 @@ void F_http_post_string(R& r, CInstance*, CInstance*, int32_t, R* a)
 // body length shortens it.
 void F_http_request(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    if (RefusedInWallpaper("http_request")) return;
+    if (Runner_RefusedInWallpaper("http_request")) return;
     s_httpUsed = true;
     SetId(r, -1);
     const char* url = KZGS(a, 0);
@@ -269,14 +261,14 @@ void F_http_request(R& r, CInstance*, CInstance*, int32_t, R* a)
 // http_set_connect_timeout(ms): kept within 1 to 600000.
 void F_http_set_connect_timeout(R&, CInstance*, CInstance*, int32_t, R* a)
 {
-    if (RefusedInWallpaper("http_set_connect_timeout")) return;
+    if (Runner_RefusedInWallpaper("http_set_connect_timeout")) return;
     const int64_t ms = KZGI64(a, 0);
     s_connectTimeout = ms >= 600001 ? 600000 : ms <= 0 ? 1 : int32_t(ms);
 }
 
 void F_http_get_connect_timeout(R& r, CInstance*, CInstance*, int32_t, R*)
 {
-    if (RefusedInWallpaper("http_get_connect_timeout")) return;
+    if (Runner_RefusedInWallpaper("http_get_connect_timeout")) return;
     RValue_Free(&r);
     r.flags = 0;
     r.kind = VALUE_INT32;
@@ -287,11 +279,11 @@ void F_http_get_connect_timeout(R& r, CInstance*, CInstance*, int32_t, R*)
 // The cross-origin mode has no meaning on this system: it is accepted and not kept.
 void F_http_set_request_crossorigin(R&, CInstance*, CInstance*, int32_t, R*)
 {
-    RefusedInWallpaper("http_set_request_crossorigin");
+    Runner_RefusedInWallpaper("http_set_request_crossorigin");
 }
 
 void F_http_get_request_crossorigin(R& r, CInstance*, CInstance*, int32_t, R*)
 {
-    if (RefusedInWallpaper("http_get_request_crossorigin")) return;
+    if (Runner_RefusedInWallpaper("http_get_request_crossorigin")) return;
     RValue_SetString(&r, "");
 }

@@ -96,10 +96,7 @@ void F_os_set_orientation_lock(R& r, CInstance*, CInstance*, int32_t, R* a)
 // url_open and its two wider forms: the URL is the first argument; the others are accepted.
 void OpenFrom(R& r, R* a, const char* name)
 {
-    if (Runner_Settings().wallpaper) {
-        VM_Error("Error :: %s invalid in a Live Wallpaper\n", name);
-        return;
-    }
+    if (Runner_RefusedInWallpaper(name)) return;
     RValue_SetReal(&r, 0.0);
     if (RValue_Kind(&a[0]) != VALUE_STRING) {
         VM_Error("Illegal argument type");

@@ -65,13 +65,6 @@ void SetIntArray(RValue& r, const std::vector<int32_t>& ids, bool asInt32)
 
 int32_t SoundArg(const RValue* args, int i) { return KZGRefCheck(args, i, kSoundMoreRefTagSound, Audio_SoundExists, true); }
 
-bool SoundMoreRefusedInWallpaper(const char* name)
-{
-    if (!Runner_Settings().wallpaper) return false;
-    VM_Error("Error :: %s invalid in a Live Wallpaper\n", name);
-    return true;
-}
-
 }  // namespace
 
 // ---- Play forms ----
@@ -557,19 +550,19 @@ AUDIO_BUILTIN(F_AudioGetRecorderCount)
 }
 AUDIO_BUILTIN(F_AudioGetRecorderInfo)
 {
-    if (SoundMoreRefusedInWallpaper("audio_get_recorder_info")) return;
+    if (Runner_RefusedInWallpaper("audio_get_recorder_info")) return;
     BuiltinArgs<1> a(argc, given);
     DS_SetHandle(&result, kRefTagMap, Audio_InputGetInfo(KZGI32(a.args, 0)));
 }
 AUDIO_BUILTIN(F_AudioStartRecording)
 {
-    if (SoundMoreRefusedInWallpaper("audio_start_recording")) return;
+    if (Runner_RefusedInWallpaper("audio_start_recording")) return;
     BuiltinArgs<1> a(argc, given);
     SetI32(result, Audio_InputStart(KZGI32(a.args, 0)));
 }
 AUDIO_BUILTIN(F_AudioStopRecording)
 {
-    if (SoundMoreRefusedInWallpaper("audio_stop_recording")) return;
+    if (Runner_RefusedInWallpaper("audio_stop_recording")) return;
     BuiltinArgs<1> a(argc, given);
     SetI32(result, Audio_InputStop(KZGI32(a.args, 0)));
 }

@@ -30,13 +30,6 @@ using R = RValue;
 
 void SetNumber(R& r, double v) { RValue_SetReal(&r, v); }
 
-bool RefusedInWallpaper(const char* name)
-{
-    if (!Runner_Settings().wallpaper) return false;
-    VM_Error("Error :: %s invalid in a Live Wallpaper\n", name);
-    return true;
-}
-
 // The bytes a send takes from a buffer argument: null when the reference names no buffer.
 struct SendBytes {
     const uint8_t* data = nullptr;
@@ -94,7 +87,7 @@ KZ_BUILTIN(F_network_create_socket)
 {
     (void)self, (void)other, (void)argc;
     SetNumber(result, -1);
-    if (RefusedInWallpaper("network_create_socket")) return;
+    if (Runner_RefusedInWallpaper("network_create_socket")) return;
     const int32_t type = KZGI32(args, 0);
     SocketLockScope hold;
     const int32_t id = NewSocket(type);
@@ -107,7 +100,7 @@ KZ_BUILTIN(F_network_create_socket_ext)
 {
     (void)self, (void)other, (void)argc;
     SetNumber(result, -1);
-    if (RefusedInWallpaper("network_create_socket_ext")) return;
+    if (Runner_RefusedInWallpaper("network_create_socket_ext")) return;
     const int32_t type = KZGI32(args, 0);
     const int32_t port = KZGI32(args, 1);
     SocketLockScope hold;
@@ -126,7 +119,7 @@ KZ_BUILTIN(F_network_create_socket_ext)
 void CreateServer(RValue& result, RValue* args, bool raw, const char* name)
 {
     RValue_SetReal(&result, -1);
-    if (RefusedInWallpaper(name)) return;
+    if (Runner_RefusedInWallpaper(name)) return;
     SocketLockScope hold;
     Network_StartOnce();
     const int32_t maxClients = KZGI32(args, 2);
@@ -180,7 +173,7 @@ KZ_BUILTIN(F_network_connect)
 {
     (void)self, (void)other;
     SetNumber(result, 0);
-    if (RefusedInWallpaper("network_connect")) return;
+    if (Runner_RefusedInWallpaper("network_connect")) return;
     Network_StartOnce();
     if (argc != 3) {
         VM_Error("Illegal argument count");
@@ -197,7 +190,7 @@ KZ_BUILTIN(F_network_connect_async)
 {
     (void)self, (void)other;
     SetNumber(result, -1);
-    if (RefusedInWallpaper("network_connect_async")) return;
+    if (Runner_RefusedInWallpaper("network_connect_async")) return;
     SocketLockScope hold;
     Network_StartOnce();
     if (argc != 3) {
@@ -216,7 +209,7 @@ KZ_BUILTIN(F_network_connect_raw)
 {
     (void)self, (void)other, (void)argc;
     SetNumber(result, -1);
-    if (RefusedInWallpaper("network_connect_raw")) return;
+    if (Runner_RefusedInWallpaper("network_connect_raw")) return;
     SocketLockScope hold;
     Network_StartOnce();
     kzSocket* s = ConnectTarget(KZGI32(args, 0));
@@ -231,7 +224,7 @@ KZ_BUILTIN(F_network_connect_raw_async)
 {
     (void)self, (void)other, (void)argc;
     SetNumber(result, -1);
-    if (RefusedInWallpaper("network_connect_raw_async")) return;
+    if (Runner_RefusedInWallpaper("network_connect_raw_async")) return;
     SocketLockScope hold;
     Network_StartOnce();
     const int32_t id = KZGI32(args, 0);
@@ -256,7 +249,7 @@ KZ_BUILTIN(F_network_send_packet)
 {
     (void)self, (void)other, (void)argc;
     SetNumber(result, -1);
-    if (RefusedInWallpaper("network_send_packet")) return;
+    if (Runner_RefusedInWallpaper("network_send_packet")) return;
     SocketLockScope hold;
     kzSocket* s = SendTarget(KZGI32(args, 0));
     if (!s) return;
@@ -272,7 +265,7 @@ KZ_BUILTIN(F_network_send_raw)
 {
     (void)self, (void)other;
     SetNumber(result, -1);
-    if (RefusedInWallpaper("network_send_raw")) return;
+    if (Runner_RefusedInWallpaper("network_send_raw")) return;
     const int32_t options = argc >= 4 ? KZGI32(args, 3) : 0;
     SocketLockScope hold;
     if ((options & 3) == 3) {
@@ -308,7 +301,7 @@ KZ_BUILTIN(F_network_send_broadcast)
 {
     (void)self, (void)other, (void)argc;
     SetNumber(result, -1);
-    if (RefusedInWallpaper("network_send_broadcast")) return;
+    if (Runner_RefusedInWallpaper("network_send_broadcast")) return;
     SocketLockScope hold;
     Network_StartOnce();
     const int32_t id = KZGI32(args, 0);
@@ -338,7 +331,7 @@ KZ_BUILTIN(F_network_send_udp)
 {
     (void)self, (void)other, (void)argc;
     SetNumber(result, -1);
-    if (RefusedInWallpaper("network_send_udp")) return;
+    if (Runner_RefusedInWallpaper("network_send_udp")) return;
     SetNumber(result, Network_SendUDP(KZGI32(args, 0), KZGS(args, 1), KZGI32(args, 2), args, 3, KZGI32(args, 4), true));
 }
 
@@ -346,7 +339,7 @@ KZ_BUILTIN(F_network_send_udp_raw)
 {
     (void)self, (void)other, (void)argc;
     SetNumber(result, -1);
-    if (RefusedInWallpaper("network_send_udp_raw")) return;
+    if (Runner_RefusedInWallpaper("network_send_udp_raw")) return;
     SetNumber(result, Network_SendUDP(KZGI32(args, 0), KZGS(args, 1), KZGI32(args, 2), args, 3, KZGI32(args, 4), false));
 }
 
@@ -354,7 +347,7 @@ KZ_BUILTIN(F_network_resolve)
 {
     (void)self, (void)other, (void)argc;
     RValue_SetString(&result, "");
-    if (RefusedInWallpaper("network_resolve")) return;
+    if (Runner_RefusedInWallpaper("network_resolve")) return;
     {
         SocketLockScope hold;
         Network_StartOnce();
@@ -365,7 +358,7 @@ KZ_BUILTIN(F_network_resolve)
 KZ_BUILTIN(F_network_destroy)
 {
     (void)self, (void)other, (void)argc, (void)result;
-    if (RefusedInWallpaper("network_destroy")) return;
+    if (Runner_RefusedInWallpaper("network_destroy")) return;
     Socket_Free(KZGI32(args, 0));
 }
 
@@ -373,7 +366,7 @@ KZ_BUILTIN(F_network_set_timeout)
 {
     (void)self, (void)other, (void)argc;
     SetNumber(result, 0);
-    if (RefusedInWallpaper("network_set_timeout")) return;
+    if (Runner_RefusedInWallpaper("network_set_timeout")) return;
     SocketLockScope hold;
     if (kzSocket* s = Network_EntrySocket(Socket_EntryInUse(KZGI32(args, 0))))
         SetNumber(result, s->SetTimeouts(KZGI32(args, 1), KZGI32(args, 2)));
@@ -383,7 +376,7 @@ KZ_BUILTIN(F_network_set_config)
 {
     (void)self, (void)other;
     SetNumber(result, 0);
-    if (RefusedInWallpaper("network_set_config")) return;
+    if (Runner_RefusedInWallpaper("network_set_config")) return;
     // Arguments the call did not give read as undefined, never past the given ones.
     RValue given[3];
     for (int i = 0; i < 3 && i < argc; ++i) given[i] = args[i];

@@ -15,6 +15,7 @@
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
 #include "runner/run/HttpRequest.h"
+#include "runner/value/Error.h"
 #include "runner/vm/VM_Exec.h"
 
 namespace {
@@ -170,6 +171,13 @@ public:
 }  // namespace
 
 CRunSettings& Runner_Settings() { return s_settings; }
+
+bool Runner_RefusedInWallpaper(const char* name)
+{
+    if (!s_settings.wallpaper) return false;
+    VM_Error("Error :: %s invalid in a Live Wallpaper\n", name);
+    return true;
+}
 const std::vector<std::string>& Runner_Arguments() { return s_arguments; }
 
 void Runner_ParseCommandLine(const std::vector<std::string>* argv)

@@ -74,6 +74,9 @@ struct CRunSettings {
 };
 
 CRunSettings& Runner_Settings();
+// The built-ins a live wallpaper may not use: in live-wallpaper mode this reports "Error :: <name>
+// invalid in a Live Wallpaper" and answers true; otherwise false.
+bool Runner_RefusedInWallpaper(const char* name);
 // The tokens of the last parsed command line, in order.
 const std::vector<std::string>& Runner_Arguments();
 
