@@ -1,6 +1,8 @@
 // The bridge between room instances and the collision world.
 #include "runner/motion/Collision_Instances.h"
 
+#include <string>
+
 #include "runner/animation/SkeletonInstance.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
@@ -100,15 +102,11 @@ public:
         const CInstance* i = Collision_InstanceOf(c);
         if (!i) return;
         const CCollisionBody& b = c->body;
-        if (i->object)
-            VM_Error("Attempting to set Instance id %d with Object Index %d (%s) with invalid bound top %f bottom %f "
-                     "left %f right %f\n",
-                     i->id, i->object_index, Object_GetName(i->object_index), (double)b.top, (double)b.bottom,
-                     (double)b.left, (double)b.right);
-        else
-            VM_Error("Attempting to set Instance id %d with Object Index %d with invalid bound top %f bottom %f left %f "
-                     "right %f\n",
-                     i->id, i->object_index, (double)b.top, (double)b.bottom, (double)b.left, (double)b.right);
+        // The object's name in brackets after its index, when the instance has an object.
+        const std::string name = i->object ? std::string(" (") + Object_GetName(i->object_index) + ")" : "";
+        VM_Error("Attempting to set Instance id %d with Object Index %d%s with invalid bound top %f bottom %f left %f "
+                 "right %f\n",
+                 i->id, i->object_index, name.c_str(), (double)b.top, (double)b.bottom, (double)b.left, (double)b.right);
     }
     bool Move(CCollider* c, float x, float y) override {
         CInstance* i = Collision_InstanceOf(c);
