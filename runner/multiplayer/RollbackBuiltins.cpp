@@ -23,6 +23,7 @@
 #include "runner/run/Run.h"
 #include "runner/sequence/SequenceBase.h"
 #include "runner/sprite/Sprite_Main.h"
+#include "runner/function/BuiltinArgs.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
@@ -34,19 +35,6 @@ namespace {
 std::string g_apiHost = kRollbackDefaultApiHost;
 std::string g_frontendHost = "online-service.invalid";
 KZObjectBase* g_eventParam = nullptr;
-
-// The argument at index, or undefined when the call passed fewer (compiled code hands an empty
-// call no argument array at all), so a built-in that reads an argument it was not given reports
-// its kind instead of reading past the arguments.
-const RValue* ArgAt(int32_t argc, const RValue* args, int32_t index)
-{
-    static const RValue kMissing = [] {
-        RValue v{};
-        v.kind = VALUE_UNDEFINED;
-        return v;
-    }();
-    return index < argc ? &args[index] : &kMissing;
-}
 
 // Options may change only before a session was created or joined.
 bool RefusedAfterCreate(const char* name)
@@ -261,7 +249,7 @@ KZ_BUILTIN(F_rollback_set_player_prefs)
         return;
     }
     RollbackPlayerPrefs record;
-    if (!RollbackPlayerPrefs_Encode(ArgAt(argc, args, 0), &record)) return;
+    if (!RollbackPlayerPrefs_Encode(BuiltinArgs<1>(argc, args).args, &record)) return;
     if (!s.session || (s.sessionType == kRollbackSessionMultiplayer && !s.connected)) {
         s.defaultPrefs = record;
         return;
@@ -292,7 +280,7 @@ KZ_BUILTIN(F_rollback_define_player)
 {
     (void)result, (void)self, (void)other;
     RollbackSessionState& s = Rollback_GetState();
-    const int32_t object = KZGI32(ArgAt(argc, args, 0), 0);
+    const int32_t object = KZGI32(BuiltinArgs<1>(argc, args).args, 0);
     if (s.sessionCreated && object != s.playerObject) {
         VM_Error("rollback_define_player must be called before rollback_create_game and rollback_join_game.");
         return;
@@ -321,7 +309,7 @@ KZ_BUILTIN(F_rollback_define_input_frame_delay)
 {
     (void)result, (void)self, (void)other, (void)argc;
     RollbackSessionState& s = Rollback_GetState();
-    s.inputFrameDelay = KZGI32(ArgAt(argc, args, 0), 0);
+    s.inputFrameDelay = KZGI32(BuiltinArgs<1>(argc, args).args, 0);
     if (s.session) s.session->SetFrameDelay(s.inputFrameDelay);
 }
 
@@ -329,7 +317,7 @@ KZ_BUILTIN(F_rollback_define_extra_network_latency)
 {
     (void)result, (void)self, (void)other, (void)argc;
     RollbackSessionState& s = Rollback_GetState();
-    s.extraNetworkLatency = KZGI32(ArgAt(argc, args, 0), 0);
+    s.extraNetworkLatency = KZGI32(BuiltinArgs<1>(argc, args).args, 0);
     if (s.session) s.session->SetExtraLatency(s.extraNetworkLatency);
 }
 
@@ -391,7 +379,7 @@ KZ_BUILTIN(F_rollback_create_game)
     const std::string frontend = Rollback_GetLaunchParameter("frontend_env");
     if (!api.empty()) g_apiHost = api;
     if (!frontend.empty()) g_frontendHost = frontend;
-    const int32_t count = KZGI32(ArgAt(argc, args, 0), 0);
+    const int32_t count = KZGI32(BuiltinArgs<1>(argc, args).args, 0);
     if (count < 1 || count > 4) {
         VM_Error("rollback_create_game, number of players set to %d but must be in the range 1 to 4.", count);
         return;
@@ -472,7 +460,7 @@ KZ_BUILTIN(F_rollback_use_random_input)
 {
     (void)result, (void)self, (void)other, (void)argc;
     RollbackSessionState& s = Rollback_GetState();
-    s.randomInput = KZGB(ArgAt(argc, args, 0), 0);
+    s.randomInput = KZGB(BuiltinArgs<1>(argc, args).args, 0);
     if (s.session) s.session->SetRandomInput(s.randomInput);
 }
 
@@ -500,7 +488,7 @@ KZ_BUILTIN(F_rollback_chat)
         return;
     }
     // Read as a script would have them read; nothing is sent in this runner.
-    KZGS(ArgAt(argc, args, 0), 0);
+    KZGS(BuiltinArgs<1>(argc, args).args, 0);
     if (argc >= 2) KZGI32(args, 1);
 }
 
