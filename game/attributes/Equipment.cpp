@@ -86,6 +86,14 @@ void AppendChange(CInstance* self, const RValue& list, const RValue& source, con
     Call(self, nullptr, b_array_push, {list, change});
 }
 
+void RemoveChange(CInstance* self, CInstance* other, const RValue& list, const RValue& source, const RValue& value)
+{
+    RValue change = Call(self, nullptr, b_array_create, {2});
+    SetElement(change, 0, source);
+    SetElement(change, 1, value);
+    CallFn(self, other, &array_remove, {list, change});
+}
+
 void RemoveFirstChangeOf(CInstance* self, const RValue& list, const RValue& source)
 {
     const int32_t n = LengthOf(list);

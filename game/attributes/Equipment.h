@@ -69,6 +69,8 @@ RValue NewPair(CInstance* self);
 RValue ChangeList(CInstance* self, int accumulator, const RValue& player, int32_t form, const RValue& type);
 // Appends the change [source, value] to a change list.
 void AppendChange(CInstance* self, const RValue& list, const RValue& source, const RValue& value);
+// Removes every change equal to [source, value] from a change list, compared element by element.
+void RemoveChange(CInstance* self, CInstance* other, const RValue& list, const RValue& source, const RValue& value);
 // Removes the first change of `source` from a change list (nothing for a value that is no list).
 void RemoveFirstChangeOf(CInstance* self, const RValue& list, const RValue& source);
 // A variable of an instance, or undefined when the instance never set it (an object whose Create

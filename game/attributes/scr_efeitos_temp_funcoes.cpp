@@ -8,7 +8,6 @@
 #include "game/attributes/Equipment.h"
 #include "game/core/GameIds.h"
 #include "game/core/Units.h"
-#include "game/core/Utilities.h"
 #include "game/import/Import.h"
 #include "runner/value/ValueConvert.h"
 
@@ -21,7 +20,6 @@ namespace efeitos_temp_funcoes_file {
 Global g_efeito_temp_get_funcao("efeito_temp_get_funcao");
 Builtin b_show_debug_message("show_debug_message");
 Builtin b_instance_exists("instance_exists"), b_instance_create_layer("instance_create_layer");
-Builtin b_array_create("array_create");
 Variable v_id("id"), v_x("x"), v_y("y");
 OwnVariable v_player_n("player_n"), v_periodo_do_dia("periodo_do_dia"), v_player_instance("player_instance");
 OwnVariable v_efeito_temp_id("efeito_temp_id"), v_timer("timer"), v_duracao("duracao"), v_funcao_final("funcao_final");
@@ -109,11 +107,7 @@ RValue& DesligarAtributo(CInstance* self, CInstance* other, RValue& result, int 
     const RValue lists = GetGlobal(*attributes::g_lists[attributes::efeitos_temp]);
     const RValue& forms = CheckedElement(CheckedElement(lists, Id(p.player)), p.form);
     for (const auto& [type, value] : {std::pair{&p.a, &p.valueA}, std::pair{&p.b, &p.valueB}}) {
-        if (RValue_Kind(type) == VALUE_UNDEFINED) continue;
-        RValue record = Call(self, nullptr, b_array_create, {2});
-        SetElement(record, 0, efeito);
-        SetElement(record, 1, *value);
-        CallFn(self, other, &array_remove, {CheckedElement(forms, Id(*type)), record});
+        if (RValue_Kind(type) != VALUE_UNDEFINED) equipment::RemoveChange(self, other, CheckedElement(forms, Id(*type)), efeito, *value);
     }
     CallFn(self, nullptr, &efeitos_temp_atributos_valor_final_update, {p.player});
     return result;

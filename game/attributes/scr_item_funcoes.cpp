@@ -14,7 +14,6 @@ namespace item_funcoes {
 
 Global g_item_get_funcao("item_get_funcao");
 Builtin b_show_debug_message("show_debug_message");
-Builtin b_array_create("array_create");
 OwnVariable v_nome("nome"), v_player_n("player_n"), v_atributo_melhorado("atributo_melhorado");
 OwnVariable v_periodo_do_dia("periodo_do_dia"), v_valor_da_melhoria("valor_da_melhoria");
 
@@ -55,13 +54,10 @@ RValue& Desligar(CInstance* self, CInstance* other, RValue& result, int argc, RV
 {
     RValue_SetUndefined(&result);
     const Item it = Read(self, Param(argc, args, 0), k::desligando);
-    RValue record = Call(self, nullptr, b_array_create, {2});
-    SetElement(record, 0, it.id);
-    SetElement(record, 1, it.amount);
     const RValue lists = GetGlobal(*attributes::g_lists[attributes::itens]);
     const RValue& cell = CheckedElement(CheckedElement(CheckedElement(lists, RValue_ToInt32(&it.player)), it.form),
                                         RValue_ToInt32(&it.attribute));
-    if (RValue_Kind(&cell) == VALUE_ARRAY) CallFn(self, other, &array_remove, {cell, record});
+    if (RValue_Kind(&cell) == VALUE_ARRAY) equipment::RemoveChange(self, other, cell, it.id, it.amount);
     CallFn(self, other, &itens_atributos_valor_final_update, {it.player});
     return result;
 }
