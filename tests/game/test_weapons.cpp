@@ -48,6 +48,8 @@ game::Variable w_image_index("image_index"), w_dei_dano("dei_dano"), w_alvo("alv
 game::Variable w_afastar_speed("afastar_speed"), w_afastar_frenagem("afastar_tempo_de_frenagem"), w_sangrar_duracao("sangrar_duracao");
 game::Variable w_deram_dano("array_instancias_que_deram_dano"), w_duracao("duracao"), w_instancia_player("instancia_player");
 game::Variable w_instancia_arma("instancia_arma"), w_alarm("alarm"), w_instance_player("instance_player");
+game::Variable w_afastar_direction("afastar_direction"), w_yscale_2k("yscale_original_2k");
+game::Global w_ram_texture_size("ram_texture_size");
 game::Global w_players_n("multiplayer_n_jogadores");
 game::Builtin w_string("string"), w_show_debug_message("show_debug_message");
 const game::Const w_formats[] = {
@@ -694,6 +696,15 @@ TEST_F(Weapons, KnifeScalesFlipsAndStabsOnceFromFrameThree)
             game::Call(Self(), nullptr, w_instance_destroy, {e});
             game::Call(Self(), nullptr, w_instance_destroy, {knife});
         }
+        // A target gone before frame 3 takes no stab, and the knife is done all the same.
+        const int32_t gone = Enemy(px + 100, py, 100000), knife = Projectile(objects::obj_arma_projetil_peixeira, w);
+        CInstance* k = Inst(knife);
+        game::obj_arma_projetil_peixeira_step(k, k);
+        ASSERT_EQ(Get(knife, w_alvo), gone);
+        game::Call(Self(), nullptr, w_instance_destroy, {gone});
+        game::SetOn(knife, w_image_index, 3);
+        game::obj_arma_projetil_peixeira_step(k, k);
+        EXPECT_TRUE(game::Real(game::GetOn(knife, w_dei_dano)) > 0.5);
     });
 }
 
@@ -712,7 +723,63 @@ TEST_F(Weapons, ClawsFollowThePlayersSide)
             EXPECT_EQ(Get(claws, w_image_yscale) < 0, side < 0);
             EXPECT_EQ(Get(claws, w_x), game::GetRealOn(Day(), w_x));
         }
+        // The low texture size draws the swipe twice as tall, switched in the next step.
+        const double size = game::GetGlobalReal(w_ram_texture_size), full = Get(claws, w_yscale_2k);
+        for (double low : {0.0, 1.0, 0.0}) {
+            game::SetGlobal(w_ram_texture_size, low);
+            game::obj_arma_projetil_garras_step(c, c);
+            EXPECT_EQ(Get(claws, w_image_yscale), low == 0 ? full * 2 : full);
+        }
+        game::SetGlobal(w_ram_texture_size, size);
         game::SetOn(Day(), w_image_xscale, scale);
+    });
+}
+
+// The blast loops frames 0 to 4 only while its duration lasts and pushes what it touches along its
+// own angle at every contact, waiting or not; the explosion effect keeps its angle and moves to the
+// player's facing after each drawing.
+TEST_F(Weapons, BlastLoopsWhileItLastsAndPushesAlongItsAngle)
+{
+    Guard([] {
+        const int32_t w = Equip("AR005"), e = Enemy(5000, 5000, 100000);
+        const int32_t blast = Projectile(objects::obj_arma_projetil_espingarda, w);
+        CInstance* b = Inst(blast);
+        game::SetOn(blast, w_image_angle, 180);
+        for (int contact = 0; contact < 2; ++contact) {
+            game::SetOn(e, w_afastar_speed, 5);
+            game::obj_arma_projetil_espingarda_collision_inimigo(b, Inst(e));
+            EXPECT_EQ(Get(e, w_afastar_speed), 1000);
+            EXPECT_EQ(Get(e, w_afastar_frenagem), 0.1);
+            EXPECT_EQ(Get(e, w_afastar_direction), 180);
+        }
+        EXPECT_EQ(Get(e, w_vida), 100000);  // not yet initialised: pushed, not hurt
+
+        game::SetOn(blast, w_duracao, 0);
+        game::obj_arma_projetil_espingarda_step(b, b);
+        EXPECT_EQ(Get(blast, w_image_index), 0);
+        struct Case {
+            double duracao, index, after;
+        };
+        // round(4.4) is not past frame 4; a duration of 0 never loops.
+        const Case cases[] = {{0, 5, 5}, {100, 5, 0}, {100, 4.4, 4.4}};
+        for (const Case& c : cases) {
+            game::SetOn(blast, w_duracao, c.duracao);
+            game::SetOn(blast, w_image_index, c.index);
+            game::obj_arma_projetil_espingarda_step(b, b);
+            EXPECT_NEAR(Get(blast, w_image_index), c.after, 1e-6) << c.duracao << " " << c.index;
+        }
+
+        game::SetOn(Day(), w_direcao_olhando, 90);
+        Attack(&game::arma_ataque_espingarda, w);
+        const int32_t effect = Instances(objects::obj_arma_projetil_espingarda_explosao_aux).back();
+        EXPECT_EQ(Get(effect, w_image_angle), 90);
+        EXPECT_NEAR(Get(effect, w_y), Visual(w_y_visual) - 100, 0.01);
+        game::SetOn(Day(), w_direcao_olhando, 180);
+        game::obj_arma_projetil_espingarda_explosao_aux_draw(Inst(effect), Inst(effect));
+        EXPECT_NEAR(Get(effect, w_x), Visual(w_x_visual) - 100, 0.01);
+        EXPECT_NEAR(Get(effect, w_y), Visual(w_y_visual), 0.01);
+        EXPECT_EQ(Get(effect, w_image_angle), 90);
+        game::SetOn(Day(), w_direcao_olhando, 0);
     });
 }
 
