@@ -712,6 +712,7 @@ game::Variable m_inst_inimigo("inst_inimigo"), m_mamona("inst_coletavel_mamona_a
 game::Variable m_image_index("image_index"), m_image_number("image_number"), m_image_alpha("image_alpha"), m_image_speed("image_speed");
 game::Variable m_cooldown("cooldown_aparicao"), m_inst_player("inst_player"), m_inst_fumaca("inst_fumaca"), m_fim("fim");
 game::Variable m_afastar_start("afastar_start"), m_meus_coletaveis("meus_coletaveis"), m_fim_start("fim_start");
+game::Variable m_texture_size_atual("texture_size_atual"), m_image_yscale("image_yscale");
 game::Builtin m_sprite_get_number("sprite_get_number");
 
 // What the recording methods saw: the instance they are bound to, then their number arguments.
@@ -984,6 +985,31 @@ TEST_F(Pickups, FlightTopSpeedByDistance)
             EXPECT_EQ(Get(f, m_x), 10000 - c.dist + c.dx) << c.dist;
             Call(m_instance_destroy, {f});
         }
+    });
+}
+
+// Within the last 500 px the flight shrinks to its share of the way left, at twice that with the
+// low texture size's double-scale pictures; at 500 px exactly its scale is left as it is.
+TEST_F(Pickups, FlightShrinksOverTheLast500)
+{
+    Guard([&] {
+        const int32_t form = Form(0, "Dia");
+        struct Case {
+            double dist, textureSize, scale;
+        } cases[] = {{500, 1, 7}, {499, 1, 0.998}, {250, 1, 0.5}, {499, 0, 1.996}};
+        for (const Case& c : cases) {
+            Place(form, 10000, 10000);
+            const int32_t f = Flight(10000 - c.dist, 10000, 0);
+            game::SetGlobal(m_ram_texture_size, c.textureSize);
+            game::SetOn(f, m_texture_size_atual, c.textureSize);
+            game::SetOn(f, m_image_xscale, 7);
+            game::SetOn(f, m_image_yscale, 7);
+            Event(&game::obj_coletando_auxiliar_step, f);
+            EXPECT_NEAR(Get(f, m_image_xscale), c.scale, 1e-6) << c.dist << " at size " << c.textureSize;
+            EXPECT_NEAR(Get(f, m_image_yscale), c.scale, 1e-6) << c.dist << " at size " << c.textureSize;
+            Call(m_instance_destroy, {f});
+        }
+        game::SetGlobal(m_ram_texture_size, 1);
     });
 }
 
