@@ -204,9 +204,9 @@ TEST_F(Camp, RangeConfirmAndTheGunsmithsScreen)
     EXPECT_DOUBLE_EQ(R(tonho, cp_player_in_range), 0);
 }
 
-// A tap anywhere in the room acts on an NPC when it lands within 200 pixels of the point 100 above
-// the NPC's origin, a player stands in range and no pause is open; the pointer's player is then the
-// one that interacted. Paused, the NPC still finds its nearest avatar but tells the HUD nothing;
+// A tap anywhere in the room acts on an NPC when it lands within 200 pixels (the edge included) of
+// the point 100 above the NPC's origin, a player stands in range and no pause is open; the
+// pointer's player is then the one that interacted. Paused, the NPC still finds its nearest avatar but tells the HUD nothing;
 // two avatars holding confirm in range run its action twice in the step. (The poet's action only
 // logs: a room change asked for would hold back every later event of the test.)
 TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
@@ -225,7 +225,7 @@ TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
     struct Case {
         double dx, dy;
         bool paused, acts;
-    } cases[] = {{0, -100, false, true}, {0, 0, false, true},   {199, -100, false, true},
+    } cases[] = {{0, -100, false, true}, {0, 0, false, true},    {199, -100, false, true}, {0, 100, false, true},
                  {0, 101, false, false}, {0, 301, false, false}, {0, -100, true, false}};
     for (const Case& c : cases) {
         g_console.clear();
