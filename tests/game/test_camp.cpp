@@ -26,6 +26,7 @@
 #include "runner/io/IO_State.h"
 #include "runner/run/Console.h"
 #include "runner/run/SystemQueries.h"
+#include "runner/variable/Variable_Instance.h"
 #include "tests/game/GameFixture.h"
 
 namespace camp_test {
@@ -47,6 +48,8 @@ game::Variable cp_pausado("pausado"), cp_submenu_visivel("submenu_visivel"), cp_
 game::Variable cp_pagina("pagina"), cp_pagina_alvo("pagina_alvo"), cp_fade_state("fade_state");
 game::Variable cp_switch_cenario("switch_cenario"), cp_switch_cenario_angulo("switch_cenario_angulo"), cp_is_dia("is_dia");
 game::Variable cp_image_angle("image_angle"), cp_evolucao_painel("evolucao_painel"), cp_id("id"), cp_hspeed("hspeed");
+game::Builtin cp_ds_map_create("ds_map_create"), cp_ds_map_set("ds_map_set"), cp_ds_map_destroy("ds_map_destroy");
+game::Variable cp_closest_player("closest_player");
 game::Global cp_ram_texture_size("ram_texture_size"), cp_ram_atual("ram_atual"), cp_fps_multiplicador("fps_multiplicador");
 
 constexpr int kNoone = -4, kSpace = 32, kRight = 39, kUp = 38;
@@ -199,6 +202,64 @@ TEST_F(Camp, RangeConfirmAndTheGunsmithsScreen)
     const int32_t tonho = First(objects::obj_tonho);
     Event(tonho, &game::obj_pai_npc_step);
     EXPECT_DOUBLE_EQ(R(tonho, cp_player_in_range), 0);
+}
+
+// A tap anywhere in the room acts on an NPC when it lands within 200 pixels (the edge included) of
+// the point 100 above the NPC's origin, a player stands in range and no pause is open; the
+// pointer's player is then the one that interacted. Paused, the NPC still finds its nearest avatar but tells the HUD nothing;
+// two avatars holding confirm in range run its action twice in the step. (The poet's action only
+// logs: a room change asked for would hold back every later event of the test.)
+TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
+{
+    GotoRoom(rooms::rm_acampamento);
+    const int32_t avatar = First(objects::obj_player_acampamento);
+    const int32_t tonho = First(objects::obj_tonho);
+    const int32_t hud = First(objects::obj_acampamento_hud_controller);
+    const double x = R(tonho, cp_x), y = R(tonho, cp_y);
+    game::SetOn(avatar, cp_x, x);
+    game::SetOn(avatar, cp_y, y - 200);
+    Keys({});
+    Event(tonho, &game::obj_pai_npc_step);
+    ASSERT_EQ(R(tonho, cp_player_in_range), 1);
+    const double pointer = game::Real(Fn(&game::comando_player_clicked));
+    struct Case {
+        double dx, dy;
+        bool paused, acts;
+    } cases[] = {{0, -100, false, true}, {0, 0, false, true},    {199, -100, false, true}, {0, 100, false, true},
+                 {0, 101, false, false}, {0, 301, false, false}, {0, -100, true, false}};
+    for (const Case& c : cases) {
+        g_console.clear();
+        game::SetGlobal(game::player_interacted, 77);
+        game::SetGlobal(game::in_pause_any, c.paused);
+        const RValue data = Call(cp_ds_map_create);
+        Call(cp_ds_map_set, {data, "posX", x + c.dx});
+        Call(cp_ds_map_set, {data, "posY", y + c.dy});
+        g_EventDataMap = int32_t(game::Real(data));
+        Event(tonho, &game::obj_pai_npc_global_tap);
+        g_EventDataMap = -1;
+        Call(cp_ds_map_destroy, {data});
+        EXPECT_EQ(Logged("Fui interagido"), c.acts) << c.dx << ", " << c.dy << (c.paused ? " paused" : "");
+        EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::player_interacted), c.acts ? pointer : 77) << c.dx << ", " << c.dy;
+    }
+    game::SetOn(hud, cp_npc_proximo, kNoone);
+    game::SetOn(tonho, cp_closest_player, kNoone);
+    Event(tonho, &game::obj_pai_npc_step);
+    EXPECT_EQ(int32_t(R(tonho, cp_closest_player)), avatar);
+    EXPECT_DOUBLE_EQ(R(hud, cp_npc_proximo), kNoone);
+    game::SetGlobal(game::in_pause_any, false);
+
+    const int32_t second = Create(x + 50, y - 150, objects::obj_player_acampamento);
+    game::SetOn(second, cp_player_n, 0);
+    g_console.clear();
+    Keys({kSpace});
+    Event(tonho, &game::obj_pai_npc_step);
+    Keys({});
+    Call(cp_instance_destroy, {second});
+    EXPECT_EQ(R(tonho, cp_player_in_range), 2);
+    int actions = 0;
+    for (const std::string& line : g_console) actions += line.find("Fui interagido") != std::string::npos;
+    EXPECT_EQ(actions, 2);
+    EXPECT_EQ(int32_t(R(hud, cp_npc_proximo)), tonho);
 }
 
 // The HUD's plate names the NPC reported last in a step; the begin step forgets it; an object with

@@ -1,9 +1,10 @@
 // The battle map and its pickups on the stand-in data file loaded in this process. Map: the grid of
 // map cells, the view test on the safety rectangle's edge, the filling of a cell (its bands, ground
 // copies and averages, with built-ins swapped for recording ones where a roll must be given), the
-// cells' moves and switching, the carrying of the moving objects across the room's edges, the drop
-// and the compartment's single drop. Pickups (two players, the mix recorded): collecting, the collect
-// functions, the flight, the castor-bean plant, the spinning top and the content holes.
+// cells' moves, switching, drawing and alarms, the carrying of the moving objects across the room's
+// edges, the drop, the collectibles per rarity and the compartment's single drop. Pickups (two
+// players, the mix recorded): collecting, the collect functions, the flight, the castor-bean plant,
+// the spinning top and the content holes.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,6 +19,7 @@
 #include "game/attributes/Attributes.h"
 #include "game/battle/Enemies.h"
 #include "game/battle/Players.h"
+#include "game/content/Content.h"
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
@@ -47,7 +49,8 @@ game::Builtin m_instance_activate_object("instance_activate_object"), m_instance
 game::Variable m_update_cell("update_cell_optimization_and_position"), m_extend_cell("extend_room_system_update_cell");
 game::Variable m_return_home("return_home"), m_fui_inicializada("fui_inicializada"), m_tam("tam_cenario_array");
 game::Variable m_meus_cenarios("meus_cenarios"), m_id_comp("id_comp_quebravel"), m_sprite_index("sprite_index");
-game::Builtin m_sprite_get_name("sprite_get_name");
+game::Builtin m_sprite_get_name("sprite_get_name"), m_game_get_speed("game_get_speed");
+game::Variable m_move_self_right("move_self_right"), m_cell_alarm("alarm");
 
 // A built-in swapped for a test: each call is recorded (the caller's id, then its number arguments,
 // NaN for any other kind); it answers the queued values in turn and afterwards what the real one
@@ -614,6 +617,92 @@ TEST_F(Map, CompartmentOpensAtTheAnimationEnd)
     });
 }
 
+// A cell's outline in its view colour over its current square (then once more in black), a disc
+// at its home centre once it is filled, and in Draw End a marker on every content where it stands;
+// its update re-arms a second later, the controller's check half a second later.
+TEST_F(Map, CellOutlineMarkersAndAlarms)
+{
+    Guard([&] {
+        const int32_t cell = Instances(objects::obj_geracao_procedural_cell)[12];  // home (12000, 12000)
+        CInstance* c = Instance_FindById(cell);
+        // Not yet filled (the contents other tests made for it are gone).
+        game::SetOn(cell, m_fui_inicializada, false);
+        game::SetOn(cell, m_meus_cenarios, Call(m_array_create, {0}));
+        game::SetOn(cell, m_tam, 0);
+        SetBorders(0, 0, 30000, 30000);
+        Held(cell, m_update_cell);
+        Held(cell, m_move_self_right);
+        const RValue lista = game::GetOn(cell, m_meus_cenarios);
+        ASSERT_GT(game::LengthOf(lista), 0);
+        {
+            Hooks hooks({{"draw_set_colour", true}, {"draw_circle", false}, {"draw_rectangle", false}, {"draw_rectangle_colour", false}});
+            game::obj_geracao_procedural_cell_draw(c, c);
+            const double id = cell;
+            EXPECT_EQ(hooks(0).calls, (Seen{{id, 32768}}));
+            EXPECT_EQ(hooks(1).calls, (Seen{{id, 15000, 15000, 500, 0}}));
+            EXPECT_EQ(hooks(2).calls, (Seen{{id, 42000, 12000, 48000, 18000, 1}}));
+            EXPECT_EQ(hooks(3).calls, (Seen{{id, 42000, 12000, 48000, 18000, 0, 0, 0, 0, 1}}));
+            hooks(1).calls.clear();
+            game::obj_geracao_procedural_cell_draw_end(c, c);
+            ASSERT_EQ(hooks(1).calls.size(), size_t(game::LengthOf(lista)));
+            for (int32_t i = 0; i < game::LengthOf(lista); ++i) {
+                const int32_t content = Id(game::ElementOf(lista, i));
+                const std::vector<double>& marker = hooks(1).calls[size_t(i)];
+                EXPECT_EQ(marker[1], Get(content, m_x));
+                EXPECT_EQ(marker[2], Get(content, m_y));
+                EXPECT_EQ(marker[3], 20);
+                EXPECT_EQ(marker[4], 0);
+                EXPECT_GT(marker[1], 30000) << "the marker follows its content across the edge";
+            }
+        }
+        Held(cell, m_return_home);
+        const double speed = CallReal(m_game_get_speed, {0});
+        game::obj_geracao_procedural_cell_alarm_0(c, c);
+        EXPECT_EQ(game::Real(game::GetAt(c, m_cell_alarm, 0)), speed);
+        CInstance* controller = Instance_FindById(Instances(objects::obj_geracao_procedural_controller)[0]);
+        game::obj_geracao_procedural_controller_alarm_0(controller, controller);
+        EXPECT_EQ(game::Real(game::GetAt(controller, m_cell_alarm, 0)), speed / 2);
+    });
+}
+
+// The collectibles of each rarity tier in row order, rows 2, 3 and 9 never among them, the same
+// after a second build; a compartment's list is its tier's, the next tier's when the roll is at
+// most the chance (a legendary one stays legendary), none for an unknown rarity.
+TEST_F(Map, CompartmentListsByRarity)
+{
+    Guard([&] {
+        const char* names[] = {"Comum", "Raro", "\xC3\x89pico", "Lend\xC3\xA1rio"};
+        Fn(&game::def_coletaveis_possiveis_por_raridade);
+        const RValue tiers = game::GetGlobal(game::array_raridade_coletaveis);
+        const int32_t rows = game::LengthOf(game::GetGlobal(game::conteudo_coletaveis));
+        for (int32_t t = 0; t < 4; ++t) {
+            std::vector<double> expected, listed;
+            for (int32_t i = 0; i < rows; ++i)
+                if (i != 2 && i != 3 && i != 9 && game::Text(Fn(&game::conteudo_coletaveis_get_raridade, {i})) == std::string(names[t]))
+                    expected.push_back(i);
+            const RValue row = game::ElementOf(tiers, t);
+            for (int32_t i = 0; i < game::LengthOf(row); ++i) listed.push_back(game::Real(game::ElementOf(row, i)));
+            EXPECT_EQ(listed, expected) << names[t];
+            EXPECT_FALSE(listed.empty()) << names[t];
+        }
+        struct Case {
+            const char* rarity;
+            double roll;
+            int32_t tier;
+        } cases[] = {{"Comum", 0.15, 1},          {"Comum", 0.1501, 0},          {"Raro", 0, 2},
+                     {"Raro", 0.5, 1},            {names[2], 0.1, 3},            {names[2], 0.9, 2},
+                     {names[3], 0, 3},            {names[3], 0.9, 3},            {"comum", 0, -1}};
+        for (const Case& c : cases) {
+            Hooks hooks({{"random_range", true}});
+            hooks(0).answers = {c.roll};
+            const RValue list = Fn(&game::def_meus_coletaveis_quebravel, {c.rarity, 0.15});
+            EXPECT_EQ(hooks(0).calls.size(), 1u) << "one roll, whatever the rarity";
+            if (c.tier < 0) EXPECT_EQ(RValue_Kind(&list), VALUE_UNDEFINED) << c.rarity;
+            else EXPECT_TRUE(game::Equal(list, game::ElementOf(tiers, c.tier))) << c.rarity << " " << c.roll;
+        }
+    });
+}
+
 // ---- pickups: two players in the battle room, the mix recorded ----
 
 game::Builtin m_audio_is_playing("audio_is_playing"), m_audio_stop_sound("audio_stop_sound"), m_instance_exists("instance_exists");
@@ -622,7 +711,9 @@ game::Variable m_funcao_coleta("funcao_coleta"), m_speed("speed"), m_hspeed("hsp
 game::Variable m_inst_inimigo("inst_inimigo"), m_mamona("inst_coletavel_mamona_associada"), m_image_xscale("image_xscale");
 game::Variable m_image_index("image_index"), m_image_number("image_number"), m_image_alpha("image_alpha"), m_image_speed("image_speed");
 game::Variable m_cooldown("cooldown_aparicao"), m_inst_player("inst_player"), m_inst_fumaca("inst_fumaca"), m_fim("fim");
-game::Variable m_afastar_start("afastar_start"), m_meus_coletaveis("meus_coletaveis");
+game::Variable m_afastar_start("afastar_start"), m_meus_coletaveis("meus_coletaveis"), m_fim_start("fim_start");
+game::Variable m_texture_size_atual("texture_size_atual"), m_image_yscale("image_yscale");
+game::Builtin m_sprite_get_number("sprite_get_number");
 
 // What the recording methods saw: the instance they are bound to, then their number arguments.
 Seen g_seen;
@@ -897,6 +988,31 @@ TEST_F(Pickups, FlightTopSpeedByDistance)
     });
 }
 
+// Within the last 500 px the flight shrinks to its share of the way left, at twice that with the
+// low texture size's double-scale pictures; at 500 px exactly its scale is left as it is.
+TEST_F(Pickups, FlightShrinksOverTheLast500)
+{
+    Guard([&] {
+        const int32_t form = Form(0, "Dia");
+        struct Case {
+            double dist, textureSize, scale;
+        } cases[] = {{500, 1, 7}, {499, 1, 0.998}, {250, 1, 0.5}, {499, 0, 1.996}};
+        for (const Case& c : cases) {
+            Place(form, 10000, 10000);
+            const int32_t f = Flight(10000 - c.dist, 10000, 0);
+            game::SetGlobal(m_ram_texture_size, c.textureSize);
+            game::SetOn(f, m_texture_size_atual, c.textureSize);
+            game::SetOn(f, m_image_xscale, 7);
+            game::SetOn(f, m_image_yscale, 7);
+            Event(&game::obj_coletando_auxiliar_step, f);
+            EXPECT_NEAR(Get(f, m_image_xscale), c.scale, 1e-6) << c.dist << " at size " << c.textureSize;
+            EXPECT_NEAR(Get(f, m_image_yscale), c.scale, 1e-6) << c.dist << " at size " << c.textureSize;
+            Call(m_instance_destroy, {f});
+        }
+        game::SetGlobal(m_ram_texture_size, 1);
+    });
+}
+
 // Arrival: the distance before the step below the player's speed plus the flight's new speed plus
 // 30; the collect function then runs once with the flight's id and the flight goes.
 TEST_F(Pickups, FlightArrivesOnce)
@@ -1013,6 +1129,35 @@ TEST_F(Pickups, TopDrawsTheCharacterOverTheFirstSmokeFrames)
             EXPECT_EQ(selves, expected) << c.frame << (c.closing ? " closing" : "");
         }
         Call(m_instance_destroy, {top});
+    });
+}
+
+// The opening puff stops hidden on its last frame and leaves the top; the closing puff replays
+// from its first frame, opaque, and its last frame removes it and its top.
+TEST_F(Pickups, SmokeOpensOnceAndTheClosingPuffEndsTheTop)
+{
+    Guard([&] {
+        const int32_t top = Make(1000, 1000, "Ataques", objects::obj_coletavel_piao);
+        game::SetOn(top, m_inst_player, Form(0, "Dia"));
+        const int32_t smoke = Id(game::GetOn(top, m_inst_fumaca));
+        const double last = CallReal(m_sprite_get_number, {game::GetOn(smoke, m_sprite_index)}) - 1;
+        ASSERT_GT(last, 1);
+        game::SetOn(smoke, m_image_index, last);
+        Event(&game::obj_coletavel_piao_fumaca_step, smoke);
+        EXPECT_EQ(Get(smoke, m_image_speed), 0);
+        EXPECT_EQ(Get(smoke, m_image_alpha), 0);
+        ASSERT_TRUE(Exists(smoke) && Exists(top));
+        RValue fimStart = game::GetOn(smoke, m_fim_start), ignored;
+        VM_CallMethod(Instance_FindById(smoke), nullptr, &ignored, 0, &fimStart, nullptr);
+        EXPECT_EQ(Get(smoke, m_image_index), 0);
+        EXPECT_EQ(Get(smoke, m_image_speed), 1);
+        EXPECT_EQ(Get(smoke, m_image_alpha), 1);
+        Event(&game::obj_coletavel_piao_fumaca_step, smoke);
+        EXPECT_TRUE(Exists(smoke) && Exists(top));
+        game::SetOn(smoke, m_image_index, last);
+        Event(&game::obj_coletavel_piao_fumaca_step, smoke);
+        EXPECT_FALSE(Exists(smoke));
+        EXPECT_FALSE(Exists(top));
     });
 }
 
