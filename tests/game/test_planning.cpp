@@ -451,6 +451,11 @@ TEST_F(Planning, RealOrPopupSlotsShownAndDraggedCardLeftOut)
         PreSelect(Card(0));
         EXPECT_FALSE(placed(real));
         EXPECT_TRUE(placed(choice));
+        // The backdrop, which draws the real slots' notches with itself, leaves a hidden one where
+        // it stands too.
+        game::SetOn(real, pl_x, -12345);
+        Run(First(kBackground), &game::obj_planejamento_background_draw);
+        EXPECT_EQ(game::GetRealOn(real, pl_x), -12345);
         game::SetOn(TwoStep(), v_estou_grande, true);
         EXPECT_TRUE(placed(real));
         EXPECT_FALSE(placed(choice));
