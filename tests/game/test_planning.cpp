@@ -37,7 +37,7 @@ game::Variable pl_mouse_x_prev("mouse_x_prev"), pl_mouse_y_prev("mouse_y_prev"),
 game::Variable pl_meu_slot_real("meu_slot_real"), pl_x_meio("x_meio"), pl_y_meio("y_meio"), pl_raio("raio");
 game::Variable pl_x_encaixe("x_encaixe"), pl_y_encaixe("y_encaixe"), pl_borda("borda"), pl_onde("onde_esta_essa_carta");
 game::Variable pl_bbox_left("bbox_left"), pl_bbox_top("bbox_top"), pl_bbox_right("bbox_right"), pl_bbox_bottom("bbox_bottom");
-game::Variable pl_room_persistent("room_persistent");
+game::Variable pl_room_persistent("room_persistent"), pl_aparecer("aparecer");
 game::OwnVariable pl_fundo_guardado("fundo_guardado");
 game::Builtin pl_surface_exists("surface_exists"), pl_surface_free("surface_free");
 game::Global pl_rerolls_count("rerolls_count"), pl_banidas_count("cartas_banidas_count");
@@ -468,6 +468,77 @@ TEST_F(Planning, RealOrPopupSlotsShownAndDraggedCardLeftOut)
         Run(real, &game::obj_planejamento_ativar_carta_draw);
         EXPECT_EQ(game::GetRealOn(int32_t(card), v_draw_x), 7);
         game::SetOn(kHandObject, v_carta_in_dragging, kNoone);
+    });
+}
+
+// The activate-cards button's step: shown, it moves right, next or down to the return button and
+// left, up or previous to the special slot while a special card is chosen, else to the day slot.
+// Its gate ignores a pause but needs the button shown; closed while the button is selected (and the
+// step's input is free), it lets the focus go. Its confirm never marks the step's input as used.
+TEST_F(Planning, ActivateButtonStep)
+{
+    Guard([&] {
+        const int32_t button = First(objects::obj_planejamento_botao_ativar_cartas);
+        const auto step = [&] { Run(button, &game::obj_planejamento_botao_ativar_cartas_step); };
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        game::SetOn(Controller(), v_mouse_moveu, false);
+        struct Case {
+            int command;
+            bool especial;
+            double to;
+        };
+        const Case cases[] = {
+            {kRight, false, kFocusReturn}, {kNext, false, kFocusReturn},      {kDown, true, kFocusReturn},
+            {kLeft, false, kFocusSlotDia}, {kUp, true, kFocusSlotEspecial},   {kPrevious, false, kFocusSlotDia},
+        };
+        for (const Case& c : cases) {
+            game::SetOn(button, pl_aparecer, true);
+            game::SetOn(Controller(), v_carta_especial_selecionada, c.especial);
+            Planning_SetFocus(kFocusActivate);
+            Press({c.command});
+            step();
+            EXPECT_EQ(Focus(), c.to) << "command " << c.command << " special " << c.especial;
+            EXPECT_TRUE(Consumed()) << c.command;
+        }
+        game::SetOn(Controller(), v_carta_especial_selecionada, false);
+        // A pause does not close its gate.
+        game::SetGlobal(game::in_pause_any, true);
+        Planning_SetFocus(kFocusActivate);
+        Press({kRight});
+        step();
+        game::SetGlobal(game::in_pause_any, false);
+        EXPECT_EQ(Focus(), kFocusReturn);
+        // Confirmed with nothing to activate: the input stays free and the focus stays.
+        Planning_SetFocus(kFocusActivate);
+        Press({kConfirm});
+        step();
+        EXPECT_EQ(Focus(), kFocusActivate);
+        EXPECT_FALSE(Consumed());
+        // Hidden, or another instance's popup open: the selected button lets go, once the step's
+        // input is free; an unselected one keeps out of the focus.
+        struct Closed {
+            bool shown;
+            double popup;
+            bool taken;
+            double focus, to;
+        };
+        const Closed closed[] = {
+            {false, kNoone, false, kFocusActivate, kFocusNone},
+            {true, double(TwoStep()), false, kFocusActivate, kFocusNone},
+            {false, kNoone, true, kFocusActivate, kFocusActivate},
+            {false, kNoone, false, kFocusHand, kFocusHand},
+        };
+        for (const Closed& c : closed) {
+            game::SetOn(button, pl_aparecer, c.shown);
+            game::SetOn(Controller(), v_em_popup_de, c.popup);
+            Planning_SetFocus(c.focus);
+            Press({kRight});
+            game::SetGlobal(game::ui_clicou_nesse_step, c.taken);
+            step();
+            EXPECT_EQ(Focus(), c.to) << "shown " << c.shown << " taken " << c.taken << " focus " << c.focus;
+            EXPECT_EQ(Consumed(), c.taken || c.to != c.focus);
+        }
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
     });
 }
 
