@@ -838,6 +838,67 @@ TEST_F(HandScreen, ThePointerSelectsOnlyOnceItMoves)
     });
 }
 
+
+// The row's entries follow the visible cards: rebuilt when their count changes, a card never drawn
+// entering from below the middle of the row (X + W/2, Y + h, scale 0.55, no tilt) and a card drawn
+// elsewhere from where it was last drawn; each frame a pose moves the smoothing share of the way to
+// its target. With the count unchanged the entries stay, even for a card swapped for another.
+TEST_F(HandScreen, TheRowsEntriesArriveAndFollowTheCount)
+{
+    Guard([&] {
+        game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
+        g_allowed = {0, 1, 2, 3, 4};
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        Planning_SetFocus(kFocusNone);
+        game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, -1);
+        Quiet();
+        const RValue hand = HandOf({0, 1, 2, 3});
+        const auto entries = [&] { return game::ElementOf(game::GetOn(Hand(), ht_draw_position), 0); };
+        const auto pose = [&](int32_t i, int32_t e) { return game::Real(game::ElementOf(game::ElementOf(entries(), i), e)); };
+        // Four cards narrow the area around its middle; the last card was drawn elsewhere before.
+        const hand::Band band = hand::SmallHand(4, kHandX, kHandW);
+        const double seen = game::Real(game::ElementOf(hand, 3));
+        game::SetOn(int32_t(seen), v_draw_x, 40);
+        game::SetOn(int32_t(seen), v_draw_y, 60);
+        game::SetOn(int32_t(seen), v_draw_scale, 0.65);
+        game::SetOn(int32_t(seen), v_draw_rot, 1);
+        Run(Hand(), &game::obj_planejamento_mao_cartas_draw);
+        ASSERT_EQ(game::LengthOf(entries()), 4);
+        const double f = hand::Smoothing(game::GetGlobalReal(game::delta_time_corrigido));
+        const auto lerp = [&](double a, double b) { return a + (b - a) * f; };
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(pose(i, 1), lerp(band.x + band.w / 2, band.x + band.w * i / 3)) << i;
+            EXPECT_DOUBLE_EQ(pose(i, 2), lerp(kHandY + hand::kH, kHandY + 50)) << i;
+            EXPECT_DOUBLE_EQ(pose(i, 3), 0.55) << i;
+            EXPECT_DOUBLE_EQ(pose(i, 4), lerp(0, 3)) << i;
+        }
+        EXPECT_DOUBLE_EQ(pose(3, 1), lerp(40, band.x + band.w));
+        EXPECT_DOUBLE_EQ(pose(3, 2), lerp(60, kHandY + 50));
+        EXPECT_DOUBLE_EQ(pose(3, 3), lerp(0.65, 0.55));
+        EXPECT_DOUBLE_EQ(pose(3, 4), 1 + (3 - 1) * f);
+        // The next frame starts from where each card was drawn.
+        const double x0 = pose(0, 1);
+        Run(Hand(), &game::obj_planejamento_mao_cartas_draw);
+        EXPECT_DOUBLE_EQ(pose(0, 1), lerp(x0, band.x));
+        // A card swapped for another keeps the entry list as it was.
+        const RValue before = entries();
+        const double swapped = game::Real(game::ElementOf(hand, 1)), fresh = Card(2);
+        RValue held = game::GetGlobalAt(game::cartas_em_maos, 0);
+        game::SetElement(held, 1, fresh);
+        Run(Hand(), &game::obj_planejamento_mao_cartas_draw);
+        EXPECT_EQ(game::Real(game::ElementOf(game::ElementOf(entries(), 1), 0)), swapped);
+        EXPECT_TRUE(game::Equal(entries(), before));
+        // One more card: the list is rebuilt, the cards drawn before starting from their last pose.
+        game::SetElement(held, 4, Card(4));
+        const double drawnX = game::GetRealOn(int32_t(game::Real(game::ElementOf(hand, 0))), v_draw_x);
+        Run(Hand(), &game::obj_planejamento_mao_cartas_draw);
+        ASSERT_EQ(game::LengthOf(entries()), 5);
+        EXPECT_EQ(game::Real(game::ElementOf(game::ElementOf(entries(), 1), 0)), fresh);
+        EXPECT_DOUBLE_EQ(pose(0, 1), lerp(drawnX, kHandX));
+        EXPECT_DOUBLE_EQ(pose(4, 1), lerp(kHandX + kHandW / 2, kHandX + kHandW));
+    });
+}
+
 }  // namespace hand_test
 
 namespace hand_test {
