@@ -322,7 +322,8 @@ game::Variable ht_primeira("carta_selecionar_primeira"), ht_ultima("carta_seleci
 game::Variable ht_proxima("carta_selecionar_proxima"), ht_anterior("carta_selecionar_anterior");
 game::Variable ht_pode("check_carta_pode_selecionar"), ht_acao("acao_do_botao_planejamento_ativar_carta");
 game::Variable ht_preco_base("preco_base"), ht_carta_encaixada("carta_encaixada"), ht_encaixadas("cartas_encaixadas");
-game::Variable ht_draw_position("cartas_em_maos_draw_position");
+game::Variable ht_draw_position("cartas_em_maos_draw_position"), ht_in_dragging("carta_in_dragging");
+game::Variable ht_x_final("carta_selecionada_drag_x_final"), ht_s_final("carta_selecionada_drag_s_final");
 game::Builtin ht_array_push("array_push");
 game::Variable ht_requer_mana("requer_mana"), ht_dragging("carta_selecionada_is_dragging"), ht_timer("timer_para_dispensar");
 game::Variable ht_bbox_left("bbox_left"), ht_bbox_top("bbox_top"), ht_bbox_right("bbox_right"), ht_bbox_bottom("bbox_bottom");
@@ -691,6 +692,67 @@ TEST_F(HandScreen, DragIntoSlots)
             IO_Update();
             for (double id : {card, other, game::Real(game::ElementOf(hand, 1))}) Call(ht_instance_destroy, {id});
         }
+    });
+}
+
+
+// A card carried into a free slot's circle is fitted there while it stays; carried out again it
+// leaves the slot empty. Losing the selection while carrying it (another element took the focus)
+// ends the drag in that very frame, without placing it.
+TEST_F(HandScreen, ACarriedCardLeavesTheSlotItIsCarriedOutOfAndDropsWithTheSelection)
+{
+    Guard([&] {
+        const int32_t dia = SlotOf(v_slot_carta_dia);
+        game::SetOn(dia, ht_x, 120);
+        game::SetOn(dia, ht_y, 57);
+        game::SetOn(dia, ht_carta_encaixada, kNoone);
+        const double sx = 120 + 410, sy = 57 + 490;
+        const auto draw = [&] { Run(Hand(), &game::obj_planejamento_mao_cartas_draw); };
+        game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
+        g_allowed = {1, 5};
+        const RValue hand = HandOf({1, 5});
+        const double card = game::Real(game::ElementOf(hand, 0));
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        Planning_SetFocus(kFocusHand);
+        game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, 0);
+        Quiet();
+        for (int i = 0; i < 60; ++i) draw();
+        const RValue entry = game::ElementOf(game::ElementOf(game::GetOn(Hand(), ht_draw_position), 0), 0);
+        const double sc = game::Real(game::ElementOf(entry, 3));
+        const double cx = game::Real(game::ElementOf(entry, 1)) + hand::kCardW * sc / 2;
+        const double cy = game::Real(game::ElementOf(entry, 2)) + hand::kCardH * sc / 2;
+        PointAt(cx, cy);
+        draw();
+        const double px = game::Real(game::GetBuiltinGlobal(ht_mouse_x)), py = game::Real(game::GetBuiltinGlobal(ht_mouse_y));
+        IO_OnMouseDown(1);
+        IO_Update();
+        draw();
+        PointAt(px, py - 40);
+        draw();
+        ASSERT_EQ(game::GetRealOn(Hand(), ht_dragging), 2);
+        PointAt(px + (sx - cx), py + (sy - cy));
+        draw();
+        EXPECT_EQ(game::GetRealOn(dia, ht_carta_encaixada), card);
+        EXPECT_EQ(game::GetRealOn(Hand(), ht_x_final), 120 + 220);
+        EXPECT_EQ(game::GetRealOn(Hand(), ht_s_final), 0.65);
+        PointAt(px + (sx - cx) + 400, py + (sy - cy) + 400);
+        draw();
+        EXPECT_EQ(game::GetRealOn(dia, ht_carta_encaixada), kNoone);
+        EXPECT_EQ(game::GetRealOn(Hand(), ht_s_final), 0.7);
+        EXPECT_EQ(game::GetRealOn(Hand(), ht_dragging), 2);
+        // Back over the slot, then the focus taken away by another element: the drag ends here.
+        PointAt(px + (sx - cx), py + (sy - cy));
+        draw();
+        Planning_SetFocus(kFocusSlotNoite);
+        draw();
+        EXPECT_EQ(game::GetRealOn(Hand(), ht_dragging), 0);
+        EXPECT_EQ(game::GetRealOn(Hand(), ht_in_dragging), kNoone);
+        EXPECT_EQ(Selection(), -1);
+        EXPECT_EQ(game::LengthOf(game::ElementOf(game::GetOn(Hand(), ht_encaixadas), 0)), 0);
+        IO_OnMouseUp(1);
+        IO_Update();
+        IO_Clear();
+        IO_Update();
     });
 }
 
