@@ -449,6 +449,7 @@ TEST_F(HandScreen, SelectionMethodsFollowTheSelectableCards)
         {{9, 9}, {}, 1, false, ToLast, -1, -1, kFocusNone},
         {{0, 0}, {0}, 1, true, ToFirst, -1, -1, kFocusActivate},
         {{0, 0}, {0}, 1, true, ToPrevious, 1, -1, kFocusActivate},
+        {{0, 5, 0}, {0}, 1, false, ToNext, std::nan(""), -1, kFocusReturn},  // no number: past the end
     };
     Guard([&] {
         game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
