@@ -23,6 +23,7 @@
 #include "game/core/Globals.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
+#include "game/presentation/Camera.h"
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Surface.h"
@@ -1163,6 +1164,8 @@ TEST_F(CardDealer, TheScreenLaysOutDistinctDealerCardsAndItsExitLeadsToTheCamp)
         RunFrames(1);
         EXPECT_EQ(Room(), game::rooms::rm_tela_calango);
         EXPECT_EQ(game::GetRealOn(inert, ct_x), 10);
+        EXPECT_EQ(game::GetRealOn(exit, ct_x), game::GetGlobalReal(game::cam_x) + 1156);
+        EXPECT_EQ(game::GetRealOn(exit, ct_y), game::GetGlobalReal(game::cam_y) - 704);
         game::With(Self(), nullptr, exit, [](CInstance* i, CInstance*) { game::obj_tela_calango_botao_tap(i, i); });
         RunFrames(1);
         EXPECT_EQ(Room(), game::rooms::rm_acampamento);
