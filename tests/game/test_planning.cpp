@@ -542,6 +542,34 @@ TEST_F(Planning, ActivateButtonStep)
     });
 }
 
+// The backdrop slides its column of screens to the screen of the state: the sub-stage plus one
+// while the special card is chosen (0, -2560 or -5120), the same share of the way per second at any
+// frame rate (99.9% in half a second).
+TEST_F(Planning, BackdropScrollsToTheScreenOfTheState)
+{
+    Guard([&] {
+        const RValue step = game::GetGlobal(game::delta_time_corrigido);
+        struct Case {
+            double subStage;
+            bool especial;
+            double rate, target;
+        };
+        const Case cases[] = {{0, false, 60, 0}, {1, false, 60, -2560}, {1, true, 30, -5120}, {0, true, 144, -2560}};
+        for (const Case& c : cases) {
+            game::SetOn(Controller(), v_planejamento_subetapa, c.subStage);
+            game::SetOn(Controller(), v_carta_especial_selecionada, c.especial);
+            game::SetGlobal(game::delta_time_corrigido, 1e6 / c.rate);
+            game::SetOn(kBackground, v_y_telas, -1000);
+            Run(First(kBackground), &game::obj_planejamento_background_draw);
+            const double share = 1 - std::pow(0.001, (1 / c.rate) / 0.5);
+            EXPECT_NEAR(game::GetRealOn(kBackground, v_y_telas), -1000 + (c.target + 1000) * share, 1e-6)
+                << "sub-stage " << c.subStage << " special " << c.especial;
+        }
+        game::SetGlobal(game::delta_time_corrigido, step);
+        game::SetOn(Controller(), v_carta_especial_selecionada, false);
+    });
+}
+
 // ---- the two-step slot choice ----
 
 // The popup's click states, each from the card resting where its state draws it: a release on the
