@@ -325,6 +325,7 @@ game::Variable ht_preco_base("preco_base"), ht_carta_encaixada("carta_encaixada"
 game::Variable ht_draw_position("cartas_em_maos_draw_position"), ht_in_dragging("carta_in_dragging");
 game::Variable ht_x_final("carta_selecionada_drag_x_final"), ht_s_final("carta_selecionada_drag_s_final");
 game::Builtin ht_array_push("array_push");
+game::Variable ht_gastar_mana("gastar_mana"), ht_gastar_arma("gastar_arma");
 game::Variable ht_requer_mana("requer_mana"), ht_dragging("carta_selecionada_is_dragging"), ht_timer("timer_para_dispensar");
 game::Variable ht_bbox_left("bbox_left"), ht_bbox_top("bbox_top"), ht_bbox_right("bbox_right"), ht_bbox_bottom("bbox_bottom");
 game::Global ht_players("multiplayer_n_jogadores"), ht_pontos("pontos_de_bencao");
@@ -562,6 +563,46 @@ TEST_F(HandScreen, TutorialByThePointer)
         game::SetOn(Controller(), v_mouse_moveu, true);
         EXPECT_EQ(step(), kFocusAccept);
         EXPECT_FALSE(Exists(tutorial)) << "released on the button";
+    });
+}
+
+
+// The activate button's Draw writes the costs of what the slots hold, then places itself: centred
+// 725 left of the view's centre by its strip's width, gliding up to 270 below the centre while
+// shown and to 100 below the view while hidden. A card pressed in the hand (drag state 1, not yet
+// lifted) hides it as a carried one does.
+TEST_F(HandScreen, ActivateButtonDrawsTheCostsAndGlidesToItsPlace)
+{
+    Guard([&] {
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        const int32_t button = First(kActivateButton);
+        const double day = Card(1), night = Card(5);
+        game::SetOn(SlotOf(v_slot_carta_dia), ht_carta_encaixada, day);
+        game::SetOn(SlotOf(v_slot_carta_noite), ht_carta_encaixada, night);
+        game::SetOn(SlotOf(v_slot_carta_especial), ht_carta_encaixada, kNoone);
+        const RValue step = game::GetGlobal(game::delta_time_corrigido);
+        game::SetGlobal(game::delta_time_corrigido, 1e6 / 60);
+        const double share = 1 - std::pow(0.001, 1 / 60.0);
+        const double cx = game::GetGlobalReal(game::cam_x), cy = game::GetGlobalReal(game::cam_y), ym = game::GetGlobalReal(game::yMEIO);
+        const double price = std::max(0.0, game::Real(Member(int32_t(day), ht_requer_mana)) + game::Real(Member(int32_t(night), ht_requer_mana)));
+        for (const double dragging : {0.0, 1.0}) {
+            game::SetOn(Hand(), ht_dragging, dragging);
+            game::SetOn(button, ht_y, 900);
+            Run(button, &game::obj_planejamento_botao_ativar_cartas_draw);
+            const bool shown = dragging == 0;
+            EXPECT_EQ(game::Truthy(game::GetOn(button, ht_aparecer)), shown) << dragging;
+            EXPECT_EQ(game::GetRealOn(button, ht_gastar_mana), shown ? price : 0) << dragging;
+            // Type 1 and type 5 cards need no item nor modifier slot: the strip shows the points
+            // alone, 340 wide, unless the day card's weapon still wants a slot.
+            const double width = 340 + (game::GetRealOn(button, ht_gastar_arma) > 0 ? 210 : 0);
+            EXPECT_EQ(game::GetRealOn(button, ht_x), cx - 725 - width / 2) << dragging;
+            const double ty = shown ? cy + 270 : cy + ym + 100;
+            EXPECT_NEAR(game::GetRealOn(button, ht_y), 900 + (ty - 900) * share, 1e-3) << dragging;
+        }
+        game::SetOn(Hand(), ht_dragging, 0);
+        game::SetGlobal(game::delta_time_corrigido, step);
+        for (const game::OwnVariable* v : {&v_slot_carta_dia, &v_slot_carta_noite}) game::SetOn(SlotOf(*v), ht_carta_encaixada, kNoone);
+        for (double card : {day, night}) Call(ht_instance_destroy, {card});
     });
 }
 
