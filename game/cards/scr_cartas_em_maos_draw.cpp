@@ -92,7 +92,8 @@ void Forward(CInstance* self, int32_t p, const RValue& list, int32_t n)
     double sel = Selection(p);
     for (;;) {
         sel += 1;
-        if (sel >= n) {
+        // "Not below n": a selection that is no number ends the search too.
+        if (!(sel < n)) {
             SetSelection(p, -1);
             SetFocus(SubStage() == 0 ? kAccept : kBack);
             return;
@@ -107,8 +108,8 @@ void Backward(CInstance* self, int32_t p, const RValue& list, int32_t n)
     if (FocusActivate(p)) return;
     double sel = Selection(p);
     for (;;) {
-        sel = std::clamp(sel - 1, -1.0, double(n - 1));
-        if (sel < 0) {
+        sel = std::min(std::max(sel - 1, -1.0), double(n - 1));
+        if (!(sel >= 0)) {
             SetFocus(kNothing);
             SetSelection(p, -1);
             return;
@@ -146,13 +147,13 @@ RValue& selecionar_ultima(CInstance* self, CInstance*, RValue& result, int, RVal
 
 RValue& selecionar_proxima(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    Forward(self, Player(), Param(argc, args, 0), int32_t(Real(Param(argc, args, 1))));
+    Forward(self, Player(), Param(argc, args, 0), RValue_ToInt32(&Param(argc, args, 1)));
     return Undefined(result);
 }
 
 RValue& selecionar_anterior(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    Backward(self, Player(), Param(argc, args, 0), int32_t(Real(Param(argc, args, 1))));
+    Backward(self, Player(), Param(argc, args, 0), RValue_ToInt32(&Param(argc, args, 1)));
     return Undefined(result);
 }
 

@@ -156,13 +156,12 @@ Moves MovesOf(double id)
 }
 
 
-// Whether the slot draws its plain notch this frame (a real slot shown, not focused), placed as its
-// Draw places it.
-bool DrawsPlainNotch(CInstance* self)
+// Whether the slot's Draw goes past its visibility test this frame: a real slot while the two-step
+// popup is not open small, a popup slot only while it is.
+bool ShownThisFrame(CInstance* self)
 {
-    const double id = GetReal(self, v_botao_id);
     const bool popupSmall = Equal(GetOn(kController, v_em_popup_de), GetOn(kTwoStep, v_id)) && !Truthy(GetOn(kTwoStep, v_estou_grande));
-    return !IsPopup(id) && !popupSmall && !PlanningButton_Selected(self);
+    return IsPopup(GetReal(self, v_botao_id)) == popupSmall;
 }
 
 // What decides the plain notch's pixels: its sprite as draw_self draws it and the two markers.
@@ -209,11 +208,13 @@ void planning::PlanningSlots_Notches(CInstance* self, CInstance* other, std::vec
     for (const OwnVariable* v : {&v_slot_carta_dia, &v_slot_carta_noite, &v_slot_carta_especial}) {
         const RValue slot = GetOn(kController, *v);
         if (Screens_Is(Real(slot), kNoone) || !Truthy(Call(self, other, b_instance_exists, {slot}))) continue;
+        // A slot its own Draw leaves unplaced this frame (hidden behind the small popup) is left
+        // where it stands here too.
         With(self, other, slot, [&](CInstance* s, CInstance* o) {
-            if (!Truthy(Get(s, v_visible))) return;
+            if (!Truthy(Get(s, v_visible)) || IsPopup(GetReal(s, v_botao_id)) || !ShownThisFrame(s)) return;
             Place(s, o, 100);
             CallFn(s, o, &texture_size_update);
-            if (!DrawsPlainNotch(s)) return;
+            if (PlanningButton_Selected(s)) return;
             out.push_back({Real(slot), NotchLook(s)});
         });
     }
@@ -302,8 +303,7 @@ void obj_planejamento_ativar_carta_step(CInstance* self, CInstance* other)
 void obj_planejamento_ativar_carta_draw(CInstance* self, CInstance* other)
 {
     const double id = GetReal(self, v_botao_id);
-    const bool popupSmall = Equal(GetOn(kController, v_em_popup_de), GetOn(kTwoStep, v_id)) && !Truthy(GetOn(kTwoStep, v_estou_grande));
-    if (IsPopup(id) != popupSmall) return;
+    if (!ShownThisFrame(self)) return;
     Place(self, other, 100);
     const bool selected = PlanningButton_Selected(self);
     CallFn(self, other, &texture_size_update);

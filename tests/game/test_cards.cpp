@@ -23,6 +23,7 @@
 #include "game/core/Globals.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
+#include "game/presentation/Camera.h"
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Surface.h"
@@ -59,6 +60,7 @@ game::Variable ct_arma_nivel_max("arma_nivel_max"), ct_carta_encaixada("carta_en
 game::Variable ct_desselecionar("acao_do_botao_planejamento_desselecionar_carta"), ct_visto("carta_viva_ao_soltar");
 game::Variable ct_destacar("destacar_classes_da_carta");
 game::Builtin ct_array_create("array_create");
+game::Variable ct_pose_x("draw_x"), ct_pose_y("draw_y"), ct_pose_scale("draw_scale"), ct_pose_rot("draw_rot");
 
 class Cards : public GameFixture {
 protected:
@@ -450,6 +452,36 @@ game::Builtin ct_draw_get_halign("draw_get_halign"), ct_draw_get_valign("draw_ge
 game::Builtin ct_draw_get_alpha("draw_get_alpha"), ct_gpu_get_blendmode("gpu_get_blendmode");
 game::Global ct_texture_size("ram_texture_size");
 game::Variable ct_texto("txt_texto_id");
+
+// One draw eases the jaw toward its target by the frame-rate independent share (99.9% in a second)
+// and records where the card was drawn; a card whose classes are still the default single empty
+// name lays out two badges, the rarity's and the empty name's.
+TEST_F(CardDrawing, ADrawEasesTheJawRecordsThePoseAndBadgesTheDefaultClass)
+{
+    const int32_t card = CardWithBadges("Comum", 1);
+    const double lowered = game::GetRealOn(card, ct_y_boca_max), raised = game::GetRealOn(card, ct_y_boca_min);
+    const RValue step = game::GetGlobal(game::delta_time_corrigido);
+    game::SetGlobal(game::delta_time_corrigido, 33333);
+    const double share = 1 - std::pow(0.001, 33333 / 1e6);
+    for (const bool jaw : {true, false}) {
+        const double from = (lowered + raised) / 2, target = jaw ? raised : lowered;
+        game::SetOn(card, ct_y_boca_atual, from);
+        Guard([&] { Fn(&game::carta_draw, {card, 123, 45, 0.6, -7, jaw}); });
+        EXPECT_NEAR(game::GetRealOn(card, ct_y_boca_atual), from + (target - from) * share, 1e-9) << jaw;
+    }
+    game::SetGlobal(game::delta_time_corrigido, step);
+    EXPECT_EQ(game::GetRealOn(card, ct_pose_x), 123);
+    EXPECT_EQ(game::GetRealOn(card, ct_pose_y), 45);
+    EXPECT_EQ(game::GetRealOn(card, ct_pose_scale), 0.6);
+    EXPECT_EQ(game::GetRealOn(card, ct_pose_rot), -7);
+    // The body's badges: what a draw of the changed card adds to one that keeps its body.
+    auto badges = [](const std::vector<Quad>& quads) { return std::count_if(quads.begin(), quads.end(), [](const Quad& q) { return std::abs(q.h - 80) < 0.01; }); };
+    game::SetOn(card, ct_y_boca_atual, lowered);  // at rest, where DrawCard's ease keeps it
+    Guard([&] { game::SetOn(card, ct_class, Call(ct_array_create, {1, ""})); });
+    const auto body = badges(DrawCard(card));
+    EXPECT_EQ(body - badges(DrawCard(card)), 2);
+    Call(ct_instance_destroy, {card});
+}
 
 class CardBody : public CardDrawing {
 protected:
@@ -1163,6 +1195,8 @@ TEST_F(CardDealer, TheScreenLaysOutDistinctDealerCardsAndItsExitLeadsToTheCamp)
         RunFrames(1);
         EXPECT_EQ(Room(), game::rooms::rm_tela_calango);
         EXPECT_EQ(game::GetRealOn(inert, ct_x), 10);
+        EXPECT_EQ(game::GetRealOn(exit, ct_x), game::GetGlobalReal(game::cam_x) + 1156);
+        EXPECT_EQ(game::GetRealOn(exit, ct_y), game::GetGlobalReal(game::cam_y) - 704);
         game::With(Self(), nullptr, exit, [](CInstance* i, CInstance*) { game::obj_tela_calango_botao_tap(i, i); });
         RunFrames(1);
         EXPECT_EQ(Room(), game::rooms::rm_acampamento);

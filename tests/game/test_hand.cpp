@@ -322,8 +322,10 @@ game::Variable ht_primeira("carta_selecionar_primeira"), ht_ultima("carta_seleci
 game::Variable ht_proxima("carta_selecionar_proxima"), ht_anterior("carta_selecionar_anterior");
 game::Variable ht_pode("check_carta_pode_selecionar"), ht_acao("acao_do_botao_planejamento_ativar_carta");
 game::Variable ht_preco_base("preco_base"), ht_carta_encaixada("carta_encaixada"), ht_encaixadas("cartas_encaixadas");
-game::Variable ht_draw_position("cartas_em_maos_draw_position");
+game::Variable ht_draw_position("cartas_em_maos_draw_position"), ht_in_dragging("carta_in_dragging");
+game::Variable ht_x_final("carta_selecionada_drag_x_final"), ht_s_final("carta_selecionada_drag_s_final");
 game::Builtin ht_array_push("array_push");
+game::Variable ht_gastar_mana("gastar_mana"), ht_gastar_arma("gastar_arma");
 game::Variable ht_requer_mana("requer_mana"), ht_dragging("carta_selecionada_is_dragging"), ht_timer("timer_para_dispensar");
 game::Variable ht_bbox_left("bbox_left"), ht_bbox_top("bbox_top"), ht_bbox_right("bbox_right"), ht_bbox_bottom("bbox_bottom");
 game::Global ht_players("multiplayer_n_jogadores"), ht_pontos("pontos_de_bencao");
@@ -448,6 +450,7 @@ TEST_F(HandScreen, SelectionMethodsFollowTheSelectableCards)
         {{9, 9}, {}, 1, false, ToLast, -1, -1, kFocusNone},
         {{0, 0}, {0}, 1, true, ToFirst, -1, -1, kFocusActivate},
         {{0, 0}, {0}, 1, true, ToPrevious, 1, -1, kFocusActivate},
+        {{0, 5, 0}, {0}, 1, false, ToNext, std::nan(""), -1, kFocusReturn},  // no number: past the end
     };
     Guard([&] {
         game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
@@ -560,6 +563,46 @@ TEST_F(HandScreen, TutorialByThePointer)
         game::SetOn(Controller(), v_mouse_moveu, true);
         EXPECT_EQ(step(), kFocusAccept);
         EXPECT_FALSE(Exists(tutorial)) << "released on the button";
+    });
+}
+
+
+// The activate button's Draw writes the costs of what the slots hold, then places itself: centred
+// 725 left of the view's centre by its strip's width, gliding up to 270 below the centre while
+// shown and to 100 below the view while hidden. A card pressed in the hand (drag state 1, not yet
+// lifted) hides it as a carried one does.
+TEST_F(HandScreen, ActivateButtonDrawsTheCostsAndGlidesToItsPlace)
+{
+    Guard([&] {
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        const int32_t button = First(kActivateButton);
+        const double day = Card(1), night = Card(5);
+        game::SetOn(SlotOf(v_slot_carta_dia), ht_carta_encaixada, day);
+        game::SetOn(SlotOf(v_slot_carta_noite), ht_carta_encaixada, night);
+        game::SetOn(SlotOf(v_slot_carta_especial), ht_carta_encaixada, kNoone);
+        const RValue step = game::GetGlobal(game::delta_time_corrigido);
+        game::SetGlobal(game::delta_time_corrigido, 1e6 / 60);
+        const double share = 1 - std::pow(0.001, 1 / 60.0);
+        const double cx = game::GetGlobalReal(game::cam_x), cy = game::GetGlobalReal(game::cam_y), ym = game::GetGlobalReal(game::yMEIO);
+        const double price = std::max(0.0, game::Real(Member(int32_t(day), ht_requer_mana)) + game::Real(Member(int32_t(night), ht_requer_mana)));
+        for (const double dragging : {0.0, 1.0}) {
+            game::SetOn(Hand(), ht_dragging, dragging);
+            game::SetOn(button, ht_y, 900);
+            Run(button, &game::obj_planejamento_botao_ativar_cartas_draw);
+            const bool shown = dragging == 0;
+            EXPECT_EQ(game::Truthy(game::GetOn(button, ht_aparecer)), shown) << dragging;
+            EXPECT_EQ(game::GetRealOn(button, ht_gastar_mana), shown ? price : 0) << dragging;
+            // Type 1 and type 5 cards need no item nor modifier slot: the strip shows the points
+            // alone, 340 wide, unless the day card's weapon still wants a slot.
+            const double width = 340 + (game::GetRealOn(button, ht_gastar_arma) > 0 ? 210 : 0);
+            EXPECT_EQ(game::GetRealOn(button, ht_x), cx - 725 - width / 2) << dragging;
+            const double ty = shown ? cy + 270 : cy + ym + 100;
+            EXPECT_NEAR(game::GetRealOn(button, ht_y), 900 + (ty - 900) * share, 1e-3) << dragging;
+        }
+        game::SetOn(Hand(), ht_dragging, 0);
+        game::SetGlobal(game::delta_time_corrigido, step);
+        for (const game::OwnVariable* v : {&v_slot_carta_dia, &v_slot_carta_noite}) game::SetOn(SlotOf(*v), ht_carta_encaixada, kNoone);
+        for (double card : {day, night}) Call(ht_instance_destroy, {card});
     });
 }
 
@@ -691,6 +734,67 @@ TEST_F(HandScreen, DragIntoSlots)
             IO_Update();
             for (double id : {card, other, game::Real(game::ElementOf(hand, 1))}) Call(ht_instance_destroy, {id});
         }
+    });
+}
+
+
+// A card carried into a free slot's circle is fitted there while it stays; carried out again it
+// leaves the slot empty. Losing the selection while carrying it (another element took the focus)
+// ends the drag in that very frame, without placing it.
+TEST_F(HandScreen, ACarriedCardLeavesTheSlotItIsCarriedOutOfAndDropsWithTheSelection)
+{
+    Guard([&] {
+        const int32_t dia = SlotOf(v_slot_carta_dia);
+        game::SetOn(dia, ht_x, 120);
+        game::SetOn(dia, ht_y, 57);
+        game::SetOn(dia, ht_carta_encaixada, kNoone);
+        const double sx = 120 + 410, sy = 57 + 490;
+        const auto draw = [&] { Run(Hand(), &game::obj_planejamento_mao_cartas_draw); };
+        game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
+        g_allowed = {1, 5};
+        const RValue hand = HandOf({1, 5});
+        const double card = game::Real(game::ElementOf(hand, 0));
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        Planning_SetFocus(kFocusHand);
+        game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, 0);
+        Quiet();
+        for (int i = 0; i < 60; ++i) draw();
+        const RValue entry = game::ElementOf(game::ElementOf(game::GetOn(Hand(), ht_draw_position), 0), 0);
+        const double sc = game::Real(game::ElementOf(entry, 3));
+        const double cx = game::Real(game::ElementOf(entry, 1)) + hand::kCardW * sc / 2;
+        const double cy = game::Real(game::ElementOf(entry, 2)) + hand::kCardH * sc / 2;
+        PointAt(cx, cy);
+        draw();
+        const double px = game::Real(game::GetBuiltinGlobal(ht_mouse_x)), py = game::Real(game::GetBuiltinGlobal(ht_mouse_y));
+        IO_OnMouseDown(1);
+        IO_Update();
+        draw();
+        PointAt(px, py - 40);
+        draw();
+        ASSERT_EQ(game::GetRealOn(Hand(), ht_dragging), 2);
+        PointAt(px + (sx - cx), py + (sy - cy));
+        draw();
+        EXPECT_EQ(game::GetRealOn(dia, ht_carta_encaixada), card);
+        EXPECT_EQ(game::GetRealOn(Hand(), ht_x_final), 120 + 220);
+        EXPECT_EQ(game::GetRealOn(Hand(), ht_s_final), 0.65);
+        PointAt(px + (sx - cx) + 400, py + (sy - cy) + 400);
+        draw();
+        EXPECT_EQ(game::GetRealOn(dia, ht_carta_encaixada), kNoone);
+        EXPECT_EQ(game::GetRealOn(Hand(), ht_s_final), 0.7);
+        EXPECT_EQ(game::GetRealOn(Hand(), ht_dragging), 2);
+        // Back over the slot, then the focus taken away by another element: the drag ends here.
+        PointAt(px + (sx - cx), py + (sy - cy));
+        draw();
+        Planning_SetFocus(kFocusSlotNoite);
+        draw();
+        EXPECT_EQ(game::GetRealOn(Hand(), ht_dragging), 0);
+        EXPECT_EQ(game::GetRealOn(Hand(), ht_in_dragging), kNoone);
+        EXPECT_EQ(Selection(), -1);
+        EXPECT_EQ(game::LengthOf(game::ElementOf(game::GetOn(Hand(), ht_encaixadas), 0)), 0);
+        IO_OnMouseUp(1);
+        IO_Update();
+        IO_Clear();
+        IO_Update();
     });
 }
 
@@ -835,6 +939,67 @@ TEST_F(HandScreen, ThePointerSelectsOnlyOnceItMoves)
             EXPECT_EQ(Selection(), c.selection) << c.what;
             EXPECT_EQ(Focus(), c.focusAfter) << c.what;
         }
+    });
+}
+
+
+// The row's entries follow the visible cards: rebuilt when their count changes, a card never drawn
+// entering from below the middle of the row (X + W/2, Y + h, scale 0.55, no tilt) and a card drawn
+// elsewhere from where it was last drawn; each frame a pose moves the smoothing share of the way to
+// its target. With the count unchanged the entries stay, even for a card swapped for another.
+TEST_F(HandScreen, TheRowsEntriesArriveAndFollowTheCount)
+{
+    Guard([&] {
+        game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
+        g_allowed = {0, 1, 2, 3, 4};
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        Planning_SetFocus(kFocusNone);
+        game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, -1);
+        Quiet();
+        const RValue hand = HandOf({0, 1, 2, 3});
+        const auto entries = [&] { return game::ElementOf(game::GetOn(Hand(), ht_draw_position), 0); };
+        const auto pose = [&](int32_t i, int32_t e) { return game::Real(game::ElementOf(game::ElementOf(entries(), i), e)); };
+        // Four cards narrow the area around its middle; the last card was drawn elsewhere before.
+        const hand::Band band = hand::SmallHand(4, kHandX, kHandW);
+        const double seen = game::Real(game::ElementOf(hand, 3));
+        game::SetOn(int32_t(seen), v_draw_x, 40);
+        game::SetOn(int32_t(seen), v_draw_y, 60);
+        game::SetOn(int32_t(seen), v_draw_scale, 0.65);
+        game::SetOn(int32_t(seen), v_draw_rot, 1);
+        Run(Hand(), &game::obj_planejamento_mao_cartas_draw);
+        ASSERT_EQ(game::LengthOf(entries()), 4);
+        const double f = hand::Smoothing(game::GetGlobalReal(game::delta_time_corrigido));
+        const auto lerp = [&](double a, double b) { return a + (b - a) * f; };
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(pose(i, 1), lerp(band.x + band.w / 2, band.x + band.w * i / 3)) << i;
+            EXPECT_DOUBLE_EQ(pose(i, 2), lerp(kHandY + hand::kH, kHandY + 50)) << i;
+            EXPECT_DOUBLE_EQ(pose(i, 3), 0.55) << i;
+            EXPECT_DOUBLE_EQ(pose(i, 4), lerp(0, 3)) << i;
+        }
+        EXPECT_DOUBLE_EQ(pose(3, 1), lerp(40, band.x + band.w));
+        EXPECT_DOUBLE_EQ(pose(3, 2), lerp(60, kHandY + 50));
+        EXPECT_DOUBLE_EQ(pose(3, 3), lerp(0.65, 0.55));
+        EXPECT_DOUBLE_EQ(pose(3, 4), 1 + (3 - 1) * f);
+        // The next frame starts from where each card was drawn.
+        const double x0 = pose(0, 1);
+        Run(Hand(), &game::obj_planejamento_mao_cartas_draw);
+        EXPECT_DOUBLE_EQ(pose(0, 1), lerp(x0, band.x));
+        // A card swapped for another keeps the entry list as it was.
+        const RValue before = entries();
+        const double swapped = game::Real(game::ElementOf(hand, 1)), fresh = Card(2);
+        RValue held = game::GetGlobalAt(game::cartas_em_maos, 0);
+        game::SetElement(held, 1, fresh);
+        Run(Hand(), &game::obj_planejamento_mao_cartas_draw);
+        EXPECT_EQ(game::Real(game::ElementOf(game::ElementOf(entries(), 1), 0)), swapped);
+        EXPECT_TRUE(game::Equal(entries(), before));
+        // One more card: the list is rebuilt, the cards drawn before starting from their last pose.
+        game::SetElement(held, 4, Card(4));
+        const double drawnX = game::GetRealOn(int32_t(game::Real(game::ElementOf(hand, 0))), v_draw_x);
+        Run(Hand(), &game::obj_planejamento_mao_cartas_draw);
+        ASSERT_EQ(game::LengthOf(entries()), 5);
+        EXPECT_EQ(game::Real(game::ElementOf(game::ElementOf(entries(), 1), 0)), fresh);
+        EXPECT_DOUBLE_EQ(pose(0, 1), lerp(drawnX, kHandX));
+        EXPECT_DOUBLE_EQ(pose(4, 1), lerp(kHandX + kHandW / 2, kHandX + kHandW));
     });
 }
 

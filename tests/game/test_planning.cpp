@@ -4,6 +4,7 @@
 // units, read back through the controller (focus, sub-stage, open popup, blur) and the elements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -37,7 +38,7 @@ game::Variable pl_mouse_x_prev("mouse_x_prev"), pl_mouse_y_prev("mouse_y_prev"),
 game::Variable pl_meu_slot_real("meu_slot_real"), pl_x_meio("x_meio"), pl_y_meio("y_meio"), pl_raio("raio");
 game::Variable pl_x_encaixe("x_encaixe"), pl_y_encaixe("y_encaixe"), pl_borda("borda"), pl_onde("onde_esta_essa_carta");
 game::Variable pl_bbox_left("bbox_left"), pl_bbox_top("bbox_top"), pl_bbox_right("bbox_right"), pl_bbox_bottom("bbox_bottom");
-game::Variable pl_room_persistent("room_persistent");
+game::Variable pl_room_persistent("room_persistent"), pl_aparecer("aparecer"), pl_room_width("room_width");
 game::OwnVariable pl_fundo_guardado("fundo_guardado");
 game::Builtin pl_surface_exists("surface_exists"), pl_surface_free("surface_free");
 game::Global pl_rerolls_count("rerolls_count"), pl_banidas_count("cartas_banidas_count");
@@ -451,6 +452,11 @@ TEST_F(Planning, RealOrPopupSlotsShownAndDraggedCardLeftOut)
         PreSelect(Card(0));
         EXPECT_FALSE(placed(real));
         EXPECT_TRUE(placed(choice));
+        // The backdrop, which draws the real slots' notches with itself, leaves a hidden one where
+        // it stands too.
+        game::SetOn(real, pl_x, -12345);
+        Run(First(kBackground), &game::obj_planejamento_background_draw);
+        EXPECT_EQ(game::GetRealOn(real, pl_x), -12345);
         game::SetOn(TwoStep(), v_estou_grande, true);
         EXPECT_TRUE(placed(real));
         EXPECT_FALSE(placed(choice));
@@ -463,6 +469,158 @@ TEST_F(Planning, RealOrPopupSlotsShownAndDraggedCardLeftOut)
         Run(real, &game::obj_planejamento_ativar_carta_draw);
         EXPECT_EQ(game::GetRealOn(int32_t(card), v_draw_x), 7);
         game::SetOn(kHandObject, v_carta_in_dragging, kNoone);
+    });
+}
+
+// The activate-cards button's step: shown, it moves right, next or down to the return button and
+// left, up or previous to the special slot while a special card is chosen, else to the day slot.
+// Its gate ignores a pause but needs the button shown; closed while the button is selected (and the
+// step's input is free), it lets the focus go. Its confirm never marks the step's input as used.
+TEST_F(Planning, ActivateButtonStep)
+{
+    Guard([&] {
+        const int32_t button = First(objects::obj_planejamento_botao_ativar_cartas);
+        const auto step = [&] { Run(button, &game::obj_planejamento_botao_ativar_cartas_step); };
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        game::SetOn(Controller(), v_mouse_moveu, false);
+        struct Case {
+            int command;
+            bool especial;
+            double to;
+        };
+        const Case cases[] = {
+            {kRight, false, kFocusReturn}, {kNext, false, kFocusReturn},      {kDown, true, kFocusReturn},
+            {kLeft, false, kFocusSlotDia}, {kUp, true, kFocusSlotEspecial},   {kPrevious, false, kFocusSlotDia},
+        };
+        for (const Case& c : cases) {
+            game::SetOn(button, pl_aparecer, true);
+            game::SetOn(Controller(), v_carta_especial_selecionada, c.especial);
+            Planning_SetFocus(kFocusActivate);
+            Press({c.command});
+            step();
+            EXPECT_EQ(Focus(), c.to) << "command " << c.command << " special " << c.especial;
+            EXPECT_TRUE(Consumed()) << c.command;
+        }
+        game::SetOn(Controller(), v_carta_especial_selecionada, false);
+        // A pause does not close its gate.
+        game::SetGlobal(game::in_pause_any, true);
+        Planning_SetFocus(kFocusActivate);
+        Press({kRight});
+        step();
+        game::SetGlobal(game::in_pause_any, false);
+        EXPECT_EQ(Focus(), kFocusReturn);
+        // Confirmed with nothing to activate: the input stays free and the focus stays.
+        Planning_SetFocus(kFocusActivate);
+        Press({kConfirm});
+        step();
+        EXPECT_EQ(Focus(), kFocusActivate);
+        EXPECT_FALSE(Consumed());
+        // Hidden, or another instance's popup open: the selected button lets go, once the step's
+        // input is free; an unselected one keeps out of the focus.
+        struct Closed {
+            bool shown;
+            double popup;
+            bool taken;
+            double focus, to;
+        };
+        const Closed closed[] = {
+            {false, kNoone, false, kFocusActivate, kFocusNone},
+            {true, double(TwoStep()), false, kFocusActivate, kFocusNone},
+            {false, kNoone, true, kFocusActivate, kFocusActivate},
+            {false, kNoone, false, kFocusHand, kFocusHand},
+        };
+        for (const Closed& c : closed) {
+            game::SetOn(button, pl_aparecer, c.shown);
+            game::SetOn(Controller(), v_em_popup_de, c.popup);
+            Planning_SetFocus(c.focus);
+            Press({kRight});
+            game::SetGlobal(game::ui_clicou_nesse_step, c.taken);
+            step();
+            EXPECT_EQ(Focus(), c.to) << "shown " << c.shown << " taken " << c.taken << " focus " << c.focus;
+            EXPECT_EQ(Consumed(), c.taken || c.to != c.focus);
+        }
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
+    });
+}
+
+// The backdrop slides its column of screens to the screen of the state: the sub-stage plus one
+// while the special card is chosen (0, -2560 or -5120), the same share of the way per second at any
+// frame rate (99.9% in half a second).
+TEST_F(Planning, BackdropScrollsToTheScreenOfTheState)
+{
+    Guard([&] {
+        const RValue step = game::GetGlobal(game::delta_time_corrigido);
+        struct Case {
+            double subStage;
+            bool especial;
+            double rate, target;
+        };
+        const Case cases[] = {{0, false, 60, 0}, {1, false, 60, -2560}, {1, true, 30, -5120}, {0, true, 144, -2560}};
+        for (const Case& c : cases) {
+            game::SetOn(Controller(), v_planejamento_subetapa, c.subStage);
+            game::SetOn(Controller(), v_carta_especial_selecionada, c.especial);
+            game::SetGlobal(game::delta_time_corrigido, 1e6 / c.rate);
+            game::SetOn(kBackground, v_y_telas, -1000);
+            Run(First(kBackground), &game::obj_planejamento_background_draw);
+            const double share = 1 - std::pow(0.001, (1 / c.rate) / 0.5);
+            EXPECT_NEAR(game::GetRealOn(kBackground, v_y_telas), -1000 + (c.target + 1000) * share, 1e-6)
+                << "sub-stage " << c.subStage << " special " << c.especial;
+        }
+        game::SetGlobal(game::delta_time_corrigido, step);
+        game::SetOn(Controller(), v_carta_especial_selecionada, false);
+    });
+}
+
+// Each button slides toward its shown or hidden place: the accept button in from the right while
+// the offer is open and its lock-out is over, the return button once the offer is accepted, the
+// reroll and ban buttons down to 10 above the view's top (never above 380) while the offer is open
+// and the player has any, the back button down while its popup is open, at half the others' time.
+TEST_F(Planning, ButtonsSlideToTheirPlaces)
+{
+    Guard([&] {
+        const RValue step = game::GetGlobal(game::delta_time_corrigido);
+        game::SetGlobal(game::delta_time_corrigido, 1e6 / 60);
+        const double cx = game::GetGlobalReal(game::cam_x), cy = game::GetGlobalReal(game::cam_y);
+        const double xm = game::GetGlobalReal(game::xMEIO), ym = game::GetGlobalReal(game::yMEIO);
+        const double right = game::Real(game::GetBuiltinGlobal(pl_room_width)) + 10;
+        const double rightY = std::min(1970.0, cy + ym - 210), shownX = std::min(2600.0, cx + xm - 700);
+        const double topY = std::max(380.0, cy - ym - 10);
+        const bool rerolls = Real(&game::atributo_get_valor_final_de_rerolls_max, {0}) >= 1;
+        const bool bans = Real(&game::atributo_get_valor_final_de_banimentos_max, {0}) >= 1;
+        struct Case {
+            const char* what;
+            int32_t object;
+            Unit draw;
+            double subStage;
+            bool popup;
+            double tx, ty, k;
+        };
+        const Case cases[] = {
+            {"accept, offer open", objects::obj_planejamento_botao_aceitar_cartas_ofertadas, &game::obj_planejamento_botao_aceitar_cartas_ofertadas_draw, 0, false, shownX, rightY, 1},
+            {"accept, offer taken", objects::obj_planejamento_botao_aceitar_cartas_ofertadas, &game::obj_planejamento_botao_aceitar_cartas_ofertadas_draw, 1, false, right, rightY, 1},
+            {"return, offer open", objects::obj_planejamento_botao_voltar_a_peleja, &game::obj_planejamento_botao_voltar_a_peleja_draw, 0, false, right, rightY, 1},
+            {"return, offer taken", objects::obj_planejamento_botao_voltar_a_peleja, &game::obj_planejamento_botao_voltar_a_peleja_draw, 1, false, shownX, rightY, 1},
+            {"reroll, offer open", objects::obj_planejamento_botao_rerroll, &game::obj_planejamento_botao_rerroll_draw, 0, false, cx - 800, rerolls ? topY : -250, 1},
+            {"reroll, offer taken", objects::obj_planejamento_botao_rerroll, &game::obj_planejamento_botao_rerroll_draw, 1, false, cx - 800, -250, 1},
+            {"ban, offer open", objects::obj_planejamento_botao_banir, &game::obj_planejamento_botao_banir_draw, 0, false, cx - 450, bans ? topY : -250, 1},
+            {"back, popup closed", objects::obj_planejamento_botao_sel_carta_duas_etapas_voltar, &game::obj_planejamento_botao_sel_carta_duas_etapas_voltar_draw, 1, false, cx - xm - 180, -250, 0.5},
+            {"back, popup open", objects::obj_planejamento_botao_sel_carta_duas_etapas_voltar, &game::obj_planejamento_botao_sel_carta_duas_etapas_voltar_draw, 1, true, cx - xm - 180, topY, 0.5},
+        };
+        for (const Case& c : cases) {
+            const int32_t button = First(c.object);
+            game::SetOn(Controller(), v_planejamento_subetapa, c.subStage);
+            game::SetOn(Controller(), v_em_popup_de, c.popup ? double(TwoStep()) : kNoone);
+            game::SetOn(button, v_evitando_pular_direto_timer, 0);
+            game::SetOn(button, pl_x, 500);
+            game::SetOn(button, pl_y, 600);
+            Run(button, c.draw);
+            const double share = 1 - std::pow(0.001, (1 / 60.0) / c.k);
+            // An instance keeps its position in single precision.
+            EXPECT_NEAR(game::GetRealOn(button, pl_x), 500 + (c.tx - 500) * share, 1e-3) << c.what;
+            EXPECT_NEAR(game::GetRealOn(button, pl_y), 600 + (c.ty - 600) * share, 1e-3) << c.what;
+        }
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
+        game::SetGlobal(game::delta_time_corrigido, step);
     });
 }
 
