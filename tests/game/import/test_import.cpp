@@ -371,6 +371,18 @@ TEST_F(ImportTable, MissingColumnOrNoMarkedRowStopsTheImport)
         EXPECT_EQ(Fatal(c.fn, {out.c_str(), out.c_str()}), c.message) << c.from;
         testing::internal::GetCapturedStderr();
     }
+    // A sheet file that is missing, or ends before its header row (row 2 of the file), is named.
+    const std::string unreadable = " n\xC3\xA3o p\xC3\xB4" "de ser lido ou n\xC3\xA3o tem a linha de cabe\xC3\xA7" "alho (linha 2).";
+    const std::string none = out + "sem_planilhas/";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Fatal(&game::json_conteudo_create_form_csv_coletaveis, {none.c_str(), out.c_str()}),
+              "ERRO! O arquivo " + none + "COLETAVEIS.csv" + unreadable);
+    const std::string short_ = out + "sem_cabecalho/";
+    std::filesystem::create_directories(short_);
+    std::ofstream(short_ + "ARMAS_EVOLUCAO.csv", std::ios::binary) << "linha 0 sem cabecalho\n";
+    EXPECT_EQ(Fatal(&game::json_conteudo_create_form_csv_armas_evolucao, {short_.c_str(), out.c_str()}),
+              "ERRO! O arquivo " + short_ + "ARMAS_EVOLUCAO.csv" + unreadable);
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(ImportTable, SwappedIdsAreReportedAndKeepSheetOrder)
