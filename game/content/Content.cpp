@@ -52,16 +52,24 @@ bool DigitsOf(const char* text, double* out)
     return true;
 }
 
-// The row an id names: a text by its digits, anything else converted as a row number is (a real
-// truncated toward zero, undefined an error).
-int32_t RowOf(const RValue& id)
+// The getter's own copy of an id: a text replaced by the number its digits spell (a text without
+// any is the conversion error of the empty text), anything else as it is.
+RValue IdOf(const RValue& id)
 {
-    if (RValue_Kind(&id) != VALUE_STRING) return RValue_ToInt32(&id);
+    if (RValue_Kind(&id) != VALUE_STRING) return id;
     double n = 0;
-    if (!DigitsOf(RValue_StringOrEmpty(&id), &n)) return int32_t(RValue_ToReal(&k::vazio.v));  // raises the conversion error
+    if (!DigitsOf(RValue_StringOrEmpty(&id), &n)) RValue_ToReal(&k::vazio.v);  // raises the conversion error
     RValue number;
     RValue_SetReal(&number, n);
-    return RValue_ToInt32(&number);
+    return number;
+}
+
+// The row an id names, converted as a row number is (a real truncated toward zero, undefined an
+// error).
+int32_t RowOf(const RValue& id)
+{
+    const RValue converted = IdOf(id);
+    return RValue_ToInt32(&converted);
 }
 
 // The row access every getter shares: cell `column` of the row `row` of the table.
@@ -101,14 +109,19 @@ RValue& Get(CInstance* self, CInstance* other, RValue& result, int argc, RValue*
 {
     const RValue& second = Param(argc, args, 1);
     const bool secondGiven = RValue_Kind(&second) != VALUE_UNDEFINED;
+    // These two take the default of the second argument, then convert the id's text, then the
+    // second argument itself, and only then the id as a row number.
     if constexpr (F == PerLevel) {
-        const double level = secondGiven ? RValue_ToReal(&second) : 1;
-        RValue levels = Cell(T, RowOf(Param(argc, args, 0)), C), index;
-        RValue_SetReal(&index, level - 1);
-        result = *RValue_ArrayElement(&levels, RValue_ToInt32(&index));
+        const RValue id = IdOf(Param(argc, args, 0));
+        RValue index;
+        RValue_SetReal(&index, (secondGiven ? RValue_ToReal(&second) : 1) - 1);
+        const int32_t element = RValue_ToInt32(&index);
+        RValue levels = Cell(T, RValue_ToInt32(&id), C);
+        result = *RValue_ArrayElement(&levels, element);
     } else if constexpr (F == ClassList) {
+        const RValue id = IdOf(Param(argc, args, 0));
         const bool withRarity = secondGiven && RValue_ToBool(&second);
-        result = Classes(self, T, RowOf(Param(argc, args, 0)), X, C, withRarity);
+        result = Classes(self, T, RValue_ToInt32(&id), X, C, withRarity);
     } else {
         RValue cell = Cell(T, RowOf(Param(argc, args, 0)), C);
         if constexpr (F == Plain) result = cell;

@@ -1,10 +1,15 @@
 // scr_funcoes_array_csv: a CSV table (rows of cell texts, as csv_para_array makes them) read by
 // column name. A column is the first cell of the header row, from the left, equal to the name by
-// the script value comparison (byte for byte). The functions keep no state.
+// the script value comparison (byte for byte). The functions keep no state. Only a missing column
+// and a row past the end are answered with a message; any other bad index (a negative row, a header
+// row outside the table, a data row shorter than the column, a table that is no array) is the
+// runtime's index error, as table[i][j] in a script gives it, so a malformed sheet stops the import
+// at its first bad cell instead of importing it as an empty text.
 #include <string>
 
 #include "game/core/Contract.h"
 #include "game/import/Import.h"
+#include "runner/value/ValueConvert.h"
 
 namespace game {
 namespace funcoes_array_csv {
@@ -14,18 +19,19 @@ Builtin b_string("string"), b_array_create("array_create"), b_show_debug_message
 KZ_GAME_CSV_ACCESS(KZ_GAME_CSV_GLOBAL)
 #undef KZ_GAME_CSV_GLOBAL
 
-namespace k {
-const Const vazio{""};
-}  // namespace k
-
 std::string StringOf(CInstance* self, const RValue& v) { return Text(Call(self, nullptr, b_string, {v})); }
 void Log(CInstance* self, const std::string& text) { Call(self, nullptr, b_show_debug_message, {text.c_str()}); }
 
+// An index as the runtime's array access converts it (a real truncated toward zero).
+int32_t Index(const RValue& v) { return RValue_ToInt32(&v); }
+
 // The column of the name in the header row, or -1 (logged with the caller's spelling of "cabeçalho":
 // the filter writes it with a cedilla, the other lookups without).
+
 int32_t Column(CInstance* self, const RValue& table, const RValue& name, const RValue& headerRow, const char* cabecalho)
 {
-    RValue header = ElementOf(table, int32_t(Real(headerRow)));
+    // A header row that is no array is an empty header; one outside the table is an index error.
+    const RValue& header = CheckedElement(table, Index(headerRow));
     const int32_t n = LengthOf(header);
     for (int32_t i = 0; i < n; ++i)
         if (Equal(*ElementAt(header, i), name)) return i;
@@ -40,13 +46,8 @@ void LogRowOutOfRange(CInstance* self, const RValue& row)
     Log(self, "Linha '" + StringOf(self, row) + "' est\xC3\xA1 fora do intervalo da planilha.");
 }
 
-// A cell of a row, read in place; a row shorter than the column reads as the empty text, never past
-// its end.
-const RValue& Cell(const RValue& row, int32_t column)
-{
-    const RValue* cell = ElementAt(row, column);
-    return cell ? *cell : k::vazio.v;
-}
+// A cell of a row, read in place: a row shorter than the column (or no array) is the index error.
+const RValue& Cell(const RValue& row, int32_t column) { return CheckedElement(row, column); }
 
 }  // namespace funcoes_array_csv
 using namespace funcoes_array_csv;
@@ -59,8 +60,7 @@ RValue& array_csv_get_value(CInstance* self, CInstance*, RValue& result, int arg
     RValue_SetUndefined(&result);
     const int32_t column = Column(self, table, Param(argc, args, 1), Param(argc, args, 2), kSemCedilha);
     if (column < 0) return result;
-    const double r = Real(row);
-    if (r >= 0 && r < LengthOf(table)) result = Cell(*ElementAt(table, int32_t(r)), column);
+    if (Real(row) < LengthOf(table)) result = Cell(CheckedElement(table, Index(row)), column);
     else LogRowOutOfRange(self, row);
     return result;
 }
@@ -71,14 +71,14 @@ RValue& array_csv_get_row_count(CInstance* self, CInstance*, RValue& result, int
     return result;
 }
 
-// The cells of a row: 0 for a row that is not an array, and 0 (logged) for a row past the end.
+// The cells of a row: 0 for a row that is not an array, and 0 (logged) for a row past the end; a
+// negative row is the index error.
 RValue& array_csv_get_column_count(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     const RValue& table = Param(argc, args, 0);
     const RValue& row = Param(argc, args, 1);
-    const double r = Real(row);
     RValue_SetReal(&result, 0);
-    if (r >= 0 && r < LengthOf(table)) RValue_SetReal(&result, LengthOf(ElementOf(table, int32_t(r))));
+    if (Real(row) < LengthOf(table)) RValue_SetReal(&result, LengthOf(CheckedElement(table, Index(row))));
     else LogRowOutOfRange(self, row);
     return result;
 }
@@ -94,7 +94,7 @@ RValue& array_csv_get_column_values(CInstance* self, CInstance*, RValue& result,
     if (column >= 0) {
         const int32_t rows = LengthOf(table);
         int32_t n = 0;
-        for (int32_t i = int32_t(Real(headerRow)) + 1; i < rows; ++i) SetElement(out, n++, Cell(*ElementAt(table, i), column));
+        for (int32_t i = Index(headerRow) + 1; i < rows; ++i) SetElement(out, n++, Cell(*ElementAt(table, i), column));
     }
     result = out;
     return result;
@@ -110,7 +110,7 @@ RValue& array_csv_filter_by_column(CInstance* self, CInstance*, RValue& result, 
     RValue out = Call(self, nullptr, b_array_create, {0});
     const int32_t column = Column(self, table, Param(argc, args, 1), headerRow, kComCedilha);
     if (column >= 0) {
-        const int32_t first = int32_t(Real(headerRow));
+        const int32_t first = Index(headerRow);
         int32_t n = 0;
         SetElement(out, n++, ElementOf(table, first));
         const int32_t rows = LengthOf(table);

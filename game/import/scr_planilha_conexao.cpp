@@ -35,6 +35,10 @@ RValue ReadMarkedSheet(CInstance* self, const std::string& csvPath)
 {
     RValue text = CallFn(self, nullptr, &file_text_read_string_all, {csvPath.c_str()});
     RValue table = CallFn(self, nullptr, &csv_para_array, {text});
+    // A file that is missing, empty or ends before the header row has no header to filter by: named
+    // here, rather than left to the filter's index error on the missing row.
+    if (LengthOf(table) < 2)
+        Fatal(self, "ERRO! O arquivo " + csvPath + " n\xC3\xA3o p\xC3\xB4" "de ser lido ou n\xC3\xA3o tem a linha de cabe\xC3\xA7" "alho (linha 2).");
     return CallFn(self, nullptr, &array_csv_filter_by_column, {table, k::marcador, 1, k::sim});
 }
 

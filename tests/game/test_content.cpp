@@ -124,6 +124,18 @@ TEST_F(Content, PerLevelValuesAndFunctionAndSpriteGetters)
     EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_dano, {"AR000", 6}), "index out of bounds request 5 maximum size is 5");
     EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_dano, {"AR000", 0}), "index out of bounds request -1 maximum size is 5");
     EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_recarga, {"AR000"}), "trying to index variable that is not an array");
+    // The id's text is converted before the second argument, the second argument before the id as
+    // a row number (the class getter's flag is taken for truth).
+    const std::string noDigits = "unable to convert string \"\" to number";
+    const std::tuple<Arg, std::string, std::string> order[] = {
+        {Arg("AR"), noDigits, noDigits},
+        {Arg(RValue()), "unable to convert string \"abc\" to number", "unable to convert string \"abc\" to bool"},
+        {Arg(9), "unable to convert string \"abc\" to number", "unable to convert string \"abc\" to bool"},
+    };
+    for (const auto& [id, level, flag] : order) {
+        EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_dano, {id, "abc"}), level);
+        EXPECT_EQ(Error(&game::conteudo_armas_get_class, {id, "abc"}), flag);
+    }
 
     // Behaviours go through the lookup the owning area binds: none bound gives undefined.
     RValue savedLookup = game::GetGlobal(c_arma_get_funcao);

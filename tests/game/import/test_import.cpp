@@ -77,9 +77,8 @@ const char* const kImportTable = "ID,NOME,ID,Nota \n"
 TEST_F(Import, CsvAccessByColumnName)
 {
     RValue t = Csv(kImportTable);
-    // The leftmost of two equal headers; a short row reads "" past its end.
+    // The leftmost of two equal headers.
     EXPECT_EQ(Show(Fn(&game::array_csv_get_column_values, {t, "ID", RValue()})), "[a0|a1]");
-    EXPECT_EQ(Show(Fn(&game::array_csv_get_column_values, {t, "Nota ", 0})), "[n0|]");
     EXPECT_EQ(Show(Fn(&game::array_csv_get_value, {t, "NOME", 0, 2})), "y");
     // A trailing space or another case does not match; a row past the end is undefined.
     EXPECT_EQ(Show(Fn(&game::array_csv_get_value, {t, "Nota", 0, 1})), "undefined");
@@ -96,6 +95,21 @@ TEST_F(Import, CsvAccessByColumnName)
     EXPECT_EQ(Show(Fn(&game::array_csv_filter_by_column, {t, "NOME", 0, "z"})), "[[ID|NOME|ID|Nota ]]");
     EXPECT_EQ(Show(Fn(&game::array_csv_filter_by_column, {t, "nada", 0, "y"})), "[]");
     EXPECT_EQ(Show(Fn(&game::array_csv_filter_by_column, {t, "a0", 1, "a1"})), "[[a0|x|b0|n0]|[a1|y|b1]]");
+
+    // Any other bad index is the runtime's index error, as table[i][j] gives it: a data row shorter
+    // than the column is no empty cell, and a negative row, a header row outside the table or a
+    // table that is no array is never answered with a message and a neutral value.
+    const std::string outside = "index out of bounds request ", notArray = "trying to index variable that is not an array";
+    EXPECT_EQ(Fatal(&game::array_csv_get_column_values, {t, "Nota ", 0}), outside + "3 maximum size is 3");
+    EXPECT_EQ(Fatal(&game::array_csv_filter_by_column, {t, "Nota ", 0, "n0"}), outside + "3 maximum size is 3");
+    EXPECT_EQ(Fatal(&game::array_csv_get_value, {t, "Nota ", 0, 2}), outside + "3 maximum size is 3");
+    EXPECT_EQ(Fatal(&game::array_csv_get_value, {t, "NOME", 0, -1}), outside + "-1 maximum size is 3");
+    EXPECT_EQ(Fatal(&game::array_csv_get_column_count, {t, -1}), outside + "-1 maximum size is 3");
+    EXPECT_EQ(Fatal(&game::array_csv_get_value, {t, "ID", 5, 1}), outside + "5 maximum size is 3");
+    EXPECT_EQ(Fatal(&game::array_csv_filter_by_column, {t, "ID", -1, "a0"}), outside + "-1 maximum size is 3");
+    for (CompiledScriptFn fn : {&game::array_csv_get_value, &game::array_csv_filter_by_column})
+        EXPECT_EQ(Fatal(fn, {"x", "ID", 0, 1}), notArray);
+    EXPECT_EQ(Fatal(&game::array_csv_get_column_values, {"x", "ID", 0}), notArray);
 }
 
 TEST_F(Import, CellNumbersAndFlags)
@@ -357,6 +371,18 @@ TEST_F(ImportTable, MissingColumnOrNoMarkedRowStopsTheImport)
         EXPECT_EQ(Fatal(c.fn, {out.c_str(), out.c_str()}), c.message) << c.from;
         testing::internal::GetCapturedStderr();
     }
+    // A sheet file that is missing, or ends before its header row (row 2 of the file), is named.
+    const std::string unreadable = " n\xC3\xA3o p\xC3\xB4" "de ser lido ou n\xC3\xA3o tem a linha de cabe\xC3\xA7" "alho (linha 2).";
+    const std::string none = out + "sem_planilhas/";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Fatal(&game::json_conteudo_create_form_csv_coletaveis, {none.c_str(), out.c_str()}),
+              "ERRO! O arquivo " + none + "COLETAVEIS.csv" + unreadable);
+    const std::string short_ = out + "sem_cabecalho/";
+    std::filesystem::create_directories(short_);
+    std::ofstream(short_ + "ARMAS_EVOLUCAO.csv", std::ios::binary) << "linha 0 sem cabecalho\n";
+    EXPECT_EQ(Fatal(&game::json_conteudo_create_form_csv_armas_evolucao, {short_.c_str(), out.c_str()}),
+              "ERRO! O arquivo " + short_ + "ARMAS_EVOLUCAO.csv" + unreadable);
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(ImportTable, SwappedIdsAreReportedAndKeepSheetOrder)
