@@ -327,6 +327,42 @@ TEST_F(Planning, ManagerAnswersByThePlacedCards)
     });
 }
 
+// A placed card whose type is out of the table (negative, NaN, not a number) still fills its slot:
+// it lets nothing follow, where reading it as an empty slot would allow every type.
+TEST_F(Planning, ManagerCountsAnOddPlacedCardAsFillingItsSlot)
+{
+    Guard([&] {
+        const int32_t manager = First(kManager);
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        const double good = Card(2), bad = Card(6), special = Card(8);
+        const auto allowed = [&](double card) {
+            Run(manager, &game::obj_planejamento_gerir_cartas_selecionadas_step);
+            RValue m = game::GetOn(manager, v_check_carta_pode_selecionar), out, arg;
+            RValue_SetReal(&arg, card);
+            RValue* args[] = {&arg};
+            CInstance* inst = Instance_FindById(manager);
+            VM_CallMethod(inst, inst, &out, 1, &m, args);
+            return game::Truthy(out);
+        };
+        const game::OwnVariable* slots[] = {&v_slot_carta_dia, &v_slot_carta_noite};
+        for (const game::OwnVariable* slot : slots) {
+            const char* names[] = {"-1", "-4", "NaN", "the text 2"};
+            int which = 0;
+            for (const game::Arg& type : {game::Arg(-1), game::Arg(-4), game::Arg(std::nan("")), game::Arg("2")}) {
+                const double odd = Card(0);
+                game::SetOn(int32_t(odd), pl_tipo, type);
+                game::SetOn(Slot(*slot), v_carta_encaixada, odd);
+                for (double card : {good, bad, special})
+                    EXPECT_FALSE(allowed(card)) << (slot == slots[0] ? "day" : "night") << " slot holding type " << names[which]
+                                                << ", asked about type " << game::GetRealOn(int32_t(card), pl_tipo);
+                game::SetOn(Slot(*slot), v_carta_encaixada, kNoone);
+                ++which;
+            }
+        }
+        EXPECT_TRUE(allowed(special));  // both slots empty again
+    });
+}
+
 // A real slot's drop circle (410, 490 in; radius 250, 150 on mobile) and fit point; confirming it
 // keeps its card in the offer sub-stage and empties it (and the hand's placed list) later, taking
 // the step's input either way.
