@@ -94,14 +94,16 @@ void obj_planejamento_controller_begin_step(CInstance* self, CInstance* other)
     }
 }
 
-// The veil over the whole room, at most 0.3 opaque once the blur is complete.
+// The veil over the whole room, at most 0.3 opaque once the blur is complete. The draw state it
+// leaves (the veil's colour, alpha 1) is the same whether or not the veil was faint enough to skip.
 void obj_planejamento_controller_draw(CInstance* self, CInstance* other)
 {
     const double alpha = GetReal(self, v_desfoque) / kVeilShare;
-    if (alpha < kVeilVisible) return;
     Call(self, other, b_draw_set_colour, {kInk});
-    Call(self, other, b_draw_set_alpha, {alpha});
-    Call(self, other, b_draw_rectangle, {-1, -1, GetReal(self, v_room_width) + 1, GetReal(self, v_room_height) + 1, false});
+    if (alpha >= kVeilVisible) {
+        Call(self, other, b_draw_set_alpha, {alpha});
+        Call(self, other, b_draw_rectangle, {-1, -1, GetReal(self, v_room_width) + 1, GetReal(self, v_room_height) + 1, false});
+    }
     Call(self, other, b_draw_set_alpha, {1});
 }
 

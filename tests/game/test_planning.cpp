@@ -40,6 +40,8 @@ game::Variable pl_bbox_left("bbox_left"), pl_bbox_top("bbox_top"), pl_bbox_right
 game::Variable pl_room_persistent("room_persistent");
 game::OwnVariable pl_fundo_guardado("fundo_guardado");
 game::Builtin pl_surface_exists("surface_exists"), pl_surface_free("surface_free");
+game::Builtin pl_draw_set_colour("draw_set_colour"), pl_draw_set_alpha("draw_set_alpha"), pl_draw_get_colour("draw_get_colour");
+game::Builtin pl_draw_get_alpha("draw_get_alpha");
 game::Global pl_rerolls_count("rerolls_count"), pl_banidas_count("cartas_banidas_count");
 game::Variable pl_acao_aceitar("acao_do_botao_planejamento_aceitar_cartas"), pl_acao_voltar("acao_do_botao_planejamento_voltar_a_peleja");
 
@@ -255,6 +257,22 @@ TEST_F(Planning, BlurFollowsThePopupAtAnyRate)
             game::SetOn(Controller(), v_em_popup_de, kNoone);
             Run(Controller(), &game::obj_planejamento_controller_begin_step);
             EXPECT_LT(game::GetRealOn(Controller(), v_desfoque), blur) << rate;
+        }
+    });
+}
+
+// The veil's Draw leaves its near-black colour and full alpha behind, with the blur at rest (no
+// veil to draw) as with a popup's full veil.
+TEST_F(Planning, VeilLeavesItsColourAndFullAlpha)
+{
+    Guard([&] {
+        for (double blur : {0.0, 1e-4, 15.0}) {
+            game::SetOn(Controller(), v_desfoque, blur);
+            Call(pl_draw_set_colour, {255});
+            Call(pl_draw_set_alpha, {0.5});
+            Run(Controller(), &game::obj_planejamento_controller_draw);
+            EXPECT_EQ(game::Real(Call(pl_draw_get_colour)), 987415) << "blur " << blur;
+            EXPECT_EQ(game::Real(Call(pl_draw_get_alpha)), 1) << "blur " << blur;
         }
     });
 }
