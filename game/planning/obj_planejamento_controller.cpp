@@ -39,10 +39,11 @@ constexpr double kBlurVisible = 1.0 / 256, kVeilVisible = 1.0 / 512;
 }  // namespace planejamento_controller
 using namespace planejamento_controller;
 
-// check_block_pupup(caller), bound to the controller.
+// check_block_pupup(caller), bound to the controller. The caller is compared as a value, as the
+// screen's scripts compare ids: one that is no number (left out, a text) is simply another caller.
 RValue& planejamento_check_block_pupup(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetBool(&result, Planning_Blocks(GetReal(self, v_em_popup_de), Real(Param(argc, args, 0))));
+    RValue_SetBool(&result, Planning_Blocks(Get(self, v_em_popup_de), Param(argc, args, 0)));
     return result;
 }
 

@@ -85,10 +85,18 @@ TEST(PlanningRules, SlotTypesAndPopupGate)
         EXPECT_TRUE(Planning_TypeFitsSlot(8, slot));
         for (int type : {0, 4, 5, 7, 9}) EXPECT_FALSE(Planning_TypeFitsSlot(type, slot)) << type;
     }
-    EXPECT_FALSE(Planning_Blocks(kNoone, 100005));
-    EXPECT_FALSE(Planning_Blocks(100005, 100005));
-    EXPECT_TRUE(Planning_Blocks(100005, 100006));
-    EXPECT_TRUE(Planning_Blocks(100005, kNoone));
+    // The caller as any value: one left out (undefined) or a text is another instance, and no
+    // popup blocks nobody.
+    struct Gate {
+        game::Arg owner, caller;
+        bool blocks;
+    };
+    const RValue undefined;
+    const Gate gates[] = {{kNoone, 100005, false},   {100005, 100005, false}, {100005, 100006, true}, {100005, kNoone, true},
+                          {kNoone, undefined, false}, {kNoone, "abc", false},  {100005, undefined, true}, {100005, "abc", true}};
+    for (const Gate& g : gates)
+        EXPECT_EQ(Planning_Blocks(g.owner.v, g.caller.v), g.blocks)
+            << "owner " << RValue_ToReal(&g.owner.v) << ", caller of kind " << RValue_Kind(&g.caller.v);
 }
 
 // ---- the planning room ----
@@ -237,6 +245,31 @@ TEST_F(Planning, ControllerBuildsTheScreen)
         EXPECT_EQ(game::GetRealOn(First(objects::obj_planejamento_botao_sel_carta_duas_etapas_voltar), v_pai), TwoStep());
         EXPECT_EQ(game::GetRealOn(Controller(), v_planejamento_subetapa), 0);
         EXPECT_EQ(game::GetRealOn(Controller(), v_em_popup_de), kNoone);
+    });
+}
+
+// The controller's popup gate called as the screen's scripts call it, also with its argument left
+// out or a text: no popup blocks nobody, an open one blocks everyone but its owner.
+TEST_F(Planning, PopupGateAnswersEveryCaller)
+{
+    Guard([&] {
+        const auto gate = [&](std::vector<game::Arg> argv) {
+            RValue m = game::GetOn(Controller(), v_check_block_pupup), out;
+            std::vector<RValue*> ptrs;
+            for (game::Arg& a : argv) ptrs.push_back(&a.v);
+            CInstance* inst = Instance_FindById(Controller());
+            VM_CallMethod(inst, inst, &out, int32_t(ptrs.size()), &m, ptrs.data());
+            return game::Truthy(out);
+        };
+        const double owner = TwoStep();
+        for (bool open : {false, true}) {
+            game::SetOn(Controller(), v_em_popup_de, open ? owner : kNoone);
+            EXPECT_EQ(gate({}), open) << "left out";
+            EXPECT_EQ(gate({"abc"}), open) << "a text";
+            EXPECT_EQ(gate({owner + 1}), open) << "another instance";
+            EXPECT_FALSE(gate({owner})) << "the owner";
+        }
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
     });
 }
 
