@@ -100,6 +100,8 @@ game::OwnVariable pp_slot_dia("slot_carta_dia"), pp_carta_encaixada("carta_encai
 game::Global pp_ram_texture_size("ram_texture_size"), pp_localizacao_ds_map("localizacao_ds_map");
 game::Global pp_localizacao_idioma("localizacao_idioma"), pp_mochila_armas("mochila_equipados_armas");
 game::Global pp_pontos_de_bencao("pontos_de_bencao");
+game::Variable pp_sprite_index("sprite_index"), pp_image_index("image_index");
+game::OwnVariable pp_spr_avatar("spr_avatar");
 
 constexpr int32_t kPopup = objects::obj_popup_equipados, kConfirm = objects::obj_tutorial_planejamento_confirmar_batalha;
 constexpr int32_t kDisplay = objects::obj_popup_exibicao_eventos_controller, kController = objects::obj_planejamento_controller;
@@ -518,6 +520,40 @@ TEST_F(Popups, CountersDrawPanelsPointsAndCounts)
             char weapons[32];
             std::snprintf(weapons, sizeof weapons, "5/%g", maxWeapons);
             EXPECT_EQ(texts[1].text, weapons);
+        }
+    });
+}
+
+// A change of texture set under the banner swaps its sprite (872 at scale 2, 873 at scale 1) and
+// portrait art without restarting its animation: the frame and the portrait follow the same
+// frame (10: offset 280, 153 and factor 0.92) at the new scale.
+TEST_F(Popups, BannerKeepsItsFrameAcrossATextureSwitch)
+{
+    Guard([&] {
+        RValue record;
+        VM_NewStruct(&record);
+        Call(pp_struct_set, {record, "periodo_do_dia", "Dia"});
+        const int32_t banner =
+            IdOf(Call(pp_instance_create_layer, {0, 0, "UI_Plano_1", int(objects::obj_planejamento_banner_personagem), record}));
+        const RValue avatar = game::GetOn(banner, pp_spr_avatar);
+        game::SetOn(banner, pp_image_index, 10);
+        for (int size : {0, 1, 0}) {
+            game::SetGlobal(pp_ram_texture_size, size);
+            DrawLog log;
+            Run(banner, &game::obj_planejamento_banner_personagem_draw);
+            EXPECT_EQ(Var(banner, pp_sprite_index), size == 0 ? 872 : 873) << size;
+            EXPECT_EQ(Var(banner, pp_image_index), 10) << size;
+            const std::vector<Drawn> sprites = DrawLog::Of("draw_sprite_ext");
+            ASSERT_GE(sprites.size(), 2u);
+            const double x = Var(banner, pp_x), y = Var(banner, pp_y), s = size == 0 ? 2 : 1;
+            EXPECT_EQ((std::vector<double>(sprites[0].args.begin(), sprites[0].args.begin() + 6)),
+                      (std::vector<double>{size == 0 ? 872. : 873., 10, x, y, s, s}))
+                << "the frame at texture size " << size;
+            EXPECT_EQ(sprites[1].args[0], game::Real(game::ElementOf(avatar, size))) << size;
+            EXPECT_EQ(sprites[1].args[1], 6);
+            EXPECT_EQ(sprites[1].args[2], x + 280);
+            EXPECT_EQ(sprites[1].args[3], y + 153);
+            EXPECT_NEAR(sprites[1].args[4], s * 0.92, 1e-12) << "the portrait at texture size " << size;
         }
     });
 }
