@@ -443,6 +443,10 @@ TEST_F(Popups, ClassBadges)
         const RValue room = game::armas::CallMethodValue(w, w, game::GetOn(weapon, pp_badge), {"Madeira", 0, 0, true});
         EXPECT_NEAR(game::Real(room), labelWidth("Madeira") + 50, 1e-9);
         EXPECT_TRUE(g_drawn.empty());
+        // The flag passed as undefined is left out: the badge is drawn.
+        const RValue drawn = game::armas::CallMethodValue(w, w, game::GetOn(weapon, pp_badge), {"Madeira", 0, 0, RValue()});
+        EXPECT_NEAR(game::Real(drawn), labelWidth("Madeira") + 50, 1e-9);
+        EXPECT_EQ(DrawLog::Of("draw_sprite_stretched").size(), 1u);
     });
 }
 
