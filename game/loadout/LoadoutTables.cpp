@@ -158,7 +158,7 @@ std::vector<IconPlace> Loadout_ItemPlaces(int n, bool big)
 }
 
 // The tables follow the open layout's rows: up goes to the upper-left neighbour, down to the
-// lower-right one; no selection (-1) does not move.
+// lower-right one; no selection (-1) does not move, but out of a single row every index leaves.
 namespace {
 
 // The class of n among the weapon and modifier tables' rows: 0 (0-3), 4, 5, 6, 7, 8 (8 to
@@ -175,10 +175,11 @@ int WeaponTableClass(int n) { return TableClass(n, 14); }
 
 int Loadout_WeaponUp(int n, int i)
 {
+    // Up to three weapons form one row: every index leaves it, no selection (-1) as well, as an
+    // empty row the items row hands the focus up to holds.
+    if (WeaponTableClass(n) == 0) return kToBack;
     if (i < 0) return i;
     switch (WeaponTableClass(n)) {
-    case 0:
-        return kToBack;
     case 4:
         return i <= 1 ? kToBack : (i <= 3 ? i - 2 : i);
     case 5:
@@ -201,10 +202,9 @@ int Loadout_WeaponUp(int n, int i)
 
 int Loadout_WeaponDown(int n, int i)
 {
+    if (WeaponTableClass(n) == 0) return kToForward;
     if (i < 0) return i;
     switch (WeaponTableClass(n)) {
-    case 0:
-        return kToForward;
     case 4:
         return i <= 1 ? i + 2 : (i <= 3 ? kToForward : i);
     case 5:

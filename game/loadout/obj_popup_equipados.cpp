@@ -119,7 +119,9 @@ double Badge(CInstance* self, CInstance* other, const RValue& name, double bx, d
 // carta_draw_class_item_equipado(class, x, y, [measure only]): the badge method bound in Create.
 RValue& BadgeMethod(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
-    const bool measure = argc > 3 && Truthy(Param(argc, args, 3));
+    // The flag left out or passed as undefined is false, as a parameter's default is.
+    const RValue& flag = Param(argc, args, 3);
+    const bool measure = RValue_Kind(&flag) != VALUE_UNDEFINED && Truthy(flag);
     RValue_SetReal(&result, Badge(self, other, Param(argc, args, 0), Real(Param(argc, args, 1)), Real(Param(argc, args, 2)), measure));
     return result;
 }

@@ -116,7 +116,10 @@ RValue Planning_CreateChild(CInstance* self, CInstance* other, const char* layer
     return Call(self, other, b_instance_create_layer, {0, 0, layer, object, fields});
 }
 
-bool Planning_Blocks(double popupOwner, double caller) { return !Screens_Is(popupOwner, kNoone) && !Screens_Is(popupOwner, caller); }
+bool Planning_Blocks(const RValue& popupOwner, const RValue& caller)
+{
+    return !Equal(popupOwner, Arg(kNoone).v) && !Equal(popupOwner, caller);
+}
 
 double Planning_Focus() { return GetRealOn(kController, v_botao_selecionado); }
 void Planning_SetFocus(double id) { SetOn(kController, v_botao_selecionado, id); }

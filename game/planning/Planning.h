@@ -71,8 +71,9 @@ struct TypeList {
 TypeList Planning_AllowedTypes(double subStage, double dia, double noite, double especial);
 
 // The controller's own rules, apart from the events that call them.
-// check_block_pupup: a popup is open and belongs to another instance than `caller`.
-bool Planning_Blocks(double popupOwner, double caller);
+// check_block_pupup: a popup is open and belongs to another instance than `caller`. Both are
+// compared as values: a caller that is no number (left out, a text) is another instance.
+bool Planning_Blocks(const RValue& popupOwner, const RValue& caller);
 
 // The controller's instance variables and a few read everywhere on the screen.
 extern OwnVariable v_planejamento_subetapa, v_carta_especial_selecionada, v_botao_selecionado, v_em_popup_de;

@@ -81,7 +81,10 @@ using namespace planning_tutorial;
 
 void TutorialPanel_Open(CInstance* self, CInstance* other, const TutorialPanel& p)
 {
-    Set(self, v_botao_id, p.ownId);
+    // The panel's focus id is a 64-bit integer, as the other elements' ids of the loadout view.
+    RValue ownId;
+    RValue_SetInt64(&ownId, int64_t(p.ownId));
+    Set(self, v_botao_id, ownId);
     SetPopupOwner(self, other, p, Get(self, v_id));
     SetFocus(self, other, p, p.ownId);
     CallFn(self, other, &texture_size_init, {kButtonSprite});

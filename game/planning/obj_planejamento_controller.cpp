@@ -39,10 +39,11 @@ constexpr double kBlurVisible = 1.0 / 256, kVeilVisible = 1.0 / 512;
 }  // namespace planejamento_controller
 using namespace planejamento_controller;
 
-// check_block_pupup(caller), bound to the controller.
+// check_block_pupup(caller), bound to the controller. The caller is compared as a value, as the
+// screen's scripts compare ids: one that is no number (left out, a text) is simply another caller.
 RValue& planejamento_check_block_pupup(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetBool(&result, Planning_Blocks(GetReal(self, v_em_popup_de), Real(Param(argc, args, 0))));
+    RValue_SetBool(&result, Planning_Blocks(Get(self, v_em_popup_de), Param(argc, args, 0)));
     return result;
 }
 
@@ -94,14 +95,16 @@ void obj_planejamento_controller_begin_step(CInstance* self, CInstance* other)
     }
 }
 
-// The veil over the whole room, at most 0.3 opaque once the blur is complete.
+// The veil over the whole room, at most 0.3 opaque once the blur is complete. The draw state it
+// leaves (the veil's colour, alpha 1) is the same whether or not the veil was faint enough to skip.
 void obj_planejamento_controller_draw(CInstance* self, CInstance* other)
 {
     const double alpha = GetReal(self, v_desfoque) / kVeilShare;
-    if (alpha < kVeilVisible) return;
     Call(self, other, b_draw_set_colour, {kInk});
-    Call(self, other, b_draw_set_alpha, {alpha});
-    Call(self, other, b_draw_rectangle, {-1, -1, GetReal(self, v_room_width) + 1, GetReal(self, v_room_height) + 1, false});
+    if (alpha >= kVeilVisible) {
+        Call(self, other, b_draw_set_alpha, {alpha});
+        Call(self, other, b_draw_rectangle, {-1, -1, GetReal(self, v_room_width) + 1, GetReal(self, v_room_height) + 1, false});
+    }
     Call(self, other, b_draw_set_alpha, {1});
 }
 

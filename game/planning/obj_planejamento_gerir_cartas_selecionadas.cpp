@@ -24,9 +24,12 @@ double HeldType(CInstance* self, const OwnVariable& slotVar)
     const double card = GetRealOn(int32_t(slot), v_carta_encaixada);
     if (Screens_Is(card, kNoone)) return -1;
     const RValue type = GetOn(int32_t(card), v_tipo_de_carta);
-    // A card whose type is no number still fills its slot; it allows nothing after it.
+    // A card whose type is no number, or a negative or NaN one, still fills its slot; it allows
+    // nothing after it (a negative value would read as the empty slot's -1).
     const int kind = RValue_Kind(&type);
-    return (kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL) ? Real(type) : 99;
+    const bool number = kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL;
+    const double t = number ? Real(type) : 99;
+    return t >= 0 ? t : 99;
 }
 
 }  // namespace gerir_cartas

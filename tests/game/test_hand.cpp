@@ -497,6 +497,8 @@ TEST_F(HandScreen, TutorialLockAndClose)
         const double tutorial = game::Real(Call(ht_instance_create_layer, {1590, 1250, "UI_Plano_2", int(objects::obj_tutorial_planejamento_inicio)}));
         EXPECT_EQ(Focus(), kTutorialId);
         EXPECT_EQ(game::Real(Planning_PopupOwner()), tutorial);
+        const RValue ownId = game::GetOn(int32_t(tutorial), v_botao_id);
+        EXPECT_EQ(RValue_Kind(&ownId), VALUE_INT64) << "the panel's focus id is a 64-bit integer";
         KeyDown(kConfirm);
         for (int step = 1; step < 120; ++step) {
             Run(int32_t(tutorial), &game::obj_tutorial_planejamento_inicio_step);

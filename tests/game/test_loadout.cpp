@@ -130,6 +130,11 @@ TEST(LoadoutNavigation, WeaponTables)
     EXPECT_EQ(game::Loadout_WeaponUp(40, 35), 35);
     EXPECT_EQ(game::Loadout_WeaponDown(5, -1), -1);
     EXPECT_EQ(game::Loadout_WeaponUp(40, -1), -1);
+    // Out of a single row (up to three weapons, none included) every index leaves, -1 as well.
+    for (int n : {0, 3}) {
+        EXPECT_EQ(game::Loadout_WeaponUp(n, -1), B) << n;
+        EXPECT_EQ(game::Loadout_WeaponDown(n, -1), F) << n;
+    }
 }
 
 // The items row's own shapes: the Part's examples, then the row splits and the lifted block of
@@ -724,6 +729,31 @@ TEST_F(Loadout, WeaponRowNavigationHoverAndDrawing)
         Run(row, &game::obj_planejamento_banner_icons_armas_step);
         EXPECT_EQ(Focus(), ids::kDayBanner);
         EXPECT_EQ(Var(row, lo_arma_selecionada), -1);
+    });
+}
+
+// An empty weapons row that the items row handed the focus up to (selection -1): up still leads on
+// to the back button and down back to the items row, at its first item.
+TEST_F(Loadout, AnEmptyWeaponRowLeadsUpAndDown)
+{
+    Guard([&] {
+        const int32_t row = Ref(day, lo_inst_armas), items = Ref(day, lo_inst_itens);
+        game::SetOn(day, lo_estou_grande, true);
+        game::SetOn(row, lo_array_armas_inst, Call(lo_array_create, {0}));
+        struct Case {
+            int command;
+            double focus, itemSelected;
+        } cases[] = {{kUp, ids::kDayBack, -9}, {kDown, ids::kDayItems, 0}};
+        for (const Case& c : cases) {
+            SetFocus(ids::kDayWeapons);
+            game::SetOn(row, lo_arma_selecionada, -1);
+            game::SetOn(items, lo_item_selecionado, -9);
+            Press({c.command});
+            Run(row, &game::obj_planejamento_banner_icons_armas_step);
+            EXPECT_EQ(Focus(), c.focus) << "command " << c.command;
+            EXPECT_EQ(Var(row, lo_arma_selecionada), -1) << "command " << c.command;
+            EXPECT_EQ(Var(items, lo_item_selecionado), c.itemSelected) << "command " << c.command;
+        }
     });
 }
 

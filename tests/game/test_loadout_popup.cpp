@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,9 @@ game::OwnVariable pp_timer("timer_para_dispensar"), pp_botao_id("botao_id"), pp_
 game::OwnVariable pp_slot_dia("slot_carta_dia"), pp_carta_encaixada("carta_encaixada"), pp_evitando("evitando_pular_direto_timer");
 game::Global pp_ram_texture_size("ram_texture_size"), pp_localizacao_ds_map("localizacao_ds_map");
 game::Global pp_localizacao_idioma("localizacao_idioma"), pp_mochila_armas("mochila_equipados_armas");
+game::Global pp_pontos_de_bencao("pontos_de_bencao");
+game::Variable pp_sprite_index("sprite_index"), pp_image_index("image_index");
+game::OwnVariable pp_spr_avatar("spr_avatar");
 
 constexpr int32_t kPopup = objects::obj_popup_equipados, kConfirm = objects::obj_tutorial_planejamento_confirmar_batalha;
 constexpr int32_t kDisplay = objects::obj_popup_exibicao_eventos_controller, kController = objects::obj_planejamento_controller;
@@ -439,6 +443,10 @@ TEST_F(Popups, ClassBadges)
         const RValue room = game::armas::CallMethodValue(w, w, game::GetOn(weapon, pp_badge), {"Madeira", 0, 0, true});
         EXPECT_NEAR(game::Real(room), labelWidth("Madeira") + 50, 1e-9);
         EXPECT_TRUE(g_drawn.empty());
+        // The flag passed as undefined is left out: the badge is drawn.
+        const RValue drawn = game::armas::CallMethodValue(w, w, game::GetOn(weapon, pp_badge), {"Madeira", 0, 0, RValue()});
+        EXPECT_NEAR(game::Real(drawn), labelWidth("Madeira") + 50, 1e-9);
+        EXPECT_EQ(DrawLog::Of("draw_sprite_stretched").size(), 1u);
     });
 }
 
@@ -473,6 +481,83 @@ TEST_F(Popups, TextureSizePicksPicturesAndScales)
             }
             EXPECT_EQ(DrawLog::Of("draw_sprite_stretched")[0].args[0], c.badge);
             EXPECT_EQ(DrawLog::Of("draw_text_ext_transformed")[0].args[5], 0.25);
+        }
+    });
+}
+
+// The loadout counters: the two panels by texture size (1015 and 1005 at scale 2 with the low-size
+// set, 1016 and 1006 at scale 1 otherwise) at the anchor and 460 right of it; the blessing points and
+// the four "equipped/maximum" counts at their fixed offsets, whatever the count (5 weapons over a
+// maximum read as "5/max" all the same).
+TEST_F(Popups, CountersDrawPanelsPointsAndCounts)
+{
+    Guard([&] {
+        const int32_t counters = IdOf(Call(pp_instance_create_depth, {0, 0, 0, int(objects::obj_planejamento_visores)}));
+        game::SetGlobal(pp_mochila_armas, Call(pp_array_create, {4, Call(pp_new_array, {Call(pp_array_create, {3, 1}), Call(pp_array_create, {2, 1})})}));
+        game::SetGlobalAt(pp_pontos_de_bencao, 0, 0);
+        const double maxWeapons = game::Real(Fn(&game::atributo_get_valor_final_de_numero_max_armas_equipadas, {0}));
+        const double x = 1250, y = 380;  // the anchor of a 2560 x 1440 view centred on (1280, 720)
+        for (int size : {0, 1}) {
+            game::SetGlobal(pp_ram_texture_size, size);
+            DrawLog log;
+            Run(counters, &game::obj_planejamento_visores_draw);
+            const std::vector<Drawn> sprites = DrawLog::Of("draw_sprite_ext");
+            ASSERT_EQ(sprites.size(), 2u) << size;
+            const double s = size == 0 ? 2 : 1;
+            const double want[2][4] = {{size == 0 ? 1015. : 1016., x, y, s}, {size == 0 ? 1005. : 1006., x + 460, y, s}};
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ((std::vector<double>(sprites[size_t(i)].args.begin(), sprites[size_t(i)].args.begin() + 6)),
+                          (std::vector<double>{want[i][0], 0, want[i][1], want[i][2], want[i][3], want[i][3]}))
+                    << "size " << size << " panel " << i;
+            const std::vector<Drawn> texts = DrawLog::Of("draw_text_transformed");
+            ASSERT_EQ(texts.size(), 5u) << size;
+            EXPECT_EQ(texts[0].text, "0");
+            EXPECT_EQ((std::vector<double>{texts[0].args[0], texts[0].args[1], texts[0].args[3], texts[0].args[4]}),
+                      (std::vector<double>{x + 394, y + 110, 0.5, 0.5}));
+            const double dx[] = {590, 735, 885, 1030};
+            for (int i = 0; i < 4; ++i) {
+                const Drawn& t = texts[size_t(i) + 1];
+                EXPECT_EQ((std::vector<double>{t.args[0], t.args[1], t.args[3], t.args[4]}), (std::vector<double>{x + dx[i], y + 145, 0.3, 0.3}))
+                    << "counter " << i;
+                EXPECT_NE(t.text.find('/'), std::string::npos) << t.text;
+            }
+            char weapons[32];
+            std::snprintf(weapons, sizeof weapons, "5/%g", maxWeapons);
+            EXPECT_EQ(texts[1].text, weapons);
+        }
+    });
+}
+
+// A change of texture set under the banner swaps its sprite (872 at scale 2, 873 at scale 1) and
+// portrait art without restarting its animation: the frame and the portrait follow the same
+// frame (10: offset 280, 153 and factor 0.92) at the new scale.
+TEST_F(Popups, BannerKeepsItsFrameAcrossATextureSwitch)
+{
+    Guard([&] {
+        RValue record;
+        VM_NewStruct(&record);
+        Call(pp_struct_set, {record, "periodo_do_dia", "Dia"});
+        const int32_t banner =
+            IdOf(Call(pp_instance_create_layer, {0, 0, "UI_Plano_1", int(objects::obj_planejamento_banner_personagem), record}));
+        const RValue avatar = game::GetOn(banner, pp_spr_avatar);
+        game::SetOn(banner, pp_image_index, 10);
+        for (int size : {0, 1, 0}) {
+            game::SetGlobal(pp_ram_texture_size, size);
+            DrawLog log;
+            Run(banner, &game::obj_planejamento_banner_personagem_draw);
+            EXPECT_EQ(Var(banner, pp_sprite_index), size == 0 ? 872 : 873) << size;
+            EXPECT_EQ(Var(banner, pp_image_index), 10) << size;
+            const std::vector<Drawn> sprites = DrawLog::Of("draw_sprite_ext");
+            ASSERT_GE(sprites.size(), 2u);
+            const double x = Var(banner, pp_x), y = Var(banner, pp_y), s = size == 0 ? 2 : 1;
+            EXPECT_EQ((std::vector<double>(sprites[0].args.begin(), sprites[0].args.begin() + 6)),
+                      (std::vector<double>{size == 0 ? 872. : 873., 10, x, y, s, s}))
+                << "the frame at texture size " << size;
+            EXPECT_EQ(sprites[1].args[0], game::Real(game::ElementOf(avatar, size))) << size;
+            EXPECT_EQ(sprites[1].args[1], 6);
+            EXPECT_EQ(sprites[1].args[2], x + 280);
+            EXPECT_EQ(sprites[1].args[3], y + 153);
+            EXPECT_NEAR(sprites[1].args[4], s * 0.92, 1e-12) << "the portrait at texture size " << size;
         }
     });
 }

@@ -41,6 +41,8 @@ game::Variable pl_bbox_left("bbox_left"), pl_bbox_top("bbox_top"), pl_bbox_right
 game::Variable pl_room_persistent("room_persistent"), pl_aparecer("aparecer"), pl_room_width("room_width");
 game::OwnVariable pl_fundo_guardado("fundo_guardado");
 game::Builtin pl_surface_exists("surface_exists"), pl_surface_free("surface_free");
+game::Builtin pl_draw_set_colour("draw_set_colour"), pl_draw_set_alpha("draw_set_alpha"), pl_draw_get_colour("draw_get_colour");
+game::Builtin pl_draw_get_alpha("draw_get_alpha");
 game::Global pl_rerolls_count("rerolls_count"), pl_banidas_count("cartas_banidas_count");
 game::Variable pl_acao_aceitar("acao_do_botao_planejamento_aceitar_cartas"), pl_acao_voltar("acao_do_botao_planejamento_voltar_a_peleja");
 
@@ -84,10 +86,18 @@ TEST(PlanningRules, SlotTypesAndPopupGate)
         EXPECT_TRUE(Planning_TypeFitsSlot(8, slot));
         for (int type : {0, 4, 5, 7, 9}) EXPECT_FALSE(Planning_TypeFitsSlot(type, slot)) << type;
     }
-    EXPECT_FALSE(Planning_Blocks(kNoone, 100005));
-    EXPECT_FALSE(Planning_Blocks(100005, 100005));
-    EXPECT_TRUE(Planning_Blocks(100005, 100006));
-    EXPECT_TRUE(Planning_Blocks(100005, kNoone));
+    // The caller as any value: one left out (undefined) or a text is another instance, and no
+    // popup blocks nobody.
+    struct Gate {
+        game::Arg owner, caller;
+        bool blocks;
+    };
+    const RValue undefined;
+    const Gate gates[] = {{kNoone, 100005, false},   {100005, 100005, false}, {100005, 100006, true}, {100005, kNoone, true},
+                          {kNoone, undefined, false}, {kNoone, "abc", false},  {100005, undefined, true}, {100005, "abc", true}};
+    for (const Gate& g : gates)
+        EXPECT_EQ(Planning_Blocks(g.owner.v, g.caller.v), g.blocks)
+            << "owner " << RValue_ToReal(&g.owner.v) << ", caller of kind " << RValue_Kind(&g.caller.v);
 }
 
 // ---- the planning room ----
@@ -239,6 +249,31 @@ TEST_F(Planning, ControllerBuildsTheScreen)
     });
 }
 
+// The controller's popup gate called as the screen's scripts call it, also with its argument left
+// out or a text: no popup blocks nobody, an open one blocks everyone but its owner.
+TEST_F(Planning, PopupGateAnswersEveryCaller)
+{
+    Guard([&] {
+        const auto gate = [&](std::vector<game::Arg> argv) {
+            RValue m = game::GetOn(Controller(), v_check_block_pupup), out;
+            std::vector<RValue*> ptrs;
+            for (game::Arg& a : argv) ptrs.push_back(&a.v);
+            CInstance* inst = Instance_FindById(Controller());
+            VM_CallMethod(inst, inst, &out, int32_t(ptrs.size()), &m, ptrs.data());
+            return game::Truthy(out);
+        };
+        const double owner = TwoStep();
+        for (bool open : {false, true}) {
+            game::SetOn(Controller(), v_em_popup_de, open ? owner : kNoone);
+            EXPECT_EQ(gate({}), open) << "left out";
+            EXPECT_EQ(gate({"abc"}), open) << "a text";
+            EXPECT_EQ(gate({owner + 1}), open) << "another instance";
+            EXPECT_FALSE(gate({owner})) << "the owner";
+        }
+        game::SetOn(Controller(), v_em_popup_de, kNoone);
+    });
+}
+
 // The blur eases to within 0.015 of 15 in one second at 30, 60 and 144 steps a second, and the
 // layer's "g_Radius" follows it; closed again it eases back toward 0.
 TEST_F(Planning, BlurFollowsThePopupAtAnyRate)
@@ -256,6 +291,22 @@ TEST_F(Planning, BlurFollowsThePopupAtAnyRate)
             game::SetOn(Controller(), v_em_popup_de, kNoone);
             Run(Controller(), &game::obj_planejamento_controller_begin_step);
             EXPECT_LT(game::GetRealOn(Controller(), v_desfoque), blur) << rate;
+        }
+    });
+}
+
+// The veil's Draw leaves its near-black colour and full alpha behind, with the blur at rest (no
+// veil to draw) as with a popup's full veil.
+TEST_F(Planning, VeilLeavesItsColourAndFullAlpha)
+{
+    Guard([&] {
+        for (double blur : {0.0, 1e-4, 15.0}) {
+            game::SetOn(Controller(), v_desfoque, blur);
+            Call(pl_draw_set_colour, {255});
+            Call(pl_draw_set_alpha, {0.5});
+            Run(Controller(), &game::obj_planejamento_controller_draw);
+            EXPECT_EQ(game::Real(Call(pl_draw_get_colour)), 987415) << "blur " << blur;
+            EXPECT_EQ(game::Real(Call(pl_draw_get_alpha)), 1) << "blur " << blur;
         }
     });
 }
@@ -325,6 +376,42 @@ TEST_F(Planning, ManagerAnswersByThePlacedCards)
         EXPECT_TRUE(allowed(bad));
         EXPECT_FALSE(allowed(good));
         EXPECT_FALSE(allowed(special));
+    });
+}
+
+// A placed card whose type is out of the table (negative, NaN, not a number) still fills its slot:
+// it lets nothing follow, where reading it as an empty slot would allow every type.
+TEST_F(Planning, ManagerCountsAnOddPlacedCardAsFillingItsSlot)
+{
+    Guard([&] {
+        const int32_t manager = First(kManager);
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        const double good = Card(2), bad = Card(6), special = Card(8);
+        const auto allowed = [&](double card) {
+            Run(manager, &game::obj_planejamento_gerir_cartas_selecionadas_step);
+            RValue m = game::GetOn(manager, v_check_carta_pode_selecionar), out, arg;
+            RValue_SetReal(&arg, card);
+            RValue* args[] = {&arg};
+            CInstance* inst = Instance_FindById(manager);
+            VM_CallMethod(inst, inst, &out, 1, &m, args);
+            return game::Truthy(out);
+        };
+        const game::OwnVariable* slots[] = {&v_slot_carta_dia, &v_slot_carta_noite};
+        for (const game::OwnVariable* slot : slots) {
+            const char* names[] = {"-1", "-4", "NaN", "the text 2"};
+            int which = 0;
+            for (const game::Arg& type : {game::Arg(-1), game::Arg(-4), game::Arg(std::nan("")), game::Arg("2")}) {
+                const double odd = Card(0);
+                game::SetOn(int32_t(odd), pl_tipo, type);
+                game::SetOn(Slot(*slot), v_carta_encaixada, odd);
+                for (double card : {good, bad, special})
+                    EXPECT_FALSE(allowed(card)) << (slot == slots[0] ? "day" : "night") << " slot holding type " << names[which]
+                                                << ", asked about type " << game::GetRealOn(int32_t(card), pl_tipo);
+                game::SetOn(Slot(*slot), v_carta_encaixada, kNoone);
+                ++which;
+            }
+        }
+        EXPECT_TRUE(allowed(special));  // both slots empty again
     });
 }
 
