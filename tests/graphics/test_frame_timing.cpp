@@ -1,6 +1,7 @@
 // Frame pacing with a fake clock: the sleep before the vertical blank, late frames, and the
 // fall-back to sleep-based timing.
 #include "graphics/GraphicsFixture.h"
+#include "runner/run/RunnerWindow.h"
 
 namespace {
 
@@ -80,6 +81,21 @@ TEST_F(FrameTiming, OutputWithoutBlankWaitsRevertsOnce) {
   End_Frame(true);
   EXPECT_EQ(Calls(EGpuCall::Present), 1u);
   EXPECT_EQ(Calls(EGpuCall::WaitForVerticalBlank), 0u);
+}
+
+// The window's resize countdown is the one the present reads: the frame in which it stands at 1 is
+// drawn (the screen copy still happens) but not presented, and nothing waits for a blank.
+TEST_F(FrameTiming, WindowCountdownAtOneSkipsThePresent) {
+  Mark();
+  Window_SetResizeCountdown(1);
+  Start_Frame();
+  End_Frame(true);
+  EXPECT_EQ(Calls(EGpuCall::Present), 0u);
+  EXPECT_EQ(Calls(EGpuCall::WaitForVerticalBlank), 0u);
+  Window_SetResizeCountdown(0);
+  Start_Frame();
+  End_Frame(true);
+  EXPECT_EQ(Calls(EGpuCall::Present), 1u);
 }
 
 }  // namespace
