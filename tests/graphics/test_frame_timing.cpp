@@ -98,4 +98,23 @@ TEST_F(FrameTiming, WindowCountdownAtOneSkipsThePresent) {
   EXPECT_EQ(Calls(EGpuCall::Present), 1u);
 }
 
+// On a window's own framebuffer the frame is read back before the present for the last-frame
+// picture; a frame drawn but not presented (countdown at 1) is the last one drawn, so it is kept too.
+TEST_F(FrameTiming, FrameNotPresentedIsStillKeptForTheLastFramePicture) {
+  dev->SetBackBufferIsWindow(true);
+  Graphics_RecreateScreenTarget();
+  ASSERT_TRUE(Graphics_ScreenIsBackBuffer());
+  Graphics_SetKeepPresentedFrames(true);
+  Mark();
+  Window_SetResizeCountdown(1);
+  Start_Frame();
+  End_Frame(true);
+  EXPECT_EQ(Calls(EGpuCall::Present), 0u);
+  EXPECT_EQ(Calls(EGpuCall::ReadTexture), 1u);
+  Window_SetResizeCountdown(0);
+  Graphics_SetKeepPresentedFrames(false);
+  dev->SetBackBufferIsWindow(false);
+  Graphics_RecreateScreenTarget();
+}
+
 }  // namespace
