@@ -193,6 +193,8 @@ void Graphics_BlitScreen() {
 }
 
 void Graphics_Present() {
+  // Only this present's own wait is taken off its duration; a present that does not wait has none.
+  g_frame.vsyncWait = 0;
   Graphics_DisplayFirstShow();
   // A runner waiting in game_change watches this counter for the new runner's first frame.
   if (g_frame.presents == 1) ++SharedBlock_Get()->shownCounter;

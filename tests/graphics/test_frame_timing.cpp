@@ -117,4 +117,16 @@ TEST_F(FrameTiming, FrameNotPresentedIsStillKeptForTheLastFramePicture) {
   Graphics_RecreateScreenTarget();
 }
 
+// The present's duration leaves out only its own vertical-blank wait: after a present that waited,
+// one that does not wait (another timing method) is not shortened by the earlier wait.
+TEST_F(FrameTiming, PresentDurationLeavesOutOnlyItsOwnWait) {
+  Start_Frame();
+  End_Frame(true);  // sleeps and waits one blank on the fake clock
+  EXPECT_EQ(Graphics_GetPresentDuration(), 0);
+  Graphics_SetTimingMethod(0);
+  Start_Frame();
+  End_Frame(true);
+  EXPECT_EQ(Graphics_GetPresentDuration(), 0);
+}
+
 }  // namespace
