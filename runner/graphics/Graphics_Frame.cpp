@@ -193,10 +193,14 @@ void Graphics_BlitScreen() {
 }
 
 void Graphics_Present() {
+  // Only this present's own wait is taken off its duration; a present that does not wait has none.
+  g_frame.vsyncWait = 0;
   Graphics_DisplayFirstShow();
   // A runner waiting in game_change watches this counter for the new runner's first frame.
   if (g_frame.presents == 1) ++SharedBlock_Get()->shownCounter;
   Graphics_BlitScreen();
+  // Kept before the skip below too: a frame drawn but not presented is still the last one drawn.
+  Graphics_KeepPresentedFrame();
   if (g_frame.resizeCountdown == 1) return;
   uint32_t interval;
   if (g_frame.timingMethod == 1 && !g_frame.vsyncFailed) {
@@ -207,7 +211,6 @@ void Graphics_Present() {
   } else {
     interval = Graphics_GetVsync() ? 1 : 0;
   }
-  Graphics_KeepPresentedFrame();
   GpuResult r = GR_D3D_Device->Present(interval);
   ++g_frame.presents;
   if (r == GPU_E_DEVICE_REMOVED) {

@@ -8,6 +8,7 @@
 #include "host/dialog/Dialog.h"
 #include "host/window/Window.h"
 #include "runner/datafile/Options.h"
+#include "runner/graphics/Graphics_Frame.h"
 #include "runner/io/IO_Events.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
@@ -20,7 +21,6 @@ constexpr int32_t kResizeFrames = 10;
 IWindow* s_runnerWindow = nullptr;
 std::string s_caption;
 uint32_t s_colour = 0xFF000000u;
-int32_t s_resizeCountdown = 0;
 bool s_resizeFlag = false;
 int32_t s_requestedW = 0, s_requestedH = 0;
 int32_t s_cursorKind = 0;
@@ -112,7 +112,7 @@ void ApplyCursor() {
 
 // Restyle keeping the client area where it is: the host window keeps the client origin itself.
 void Restyle(uint32_t style) {
-    s_resizeCountdown = kResizeFrames;
+    Graphics_SetResizeCountdown(kResizeFrames);
     if (s_runnerWindow) s_runnerWindow->SetBordered(style == kWindowStyleCaptioned);
 }
 
@@ -233,7 +233,7 @@ IWindow* RunnerWindow_GetWindow() { return s_runnerWindow; }
 void RunnerWindow_Reset() {
     s_caption.clear();
     s_colour = 0xFF000000u;
-    s_resizeCountdown = 0;
+    Graphics_SetResizeCountdown(0);
     s_resizeFlag = false;
     s_requestedW = s_requestedH = 0;
     s_cursorKind = 0;
@@ -273,10 +273,10 @@ void Window_SetFullscreen(bool on) {
     }
     b->fullscreen = on ? 1 : 0;
     if (!b->borderlessFullscreen) {
-        s_resizeCountdown = kResizeFrames;
+        Graphics_SetResizeCountdown(kResizeFrames);
         s_resizeFlag = true;
     } else {
-        s_resizeCountdown = kResizeFrames;
+        Graphics_SetResizeCountdown(kResizeFrames);
         if (s_runnerWindow) s_runnerWindow->SetFullscreen(on, true);
     }
 }
@@ -323,7 +323,7 @@ void Window_SetSize(int32_t w, int32_t h) {
     ClientSize(&cw, &ch);
     if (s_runnerWindow && cw == w && ch == h) return;
     if (Block()->fullscreen) return;
-    if (s_resizeCountdown != 1) s_resizeCountdown = std::max(s_resizeCountdown, kResizeFrames);
+    if (Graphics_GetResizeCountdown() != 1) Graphics_SetResizeCountdown(std::max(Graphics_GetResizeCountdown(), kResizeFrames));
     s_resizeFlag = true;
     if (s_restoreWindowedSize)
         s_restoreWindowedSize(w, h);
@@ -500,8 +500,9 @@ std::vector<double> Window_GetVisibleRects(double x1, double y1, double x2, doub
 
 int32_t Win32_ShowMessage(const char* text) { return Dialog_ShowMessage(s_caption.c_str(), text ? text : ""); }
 
-int32_t Window_GetResizeCountdown() { return s_resizeCountdown; }
-void Window_SetResizeCountdown(int32_t frames) { s_resizeCountdown = frames; }
+// The countdown is the graphics back end's: its present skips the frame in which it stands at 1.
+int32_t Window_GetResizeCountdown() { return Graphics_GetResizeCountdown(); }
+void Window_SetResizeCountdown(int32_t frames) { Graphics_SetResizeCountdown(frames); }
 bool Window_GetResizeFlag() { return s_resizeFlag; }
 void Window_ClearResizeFlag() { s_resizeFlag = false; }
 void Window_GetRequestedSize(int32_t* w, int32_t* h) {

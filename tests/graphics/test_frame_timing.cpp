@@ -1,6 +1,7 @@
 // Frame pacing with a fake clock: the sleep before the vertical blank, late frames, and the
 // fall-back to sleep-based timing.
 #include "graphics/GraphicsFixture.h"
+#include "runner/run/RunnerWindow.h"
 
 namespace {
 
@@ -80,6 +81,52 @@ TEST_F(FrameTiming, OutputWithoutBlankWaitsRevertsOnce) {
   End_Frame(true);
   EXPECT_EQ(Calls(EGpuCall::Present), 1u);
   EXPECT_EQ(Calls(EGpuCall::WaitForVerticalBlank), 0u);
+}
+
+// The window's resize countdown is the one the present reads: the frame in which it stands at 1 is
+// drawn (the screen copy still happens) but not presented, and nothing waits for a blank.
+TEST_F(FrameTiming, WindowCountdownAtOneSkipsThePresent) {
+  Mark();
+  Window_SetResizeCountdown(1);
+  Start_Frame();
+  End_Frame(true);
+  EXPECT_EQ(Calls(EGpuCall::Present), 0u);
+  EXPECT_EQ(Calls(EGpuCall::WaitForVerticalBlank), 0u);
+  Window_SetResizeCountdown(0);
+  Start_Frame();
+  End_Frame(true);
+  EXPECT_EQ(Calls(EGpuCall::Present), 1u);
+}
+
+// On a window's own framebuffer the frame is read back before the present for the last-frame
+// picture; a frame drawn but not presented (countdown at 1) is the last one drawn, so it is kept too.
+TEST_F(FrameTiming, FrameNotPresentedIsStillKeptForTheLastFramePicture) {
+  dev->SetBackBufferIsWindow(true);
+  Graphics_RecreateScreenTarget();
+  ASSERT_TRUE(Graphics_ScreenIsBackBuffer());
+  Graphics_SetKeepPresentedFrames(true);
+  Mark();
+  Window_SetResizeCountdown(1);
+  Start_Frame();
+  End_Frame(true);
+  EXPECT_EQ(Calls(EGpuCall::Present), 0u);
+  EXPECT_EQ(Calls(EGpuCall::ReadTexture), 1u);
+  Window_SetResizeCountdown(0);
+  Graphics_SetKeepPresentedFrames(false);
+  dev->SetBackBufferIsWindow(false);
+  Graphics_RecreateScreenTarget();
+}
+
+// The present's duration leaves out only its own vertical-blank wait: after a present that waited,
+// one that does not wait (another timing method) is not shortened by the earlier wait.
+TEST_F(FrameTiming, PresentDurationLeavesOutOnlyItsOwnWait) {
+  Start_Frame();
+  End_Frame(true);  // sleeps and waits one blank on the fake clock
+  EXPECT_EQ(Graphics_GetPresentDuration(), 0);
+  Graphics_SetTimingMethod(0);
+  Start_Frame();
+  End_Frame(true);
+  EXPECT_EQ(Graphics_GetPresentDuration(), 0);
 }
 
 }  // namespace
