@@ -3,6 +3,7 @@
 // a start button and a back arrow. The panel has no Step: drawing and input run together in its
 // Draw, in a fixed order, once per frame.
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "game/camp/Camp.h"
@@ -201,8 +202,11 @@ std::string Camp_LauncherNotes(std::string notes, const double factors[4])
 {
     static const char* const placeholders[] = {"{#I}", "{#C}", "{#V}", "{#R}"};
     for (int i = 0; i < 4; ++i) {
-        const long percent = std::lround(std::fabs(factors[i] - 1) * 100);
-        const std::string value = std::to_string(percent), key = placeholders[i];
+        // As string_format(value, 1, 0) writes it: printf's rounding (an exact half goes to the even
+        // neighbour, so 12.5 shows 12), and any size or a value that is no number without trouble.
+        char percent[400];
+        std::snprintf(percent, sizeof percent, "%1.0f", std::fabs(factors[i] - 1) * 100);
+        const std::string value = percent, key = placeholders[i];
         for (size_t at = notes.find(key); at != std::string::npos; at = notes.find(key, at + value.size()))
             notes.replace(at, key.size(), value);
     }

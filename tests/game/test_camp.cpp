@@ -239,6 +239,11 @@ TEST_F(Camp, LauncherNavigationAndNotes)
     const double a[4] = {1.05, 1, 0.9, 1.05}, b[4] = {0.8, 0.85, 1, 1};
     EXPECT_EQ(game::Camp_LauncherNotes("I{#I} C{#C} V{#V} R{#R} {#I}", a), "I5 C0 V10 R5 5");
     EXPECT_EQ(game::Camp_LauncherNotes("{#I}/{#C}/{#V}/{#R}", b), "20/15/0/0");
+    // The percentages are written as string_format(value, 1, 0) writes them: an exact half goes to
+    // the even neighbour, and a huge or non-numeric factor is written out rather than overflowing.
+    const double halves[4] = {1.125, 0.875, 1.625, 1e300};
+    EXPECT_EQ(game::Camp_LauncherNotes("{#I}/{#C}/{#V}", halves), "12/12/62");
+    EXPECT_EQ(game::Camp_LauncherNotes("{#R}", halves).size(), 303u);
 }
 
 // The panel opens with start selected; confirm starts the battle (room 3) and the panel, which
