@@ -246,6 +246,30 @@ TEST_F(Camp, LauncherNavigationAndNotes)
     EXPECT_EQ(game::Camp_LauncherNotes("{#R}", halves).size(), 303u);
 }
 
+// A difficulty outside the four (a save edited by hand) stops the launcher's draw with the labels'
+// bounds error where the notes are read, instead of reading past the labels.
+TEST_F(Camp, LauncherWithAnUnknownDifficultyReportsTheBoundsError)
+{
+    game::SetGlobal(game::player_interacted, 0);
+    game::SetGlobal(game::mapa_atual, 0);
+    GotoRoom(rooms::rm_badogue);
+    const int32_t panel = First(objects::obj_badogue_controle);
+    for (double difficulty : {4.0, 9.0, -1.0}) {
+        game::SetGlobal(game::dificuldade_atual, difficulty);
+        std::string error;
+        try {
+            Event(panel, &game::obj_badogue_controle_draw);
+        } catch (KZVXLException& e) {
+            RValue* m = KZObjectBase_FindVarByName(e.value.obj, "message");
+            error = m ? RValue_StringOrEmpty(m) : "<no message>";
+        }
+        EXPECT_EQ(error, "index out of bounds request " + std::to_string(int(difficulty)) + " maximum size is 4") << difficulty;
+    }
+    game::SetGlobal(game::dificuldade_atual, 3);
+    Event(panel, &game::obj_badogue_controle_draw);
+    game::SetGlobal(game::dificuldade_atual, 1);
+}
+
 // The panel opens with start selected; confirm starts the battle (room 3) and the panel, which
 // outlives the room change, slides out and then unloads group 2.
 TEST_F(Camp, LauncherStartsTheBattleAndClosesAfterIt)
