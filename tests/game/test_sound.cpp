@@ -292,8 +292,8 @@ TEST_F(Sound, FollowersMoveAndLeaveTombstones)
     EXPECT_EQ(Slot(loops, int32_t(ib), gs::kFollowed), b);
     EXPECT_TRUE(Playing(Slot(loops, int32_t(ib), gs::kVoice)));
 
-    // A one-shot follower whose voice has ended in range is started again by the culling pass, still
-    // as a one-shot (snd_coletar lasts a tenth of a second).
+    // A one-shot follower whose voice has ended in range is started again by the culling pass, and
+    // from then on it loops: an entry keeps no loop flag (snd_coletar lasts a tenth of a second).
     const double io = Fn(&game::dj_criar_som_movel, {b, int(snd::snd_coletar), 0, 0, false});
     const double once = Slot(loops, int32_t(io), gs::kVoice);
     EXPECT_FALSE(CallReal(dj_audio_sound_get_loop, {once}) > 0.5);
@@ -303,7 +303,8 @@ TEST_F(Sound, FollowersMoveAndLeaveTombstones)
     const double again = Slot(loops, int32_t(io), gs::kVoice);
     EXPECT_NE(again, once);
     EXPECT_TRUE(Playing(again));
-    EXPECT_FALSE(CallReal(dj_audio_sound_get_loop, {again}) > 0.5);
+    EXPECT_TRUE(CallReal(dj_audio_sound_get_loop, {again}) > 0.5);
+    EXPECT_EQ(game::LengthOf(game::ElementOf(loops, int32_t(io))), 10);
 
     // A gone instance or sound registers nothing; indices outside the registry stop nothing.
     EXPECT_TRUE(Undefined(GameFixture::Fn(&game::dj_criar_som_movel, {a, int(snd::snd_ambiente_vento)})));
