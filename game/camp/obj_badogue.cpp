@@ -3,6 +3,7 @@
 // a start button and a back arrow. The panel has no Step: drawing and input run together in its
 // Draw, in a fixed order, once per frame.
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "game/camp/Camp.h"
@@ -19,6 +20,7 @@
 #include "game/presentation/Screens.h"
 #include "game/presentation/Textures.h"
 #include "game/presentation/Outline.h"
+#include "runner/value/ValueConvert.h"
 
 namespace game {
 namespace badogue {
@@ -28,6 +30,7 @@ Builtin b_animcurve_get_channel("animcurve_get_channel"), b_animcurve_channel_ev
 Builtin b_draw_sprite_ext("draw_sprite_ext"), b_draw_set_colour("draw_set_colour"), b_draw_rectangle("draw_rectangle");
 Builtin b_draw_text_transformed("draw_text_transformed"), b_point_in_rectangle("point_in_rectangle");
 Builtin b_point_in_circle("point_in_circle"), b_string_format("string_format"), b_string_replace_all("string_replace_all");
+Builtin b_new_array("@@NewVXLArray@@");
 Variable v_depth("depth"), v_mouse_x("mouse_x"), v_mouse_y("mouse_y");
 Global ram_texture_size("ram_texture_size");
 OwnVariable v_interact_action("interact_action"), v_evolucao_painel("evolucao_painel"), v_painel_y("painel_y");
@@ -187,6 +190,19 @@ double CurveValue(CInstance* self, CInstance* other, int channel, double progres
     return CallReal(self, other, b_animcurve_channel_evaluate, {c, progress < 0 ? 0.0 : progress > 1 ? 1.0 : progress});
 }
 
+// The current difficulty as an index of the four labels. Any other value (a save edited by hand
+// holds what it likes) stops the event with the script error of the labels' list read out of its
+// bounds, as the list's own read would.
+int32_t DifficultyIndex(CInstance* self, CInstance* other)
+{
+    const RValue difficulty = GetGlobal(dificuldade_atual);
+    const int32_t index = RValue_ToInt32(&difficulty);
+    if (index >= 0 && index < 4) return index;
+    const RValue labels = Call(self, other, b_new_array, {k::labels[0], k::labels[1], k::labels[2], k::labels[3]});
+    CheckedElement(labels, index);
+    return 0;  // only when script errors do not stop the event: the first difficulty's notes
+}
+
 RValue& LauncherAction(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
@@ -201,8 +217,11 @@ std::string Camp_LauncherNotes(std::string notes, const double factors[4])
 {
     static const char* const placeholders[] = {"{#I}", "{#C}", "{#V}", "{#R}"};
     for (int i = 0; i < 4; ++i) {
-        const long percent = std::lround(std::fabs(factors[i] - 1) * 100);
-        const std::string value = std::to_string(percent), key = placeholders[i];
+        // As string_format(value, 1, 0) writes it: printf's rounding (an exact half goes to the even
+        // neighbour, so 12.5 shows 12), and any size or a value that is no number without trouble.
+        char percent[400];
+        std::snprintf(percent, sizeof percent, "%1.0f", std::fabs(factors[i] - 1) * 100);
+        const std::string value = percent, key = placeholders[i];
         for (size_t at = notes.find(key); at != std::string::npos; at = notes.find(key, at + value.size()))
             notes.replace(at, key.size(), value);
     }
@@ -289,9 +308,8 @@ void obj_badogue_controle_draw(CInstance* self, CInstance* other)
     const RValue name = CallFn(self, other, &txt, {map == 0 ? k::caatinga : k::canudos});
     CallFn(self, other, &draw_text_ext_transformed_with_outline,
            {f.ox + 845, f.py + 675, name, 1, 10000, 0.25, 0.25, 0, kCream, 10, 15});
-    // 9-10. The difficulty board and the four difficulty buttons.
-    const int difficulty = int(GetGlobalReal(dificuldade_atual));
-    DrawSprite(f, Pair(kBoard), difficulty, f.ox + 1383, f.py + 478, f.s, 1);
+    // 9-10. The difficulty board (its frame the difficulty as it stands) and the four buttons.
+    DrawSprite(f, Pair(kBoard), GetGlobalReal(dificuldade_atual), f.ox + 1383, f.py + 478, f.s, 1);
     for (int i = 0; i < 4; ++i) {
         const Button& b = kDifficultyButtons[i];
         PointHandAt(f, b);
@@ -302,7 +320,7 @@ void obj_badogue_controle_draw(CInstance* self, CInstance* other)
     // 11. The notes of the current difficulty (read again: a confirm above may have changed it).
     DrawSprite(f, Pair(kNotes), 0, f.ox, f.py, f.s, 1);
     CallFn(self, other, &draw_set_text, {kTextFont, 0, 0, kBrown});
-    const int current = int(GetGlobalReal(dificuldade_atual));
+    const int32_t current = DifficultyIndex(self, other);
     const std::string notesId = std::string(k::labels[current].Text()) + "_NOTAS";
     const RValue effects = GetGlobalAt(dificuldades_efeitos, current);
     double factors[4];

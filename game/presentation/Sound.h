@@ -4,7 +4,7 @@
 //
 // Handles are script values throughout: -4 is the empty instance, voice or emitter. A looped sound
 // entry is an array [voice, sound, radius, x, y, priority, followed instance, offset length,
-// offset direction, emitter, loop]; its index in som_array_sons_loop is its handle until the
+// offset direction, emitter]; its index in som_array_sons_loop is its handle until the
 // registry is flushed at a room's end. A track entry is [voice, state, sound] (state 0 playing,
 // 1 paused by the game pause, 2 fading out); a delayed player sound [steps, sprite, sound,
 // priority, radius].
@@ -27,7 +27,7 @@ constexpr double kMargin = 400;       // the range test's margin beyond the fall
 // Track states.
 constexpr double kPlaying = 0, kPaused = 1, kFading = 2;
 // Slots of a looped sound entry.
-enum LoopSlot : int32_t { kVoice, kSound, kRadiusSlot, kX, kY, kPriority, kFollowed, kLength, kDirection, kEmitter, kLoop };
+enum LoopSlot : int32_t { kVoice, kSound, kRadiusSlot, kX, kY, kPriority, kFollowed, kLength, kDirection, kEmitter };
 }  // namespace sound
 
 #define KZ_GAME_SOUND_SCRIPTS(F)                                                                       \
@@ -41,7 +41,8 @@ KZ_GAME_SOUND_SCRIPTS(KZ_GAME_DECLARE_FUNCTION)
 #undef KZ_GAME_DECLARE_FUNCTION
 
 // The passes obj_dj runs (self is the obj_dj instance).
-// Looped sounds: start those that came into range, stop those that left (every half second).
+// Looped sounds: start those that came into range, stop those that left (every half second). A
+// sound started again always loops, whatever its first start asked for.
 void Sound_CullingPass(CInstance* self);
 // Looped sounds: refresh every emitter's falloff and move the playing followers with their instances.
 void Sound_FollowPass(CInstance* self);

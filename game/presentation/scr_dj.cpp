@@ -209,7 +209,7 @@ RValue& dj_criar_som_fixo(CInstance*, CInstance*, RValue& result, int argc, RVal
     }
     const RValue emitter = NewEmitter(Real(x), Real(y), falloff);
     const RValue entry =
-        Call(nullptr, nullptr, b_new_array, {kNone, sound, radius, x, y, priority, kNone, 0, 0, emitter, true});
+        Call(nullptr, nullptr, b_new_array, {kNone, sound, radius, x, y, priority, kNone, 0, 0, emitter});
     if (in) StoreElement(entry, kVoice, PlayOn(Real(emitter), sound, true, priority));
     RValue_SetReal(&result, Register(entry));
     return result;
@@ -230,7 +230,7 @@ RValue& dj_criar_som_movel(CInstance*, CInstance*, RValue& result, int argc, RVa
     const bool in = InRange(scene, x, y, falloff);
     const RValue emitter = NewEmitter(x, y, falloff);
     const RValue entry = Call(nullptr, nullptr, b_new_array,
-                              {kNone, sound, radius, x, y, priority, instance, length, direction, emitter, loop});
+                              {kNone, sound, radius, x, y, priority, instance, length, direction, emitter});
     if (in) StoreElement(entry, kVoice, PlayOn(Real(emitter), sound, loop, priority));
     RValue_SetReal(&result, Register(entry));
     return result;
@@ -246,7 +246,7 @@ RValue& dj_parar_som_em_loop(CInstance*, CInstance*, RValue& result, int argc, R
     const RValue voice = SlotOf(entry, kVoice), emitter = SlotOf(entry, kEmitter);
     if (Playing(voice)) Call(nullptr, nullptr, b_audio_stop_sound, {voice});
     if (EmitterExists(emitter)) Call(nullptr, nullptr, b_audio_emitter_free, {emitter});
-    for (int32_t slot : {kDirection, kLength, kPriority, kRadiusSlot, kLoop}) StoreElement(entry, slot, 0);
+    for (int32_t slot : {kDirection, kLength, kPriority, kRadiusSlot}) StoreElement(entry, slot, 0);
     for (int32_t slot : {kEmitter, kSound, kVoice, kFollowed}) StoreElement(entry, slot, kNone);
     StoreElement(entry, kX, kGone);
     StoreElement(entry, kY, kGone);
@@ -256,16 +256,15 @@ RValue& dj_parar_som_em_loop(CInstance*, CInstance*, RValue& result, int argc, R
 namespace {
 
 // An entry's voice (re)started on its emitter, a new emitter made first when it was freed. A
-// restart plays from the beginning and keeps the loop flag the sound was registered with.
+// restart plays from the beginning and always loops: the entry keeps no loop flag, so a follower
+// registered as a one-shot loops once the culling pass has started it again.
 void Restart(const RValue& entry, double emitter, double falloff)
 {
     if (!EmitterExists(emitter)) {
         emitter = Real(NewEmitter(SlotReal(entry, kX), SlotReal(entry, kY), falloff));
         StoreElement(entry, kEmitter, emitter);
     }
-    const RValue& loop = SlotOf(entry, kLoop);
-    StoreElement(entry, kVoice,
-                 PlayOn(emitter, SlotOf(entry, kSound), Undefined(loop) || IsTrueNumber(loop), SlotOf(entry, kPriority)));
+    StoreElement(entry, kVoice, PlayOn(emitter, SlotOf(entry, kSound), true, SlotOf(entry, kPriority)));
 }
 
 }  // namespace
@@ -393,8 +392,9 @@ RValue& dj_criar_som_player_delay(CInstance*, CInstance*, RValue& result, int ar
     return result;
 }
 
-// One step of the queue. An entry fires once its count is at or below 0 (one queued with no steps
-// fires at the next step). After each removal the scan starts again from the front, so the entries
+// One step of the queue. An entry fires when its count reaches 0 exactly (to the runtime's
+// tolerance): one queued with 0 steps or fewer, or with a fraction left over, goes below 0 and stays
+// queued without firing. After each removal the scan starts again from the front, so the entries
 // before the removed one are counted down a second time in that step.
 RValue& dj_criar_som_player_delay_step(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
@@ -406,7 +406,7 @@ RValue& dj_criar_som_player_delay_step(CInstance* self, CInstance* other, RValue
         const RValue entry = SlotOf(queue, i);
         const double left = SlotReal(entry, 0) - 1;
         StoreElement(entry, 0, left);
-        if (left > 0 && !Same(left, 0)) {
+        if (!Same(left, 0)) {
             ++i;
             continue;
         }

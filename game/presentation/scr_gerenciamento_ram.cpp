@@ -82,14 +82,6 @@ bool ForEachEntry(const RValue& cell, Visit visit)
     return true;
 }
 
-bool Listed(const RValue& list, const RValue& g)
-{
-    const int32_t n = LengthOf(list);
-    for (int32_t i = 0; i < n; ++i)
-        if (Equal(*ElementAt(list, i), g)) return true;
-    return false;
-}
-
 }  // namespace
 
 
@@ -108,8 +100,8 @@ RValue& ram_add_grupo(CInstance* self, CInstance* other, RValue& result, int arg
     return result;
 }
 
-// The group is listed in ram_atual once however often it is asked for (a battle start asks for the
-// battle group again each time).
+// Every request lists the group in ram_atual again, also when it is listed already (a battle start
+// asks for the battle group each time); one unload takes every listing away.
 RValue& ram_grupo_load(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
@@ -122,8 +114,7 @@ RValue& ram_grupo_load(CInstance* self, CInstance* other, RValue& result, int ar
         else if ((code == k1k || code == k2k) && variants::Same(code, size)) Call(self, other, b_texturegroup_load, {name});
         return true;
     });
-    const RValue list = GetGlobal(ram_atual);
-    if (!Listed(list, g)) Call(self, other, b_array_push, {list, g});
+    Call(self, other, b_array_push, {GetGlobal(ram_atual), g});
     return result;
 }
 

@@ -164,11 +164,15 @@ TEST_F(Playthrough, TwoLoopsFromTheBootVideoToTheCamp)
         EXPECT_EQ(rooms[loop + 1].frame - rooms[loop].frame, 3601) << "the first period from room log line " << loop;
         EXPECT_LT(rooms[loop + 3].frame - rooms[loop + 2].frame, 20 * 60) << "the second period from room log line " << loop;
     }
-    // Each battle start asks for the battle's texture group (3) again; it is held once.
-    for (const RoomStart& s : rooms) {
-        if (s.room == 3) {
-            EXPECT_EQ(std::count(s.groups.begin(), s.groups.end(), 3), 1) << "at frame " << s.frame;
-        }
+    // Each battle start asks for the battle's texture group (3) again, and the list of groups asked
+    // for holds every request: the boot's and one per battle started (the return from planning to
+    // the kept battle room asks for nothing).
+    const std::vector<int> battles = {5, 7, 10, 12};
+    const long held[] = {2, 2, 3, 3};
+    for (size_t i = 0; i < battles.size(); ++i) {
+        const RoomStart& s = rooms[size_t(battles[i])];
+        EXPECT_EQ(s.room, 3);
+        EXPECT_EQ(std::count(s.groups.begin(), s.groups.end(), 3), held[i]) << "at frame " << s.frame;
     }
     // The camp after the second defeat holds what it held after the first.
     EXPECT_EQ(rooms[13].instances, rooms[8].instances);

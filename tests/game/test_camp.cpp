@@ -300,6 +300,35 @@ TEST_F(Camp, LauncherNavigationAndNotes)
     const double a[4] = {1.05, 1, 0.9, 1.05}, b[4] = {0.8, 0.85, 1, 1};
     EXPECT_EQ(game::Camp_LauncherNotes("I{#I} C{#C} V{#V} R{#R} {#I}", a), "I5 C0 V10 R5 5");
     EXPECT_EQ(game::Camp_LauncherNotes("{#I}/{#C}/{#V}/{#R}", b), "20/15/0/0");
+    // The percentages are written as string_format(value, 1, 0) writes them: an exact half goes to
+    // the even neighbour, and a huge or non-numeric factor is written out rather than overflowing.
+    const double halves[4] = {1.125, 0.875, 1.625, 1e300};
+    EXPECT_EQ(game::Camp_LauncherNotes("{#I}/{#C}/{#V}", halves), "12/12/62");
+    EXPECT_EQ(game::Camp_LauncherNotes("{#R}", halves).size(), 303u);
+}
+
+// A difficulty outside the four (a save edited by hand) stops the launcher's draw with the labels'
+// bounds error where the notes are read, instead of reading past the labels.
+TEST_F(Camp, LauncherWithAnUnknownDifficultyReportsTheBoundsError)
+{
+    game::SetGlobal(game::player_interacted, 0);
+    game::SetGlobal(game::mapa_atual, 0);
+    GotoRoom(rooms::rm_badogue);
+    const int32_t panel = First(objects::obj_badogue_controle);
+    for (double difficulty : {4.0, 9.0, -1.0}) {
+        game::SetGlobal(game::dificuldade_atual, difficulty);
+        std::string error;
+        try {
+            Event(panel, &game::obj_badogue_controle_draw);
+        } catch (KZVXLException& e) {
+            RValue* m = KZObjectBase_FindVarByName(e.value.obj, "message");
+            error = m ? RValue_StringOrEmpty(m) : "<no message>";
+        }
+        EXPECT_EQ(error, "index out of bounds request " + std::to_string(int(difficulty)) + " maximum size is 4") << difficulty;
+    }
+    game::SetGlobal(game::dificuldade_atual, 3);
+    Event(panel, &game::obj_badogue_controle_draw);
+    game::SetGlobal(game::dificuldade_atual, 1);
 }
 
 // The panel opens with start selected; confirm starts the battle (room 3) and the panel, which

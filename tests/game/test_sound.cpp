@@ -292,8 +292,8 @@ TEST_F(Sound, FollowersMoveAndLeaveTombstones)
     EXPECT_EQ(Slot(loops, int32_t(ib), gs::kFollowed), b);
     EXPECT_TRUE(Playing(Slot(loops, int32_t(ib), gs::kVoice)));
 
-    // A one-shot follower whose voice has ended in range is started again by the culling pass, still
-    // as a one-shot (snd_coletar lasts a tenth of a second).
+    // A one-shot follower whose voice has ended in range is started again by the culling pass, and
+    // from then on it loops: an entry keeps no loop flag (snd_coletar lasts a tenth of a second).
     const double io = Fn(&game::dj_criar_som_movel, {b, int(snd::snd_coletar), 0, 0, false});
     const double once = Slot(loops, int32_t(io), gs::kVoice);
     EXPECT_FALSE(CallReal(dj_audio_sound_get_loop, {once}) > 0.5);
@@ -303,7 +303,8 @@ TEST_F(Sound, FollowersMoveAndLeaveTombstones)
     const double again = Slot(loops, int32_t(io), gs::kVoice);
     EXPECT_NE(again, once);
     EXPECT_TRUE(Playing(again));
-    EXPECT_FALSE(CallReal(dj_audio_sound_get_loop, {again}) > 0.5);
+    EXPECT_TRUE(CallReal(dj_audio_sound_get_loop, {again}) > 0.5);
+    EXPECT_EQ(game::LengthOf(game::ElementOf(loops, int32_t(io))), 10);
 
     // A gone instance or sound registers nothing; indices outside the registry stop nothing.
     EXPECT_TRUE(Undefined(GameFixture::Fn(&game::dj_criar_som_movel, {a, int(snd::snd_ambiente_vento)})));
@@ -388,19 +389,25 @@ TEST_F(Sound, DelayedPlayerSoundsFireInTurn)
     EXPECT_EQ(game::LengthOf(game::GetGlobal(gs::sons_delay_player)), 0);
     quiet();
 
+    // An entry fires when its count reaches 0: one queued with 0 steps or fewer, or with a fraction
+    // that skips 0, goes below it and stays queued, silent.
     const struct {
         double steps;
         game::Arg sprite;
         bool fires;
-    } cases[] = {{0, -4, true}, {-2, -4, true}, {1, 5, true}, {1, 6, false}};
+        int32_t left;
+    } cases[] = {{0, -4, false, 1}, {-2, -4, false, 1}, {0.5, -4, false, 1}, {1, 5, true, 0}, {1, 6, false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);
+        game::SetGlobal(gs::sons_delay_player, Call(dj_array_create, {0}));
         queue(c.steps, a, c.sprite);
         step();
+        step();
         EXPECT_EQ(Playing(a), c.fires);
-        EXPECT_EQ(game::LengthOf(game::GetGlobal(gs::sons_delay_player)), 0);
+        EXPECT_EQ(game::LengthOf(game::GetGlobal(gs::sons_delay_player)), c.left);
         quiet();
     }
+    game::SetGlobal(gs::sons_delay_player, Call(dj_array_create, {0}));
     RValue none = Call(dj_array_create, {0});
     EXPECT_EQ(Fn(&game::dj_criar_som_player, {none}), -1);
     // Far from the camera nothing is heard.

@@ -173,7 +173,7 @@ TEST_F(Textures, StartUpTableAndTheBootsGroups)
 }
 
 // With the size 0 a group loads its 1k texture groups only, naming its entries in one debug line;
-// asked for again it stays listed once; unloading it frees both sizes and drops it from the list.
+// asked for again it is listed again; unloading it frees both sizes and drops every listing.
 TEST_F(Textures, LoadTheSizeInUseUnloadBoth)
 {
     Fn(&game::ram_grupo_unload, {0});
@@ -189,7 +189,7 @@ TEST_F(Textures, LoadTheSizeInUseUnloadBoth)
     }
     EXPECT_GE(Status("txg_1k_tela_inicial"), 2);
     EXPECT_EQ(Status("txg_2k_tela_inicial"), 0);
-    EXPECT_EQ(Reals(game::GetGlobal(tx_atual)), (std::vector<double>{1, 3, 0}));
+    EXPECT_EQ(Reals(game::GetGlobal(tx_atual)), (std::vector<double>{1, 3, 0, 0}));
     Call(tx_texturegroup_load, {"txg_2k_tela_inicial"});
     Fn(&game::ram_grupo_unload, {0});
     EXPECT_EQ(Status("txg_1k_tela_inicial"), 0);
