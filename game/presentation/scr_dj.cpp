@@ -392,9 +392,8 @@ RValue& dj_criar_som_player_delay(CInstance*, CInstance*, RValue& result, int ar
     return result;
 }
 
-// One step of the queue. An entry fires when its count reaches 0 exactly (to the runtime's
-// tolerance): one queued with 0 steps or fewer, or with a fraction left over, goes below 0 and stays
-// queued without firing. After each removal the scan starts again from the front, so the entries
+// One step of the queue. An entry fires once its count is at or below 0 (one queued with no steps
+// fires at the next step). After each removal the scan starts again from the front, so the entries
 // before the removed one are counted down a second time in that step.
 RValue& dj_criar_som_player_delay_step(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
@@ -406,7 +405,7 @@ RValue& dj_criar_som_player_delay_step(CInstance* self, CInstance* other, RValue
         const RValue entry = SlotOf(queue, i);
         const double left = SlotReal(entry, 0) - 1;
         StoreElement(entry, 0, left);
-        if (!Same(left, 0)) {
+        if (left > 0 && !Same(left, 0)) {
             ++i;
             continue;
         }

@@ -389,25 +389,19 @@ TEST_F(Sound, DelayedPlayerSoundsFireInTurn)
     EXPECT_EQ(game::LengthOf(game::GetGlobal(gs::sons_delay_player)), 0);
     quiet();
 
-    // An entry fires when its count reaches 0: one queued with 0 steps or fewer, or with a fraction
-    // that skips 0, goes below it and stays queued, silent.
     const struct {
         double steps;
         game::Arg sprite;
         bool fires;
-        int32_t left;
-    } cases[] = {{0, -4, false, 1}, {-2, -4, false, 1}, {0.5, -4, false, 1}, {1, 5, true, 0}, {1, 6, false, 0}};
+    } cases[] = {{0, -4, true}, {-2, -4, true}, {1, 5, true}, {1, 6, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);
-        game::SetGlobal(gs::sons_delay_player, Call(dj_array_create, {0}));
         queue(c.steps, a, c.sprite);
         step();
-        step();
         EXPECT_EQ(Playing(a), c.fires);
-        EXPECT_EQ(game::LengthOf(game::GetGlobal(gs::sons_delay_player)), c.left);
+        EXPECT_EQ(game::LengthOf(game::GetGlobal(gs::sons_delay_player)), 0);
         quiet();
     }
-    game::SetGlobal(gs::sons_delay_player, Call(dj_array_create, {0}));
     RValue none = Call(dj_array_create, {0});
     EXPECT_EQ(Fn(&game::dj_criar_som_player, {none}), -1);
     // Far from the camera nothing is heard.
