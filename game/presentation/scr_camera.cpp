@@ -3,7 +3,6 @@
 // publishes the view's centre and safety area, the zoom by zoom points, and the pseudo-cutscene step
 // records with the angle normalisation they use.
 #include <cmath>
-#include <cstdlib>
 
 #include "game/core/Contract.h"
 #include "game/core/Units.h"
@@ -60,11 +59,12 @@ const Const X{"X"}, Y{"Y"}, referencia{"referencia"};
 
 constexpr double kEpsilon = 1e-05;
 
-// A flag argument or variable: true only when it holds a true value (absent or unset reads false).
+// A flag argument or variable: true only when it holds a true number, a boolean or an integer of
+// either width (absent or unset reads false).
 bool Flag(const RValue& v)
 {
     const auto kind = RValue_Kind(&v);
-    return (kind == VALUE_REAL || kind == VALUE_BOOL) && Real(v) > 0.5;
+    return (kind == VALUE_REAL || kind == VALUE_BOOL || kind == VALUE_INT32 || kind == VALUE_INT64) && Real(v) > 0.5;
 }
 
 // Calls a method value (a global's or an instance's) with the arguments given.
@@ -84,30 +84,23 @@ RValue CallMethod(CInstance* self, const RValue& method, std::initializer_list<A
 
 RValue View0(CInstance* self) { return Call(self, nullptr, b_view_get_camera, {0}); }
 
-// The display size a resolution code names; 0 x 0 for a code outside the table. A text counts when it
-// spells one of the codes as a whole.
+// The display size a resolution code names; false for a code outside the table. The code is compared
+// with each one as values are compared, so a text that reads as a code's number names it, and so does
+// an integer of any width.
 bool FixedDisplay(const RValue& code, double& w, double& h)
 {
-    double n;
-    if (RValue_Kind(&code) == VALUE_STRING) {
-        const char* text = Text(code);
-        char* end = nullptr;
-        n = std::strtod(text, &end);
-        if (end == text || *end != '\0') return false;
-    } else if (RValue_Kind(&code) == VALUE_REAL) {
-        n = Real(code);
-    } else {
-        return false;
-    }
     static constexpr double kSizes[][3] = {{1000, 3840, 2160}, {1001, 3440, 1440}, {1002, 1720, 720},
                                            {1003, 2560, 1440}, {1004, 1920, 1080}, {1005, 1280, 720},
                                            {1006, 2560, 1600}, {1007, 1440, 900},  {1100, 0, 0}};
-    for (const auto& row : kSizes)
-        if (std::fabs(n - row[0]) < kEpsilon) {
+    for (const auto& row : kSizes) {
+        RValue number;
+        RValue_SetReal(&number, row[0]);
+        if (Equal(code, number)) {
             w = row[1];
             h = row[2];
             return true;
         }
+    }
     return false;
 }
 

@@ -57,21 +57,28 @@ protected:
     static int32_t Length(const RValue& a) { return int32_t(game::CallReal(Self(), nullptr, p_array_length, {a})); }
 };
 
-// Codes of the table, a text spelling one, and codes outside it (the window, 1280 x 720 headless).
+// Codes of the table, a text spelling one, an integer code (as enumerations hold it), and codes
+// outside it (the window, 1280 x 720 headless).
 TEST_F(Presentation, ResolutionCodesGiveTheViewOfTheirAspectClass)
 {
+    const auto int64 = [](int64_t n) {
+        RValue v;
+        RValue_SetInt64(&v, n);
+        return v;
+    };
     const struct {
         Arg code;
         double w, h;
         bool replaced;
     } cases[] = {{"1004", 2560, 1440, false}, {1001, 3440, 1440, false}, {"1006", 2560, 1600, false},
                  {"1007", 2560, 1600, false}, {1000, 2560, 1440, false}, {"1100", 2560, 1440, false},
+                 {int64(1006), 2560, 1600, false}, {int64(1001), 3440, 1440, false},
                  {"abc", 2560, 1440, true},   {999, 2560, 1440, true}};
     for (const auto& c : cases) {
         game::SetGlobal(p_resolucao, c.code);
         FreshCamera();
         Fn(&game::camera_set_responsividade_de_tela);
-        SCOPED_TRACE(game::Text(c.code.v));
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         EXPECT_EQ(ViewW(), c.w);
         EXPECT_EQ(ViewH(), c.h);
         EXPECT_EQ(game::GetGlobalReal(game::xMAX), c.w);
@@ -94,11 +101,15 @@ TEST_F(Presentation, ResolutionCodesGiveTheViewOfTheirAspectClass)
     game::Call(Self(), nullptr, p_camera_set_view_size, {Cam(), 100, 100});
     Fn(&game::camera_set_responsividade_de_tela);
     EXPECT_EQ(ViewW(), 100);
-    // The re-centre flag puts the caller at the view's centre.
+    // The re-centre flag puts the caller at the view's centre; an integer 1 is as true.
     game::SetGlobal(p_resolucao, "1006");
     Fn(&game::camera_set_responsividade_de_tela, {true});
     EXPECT_EQ(game::GetReal(Self(), p_x), 1280);
     EXPECT_EQ(game::GetReal(Self(), p_y), 800);
+    game::SetGlobal(p_resolucao, 1001);
+    Fn(&game::camera_set_responsividade_de_tela, {int64(1)});
+    EXPECT_EQ(game::GetReal(Self(), p_x), 1720);
+    EXPECT_EQ(game::GetReal(Self(), p_y), 720);
 }
 
 // Under the window's own code a window minimised to no height has no aspect: the view keeps the
