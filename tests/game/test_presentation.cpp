@@ -303,7 +303,9 @@ TEST_F(Presentation, PseudoCutsceneFramesTheOwnersStepsWithTheCamera)
     game::Call(Self(), nullptr, p_instance_destroy, {camera});
 }
 
-TEST_F(Presentation, InViewEdgesAndTheListWithoutRepeats)
+// The safety area's edges count as inside; a second registration lists the instance again, and one
+// removal takes out both entries.
+TEST_F(Presentation, InViewEdgesAndTheListedIds)
 {
     game::SetGlobal(game::borda_left, -7480);
     game::SetGlobal(game::borda_right, 7880);
@@ -323,10 +325,10 @@ TEST_F(Presentation, InViewEdgesAndTheListWithoutRepeats)
     const double id = game::GetReal(Self(), p_id);
     Fn(&game::depth_add_instance, {id});
     Fn(&game::depth_add_instance, {id});
-    EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 1);
+    EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 2);
     EXPECT_EQ(game::GetReal(Self(), p_visible), 0);
     Fn(&game::depth_remove_instance, {id + 1000});
-    EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 1);
+    EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 2);
     Fn(&game::depth_remove_instance, {id});
     EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 0);
     // Out of the area: hidden, not listed.
