@@ -341,8 +341,12 @@ RValue& zoom_camera(CInstance* self, CInstance* other, RValue& result, int argc,
 
 // ---- Pseudo-cutscene steps ----
 
+// Whole turns off, one at a time. An angle so large that taking 360 off no longer changes it (or an
+// infinite one) would never come into range: its whole turns go at once first (an infinite angle
+// becomes NaN), so the answer always comes.
 double Angle180(double a)
 {
+    if (std::fabs(a) > 1e6) a = std::fmod(a, 360.0);
     while (a > 180 + kEpsilon) a -= 360;
     while (a < -180 - kEpsilon) a += 360;
     return a;

@@ -3,6 +3,7 @@
 // game's own). Expected values are worked out by hand from the rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -258,8 +259,13 @@ TEST_F(Presentation, GradientZoomAndAngles)
     EXPECT_EQ(Real(&game::CalcularGradiente, {points, 100, 0}), 2);
     EXPECT_EQ(Real(&game::CalcularGradiente, {game::Call(Self(), nullptr, p_array_create, {0}), 5, 5}), 1);
 
-    const std::pair<double, double> angles[] = {{190, -170}, {-190, 170}, {540, 180}, {-180, -180}, {725, 5}};
+    const std::pair<double, double> angles[] = {{190, -170}, {-190, 170}, {540, 180}, {-180, -180}, {725, 5}, {1000190, 110}};
     for (auto [in, out] : angles) EXPECT_EQ(Real(&game::angle_180, {in}), out) << in;
+    // An angle too large for whole turns to come off one by one still comes into range; an infinite
+    // one has no angle.
+    const double huge = Real(&game::angle_180, {1e300});
+    EXPECT_TRUE(huge >= -180 && huge <= 180) << huge;
+    EXPECT_TRUE(std::isnan(Real(&game::angle_180, {HUGE_VAL})));
 
     // The zoom kept as it is and applied to the base size.
     game::Set(Self(), p_cam_w, 2560);
