@@ -352,16 +352,30 @@ double Angle180(double a)
     return a;
 }
 
+namespace camera {
+
+// The angle of a value: undefined (an angle left out) is never above 180 nor below -180, so it comes
+// back as it is; any other value is taken as a number.
+RValue Angle180Of(const RValue& a)
+{
+    if (RValue_Kind(&a) == VALUE_UNDEFINED) return a;
+    RValue r;
+    RValue_SetReal(&r, Angle180(Real(a)));
+    return r;
+}
+
+}  // namespace camera
+
 RValue& angle_180(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetReal(&result, Angle180(Real(Param(argc, args, 0))));
+    result = Angle180Of(Param(argc, args, 0));
     return result;
 }
 
 namespace camera {
 
 // A step record from its destination, angle, zooms, channels, times and path.
-RValue NewStep(CInstance* self, const RValue& x, const RValue& y, double angle, std::initializer_list<Arg> rest,
+RValue NewStep(CInstance* self, const RValue& x, const RValue& y, const RValue& angle, std::initializer_list<Arg> rest,
                const Arg& path, const Arg& angleAdd, bool isPath)
 {
     RValue step;
@@ -369,7 +383,7 @@ RValue NewStep(CInstance* self, const RValue& x, const RValue& y, double angle, 
     auto set = [&](const Const& name, const Arg& value) { Call(self, nullptr, b_struct_set, {step, name, value}); };
     set(k::x_destino, x);
     set(k::y_destino, y);
-    set(k::angle_destino, Angle180(angle));
+    set(k::angle_destino, Angle180Of(angle));
     const Const* names[] = {&k::zoom_destino, &k::zoom_no_destino, &k::ac_para_chegar, &k::ac_zoom_no_lugar,
                             &k::timer_para_chegar, &k::timer_no_destino};
     int i = 0;
@@ -385,7 +399,7 @@ RValue NewStep(CInstance* self, const RValue& x, const RValue& y, double angle, 
 RValue& pseudo_cutscene_create_step(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     auto p = [&](int i) { return Param(argc, args, i); };
-    result = NewStep(self, p(0), p(1), Real(p(2)), {p(3), p(4), p(5), p(6), p(7), p(8)}, -4, 0, false);
+    result = NewStep(self, p(0), p(1), p(2), {p(3), p(4), p(5), p(6), p(7), p(8)}, -4, 0, false);
     return result;
 }
 
@@ -395,7 +409,9 @@ RValue& pseudo_cutscene_create_step_path(CInstance* self, CInstance* other, RVal
     const RValue path = p(0);
     const RValue ex = Call(self, other, b_path_get_x, {path, 1}), ey = Call(self, other, b_path_get_y, {path, 1});
     const double direction = Real(CallMethod(self, Get(self, v_path_get_direction), {path, 1}));
-    result = NewStep(self, ex, ey, Real(p(1)) - direction, {p(2), p(3), p(4), p(5), p(6), p(7)}, path, p(1), true);
+    RValue angle;
+    RValue_SetReal(&angle, Real(p(1)) - direction);
+    result = NewStep(self, ex, ey, angle, {p(2), p(3), p(4), p(5), p(6), p(7)}, path, p(1), true);
     return result;
 }
 
@@ -425,7 +441,7 @@ RValue& pseudo_cutscene_start(CInstance* self, CInstance* other, RValue& result,
     const int32_t camera = objects::obj_camera;
     auto cameraStep = [&] {
         const RValue zoom = GetGlobal(cam_zoom);
-        return NewStep(self, GetOn(camera, v_x), GetOn(camera, v_y), GetRealOn(camera, v_own_cam_angle),
+        return NewStep(self, GetOn(camera, v_x), GetOn(camera, v_y), GetOn(camera, v_own_cam_angle),
                        {zoom, zoom, channel0, channel0, 2, 0.04}, -4, 0, false);
     };
     RValue list = Call(self, other, b_array_create, {0});

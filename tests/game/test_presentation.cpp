@@ -262,10 +262,12 @@ TEST_F(Presentation, GradientZoomAndAngles)
     const std::pair<double, double> angles[] = {{190, -170}, {-190, 170}, {540, 180}, {-180, -180}, {725, 5}, {1000190, 110}};
     for (auto [in, out] : angles) EXPECT_EQ(Real(&game::angle_180, {in}), out) << in;
     // An angle too large for whole turns to come off one by one still comes into range; an infinite
-    // one has no angle.
+    // one has no angle; one left out stays undefined.
     const double huge = Real(&game::angle_180, {1e300});
     EXPECT_TRUE(huge >= -180 && huge <= 180) << huge;
     EXPECT_TRUE(std::isnan(Real(&game::angle_180, {HUGE_VAL})));
+    const RValue none = Fn(&game::angle_180);
+    EXPECT_EQ(RValue_Kind(&none), VALUE_UNDEFINED);
 
     // The zoom kept as it is and applied to the base size.
     game::Set(Self(), p_cam_w, 2560);
@@ -283,6 +285,12 @@ TEST_F(Presentation, PseudoCutsceneFramesTheOwnersStepsWithTheCamera)
     RValue step = Fn(&game::pseudo_cutscene_create_step, {10, 20, 270, 1, 1, 0, 0, 2, 1});
     EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {step, "angle_destino"})), -90);
     EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {step, "path"})), -4);
+    // Arguments left out are undefined fields, the angle's included.
+    const RValue bare = Fn(&game::pseudo_cutscene_create_step, {10, 20});
+    for (const char* field : {"angle_destino", "zoom_destino", "timer_no_destino"}) {
+        const RValue v = game::Call(Self(), nullptr, p_struct_get, {bare, field});
+        EXPECT_EQ(RValue_Kind(&v), VALUE_UNDEFINED) << field;
+    }
     Fn(&game::pseudo_cutscene_init);
     game::Set(Self(), p_ac, int(game::curves::ac_pseudo_cutscene_padrao));
     RValue mine = game::Get(Self(), p_minha);
