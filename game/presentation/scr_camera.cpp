@@ -3,7 +3,6 @@
 // publishes the view's centre and safety area, the zoom by zoom points, and the pseudo-cutscene step
 // records with the angle normalisation they use.
 #include <cmath>
-#include <cstdlib>
 
 #include "game/core/Contract.h"
 #include "game/core/Units.h"
@@ -60,11 +59,12 @@ const Const X{"X"}, Y{"Y"}, referencia{"referencia"};
 
 constexpr double kEpsilon = 1e-05;
 
-// A flag argument or variable: true only when it holds a true value (absent or unset reads false).
+// A flag argument or variable: true only when it holds a true number, a boolean or an integer of
+// either width (absent or unset reads false).
 bool Flag(const RValue& v)
 {
     const auto kind = RValue_Kind(&v);
-    return (kind == VALUE_REAL || kind == VALUE_BOOL) && Real(v) > 0.5;
+    return (kind == VALUE_REAL || kind == VALUE_BOOL || kind == VALUE_INT32 || kind == VALUE_INT64) && Real(v) > 0.5;
 }
 
 // Calls a method value (a global's or an instance's) with the arguments given.
@@ -84,30 +84,23 @@ RValue CallMethod(CInstance* self, const RValue& method, std::initializer_list<A
 
 RValue View0(CInstance* self) { return Call(self, nullptr, b_view_get_camera, {0}); }
 
-// The display size a resolution code names; 0 x 0 for a code outside the table. A text counts when it
-// spells one of the codes as a whole.
+// The display size a resolution code names; false for a code outside the table. The code is compared
+// with each one as values are compared, so a text that reads as a code's number names it, and so does
+// an integer of any width.
 bool FixedDisplay(const RValue& code, double& w, double& h)
 {
-    double n;
-    if (RValue_Kind(&code) == VALUE_STRING) {
-        const char* text = Text(code);
-        char* end = nullptr;
-        n = std::strtod(text, &end);
-        if (end == text || *end != '\0') return false;
-    } else if (RValue_Kind(&code) == VALUE_REAL) {
-        n = Real(code);
-    } else {
-        return false;
-    }
     static constexpr double kSizes[][3] = {{1000, 3840, 2160}, {1001, 3440, 1440}, {1002, 1720, 720},
                                            {1003, 2560, 1440}, {1004, 1920, 1080}, {1005, 1280, 720},
                                            {1006, 2560, 1600}, {1007, 1440, 900},  {1100, 0, 0}};
-    for (const auto& row : kSizes)
-        if (std::fabs(n - row[0]) < kEpsilon) {
+    for (const auto& row : kSizes) {
+        RValue number;
+        RValue_SetReal(&number, row[0]);
+        if (Equal(code, number)) {
             w = row[1];
             h = row[2];
             return true;
         }
+    }
     return false;
 }
 
@@ -348,23 +341,41 @@ RValue& zoom_camera(CInstance* self, CInstance* other, RValue& result, int argc,
 
 // ---- Pseudo-cutscene steps ----
 
+// Whole turns off, one at a time. An angle so large that taking 360 off no longer changes it (or an
+// infinite one) would never come into range: its whole turns go at once first (an infinite angle
+// becomes NaN), so the answer always comes.
 double Angle180(double a)
 {
+    if (std::fabs(a) > 1e6) a = std::fmod(a, 360.0);
     while (a > 180 + kEpsilon) a -= 360;
     while (a < -180 - kEpsilon) a += 360;
     return a;
 }
 
+namespace camera {
+
+// The angle of a value: undefined (an angle left out) is never above 180 nor below -180, so it comes
+// back as it is; any other value is taken as a number.
+RValue Angle180Of(const RValue& a)
+{
+    if (RValue_Kind(&a) == VALUE_UNDEFINED) return a;
+    RValue r;
+    RValue_SetReal(&r, Angle180(Real(a)));
+    return r;
+}
+
+}  // namespace camera
+
 RValue& angle_180(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetReal(&result, Angle180(Real(Param(argc, args, 0))));
+    result = Angle180Of(Param(argc, args, 0));
     return result;
 }
 
 namespace camera {
 
 // A step record from its destination, angle, zooms, channels, times and path.
-RValue NewStep(CInstance* self, const RValue& x, const RValue& y, double angle, std::initializer_list<Arg> rest,
+RValue NewStep(CInstance* self, const RValue& x, const RValue& y, const RValue& angle, std::initializer_list<Arg> rest,
                const Arg& path, const Arg& angleAdd, bool isPath)
 {
     RValue step;
@@ -372,7 +383,7 @@ RValue NewStep(CInstance* self, const RValue& x, const RValue& y, double angle, 
     auto set = [&](const Const& name, const Arg& value) { Call(self, nullptr, b_struct_set, {step, name, value}); };
     set(k::x_destino, x);
     set(k::y_destino, y);
-    set(k::angle_destino, Angle180(angle));
+    set(k::angle_destino, Angle180Of(angle));
     const Const* names[] = {&k::zoom_destino, &k::zoom_no_destino, &k::ac_para_chegar, &k::ac_zoom_no_lugar,
                             &k::timer_para_chegar, &k::timer_no_destino};
     int i = 0;
@@ -388,7 +399,7 @@ RValue NewStep(CInstance* self, const RValue& x, const RValue& y, double angle, 
 RValue& pseudo_cutscene_create_step(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     auto p = [&](int i) { return Param(argc, args, i); };
-    result = NewStep(self, p(0), p(1), Real(p(2)), {p(3), p(4), p(5), p(6), p(7), p(8)}, -4, 0, false);
+    result = NewStep(self, p(0), p(1), p(2), {p(3), p(4), p(5), p(6), p(7), p(8)}, -4, 0, false);
     return result;
 }
 
@@ -398,7 +409,9 @@ RValue& pseudo_cutscene_create_step_path(CInstance* self, CInstance* other, RVal
     const RValue path = p(0);
     const RValue ex = Call(self, other, b_path_get_x, {path, 1}), ey = Call(self, other, b_path_get_y, {path, 1});
     const double direction = Real(CallMethod(self, Get(self, v_path_get_direction), {path, 1}));
-    result = NewStep(self, ex, ey, Real(p(1)) - direction, {p(2), p(3), p(4), p(5), p(6), p(7)}, path, p(1), true);
+    RValue angle;
+    RValue_SetReal(&angle, Real(p(1)) - direction);
+    result = NewStep(self, ex, ey, angle, {p(2), p(3), p(4), p(5), p(6), p(7)}, path, p(1), true);
     return result;
 }
 
@@ -428,7 +441,7 @@ RValue& pseudo_cutscene_start(CInstance* self, CInstance* other, RValue& result,
     const int32_t camera = objects::obj_camera;
     auto cameraStep = [&] {
         const RValue zoom = GetGlobal(cam_zoom);
-        return NewStep(self, GetOn(camera, v_x), GetOn(camera, v_y), GetRealOn(camera, v_own_cam_angle),
+        return NewStep(self, GetOn(camera, v_x), GetOn(camera, v_y), GetOn(camera, v_own_cam_angle),
                        {zoom, zoom, channel0, channel0, 2, 0.04}, -4, 0, false);
     };
     RValue list = Call(self, other, b_array_create, {0});

@@ -1,6 +1,7 @@
 // The list of depth-sorted instances in the camera's safety area. Registered instances are hidden
-// from the runner and drawn by the depth controller from this list, so the list must name each
-// instance at most once and only while it is near the view.
+// from the runner and drawn by the depth controller from this list. Registering appends without a
+// search (an instance registered twice is listed twice until a removal or the next rebuild, which
+// lists each instance once); removing takes out every occurrence.
 #include <vector>
 
 #include "game/core/Contract.h"
@@ -14,7 +15,6 @@ namespace depth {
 Global depth_instances_in_view("depth_instances_in_view"), g_in_view("is_instance_in_view");
 Global g_update("depth_update_instances_in_view"), g_add("depth_add_instance"), g_remove("depth_remove_instance");
 Builtin b_sprite_exists("sprite_exists"), b_array_create("array_create"), b_array_push("array_push");
-Builtin b_array_length("array_length");
 Variable v_id("id"), v_mask_index("mask_index"), v_x("x"), v_y("y"), v_visible("visible");
 Variable v_bbox_left("bbox_left"), v_bbox_top("bbox_top"), v_bbox_right("bbox_right"), v_bbox_bottom("bbox_bottom");
 
@@ -72,12 +72,7 @@ RValue& depth_add_instance(CInstance* self, CInstance* other, RValue& result, in
     const RValue& id = Param(argc, args, 0);
     SetOn(int32_t(Real(id)), v_visible, false);
     if (!InView(self, SelfId(self))) return result;
-    // An id listed twice would be drawn twice until the next rebuild.
-    const RValue list = GetGlobal(depth_instances_in_view);
-    const int32_t n = int32_t(CallReal(self, other, b_array_length, {list}));
-    for (int32_t i = 0; i < n; ++i)
-        if (Equal(ElementOf(list, i), id)) return result;
-    Call(self, other, b_array_push, {list, id});
+    Call(self, other, b_array_push, {GetGlobal(depth_instances_in_view), id});
     return result;
 }
 

@@ -3,6 +3,7 @@
 // game's own). Expected values are worked out by hand from the rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -57,21 +58,28 @@ protected:
     static int32_t Length(const RValue& a) { return int32_t(game::CallReal(Self(), nullptr, p_array_length, {a})); }
 };
 
-// Codes of the table, a text spelling one, and codes outside it (the window, 1280 x 720 headless).
+// Codes of the table, a text spelling one, an integer code (as enumerations hold it), and codes
+// outside it (the window, 1280 x 720 headless).
 TEST_F(Presentation, ResolutionCodesGiveTheViewOfTheirAspectClass)
 {
+    const auto int64 = [](int64_t n) {
+        RValue v;
+        RValue_SetInt64(&v, n);
+        return v;
+    };
     const struct {
         Arg code;
         double w, h;
         bool replaced;
     } cases[] = {{"1004", 2560, 1440, false}, {1001, 3440, 1440, false}, {"1006", 2560, 1600, false},
                  {"1007", 2560, 1600, false}, {1000, 2560, 1440, false}, {"1100", 2560, 1440, false},
+                 {int64(1006), 2560, 1600, false}, {int64(1001), 3440, 1440, false},
                  {"abc", 2560, 1440, true},   {999, 2560, 1440, true}};
     for (const auto& c : cases) {
         game::SetGlobal(p_resolucao, c.code);
         FreshCamera();
         Fn(&game::camera_set_responsividade_de_tela);
-        SCOPED_TRACE(game::Text(c.code.v));
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         EXPECT_EQ(ViewW(), c.w);
         EXPECT_EQ(ViewH(), c.h);
         EXPECT_EQ(game::GetGlobalReal(game::xMAX), c.w);
@@ -94,11 +102,15 @@ TEST_F(Presentation, ResolutionCodesGiveTheViewOfTheirAspectClass)
     game::Call(Self(), nullptr, p_camera_set_view_size, {Cam(), 100, 100});
     Fn(&game::camera_set_responsividade_de_tela);
     EXPECT_EQ(ViewW(), 100);
-    // The re-centre flag puts the caller at the view's centre.
+    // The re-centre flag puts the caller at the view's centre; an integer 1 is as true.
     game::SetGlobal(p_resolucao, "1006");
     Fn(&game::camera_set_responsividade_de_tela, {true});
     EXPECT_EQ(game::GetReal(Self(), p_x), 1280);
     EXPECT_EQ(game::GetReal(Self(), p_y), 800);
+    game::SetGlobal(p_resolucao, 1001);
+    Fn(&game::camera_set_responsividade_de_tela, {int64(1)});
+    EXPECT_EQ(game::GetReal(Self(), p_x), 1720);
+    EXPECT_EQ(game::GetReal(Self(), p_y), 720);
 }
 
 // Under the window's own code a window minimised to no height has no aspect: the view keeps the
@@ -247,8 +259,15 @@ TEST_F(Presentation, GradientZoomAndAngles)
     EXPECT_EQ(Real(&game::CalcularGradiente, {points, 100, 0}), 2);
     EXPECT_EQ(Real(&game::CalcularGradiente, {game::Call(Self(), nullptr, p_array_create, {0}), 5, 5}), 1);
 
-    const std::pair<double, double> angles[] = {{190, -170}, {-190, 170}, {540, 180}, {-180, -180}, {725, 5}};
+    const std::pair<double, double> angles[] = {{190, -170}, {-190, 170}, {540, 180}, {-180, -180}, {725, 5}, {1000190, 110}};
     for (auto [in, out] : angles) EXPECT_EQ(Real(&game::angle_180, {in}), out) << in;
+    // An angle too large for whole turns to come off one by one still comes into range; an infinite
+    // one has no angle; one left out stays undefined.
+    const double huge = Real(&game::angle_180, {1e300});
+    EXPECT_TRUE(huge >= -180 && huge <= 180) << huge;
+    EXPECT_TRUE(std::isnan(Real(&game::angle_180, {HUGE_VAL})));
+    const RValue none = Fn(&game::angle_180);
+    EXPECT_EQ(RValue_Kind(&none), VALUE_UNDEFINED);
 
     // The zoom kept as it is and applied to the base size.
     game::Set(Self(), p_cam_w, 2560);
@@ -266,6 +285,12 @@ TEST_F(Presentation, PseudoCutsceneFramesTheOwnersStepsWithTheCamera)
     RValue step = Fn(&game::pseudo_cutscene_create_step, {10, 20, 270, 1, 1, 0, 0, 2, 1});
     EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {step, "angle_destino"})), -90);
     EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {step, "path"})), -4);
+    // Arguments left out are undefined fields, the angle's included.
+    const RValue bare = Fn(&game::pseudo_cutscene_create_step, {10, 20});
+    for (const char* field : {"angle_destino", "zoom_destino", "timer_no_destino"}) {
+        const RValue v = game::Call(Self(), nullptr, p_struct_get, {bare, field});
+        EXPECT_EQ(RValue_Kind(&v), VALUE_UNDEFINED) << field;
+    }
     Fn(&game::pseudo_cutscene_init);
     game::Set(Self(), p_ac, int(game::curves::ac_pseudo_cutscene_padrao));
     RValue mine = game::Get(Self(), p_minha);
@@ -292,7 +317,9 @@ TEST_F(Presentation, PseudoCutsceneFramesTheOwnersStepsWithTheCamera)
     game::Call(Self(), nullptr, p_instance_destroy, {camera});
 }
 
-TEST_F(Presentation, InViewEdgesAndTheListWithoutRepeats)
+// The safety area's edges count as inside; a second registration lists the instance again, and one
+// removal takes out both entries.
+TEST_F(Presentation, InViewEdgesAndTheListedIds)
 {
     game::SetGlobal(game::borda_left, -7480);
     game::SetGlobal(game::borda_right, 7880);
@@ -312,10 +339,10 @@ TEST_F(Presentation, InViewEdgesAndTheListWithoutRepeats)
     const double id = game::GetReal(Self(), p_id);
     Fn(&game::depth_add_instance, {id});
     Fn(&game::depth_add_instance, {id});
-    EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 1);
+    EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 2);
     EXPECT_EQ(game::GetReal(Self(), p_visible), 0);
     Fn(&game::depth_remove_instance, {id + 1000});
-    EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 1);
+    EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 2);
     Fn(&game::depth_remove_instance, {id});
     EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 0);
     // Out of the area: hidden, not listed.

@@ -227,15 +227,17 @@ TEST_F(RunFlow, DefeatRewardByTurn)
     }
 }
 
-// The battle set-up's call: no argument or -1 keeps the map and difficulty, others set them; the
-// battle's texture group loads, and map 0's group with it; the next frame is in the battle room.
+// The battle set-up's call: no argument, an undefined one or -1 keeps the map and difficulty, others
+// set them; the battle's texture group loads, and map 0's group with it; the next frame is in the
+// battle room.
 TEST_F(RunFlow, BattleStartSetsTheRunAndLoadsItsGroups)
 {
     const struct {
         std::vector<Arg> args;
         double map, difficulty;
         bool mapGroup;
-    } cases[] = {{{}, 5, 3, false}, {{-1, -1}, 5, 3, false}, {{1, 2}, 1, 2, false}, {{0, -1}, 0, 3, true}};
+    } cases[] = {{{}, 5, 3, false},       {{-1, -1}, 5, 3, false}, {{RValue(), RValue()}, 5, 3, false},
+                 {{1, 2}, 1, 2, false}, {{0, -1}, 0, 3, true}};
     const RValue players = game::GetGlobal(r_players);
     game::SetGlobal(r_players, 0);  // no battle set-up makes players here: the camera follows none
     for (const auto& c : cases) {
