@@ -27,7 +27,7 @@ Global virtual_joystick_dragging("virtual_joystick_dragging");
 
 namespace comandos {
 
-Builtin b_array_create("array_create"), b_array_get("array_get"), b_show_debug_message("show_debug_message");
+Builtin b_array_create("array_create"), b_show_debug_message("show_debug_message");
 Builtin b_ini_open("ini_open"), b_ini_close("ini_close"), b_ini_read_string("ini_read_string");
 Builtin b_ini_read_real("ini_read_real"), b_ini_write_real("ini_write_real"), b_string("string");
 Builtin b_string_upper("string_upper"), b_string_count("string_count");
@@ -110,13 +110,9 @@ double RealOr(int argc, RValue** args, int i, double fallback)
     return IsUndefined(v) ? fallback : Real(v);
 }
 
-// Element i of an array as a unit's a[i] reads it: past either end the runtime reports its index
-// error (through array_get, which raises it).
-RValue Index(CInstance* self, const RValue& a, int32_t i)
-{
-    if (i >= 0 && i < LengthOf(a)) return ElementOf(a, i);
-    return Call(self, nullptr, b_array_get, {a, i});
-}
+// Element i of an array as a unit's a[i] reads it: past either end the runtime's script error
+// "index out of bounds request %d maximum size is %d".
+RValue Index(const RValue& a, int32_t i) { return CheckedElement(a, i); }
 
 // A binding list's answer, each element tested by test(element): a combination needs them all, a
 // choice any one. Check types outside 0 to 2 answer false (only the mouse command knows type 3).
@@ -175,7 +171,7 @@ int PlayerClicked(CInstance* self)
     const double n = std::trunc(GetGlobalReal(multiplayer_n_jogadores));
     const RValue players = GetGlobal(input_player);
     for (int i = 0; i < n; ++i)
-        if (OwnsMouse(Real(Index(self, players, i)))) return i;
+        if (OwnsMouse(Real(Index(players, i)))) return i;
     return -1;
 }
 
@@ -192,9 +188,9 @@ bool ComandoCheck(CInstance* self, int player, int command, int type, bool stick
         default: return false;
         }
     }
-    const Device device = DeviceOf(int(Real(Index(self, GetGlobal(input_player), player))));
-    const RValue teclado = device.teclado ? Index(self, GetGlobal(*device.teclado), command) : RValue();
-    const RValue joystick = device.joystick ? Index(self, GetGlobal(*device.joystick), command) : RValue();
+    const Device device = DeviceOf(int(Real(Index(GetGlobal(input_player), player))));
+    const RValue teclado = device.teclado ? Index(GetGlobal(*device.teclado), command) : RValue();
+    const RValue joystick = device.joystick ? Index(GetGlobal(*device.joystick), command) : RValue();
     const bool byKeyboard = KeyboardList(self, teclado, type);
     bool byPad = false;
     if (device.pad >= 0 && device.pad < kJoystickSlots) byPad = JoystickList(self, device.pad, joystick, type, deadzone, stick);

@@ -15,11 +15,13 @@
 #include "game/input/Comandos.h"
 #include "host/gamepad/HostPad.h"
 #include "runner/code/CodeLink.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/io/Gamepad.h"
 #include "runner/io/IO_State.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
+#include "runner/vm/VM_Errors.h"
 
 namespace {
 
@@ -120,6 +122,17 @@ protected:
         Gamepad_Update();
         return pads.back();
     }
+    // The script error a call raises ("" when none).
+    static std::string Error(CompiledScriptFn fn, std::initializer_list<Arg> args)
+    {
+        try {
+            CallFn(Self(), nullptr, fn, args);
+        } catch (KZVXLException& e) {
+            RValue* m = KZObjectBase_FindVarByName(e.value.obj, "message");
+            return m ? RValue_StringOrEmpty(m) : "<no message>";
+        }
+        return "";
+    }
     std::vector<int32_t> pads;
 };
 
@@ -210,6 +223,18 @@ TEST_F(Comandos, CheckByDevice)
     EXPECT_FALSE(Check(0, 4));
     EXPECT_FALSE(Check(0, 0));
     EXPECT_FALSE(Check(0, 5, 3));
+}
+
+// A player or command outside the tables reads past them as a[i] does, with the runtime's index
+// error; a device without tables never reads them.
+TEST_F(Comandos, OutOfRangePlayersAndCommands)
+{
+    EXPECT_EQ(Error(&game::comando_check, {0, 9}), "index out of bounds request 9 maximum size is 9");
+    EXPECT_EQ(Error(&game::comando_check, {4, 0}), "index out of bounds request 4 maximum size is 4");
+    EXPECT_EQ(Error(&game::comando_check, {1, 9}), "");
+    EXPECT_FALSE(Check(1, 9));
+    Players({0, 0, 0, 0}, 5);  // no mouse owner among the four slots
+    EXPECT_EQ(Error(&game::comando_player_clicked, {}), "index out of bounds request 4 maximum size is 4");
 }
 
 TEST_F(Comandos, LeftStickRunsTheDpadStates)
