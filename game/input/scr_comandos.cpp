@@ -46,6 +46,7 @@ KZ_GAME_COMANDOS(KZ_GAME_COMANDO_GLOBAL)
 
 namespace k {
 const Const config{"config_tiko.ini"}, secao{"COMANDOS"}, tipo{"joystick_tipo"}, chave_tipo{"joystick_{0}"};
+const Const deadzone_refused{"Axis dead zone is outside the accepted range"};
 }  // namespace k
 
 // The default lists, by layout and command (slot 5 is never bound).
@@ -148,7 +149,12 @@ bool KeyboardList(CInstance* self, const RValue& list, int type)
 bool JoystickUnit(CInstance* self, int pad, const RValue& code, double deadzone, int type, bool stick)
 {
     if (!(CallReal(self, nullptr, b_gamepad_is_connected, {pad}) > 0.5)) return false;
-    Call(self, nullptr, b_gamepad_set_axis_deadzone, {pad, deadzone});
+    // The runner raises a script error for a dead zone outside 0 to 1; a command query only notes
+    // the refusal, keeps the pad's dead zone and answers all the same.
+    // (Compared as the runner's single-precision value; a value far outside never reaches the cast.)
+    if (std::fabs(deadzone) <= 2 && float(deadzone) >= 0.0f && float(deadzone) <= 1.0f)
+        Call(self, nullptr, b_gamepad_set_axis_deadzone, {pad, deadzone});
+    else Call(self, nullptr, b_show_debug_message, {k::deadzone_refused});
     if (type < 0 || type > 2) return false;
     if (CallReal(self, nullptr, ButtonTest(type), {pad, code}) > 0.5) return true;
     if (!stick) return false;

@@ -4,6 +4,7 @@
 // as the window layer would; pads are the host's virtual pads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ using game::CallFn;
 game::Builtin i_ini_open("ini_open"), i_ini_write_string("ini_write_string"), i_ini_read_real("ini_read_real");
 game::Builtin i_ini_close("ini_close"), i_file_delete("file_delete"), i_array_create("array_create");
 game::Builtin i_array_push("array_push"), i_gamepad_get_description("gamepad_get_description");
+game::Builtin i_gamepad_set_axis_deadzone("gamepad_set_axis_deadzone"), i_gamepad_get_axis_deadzone("gamepad_get_axis_deadzone");
 // The game's own globals (a second declaration of a global name could resolve to a slot of its own).
 const game::Global &i_players = game::multiplayer_n_jogadores, &i_vezmora = game::in_vezmora_get;
 const game::Global &i_inteiro = game::comandos_teclado_inteiro, &i_esquerdo = game::comandos_teclado_esquerdo;
@@ -275,6 +277,23 @@ TEST_F(Comandos, LeftStickRunsTheDpadStates)
     frame();
     EXPECT_FALSE(Check(0, 2, 2));
     EXPECT_EQ(Show(game::GetGlobalAt(i_pressed_u, 0)), "[3,0]");
+}
+
+// A dead zone the runner refuses leaves the pad's own and the test answers all the same.
+TEST_F(Comandos, RefusedDeadZoneKeepsThePadsAndAnswers)
+{
+    Pad(true, "zone");
+    Call(i_gamepad_set_axis_deadzone, {0, 0.25});
+    HostPad_SetVirtualButton(pads.back(), 0, true);
+    Gamepad_Update();
+    for (double zone : {2.0, -0.5, std::nan("")}) {
+        EXPECT_EQ(Error(&game::check_comando_joystick_unit, {0, 32769, zone, 0}), "") << zone;
+        EXPECT_TRUE(game::Real(CallFn(Self(), nullptr, &game::check_comando_joystick_unit, {0, 32769, zone, 0})) > 0.5) << zone;
+        EXPECT_TRUE(game::Real(CallFn(Self(), nullptr, &game::comando_check, {0, 4, 0, true, zone})) > 0.5) << zone;
+        EXPECT_FLOAT_EQ(game::Real(Call(i_gamepad_get_axis_deadzone, {0})), 0.25f) << zone;
+    }
+    CallFn(Self(), nullptr, &game::check_comando_joystick_unit, {0, 32769, 1, 0});
+    EXPECT_EQ(game::Real(Call(i_gamepad_get_axis_deadzone, {0})), 1);
 }
 
 TEST_F(Comandos, ControllerFamilies)
