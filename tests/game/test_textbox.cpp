@@ -64,6 +64,8 @@ TEST(TextLayout, RowsWrapAndLimitTable)
         {"rows beyond the limit go with the newline in front of them", "a\nb\nc\nd", -1, 2, 0, 0, "a\nb", "a\nb", {0, 2, 4}},
         {"the one character that opens a row too many goes", "abcd", 35, 1, 0, 0, "abc", "abc", {0, 4}},
         {"a limit of 0 counts as 1", "a\nb", -1, 0, 0, 0, "a", "a", {0, 2}},
+        {"so does any other limit below 1 but -1", "a\nb", -1, -2, 0, 0, "a", "a", {0, 2}},
+        {"a fraction of a row too", "a\nb", -1, 0.5, 0, 0, "a", "a", {0, 2}},
         {"the cut is in front of the caret, after it the rows stay", "a\nb\nc", -1, 2, 0, 4, "a\nc", "a\nc", {0, 2, 4}},
         {"surplus rows after a caret on row 0 go from the end", "a\nb\nc", -1, 1, 0, 1, "a", "a", {0, 2}},
         {"one surplus row after a caret at the start goes from the end", "ab\ncd", -1, 1, 0, 1, "ab", "ab", {0, 3}},
