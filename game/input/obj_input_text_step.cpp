@@ -534,6 +534,8 @@ void Step::PlaceCaret()
             } else {
                 v = Div(my_ - offsetY - R(var::v_align_offset), ls);
             }
+            // A line separation of 0 (or none) leaves no row to divide by: the first row.
+            if (std::isnan(v)) v = 0;
             v = std::clamp(v, 0.0, std::max(lines - 1, 0.0));
             cursor_ = start(v) + 1;
             e = std::min(start(v + 1), Length()) + 1;

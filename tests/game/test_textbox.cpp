@@ -635,6 +635,13 @@ TEST_F(TextBox, ScrollingAndFitting)
     EXPECT_EQ(Num(page, var::cursor_offset_y), 0);
     Press(page, 35, {kCtrl});  // the last row: the text's bottom edge meets the box's
     EXPECT_EQ(Num(page, var::offset_y), 3 * row - 10 * row);
+    // Rows without separation: Ctrl+Page Up's first visible row is the first row.
+    const RValue stacked = Fn(&game::input_text_create_multiline_ext, {100, 50, 300, 200, kFont, 0, 1, -1, -1, -1, 0, 0, 0, true, 0});
+    Enable(stacked);
+    SetText(stacked, "a\nb\nc");
+    Press(stacked, 33, {kCtrl});
+    EXPECT_EQ(Num(stacked, var::cursor_line), 0);
+    EXPECT_EQ(Caret(stacked), 2);
 
     // Twice as wide as the box and exactly as high: half size both ways, or only across.
     for (auto [fit, scaleY] : {std::pair{1.0, 0.5}, {2.0, 1.0}}) {
