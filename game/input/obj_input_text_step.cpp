@@ -619,7 +619,9 @@ void Step::EditStep()
     }
     const double maxLength = R(var::max_length);
     if (maxLength != -1 && double(Length()) > maxLength) {
-        const int64_t n = Length() - int64_t(maxLength);
+        // A limit below 0 other than the -1 of no limit lets no character stay, as 0 does (the
+        // caret would otherwise be moved in front of the text).
+        const int64_t n = Length() - (maxLength > 0 ? int64_t(maxLength) : 0);
         cursor_ -= n;
         text_ = Chars_Delete(text_, cursor_, n);
         textChanged_ = true;

@@ -422,6 +422,14 @@ TEST_F(TextBox, EditingKeysAndLimits)
     SetText(five, "1234567");  // from outside: cut at its end
     EXPECT_EQ(Text(five), "12345");
     EXPECT_EQ(Caret(five), 6);
+    // A limit below 0 other than -1 keeps nothing, and the caret stays at the text's start.
+    for (bool multiline : {false, true}) {
+        const RValue none = Box(multiline, 300, multiline ? 200 : -1, -1, -5);
+        Enable(none);
+        Type(none, "abc");
+        EXPECT_EQ(Text(none), "") << multiline;
+        EXPECT_EQ(Caret(none), 1) << multiline;
+    }
 
     struct KeyCase {
         const char* name;
