@@ -75,13 +75,17 @@ bool Above(double a, double b)
     RValue_SetReal(&y, b);
     return Less(y, x);
 }
+// The integer part of a value; 0 for one that has none in range (NaN, an infinity, past 2^63).
+int64_t Whole(double a) { return std::fabs(a) < 9.2e18 ? int64_t(a) : 0; }
 // a >> 1: the integer part halved, rounding toward minus infinity.
-double Half(double a) { return double(int64_t(a) >> 1); }
-// a div b: both truncated, the quotient toward zero (0 for a divisor that truncates to 0).
+double Half(double a) { return double(Whole(a) >> 1); }
+// a div b: both truncated, the quotient toward zero (0 for a divisor that truncates to 0). A
+// divisor of -1 negates, so the lowest integer over -1 never overflows the division.
 double Div(double a, double b)
 {
-    const int64_t d = int64_t(b);
-    return d == 0 ? 0 : double(int64_t(a) / d);
+    const int64_t n = Whole(a), d = Whole(b);
+    if (d == 0) return 0;
+    return d == -1 ? -double(n) : double(n / d);
 }
 bool StringValue(const RValue& v) { return RValue_Kind(&v) == VALUE_STRING; }
 

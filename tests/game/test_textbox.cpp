@@ -4,6 +4,7 @@
 // Expected texts, carets and rows are worked out by hand from the editing rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -643,6 +644,13 @@ TEST_F(TextBox, ScrollingAndFitting)
     EXPECT_EQ(Num(page, var::cursor_offset_y), 0);
     Press(page, 35, {kCtrl});  // the last row: the text's bottom edge meets the box's
     EXPECT_EQ(Num(page, var::offset_y), 3 * row - 10 * row);
+    // A box given no height and a separation just below -1: a page is no whole row, and Page Up
+    // leaves the caret on its row.
+    const RValue unsized = Fn(&game::input_text_create_multiline_ext, {100, 50, 300, std::nan(""), kFont, 0, 1, -1, -1, -1, -1.5, 0, 0, true, 0});
+    Enable(unsized);
+    SetText(unsized, "a\nb\nc");
+    Press(unsized, 33);
+    EXPECT_EQ(Num(unsized, var::cursor_line), 2);
     // Rows without separation: Ctrl+Page Up's first visible row is the first row.
     const RValue stacked = Fn(&game::input_text_create_multiline_ext, {100, 50, 300, 200, kFont, 0, 1, -1, -1, -1, 0, 0, 0, true, 0});
     Enable(stacked);
