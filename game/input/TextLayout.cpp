@@ -260,8 +260,9 @@ int64_t Layout_CursorLine(const std::vector<int64_t>& starts, int64_t cursor)
 
 void Layout_Rows(Chars& text, int64_t& cursor, const RowSettings& settings, Measure& measure, Rows& rows)
 {
-    // A box always has one row, so a limit of 0 could never be met: it counts as 1.
-    const double limit = settings.maxLines == 0 ? 1 : settings.maxLines;
+    // A box always has one row, so a limit below 1 (0, a fraction, a negative other than the -1 of
+    // no limit, or no number at all) could never be met: it counts as 1.
+    const double limit = settings.maxLines == -1 || settings.maxLines >= 1 ? settings.maxLines : 1;
     for (;;) {
         BuildRows(text, settings, measure, rows);
         const int64_t lines = rows.Lines();

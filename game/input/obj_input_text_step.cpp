@@ -75,13 +75,17 @@ bool Above(double a, double b)
     RValue_SetReal(&y, b);
     return Less(y, x);
 }
+// The integer part of a value; 0 for one that has none in range (NaN, an infinity, past 2^63).
+int64_t Whole(double a) { return std::fabs(a) < 9.2e18 ? int64_t(a) : 0; }
 // a >> 1: the integer part halved, rounding toward minus infinity.
-double Half(double a) { return double(int64_t(a) >> 1); }
-// a div b: both truncated, the quotient toward zero (0 for a divisor that truncates to 0).
+double Half(double a) { return double(Whole(a) >> 1); }
+// a div b: both truncated, the quotient toward zero (0 for a divisor that truncates to 0). A
+// divisor of -1 negates, so the lowest integer over -1 never overflows the division.
 double Div(double a, double b)
 {
-    const int64_t d = int64_t(b);
-    return d == 0 ? 0 : double(int64_t(a) / d);
+    const int64_t n = Whole(a), d = Whole(b);
+    if (d == 0) return 0;
+    return d == -1 ? -double(n) : double(n / d);
 }
 bool StringValue(const RValue& v) { return RValue_Kind(&v) == VALUE_STRING; }
 
@@ -534,6 +538,8 @@ void Step::PlaceCaret()
             } else {
                 v = Div(my_ - offsetY - R(var::v_align_offset), ls);
             }
+            // A line separation of 0 (or none) leaves no row to divide by: the first row.
+            if (std::isnan(v)) v = 0;
             v = std::clamp(v, 0.0, std::max(lines - 1, 0.0));
             cursor_ = start(v) + 1;
             e = std::min(start(v + 1), Length()) + 1;
@@ -617,7 +623,9 @@ void Step::EditStep()
     }
     const double maxLength = R(var::max_length);
     if (maxLength != -1 && double(Length()) > maxLength) {
-        const int64_t n = Length() - int64_t(maxLength);
+        // A limit below 0 other than the -1 of no limit lets no character stay, as 0 does (the
+        // caret would otherwise be moved in front of the text).
+        const int64_t n = Length() - (maxLength > 0 ? int64_t(maxLength) : 0);
         cursor_ -= n;
         text_ = Chars_Delete(text_, cursor_, n);
         textChanged_ = true;

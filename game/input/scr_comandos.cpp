@@ -27,7 +27,7 @@ Global virtual_joystick_dragging("virtual_joystick_dragging");
 
 namespace comandos {
 
-Builtin b_array_create("array_create"), b_array_get("array_get"), b_show_debug_message("show_debug_message");
+Builtin b_array_create("array_create"), b_show_debug_message("show_debug_message");
 Builtin b_ini_open("ini_open"), b_ini_close("ini_close"), b_ini_read_string("ini_read_string");
 Builtin b_ini_read_real("ini_read_real"), b_ini_write_real("ini_write_real"), b_string("string");
 Builtin b_string_upper("string_upper"), b_string_count("string_count");
@@ -46,6 +46,7 @@ KZ_GAME_COMANDOS(KZ_GAME_COMANDO_GLOBAL)
 
 namespace k {
 const Const config{"config_tiko.ini"}, secao{"COMANDOS"}, tipo{"joystick_tipo"}, chave_tipo{"joystick_{0}"};
+const Const deadzone_refused{"Axis dead zone is outside the accepted range"};
 }  // namespace k
 
 // The default lists, by layout and command (slot 5 is never bound).
@@ -110,13 +111,9 @@ double RealOr(int argc, RValue** args, int i, double fallback)
     return IsUndefined(v) ? fallback : Real(v);
 }
 
-// Element i of an array as a unit's a[i] reads it: past either end the runtime reports its index
-// error (through array_get, which raises it).
-RValue Index(CInstance* self, const RValue& a, int32_t i)
-{
-    if (i >= 0 && i < LengthOf(a)) return ElementOf(a, i);
-    return Call(self, nullptr, b_array_get, {a, i});
-}
+// Element i of an array as a unit's a[i] reads it: past either end the runtime's script error
+// "index out of bounds request %d maximum size is %d".
+RValue Index(const RValue& a, int32_t i) { return CheckedElement(a, i); }
 
 // A binding list's answer, each element tested by test(element): a combination needs them all, a
 // choice any one. Check types outside 0 to 2 answer false (only the mouse command knows type 3).
@@ -152,7 +149,12 @@ bool KeyboardList(CInstance* self, const RValue& list, int type)
 bool JoystickUnit(CInstance* self, int pad, const RValue& code, double deadzone, int type, bool stick)
 {
     if (!(CallReal(self, nullptr, b_gamepad_is_connected, {pad}) > 0.5)) return false;
-    Call(self, nullptr, b_gamepad_set_axis_deadzone, {pad, deadzone});
+    // The runner raises a script error for a dead zone outside 0 to 1; a command query only notes
+    // the refusal, keeps the pad's dead zone and answers all the same.
+    // (Compared as the runner's single-precision value; a value far outside never reaches the cast.)
+    if (std::fabs(deadzone) <= 2 && float(deadzone) >= 0.0f && float(deadzone) <= 1.0f)
+        Call(self, nullptr, b_gamepad_set_axis_deadzone, {pad, deadzone});
+    else Call(self, nullptr, b_show_debug_message, {k::deadzone_refused});
     if (type < 0 || type > 2) return false;
     if (CallReal(self, nullptr, ButtonTest(type), {pad, code}) > 0.5) return true;
     if (!stick) return false;
@@ -175,7 +177,7 @@ int PlayerClicked(CInstance* self)
     const double n = std::trunc(GetGlobalReal(multiplayer_n_jogadores));
     const RValue players = GetGlobal(input_player);
     for (int i = 0; i < n; ++i)
-        if (OwnsMouse(Real(Index(self, players, i)))) return i;
+        if (OwnsMouse(Real(Index(players, i)))) return i;
     return -1;
 }
 
@@ -192,9 +194,9 @@ bool ComandoCheck(CInstance* self, int player, int command, int type, bool stick
         default: return false;
         }
     }
-    const Device device = DeviceOf(int(Real(Index(self, GetGlobal(input_player), player))));
-    const RValue teclado = device.teclado ? Index(self, GetGlobal(*device.teclado), command) : RValue();
-    const RValue joystick = device.joystick ? Index(self, GetGlobal(*device.joystick), command) : RValue();
+    const Device device = DeviceOf(int(Real(Index(GetGlobal(input_player), player))));
+    const RValue teclado = device.teclado ? Index(GetGlobal(*device.teclado), command) : RValue();
+    const RValue joystick = device.joystick ? Index(GetGlobal(*device.joystick), command) : RValue();
     const bool byKeyboard = KeyboardList(self, teclado, type);
     bool byPad = false;
     if (device.pad >= 0 && device.pad < kJoystickSlots) byPad = JoystickList(self, device.pad, joystick, type, deadzone, stick);

@@ -330,16 +330,19 @@ void obj_vezmora_get_create(CInstance* self, CInstance* other)
     Call(self, other, b_show_debug_message, {Call(self, other, b_string, {k::y_meio, cy})});
 
     Call(self, other, b_ini_open, {k::user_ini});
+    // The contact fields start with what the last send kept, in the form and in their boxes.
     struct Contact {
         const OwnVariable* inst;
+        const OwnVariable* field;
         const Const* key;
         const Const* label;
         double dx, dy, width, maxLength;
     };
-    for (const Contact& c : {Contact{&v_inst_texto_email, &k::email, &k::t_email, -1060, -380, 1020, 100},
-                             Contact{&v_inst_texto_discord, &k::discord, &k::t_discord, 70, -380, 1020, 50},
-                             Contact{&v_inst_texto_nome, &k::nome, &k::t_nome, -1060, -185, 2150, 40}}) {
+    for (const Contact& c : {Contact{&v_inst_texto_email, &v_texto_email, &k::email, &k::t_email, -1060, -380, 1020, 100},
+                             Contact{&v_inst_texto_discord, &v_texto_discord, &k::discord, &k::t_discord, 70, -380, 1020, 50},
+                             Contact{&v_inst_texto_nome, &v_texto_nome, &k::nome, &k::t_nome, -1060, -185, 2150, 40}}) {
         const RValue start = Call(self, other, b_ini_read_string, {k::user, *c.key, k::vazio});
+        SetValue(self, *c.field, start);
         const RValue box = CallFn(self, other, &input_text_create_singleline_ext,
                                   {cx + c.dx, cy + c.dy, c.width, int(fonts::fnt_vezmora_input), kWhite, 1, c.maxLength, kFaLeft, kFaMiddle, true, 0});
         SetValue(self, *c.inst, MakeBox(self, other, box, *c.label, start));

@@ -4,6 +4,7 @@
 // as the window layer would; pads are the host's virtual pads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,11 +16,13 @@
 #include "game/input/Comandos.h"
 #include "host/gamepad/HostPad.h"
 #include "runner/code/CodeLink.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/io/Gamepad.h"
 #include "runner/io/IO_State.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
+#include "runner/vm/VM_Errors.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ using game::CallFn;
 game::Builtin i_ini_open("ini_open"), i_ini_write_string("ini_write_string"), i_ini_read_real("ini_read_real");
 game::Builtin i_ini_close("ini_close"), i_file_delete("file_delete"), i_array_create("array_create");
 game::Builtin i_array_push("array_push"), i_gamepad_get_description("gamepad_get_description");
+game::Builtin i_gamepad_set_axis_deadzone("gamepad_set_axis_deadzone"), i_gamepad_get_axis_deadzone("gamepad_get_axis_deadzone");
 // The game's own globals (a second declaration of a global name could resolve to a slot of its own).
 const game::Global &i_players = game::multiplayer_n_jogadores, &i_vezmora = game::in_vezmora_get;
 const game::Global &i_inteiro = game::comandos_teclado_inteiro, &i_esquerdo = game::comandos_teclado_esquerdo;
@@ -119,6 +123,17 @@ protected:
         pads.push_back(HostPad_AttachVirtual(standard, standard ? 0 : 2, standard ? 0 : 8, 0, 0x1234, uint16_t(0x100 + pads.size()), name));
         Gamepad_Update();
         return pads.back();
+    }
+    // The script error a call raises ("" when none).
+    static std::string Error(CompiledScriptFn fn, std::initializer_list<Arg> args)
+    {
+        try {
+            CallFn(Self(), nullptr, fn, args);
+        } catch (KZVXLException& e) {
+            RValue* m = KZObjectBase_FindVarByName(e.value.obj, "message");
+            return m ? RValue_StringOrEmpty(m) : "<no message>";
+        }
+        return "";
     }
     std::vector<int32_t> pads;
 };
@@ -212,6 +227,18 @@ TEST_F(Comandos, CheckByDevice)
     EXPECT_FALSE(Check(0, 5, 3));
 }
 
+// A player or command outside the tables reads past them as a[i] does, with the runtime's index
+// error; a device without tables never reads them.
+TEST_F(Comandos, OutOfRangePlayersAndCommands)
+{
+    EXPECT_EQ(Error(&game::comando_check, {0, 9}), "index out of bounds request 9 maximum size is 9");
+    EXPECT_EQ(Error(&game::comando_check, {4, 0}), "index out of bounds request 4 maximum size is 4");
+    EXPECT_EQ(Error(&game::comando_check, {1, 9}), "");
+    EXPECT_FALSE(Check(1, 9));
+    Players({0, 0, 0, 0}, 5);  // no mouse owner among the four slots
+    EXPECT_EQ(Error(&game::comando_player_clicked, {}), "index out of bounds request 4 maximum size is 4");
+}
+
 TEST_F(Comandos, LeftStickRunsTheDpadStates)
 {
     const int32_t pad = Pad(true, "stick");
@@ -250,6 +277,23 @@ TEST_F(Comandos, LeftStickRunsTheDpadStates)
     frame();
     EXPECT_FALSE(Check(0, 2, 2));
     EXPECT_EQ(Show(game::GetGlobalAt(i_pressed_u, 0)), "[3,0]");
+}
+
+// A dead zone the runner refuses leaves the pad's own and the test answers all the same.
+TEST_F(Comandos, RefusedDeadZoneKeepsThePadsAndAnswers)
+{
+    Pad(true, "zone");
+    Call(i_gamepad_set_axis_deadzone, {0, 0.25});
+    HostPad_SetVirtualButton(pads.back(), 0, true);
+    Gamepad_Update();
+    for (double zone : {2.0, -0.5, std::nan("")}) {
+        EXPECT_EQ(Error(&game::check_comando_joystick_unit, {0, 32769, zone, 0}), "") << zone;
+        EXPECT_TRUE(game::Real(CallFn(Self(), nullptr, &game::check_comando_joystick_unit, {0, 32769, zone, 0})) > 0.5) << zone;
+        EXPECT_TRUE(game::Real(CallFn(Self(), nullptr, &game::comando_check, {0, 4, 0, true, zone})) > 0.5) << zone;
+        EXPECT_FLOAT_EQ(game::Real(Call(i_gamepad_get_axis_deadzone, {0})), 0.25f) << zone;
+    }
+    CallFn(Self(), nullptr, &game::check_comando_joystick_unit, {0, 32769, 1, 0});
+    EXPECT_EQ(game::Real(Call(i_gamepad_get_axis_deadzone, {0})), 1);
 }
 
 TEST_F(Comandos, ControllerFamilies)

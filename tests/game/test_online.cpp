@@ -75,6 +75,7 @@ game::Variable o_inst_nome("inst_texto_nome"), o_inst_email("inst_texto_email"),
 game::Variable o_inst_feedback("inst_texto_feedback"), o_tipo_de_feedback("tipo_de_feedback"), o_erro_http("erro_http");
 game::Variable o_desistiu("desistiu"), o_aviso_erro("aviso_erro"), o_feedback_id("feedback_id"), o_alarm("alarm");
 game::Variable o_layer_blur("layer_blur");
+game::Variable o_texto_nome("texto_nome"), o_texto_email("texto_email"), o_texto_discord("texto_discord");
 game::Builtin o_window_get_cursor("window_get_cursor"), o_window_set_cursor("window_set_cursor"), o_layer_exists("layer_exists");
 game::Builtin o_layer_get_fx("layer_get_fx");
 
@@ -524,9 +525,13 @@ void Feedback::KeptContactsShown()
         RunFrames(1);
         struct Box {
             const game::Variable& inst;
+            const game::Variable& field;
             const char* text;
         };
-        for (const Box& b : {Box{o_inst_nome, "Bia"}, Box{o_inst_email, "bia@example.org"}}) {
+        for (const Box& b : {Box{o_inst_nome, o_texto_nome, "Bia"}, Box{o_inst_email, o_texto_email, "bia@example.org"},
+                             Box{o_inst_discord, o_texto_discord, ""}}) {
+            EXPECT_STREQ(game::Text(game::GetOn(int32_t(form), b.field)), b.text) << how << ": the form's starting text";
+            if (!*b.text) continue;
             const int32_t box = int32_t(game::Real(game::GetOn(int32_t(form), b.inst)));
             EXPECT_STREQ(game::Text(game::GetOn(box, game::textbox::var::text)), b.text) << how;
             EXPECT_STREQ(game::Text(game::GetOn(box, game::textbox::var::text_draw)), b.text) << how;

@@ -4,6 +4,7 @@
 // Expected texts, carets and rows are worked out by hand from the editing rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -64,6 +65,8 @@ TEST(TextLayout, RowsWrapAndLimitTable)
         {"rows beyond the limit go with the newline in front of them", "a\nb\nc\nd", -1, 2, 0, 0, "a\nb", "a\nb", {0, 2, 4}},
         {"the one character that opens a row too many goes", "abcd", 35, 1, 0, 0, "abc", "abc", {0, 4}},
         {"a limit of 0 counts as 1", "a\nb", -1, 0, 0, 0, "a", "a", {0, 2}},
+        {"so does any other limit below 1 but -1", "a\nb", -1, -2, 0, 0, "a", "a", {0, 2}},
+        {"a fraction of a row too", "a\nb", -1, 0.5, 0, 0, "a", "a", {0, 2}},
         {"the cut is in front of the caret, after it the rows stay", "a\nb\nc", -1, 2, 0, 4, "a\nc", "a\nc", {0, 2, 4}},
         {"surplus rows after a caret on row 0 go from the end", "a\nb\nc", -1, 1, 0, 1, "a", "a", {0, 2}},
         {"one surplus row after a caret at the start goes from the end", "ab\ncd", -1, 1, 0, 1, "ab", "ab", {0, 3}},
@@ -420,6 +423,14 @@ TEST_F(TextBox, EditingKeysAndLimits)
     SetText(five, "1234567");  // from outside: cut at its end
     EXPECT_EQ(Text(five), "12345");
     EXPECT_EQ(Caret(five), 6);
+    // A limit below 0 other than -1 keeps nothing, and the caret stays at the text's start.
+    for (bool multiline : {false, true}) {
+        const RValue none = Box(multiline, 300, multiline ? 200 : -1, -1, -5);
+        Enable(none);
+        Type(none, "abc");
+        EXPECT_EQ(Text(none), "") << multiline;
+        EXPECT_EQ(Caret(none), 1) << multiline;
+    }
 
     struct KeyCase {
         const char* name;
@@ -633,6 +644,20 @@ TEST_F(TextBox, ScrollingAndFitting)
     EXPECT_EQ(Num(page, var::cursor_offset_y), 0);
     Press(page, 35, {kCtrl});  // the last row: the text's bottom edge meets the box's
     EXPECT_EQ(Num(page, var::offset_y), 3 * row - 10 * row);
+    // A box given no height and a separation just below -1: a page is no whole row, and Page Up
+    // leaves the caret on its row.
+    const RValue unsized = Fn(&game::input_text_create_multiline_ext, {100, 50, 300, std::nan(""), kFont, 0, 1, -1, -1, -1, -1.5, 0, 0, true, 0});
+    Enable(unsized);
+    SetText(unsized, "a\nb\nc");
+    Press(unsized, 33);
+    EXPECT_EQ(Num(unsized, var::cursor_line), 2);
+    // Rows without separation: Ctrl+Page Up's first visible row is the first row.
+    const RValue stacked = Fn(&game::input_text_create_multiline_ext, {100, 50, 300, 200, kFont, 0, 1, -1, -1, -1, 0, 0, 0, true, 0});
+    Enable(stacked);
+    SetText(stacked, "a\nb\nc");
+    Press(stacked, 33, {kCtrl});
+    EXPECT_EQ(Num(stacked, var::cursor_line), 0);
+    EXPECT_EQ(Caret(stacked), 2);
 
     // Twice as wide as the box and exactly as high: half size both ways, or only across.
     for (auto [fit, scaleY] : {std::pair{1.0, 0.5}, {2.0, 1.0}}) {
