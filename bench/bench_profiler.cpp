@@ -1,9 +1,13 @@
-// The frame profiler's Push + Pop pair (the cost every profiled built-in and code entry pays), and
+// The frame profiler's Push + Pop pair (the cost every profiled built-in and code entry pays), the
+// routine -> table index lookup a built-in called through a method value pays while profiling, and
 // the overlay's CPU per frame on the null device: hidden, and shown with the frame-time, log and
 // texture windows open.
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 #include "host/gpu/GpuNullDevice.h"
+#include "runner/code/Code_Function.h"
 #include "runner/debug/DebugOverlay.h"
 #include "runner/debug/Profiler.h"
 #include "runner/function/Function_Debug.h"
@@ -28,6 +32,24 @@ void BM_PushPop(benchmark::State& state)
     Profiler::Free();
 }
 BENCHMARK(BM_PushPop);
+
+// A table of 2800 built-ins with distinct routines (the runtime's size); the routine looked up is
+// the first record's, the far end of a search from the back.
+template <int K> void DistinctRoutine(RValue&, CInstance*, CInstance*, int32_t, RValue*) {}
+template <int... K> void AddRoutines(std::integer_sequence<int, K...>)
+{
+    (Code_Function_Add("bench_routine", &DistinctRoutine<K>, 0, false), ...);
+}
+
+void BM_IndexOfRoutine(benchmark::State& state)
+{
+    Code_Function_Free();
+    AddRoutines(std::make_integer_sequence<int, 2800>());
+    const BuiltinRoutine first = g_BuiltinFunctions[0].routine;
+    for (auto _ : state) benchmark::DoNotOptimize(Code_Function_IndexOfRoutine(first));
+    Code_Function_Free();
+}
+BENCHMARK(BM_IndexOfRoutine);
 
 // One overlay frame (BeginFrame and EndFrame with the draw of its windows, then the vertex flush and
 // frame end that End_Frame makes after it, which recycle the vertex ring the draw lists fill; not

@@ -2,6 +2,7 @@
 #include "runner/code/BuiltinRealForm.h"
 #include "runner/platform/MemoryManager.h"
 #include <cstring>
+#include <unordered_map>
 
 BuiltinFunction* g_BuiltinFunctions = nullptr;
 int32_t g_BuiltinFunctionCount = 0;
@@ -13,6 +14,12 @@ namespace {
 int32_t (*g_scriptFind)(const char*) = nullptr;
 int32_t (*g_extensionFind)(const char*) = nullptr;
 constexpr int32_t kGrowRecords = 500;
+
+// Routine -> its table index (the last record with that routine), for the profiler, which names
+// the built-ins called through method values. Built on first use and again after the table
+// changed, so a run without the profiler never builds it.
+std::unordered_map<BuiltinRoutine, int32_t> g_routineIndex;
+bool g_routineIndexStale = true;
 } // namespace
 
 void Code_Function_SetResolvers(int32_t (*scriptFindIndex)(const char*), int32_t (*extensionFindFunctionId)(const char*))
@@ -36,6 +43,7 @@ void Code_Function_Add(const char* name, BuiltinRoutine routine, int32_t argc, b
     g_BuiltinRealForms[g_BuiltinFunctionCount] = nullptr;
     g_BuiltinRealForms2[g_BuiltinFunctionCount] = nullptr;
     g_BuiltinFunctions[g_BuiltinFunctionCount++] = {name, routine, argc, nullptr};
+    g_routineIndexStale = true;
 }
 
 // Scripts shadow extension functions, which shadow built-ins; the first built-in with the name wins.
@@ -76,6 +84,7 @@ void Code_Function_Replace(const char* name, BuiltinRoutine routine)
     for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) {
         if (g_BuiltinFunctions[i].name && std::strcmp(g_BuiltinFunctions[i].name, name) == 0) {
             g_BuiltinFunctions[i].routine = routine;
+            g_routineIndexStale = true;
             g_BuiltinRealForms[i] = nullptr;
             g_BuiltinRealForms2[i] = nullptr;
             g_BuiltinFunctions[i].quick = nullptr;
@@ -86,9 +95,15 @@ void Code_Function_Replace(const char* name, BuiltinRoutine routine)
 
 int32_t Code_Function_IndexOfRoutine(BuiltinRoutine routine)
 {
-    for (int32_t i = g_BuiltinFunctionCount - 1; i >= 0; --i)
-        if (g_BuiltinFunctions[i].routine == routine) return i;
-    return -1;
+    if (g_routineIndexStale) {
+        g_routineIndex.clear();
+        g_routineIndex.reserve(size_t(g_BuiltinFunctionCount));
+        for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i)
+            if (g_BuiltinFunctions[i].routine) g_routineIndex[g_BuiltinFunctions[i].routine] = i;
+        g_routineIndexStale = false;
+    }
+    const auto found = g_routineIndex.find(routine);
+    return found == g_routineIndex.end() ? -1 : found->second;
 }
 
 void Code_Function_SetRealForm(BuiltinRoutine routine, BuiltinRealForm form)
@@ -119,4 +134,6 @@ void Code_Function_Free()
     g_BuiltinRealForms2 = nullptr;
     g_BuiltinFunctionCount = 0;
     g_BuiltinFunctionCapacity = 0;
+    g_routineIndex.clear();
+    g_routineIndexStale = true;
 }

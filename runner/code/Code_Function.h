@@ -24,7 +24,8 @@ void Code_Function_SetResolvers(int32_t (*scriptFindIndex)(const char* name),
 void Code_Function_Add(const char* name, BuiltinRoutine routine, int32_t argc, bool flag);
 bool Code_Function_Find(const char* name, int32_t* outIndex);
 void Code_Function_GetInfo(int32_t index, const char** outName, BuiltinRoutine* outRoutine, int32_t* outArgc);
-// The table index of a routine (the last entry that has it), -1 when no entry has it.
+// The table index of a routine (the last entry that has it), -1 when no entry has it (or for null).
+// Constant time through a map built at the first lookup after the table changed.
 int32_t Code_Function_IndexOfRoutine(BuiltinRoutine routine);
 void Code_Function_Replace(const char* name, BuiltinRoutine routine);
 void Code_Function_Free();

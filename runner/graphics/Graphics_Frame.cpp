@@ -480,6 +480,19 @@ void Graphics_SetCullRect(float x, float y, float w, float h, float angle) {
 
 void Graphics_GetCullRect(float out[4]) { std::copy(g_frame.cull, g_frame.cull + 4, out); }
 
+void Graphics_SaveViewState(GraphicsViewState* out) {
+  Graphics_GetMatrix(MATRIX_VIEW, &out->view);
+  Graphics_GetMatrix(MATRIX_PROJECTION, &out->projection);
+  std::copy(g_frame.viewArea, g_frame.viewArea + 5, out->viewArea);
+  std::copy(g_frame.cull, g_frame.cull + 4, out->cull);
+}
+
+void Graphics_RestoreViewState(const GraphicsViewState& state) {
+  Graphics_SetMatrices(nullptr, &state.view, &state.projection);
+  std::copy(state.viewArea, state.viewArea + 5, g_frame.viewArea);
+  std::copy(state.cull, state.cull + 4, g_frame.cull);
+}
+
 void Graphics_SetViewAreaFromMatrices(const Matrix4x4& view, const Matrix4x4& projection, const Matrix4x4* invView,
                                       const Matrix4x4* invViewProjection) {
   float* va = g_frame.viewArea;

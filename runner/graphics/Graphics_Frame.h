@@ -34,6 +34,15 @@ void Graphics_SetViewArea(float x, float y, float w, float h, float angle);
 void Graphics_GetViewArea(float out[5]);
 void Graphics_SetCullRect(float x, float y, float w, float h, float angle);
 void Graphics_GetCullRect(float out[4]);
+// The view and projection matrices, the view area and the culling rectangle, taken and put back
+// as they are (drawing brackets that apply a camera for a while give the frame back its own view).
+struct GraphicsViewState {
+  Matrix4x4 view, projection;
+  float viewArea[5];
+  float cull[4];
+};
+void Graphics_SaveViewState(GraphicsViewState* out);
+void Graphics_RestoreViewState(const GraphicsViewState& state);
 // Recovers the view area from matrices; either inverse may be null (it is computed).
 void Graphics_SetViewAreaFromMatrices(const Matrix4x4& view, const Matrix4x4& projection, const Matrix4x4* invView,
                                       const Matrix4x4* invViewProjection);

@@ -46,6 +46,8 @@ uint32_t s_globalTileMask = kTileDataMask;
 CCamera s_viewSpaceSaved;
 CCamera* s_viewSpaceCamera = nullptr;
 int32_t s_viewSpaceCameraId = -1;
+// What was drawn through before the set-up applied the camera's matrices.
+GraphicsViewState s_viewSpaceFrame;
 
 // The integer a script value stands for (-1 for kinds that are not numbers or references).
 int64_t ElementsScriptNumber(const RValue* v)
@@ -464,6 +466,7 @@ void CLayer::BeginViewSpace(CLayer* l)
     Graphics_GetViewport(&l->savedPort[0], &l->savedPort[1], &l->savedPort[2], &l->savedPort[3]);
     CCamera* camera = g_LayerServices.activeCamera ? g_LayerServices.activeCamera() : nullptr;
     if (camera) {
+        Graphics_SaveViewState(&s_viewSpaceFrame);
         if (g_LayerServices.cameraBegin) g_LayerServices.cameraBegin(camera);
         l->savedView[0] = camera->viewX;
         l->savedView[1] = camera->viewY;
@@ -500,11 +503,12 @@ void CLayer::EndViewSpace(CLayer* l)
         // Everything the set-up changed comes back as it was (angle and matrices too), so a turned
         // camera or one with matrices of its own is the same after the layer as before it.
         // (A camera the layer's drawing made active instead is left as that drawing left it.)
-        if (camera == s_viewSpaceCamera && camera->id == s_viewSpaceCameraId) {
-            camera->CopyView(s_viewSpaceSaved);
-            camera->ApplyMatrices();
-        }
+        if (camera == s_viewSpaceCamera && camera->id == s_viewSpaceCameraId) camera->CopyView(s_viewSpaceSaved);
     }
+    // The matrices and culling rectangle the layer found come back too: a camera that is merely
+    // active where the frame draws through matrices of its own (the GUI pass, after a surface
+    // target gave the default camera back) must not leak into the drawing after the layer.
+    if (s_viewSpaceCamera) Graphics_RestoreViewState(s_viewSpaceFrame);
     s_viewSpaceCamera = nullptr;
 }
 

@@ -98,6 +98,33 @@ TEST_F(CallTest, BuiltinCallPresetsResultAndNamesTheCurrentBuiltin)
 
 // Method binding: how the method is given x option bit 32 (clear: a bound method's other is the
 // caller's self; set: the caller's other).
+// The routine -> index lookup the profiler uses follows the table as it changes: the last record of a
+// routine wins, records added or replaced after a lookup are seen, and a routine of no record is -1.
+TEST_F(CallTest, RoutineIndexFollowsTheTable)
+{
+    auto a = [](RValue& r, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&r, 1); };
+    auto b = [](RValue& r, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&r, 2); };
+    auto c = [](RValue& r, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&r, 3); };
+    const BuiltinRoutine ra = a, rb = b, rc = c;
+    const int32_t first = g_BuiltinFunctionCount;
+    Code_Function_Add("index_a", ra, 0, false);
+    Code_Function_Add("index_b", rb, 0, false);
+    EXPECT_EQ(Code_Function_IndexOfRoutine(ra), first);
+    EXPECT_EQ(Code_Function_IndexOfRoutine(rb), first + 1);
+    EXPECT_EQ(Code_Function_IndexOfRoutine(rc), -1);
+    EXPECT_EQ(Code_Function_IndexOfRoutine(nullptr), -1);
+    Code_Function_Add("index_a_again", ra, 0, false);
+    EXPECT_EQ(Code_Function_IndexOfRoutine(ra), first + 2);
+    Code_Function_Replace("index_b", rc);
+    EXPECT_EQ(Code_Function_IndexOfRoutine(rb), -1);
+    EXPECT_EQ(Code_Function_IndexOfRoutine(rc), first + 1);
+    // Records past the first 500 (the table grows) are found too.
+    for (int32_t k = 0; k < 600; ++k) Code_Function_Add("index_filler", Recorder, 0, false);
+    Code_Function_Add("index_b_last", rb, 0, false);
+    EXPECT_EQ(Code_Function_IndexOfRoutine(rb), g_BuiltinFunctionCount - 1);
+    EXPECT_EQ(Code_Function_IndexOfRoutine(Recorder), g_BuiltinFunctionCount - 2);
+}
+
 TEST_F(CallTest, MethodBindingTable)
 {
     KZObjectBase* callerSelf = NewStruct();

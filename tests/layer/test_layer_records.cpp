@@ -276,8 +276,9 @@ TEST_F(LayerRecordTest, AViewSpaceLayerDrawsFromTheTopLeftOfItsViewsPort)
     const auto back = clip(300, 400);
     EXPECT_NEAR(back.first, worldCorner.first, 1e-5);
     EXPECT_NEAR(back.second, worldCorner.second, 1e-5);
-    // A turned camera is turned again afterwards, with the very matrices it had.
+    // A turned camera drawn through is turned again afterwards, with the very matrices it had.
     CCamera::SetViewRect(300, 400, 200, 100, 30, camera);
+    camera->ApplyMatrices();
     const Matrix4x4 turned = camera->view;
     CLayer::BeginViewSpace(hud);
     EXPECT_EQ(camera->angle, 0.0f);
@@ -288,6 +289,57 @@ TEST_F(LayerRecordTest, AViewSpaceLayerDrawsFromTheTopLeftOfItsViewsPort)
     for (int k = 0; k < 16; ++k) {
         EXPECT_EQ(camera->view.m[k], turned.m[k]) << k;
         EXPECT_EQ(applied.m[k], turned.m[k]) << k;
+    }
+    CameraManager_Reset();
+    VertexFormat_FreeAll();
+    Graphics_Shutdown();
+    Graphics_SetDeviceFactory(nullptr);
+}
+
+// A view-space layer whose events run while a camera is active (the GUI pass, with the default
+// camera left active by a surface target) gives back the matrices and the culling rectangle that
+// were current before it, so later drawing is not drawn through the camera.
+TEST_F(LayerRecordTest, AViewSpaceLayerGivesBackTheMatricesItFound)
+{
+    g_RenderStateManager = RenderStateManager();
+    Graphics_SetDeviceFactory([]() -> IGpuDevice* { return NullDevice() = new CGpuNullDevice; });
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
+    CRoom* room = EnterRoom();
+    CameraManager::Clear();
+    CCamera* camera = CameraManager::GetCamera(CameraManager::GetDefaultCameraId());
+    ASSERT_NE(camera, nullptr);
+    CCamera::SetViewRect(300, 400, 200, 100, 0, camera);
+    CameraManager::SetActiveCamera(camera->id);
+    g_LayerServices.activeCamera = [] { return CameraManager::GetActiveCamera(); };
+    g_LayerServices.cameraBegin = [](CCamera* c) { c->ApplyMatrices(); };
+    g_LayerServices.viewScale = nullptr;
+    CLayer* hud = Layer(room, 0, "hud", kLayerKindView);
+    for (const bool views : {false, true}) {
+        room->enableViews = views;
+        // Window-pixel matrices of their own, as the GUI pass sets them.
+        Matrix4x4 view, projection;
+        Matrix_Identity(&view);
+        view.m[0] = 2, view.m[5] = 2, view.m[12] = -320, view.m[13] = -240, view.m[14] = 16000;
+        Matrix_BuildOrtho(&projection, 640, -480, 1, 32000);
+        Graphics_SetMatrices(nullptr, &view, &projection);
+        Graphics_SetCullRect(0, 0, 320, 240, 0);
+        float cull[4];
+        Graphics_GetCullRect(cull);
+        CLayer::BeginViewSpace(hud);
+        CLayer::EndViewSpace(hud);
+        Matrix4x4 v, p;
+        Graphics_GetMatrix(MATRIX_VIEW, &v);
+        Graphics_GetMatrix(MATRIX_PROJECTION, &p);
+        for (int k = 0; k < 16; ++k) {
+            EXPECT_EQ(v.m[k], view.m[k]) << views << " view " << k;
+            EXPECT_EQ(p.m[k], projection.m[k]) << views << " projection " << k;
+        }
+        float after[4];
+        Graphics_GetCullRect(after);
+        EXPECT_EQ(std::vector<float>(after, after + 4), std::vector<float>(cull, cull + 4)) << views;
+        // The camera is as it was.
+        EXPECT_EQ(camera->viewX, 300.0f);
+        EXPECT_EQ(camera->viewWidth, 200.0f);
     }
     CameraManager_Reset();
     VertexFormat_FreeAll();
