@@ -61,7 +61,7 @@ void StoreFunction(CInstance* weapon, CInstance* other, const OwnVariable& field
 // Element (player as integer) of a starting-weapon list, then the save at once.
 void SetStarting(CInstance* self, CInstance* other, const Global& list, int argc, RValue** args)
 {
-    SetGlobalAt(list, int32_t(Real(Param(argc, args, 0))), Param(argc, args, 1));
+    SetGlobalAt(list, ScriptIndex(Real(Param(argc, args, 0))), Param(argc, args, 1));
     RValue none;
     CallFn(self, other, &save_game, {GetGlobal(saving_atual), none});
 }

@@ -46,7 +46,7 @@ RValue& pontos_de_bencao_add(CInstance* self, CInstance* other, RValue& result, 
 RValue& reis_add_peleja(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    const RValue row = GetGlobalAt(dificuldades_efeitos, int32_t(GetGlobalReal(dificuldade_atual)));
+    const RValue row = GetGlobalAt(dificuldades_efeitos, ScriptIndex(GetGlobalReal(dificuldade_atual)));
     SetGlobal(reis, Real(GetGlobal(reis)) + Real(Param(argc, args, 0)) * Real(CheckedElement(row, kReisFactor)));
     return result;
 }

@@ -108,7 +108,7 @@ RValue PairOf(CInstance* self, CInstance* other, int32_t player)
 RValue& player_personagem_jogavel_definir(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    SetGlobalAt(personagem_jogador, int32_t(Real(Param(argc, args, 0))), Param(argc, args, 1));
+    SetGlobalAt(personagem_jogador, ScriptIndex(Real(Param(argc, args, 0))), Param(argc, args, 1));
     CallFn(self, other, &save_game, {GetGlobal(saving_atual), RValue()});
     return result;
 }

@@ -129,7 +129,7 @@ bool Blessing_PointerIsTheOpeners(CInstance* self)
 {
     return Equal(CallFn(self, nullptr, &comando_player_clicked), GetGlobal(player_interacted));
 }
-RValue Blessing_Character() { return GetGlobalAt(personagem_jogador, int32_t(GetGlobalReal(player_interacted))); }
+RValue Blessing_Character() { return GetGlobalAt(personagem_jogador, ScriptIndex(GetGlobalReal(player_interacted))); }
 
 void obj_controle_tela_benzedeira_create(CInstance* self, CInstance* other)
 {

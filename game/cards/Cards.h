@@ -6,8 +6,10 @@
 // elsewhere until its next sort drops it.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "game/core/Contract.h"
 #include "runner/code/VM_Entry.h"
@@ -67,6 +69,14 @@ KZ_GAME_CARTA_METHODS(KZ_GAME_DECLARE_METHOD)
 #undef KZ_GAME_DECLARE_FUNCTION
 
 namespace cards {
+// A number of cards asked for by a script number, used as a repeat count: truncated toward zero, so
+// that 0 or less gives none. NaN and the infinities are no number of cards and give none too (an
+// infinite offer would never end); a finite count beyond the int range is held at its top.
+inline int32_t CardCount(double n)
+{
+    if (!(n >= 1.0) || std::isinf(n)) return 0;
+    return n < 2147483647.0 ? int32_t(n) : std::numeric_limits<int32_t>::max();
+}
 // A weapon id as two ids are compared: a text becomes the number its digits spell ("AR003" is 3).
 RValue WeaponNumber(CInstance* self, const RValue& id);
 // A card's body stays drawn in its surface while nothing that decides its pixels changes, and so

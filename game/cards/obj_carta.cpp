@@ -173,7 +173,7 @@ RValue& carta_destacar_classes(CInstance* self, CInstance* other, RValue& result
 RValue& carta_requer_mana(CInstance* self, CInstance*, RValue& result, int, RValue**)
 {
     const double turno = Real(GetGlobal(linha_do_tempo_turno_atual));
-    const RValue efeitos = GetGlobalAt(dificuldades_efeitos, int32_t(GetGlobalReal(dificuldade_atual)));
+    const RValue efeitos = GetGlobalAt(dificuldades_efeitos, ScriptIndex(GetGlobalReal(dificuldade_atual)));
     const double base = GetReal(self, v_preco_base);
     double preco = base + base * turno * GetReal(self, v_mult_preco);
     preco *= Real(ElementOf(efeitos, 1));

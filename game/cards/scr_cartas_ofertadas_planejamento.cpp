@@ -164,6 +164,7 @@ RValue& cartas_ofertadas_no_planejamento_limpar(CInstance* self, CInstance* othe
 // pools, the good cards' and the bad cards', alternating from a random first pool, and offers a new
 // card for each. A replacing draw (a reroll) clears the current offer first and draws none of the
 // cards it replaced. An emptied pool gives way to the other; with both empty nothing is offered.
+// The count is truncated; NaN or an infinite count offers nothing (cards::CardCount).
 RValue& cartas_ofertadas_no_planejamento_sortear(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     const RValue& player = Param(argc, args, 0);
@@ -220,7 +221,7 @@ RValue& cartas_ofertadas_no_planejamento_sortear(CInstance* self, CInstance* oth
         for (const RValue& card : p == 0 ? poolA : poolB) Call(self, other, b_array_push, {pools[p], card});
     }
     int32_t from = Truthy(Call(self, other, b_choose, {false, true})) ? 0 : 1;
-    for (int64_t n = int64_t(count), i = 0; i < n; ++i, from = 1 - from) {
+    for (int32_t n = cards::CardCount(count), i = 0; i < n; ++i, from = 1 - from) {
         const RValue& pool = LengthOf(pools[from]) > 0 ? pools[from] : pools[1 - from];
         if (LengthOf(pool) == 0) continue;
         CallFn(self, other, &carta_criar_para_oferta_planejamento, {CallFn(self, other, &array_choose, {pool}), player});

@@ -61,11 +61,12 @@ using namespace tela_calango;
 
 // (n cards, placements): lays the dealt cards out on the caller's table, one slot per card, each
 // made with its angle, row and price set before its Create runs. The dealer's list may hold fewer
-// distinct rows than asked: then only those are laid out.
+// distinct rows than asked: then only those are laid out. The count is truncated, NaN or an
+// infinity lays out none, and one beyond the int range asks for every row (cards::CardCount).
 RValue& distribui_cartas(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     const RValue& posicoes = Param(argc, args, 1);
-    const std::vector<RValue> rows = Deal(self, int32_t(Real(Param(argc, args, 0))));
+    const std::vector<RValue> rows = Deal(self, cards::CardCount(Real(Param(argc, args, 0))));
     RValue table = Get(self, v_array_cartas_na_mesa);
     for (size_t i = 0; i < rows.size(); ++i) {
         const RValue& placement = CheckedElement(posicoes, int32_t(i));

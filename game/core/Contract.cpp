@@ -146,7 +146,29 @@ RValue CallFn(CInstance* self, CInstance* other, CompiledScriptFn fn, std::initi
 
 const RValue kMissingParam;
 
-RValue GetGlobal(const Global& var) { return GetGlobalAt(var, kWhole); }
+namespace {
+
+RValue GetGlobalWhole(const Global& var)
+{
+    RValue out;
+    Variable_Global_GetValue(var.Slot(), kWhole, &out, false, false);
+    return out;
+}
+
+// A negative element index: the index error a unit's array[index] read reports, with the global's
+// length (0 when it holds no array). True when refused.
+bool GlobalIndexRefused(const Global& var, int32_t index)
+{
+    if (index >= 0) return false;
+    const RValue* v = GlobalIn(var);
+    const int32_t length = v && RValue_Kind(v) == VALUE_ARRAY && v->arr ? Array_GetLength(v->arr) : 0;
+    VM_Error("index out of bounds request %d maximum size is %d", index, length);
+    return true;
+}
+
+}  // namespace
+
+RValue GetGlobal(const Global& var) { return GetGlobalWhole(var); }
 double GetGlobalReal(const Global& var)
 {
     // A number read in place; anything else (a text spelling one, an unset global) through the
@@ -167,10 +189,14 @@ const RValue* GlobalIn(const Global& var)
     if (g->slots && slot >= 0 && slot < g->numSlots) return &g->slots[slot];
     return g->FindMapVar(slot);
 }
-void SetGlobal(const Global& var, const Arg& value) { SetGlobalAt(var, kWhole, value); }
+void SetGlobal(const Global& var, const Arg& value)
+{
+    Variable_Global_SetValue(var.Slot(), kWhole, const_cast<RValue*>(&value.v));
+}
 
 RValue GetGlobalAt(const Global& var, int32_t index)
 {
+    if (GlobalIndexRefused(var, index)) return RValue();
     RValue out;
     Variable_Global_GetValue(var.Slot(), index, &out, false, false);
     return out;
@@ -178,6 +204,7 @@ RValue GetGlobalAt(const Global& var, int32_t index)
 
 void SetGlobalAt(const Global& var, int32_t index, const Arg& value)
 {
+    if (GlobalIndexRefused(var, index)) return;
     Variable_Global_SetValue(var.Slot(), index, const_cast<RValue*>(&value.v));
 }
 

@@ -16,6 +16,7 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/value/RValue.h"
+#include "runner/value/RealCast.h"
 
 class CInstance;
 
@@ -132,8 +133,15 @@ double GetGlobalReal(const Global& var);
 // whose answer is a global that rarely changes).
 const RValue* GlobalIn(const Global& var);
 void SetGlobal(const Global& var, const Arg& value);
+// Element `index` of a global array. A negative index is the runtime's index error ("index out of
+// bounds request %d maximum size is %d"): nothing is read (undefined) or written. That includes
+// INT32_MIN, which the runtime takes for "the whole value": only GetGlobal and SetGlobal reach it.
 RValue GetGlobalAt(const Global& var, int32_t index);
 void SetGlobalAt(const Global& var, int32_t index, const Arg& value);
+// A script number used as an array index, truncated toward zero; NaN and numbers outside the int
+// range give INT32_MIN (never a valid index), so that the access they are used for reports the
+// index error. A plain int32_t cast of such a number is undefined.
+inline int32_t ScriptIndex(double v) { return Real_TruncToInt32(v); }
 // The element reads below are inline: the attribute tables and hit lists are read element by
 // element, many times for every hit of a crowded battle.
 // Element `index` of an array value (undefined outside it or for a value that is no array).

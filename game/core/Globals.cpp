@@ -32,7 +32,7 @@ constexpr double kEfeitos[4][4] = {{0.8, 0.85, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0}, 
 
 RValue& npc_get_status(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
-    result = GetGlobalAt(status_npc, int32_t(RValue_ToReal(&Param(argc, args, 0))));
+    result = GetGlobalAt(status_npc, ScriptIndex(RValue_ToReal(&Param(argc, args, 0))));
     return result;
 }
 

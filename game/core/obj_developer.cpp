@@ -62,7 +62,7 @@ void obj_debugger_create(CInstance* self, CInstance* other)
     Set(self, v_idx_modificador, 0);
     Set(self, v_idx_item, 0);
     Set(self, v_idx_arma, 0);
-    const RValue entry = GetGlobalAt(instance_players, int32_t(GetReal(self, v_player_n)));
+    const RValue entry = GetGlobalAt(instance_players, ScriptIndex(GetReal(self, v_player_n)));
     SetValue(self, v_player_instance, ElementOf(entry, 0));
     Set(self, v_debug_log_ativo, false);
     Set(self, v_conteudo, 0);

@@ -311,7 +311,7 @@ std::string Comandos_TipoKey(int pad) { return "joystick_" + std::to_string(pad)
 RValue& input_player_set(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    SetGlobalAt(input_player, int32_t(Real(Param(argc, args, 0))), Param(argc, args, 1));
+    SetGlobalAt(input_player, ScriptIndex(Real(Param(argc, args, 0))), Param(argc, args, 1));
     return result;
 }
 

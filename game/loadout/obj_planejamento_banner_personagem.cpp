@@ -76,8 +76,8 @@ void NavigateLeft(CInstance* self, CInstance* other, bool last)
         if (Screens_Is(GetOn(planning::kController, v_planejamento_subetapa), 0)) {
             LoadoutRow_Claim();
             LoadoutRow_SetFocus(Loadout_Id(kOffer));
-            const RValue offer = GetGlobalAt(cartas_ofertadas_no_planejamento, int32_t(player));
-            SetGlobalAt(cartas_ofertadas_selecionada, int32_t(player), last ? LengthOf(offer) - 1 : 0);
+            const RValue offer = GetGlobalAt(cartas_ofertadas_no_planejamento, ScriptIndex(player));
+            SetGlobalAt(cartas_ofertadas_selecionada, ScriptIndex(player), last ? LengthOf(offer) - 1 : 0);
         } else {
             const bool special = Truthy(GetOn(planning::kController, v_carta_especial_selecionada));
             LoadoutRow_SetFocus(Loadout_Id(special ? kSpecialSlot : kNightSlot));
@@ -151,7 +151,7 @@ void obj_planejamento_banner_personagem_create(CInstance* self, CInstance* other
     const bool day = IsDay(self);
     Set(self, v_botao_id, Loadout_Id(day ? kDayBanner : kNightBanner));
     Set(self, v_botao_id_aberto, Loadout_Id(day ? kDayBannerOpen : kNightBannerOpen));
-    const RValue character = GetGlobalAt(personagem_jogador, int32_t(GetGlobalReal(player_interacted)));
+    const RValue character = GetGlobalAt(personagem_jogador, ScriptIndex(GetGlobalReal(player_interacted)));
     SetValue(self, v_spr_avatar,
              CallFn(self, other,
                     day ? &conteudo_personagens_jogaveis_get_spr_dia_planejamento_avatar

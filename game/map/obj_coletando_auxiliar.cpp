@@ -53,7 +53,7 @@ void obj_coletando_auxiliar_create(CInstance* self, CInstance* other)
 void obj_coletando_auxiliar_step(CInstance* self, CInstance* other)
 {
     if (map::Paused()) return;
-    const RValue target = ElementOf(GetGlobalAt(instance_players, int32_t(GetReal(self, v_player_que_coletou))), map::FormNow());
+    const RValue target = ElementOf(GetGlobalAt(instance_players, ScriptIndex(GetReal(self, v_player_que_coletou))), map::FormNow());
     // A flight without a player to reach waits where it is.
     if (CallReal(self, other, b_instance_exists, {target}) < 0.5) return;
     const int32_t p = int32_t(Real(target));

@@ -55,7 +55,7 @@ bool SelectedAnd(CInstance* self, CInstance* other, std::initializer_list<int32_
 void ToOffer()
 {
     Take(kFocusOffer);
-    SetGlobalAt(cartas_ofertadas_no_planejamento_selecionada, int32_t(Real(Player())), 0);
+    SetGlobalAt(cartas_ofertadas_no_planejamento_selecionada, ScriptIndex(Real(Player())), 0);
 }
 
 // The ban's action: nothing to do, since no offered card is marked while the button holds the

@@ -49,7 +49,7 @@ void obj_planejamento_visores_draw(CInstance* self, CInstance* other)
     Call(self, other, b_draw_sprite_ext, {right, 0, at.x + 460, at.y, s, s, 0, kWhite, 1});
     CallFn(self, other, &draw_set_text, {int(fonts::fnt_texto), 1, 1, kCream});
     const RValue player = GetGlobal(player_interacted);
-    const RValue points = CallFn(self, other, &numero_encurtado, {GetGlobalAt(pontos_de_bencao, int32_t(Real(player)))});
+    const RValue points = CallFn(self, other, &numero_encurtado, {GetGlobalAt(pontos_de_bencao, ScriptIndex(Real(player)))});
     Call(self, other, b_draw_text_transformed, {at.x + 394, at.y + 110, points, 0.5, 0.5, 0});
     for (const Counter& c : kCounters) {
         const RValue text = Call(self, other, b_string,

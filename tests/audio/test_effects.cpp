@@ -535,3 +535,43 @@ TEST(AudioEffectFactory, EveryTypeAndTheRegistry)
     m.MainBus().SetSlot(0, nullptr);
     EXPECT_TRUE(watch.expired());
 }
+
+// ---- Bad samples ----
+
+// One infinite or NaN sample in a block (a broken voice, a script gain gone wild) may spoil that
+// block, but no effect may keep it in its state: the blocks after it come out finite.
+TEST(AudioEffectBadSamples, EveryEffectRecoversAfterAnInfiniteOrNaNSample)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int32_t type = 0; type < kAudioEffect_Count; ++type) {
+        for (const float bad : {inf, -inf, nan}) {
+            std::shared_ptr<AudioEffect> e = AudioEffect_Create(type, nullptr, 0, 48000, 2);
+            ASSERT_NE(e, nullptr) << type;
+            std::vector<float> s = Noise(2 * 256, 7);
+            s[2 * 100] = bad;
+            s[2 * 101 + 1] = bad;
+            e->Process(s.data(), 2, 256);
+            // The first second lets every line hand back what it took in (the default delay is
+            // 0.2 s, the reverb's lines far shorter); the half second after it, over two echoes of
+            // the delay, must be finite throughout.
+            bool finite = true;
+            for (int32_t block = 0; block < 300 && finite; ++block) {
+                s = Noise(2 * 256, uint32_t(block + 2));
+                e->Process(s.data(), 2, 256);
+                if (block < 200) continue;
+                for (float v : s) finite = finite && std::isfinite(v);
+            }
+            EXPECT_TRUE(finite) << "type " << type << " after " << bad;
+        }
+    }
+    // The compressor's envelope itself is back to a real level.
+    const double p[] = {0, 1, 0.125, 4, 0.001, 0.01, 1};
+    CompressorEffect comp(p, 7, 48000);
+    float frame[2] = {inf, 0.5f};
+    comp.Process(frame, 2, 1);
+    std::vector<float> quiet(2 * 4800, 0.01f);
+    comp.Process(quiet.data(), 2, 4800);
+    EXPECT_NEAR(comp.Envelope(), 0.0, 1e-6);
+    EXPECT_NEAR(quiet.back(), 0.01f, 1e-6);
+}

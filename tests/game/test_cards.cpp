@@ -1020,6 +1020,28 @@ TEST_F(CardOffer, TheFirstTurnOffersOneCardMoreAndTheCardsAlternatePools)
     });
 }
 
+// A quantity is a repeat count, truncated toward zero; one that is no number of cards at all (NaN,
+// an infinity) offers none rather than going through an undefined conversion.
+TEST_F(CardOffer, AQuantityIsTruncatedAndANonFiniteOneOffersNothing)
+{
+    Guard([] {
+        const double inf = std::numeric_limits<double>::infinity();
+        struct Case {
+            double quantidade;
+            size_t cards;
+        } cases[] = {{2.9, 2}, {-0.5, 0}, {std::nan(""), 0}, {inf, 0}, {-inf, 0}};
+        for (const Case& c : cases) {
+            Draw(0, c.quantidade);
+            EXPECT_EQ(OfferedRows(0).size(), c.cards) << c.quantidade;
+            Fn(&game::cartas_ofertadas_no_planejamento_limpar, {0});
+        }
+        // On the first turn the extra card is added before the count is taken: NaN + 1 is still none.
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+        Draw(0, std::nan(""));
+        EXPECT_TRUE(OfferedRows(0).empty());
+    });
+}
+
 TEST_F(CardOffer, TheBackpackFiltersWhatIsOffered)
 {
     Guard([] {
@@ -1200,6 +1222,39 @@ TEST_F(CardDealer, TheScreenLaysOutDistinctDealerCardsAndItsExitLeadsToTheCamp)
         game::With(Self(), nullptr, exit, [](CInstance* i, CInstance*) { game::obj_tela_calango_botao_tap(i, i); });
         RunFrames(1);
         EXPECT_EQ(Room(), game::rooms::rm_acampamento);
+    });
+}
+
+// The number of cards to lay out is truncated; a count beyond the int range still deals every
+// distinct row the dealer has, and NaN or an infinity deals none.
+TEST_F(CardDealer, TheDealCountIsTruncatedAndANonFiniteOneDealsNothing)
+{
+    Guard([] {
+        const double inf = std::numeric_limits<double>::infinity();
+        struct Case {
+            double n;
+            size_t slots;
+        } cases[] = {{2.9, 2}, {1e10, 3}, {-1e10, 0}, {std::nan(""), 0}, {inf, 0}};
+        RValue posicoes = Call(fixture_array_create, {0});
+        for (int32_t i = 0; i < 3; ++i) {
+            RValue triple = Call(fixture_array_create, {0});
+            for (double v : {100.0 * i, 200.0, 0.0}) game::StoreElement(triple, game::LengthOf(triple), v);
+            game::StoreElement(posicoes, i, triple);
+        }
+        GotoRoom(game::rooms::rm_tela_calango);
+        const int32_t controller = Id(game::Call(Self(), nullptr, ct_instance_find, {int(objects::obj_tela_calango_controle), 0}));
+        for (const Case& c : cases) {
+            game::SetGlobal(game::cartas_bloqueadas_calango, Rows({2, 7, 13}));
+            Call(ct_instance_destroy, {int(objects::obj_tela_calango_carta_slot)});
+            game::SetOn(controller, ct_mesa, Call(fixture_array_create, {0}));
+            game::With(Self(), nullptr, controller, [&](CInstance* i, CInstance*) {
+                RValue n, result;
+                RValue_SetReal(&n, c.n);
+                RValue* args[] = {&n, &posicoes};
+                game::distribui_cartas(i, i, result, 2, args);
+            });
+            EXPECT_EQ(size_t(game::LengthOf(game::GetOn(controller, ct_mesa))), c.slots) << c.n;
+        }
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,38 @@ TEST_F(Comandos, BindingTablesFromDefaultsAndTheSettingsFile)
     EXPECT_TRUE(Check(0, 4));
     Players({7}, 1);
     EXPECT_FALSE(Check(0, 0));
+}
+
+// A player's input slot comes from a script number. One that is no index (NaN, an infinity, out
+// of the int range, negative) is the runtime's index error: it neither replaces the whole table
+// (the "whole value" marker is what such a number used to turn into) nor writes any slot.
+TEST_F(Comandos, ABadPlayerIndexIsAnIndexErrorAndLeavesTheTable)
+{
+    Players({0, 1}, 2);
+    auto errorOf = [](auto&& body) -> std::string {
+        try {
+            body();
+        } catch (KZVXLException& e) {
+            return RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage"));
+        }
+        return "";
+    };
+    const std::string before = Show(game::GetGlobal(game::input_player));
+    ASSERT_EQ(game::LengthOf(game::GetGlobal(game::input_player)), 4) << before;
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {std::nan(""), inf, -inf, 3e9, -1.0}) {
+        const std::string error = errorOf([&] { CallFn(Self(), nullptr, &game::input_player_set, {bad, 7}); });
+        EXPECT_NE(error.find("index out of bounds request"), std::string::npos) << bad << ": " << error;
+        EXPECT_EQ(Show(game::GetGlobal(game::input_player)), before) << bad;
+    }
+    // The element helpers themselves refuse a negative index, reading as well as writing; the
+    // whole-value access stays with GetGlobal and SetGlobal.
+    EXPECT_NE(errorOf([] { game::GetGlobalAt(game::input_player, INT32_MIN); }).find("index out of bounds request -2147483648 maximum size is 4"),
+              std::string::npos);
+    EXPECT_NE(errorOf([] { game::SetGlobalAt(game::input_player, -3, 1); }).find("index out of bounds request -3"), std::string::npos);
+    EXPECT_EQ(Show(game::GetGlobal(game::input_player)), before);
+    CallFn(Self(), nullptr, &game::input_player_set, {2.9, 7});  // truncated: slot 2
+    EXPECT_EQ(game::Real(game::GetGlobalAt(game::input_player, 2)), 7);
 }
 
 TEST_F(Comandos, CheckByDevice)

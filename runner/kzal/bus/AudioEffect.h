@@ -12,6 +12,7 @@
 // torn one; AudioEffects.h lists the ways). OnDeviceChanged is called under the bus manager's lock.
 #pragma once
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -95,6 +96,15 @@ protected:
 
 // Bypass = value clamped to [0, 1] (NaN counts as 0) is not 0.
 void AudioEffect_SetBypass(AudioEffect* effect, double value);
+
+// The sample as an effect's own state (filter history, delay and comb lines) takes it in: an
+// infinite or NaN sample counts as silence there. Once inside a recursion such a value never leaves
+// it, and the bus would stay silent or NaN for as long as the effect lives. A compare and a select,
+// which the compiler keeps branch-free.
+inline float AudioEffect_StateSample(float v)
+{
+    return std::fabs(v) <= std::numeric_limits<float>::max() ? v : 0.0f;
+}
 
 // One-pole smoothing of gain-like parameters: once per frame, before the frame's samples are
 // processed, current = (1 - a) * target + a * current in double, a = e^-(2 pi / 240) (single

@@ -1,6 +1,7 @@
 // The compressor, and the factory that makes an effect of any of the twelve types.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "runner/kzal/bus/AudioEffects.h"
 
@@ -14,6 +15,8 @@ double FollowerCoefficient(int32_t rate, double seconds) { return std::exp(-1.0 
 // gain conversions through exp and log, which cost less than log10 and pow.
 constexpr double kDbPerLog = 8.6858896380650365;
 constexpr double kLogPerDb = 0.11512925464970229;
+
+constexpr double kMaxEnvelope = std::numeric_limits<double>::max();
 
 }  // namespace
 
@@ -54,7 +57,7 @@ void CompressorEffect::SetParam(int32_t index, double value)
 // the attack coefficient when rising and the release coefficient otherwise; unless bypassed, the
 // gain reduction 10^((env / ratio - env) / 20) and the smoothed output gain scale every sample.
 // While bypassed the samples stay as they came in, the envelope keeps following and the
-// output-gain smoothing pauses.
+// output-gain smoothing pauses. A non-finite envelope (after an infinite sample) is reset to 0.
 void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
 {
     if (channels <= 0 || frames <= 0) return;
@@ -94,6 +97,9 @@ void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
         double over = kDbPerLog * std::log(peak) - thresholdDb;  // 20 log10(peak)
         if (!(over > 0.0)) over = 0.0;
         env = over + (env - over) * (over > env ? m_attackCoef : m_releaseCoef);
+        // An infinite sample makes the level infinite and the follower inf - inf: the envelope
+        // starts again from 0 rather than staying NaN (and the bus silent) from then on.
+        if (!(env <= kMaxEnvelope)) env = 0.0;
         if (bypass) continue;
         const double reduction = std::exp((env / ratio - env) * kLogPerDb);  // 10^(x / 20)
         go = OnePoleSmoother::Step(outTarget, go);

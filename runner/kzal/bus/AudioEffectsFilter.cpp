@@ -156,7 +156,9 @@ void BiquadEffect::OnDeviceChanged(int32_t sampleRate, int32_t)
     Publish();
 }
 
-// A bypassed filter keeps running, so switching bypass off continues from a warm history.
+// A bypassed filter keeps running, so switching bypass off continues from a warm history. An
+// infinite or NaN input sample is filtered as silence (the history stays finite; while bypassed
+// the sample itself passes as it came).
 void BiquadEffect::Process(float* samples, int32_t channels, int32_t frames)
 {
     if (channels <= 0 || frames <= 0) return;
@@ -172,7 +174,7 @@ void BiquadEffect::Process(float* samples, int32_t channels, int32_t frames)
         float x1b = m_x1[1], x2b = m_x2[1], y1b = m_y1[1], y2b = m_y2[1];
         float* s = samples;
         for (int32_t f = 0; f < frames; ++f, s += 2) {
-            const float xa = s[0], xb = s[1];
+            const float xa = AudioEffect_StateSample(s[0]), xb = AudioEffect_StateSample(s[1]);
             const double ya = (k.b0 * xa + k.b1 * x1a + k.b2 * x2a - k.a2 * y2a) - k.a1 * y1a;
             const double yb = (k.b0 * xb + k.b1 * x1b + k.b2 * x2b - k.a2 * y2b) - k.a1 * y1b;
             x2a = x1a, x1a = xa, y2a = y1a, y1a = float(ya);
@@ -190,7 +192,7 @@ void BiquadEffect::Process(float* samples, int32_t channels, int32_t frames)
         float x1 = m_x1[j], x2 = m_x2[j], y1 = m_y1[j], y2 = m_y2[j];
         float* s = samples + j;
         for (int32_t f = 0; f < frames; ++f, s += channels) {
-            const float x = *s;
+            const float x = AudioEffect_StateSample(*s);
             const double y = (k.b0 * x + k.b1 * x1 + k.b2 * x2 - k.a2 * y2) - k.a1 * y1;
             x2 = x1;
             x1 = x;

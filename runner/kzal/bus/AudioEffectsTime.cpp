@@ -83,7 +83,8 @@ void DelayEffect::OnDeviceChanged(int32_t sampleRate, int32_t channels)
 // Per frame the three ramps tick (the mix reads 0 while bypassed); per channel, with D = rate x
 // time frames, the line is read n = trunc(D) and n + 1 frames behind the write position and
 // interpolated by D - n, the position moves on, and the input plus the echo times the feedback is
-// written there. A sample written at frame k therefore comes back D + 1 frames later. Only the
+// written there (an infinite or NaN input is written as silence, so that it cannot circle in the
+// line for good). A sample written at frame k therefore comes back D + 1 frames later. Only the
 // channels the line was built for are processed; others pass through.
 void DelayEffect::Process(float* samples, int32_t channels, int32_t frames)
 {
@@ -119,7 +120,7 @@ void DelayEffect::Process(float* samples, int32_t channels, int32_t frames)
             p = p + 1 < L ? p + 1 : 0;
             const float e = float(double(s1 - s0) * frac + double(s0));
             const float x = s[j];
-            line[j + p * lineChannels] = e * g + x;
+            line[j + p * lineChannels] = e * g + AudioEffect_StateSample(x);
             s[j] = float(x * (1.0f - m)) + e * m;
             positions[j] = int32_t(p);
         }
@@ -224,7 +225,8 @@ void Reverb1Effect::OnDeviceChanged(int32_t, int32_t channels)
 
 // Each filter runs over a chunk of frames at a time: a comb's or an all-pass's state depends only
 // on its own input stream, and the comb outputs are summed in comb order per frame, so the result
-// is the frame-by-frame one. All arithmetic in single precision. Channels beyond the ones the reverb
+// is the frame-by-frame one. All arithmetic in single precision; an infinite or NaN input enters the
+// combs as silence (their feedback would keep it for good). Channels beyond the ones the reverb
 // was built for pass through.
 void Reverb1Effect::Process(float* samples, int32_t channels, int32_t frames)
 {
@@ -251,6 +253,8 @@ void Reverb1Effect::Process(float* samples, int32_t channels, int32_t frames)
                 in[f] = s[int64_t(f) * channels] * 0.015f;
                 sum[f] = 0.0f;
             }
+            // Over the contiguous copy, where it vectorises.
+            for (int32_t f = 0; f < count; ++f) in[f] = AudioEffect_StateSample(in[f]);
             // All eight combs in one pass: eight independent recursions side by side, their outputs
             // added in comb order.
             {
