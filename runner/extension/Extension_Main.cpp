@@ -195,7 +195,7 @@ CInstance* MakeHost()
 void DropHost(CInstance* host)
 {
     GC_RemovePermanentRoot(host);
-    if (g_GC.phase == 0) host->Free(false);
+    if (g_GC.phase == 0) GC_FreeObject(host, false);
 }
 
 // Runs the init (or final) function `name` of a file of package `p`. False when it was not found

@@ -642,7 +642,7 @@ void CameraManager::CleanUpRoomCameras()
 {
     if (CInstance* host = GetScriptInstance()) {
         GC_RemovePermanentRoot(host);
-        if (g_GC.phase == 0) host->Free(false);
+        if (g_GC.phase == 0) GC_FreeObject(host, false);
     }
     s_scriptHost = nullptr;
     Registry& r = CameraRegistry();

@@ -836,7 +836,7 @@ void LayerManager::ReleaseScriptInstance()
     s_scriptInstance = nullptr;
     if (!inst) return;
     GC_RemovePermanentRoot(inst);
-    if (g_GC.phase == 0) inst->Free(false);
+    if (g_GC.phase == 0) GC_FreeObject(inst, false);
 }
 
 // ---- room records and live rooms --------------------------------------------------------------------

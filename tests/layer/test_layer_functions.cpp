@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/gc/GC.h"
 #include "runner/layer/Camera.h"
 #include "runner/room/RoomTable.h"
 #include "runner/variable/Variable_Instance.h"
@@ -193,6 +194,29 @@ TEST_F(LayerFunctionTest, LayersAreFoundByNameIdAndDepth)
     EXPECT_TRUE(console.Has("layer_destroy() - layer not found in current room\n"));
     CallBuiltin("layer_destroy", {Str("beta")});
     EXPECT_EQ(LayerManager::GetLayerFromName(r, "beta"), nullptr);
+}
+
+// The script hosts the runtime makes for itself (the layer scripts' instance, the cameras' one) are
+// permanent roots a script's stores can put in a remembered set; freed when the room ends, they must
+// leave those sets, or the next collection reads the freed instance (ASan: use-after-poison).
+TEST_F(LayerFunctionTest, FreedScriptHostsLeaveTheRememberedSets)
+{
+    CRoom* r = EnterRoom();
+    CLayer* l = Layer(r, 10, "L");
+    CallBuiltin("layer_script_begin", {LayerRef(l->id), Real(2)});
+    CameraManager::InitForRoom();
+    std::vector<KZObjectBase*> hosts = {LayerManager::GetScriptInstance()};
+    if (CameraManager::GetScriptInstance()) hosts.push_back(CameraManager::GetScriptInstance());
+    ASSERT_NE(hosts[0], nullptr);
+    for (KZObjectBase* h : hosts) {
+        g_GC.generations[0].AddRemembered(h);
+        ASSERT_TRUE(g_GC.generations[0].rememberedSet->Contains(h));
+    }
+    LayerManager::ReleaseScriptInstance();
+    CameraManager::CleanUpRoomCameras();
+    for (KZObjectBase* h : hosts)
+        for (const GCGeneration& g : g_GC.generations) EXPECT_FALSE(g.rememberedSet->Contains(h));
+    GC_Collect(3);
 }
 
 // Setters and getters of a layer, and the wrong-count texts.
