@@ -47,7 +47,8 @@ const std::string& Settings_AnalyticsQueryUrl();
 // The feedback service (section [online]), all empty unless set: the whole https addresses that
 // take a feedback package (`feedback_upload_url`), list the stored feedback for review
 // (`feedback_list_url`) and change a feedback's review status (`feedback_status_url`); with no
-// upload address the feedback form never opens and no request leaves. `feedback_token` and
+// upload address the feedback form still opens and packs its report, but no request leaves (the
+// upload fails as an unanswered request does), and the review viewer asks for nothing. `feedback_token` and
 // `analytics_token` are the access tokens the feedback and the analytics requests carry: secrets,
 // never printed or logged.
 const std::string& Settings_FeedbackUploadUrl();
