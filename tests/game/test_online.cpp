@@ -279,10 +279,12 @@ protected:
     {
         Fn(&game::input_text_set_text, {game::GetOn(int32_t(Form()), box), text});
     }
-    static void Serve(LoopbackHttpServer& server, bool trusted)
+    // The upload goes to the server, with the token "tok+en/=" or, given no token, the built-in one.
+    static void Serve(LoopbackHttpServer& server, bool trusted, const char* token = "tok+en/=")
     {
         setenv("KZ_FEEDBACK_UPLOAD_URL", server.Url("/up").c_str(), 1);
-        setenv("KZ_FEEDBACK_TOKEN", "tok+en/=", 1);
+        if (token) setenv("KZ_FEEDBACK_TOKEN", token, 1);
+        else unsetenv("KZ_FEEDBACK_TOKEN");
         game::Settings_Load();
         const std::string pem = std::string(KZ_TEST_BINARY_DIR) + "/feedback_ca_" + std::to_string(server.Port()) + ".pem";
         ASSERT_TRUE(server.WriteCertificatePem(pem));
@@ -545,7 +547,7 @@ TEST_F(Feedback, KeptContactsAreDrawnWhenTheFormOpensAgain)
 void Feedback::KeptContactsShown()
 {
     LoopbackHttpServer server(&Confirm, true);
-    Serve(server, true);
+    Serve(server, true, nullptr);
     RunFrames(1);
     Fn(&game::vezmora_start_vezmo);
     CInstance* form = Instance_FindById(int32_t(Form()));
@@ -559,6 +561,7 @@ void Feedback::KeptContactsShown()
     ASSERT_TRUE(RunUntil([] { return Form() < 0; }, 3000));
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(ZipNames(Base64Decode(Field(server.Requests()[0].body, "data"))).size(), 51u);
+    EXPECT_TRUE(Field(server.Requests()[0].body, "t") == "Rk8TwZq3NvLm6XbHs2GdPy9JcFa4WtUe7") << "the built-in token goes with no token set";
 
     auto expectShown = [](const char* how) {
         const double form = Form();
