@@ -8,6 +8,8 @@ namespace game {
 
 const char* const kDefaultContentKey = "Qw7RtKpZm3VbXcHd8JfGaWe2NsYuTo";
 const char* const kDefaultSaveIniKey = "Hg5KrWq2LmZ7VbTn4XcDj8SfPa3YeU";
+const char* const kDefaultFeedbackToken = "Rk8TwZq3NvLm6XbHs2GdPy9JcFa4WtUe7";
+const char* const kDefaultAnalyticsToken = "Bv4TqLw8PxRm2NzKd6YhGc9FsJt3WuQe";
 
 namespace {
 
@@ -93,8 +95,8 @@ void Settings_Load()
     Take(s_values.feedbackUploadUrl, feedbackUploadUrl, "KZ_FEEDBACK_UPLOAD_URL", "");
     Take(s_values.feedbackListUrl, feedbackListUrl, "KZ_FEEDBACK_LIST_URL", "");
     Take(s_values.feedbackStatusUrl, feedbackStatusUrl, "KZ_FEEDBACK_STATUS_URL", "");
-    Take(s_values.feedbackToken, feedbackToken, "KZ_FEEDBACK_TOKEN", "");
-    Take(s_values.analyticsToken, analyticsToken, "KZ_ANALYTICS_TOKEN", "");
+    Take(s_values.feedbackToken, feedbackToken, "KZ_FEEDBACK_TOKEN", kDefaultFeedbackToken);
+    Take(s_values.analyticsToken, analyticsToken, "KZ_ANALYTICS_TOKEN", kDefaultAnalyticsToken);
     s_values.loaded = true;
 }
 

@@ -13,6 +13,9 @@ namespace game {
 // The defaults the shipped files are written under.
 extern const char* const kDefaultContentKey;
 extern const char* const kDefaultSaveIniKey;
+// The access tokens the studio's services accept from the shipped game.
+extern const char* const kDefaultFeedbackToken;
+extern const char* const kDefaultAnalyticsToken;
 
 // Reads the settings file and the environment (KZ_CONTENT_KEY, KZ_SAVE_INI_KEY) again; the first
 // call of a getter does it too.
@@ -44,12 +47,14 @@ const std::string& Settings_StoreUrl();
 // and stored-match query endpoints, empty (the default) for none.
 const std::string& Settings_AnalyticsUploadUrl();
 const std::string& Settings_AnalyticsQueryUrl();
-// The feedback service (section [online]), all empty unless set: the whole https addresses that
-// take a feedback package (`feedback_upload_url`), list the stored feedback for review
-// (`feedback_list_url`) and change a feedback's review status (`feedback_status_url`); with no
-// upload address the feedback form never opens and no request leaves. `feedback_token` and
-// `analytics_token` are the access tokens the feedback and the analytics requests carry: secrets,
-// never printed or logged.
+// The feedback service (section [online]): the whole https addresses, empty unless set, that take
+// a feedback package (`feedback_upload_url`), list the stored feedback for review
+// (`feedback_list_url`) and change a feedback's review status (`feedback_status_url`). With no
+// upload address the feedback form still opens and packs its report, but no request leaves (the
+// upload fails as an unanswered request does); with no list address the review viewer asks for
+// nothing. `feedback_token` and `analytics_token` are the access tokens the feedback and the
+// analytics requests carry, the built-in ones (kDefaultFeedbackToken, kDefaultAnalyticsToken)
+// unless set: secrets, never printed or logged.
 const std::string& Settings_FeedbackUploadUrl();
 const std::string& Settings_FeedbackListUrl();
 const std::string& Settings_FeedbackStatusUrl();

@@ -5,7 +5,8 @@
 // compiled units may call them directly through these declarations.
 //
 // The endpoints and tokens of the online services are the game's settings, section [online]
-// (game/core/Settings.h): all empty by default, which leaves every online feature off.
+// (game/core/Settings.h). The addresses are empty by default: then no request leaves, though the
+// feedback form still opens and packs its report. The tokens default to the built-in ones.
 #pragma once
 
 #include <string>

@@ -2,7 +2,8 @@
 // message box and the choice between a comment and a bug report; a send that passes the length
 // rules writes the feedback record, packs the record and the capture ring into an archive and
 // uploads it to the feedback service (setting feedback_upload_url), retrying a refusal a few times
-// with a growing delay. The form counts as a pause while it exists, so the capture ring keeps the
+// with a growing delay. With no upload address set the form works all the same up to the upload,
+// which fails at once as an unanswered request does. The form counts as a pause while it exists, so the capture ring keeps the
 // moments before it opened.
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,7 @@ const Const dados{"feedback_dados.txt"}, prints{"FEEEDBACKS_PRINTS/Screen_"}, pn
 const Const user_agent{"User-Agent"}, vxuploader{"vxuploader"}, content_type{"Content-Type"};
 const Const form{"application/x-www-form-urlencoded"}, accept{"Accept"}, tudo{"*/*"}, post{"POST"};
 const Const log_envio{"Vezmo [{0}] sendo enviado para: {1}"}, log_resposta{"http_request_save_feedback:"};
+const Const log_sem_endereco{"Vezmo: no feedback upload address is set (feedback_upload_url); the report is not sent"};
 const Const s_titulo{"titulo"}, result{"result"}, sucesso{"[_][__SUCESSO__][_]"};
 const Const vezmora_backdrop{"spr_vezmora_backdrop"}, vezmora_close_button{"spr_vezmora_close_button"}, vezmora_field_message{"spr_vezmora_field_message"}, vezmora_field_name{"spr_vezmora_field_name"}, vezmora_field_short{"spr_vezmora_field_short"}, vezmora_panel{"spr_vezmora_panel"}, vezmora_send_button{"spr_vezmora_send_button"}, vezmora_type_button{"spr_vezmora_type_button"};
 }  // namespace k
@@ -232,11 +234,19 @@ void SaveSlot(CInstance* self, int32_t controller, const RValue& ring, int32_t s
     Call(self, nullptr, b_surface_free, {black});
 }
 
+void AttemptFailed(CInstance* self);
+
 // The upload of the finished archive: its Base64 text with the access token, form-encoded.
 void Upload(CInstance* self)
 {
     const std::string url = Settings_FeedbackUploadUrl();
-    if (url.empty()) return;
+    if (url.empty()) {
+        // Nowhere to send it: no request leaves and the attempt fails as an unanswered request
+        // does. Said once per send, not once per attempt.
+        if (GetReal(self, v_tentativas) <= 1) Call(self, nullptr, b_show_debug_message, {k::log_sem_endereco});
+        AttemptFailed(self);
+        return;
+    }
     const RValue file = Get(self, v_file_zip);
     const RValue name = Call(self, nullptr, b_filename_name, {file});
     const double headers = CallReal(self, nullptr, b_ds_map_create);

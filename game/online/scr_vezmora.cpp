@@ -9,7 +9,6 @@
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
-#include "game/core/Settings.h"
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
 #include "game/online/Online.h"
@@ -98,8 +97,6 @@ using namespace vezmora;
 RValue& vezmora_start_vezmo(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
-    // With no feedback service configured the feature is off: no form, so no request can leave.
-    if (Settings_FeedbackUploadUrl().empty()) return result;
     if (CallReal(self, other, b_instance_exists, {int(objects::obj_vezmora_get)}) > 0.5) return result;
     Call(self, other, b_instance_create_depth, {0, 0, -1000, int(objects::obj_vezmora_get)});
     return result;

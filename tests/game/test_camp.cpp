@@ -578,17 +578,12 @@ TEST_F(Camp, MenuActionTables)
     unsetenv("KZ_DOCS_URL");
     game::Settings_Load();
     EXPECT_EQ(g_opened, std::vector<std::string>{"https://docs.invalid/zkordi"});
-    // The feedback button opens the form once however often it is pressed, and only when the
-    // feedback service is configured.
-    Fn(&game::acao_do_botao_vezmora, {5});
-    EXPECT_EQ(CallReal(cp_instance_number, {int(objects::obj_vezmora_get)}), 0);
-    setenv("KZ_FEEDBACK_UPLOAD_URL", "https://127.0.0.1:9/upload", 1);
-    game::Settings_Load();
+    // The feedback button opens the form once however often it is pressed, with no feedback
+    // service configured too.
+    ASSERT_TRUE(game::Settings_FeedbackUploadUrl().empty());
     for (int press = 0; press < 2; ++press) Fn(&game::acao_do_botao_vezmora, {5});
     EXPECT_EQ(CallReal(cp_instance_number, {int(objects::obj_vezmora_get)}), 1);
     Call(cp_instance_destroy, {int(objects::obj_vezmora_get)});
-    unsetenv("KZ_FEEDBACK_UPLOAD_URL");
-    game::Settings_Load();
 }
 
 }  // namespace camp_test

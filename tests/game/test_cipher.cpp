@@ -146,26 +146,35 @@ TEST(GameCipher, WholeFilesOpenOnlyUnderTheirKey)
     EXPECT_EQ(back, "ab");
 }
 
+// The access tokens are compared without printing them, also when a comparison fails.
 TEST(GameSettings, KeysComeFromTheEnvironmentThenTheFileThenTheDefault)
 {
     const std::string file = testing::TempDir() + "/game_settings.ini";
     {
         FILE* f = std::fopen(file.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        std::fputs("# the game's settings\n[keys]\ncontent_key = FromFile1\n", f);
+        std::fputs("# the game's settings\n[keys]\ncontent_key = FromFile1\n[online]\nfeedback_token = FromFile3\n"
+                   "analytics_token = FromFile4\n", f);
         std::fclose(f);
     }
     setenv("KZ_GAME_SETTINGS", file.c_str(), 1);
     setenv("KZ_SAVE_INI_KEY", "FromEnv2", 1);
+    setenv("KZ_ANALYTICS_TOKEN", "FromEnv4", 1);
     game::Settings_Load();
     EXPECT_EQ(game::Settings_ContentKey(), "FromFile1");
     EXPECT_EQ(game::Settings_SaveIniKey(), "FromEnv2");
+    EXPECT_TRUE(game::Settings_FeedbackToken() == "FromFile3");
+    EXPECT_TRUE(game::Settings_AnalyticsToken() == "FromEnv4");
     unsetenv("KZ_GAME_SETTINGS");
     unsetenv("KZ_SAVE_INI_KEY");
+    unsetenv("KZ_ANALYTICS_TOKEN");
     setenv("XDG_CONFIG_HOME", "/nonexistent-settings-folder", 1);
     game::Settings_Load();
     EXPECT_EQ(game::Settings_ContentKey(), game::kDefaultContentKey);
     EXPECT_EQ(game::Settings_SaveIniKey(), game::kDefaultSaveIniKey);
+    // The services accept these built-in tokens from a game with no settings at all.
+    EXPECT_TRUE(game::Settings_FeedbackToken() == "Rk8TwZq3NvLm6XbHs2GdPy9JcFa4WtUe7") << "feedback token: not the built-in one";
+    EXPECT_TRUE(game::Settings_AnalyticsToken() == "Bv4TqLw8PxRm2NzKd6YhGc9FsJt3WuQe") << "analytics token: not the built-in one";
     std::remove(file.c_str());
 }
 

@@ -74,7 +74,7 @@ game::Variable o_count_frame("count_frame"), o_array_surfaces("array_surfaces"),
 game::Variable o_inst_nome("inst_texto_nome"), o_inst_email("inst_texto_email"), o_inst_discord("inst_texto_discord");
 game::Variable o_inst_feedback("inst_texto_feedback"), o_tipo_de_feedback("tipo_de_feedback"), o_erro_http("erro_http");
 game::Variable o_desistiu("desistiu"), o_aviso_erro("aviso_erro"), o_feedback_id("feedback_id"), o_alarm("alarm");
-game::Variable o_layer_blur("layer_blur");
+game::Variable o_layer_blur("layer_blur"), o_http_request_save_feedback("http_request_save_feedback");
 game::Variable o_texto_nome("texto_nome"), o_texto_email("texto_email"), o_texto_discord("texto_discord");
 game::Builtin o_window_get_cursor("window_get_cursor"), o_window_set_cursor("window_set_cursor"), o_layer_exists("layer_exists");
 game::Builtin o_layer_get_fx("layer_get_fx");
@@ -279,10 +279,12 @@ protected:
     {
         Fn(&game::input_text_set_text, {game::GetOn(int32_t(Form()), box), text});
     }
-    static void Serve(LoopbackHttpServer& server, bool trusted)
+    // The upload goes to the server, with the token "tok+en/=" or, given no token, the built-in one.
+    static void Serve(LoopbackHttpServer& server, bool trusted, const char* token = "tok+en/=")
     {
         setenv("KZ_FEEDBACK_UPLOAD_URL", server.Url("/up").c_str(), 1);
-        setenv("KZ_FEEDBACK_TOKEN", "tok+en/=", 1);
+        if (token) setenv("KZ_FEEDBACK_TOKEN", token, 1);
+        else unsetenv("KZ_FEEDBACK_TOKEN");
         game::Settings_Load();
         const std::string pem = std::string(KZ_TEST_BINARY_DIR) + "/feedback_ca_" + std::to_string(server.Port()) + ".pem";
         ASSERT_TRUE(server.WriteCertificatePem(pem));
@@ -302,6 +304,7 @@ protected:
     }
     static void KeptContactsShown();
     static void UntrustedServerGivesUp();
+    static void NoAddressSendFails();
 };
 
 TEST_F(Feedback, RingCapturesWrapAndFreezeWhilePaused)
@@ -349,10 +352,52 @@ TEST_F(Feedback, LengthRules)
             << c.nome << " " << c.email << " " << c.discord << " " << c.mensagem;
 }
 
-TEST_F(Feedback, NoServiceConfiguredOpensNothing)
+// A default install has no upload address: the form opens all the same and a send writes the record,
+// saves the frames and packs the archive; then no request leaves and every attempt fails as an
+// unanswered request does, ending as UntrustedServerGetsNothingAndTheFormGivesUp ends.
+TEST_F(Feedback, WithNoUploadAddressASendIsPackedButNothingLeaves)
 {
+    Guard([&] { NoAddressSendFails(); });
+}
+void Feedback::NoAddressSendFails()
+{
+    unsetenv("KZ_FEEDBACK_UPLOAD_URL");
+    setenv("KZ_FEEDBACK_TOKEN", "SecretTok3n", 1);
+    game::Settings_Load();
+    ASSERT_TRUE(game::Settings_FeedbackUploadUrl().empty());
+    RunFrames(1);
     Fn(&game::vezmora_start_vezmo);
-    EXPECT_EQ(CallReal(o_instance_number, {int(game::objects::obj_vezmora_get)}), 0);
+    ASSERT_EQ(CallReal(o_instance_number, {int(game::objects::obj_vezmora_get)}), 1);
+    EXPECT_TRUE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
+    CInstance* form = Instance_FindById(int32_t(Form()));
+    ASSERT_NE(form, nullptr);
+    const std::string id = game::Text(game::Get(form, o_feedback_id));
+    Type(o_inst_nome, "Cy");
+    Type(o_inst_email, "cy@example.org");
+    Type(o_inst_feedback, "no server");
+    ASSERT_TRUE(game::Online_FeedbackSendPressed(form));
+    const std::string zip = game::Text(game::Get(form, o_file_zip));
+    bool requested = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            requested |= game::GetReal(form, o_http_request_save_feedback) != -1;
+            return game::Truthy(game::Get(form, o_desistiu));
+        },
+        3000));
+    EXPECT_FALSE(requested) << "no request was made";
+    EXPECT_TRUE(game::Truthy(game::Get(form, o_erro_http)));
+    EXPECT_EQ(CountLogged("HttpError"), 0);
+    EXPECT_EQ(CountLogged("no feedback upload address is set"), 1) << "one line per send";
+    EXPECT_EQ(CountLogged("SecretTok3n"), 0) << "the token is never logged";
+    EXPECT_EQ(CallReal(o_file_exists, {zip.c_str()}), 1) << "the archive was packed";
+    const std::string wd = game::Text(game::GetBuiltinGlobal(o_wd));
+    for (const char* frame : {"Screen_0.png", "Screen_49.png"})
+        EXPECT_EQ(CallReal(o_file_exists, {(wd + "FEEEDBACKS_PRINTS/" + frame).c_str()}), 1) << frame;
+    Call(o_ini_open, {"feedback_user.ini"});
+    EXPECT_EQ(std::string(game::Text(Call(o_ini_read_string, {"feedback", "id", "<none>"}))), id);
+    EXPECT_EQ(std::string(game::Text(Call(o_ini_read_string, {"user", "nome", "<none>"}))), "Cy");
+    Call(o_ini_close);
+    Call(o_instance_destroy, {int(game::objects::obj_vezmora_get)});
     EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
 }
 
@@ -360,8 +405,6 @@ TEST_F(Feedback, NoServiceConfiguredOpensNothing)
 // scene and the end of the pause come back.
 TEST_F(Feedback, EscapeClosesTheFormAndRestoresCursorBlurAndPause)
 {
-    setenv("KZ_FEEDBACK_UPLOAD_URL", "https://127.0.0.1:9/up", 1);
-    game::Settings_Load();
     constexpr int kCross = -3;
     Call(o_window_set_cursor, {kCross});
     Fn(&game::vezmora_start_vezmo);
@@ -504,7 +547,7 @@ TEST_F(Feedback, KeptContactsAreDrawnWhenTheFormOpensAgain)
 void Feedback::KeptContactsShown()
 {
     LoopbackHttpServer server(&Confirm, true);
-    Serve(server, true);
+    Serve(server, true, nullptr);
     RunFrames(1);
     Fn(&game::vezmora_start_vezmo);
     CInstance* form = Instance_FindById(int32_t(Form()));
@@ -518,6 +561,7 @@ void Feedback::KeptContactsShown()
     ASSERT_TRUE(RunUntil([] { return Form() < 0; }, 3000));
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(ZipNames(Base64Decode(Field(server.Requests()[0].body, "data"))).size(), 51u);
+    EXPECT_TRUE(Field(server.Requests()[0].body, "t") == "Rk8TwZq3NvLm6XbHs2GdPy9JcFa4WtUe7") << "the built-in token goes with no token set";
 
     auto expectShown = [](const char* how) {
         const double form = Form();
@@ -801,8 +845,6 @@ void ReleaseAtRoom(double rx, double ry)
 // release after F is not even taken, every command being off while the form exists).
 TEST_F(Feedback, FKeyAndAReleaseOverTheCampPropInOneStepOpenOneForm)
 {
-    setenv("KZ_FEEDBACK_UPLOAD_URL", "https://127.0.0.1:9/up", 1);
-    game::Settings_Load();
     const int32_t before = Run_GetCurrentRoomIndex();
     GotoRoom(game::rooms::rm_acampamento);
     RunFrames(2);  // the camera in place and the ports the pointer is mapped through
@@ -974,8 +1016,6 @@ void Viewer::CaptureSlot()
 // acts on the release, not the press.
 TEST_F(Viewer, FormPressFocusesAndCloseActsOnRelease)
 {
-    setenv("KZ_FEEDBACK_UPLOAD_URL", "https://127.0.0.1:9/up", 1);
-    game::Settings_Load();
     Fn(&game::vezmora_start_vezmo);
     CInstance* form = Instance_FindById(int32_t(Form()));
     ASSERT_NE(form, nullptr);
