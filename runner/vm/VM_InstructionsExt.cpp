@@ -259,6 +259,8 @@ void VM_ClearBreakpoints()
 
 bool VM_RemoveBreakpoint(const uint8_t* address)
 {
+    // Free entries hold a null address: a request to remove site 0 names no breakpoint.
+    if (!address) return false;
     for (auto& b : g_VMBreakpoints) {
         if (b.address != address) continue;
         // Removals normally come while the saved words are in place; one that comes while the

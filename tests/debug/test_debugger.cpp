@@ -630,6 +630,9 @@ TEST_F(Debugger, ConditionsStopAboveOneHalfAndWatchesReportWhatTheyCannotRead)
     EXPECT_EQ(g_VMArmedBreakpoints, 1);
     Ask(Breakpoint(Site(12), false));
     EXPECT_EQ(g_VMArmedBreakpoints, 1);
+    // Site 0 is no breakpoint, though the free entries hold a null address.
+    Ask(Breakpoint(0, false));
+    EXPECT_EQ(g_VMArmedBreakpoints, 1);
     VM_ClearBreakpoints();
 
     WatchResult known = ReadWatch(Ask(Watch(5, Expression("push.v global.score\nret.v"))));
