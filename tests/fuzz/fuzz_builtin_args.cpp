@@ -72,6 +72,8 @@ const char* const kProportional[] = {
     "sprite_create_from_surface", "array_create_ext", "string_format", "ds_list_set", "array_set",
     "buffer_fill", "buffer_copy", "buffer_poke", "buffer_get_surface", "buffer_set_surface",
     "vertex_create_buffer_ext", "audio_create_buffer_sound", "game_set_speed",
+    // one collision test per pixel of the maximum distance
+    "move_contact_all", "move_contact_solid", "move_outside_all", "move_outside_solid",
 };
 constexpr double kCap = 4096;
 
