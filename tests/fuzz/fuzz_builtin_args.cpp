@@ -24,6 +24,7 @@
 // grids, buffers, surfaces, repeated texts) get their numbers capped at kCap (kProportional).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -206,8 +207,11 @@ void MakeValue(Reader& in, std::vector<RValue>& pool, RValue& out, int depth, bo
     case 7: RValue_SetBool(&out, in.Byte() & 1); break;
     case 8: {
         const uint8_t b = in.Byte();
-        if (b & 1) RValue_SetInt64(&out, int64_t(in.U64()) >> (b >> 2));
-        else {
+        if (b & 1) {
+            int64_t n = int64_t(in.U64()) >> (b >> 2);
+            if (capped) n = std::clamp<int64_t>(n, -int64_t(kCap), int64_t(kCap));
+            RValue_SetInt64(&out, n);
+        } else {
             out.v64 = 0;
             out.v32 = int32_t(int16_t(in.U16()));
             out.flags = 0;
