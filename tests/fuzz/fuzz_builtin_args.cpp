@@ -40,6 +40,7 @@
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/instance/Instance.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/vm/VM_Errors.h"
 #include "tests/fuzz/FuzzGame.h"
 
@@ -238,6 +239,10 @@ void MakeValue(Reader& in, std::vector<RValue>& pool, RValue& out, int depth, bo
     case 12:
         if (!pool.empty()) {
             out = pool[in.Byte() % pool.size()];
+            // An earlier call's huge number passes the cap as any other number would.
+            if (capped && (out.Kind() == VALUE_REAL || out.Kind() == VALUE_INT64) &&
+                !(std::fabs(RValue_ToReal(&out)) <= kCap))
+                RValue_SetReal(&out, kCap);
             break;
         }
         RValue_SetReal(&out, 0);
