@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -282,6 +283,12 @@ void Init()
     setenv("XDG_CACHE_HOME", dir, 1);
     setenv("XDG_CONFIG_HOME", dir, 1);
     if (chdir(dir) != 0) std::abort();
+    // Removed at exit, after the runner's own shutdown (registered later, so run earlier).
+    static std::string s_dir = dir;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(s_dir, ec);
+    });
     s_trace = std::getenv("KZ_FUZZ_TRACE") != nullptr;
     fuzzgame::Start();
     int32_t index = -1;
