@@ -1,4 +1,5 @@
 #include "runner/function/Function_Event.h"
+#include <cstdint>
 
 #include "runner/function/BuiltinArgs.h"
 #include "runner/gc/ScriptObject.h"
@@ -67,7 +68,10 @@ void F_event_user(RValue& result, CInstance* self, CInstance* other, int32_t arg
 {
     BuiltinArgs<1> in(argc, args);
     result.kind = VALUE_UNDEFINED;
-    Event_Perform(self, other, kEventOther, KZGI32(in.args, 0) + kUserEventBase);
+    // A number so large that the event number would pass the integer range names no event.
+    const int32_t number = KZGI32(in.args, 0);
+    if (number > INT32_MAX - kUserEventBase) return;
+    Event_Perform(self, other, kEventOther, number + kUserEventBase);
 }
 
 // The map is async_load while the event runs at the next asynchronous pass, and is destroyed then.

@@ -34,7 +34,9 @@ void RunCallee(int32_t number, RValue& result, CInstance* self, CInstance* other
                bool builtinIsCurrent)
 {
     if (!NamesBuiltin(number)) {
-        if (!Script_Exists(number - kFunctionIndexScript)) {
+        // A number below the script range (negative, or past the built-ins) names no script; the
+        // subtraction itself would overflow for the most negative numbers.
+        if (number < kFunctionIndexScript || !Script_Exists(number - kFunctionIndexScript)) {
             VM_Error("Trying to execute non-existing script.");
             return;
         }

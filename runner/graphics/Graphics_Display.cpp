@@ -1,5 +1,7 @@
 #include "runner/graphics/Graphics_Display.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "runner/run/SharedBlock.h"
@@ -282,7 +284,9 @@ void Graphics_SetCursorPos(int x, int y) {
   if (!g_side.window || !g_side.window->HasFocus()) return;
   int32_t wx = 0, wy = 0;
   g_side.window->GetPosition(wx, wy);
-  g_side.window->SetMousePosition(x - wx, y - wy);
+  // Held to the integer range: a script may ask for any desktop position.
+  auto inside = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  g_side.window->SetMousePosition(inside(int64_t(x) - wx), inside(int64_t(y) - wy));
 }
 
 bool Graphics_WindowActive() { return !g_side.window || g_side.window->HasFocus(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -420,6 +421,13 @@ void Graphics_GetViewport(int* x, int* y, int* w, int* h) {
   *h = g_frame.vp[3];
 }
 
+// The far edge of a rectangle given by start and size, held to the integer range: a script may pass
+// any start and size, and the sum must not overflow.
+static int FarEdge(int start, int size) {
+  const int64_t edge = int64_t(start) + size;
+  return int(std::clamp<int64_t>(edge, INT32_MIN, INT32_MAX));
+}
+
 void Graphics_SetViewportScissor(int x, int y, int w, int h) {
   g_frame.deviceVp[0] = g_frame.scissor[0] = x;
   g_frame.deviceVp[1] = g_frame.scissor[1] = y;
@@ -427,7 +435,7 @@ void Graphics_SetViewportScissor(int x, int y, int w, int h) {
   g_frame.deviceVp[3] = g_frame.scissor[3] = h;
   if (!GR_D3D_Context) return;
   GR_D3D_Context->SetViewport({float(x), float(y), float(w), float(h), 0.0f, 1.0f});
-  GR_D3D_Context->SetScissor({x, y, x + w, y + h});
+  GR_D3D_Context->SetScissor({x, y, FarEdge(x, w), FarEdge(y, h)});
 }
 
 void Graphics_SetScissor(int x, int y, int w, int h) {
@@ -435,7 +443,7 @@ void Graphics_SetScissor(int x, int y, int w, int h) {
   g_frame.scissor[1] = y;
   g_frame.scissor[2] = w;
   g_frame.scissor[3] = h;
-  if (GR_D3D_Context) GR_D3D_Context->SetScissor({x, y, x + w, y + h});
+  if (GR_D3D_Context) GR_D3D_Context->SetScissor({x, y, FarEdge(x, w), FarEdge(y, h)});
 }
 
 void Graphics_GetScissor(int* x, int* y, int* w, int* h) {

@@ -5,6 +5,7 @@
 // The device reads and writes textures directly (IGpuContext::ReadTexture / UpdateTexture), so no
 // staging texture is made; each read still allocates its own block and caches nothing.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -33,8 +34,10 @@ Clip ClipTo(int32_t tw, int32_t th, int32_t x, int32_t y, int32_t w, int32_t h) 
   Clip c;
   c.x = std::max(x, 0);
   c.y = std::max(y, 0);
-  c.dx = std::max(-x, 0);
-  c.dy = std::max(-y, 0);
+  // Negated in 64 bits: the most negative start has no 32-bit negation (its inside part is empty,
+  // since no 32-bit size reaches back to 0, so the clamp never shifts a copied texel).
+  c.dx = int32_t(std::min<int64_t>(std::max<int64_t>(-int64_t(x), 0), INT32_MAX));
+  c.dy = int32_t(std::min<int64_t>(std::max<int64_t>(-int64_t(y), 0), INT32_MAX));
   // Formed in 64 bits: a rectangle far outside must not wrap into a positive size.
   const int64_t right = std::min<int64_t>(int64_t(x) + w, tw), bottom = std::min<int64_t>(int64_t(y) + h, th);
   c.w = int32_t(std::max<int64_t>(right - c.x, 0));

@@ -1,5 +1,7 @@
 #include "runner/io/IO_VirtualKey.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "runner/io/IO_State.h"
@@ -55,8 +57,9 @@ int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t width, int32_t height, int3
     k.y = y;
     k.width = width;
     k.height = height;
-    k.right = x + width;
-    k.bottom = y + height;
+    // Held to the integer range: a script may give any position and size.
+    k.right = int32_t(std::clamp<int64_t>(int64_t(x) + width, INT32_MIN, INT32_MAX));
+    k.bottom = int32_t(std::clamp<int64_t>(int64_t(y) + height, INT32_MIN, INT32_MAX));
     k.spare0 = k.spare1 = 0;
     k.key = key;
     k.button = 0;

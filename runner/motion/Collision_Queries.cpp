@@ -220,7 +220,7 @@ bool FreeAt(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x, fl
 }
 
 int StepCount(float maximum) {
-    if (maximum <= 0) return 1000;
+    if (!(maximum > 0)) return 1000;  // NaN too: it has no rounded step count
     float r = std::round(maximum);
     return r > 1e9f ? 1000000000 : (int)r;
 }
