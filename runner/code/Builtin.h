@@ -38,3 +38,10 @@ inline const BuiltinFunction* Code_SetCurrentBuiltin(const BuiltinFunction* func
 const char* Code_GetFunctionName(const BuiltinFunction* function);
 // The name of the current built-in (as above).
 const char* Code_CurrentFunctionName();
+
+// Calls the routine with at least its declared number of arguments: those given, then undefined
+// ones. Calls from byte code and compiled code always pass the declared count; a built-in reached
+// through a value (a method variable, method_call, script_execute) can be given fewer, and most
+// routines read their declared arguments without looking at the count.
+void Code_CallBuiltinPadded(BuiltinRoutine routine, int32_t declared, RValue& result, CInstance* self, CInstance* other,
+                            int32_t argc, RValue* args);

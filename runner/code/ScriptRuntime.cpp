@@ -376,9 +376,13 @@ int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRe
         GCWriteScope scope(reinterpret_cast<KZObjectBase*>(self));
         // While profiling, a built-in of the table called through a method value is a region of its
         // own (the runtime's internal function objects are not in the table and open none).
-        const int32_t profiled = g_ProfilerActive ? Code_Function_IndexOfRoutine(function->builtin) : -1;
-        ProfilerScope region(kProfilerKindBuiltin, uint32_t(profiled), profiled >= 0);
-        function->builtin(*result, self, other, argc, args);
+        // A built-in of the table gets at least its declared arguments (the rest undefined): a
+        // method value can be called with fewer.
+        const int32_t index = Code_Function_IndexOfRoutine(function->builtin);
+        int32_t declared = -1;
+        if (index >= 0) Code_Function_GetInfo(index, nullptr, nullptr, &declared);
+        ProfilerScope region(kProfilerKindBuiltin, uint32_t(index), g_ProfilerActive && index >= 0);
+        Code_CallBuiltinPadded(function->builtin, declared, *result, self, other, argc, args);
     } else {
         void* fn = function->function;
         if (!fn && function->script && function->script->entry) fn = function->script->entry->function;

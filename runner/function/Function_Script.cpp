@@ -46,11 +46,12 @@ void RunCallee(int32_t number, RValue& result, CInstance* self, CInstance* other
         return;
     }
     const BuiltinFunction* f = &g_BuiltinFunctions[number];
+    // At least the declared arguments reach the routine (the rest undefined), as at a direct call.
     if (builtinIsCurrent) {
         CurrentBuiltinScope current(f);
-        f->routine(result, self, other, argc, args);
+        Code_CallBuiltinPadded(f->routine, f->argc, result, self, other, argc, args);
     } else {
-        f->routine(result, self, other, argc, args);
+        Code_CallBuiltinPadded(f->routine, f->argc, result, self, other, argc, args);
     }
 }
 

@@ -1123,6 +1123,25 @@ __attribute__((always_inline)) static inline bool BuiltinCallFits(int32_t index,
     return true;
 }
 
+// Built-in `index` called through a value with fewer than its declared arguments (n of them at
+// sp): the routine gets the declared count, the missing ones undefined, never the stack above.
+static uint8_t* CallBuiltinWithFewer(int32_t index, int32_t n, uint8_t* sp, VMExec* run)
+{
+    const BuiltinFunction* f = &g_BuiltinFunctions[index];
+    VMVal result;
+    memset(result.b, 0, 16);
+    result.v()->kind = VALUE_UNDEFINED;
+    {
+        WriteContainerPush wc(true);
+        CurrentBuiltinScope cb(f);
+        ScriptTraceScope tp(f->name, -1);
+        Code_CallBuiltinPadded(f->routine, f->argc, *result.v(), reinterpret_cast<CInstance*>(run->self),
+                               reinterpret_cast<CInstance*>(run->other), n, reinterpret_cast<RValue*>(sp));
+    }
+    g_pCurrentExec = run;
+    return VM_PlaceResult(sp, n, result.v());
+}
+
 // Calls built-in `index` with the n values at sp; the result replaces the arguments.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer)
 {
@@ -1342,7 +1361,8 @@ VM_HANDLER(DoCall)
         run->other = newOther;
         uint8_t* r;
         try {
-            r = VM_CallBuiltin(index, n, sp, run, true);
+            r = index < g_BuiltinFunctionCount && n < g_BuiltinFunctions[index].argc ? CallBuiltinWithFewer(index, n, sp, run)
+                                                                                    : VM_CallBuiltin(index, n, sp, run, true);
         } catch (...) {
             run->self = savedSelf;
             run->other = savedOther;
@@ -1358,11 +1378,14 @@ VM_HANDLER(DoCall)
         result.v()->kind = VALUE_UNDEFINED;
         {
             WriteContainerPush wc(true);
-            // While profiling, a built-in of the table called through a method value is a region.
-            const int32_t profiled = g_ProfilerActive ? Code_Function_IndexOfRoutine(method->builtin) : -1;
-            ProfilerScope region(kProfilerKindBuiltin, uint32_t(profiled), profiled >= 0);
-            method->builtin(*result.v(), reinterpret_cast<CInstance*>(newSelf), reinterpret_cast<CInstance*>(newOther), n,
-                            reinterpret_cast<RValue*>(sp));
+            // While profiling, a built-in of the table called through a method value is a region. It
+            // gets at least its declared arguments, the rest undefined.
+            const int32_t known = Code_Function_IndexOfRoutine(method->builtin);
+            int32_t declared = -1;
+            if (known >= 0) Code_Function_GetInfo(known, nullptr, nullptr, &declared);
+            ProfilerScope region(kProfilerKindBuiltin, uint32_t(known), g_ProfilerActive && known >= 0);
+            Code_CallBuiltinPadded(method->builtin, declared, *result.v(), reinterpret_cast<CInstance*>(newSelf),
+                                   reinterpret_cast<CInstance*>(newOther), n, reinterpret_cast<RValue*>(sp));
         }
         g_pCurrentExec = run;
         return VM_PlaceResult(sp, n, result.v());

@@ -1,9 +1,11 @@
 // Built-in calls by index, method calls and their binding, values made for compiled code, the
 // constructor guard, static structs and the small string services.
 #include <cstring>
+#include <vector>
 
 #include "ContractFixture.h"
 #include "runner/datafile/Options.h"
+#include "runner/function/Function_Script.h"
 #include "runner/gc/ObjectTypes.h"
 
 namespace {
@@ -94,6 +96,44 @@ TEST_F(CallTest, BuiltinCallPresetsResultAndNamesTheCurrentBuiltin)
     VM_CallBuiltin(nullptr, nullptr, &result, 40, 0, ptrs.data());
     EXPECT_EQ(g_seen.argc, 40);
     EXPECT_EQ(result.val, 8);
+}
+
+// A built-in reached through a value (a method, a function index, script_execute) with fewer
+// arguments than it declares gets the declared count, the missing ones undefined: routines read
+// their declared arguments without looking at the count.
+TEST_F(CallTest, BuiltinThroughAValueGetsItsDeclaredArguments)
+{
+    static int seenArgc;
+    static std::vector<uint32_t> seenKinds;
+    auto pair = [](RValue& r, CInstance*, CInstance*, int32_t argc, RValue* args) {
+        seenArgc = argc;
+        seenKinds.clear();
+        for (int32_t i = 0; i < argc; ++i) seenKinds.push_back(args[i].Kind());
+        RValue_SetReal(&r, argc);
+    };
+    const int32_t index = g_BuiltinFunctionCount;
+    Code_Function_Add("pair_of_args", pair, 2, false);
+    RValue result, method, a;
+    RValue_SetReal(&a, 7);
+    RValue* one[] = {&a};
+    const std::vector<uint32_t> padded{VALUE_REAL, VALUE_UNDEFINED};
+    RValue_SetReal(&method, index);
+    VM_CallMethod(nullptr, nullptr, &result, 1, &method, one);
+    EXPECT_EQ(seenArgc, 2);
+    EXPECT_EQ(seenKinds, padded);
+    VM_CallMethod(nullptr, nullptr, &result, 0, &method, nullptr);
+    EXPECT_EQ(seenKinds, (std::vector<uint32_t>{VALUE_UNDEFINED, VALUE_UNDEFINED}));
+    // script_execute(pair_of_args, 7)
+    RValue args[2];
+    RValue_SetReal(&args[0], index);
+    RValue_SetReal(&args[1], 7);
+    F_script_execute(result, nullptr, nullptr, 2, args);
+    EXPECT_EQ(seenKinds, padded);
+    // More than declared passes through as given.
+    RValue b;
+    RValue* three[] = {&a, &a, &b};
+    VM_CallMethod(nullptr, nullptr, &result, 3, &method, three);
+    EXPECT_EQ(seenArgc, 3);
 }
 
 // Method binding: how the method is given x option bit 32 (clear: a bound method's other is the
