@@ -1,6 +1,7 @@
 // The dialog and high-score built-ins (see Function_Dialog.h).
 #include "runner/function/Function_Dialog.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -163,7 +164,8 @@ void F_draw_highscore(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     const int32_t x1 = KZGI32(a, 0), y1 = KZGI32(a, 1), x2 = KZGI32(a, 2), y2 = KZGI32(a, 3);
     Highscore_EnsureLoaded();
-    const int32_t step = (y2 - y1) / 10;
+    // Worked in 64 bits: any two integers may come in, and their difference must not overflow.
+    const int64_t step = (int64_t(y2) - y1) / 10;
     for (int32_t row = 1; row <= 10; ++row) {
         const float y = float(y1 + (row - 1) * step);
         const char* name = Highscore_GetName(row);

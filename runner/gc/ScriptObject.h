@@ -75,7 +75,7 @@ enum ObjectKind : int32_t {
 
 // Variable map: slot -> box. The hash of slot s is (s + 1) & 0x7FFFFFFF (0 remapped, see CHashMap.h).
 struct SlotMapTraits {
-    static uint32_t Hash(int32_t s) { uint32_t h = uint32_t(s + 1) & 0x7FFFFFFFu; return h ? h : 1u; }
+    static uint32_t Hash(int32_t s) { uint32_t h = (uint32_t(s) + 1u) & 0x7FFFFFFFu; return h ? h : 1u; }
     static bool Equal(int32_t a, int32_t b) { return a == b; }
 };
 using SlotMap = CHashMap<int32_t, RValue*, SlotMapTraits>;
