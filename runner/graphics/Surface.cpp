@@ -252,7 +252,18 @@ SurfaceRecord* Surface_ReleaseTextures(int32_t id) {
   if (!rec) return nullptr;
   bool bound = g_surf.depthTarget == id;
   for (int32_t t : g_surf.targets) bound |= t == id;
-  if (bound) Surface_ResetTarget();
+  if (bound && g_surf.stackCount > 0) {
+    Surface_ResetTarget();
+  } else if (bound) {
+    // Only a stage above 0 can be bound with nothing on the stack (those stages push no entry):
+    // there is nothing to pop, so the stage itself is unbound. Popping would raise the unbalanced-
+    // stack error where no script is running (the shutdown's and a lost device's release).
+    for (int s = 1; s < 4; ++s)
+      if (g_surf.targets[s] == id) {
+        SetRenderTarget(s, nullptr, nullptr);
+        g_surf.targets[s] = -1;
+      }
+  }
   Texture_Free(rec->colourTexture);
   Texture_Free(rec->depthTexture);
   return rec;
@@ -266,6 +277,10 @@ void Surface_Free(int32_t id, bool force) {
 }
 
 void Surface_FreeAll() {
+  // Every surface goes, so the whole target stack is popped first: a surface set twice would still
+  // be bound after one pop, and its texture would go while the device draws into it.
+  while (g_surf.stackCount > 0 && Surface_ResetTarget()) {
+  }
   for (Bucket& b : g_surf.buckets)
     for (Node* n = b.head; n; n = n->next) Surface_ReleaseTextures(n->id);
   for (Bucket& b : g_surf.buckets) {

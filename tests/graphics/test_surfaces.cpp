@@ -157,6 +157,28 @@ TEST_F(Surfaces, StagesOneToThreePushNothingAndThePopRestoresThem) {
   EXPECT_TRUE(HasLine("surface_set_target failing as stage not valid 4 0\n"));
 }
 
+// A stage above 0 set with nothing on the stack is unbound when its surface goes, without the
+// unbalanced-stack error (the shutdown frees every surface where no script runs).
+TEST_F(Surfaces, AStageSetWithAnEmptyStackIsUnboundWhenItsSurfaceGoes) {
+  const int32_t a = Surface_Create(8, 8, -1, 6), b = Surface_Create(8, 8, -1, 6);
+  ASSERT_TRUE(Surface_SetTarget(1, a, -1));
+  ASSERT_TRUE(Surface_SetTarget(2, b, -1));
+  EXPECT_EQ(Surface_GetStackDepth(), 0);
+  Surface_Free(a, false);
+  EXPECT_EQ(Graphics_GetRenderTarget(1), nullptr);
+  EXPECT_EQ(Surface_GetTargetStage(1), -1);
+  Surface_FreeAll();
+  EXPECT_EQ(Graphics_GetRenderTarget(2), nullptr);
+  EXPECT_FALSE(HasLine("ERR:Unbalanced surface stack. you are trying to pop a surface that has not been set."));
+  // A surface set twice (and left set) goes with the whole stack popped.
+  const int32_t c = Surface_Create(8, 8, -1, 6);
+  ASSERT_TRUE(Surface_SetTarget(0, c, -1));
+  ASSERT_TRUE(Surface_SetTarget(0, c, -1));
+  Surface_FreeAll();
+  EXPECT_EQ(Surface_GetStackDepth(), 0);
+  EXPECT_EQ(Surface_GetTarget(), -1);
+}
+
 TEST_F(Surfaces, ScriptErrorsAndSurfacesInUse) {
   const int32_t a = Surface_Create(8, 8, -1, 13), b = Surface_Create(8, 8, -1, 6);
   struct Case {
