@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "runner/platform/MemoryManager.h"
 #include "runner/value/RValue.h"
 
 const BuiltinFunction* g_CodeCurrentBuiltin = nullptr;
@@ -13,32 +14,31 @@ const char* Code_GetFunctionName(const BuiltinFunction* function)
 
 const char* Code_CurrentFunctionName() { return Code_GetFunctionName(g_CodeCurrentBuiltin); }
 
+static_assert(sizeof(RValue) == 16, "PaddedArguments keeps values of 16 bytes inline");
+
+PaddedArguments::PaddedArguments(int32_t argc, RValue* args, int32_t declared) : values(args), count(argc < 0 ? 0 : argc)
+{
+    if (declared <= count) return;
+    RValue* block = declared <= kInline ? reinterpret_cast<RValue*>(m_inline)
+                                        : static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(declared)));
+    for (; m_made < declared; ++m_made) {
+        if (m_made < count) new (&block[m_made]) RValue(args[m_made]);
+        else new (&block[m_made]) RValue();
+    }
+    values = block;
+    count = declared;
+}
+
+PaddedArguments::~PaddedArguments()
+{
+    if (m_made == 0) return;
+    for (int32_t i = 0; i < m_made; ++i) values[i].~RValue();
+    if (m_made > kInline) KZ_FREE(values);
+}
+
 void Code_CallBuiltinPadded(BuiltinRoutine routine, int32_t declared, RValue& result, CInstance* self, CInstance* other,
                             int32_t argc, RValue* args)
 {
-    if (argc < 0) argc = 0;
-    if (declared <= argc) {
-        routine(result, self, other, argc, args);
-        return;
-    }
-    // The given arguments copied, the rest undefined; small counts on the stack.
-    constexpr int32_t kSmall = 16;
-    alignas(RValue) unsigned char small[sizeof(RValue) * kSmall];
-    RValue* padded = declared <= kSmall ? reinterpret_cast<RValue*>(small)
-                                        : static_cast<RValue*>(::operator new(sizeof(RValue) * size_t(declared)));
-    struct Release {
-        RValue* v;
-        int32_t n;
-        bool heap;
-        ~Release()
-        {
-            for (int32_t i = 0; i < n; ++i) v[i].~RValue();
-            if (heap) ::operator delete(v);
-        }
-    } release{padded, 0, declared > kSmall};
-    for (; release.n < declared; ++release.n) {
-        if (release.n < argc) new (&padded[release.n]) RValue(args[release.n]);
-        else new (&padded[release.n]) RValue();
-    }
-    routine(result, self, other, declared, padded);
+    PaddedArguments padded(argc, args, declared);
+    routine(result, self, other, argc < 0 ? 0 : argc, padded.values);
 }

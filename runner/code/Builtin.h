@@ -39,9 +39,29 @@ const char* Code_GetFunctionName(const BuiltinFunction* function);
 // The name of the current built-in (as above).
 const char* Code_CurrentFunctionName();
 
-// Calls the routine with at least its declared number of arguments: those given, then undefined
-// ones. Calls from byte code and compiled code always pass the declared count; a built-in reached
-// through a value (a method variable, method_call, script_execute) can be given fewer, and most
-// routines read their declared arguments without looking at the count.
+// A call's arguments made up to a declared count: the given block itself when it holds that many,
+// else a block of copies of the given ones followed by undefined ones (small counts kept inline),
+// released with this object. `count` is the block's length.
+class PaddedArguments {
+public:
+    PaddedArguments(int32_t argc, RValue* args, int32_t declared);
+    ~PaddedArguments();
+    PaddedArguments(const PaddedArguments&) = delete;
+    PaddedArguments& operator=(const PaddedArguments&) = delete;
+    RValue* values;
+    int32_t count;
+
+private:
+    static constexpr int32_t kInline = 16;
+    static constexpr size_t kValueSize = 16;
+    int32_t m_made = 0;
+    alignas(16) unsigned char m_inline[kInline * kValueSize];
+};
+
+// Calls the routine with the arguments given and their count, in a block at least as long as its
+// declared count, the slots past the given ones undefined. A call can pass fewer than the declared
+// count (code calling a built-in with optional arguments, a method value, method_call,
+// script_execute): routines that check the count still report it, and those that read their
+// declared arguments without looking at it read undefined rather than past the block.
 void Code_CallBuiltinPadded(BuiltinRoutine routine, int32_t declared, RValue& result, CInstance* self, CInstance* other,
                             int32_t argc, RValue* args);

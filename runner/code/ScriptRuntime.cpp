@@ -345,24 +345,9 @@ int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRe
         RValue* lengthBox = KZObjectBase_GetVarRefByName(function, "length");
         int32_t length = (!lengthBox || lengthBox->Kind() == VALUE_UNSET) ? 0 : int32_t(RValue_ToReal(lengthBox));
         // Fewer arguments than the function declares: a padded block, the rest undefined.
-        struct Padded {
-            RValue* v = nullptr;
-            int32_t n = 0;
-            ~Padded()
-            {
-                for (int32_t i = 0; i < n; ++i) v[i].~RValue();
-                KZ_FREE(v);
-            }
-        } padded;
-        if (length > argc) {
-            padded.v = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(length)));
-            for (; padded.n < length; ++padded.n) {
-                if (padded.n < argc) new (&padded.v[padded.n]) RValue(args[padded.n]);
-                else new (&padded.v[padded.n]) RValue();
-            }
-            args = padded.v;
-            argc = length;
-        }
+        PaddedArguments padded(argc, args, length);
+        args = padded.values;
+        argc = padded.count;
         RValue argumentsObject;
         bool wantsArguments = (code->codeFlags & 1) != 0;
         if (wantsArguments) JS_CreateArgumentsObject(&argumentsObject, function, argc, args, false);
@@ -376,8 +361,8 @@ int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRe
         GCWriteScope scope(reinterpret_cast<KZObjectBase*>(self));
         // While profiling, a built-in of the table called through a method value is a region of its
         // own (the runtime's internal function objects are not in the table and open none).
-        // A built-in of the table gets at least its declared arguments (the rest undefined): a
-        // method value can be called with fewer.
+        // A built-in of the table reads undefined past the arguments given, up to its declared
+        // count: a method value can be called with fewer.
         const int32_t index = Code_Function_IndexOfRoutine(function->builtin);
         int32_t declared = -1;
         if (index >= 0) Code_Function_GetInfo(index, nullptr, nullptr, &declared);

@@ -46,7 +46,7 @@ void RunCallee(int32_t number, RValue& result, CInstance* self, CInstance* other
         return;
     }
     const BuiltinFunction* f = &g_BuiltinFunctions[number];
-    // At least the declared arguments reach the routine (the rest undefined), as at a direct call.
+    // The routine reads undefined past the arguments given, up to its declared count.
     if (builtinIsCurrent) {
         CurrentBuiltinScope current(f);
         Code_CallBuiltinPadded(f->routine, f->argc, result, self, other, argc, args);

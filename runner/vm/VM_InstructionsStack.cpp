@@ -1038,9 +1038,9 @@ struct BuiltinResultOnThrow {
 };
 } // namespace
 
-// The routine's call with all that may surround it: a profiler region, and arguments on a stack
-// position that is not 8-aligned lent from aligned room. (Out of line: the usual call needs
-// neither, nor the room.)
+// The routine's call with all that may surround it: a profiler region, arguments on a stack
+// position that is not 8-aligned lent from aligned room, and arguments short of the declared count
+// padded. (Out of line: the usual call needs none of these, nor the room.)
 __attribute__((noinline)) static uint8_t* CallRoutineAligningArgs(const BuiltinFunction* f, int32_t index, int32_t n, uint8_t* sp,
                                                                    VMExec* run, bool writeContainer)
 {
@@ -1065,7 +1065,10 @@ __attribute__((noinline)) static uint8_t* CallRoutineAligningArgs(const BuiltinF
         }
         g_VMBuiltinStackTop = sp + 16 * n;
         BuiltinResultOnThrow pending{result.v()};
-        f->routine(*result.v(), reinterpret_cast<CInstance*>(run->self), reinterpret_cast<CInstance*>(run->other), n, args);
+        // Fewer values than the built-in declares (optional arguments left out, a call through a
+        // method value): the routine sees the count given and reads undefined past it.
+        Code_CallBuiltinPadded(f->routine, f->argc, *result.v(), reinterpret_cast<CInstance*>(run->self),
+                               reinterpret_cast<CInstance*>(run->other), n, args);
         pending.returned = true;
         if (copied) memcpy(sp, local, size_t(16) * n);
     }
@@ -1078,8 +1081,9 @@ __attribute__((always_inline)) static inline uint8_t* CallRoutine(const BuiltinF
                                                                   VMExec* run, bool writeContainer)
 {
     // While profiling, every built-in call is a region of its own; arguments off the 8-byte grid are
-    // lent from aligned room.
-    if ((reinterpret_cast<uintptr_t>(sp) & 7) || g_ProfilerActive) return CallRoutineAligningArgs(f, index, n, sp, run, writeContainer);
+    // lent from aligned room; fewer arguments than declared are padded there too.
+    if ((reinterpret_cast<uintptr_t>(sp) & 7) || g_ProfilerActive || __builtin_expect(n < f->argc, 0))
+        return CallRoutineAligningArgs(f, index, n, sp, run, writeContainer);
     VMVal result;
     result.v()->v64 = 0;
     result.v()->flags = 0;
@@ -1121,25 +1125,6 @@ __attribute__((always_inline)) static inline bool BuiltinCallFits(int32_t index,
         return false;
     }
     return true;
-}
-
-// Built-in `index` called through a value with fewer than its declared arguments (n of them at
-// sp): the routine gets the declared count, the missing ones undefined, never the stack above.
-static uint8_t* CallBuiltinWithFewer(int32_t index, int32_t n, uint8_t* sp, VMExec* run)
-{
-    const BuiltinFunction* f = &g_BuiltinFunctions[index];
-    VMVal result;
-    memset(result.b, 0, 16);
-    result.v()->kind = VALUE_UNDEFINED;
-    {
-        WriteContainerPush wc(true);
-        CurrentBuiltinScope cb(f);
-        ScriptTraceScope tp(f->name, -1);
-        Code_CallBuiltinPadded(f->routine, f->argc, *result.v(), reinterpret_cast<CInstance*>(run->self),
-                               reinterpret_cast<CInstance*>(run->other), n, reinterpret_cast<RValue*>(sp));
-    }
-    g_pCurrentExec = run;
-    return VM_PlaceResult(sp, n, result.v());
 }
 
 // Calls built-in `index` with the n values at sp; the result replaces the arguments.
@@ -1361,8 +1346,7 @@ VM_HANDLER(DoCall)
         run->other = newOther;
         uint8_t* r;
         try {
-            r = index < g_BuiltinFunctionCount && n < g_BuiltinFunctions[index].argc ? CallBuiltinWithFewer(index, n, sp, run)
-                                                                                    : VM_CallBuiltin(index, n, sp, run, true);
+            r = VM_CallBuiltin(index, n, sp, run, true);
         } catch (...) {
             run->self = savedSelf;
             run->other = savedOther;
@@ -1379,7 +1363,7 @@ VM_HANDLER(DoCall)
         {
             WriteContainerPush wc(true);
             // While profiling, a built-in of the table called through a method value is a region. It
-            // gets at least its declared arguments, the rest undefined.
+            // reads undefined past the arguments given, up to its declared count.
             const int32_t known = Code_Function_IndexOfRoutine(method->builtin);
             int32_t declared = -1;
             if (known >= 0) Code_Function_GetInfo(known, nullptr, nullptr, &declared);

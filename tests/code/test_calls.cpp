@@ -99,16 +99,15 @@ TEST_F(CallTest, BuiltinCallPresetsResultAndNamesTheCurrentBuiltin)
 }
 
 // A built-in reached through a value (a method, a function index, script_execute) with fewer
-// arguments than it declares gets the declared count, the missing ones undefined: routines read
-// their declared arguments without looking at the count.
-TEST_F(CallTest, BuiltinThroughAValueGetsItsDeclaredArguments)
+// arguments than it declares sees the count given (so its own count check still reports) and reads
+// undefined past them up to its declared count, never past the block.
+TEST_F(CallTest, BuiltinThroughAValueReadsUndefinedPastTheArgumentsGiven)
 {
     static int seenArgc;
     static std::vector<uint32_t> seenKinds;
     auto pair = [](RValue& r, CInstance*, CInstance*, int32_t argc, RValue* args) {
         seenArgc = argc;
-        seenKinds.clear();
-        for (int32_t i = 0; i < argc; ++i) seenKinds.push_back(args[i].Kind());
+        seenKinds = {args[0].Kind(), args[1].Kind()};  // both declared arguments, whatever the count
         RValue_SetReal(&r, argc);
     };
     const int32_t index = g_BuiltinFunctionCount;
@@ -119,15 +118,17 @@ TEST_F(CallTest, BuiltinThroughAValueGetsItsDeclaredArguments)
     const std::vector<uint32_t> padded{VALUE_REAL, VALUE_UNDEFINED};
     RValue_SetReal(&method, index);
     VM_CallMethod(nullptr, nullptr, &result, 1, &method, one);
-    EXPECT_EQ(seenArgc, 2);
+    EXPECT_EQ(seenArgc, 1);
     EXPECT_EQ(seenKinds, padded);
     VM_CallMethod(nullptr, nullptr, &result, 0, &method, nullptr);
+    EXPECT_EQ(seenArgc, 0);
     EXPECT_EQ(seenKinds, (std::vector<uint32_t>{VALUE_UNDEFINED, VALUE_UNDEFINED}));
     // script_execute(pair_of_args, 7)
     RValue args[2];
     RValue_SetReal(&args[0], index);
     RValue_SetReal(&args[1], 7);
     F_script_execute(result, nullptr, nullptr, 2, args);
+    EXPECT_EQ(seenArgc, 1);
     EXPECT_EQ(seenKinds, padded);
     // More than declared passes through as given.
     RValue b;

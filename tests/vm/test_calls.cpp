@@ -2618,6 +2618,23 @@ double LateForm(double a, double b) { return a * 10 + b; }
 // leaves the call as it does without a form; profiling switched on after preparation sends the
 // two-real calls to the routine; a form given after preparation leaves the prepared call on the
 // routine with the same result, and code prepared after it takes the form.
+// A call that passes a built-in fewer values than it declares (optional arguments left out): the
+// routine sees the count given and reads undefined past it, not the stack above the arguments.
+TEST_F(VMCalls, ABuiltinGivenFewerValuesThanItDeclaresReadsUndefinedPastThem)
+{
+    auto kinds = [](RValue& r, CInstance*, CInstance*, int32_t argc, RValue* args) {
+        RValue_SetReal(&r, argc * 100 + args[1].Kind() * 10 + args[2].Kind());
+    };
+    if (BuiltinIndex("test_three_kinds") < 0) Code_Function_Add("test_three_kinds", kinds, 3, false);
+    VMScript& one = Script("threekindsone", ".args 1\npush.v arguments.argument0\ncall.i test_three_kinds/1\nret.v\n");
+    const double expected = 100 + VALUE_UNDEFINED * 10 + VALUE_UNDEFINED;
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        SCOPED_TRACE(VMTest_LoopModeName(mode));
+        EXPECT_EQ(Run(one, nullptr, {VMTest_Real(3)}).val, expected);
+    }
+}
+
 TEST_F(VMCalls, BuiltinNumericFormStepIsChosenWhenTheCodeIsPrepared)
 {
     AddPairBuiltin();
