@@ -2,6 +2,7 @@
 // set by the call entry around each built-in call. Argument-getter messages begin with its name.
 // The registry that owns these records builds on this header.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct RValue;

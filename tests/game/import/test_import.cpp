@@ -957,7 +957,7 @@ TEST_F(SheetDownloads, RequestsAnswersAndRetries)
     for (int attempt = 0; attempt < 3; ++attempt) {
         Answer(ElementOf(Record(3), 0), -1);
         game::StoreElement(Record(3), 6, 0);
-        if (attempt < 2) EXPECT_FALSE(Complete());
+        if (attempt < 2) { EXPECT_FALSE(Complete()); }
     }
     EXPECT_EQ(Fatal(&game::planilha_google_is_complete, {}), "ERRO! A planilha C.csv falhou 3 vezes; a importa\xC3\xA7\xC3\xA3o parou.");
 }
