@@ -307,7 +307,7 @@ TEST_F(SkeletonSpriteTest, SkeletonFilesLoadAtOnce) {
         EXPECT_EQ(spr.LoadFromFile(c.name, 1, false, false, false, 0, 0, true), c.loads) << c.name;
         // The loader reports the atlas it read and the default skin; a missing atlas reads nothing.
         EXPECT_EQ(log.Has("Default skin name: default\n"), c.loads) << c.name;
-        if (std::strcmp(c.name, "sk/lonely.json") == 0) EXPECT_FALSE(log.Has("First region name")) << log.Get();
+        if (std::strcmp(c.name, "sk/lonely.json") == 0) { EXPECT_FALSE(log.Has("First region name")) << log.Get(); }
         if (!c.loads) continue;
         EXPECT_TRUE(log.Has("First region name: ")) << c.name;
         EXPECT_EQ(spr.type, SPRITE_SKELETON);

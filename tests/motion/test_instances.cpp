@@ -929,7 +929,7 @@ TEST_F(InstCollision, PlaceTestsWithoutAnInstanceReport) {
         Log::Errors().clear();
         RValue r = CallList(c.routine, c.args, nullptr);
         EXPECT_TRUE(Log::Has("current self is not an instance")) << c.name << " " << c.args.size();
-        if (r.Kind() == VALUE_REAL) EXPECT_EQ(RValue_AsReal(&r), 0.0) << c.name;
+        if (r.Kind() == VALUE_REAL) { EXPECT_EQ(RValue_AsReal(&r), 0.0) << c.name; }
     }
 }
 
