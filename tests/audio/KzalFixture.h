@@ -16,6 +16,7 @@
 #include "runner/kzal/main/GainFade.h"
 #include "runner/kzal/main/Kzal.h"
 #include "runner/kzal/stream/AudioStreamingSystem.h"
+#include "runner/kzal/stream/DecodeWorker.h"
 #include "runner/sound/AudioHost.h"
 #include "tests/common/FakeClock.h"
 #include "tools/datawin/AudioEncode.h"
@@ -112,6 +113,20 @@ struct Layer {
             KZAL_Tick();
             KZAL_EngineStepDevice(kBlock);
         }
+    }
+
+    // Frames until the streaming workers hold no decoding task, for at most about five seconds:
+    // a task that lets go of its queue is moved to the finished list by its worker thread, which a
+    // loaded machine (or a sanitizer) may run a few frames late; the next tick collects it.
+    size_t FrameUntilNoDecodingTask()
+    {
+        DecodeWorkerPool* pool = AudioStreamingSystem_GetWorkerPool();
+        for (int i = 0; i < 50; ++i) {
+            Frame();
+            if (DecodeWorkerPool_TaskCount(pool) == 0) return 0;
+            DecodeWorkerPool_WaitIdle(pool, 100);
+        }
+        return DecodeWorkerPool_TaskCount(pool);
     }
 
     static int32_t Play(int32_t sound, double priority = 0, bool loop = false, double gain = 1)

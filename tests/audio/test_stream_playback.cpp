@@ -163,8 +163,7 @@ TEST(StreamPlayback, AStreamPlaysToItsEndAndEnds)
     ASSERT_EQ(KZAL_AudioPopEndedEvent(&e), KZAL_OK);
     EXPECT_EQ(e.voiceId, v);
     EXPECT_EQ(e.wasStopped, 0);
-    layer.Frame();
-    EXPECT_EQ(DecodeWorkerPool_TaskCount(AudioStreamingSystem_GetWorkerPool()), 0u);
+    EXPECT_EQ(layer.FrameUntilNoDecodingTask(), 0u);
     KZAL_Quit();
     audiotest::WavData w;
     ASSERT_TRUE(audiotest::ReadWav(layer.path, &w));

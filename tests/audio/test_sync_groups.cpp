@@ -218,8 +218,7 @@ TEST(SyncGroups, AFailedPlayGivesBackWhatItTook)
         }
         EXPECT_EQ(KZAL_AudioPopEndedEvent(&e), KZAL_NOTHING_MORE);
     }
-    layer.Frame(2);  // the decoding task of the coded track lets go of its queue
-    EXPECT_EQ(DecodeWorkerPool_TaskCount(AudioStreamingSystem_GetWorkerPool()), 0u);
+    EXPECT_EQ(layer.FrameUntilNoDecodingTask(), 0u);  // the coded track's task lets go of its queue
 
     // No voice for a later track: the same undoing.
     ASSERT_EQ(KZAL_EngineSetNumVoices(1), KZAL_OK);
