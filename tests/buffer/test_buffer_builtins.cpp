@@ -249,6 +249,10 @@ TEST_F(BufferBuiltins, CopyStride)
     const int32_t d2 = Create(2, eBuffer_Fixed);
     Call("buffer_copy_stride", {src, -2, 2, 0, 1, d2, 0, 0});
     EXPECT_EQ(Used(d2), (std::vector<uint8_t>{18, 19}));
+    // So does a negative destination offset, and a grow destination is sized from that place.
+    const int32_t g2 = Create(8, eBuffer_Grow);
+    Call("buffer_copy_stride", {src, 0, 4, 0, 1, g2, -2, 0});
+    EXPECT_EQ(Used(g2), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 10, 11, 12, 13}));
     // Empty buffers copy nothing (and never divide by their size).
     const int32_t empty = Create(0, eBuffer_Wrap);
     Call("buffer_copy_stride", {empty, -1, 2, 0, 1, d2, 0, 0});
