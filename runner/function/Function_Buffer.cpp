@@ -175,7 +175,7 @@ void F_buffer_load(R& r, CInstance*, CInstance*, int32_t, R* a)
     const char* name = KZGS(a, 0);
     IBuffer* b = new Buffer_Standard();
     const bool ok = b->Load(name, 0, -1, 0) != 0;
-    if (!ok) KZ_ERROR_PRINTF("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name);
+    if (!ok) KZ_DEBUG_PRINTF("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name);
     ReturnNewBuffer(r, b, ok);
 }
 
