@@ -186,7 +186,7 @@ uint8_t* IBuffer::Decompress(int32_t* outLength)
     zs.avail_in = uInt(m_UsedSize);
     const int init = inflateInit(&zs);
     if (init != Z_OK) {
-        KZ_ERROR_PRINTF("inflateInit failed with error:%d\n", init);
+        KZ_DEBUG_PRINTF("inflateInit failed with error:%d\n", init);
         return nullptr;
     }
     const uint64_t step = uint64_t(m_UsedSize) * 2 > 8192 ? uint64_t(m_UsedSize) * 2 : 8192;
@@ -222,7 +222,7 @@ uint8_t* IBuffer::Decompress(int32_t* outLength)
         return block;
     }
     if (!why) why = zs.msg ? zs.msg : "";
-    KZ_ERROR_PRINTF("inflate failed with error:%d %s\n", ret, why);
+    KZ_DEBUG_PRINTF("inflate failed with error:%d %s\n", ret, why);
     inflateEnd(&zs);
     MemoryManager_Free(block);
     return nullptr;

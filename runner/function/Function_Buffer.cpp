@@ -175,7 +175,7 @@ void F_buffer_load(R& r, CInstance*, CInstance*, int32_t, R* a)
     const char* name = KZGS(a, 0);
     IBuffer* b = new Buffer_Standard();
     const bool ok = b->Load(name, 0, -1, 0) != 0;
-    if (!ok) KZ_ERROR_PRINTF("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name);
+    if (!ok) KZ_DEBUG_PRINTF("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name);
     ReturnNewBuffer(r, b, ok);
 }
 
@@ -254,15 +254,17 @@ void F_buffer_copy_stride(R& r, CInstance*, CInstance*, int32_t, R* a)
     // An empty source or destination has no position to count back from or wrap to: nothing to copy.
     if (size == 0 || count == 0 || src->m_Size <= 0) return;
     srcOffset = FromEnd(srcOffset, src->m_Size);
+    // A negative destination offset counts back from the destination's end before a grow
+    // destination is sized for the copy (an empty one has no end to count from: it starts at 0).
+    if (dst->m_Size > 0) dstOffset = FromEnd(dstOffset, dst->m_Size);
+    else if (dstOffset < 0) dstOffset = 0;
     if (dst->m_Type == eBuffer_Grow) {
-        const int64_t dstStart = dstOffset < 0 ? 0 : dstOffset;
-        int64_t need = dstStart + size;
+        int64_t need = dstOffset + size;
         const int64_t strideBytes = dstStride * (count - 1);
         if (need + strideBytes <= INT32_MAX && need + strideBytes >= need) need += strideBytes;
         if (need > dst->m_Size && need <= INT32_MAX) dst->Resize(need);
     }
     if (dst->m_Size <= 0) return;
-    dstOffset = FromEnd(dstOffset, dst->m_Size);
     const bool srcWrap = src->m_Type == eBuffer_Wrap;
     const bool dstWrap = dst->m_Type == eBuffer_Wrap;
     for (int64_t i = 0; i < count; ++i) {

@@ -249,6 +249,10 @@ TEST_F(BufferBuiltins, CopyStride)
     const int32_t d2 = Create(2, eBuffer_Fixed);
     Call("buffer_copy_stride", {src, -2, 2, 0, 1, d2, 0, 0});
     EXPECT_EQ(Used(d2), (std::vector<uint8_t>{18, 19}));
+    // So does a negative destination offset, and a grow destination is sized from that place.
+    const int32_t g2 = Create(8, eBuffer_Grow);
+    Call("buffer_copy_stride", {src, 0, 4, 0, 1, g2, -2, 0});
+    EXPECT_EQ(Used(g2), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 10, 11, 12, 13}));
     // Empty buffers copy nothing (and never divide by their size).
     const int32_t empty = Create(0, eBuffer_Wrap);
     Call("buffer_copy_stride", {empty, -1, 2, 0, 1, d2, 0, 0});
@@ -282,10 +286,16 @@ TEST_F(BufferBuiltins, CompressKeepsTypeAndAlignment)
     EXPECT_EQ(Buffer_Get(w)->UsedSize(), 57);  // the last byte written sits at 56
     EXPECT_EQ(Buffer_Get(fb)->Size(), 57);
     EXPECT_EQ(Buffer_Get(fb)->Tell(), 57);
-    // Bytes that are not a zlib stream: the -1 reference and the inflate line.
-    CConsoleCapture cap;
+    // Bytes that are not a zlib stream: the -1 reference and the inflate line, which the debug
+    // console prints (silent unless that console is on).
     const int32_t junk = Create(4, eBuffer_Grow);
     Call("buffer_write", {Ref(junk), 5, 12345});
+    {
+        CConsoleCapture quiet(false);
+        Call("buffer_decompress", {Ref(junk)});
+        EXPECT_EQ(quiet.Get(), "");
+    }
+    CConsoleCapture cap;
     EXPECT_EQ(IndexOf(Call("buffer_decompress", {Ref(junk)})), -1);
     EXPECT_TRUE(cap.Has("inflate failed with error:-3 incorrect header check\n"));
     const int32_t empty = Create(4, eBuffer_Grow);
@@ -338,6 +348,11 @@ TEST_F(BufferBuiltins, SaveAndLoadThroughTheSaveArea)
     const int32_t l = IndexOf(Call("buffer_load", {"five.bin"}));
     EXPECT_EQ(Used(l), (std::vector<uint8_t>{'s', 'a', 'v', 'e', 'd'}));
     EXPECT_EQ(Buffer_Get(l)->Type(), eBuffer_Grow);
+    {
+        CConsoleCapture quiet(false);  // the failure line is the debug console's
+        Call("buffer_load", {"none.bin"});
+        EXPECT_EQ(quiet.Get(), "");
+    }
     CConsoleCapture cap;
     EXPECT_EQ(Num(Call("buffer_load", {"none.bin"})), -1.0);
     EXPECT_TRUE(cap.Has("ERROR!!! :: Failed to open file: none.bin for buffer_load()\n"));
