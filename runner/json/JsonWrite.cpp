@@ -433,11 +433,15 @@ public:
                 }
                 written.push_back(slot);
                 m_sink.Key(name, std::strlen(name));
-                if (box->Kind() == VALUE_ACCESSOR) {
-                    // Read as a script read would: the getter runs.
+                // (The kind is tested in line first: plain members cost no call.)
+                if (box->Kind() == VALUE_OBJECT && box->obj && box->obj->objectKind == OBJECT_KIND_PROPERTY &&
+                    Array_IsPropertyAccessor(box)) {
+                    // A property of a runner-backed object (a weak reference's "ref", a nine-slice's
+                    // fields), which lives in the class's shared prototype: read as a script read
+                    // reads it, through its getter with the object being written as self.
                     RValue property = *box, member;
                     m_scriptRan = true;
-                    JS_CallGetter(o, &member, &property);
+                    Array_GetElement(&member, &property, object, kArrayWholeValue, false, false);
                     Value({name, 0}, &member, depth + 1);
                 } else {
                     Member({name, 0}, box, depth + 1);

@@ -282,6 +282,36 @@ TEST_F(JsonTest, StructMembersOwnThenInherited)
     json_object_put(j);
 }
 
+// A runner-backed object keeps its properties as accessors in its class's shared prototype: they
+// are written with what their getter gives for that object, as a script read gives it, and not as
+// the accessor records themselves.
+TEST_F(JsonTest, NativePropertiesAreReadThroughTheirGetters)
+{
+    static KZObjectBase* object = nullptr;
+    static KZObjectBase* prototype = nullptr;
+    prototype = nullptr;
+    const BuiltinRoutine size = [](RValue& r, CInstance* self, CInstance*, int32_t, RValue*) {
+        RValue_SetReal(&r, reinterpret_cast<KZObjectBase*>(self) == object ? 7.0 : -1.0);
+    };
+    const KZObjectBase::NativeAccessor properties[] = {{"size", reinterpret_cast<void*>(size), nullptr}};
+    object = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    object->InitNativeClass(&prototype, "Probe", "ProbePrototype", properties, 1);
+    RValue v;
+    RValue_InitObject(&v, object);
+    EXPECT_EQ(Stringify(v), "{\"size\":7.0}");
+    KZObjectBase* holder = NewStruct();
+    holder->AddValue("o", &v, 7);
+    RValue h;
+    RValue_InitObject(&h, holder);
+    EXPECT_EQ(Stringify(h), "{\"o\":{\"size\":7.0}}");
+    json_object* tree = Json_FromRValue(&v);
+    ASSERT_NE(tree, nullptr);
+    json_object* member = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(tree, "size", &member));
+    EXPECT_EQ(json_object_get_double(member), 7.0);
+    json_object_put(tree);
+}
+
 // The secure files' codec: spaced text; decoding into an existing map keeps its keys and leaves no
 // container behind for a refused member; a map holding itself writes the inner occurrence as null.
 TEST_F(JsonTest, DsCodecOfTheSecureFiles)
