@@ -155,14 +155,14 @@ RValue GetGlobalWhole(const Global& var)
     return out;
 }
 
-// A negative element index: the index error a unit's array[index] read reports, with the global's
-// length (0 when it holds no array). True when refused.
+// A negative element index (INT32_MIN, the runtime's whole value, among them): refused, with the
+// error a unit's global[index] read gets from the runtime's element read of the global's value
+// (an index outside the array, or a value that is no array). True when refused.
 bool GlobalIndexRefused(const Global& var, int32_t index)
 {
     if (index >= 0) return false;
     const RValue* v = GlobalIn(var);
-    const int32_t length = v && RValue_Kind(v) == VALUE_ARRAY && v->arr ? Array_GetLength(v->arr) : 0;
-    VM_Error("index out of bounds request %d maximum size is %d", index, length);
+    CheckedElementOrError(v ? *v : RValue(), index);
     return true;
 }
 

@@ -93,7 +93,10 @@ RValue& peleja_end(CInstance* self, CInstance* other, RValue& result, int, RValu
                                    {GetGlobalReal(linha_do_tempo_turno_atual) * CallReal(self, other, b_random_range, {105, 150})});
     SetGlobal(reis, Real(GetGlobal(reis)) + reward);
     Save(self, other);
-    Call(self, other, b_room_set_persistent, {int(rooms::rm_peleja), false});
+    // The battle room itself, not its definition: a room kept by a planning phase (room_persistent
+    // set in it) stays kept when left unless its own flag is cleared, and the next battle would find
+    // it as this one left it instead of starting in a fresh room.
+    Set(self, v_room_persistent, false);
     ForEachForm(self, other, 4, [](CInstance* s, CInstance* o, const RValue& form) { Call(s, o, b_instance_destroy, {form}); });
     for (int object : {int(objects::obj_arma), int(objects::obj_item_passivo), int(objects::obj_modificador), int(objects::obj_efeito_temp)})
         Call(self, other, b_instance_destroy, {object});

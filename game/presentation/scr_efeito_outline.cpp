@@ -91,6 +91,10 @@ double Scratch(CInstance* self, CInstance* other, double w, double h)
     if (id >= 0) g_scratch.push_back({w, h, id});
     return id;
 }
+// The copies a ring of n takes: one for each i = 0, 1, 2, ... below n. A count the walk cannot
+// reach takes none, as zero and negative counts do: NaN, an infinity, and any count from 2^53 on,
+// where adding one to the walk's counter no longer changes it (the walk would never end).
+double CopiesOf(double n) { return n < 9007199254740992.0 ? n : 0; }
 // Offset i of n copies on a circle of the given radius, the first at direction 0.
 void RingOffset(CInstance* self, CInstance* other, double i, double n, double radius, double& dx, double& dy)
 {
@@ -107,6 +111,7 @@ void OutlinedText(CInstance* self, CInstance* other, double x, double y, const R
 {
     const RValue previous = Call(self, other, b_draw_get_colour);
     Call(self, other, b_draw_set_colour, {colour});
+    n = CopiesOf(n);
     for (double i = 0; i < n; ++i) {
         double dx, dy;
         RingOffset(self, other, i, n, width, dx, dy);
@@ -592,7 +597,7 @@ std::vector<outline::Rect> outline::DrawRingInto(CInstance* self, CInstance* oth
     Call(self, other, b_gpu_set_blendmode_ext, {2, 2});
     // The copies' offsets, worked out once for all the parts.
     std::vector<std::pair<double, double>> offsets;
-    for (double i = 0; i < r.copies; ++i) {
+    for (double i = 0, n = CopiesOf(r.copies); i < n; ++i) {
         double dx, dy;
         RingOffset(self, other, i, r.copies, r.width, dx, dy);
         offsets.emplace_back(dx, dy);

@@ -1,6 +1,5 @@
 #include "runner/graphics/Graphics_Display.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/graphics/GraphicsConsole.h"
 #include "runner/graphics/Transform.h"
+#include "runner/value/RealCast.h"
 
 namespace {
 
@@ -285,8 +285,7 @@ void Graphics_SetCursorPos(int x, int y) {
   int32_t wx = 0, wy = 0;
   g_side.window->GetPosition(wx, wy);
   // Held to the integer range: a script may ask for any desktop position.
-  auto inside = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-  g_side.window->SetMousePosition(inside(int64_t(x) - wx), inside(int64_t(y) - wy));
+  g_side.window->SetMousePosition(Int64_ClampToInt32(int64_t(x) - wx), Int64_ClampToInt32(int64_t(y) - wy));
 }
 
 bool Graphics_WindowActive() { return !g_side.window || g_side.window->HasFocus(); }

@@ -21,6 +21,7 @@
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/run/SharedBlock.h"
+#include "runner/value/RealCast.h"
 
 namespace {
 
@@ -424,8 +425,7 @@ void Graphics_GetViewport(int* x, int* y, int* w, int* h) {
 // The far edge of a rectangle given by start and size, held to the integer range: a script may pass
 // any start and size, and the sum must not overflow.
 static int FarEdge(int start, int size) {
-  const int64_t edge = int64_t(start) + size;
-  return int(std::clamp<int64_t>(edge, INT32_MIN, INT32_MAX));
+  return Int64_ClampToInt32(int64_t(start) + size);
 }
 
 void Graphics_SetViewportScissor(int x, int y, int w, int h) {

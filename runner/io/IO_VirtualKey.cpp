@@ -1,10 +1,10 @@
 #include "runner/io/IO_VirtualKey.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "runner/io/IO_State.h"
+#include "runner/value/RealCast.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t width, int32_t height, int3
     k.width = width;
     k.height = height;
     // Held to the integer range: a script may give any position and size.
-    k.right = int32_t(std::clamp<int64_t>(int64_t(x) + width, INT32_MIN, INT32_MAX));
-    k.bottom = int32_t(std::clamp<int64_t>(int64_t(y) + height, INT32_MIN, INT32_MAX));
+    k.right = Int64_ClampToInt32(int64_t(x) + width);
+    k.bottom = Int64_ClampToInt32(int64_t(y) + height);
     k.spare0 = k.spare1 = 0;
     k.key = key;
     k.button = 0;

@@ -368,11 +368,11 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
         if (a) {
             RValue copy;
             RValue_InitCopy(&copy, a);
-            bool ok = Array_GetElement(out.v(), &copy, nullptr, i, false, false);
+            bool ok = Array_GetElement(out.v(), &copy, nullptr, VM_ElementIndex(i), false, false);
             if (!ok && ArrayIndexError.raised) {
                 RValue_Free(slot.v());
                 out.Store(sp);
-                VM_Error("Variable Index [%d] out of range [%d]", ArrayIndexError.index, ArrayIndexError.length);
+                VM_Error("Variable Index [%d] out of range [%d]", VM_IndexShown(ArrayIndexError.index, i), ArrayIndexError.length);
             }
         }
         RValue_Free(slot.v());
@@ -396,11 +396,12 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
         Array_ClearIndexError();
         {
             GCWriteScope scope(g_currentArrayOwner);
-            Array_SetElement(a, value.v(), nullptr, i);
+            Array_SetElement(a, value.v(), nullptr, VM_ElementIndex(i));
         }
         g_currentArrayOwner = nullptr;
         RValue_Free(value.v());
-        if (ArrayIndexError.raised) VM_Error("Variable Index [%d] out of range [%d]", ArrayIndexError.index, ArrayIndexError.length);
+        if (ArrayIndexError.raised)
+            VM_Error("Variable Index [%d] out of range [%d]", VM_IndexShown(ArrayIndexError.index, i), ArrayIndexError.length);
         return sp;
     }
     case -4: {

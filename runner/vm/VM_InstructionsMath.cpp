@@ -610,7 +610,7 @@ VM_HANDLER(DoConv)
         return sp;
     }
     case 2: {
-        int32_t out = t == W_D ? int32_t(Real_TruncToInt64(d)) : t == W_F ? Real_TruncToInt32(double(f)) : t == W_I ? i : t == W_L ? int32_t(l)
+        int32_t out = t == W_D ? Real_TruncToInt32(d) : t == W_F ? Real_TruncToInt32(double(f)) : t == W_I ? i : t == W_L ? int32_t(l)
                     : t == W_B ? (i != 0) : int32_t(String_ToInt64(TextOf(s), true, &failed));
         releaseSource();
         sp -= 4;

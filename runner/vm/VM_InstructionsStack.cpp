@@ -97,7 +97,10 @@ struct WriteContainerPush {
 
 struct VarRef {
     int32_t var = -1;
+    // The element index handed on (VM_ElementIndex of the one given on the stack), the whole
+    // value when the operand has none; `given` is the one given, for the reports.
     int32_t index = kArrayWholeValue;
+    int32_t given = kArrayWholeValue;
     int32_t scope = 0;
     bool forWrite = false;
     bool grow = false;
@@ -120,7 +123,8 @@ uint8_t* DecodeVar(uint32_t word, uint8_t* sp, const uint8_t* operand, VarRef& r
         noIndex = false;
     }
     if (!noIndex) {
-        r.index = VM_Get<int32_t>(sp);
+        r.given = VM_Get<int32_t>(sp);
+        r.index = VM_ElementIndex(r.given);
         sp += 4;
     }
     if (op & 0x20000000u) r.scope = int16_t(word & 0xFFFF);
@@ -340,12 +344,12 @@ VM_HANDLER(DoPush)
         }
         case VALUE_UNDEFINED:
             if (g_VMBadReferencesOk) { out->kind = VALUE_UNDEFINED; ok = true; break; }
-            VM_Error("Variable %s.%s(%d, %d) cannot be resolved.", "undefined", VarName(r.var), r.var, r.index);
+            VM_Error("Variable %s.%s(%d, %d) cannot be resolved.", "undefined", VarName(r.var), r.var, r.given);
             finished = true;
             break;
         case VALUE_UNSET:
             if (g_VMBadReferencesOk) { out->kind = VALUE_UNDEFINED; ok = true; break; }
-            VM_ThrowReferenceError("Variable %s.%s(%d, %d) cannot be resolved.", "unset", VarName(r.var), r.var, r.index);
+            VM_ThrowReferenceError("Variable %s.%s(%d, %d) cannot be resolved.", "unset", VarName(r.var), r.var, r.given);
         default: {
             int32_t id = TargetId(t);
             KZObjectBase* h = sc->Instance_ResolveTarget(run->self, run->other, id);
@@ -391,14 +395,14 @@ VM_HANDLER(DoPush)
         case VALUE_UNDEFINED:
             RValue_Free(k);
             if (g_VMBadReferencesOk) { out->kind = VALUE_UNDEFINED; ok = true; break; }
-            VM_Error("Variable %s.%s(%d, %d) cannot be resolved.", "undefined", VarName(r.var), r.var, r.index);
+            VM_Error("Variable %s.%s(%d, %d) cannot be resolved.", "undefined", VarName(r.var), r.var, r.given);
             finished = true;
             break;
         case VALUE_UNSET:
             RValue_Free(k);
             out->kind = VALUE_UNDEFINED;
             store();
-            VM_ThrowReferenceError("Variable %s.%s(%d, %d) cannot be resolved.", "unset", VarName(r.var), r.var, r.index);
+            VM_ThrowReferenceError("Variable %s.%s(%d, %d) cannot be resolved.", "unset", VarName(r.var), r.var, r.given);
         default: {
             int32_t id = TargetId(t, k);
             RValue_Free(t);
@@ -465,19 +469,19 @@ VM_HANDLER(DoPush)
     }
     store();
     if (ok && res.Kind() == VALUE_UNSET)
-        VM_Fatal(run, "Variable %s.%s(%d, %d) not set before reading it.", TargetName(r.scope), VarName(r.var), r.var, r.index);
+        VM_Fatal(run, "Variable %s.%s(%d, %d) not set before reading it.", TargetName(r.scope), VarName(r.var), r.var, r.given);
     if (!ok) {
         if (res.Kind() == VALUE_UNSET) {
             out->kind = VALUE_UNDEFINED;
             store();
         }
         if (ArrayIndexError.raised)
-            VM_Fatal(run, "Push :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ArrayIndexError.index,
-                     ArrayIndexError.length, r.scope, VarName(r.var), r.var, r.index);
+            VM_Fatal(run, "Push :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)",
+                     VM_IndexShown(ArrayIndexError.index, r.given), ArrayIndexError.length, r.scope, VarName(r.var), r.var, r.given);
         else if (g_VMNoInstance)
             VM_Fatal(run, "Unable to find any instance for object index '%d' name '%s'", r.scope, TargetName(r.scope));
         else
-            VM_Fatal(run, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", r.scope, VarName(r.var), r.var, r.index);
+            VM_Fatal(run, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", r.scope, VarName(r.var), r.var, r.given);
     }
     return sp;
 }
@@ -703,7 +707,7 @@ VM_HANDLER(DoPop)
             RValue_Free(t);
             if (!g_VMBadReferencesOk) {
                 RValue_Free(value);
-                VM_Error("Variable %s.%s(%d, %d) cannot be resolved.", "target", VarName(r.var), r.var, r.index);
+                VM_Error("Variable %s.%s(%d, %d) cannot be resolved.", "target", VarName(r.var), r.var, r.given);
             }
             RValue_Free(value);
             if (deleteForm) pushBool(false);
@@ -764,7 +768,7 @@ VM_HANDLER(DoPop)
             if (!KeyToName(k, name, sizeof name)) snprintf(name, sizeof name, "?");
             RValue_Free(k);
             RValue_Free(value);
-            if (!g_VMBadReferencesOk) VM_Error("Variable %s[%s](%d, %d) cannot be resolved.", "target", name, r.var, r.index);
+            if (!g_VMBadReferencesOk) VM_Error("Variable %s[%s](%d, %d) cannot be resolved.", "target", name, r.var, r.given);
             if (deleteForm) pushBool(false);
             return sp;
         }
@@ -831,8 +835,8 @@ VM_HANDLER(DoPop)
     if (value->Kind() != VALUE_UNSET) RValue_Free(value);
     if (!ok || ArrayIndexError.raised) {
         if (ArrayIndexError.raised)
-            VM_Fatal(run, "Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ArrayIndexError.index,
-                     ArrayIndexError.length, r.scope, VarName(r.var), r.var, r.index);
+            VM_Fatal(run, "Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)",
+                     VM_IndexShown(ArrayIndexError.index, r.given), ArrayIndexError.length, r.scope, VarName(r.var), r.var, r.given);
         else
             PopSetFailed(run, r.var);
     }
@@ -846,11 +850,12 @@ __attribute__((always_inline)) static inline uint8_t* PopLocalInto(uint8_t* sp, 
 {
     // The value-last form: the index (when the operand has one) lies above the value.
     uint32_t op = VM_Get<uint32_t>(operand);
-    int32_t index = kArrayWholeValue;
+    int32_t given = kArrayWholeValue;
     if (!(op & 0x80000000u)) {
-        index = VM_Get<int32_t>(sp);
+        given = VM_Get<int32_t>(sp);
         sp += 4;
     }
+    const int32_t index = (op & 0x80000000u) ? given : VM_ElementIndex(given);
     VMVal val;
     val.Load(sp);
     sp += 16;
@@ -869,8 +874,9 @@ __attribute__((always_inline)) static inline uint8_t* PopLocalInto(uint8_t* sp, 
     }
     RValue_Free(val.v());
     if (ArrayIndexError.raised)
-        VM_Fatal(run, "Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ArrayIndexError.index,
-                 ArrayIndexError.length, -7, VarName(int32_t(op & 0x07FFFFFF)), int32_t(op & 0x07FFFFFF), index);
+        VM_Fatal(run, "Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)",
+                 VM_IndexShown(ArrayIndexError.index, given), ArrayIndexError.length, -7, VarName(int32_t(op & 0x07FFFFFF)),
+                 int32_t(op & 0x07FFFFFF), given);
     return sp;
 }
 

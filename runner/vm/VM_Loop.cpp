@@ -526,7 +526,7 @@ __attribute__((always_inline)) inline bool RowIndex(const LocalView& lv, VMExec*
         v = ArithImm(VM_Get<uint32_t>(code + *at + 12), v, double(int16_t(w & 0xFFFF)));
         *at += 8;
     }
-    *index = int32_t(TruncToInt64(v));
+    *index = TruncToInt32(v);
     *at += 12;
     return true;
 }
@@ -1688,7 +1688,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             start = pc;                                                                                              \
             pc += 4;                                                                                                 \
             sp -= 4;                                                                                                 \
-            VM_Put<int32_t>(sp, int32_t(TruncToInt64(z)));                                                      \
+            VM_Put<int32_t>(sp, TruncToInt32(z));                                                                    \
             VM_NEXT();                                                                                               \
         } else if ((tableFirst) && !kArithResultTakes[nid]) {                                                        \
             /* (a step that takes no part here, a call or a push: one test, not the chain's) */                      \
@@ -2287,7 +2287,7 @@ L_ARG_ARITH: {
 L_CONV_VI:
     VM_STEP(4);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {
-        int32_t i = int32_t(TruncToInt64(VM_Get<double>(sp)));
+        int32_t i = TruncToInt32(VM_Get<double>(sp));
         sp += 12;
         VM_Put<int32_t>(sp, i);
         VM_NEXT_KEEP();
@@ -2298,7 +2298,7 @@ L_LOC_ELEM:
     // pushloc.v i; conv.v.i; push.v local.a[]: the element at a real local index in one step.
     VM_STEP(8);
     if (const RValue* s = RealLocal(lv, run, code, start)) {
-        if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(TruncToInt64(s->val)))) {
+        if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, TruncToInt32(s->val))) {
             pc = start + 20;
             VM_ELEMENT_READ_RESULT(e);
         }
@@ -2310,7 +2310,7 @@ L_LOCK_ELEM:
     VM_STEP(8);
     if (const RValue* s = RealLocal(lv, run, code, start)) {
         const double iv = ArithImm(VM_Get<uint32_t>(code + start + 12), s->val, double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF)));
-        if (const RValue* e = LocalElementToRead(lv, run, code, start + 20, int32_t(TruncToInt64(iv)))) {
+        if (const RValue* e = LocalElementToRead(lv, run, code, start + 20, TruncToInt32(iv))) {
             pc = start + 28;
             VM_ELEMENT_READ_RESULT(e);
         }
@@ -2372,7 +2372,7 @@ L_ACC_LOC_ELEM: {
     RValue* x = RealLocal(lv, run, code, start);
     const RValue* i = RealLocal(lv, run, code, start + 8);
     if (x && i) {
-        const RValue* e = LocalElementToRead(lv, run, code, start + 20, int32_t(TruncToInt64(i->val)));
+        const RValue* e = LocalElementToRead(lv, run, code, start + 20, TruncToInt32(i->val));
         if (e && (e->kind & kKindMask) == VALUE_REAL) {
             uint32_t op = uint32_t(code[start + 31]);
             double l = x->val, r = e->val;
@@ -2390,7 +2390,7 @@ L_STORE_ELEM_LL:
     if (const RValue* s = RealLocal(lv, run, code, start)) {
         const RValue* x = LocalBox(lv, run, code, start + 12);
         if (x && LocalElementStore(lv, run, code, start + 20, reinterpret_cast<const uint8_t*>(x),
-                                   int32_t(TruncToInt64(s->val)))) {
+                                   TruncToInt32(s->val))) {
             pc = start + 28;
             VM_NEXT_KEEP();
         }
@@ -2424,7 +2424,7 @@ L_LOC_INT:
 L_LOC_INT_BODY:
     if (const RValue* s = RealLocal(lv, run, code, start)) {
         sp -= 4;
-        VM_Put<int32_t>(sp, int32_t(TruncToInt64(s->val)));
+        VM_Put<int32_t>(sp, TruncToInt32(s->val));
         pc += 4;
         VM_NEXT();
     }
@@ -4332,7 +4332,7 @@ L_GLB_INT: {
         VM_GLOBAL_SLOT(VM_Get<int32_t>(operand) & 0x07FFFFFF, s);
         if (s && (s->kind & kKindMask) == VALUE_REAL) {
             sp -= 4;
-            VM_Put<int32_t>(sp, int32_t(TruncToInt64(s->val)));
+            VM_Put<int32_t>(sp, TruncToInt32(s->val));
             start = pc;
             pc += 4;
             VM_NEXT();

@@ -13,6 +13,7 @@
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/Game.h"
+#include "game/core/Globals.h"
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
 #include "host/gamepad/HostPad.h"
@@ -200,6 +201,16 @@ TEST_F(Comandos, ABadPlayerIndexIsAnIndexErrorAndLeavesTheTable)
               std::string::npos);
     EXPECT_NE(errorOf([] { game::SetGlobalAt(game::input_player, -3, 1); }).find("index out of bounds request -3"), std::string::npos);
     EXPECT_EQ(Show(game::GetGlobal(game::input_player)), before);
+    // A global that holds no array reports what the runtime's element read of it reports, and
+    // keeps its value.
+    const std::string number = Show(game::GetGlobal(game::player_interacted));
+    const RValue* held = game::GlobalIn(game::player_interacted);
+    ASSERT_TRUE(held && RValue_Kind(held) == VALUE_REAL) << number;
+    EXPECT_NE(errorOf([] { game::GetGlobalAt(game::player_interacted, -1); }).find("trying to index variable that is not an array"),
+              std::string::npos);
+    EXPECT_NE(errorOf([] { game::SetGlobalAt(game::player_interacted, INT32_MIN, 1); }).find("trying to index variable that is not an array"),
+              std::string::npos);
+    EXPECT_EQ(Show(game::GetGlobal(game::player_interacted)), number);
     CallFn(Self(), nullptr, &game::input_player_set, {2.9, 7});  // truncated: slot 2
     EXPECT_EQ(game::Real(game::GetGlobalAt(game::input_player, 2)), 7);
 }

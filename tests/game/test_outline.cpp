@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,47 @@ TEST_F(Outline, SmallDrawingScripts)
     EXPECT_EQ(Colour(), 0xFFFFFF);
     Fn(&game::draw_rectangle_width, {10, 10, 100, 60, 4, 0x00FFFF});
     EXPECT_EQ(Colour(), 0x00FFFF);
+}
+
+// A copy count the ring cannot be walked to (NaN, an infinity, 2^60) draws no copies, as zero and a
+// negative count draw none: the sprite or the text is drawn alone, and the call returns.
+TEST_F(Outline, ACountNoWalkReachesDrawsNoCopies)
+{
+    auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+    ASSERT_NE(device, nullptr) << "the suite runs on the null device";
+    Call(ol_draw_set_font, {int(game::fonts::fnt_texto)});
+    // The vertices the device is sent while `draw` runs.
+    auto sent = [&](auto&& draw) {
+        device->SetKeepDraws(true);
+        VertexBuilder_Flush();
+        device->ClearDraws();
+        draw();
+        VertexBuilder_Flush();
+        uint64_t n = 0;
+        for (const GpuNullDrawRecord& d : device->Draws()) n += d.vertexCount;
+        device->ClearDraws();
+        device->SetKeepDraws(false);
+        return n;
+    };
+    auto sprite = [&](double copies) {
+        return sent([&] { Fn(&game::draw_sprite_ext_with_outline, {kOlHand, 0, 300, 300, 1, 1, 0, 0xFFFFFF, 1, 0x0000FF, 4, copies}); });
+    };
+    auto text = [&](double copies) {
+        return sent([&] { Fn(&game::draw_text_ext_transformed_with_outline, {10, 10, "Olá", 20, 300, 1, 1, 0, 0xFFFFFF, 3, copies}); });
+    };
+    auto stretched = [&](double copies) {
+        return sent([&] { Fn(&game::draw_text_stretched_with_outline, {10, 10, "Olá", 50, 20, 0xFFFFFF, 3, copies}); });
+    };
+    const uint64_t spriteAlone = sprite(0), textAlone = text(0), stretchedAlone = stretched(0);
+    EXPECT_GT(sprite(3), spriteAlone);
+    EXPECT_GT(text(3), textAlone);
+    EXPECT_GT(stretched(3), stretchedAlone);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double copies : {std::nan(""), inf, -inf, std::ldexp(1.0, 60), -2.0}) {
+        EXPECT_EQ(sprite(copies), spriteAlone) << copies;
+        EXPECT_EQ(text(copies), textAlone) << copies;
+        EXPECT_EQ(stretched(copies), stretchedAlone) << copies;
+    }
 }
 
 // One popup per kind, content and slot in the planning room, none elsewhere; a popup being

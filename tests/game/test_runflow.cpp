@@ -31,6 +31,7 @@ game::Builtin r_surface_get_width("surface_get_width"), r_surface_get_height("su
 game::Builtin r_variable_instance_get("variable_instance_get");
 game::Variable r_ds_depth_grid("ds_depth_grid"), r_visible("visible"), r_x("x"), r_y("y"), r_speed("speed");
 game::Global r_players("multiplayer_n_jogadores"), r_inimigos_por_turno("inimigos_por_turno_array");
+game::Variable r_room_persistent("room_persistent");
 
 class RunFlow : public GameFixture {
 protected:
@@ -43,6 +44,7 @@ protected:
         game::SetGlobal(game::reis, 0);  // the currency the battle pays into
     }
     static void PeriodEndPlanningAndTheNextTurn();
+    static void TheNextBattleStartsInAFreshRoom();
     static void TimeLineStripNearTheLastTurns();
     static void StripDrawnThroughItsSurface();
     // Runs a test's body; a script error it raises fails the test with the error's text.
@@ -258,6 +260,31 @@ TEST_F(RunFlow, BattleStartSetsTheRunAndLoadsItsGroups)
         EXPECT_EQ(Run_GetCurrentRoomIndex(), game::rooms::rm_peleja);
     }
     game::SetGlobal(r_players, players);
+}
+
+// A battle that ends in a battle room still kept for a planning phase (room_persistent set in it, as
+// planejamento_start leaves it) leaves nothing behind: the next battle starts in a fresh battle room,
+// without the instances the old one held.
+TEST_F(RunFlow, TheNextBattleStartsInAFreshRoom) { Guarded(&TheNextBattleStartsInAFreshRoom); }
+
+void RunFlow::TheNextBattleStartsInAFreshRoom()
+{
+    const RValue players = game::GetGlobal(r_players);
+    game::SetGlobal(r_players, 0);  // no battle set-up makes players here
+    Fn(&game::peleja_start, {1, 1});
+    RunFrames(1);
+    ASSERT_EQ(Run_GetCurrentRoomIndex(), game::rooms::rm_peleja);
+    const int32_t held = Create(game::objects::obj_pai_depth, 50, 50);
+    game::Set(Self(), r_room_persistent, true);
+    Fn(&game::peleja_end);
+    RunFrames(1);
+    ASSERT_EQ(Run_GetCurrentRoomIndex(), game::rooms::rm_acampamento);
+    Fn(&game::peleja_start, {1, 1});
+    RunFrames(1);
+    ASSERT_EQ(Run_GetCurrentRoomIndex(), game::rooms::rm_peleja);
+    EXPECT_EQ(CallReal(r_instance_exists, {held}), 0);
+    game::SetGlobal(r_players, players);
+    GotoRoom(0);
 }
 
 // One period of a two-player battle: the start shows the day forms and the day tint; the period's

@@ -2,6 +2,7 @@
 // the mouse lock, touch contacts and virtual keys.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -417,6 +418,11 @@ TEST_F(IOStateTest, VirtualKeyWithAKeyCodeAndSlotLimits)
     EXPECT_FALSE(VirtualKey_Show(0, true));
     EXPECT_FALSE(VirtualKey_Show(129, true));
     EXPECT_TRUE(VirtualKey_Show(128, true));
+    // A key's far edges are held to the int32 range whatever position and size it is given.
+    VirtualKey_DeleteAll();
+    ASSERT_EQ(VirtualKey_Add(INT32_MAX - 5, INT32_MIN + 5, 100, -100, 'F'), 1);
+    EXPECT_EQ(VirtualKey_Get(0)->right, INT32_MAX);
+    EXPECT_EQ(VirtualKey_Get(0)->bottom, INT32_MIN);
 }
 
 TEST_F(IOStateTest, VisibleVirtualKeysMapFromGuiOntoTheSurfaceArea)

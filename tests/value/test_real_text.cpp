@@ -103,6 +103,27 @@ TEST(RealTextTest, EdgeValues)
 // Every binary exponent and every sign, with mantissas that are random, nearly all zero or nearly
 // all ones (exact ties and whole numbers live there), and the doubles around each hundredth's
 // midpoint. Seeded, so a failure repeats; about three million values.
+// A wider integer held to the int32 range: kept inside it, the nearer end beyond it.
+TEST(RealCastTest, Int64ClampsToTheInt32Ends)
+{
+    const struct {
+        int64_t v;
+        int32_t want;
+    } cases[] = {
+        {0, 0},
+        {-7, -7},
+        {INT32_MAX, INT32_MAX},
+        {INT32_MIN, INT32_MIN},
+        {int64_t(INT32_MAX) + 1, INT32_MAX},
+        {int64_t(INT32_MIN) - 1, INT32_MIN},
+        {int64_t(INT32_MAX) + INT32_MAX, INT32_MAX},
+        {int64_t(INT32_MIN) + INT32_MIN, INT32_MIN},
+        {INT64_MAX, INT32_MAX},
+        {INT64_MIN, INT32_MIN},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Int64_ClampToInt32(c.v), c.want) << c.v;
+}
+
 TEST(RealTextTest, MatchesTheLibraryForRandomDoubles)
 {
     std::mt19937_64 random(0x5eed2675u);

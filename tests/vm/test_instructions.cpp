@@ -421,7 +421,7 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.b true\nconv.b.d\nconv.d.v\nret.v", VALUE_REAL, 1, nullptr},
         {"push.d 2.5\nconv.d.v\nconv.v.d\nconv.d.v\nret.v", VALUE_REAL, 2.5, nullptr},
         {"push.s \"true\"\nconv.s.v\nconv.v.b\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
-        {"push.d 3000000000\nconv.d.i\nconv.i.v\nret.v", VALUE_REAL, double(int32_t(int64_t(3000000000))), nullptr},
+        {"push.d 3000000000\nconv.d.i\nconv.i.v\nret.v", VALUE_REAL, -2147483648.0, nullptr},
         // Whole-local stores of plain items: int and double become reals, bools bools, strings
         // strings (over a string already there, which is released).
         {"pushi.e 5\npop.v.i local.x\npushloc.v x\nret.v", VALUE_REAL, 5, nullptr},
@@ -828,16 +828,20 @@ TEST_F(VMInstr, LocalArrayElementsAndIndexConversion)
         {"push.d 3.9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 3, nullptr},
         {"push.s \"12\"\nconv.s.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 12, nullptr},
         {"push.d 5.5\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 5, nullptr},
-        // Outside the int32 range the int64 truncation wraps; NaN and what lies outside the int64
-        // range give the low half of INT64_MIN (from a local, from the stack, from a sum).
-        {"push.d 3e9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -1294967296.0, nullptr},
-        {"push.d -3e9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 1294967296.0, nullptr},
-        {"push.d 1e300\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 0, nullptr},
-        {"push.d -1e300\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 0, nullptr},
-        {"push.d 3e9\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -1294967296.0, nullptr},
-        {"push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 0, nullptr},
+        // NaN, the infinities and everything outside the int32 range give INT32_MIN, an index no
+        // element has (from a local, from the stack, from a sum); the ends of the range are kept.
+        {"push.d 3e9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -2147483648.0, nullptr},
+        {"push.d -3e9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -2147483648.0, nullptr},
+        {"push.d 1e300\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -2147483648.0, nullptr},
+        {"push.d -1e300\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -2147483648.0, nullptr},
+        {"push.d 3e9\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -2147483648.0, nullptr},
+        {"push.d 4294967296\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -2147483648.0, nullptr},
+        {"push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL,
+         -2147483648.0, nullptr},
         {"push.d 2999999999\nconv.d.v\npop.v.v local.x\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\nconv.i.v\nret.v",
-         VALUE_REAL, -1294967296.0, nullptr},
+         VALUE_REAL, -2147483648.0, nullptr},
+        {"push.d 2147483647.9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 2147483647.0, nullptr},
+        {"push.d -2147483648.9\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -2147483648.0, nullptr},
         // A counted loop: a[i] = i for i < 5 (index, value and array locals), then s = s + a[i]:
         // 0 + 1 + 2 + 3 + 4.
         {"pushi.e 0\nconv.i.v\npop.v.v local.i\n"
@@ -873,6 +877,93 @@ TEST_F(VMInstr, LocalArrayElementsAndIndexConversion)
             ADD_FAILURE() << c.code << ": " << e.what();
         }
     }
+}
+
+// An index that names no element. NaN, the infinities and every number beyond the int32 range
+// convert to INT32_MIN, which the array routines take for "the whole value" but which, given as an
+// index, reads and writes nothing: the index error names it, as it names -1. Fractions truncate
+// toward zero. Each form an index takes, in every loop: a local array's element read and stored
+// (the fused steps over a local index and the handlers), an instance member's, a grid's row and
+// element read through pushaf and stored through pushac and popaf.
+TEST_F(VMInstr, IndexThatNamesNoElementReadsAndWritesNothing)
+{
+    // local.a = [10, 11, 12]; local.g[r][c] = 10 r + c for r, c in 0..2; local.x = 7.
+    std::string fill = "push.i 0\npushi.e 0\nconv.i.v\npop.i.v local.g[]\n";
+    for (int k = 0; k < 3; ++k) fill += "pushi.e " + std::to_string(10 + k) + "\nconv.i.v\npush.i " + std::to_string(k) + "\npop.v.v local.a[]\n";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            fill += "pushi.e " + std::to_string(10 * r + c) + "\nconv.i.v\npushloc.v g\npush.i " + std::to_string(r) + "\npushac\npush.i " +
+                    std::to_string(c) + "\npopaf\n";
+    fill += "pushi.e 7\nconv.i.v\npop.v.v local.x\n";
+    const std::string idx = "pushloc.v i\nconv.v.i\n";
+    const std::string seven = "pushi.e 7\nconv.i.v\n";
+    const std::string forms[] = {
+        idx + "push.v local.a[]\nret.v",
+        "pushloc.v i\npushi.e 0\nadd.i.v\nconv.v.i\npush.v local.a[]\nret.v",
+        "pushloc.v i\nconv.v.d\nconv.d.i\npush.v local.a[]\nret.v",
+        idx + "push.v self.a[]\nret.v",
+        "pushloc.v g\n" + idx + "pushaf\npush.i 1\npushaf\nret.v",
+        "pushloc.v g\npush.i 1\npushaf\n" + idx + "pushaf\nret.v",
+        "pushloc.v g\n" + idx + "pushaf\n" + idx + "pushaf\nret.v",
+        seven + idx + "pop.v.v local.a[]\npushi.e 0\nconv.i.v\nret.v",
+        idx + "pushloc.v x\npop.i.v local.a[]\npushi.e 0\nconv.i.v\nret.v",
+        "pushloc.v x\n" + idx + "pop.v.v local.a[]\npushi.e 0\nconv.i.v\nret.v",
+        seven + idx + "pop.v.v self.a[]\npushi.e 0\nconv.i.v\nret.v",
+        seven + "pushloc.v g\n" + idx + "pushac\npush.i 1\npopaf\npushi.e 0\nconv.i.v\nret.v",
+        seven + "pushloc.v g\npush.i 1\npushac\n" + idx + "popaf\npushi.e 0\nconv.i.v\nret.v",
+        seven + "pushloc.v g\n" + idx + "pushac\n" + idx + "popaf\npushi.e 0\nconv.i.v\nret.v",
+    };
+    const struct {
+        const char* value; // local.i
+        int32_t shown;     // the index the error names
+    } bad[] = {
+        {"push.d 0\npush.d 0\ndiv.d.d\n", INT32_MIN},  {"push.d 1\npush.d 0\ndiv.d.d\n", INT32_MIN},
+        {"push.d -1\npush.d 0\ndiv.d.d\n", INT32_MIN}, {"push.d 3e9\n", INT32_MIN},
+        {"push.d 4294967296\n", INT32_MIN},            {"push.d -1e300\n", INT32_MIN},
+        {"push.d -1\n", -1},
+    };
+    KZObjectBase* self = NewStruct();
+    RValue a;
+    Array_MakeValue(&a, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        RValue e = VMTest_Real(10 + k);
+        Array_SetElement(&a, &e, nullptr, k);
+    }
+    VMTest_SetMember(self, "a", a);
+    RValue_Free(&a);
+    auto selfA = [&] {
+        const RValue* v = KZObjectBase_FindVarByName(self, "a");
+        std::string out;
+        if (!v || v->Kind() != VALUE_ARRAY || !v->arr) return std::string("no array");
+        for (int32_t k = 0; k < v->arr->length; ++k) out += std::to_string(RValue_ToReal(&v->arr->items[k])) + " ";
+        return out;
+    };
+    const std::string before = selfA();
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        for (const auto& b : bad) {
+            const std::string want = "[" + std::to_string(b.shown) + "] out of range [3]";
+            for (const std::string& form : forms) {
+                VMScript& sc = Script("bad", fill + b.value + "conv.d.v\npop.v.v local.i\n" + form);
+                const std::string error = RunError(sc, self);
+                EXPECT_NE(error.find(want), std::string::npos)
+                    << VMTest_LoopModeName(mode) << ": " << b.value << form << "\ngave: " << error;
+                EXPECT_EQ(selfA(), before) << VMTest_LoopModeName(mode) << ": " << b.value << form;
+            }
+        }
+        // Fractions truncate toward zero: a[2.9] is a[2], g[1.5][-0.5] is g[1][0].
+        EXPECT_EQ(Run(Script("frac", fill + "push.d 2.9\nconv.d.v\npop.v.v local.i\n" + forms[0]), self).val, 12)
+            << VMTest_LoopModeName(mode);
+        EXPECT_EQ(Run(Script("frac", fill + "push.d 2.9\nconv.d.v\npop.v.v local.i\n" + forms[3]), self).val, 12)
+            << VMTest_LoopModeName(mode);
+        EXPECT_EQ(Run(Script("frac", fill + "push.d 1.5\nconv.d.v\npop.v.v local.i\npush.d -0.5\nconv.d.v\npop.v.v local.j\n"
+                                            "pushloc.v g\n" + idx + "pushaf\npushloc.v j\nconv.v.i\npushaf\nret.v"),
+                      self)
+                      .val,
+                  10)
+            << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 // Nested accessors (a[i][j] read through pushaf, written through pushac and popaf): rows made by
