@@ -383,6 +383,9 @@ TEST_F(Outline, ACountNoWalkReachesDrawsNoCopies)
     auto stretched = [&](double copies) {
         return sent([&] { Fn(&game::draw_text_stretched_with_outline, {10, 10, "Olá", 50, 20, 0xFFFFFF, 3, copies}); });
     };
+    // A first draw of each also draws what the first use of the sprite or the font sets up (its
+    // glyphs, its texture), which is not part of the count: run each once before counting.
+    sprite(0), text(0), stretched(0);
     const uint64_t spriteAlone = sprite(0), textAlone = text(0), stretchedAlone = stretched(0);
     EXPECT_GT(sprite(3), spriteAlone);
     EXPECT_GT(text(3), textAlone);
