@@ -104,17 +104,17 @@ void RemoveFirstChangeOf(CInstance* self, const RValue& list, const RValue& sour
         }
 }
 
-RValue VariableOf(CInstance* self, const RValue& instance, const char* name)
+RValue VariableOf(CInstance* self, const RValue& instance, const Const& name)
 {
     return Call(self, nullptr, b_variable_instance_get, {instance, name});
 }
 
-RValue Lookup(CInstance* self, const Global& table, const RValue& name)
+RValue Lookup(CInstance* self, const Global& table, const Const& tableName, const RValue& name)
 {
     static std::unordered_set<std::string> warned;
     RValue found = Call(self, nullptr, b_ds_map_find_value, {GetGlobal(table), name});
     if (RValue_Kind(&found) == VALUE_UNDEFINED && warned.insert(std::string(table.ref.name) + '\n' + Text(name)).second)
-        Call(self, nullptr, b_show_debug_message, {k::sem_funcao, table.ref.name, name});
+        Call(self, nullptr, b_show_debug_message, {k::sem_funcao, tableName, name});
     return found;
 }
 

@@ -75,10 +75,11 @@ void RemoveChange(CInstance* self, CInstance* other, const RValue& list, const R
 void RemoveFirstChangeOf(CInstance* self, const RValue& list, const RValue& source);
 // A variable of an instance, or undefined when the instance never set it (an object whose Create
 // has not given it a default).
-RValue VariableOf(CInstance* self, const RValue& instance, const char* name);
+RValue VariableOf(CInstance* self, const RValue& instance, const Const& name);
 // A behaviour table's entry for a name: undefined for a name it does not hold, written to the debug
-// console the first time that table is asked for that name.
-RValue Lookup(CInstance* self, const Global& table, const RValue& name);
+// console, with the table's name as the caller's script spells it, the first time that table is
+// asked for that name.
+RValue Lookup(CInstance* self, const Global& table, const Const& tableName, const RValue& name);
 // Calls a behaviour an instance holds on itself, with its own id as the argument (the equipment
 // instances' own events): nothing when the value is not a function.
 void CallOnSelf(CInstance* self, CInstance* other, const RValue& behaviour);

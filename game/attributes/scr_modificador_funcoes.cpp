@@ -20,6 +20,7 @@ OwnVariable v_valor_string_b("valor_string_b"), v_valor_numerico_a("valor_numeri
 namespace k {
 const Const ignore{"IGNORE"}, escalavel{"MOD_ATRIBUTO_ESCALAVEL"}, desligar{"DESLIGAR_ATRIBUTO"};
 const Const minimo{"MOD_ATRIBUTO_MINIMO"}, desligar_escalavel{"DESLIGAR_ATRIBUTO_ESCALAVEL"};
+const Const funcao_final{"funcao_final"}, modificadores_funcoes{"modificadores_funcoes"};
 }  // namespace k
 
 // What every attribute function reads of the modifier first.
@@ -67,7 +68,7 @@ RValue& Escalavel(CInstance* self, CInstance*, RValue& result, int argc, RValue*
     case Fold::Product: change = Call(self, nullptr, b_power, {value, count}); break;
     case Fold::None: break;
     }
-    equipment::CallBehaviour(self, equipment::VariableOf(self, m.id, "funcao_final"), m.id);
+    equipment::CallBehaviour(self, equipment::VariableOf(self, m.id, k::funcao_final), m.id);
     equipment::AppendChange(self, list, m.id, change);
     Refold(self, m);
     return result;
@@ -85,7 +86,7 @@ RValue& Minimo(CInstance* self, CInstance*, RValue& result, int argc, RValue** a
     const RValue list = equipment::ChangeList(self, attributes::modificadores, m.player, m.form, m.type);
     if (!(Less(minimum, count) || Equal(minimum, count))) return result;
     equipment::AppendChange(self, list, m.id, value);
-    equipment::CallBehaviour(self, equipment::VariableOf(self, m.id, "funcao_final"), m.id);
+    equipment::CallBehaviour(self, equipment::VariableOf(self, m.id, k::funcao_final), m.id);
     Refold(self, m);
     return result;
 }
@@ -109,7 +110,7 @@ using namespace modificador_funcoes;
 
 RValue& modificador_get_funcao(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    result = equipment::Lookup(self, modificadores_funcoes, Param(argc, args, 0));
+    result = equipment::Lookup(self, modificadores_funcoes, k::modificadores_funcoes, Param(argc, args, 0));
     return result;
 }
 

@@ -22,6 +22,7 @@ struct CampNamePlate {
     int32_t object;
     const char* label;
     double plateX, plateWidth, labelX;
+    const Const* text;  // the label's string value as the HUD controller draws it
 };
 const CampNamePlate* Camp_NamePlate(int32_t object);
 

@@ -23,6 +23,7 @@ OwnVariable v_npc_proximo("npc_proximo"), v_nineslice("nineslice");
 
 namespace k {
 const Const placa_reis{"spr_acampamento_hud_placa_dinheiro"}, placa_nome{"spr_acampamento_hud_nome_npc"};
+const Const benzedeira{"Benzedeira"}, armeira{"Armeira"}, cordelista{"Cordelista"}, calango{"Calango"};
 }
 
 constexpr int kNoone = -4, kMoneyFont = 4, kNameFont = 3;
@@ -30,10 +31,10 @@ constexpr double kWhite = 16777215, kMoneyColour = 987415, kNameColour = 1362687
 constexpr double kAdjust = -150, kTextBoxW = 292, kTextBoxH = 71, kPlateH = 136, kLabelBelowTop = 66;
 
 const CampNamePlate kPlates[] = {
-    {objects::obj_benzedeira, "Benzedeira", -140, 336, 27},
-    {objects::obj_armeira, "Armeira", -140, 267, 0},
-    {objects::obj_tonho, "Cordelista", -165, 319, 0},
-    {objects::obj_calango_barraca, "Calango", -140, 273, 3},
+    {objects::obj_benzedeira, k::benzedeira.Text(), -140, 336, 27, &k::benzedeira},
+    {objects::obj_armeira, k::armeira.Text(), -140, 267, 0, &k::armeira},
+    {objects::obj_tonho, k::cordelista.Text(), -165, 319, 0, &k::cordelista},
+    {objects::obj_calango_barraca, k::calango.Text(), -140, 273, 3, &k::calango},
 };
 
 }  // namespace hud_acampamento
@@ -78,7 +79,7 @@ void obj_acampamento_hud_controller_draw(CInstance* self, CInstance* other)
     const double cx = GetGlobalReal(cam_x);
     CallFn(self, other, &draw_sprite_texture_size,
            {Get(self, v_sprite_placa_nome_npc), 0, cx + plate->plateX, top, 0, kWhite, 1, Get(self, v_nineslice), plate->plateWidth, kPlateH});
-    CallFn(self, other, &draw_text_stretched, {cx + plate->labelX, top + kLabelBelowTop, plate->label, kTextBoxW, kTextBoxH});
+    CallFn(self, other, &draw_text_stretched, {cx + plate->labelX, top + kLabelBelowTop, *plate->text, kTextBoxW, kTextBoxH});
 }
 
 }  // namespace game

@@ -168,19 +168,31 @@ void LoadTable(CInstance* self, CInstance* other, int table, const char* file)
 
 using namespace content;
 
-// The loading script files: each loads its table; two print it.
-#define KZ_CONTENT_DEFINE_LOADER(e, var, file, loader, prints)                                     \
-    RValue& loader(CInstance* self, CInstance* other, RValue& result, int, RValue**)                     \
-    {                                                                                              \
-        RValue_SetUndefined(&result);                                                              \
-        LoadTable(self, other, e, file);                                                                  \
-        if (prints)                                                                                \
-            Call(self, nullptr, fn_show_debug_message,                                            \
-                 {Call(self, nullptr, fn_string, {#var " >>> {0}", GetGlobal(*g_tables[e])})});     \
-        return result;                                                                             \
+// The loading script files: each loads its table; two print it, through a format constant of
+// their own (made only for those two).
+#define KZ_CONTENT_PRINT_FORMAT_false(var, loader)
+#define KZ_CONTENT_PRINT_FORMAT_true(var, loader) \
+    namespace content::loader##_k {               \
+    const Const impresso{#var " >>> {0}"};        \
+    }
+#define KZ_CONTENT_PRINT_false(e, loader)
+#define KZ_CONTENT_PRINT_true(e, loader)       \
+    Call(self, nullptr, fn_show_debug_message, \
+         {Call(self, nullptr, fn_string, {content::loader##_k::impresso, GetGlobal(*g_tables[e])})});
+#define KZ_CONTENT_DEFINE_LOADER(e, var, file, loader, prints)                           \
+    KZ_CONTENT_PRINT_FORMAT_##prints(var, loader)                                        \
+    RValue& loader(CInstance* self, CInstance* other, RValue& result, int, RValue**)     \
+    {                                                                                    \
+        RValue_SetUndefined(&result);                                                    \
+        LoadTable(self, other, e, file);                                                 \
+        KZ_CONTENT_PRINT_##prints(e, loader) return result;                              \
     }
 KZ_CONTENT_TABLES(KZ_CONTENT_DEFINE_LOADER)
 #undef KZ_CONTENT_DEFINE_LOADER
+#undef KZ_CONTENT_PRINT_true
+#undef KZ_CONTENT_PRINT_false
+#undef KZ_CONTENT_PRINT_FORMAT_true
+#undef KZ_CONTENT_PRINT_FORMAT_false
 
 // The getters, and the globals their script files bind them to.
 #define KZ_CONTENT_DEFINE_GETTER(table, name, column, family, extra)                                \

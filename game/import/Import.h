@@ -115,7 +115,7 @@ void obj_localizacao_update_dados_http(CInstance* self, CInstance* other);
 // The steps the converters share (scr_planilha_conexao.cpp).
 namespace importacao {
 // The banner: two rules, the title line, two rules.
-void Banner(CInstance* self, const char* title);
+void Banner(CInstance* self, const Const& title);
 void Log(CInstance* self, const Arg& text);
 // Ends the import with a fatal script error.
 void Fatal(CInstance* self, const std::string& text);

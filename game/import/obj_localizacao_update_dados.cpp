@@ -31,6 +31,8 @@ const Const erro_baixar{"ERRO AO BAIXAR PLANILHA DE LOCALIZA\xC3\x87\xC3\x83O / 
 const Const sem_id{"Coluna 'ID' n\xC3\xA3o encontrada!"};
 const Const salvo{"Arquivo .array salvo com sucesso:\n"};
 const Const erro_salvar{"Erro ao salvar o arquivo {0}!"};
+const Const sem_configuracao{"ERRO: defina spreadsheet_url, language_doc_id e language_gid na se\xC3\xA7\xC3\xA3o [import] das "
+                             "configura\xC3\xA7\xC3\xB5" "es do jogo."};
 }  // namespace k
 
 std::string g_file;  // the file named by -import-language; "" in play
@@ -113,9 +115,7 @@ void obj_localizacao_update_dados_create(CInstance* self, CInstance*)
         return;
     }
     if (Settings_SpreadsheetUrl().empty() || Settings_LanguageDocId().empty() || Settings_LanguageGid().empty()) {
-        Call(self, nullptr, b_show_message,
-             {"ERRO: defina spreadsheet_url, language_doc_id e language_gid na se\xC3\xA7\xC3\xA3o [import] das "
-              "configura\xC3\xA7\xC3\xB5" "es do jogo."});
+        Call(self, nullptr, b_show_message, {k::sem_configuracao});
         Call(self, nullptr, b_game_end, {});
         return;
     }

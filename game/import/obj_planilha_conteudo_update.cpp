@@ -10,6 +10,8 @@
 // succeeded, so a failing sheet leaves the content folder as it was; a sheet whose download fails is
 // sent again at most twice, after 0.5 s and then 1 s, before the import stops naming it; the
 // clean-up deletes only the files the import made, in an absolute folder that is not the root.
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "game/core/Contract.h"
@@ -82,6 +84,24 @@ const Const inicio{"MODO ATUALIZA\xC3\x87\xC3\x83O DE PLANILHA DE CONTE\xC3\x9A"
 const Const sem_planilha{"ERRO: defina spreadsheet_url e content_doc_id na se\xC3\xA7\xC3\xA3o [import] das configura\xC3\xA7\xC3\xB5"
                          "es do jogo."};
 const Const teste{"memory_card_teste.txt"}, temp{"temp/"}, staging{".importacao/"};
+const Const dois{"{0}{1}"};
+const Const baixadas{"Planilhas baixadas!\n\nAgora vamos organizar os dados.\n\n > DICA: Veja o console (log) no Vexlo para mais "
+                     "informa\xC3\xA7\xC3\xB5" "es"};
+const Const log_baixadas{"################# Planilhas baixadas! ##################"}, duas_linhas{"\n\n"};
+const Const log_atualizado{"################## Tudo atualizado! ####################"};
+const Const atualizados{"Dados atualizados!\n\nVamos gerar um arquivo ini de save do jogo e realizar um load_game() para teste."};
+const Const linha{"\n"}, limpar{"Agora vamos limpar os aquivos tempor\xC3\xA1rios e testes."};
+const Const fechando{"\n\n Fechando projeto. \n\n"};
+// The download list's texts, made from the list's own literals: its gid and its file, row by row.
+const Const sheet_gids[12] = {Const(kContentSheets[0].gid), Const(kContentSheets[1].gid), Const(kContentSheets[2].gid),
+                              Const(kContentSheets[3].gid), Const(kContentSheets[4].gid), Const(kContentSheets[5].gid),
+                              Const(kContentSheets[6].gid), Const(kContentSheets[7].gid), Const(kContentSheets[8].gid),
+                              Const(kContentSheets[9].gid), Const(kContentSheets[10].gid), Const(kContentSheets[11].gid)};
+const Const sheet_files[12] = {Const(kContentSheets[0].file), Const(kContentSheets[1].file), Const(kContentSheets[2].file),
+                               Const(kContentSheets[3].file), Const(kContentSheets[4].file), Const(kContentSheets[5].file),
+                               Const(kContentSheets[6].file), Const(kContentSheets[7].file), Const(kContentSheets[8].file),
+                               Const(kContentSheets[9].file), Const(kContentSheets[10].file), Const(kContentSheets[11].file)};
+static_assert(std::size(sheet_gids) == std::size(kContentSheets) && std::size(sheet_files) == std::size(kContentSheets));
 }  // namespace k
 
 // The request record's slots. After the five of the download list: the attempts made and when the
@@ -113,7 +133,7 @@ void Rules(CInstance* self)
 // Writes a downloaded sheet; false when the file cannot be opened.
 bool WriteSheet(CInstance* self, const RValue& record, const RValue& text)
 {
-    const RValue path = Call(self, nullptr, b_string, {"{0}{1}", ElementOf(record, kFolder), ElementOf(record, kFile)});
+    const RValue path = Call(self, nullptr, b_string, {k::dois, ElementOf(record, kFolder), ElementOf(record, kFile)});
     importacao::Log(self, Format(self, k::log_criando, path));
     const double file = CallReal(self, nullptr, b_file_text_open_write, {path});
     if (file == -1) {
@@ -166,18 +186,17 @@ void ImportAll(CInstance* self, bool downloaded)
 {
     const std::string temp = Text(Get(self, v_path_conteudo_temp)), content = Text(Get(self, v_path_conteudo));
     const std::string staging = content + k::staging.Text();
-    Message(self, "Planilhas baixadas!\n\nAgora vamos organizar os dados.\n\n > DICA: Veja o console (log) no Vexlo para mais "
-                  "informa\xC3\xA7\xC3\xB5" "es");
+    Message(self, k::baixadas);
     Rules(self);
-    importacao::Log(self, "################# Planilhas baixadas! ##################");
+    importacao::Log(self, k::log_baixadas);
     Rules(self);
-    importacao::Log(self, "\n\n");
+    importacao::Log(self, k::duas_linhas);
     Call(self, nullptr, b_directory_create, {staging.c_str()});
     for (const ContentConverter& c : kContentConverters) CallFn(self, nullptr, c.fn, {temp.c_str(), staging.c_str()});
     Rules(self);
-    importacao::Log(self, "################## Tudo atualizado! ####################");
+    importacao::Log(self, k::log_atualizado);
     Rules(self);
-    Message(self, "Dados atualizados!\n\nVamos gerar um arquivo ini de save do jogo e realizar um load_game() para teste.");
+    Message(self, k::atualizados);
     const std::string save = temp + k::teste.Text();
     // The tool's room has loaded no progression: a fresh one, read from the still empty test file,
     // is what the test save writes.
@@ -186,16 +205,16 @@ void ImportAll(CInstance* self, bool downloaded)
     CallFn(self, nullptr, &save_game, {save.c_str(), false});
     importacao::Log(self, Format(self, k::log_load, temp.c_str()));
     CallFn(self, nullptr, &load_game, {save.c_str(), 0, false});
-    importacao::Log(self, "\n");
+    importacao::Log(self, k::linha);
     Message(self, Format(self, k::aviso_save, temp.c_str()));
     for (const char* file : kContentFiles)
         if (CallReal(self, nullptr, b_file_rename, {(staging + file).c_str(), (content + file).c_str()}) < 0.5)
             importacao::Fatal(self, "ERRO! O arquivo " + staging + file + " n\xC3\xA3o p\xC3\xB4" "de ir para " + content + ".");
     Call(self, nullptr, b_directory_destroy, {staging.c_str()});
-    Message(self, "Agora vamos limpar os aquivos tempor\xC3\xA1rios e testes.");
+    Message(self, k::limpar);
     CleanUp(self, temp, downloaded);
     Rules(self);
-    importacao::Log(self, "\n\n Fechando projeto. \n\n");
+    importacao::Log(self, k::fechando);
     Rules(self);
     Call(self, nullptr, b_game_end);
 }
@@ -317,10 +336,10 @@ void obj_planilha_conteudo_update_create(CInstance* self, CInstance*)
         return;
     }
     RValue sheets = Call(self, nullptr, b_array_create, {0});
-    for (const ContentSheet& s : kContentSheets) {
+    for (size_t i = 0; i < std::size(k::sheet_gids); ++i) {
         RValue pair = Call(self, nullptr, b_array_create, {0});
-        StoreElement(pair, 0, s.gid);
-        StoreElement(pair, 1, s.file);
+        StoreElement(pair, 0, k::sheet_gids[i]);
+        StoreElement(pair, 1, k::sheet_files[i]);
         Call(self, nullptr, b_array_push, {sheets, pair});
     }
     CallFn(self, nullptr, &planilha_google_get_csv, {Settings_ContentDocId().c_str(), sheets, temp.c_str()});

@@ -4,6 +4,8 @@
 // "SIM" in "IMPORTAR PRO VEXLO?", imports its columns, checks the IDs, writes
 // "<output><SHEET>.zkordi" and sets its global table to what it reads back from that file, so the
 // game sees exactly what it will load later.
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,9 @@ const Const marcador{"IMPORTAR PRO VEXLO?"}, sim{"SIM"}, separador{"|||"}, quebr
 void Log(CInstance* self, const Arg& text) { Call(self, nullptr, b_show_debug_message, {text}); }
 void Fatal(CInstance* self, const std::string& text) { Call(self, nullptr, b_show_error, {text.c_str(), true}); }
 
-void Banner(CInstance* self, const char* title)
+void Banner(CInstance* self, const Const& title)
 {
-    for (const char* line : {kRegua.Text(), kRegua.Text(), title, kRegua.Text(), kRegua.Text()}) Log(self, line);
+    for (const Const* line : {&kRegua, &kRegua, &title, &kRegua, &kRegua}) Log(self, *line);
 }
 
 RValue ReadMarkedSheet(CInstance* self, const std::string& csvPath)
@@ -85,8 +87,18 @@ struct Column {
     int kind;
 };
 
+// The constant text of each column's heading, in the columns' order.
+std::vector<std::unique_ptr<const Const>> Headings(const std::vector<Column>& columns)
+{
+    std::vector<std::unique_ptr<const Const>> headings;
+    for (const Column& c : columns) headings.push_back(std::make_unique<const Const>(c.header));
+    return headings;
+}
+
 // A content table's constants: the sheet's name (its CSV and content file names without their
-// extensions), the global that receives it, its banner and the name its logs give it.
+// extensions), the global that receives it, its banner and the name its logs give it. The banner's
+// and the headings' string values are the table's own constants, made with it before the program's
+// entry point (the headings' texts live as long as the columns).
 struct TableSpec {
     const char* sheet;
     const Global* global;
@@ -94,14 +106,14 @@ struct TableSpec {
     const char* banner;
     const char* logName;
     std::vector<Column> columns;
+    std::unique_ptr<const Const> bannerText = std::make_unique<const Const>(banner);
+    std::vector<std::unique_ptr<const Const>> headings = Headings(columns);
 };
 
-bool HasHeader(const RValue& header, int32_t cells, const char* name)
+bool HasHeader(const RValue& header, int32_t cells, const Const& wanted)
 {
-    RValue wanted;
-    RValue_SetConstString(&wanted, name);
     for (int32_t i = 0; i < cells; ++i)
-        if (Equal(ElementOf(header, i), wanted)) return true;
+        if (Equal(ElementOf(header, i), wanted.v)) return true;
     return false;
 }
 
@@ -112,7 +124,7 @@ using namespace importacao;
 // without that position (or a turn list one number short, its later turns moved down a place).
 void ConvertTable(CInstance* self, const TableSpec& spec, int argc, RValue** args)
 {
-    Banner(self, spec.banner);
+    Banner(self, *spec.bannerText);
     const std::string source = std::string(Text(Param(argc, args, 0))) + spec.sheet + ".csv";
     const std::string output = std::string(Text(Param(argc, args, 1))) + spec.sheet + ".zkordi";
 
@@ -125,10 +137,12 @@ void ConvertTable(CInstance* self, const TableSpec& spec, int argc, RValue** arg
     Call(self, nullptr, b_array_push, {records, Call(self, nullptr, b_array_create, {0})});
     const RValue header = ElementOf(table, 0);
     const int32_t cells = LengthOf(header);
-    for (const Column& c : spec.columns) {
-        if (!HasHeader(header, cells, c.header))
+    for (size_t i = 0; i < spec.columns.size(); ++i) {
+        const Column& c = spec.columns[i];
+        const Const& heading = *spec.headings[i];
+        if (!HasHeader(header, cells, heading))
             Fatal(self, where + "coluna '" + c.header + "' n\xC3\xA3o encontrada no cabe\xC3\xA7" "alho.");
-        records = CallFn(self, nullptr, &array_csv_importar_coluna_para_json, {table, c.header, records, c.position, c.kind});
+        records = CallFn(self, nullptr, &array_csv_importar_coluna_para_json, {table, heading, records, c.position, c.kind});
     }
     CallFn(self, nullptr, &conteudo_check_ids, {0, records});
 

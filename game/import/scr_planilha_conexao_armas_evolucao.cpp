@@ -21,12 +21,13 @@ const Const id_auto{"ID (AUTO)"};
 const Const log_arma{"\n\n########## Iniciando Atributos da arma: {0} | ({1}) ########## "};
 const Const log_atributo{"array de atributo da arma contru\xC3\xAD" "do >>>>>>>> {0} | Atributo: \"{1}\""};
 const Const log_array{"\n\nARRAY JSON ARMAS >>>>>>>> {0}"};
-}  // namespace k
-
+const Const banner{"############# Iniciando EVOLU\xC3\x87\xC3\x83O ARMAS! ################"};
+const Const completo{"!!!!!!!!!!!!! ARRAY JSON ARMAS (COM EVOLU\xC3\x87\xC3\x83O) COMPLETO !!!!!!!!!!!!!"};
 // The attribute suffixes of positions 4 to 12; the level columns are "N1<suffix>" to "N5<suffix>".
-const char* const kSufixos[] = {" - DANO",     " - RECARGA", " - N PROJ\xC3\x89TEIS", " - V PROJ\xC3\x89TEIS",
-                                " - CR\xC3\x8DTICO", " - DURA\xC3\x87\xC3\x83O", " - \xC3\x81REA", " - ESP. DANO",
-                                " - ESP. DURA\xC3\x87\xC3\x83O"};
+const Const sufixos[] = {Const(" - DANO"), Const(" - RECARGA"), Const(" - N PROJ\xC3\x89TEIS"), Const(" - V PROJ\xC3\x89TEIS"),
+                         Const(" - CR\xC3\x8DTICO"), Const(" - DURA\xC3\x87\xC3\x83O"), Const(" - \xC3\x81REA"), Const(" - ESP. DANO"),
+                         Const(" - ESP. DURA\xC3\x87\xC3\x83O")};
+}  // namespace k
 
 }  // namespace armas_evolucao
 using namespace armas_evolucao;
@@ -53,7 +54,7 @@ RValue& armas_evolucao_contruir_array_dados_atributo(CInstance* self, CInstance*
 
 RValue& json_conteudo_create_form_csv_armas_evolucao(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    Banner(self, "############# Iniciando EVOLU\xC3\x87\xC3\x83O ARMAS! ################");
+    Banner(self, k::banner);
     const std::string source = std::string(Text(Param(argc, args, 0))) + "ARMAS_EVOLUCAO.csv";
     const std::string weapons = std::string(Text(Param(argc, args, 1))) + "ARMAS.zkordi";
     RValue table = ReadMarkedSheet(self, source);
@@ -64,11 +65,11 @@ RValue& json_conteudo_create_form_csv_armas_evolucao(CInstance* self, CInstance*
         RValue id = ElementOf(record, 0);
         Log(self, Call(self, nullptr, b_string, {k::log_arma, id, ElementOf(record, 1)}));
         int position = 4;
-        for (const char* suffix : kSufixos)
+        for (const Const& suffix : k::sufixos)
             StoreElement(record, position++, CallFn(self, nullptr, &armas_evolucao_contruir_array_dados_atributo, {table, id, suffix}));
     }
     Log(self, Call(self, nullptr, b_string, {k::log_array, records}));
-    Log(self, "!!!!!!!!!!!!! ARRAY JSON ARMAS (COM EVOLU\xC3\x87\xC3\x83O) COMPLETO !!!!!!!!!!!!!");
+    Log(self, k::completo);
     SaveTable(self, records, weapons, conteudo_armas, "conteudo_armas");
     RValue_SetUndefined(&result);
     return result;

@@ -25,29 +25,35 @@ const Const log_personagem{"\n\n########## Iniciando Atributos do personagem: {0
 const Const log_atributo{"array de atributo da benzedeira contru\xC3\xAD" "do >>>>>>>> {0} | Atributo: \"{1}\""};
 const Const log_geral{"\n\nARRAY JSON BENZEDEIRA (GERAL) >>>>>>>> {0}"};
 const Const log_personagens{"\n\nARRAY JSON PERSONAGENS (COM ATRIBUTOS DA BENZEDEIRA) >>>>>>>> {0}"};
+const Const banner{"################# Iniciando BENZEDEIRA! ################"};
+const Const completo_geral{"!!!!!!!!!!!!! ARRAY JSON BENZEDEIRA (GERAL) COMPLETO !!!!!!!!!!!!!"};
+const Const completo_personagens{"!!!!!!!!!!!!! ARRAY JSON PERSONAGENS (COM ATRIBUTOS DA BENZEDEIRA) COMPLETO !!!!!!!!!!!!!"};
 }  // namespace k
 
 // The read columns after the flag, as read: title id, text id, picture.
-const char* const kTextos[] = {"ID TEXTO TITULO", "ID TEXTO DESCRI\xC3\x87\xC3\x83O", "SPRITE UI TELA BENZEDEIRA"};
-const char* const kCustos[] = {"C 1", "C 2", "C 3", "C 4", "C 5"};
-const char* const kNiveis[] = {"N 0", "N 1", "N 2", "N 3", "N 4", "N 5"};
+const Const kTextos[] = {Const("ID TEXTO TITULO"), Const("ID TEXTO DESCRI\xC3\x87\xC3\x83O"),
+                         Const("SPRITE UI TELA BENZEDEIRA")};
+const Const kCustos[] = {Const("C 1"), Const("C 2"), Const("C 3"), Const("C 4"), Const("C 5")};
+const Const kNiveis[] = {Const("N 0"), Const("N 1"), Const("N 2"), Const("N 3"), Const("N 4"), Const("N 5")};
 
 // The general upgrades by index.
-const char* const kGerais[] = {"N\xC3\xBAmero de ressurrei\xC3\xA7\xC3\xB5" "es", "Sorte", "Ganho de Pontos de Ben\xC3\xA7\xC3\xA3o",
-                               "Ganho de R\xC3\xA9is", "Re-rolls", "Banimentos", "Cartas do Calango", "Cartas da Cartomante",
-                               "Cartas ganhas no planejamento", "Max. de cartas na m\xC3\xA3o", "N\xC3\xBAmero de Armas",
-                               "N\xC3\xBAmero de Itens Passivos", "N\xC3\xBAmero de Modificadores"};
+const Const kGerais[] = {Const("N\xC3\xBAmero de ressurrei\xC3\xA7\xC3\xB5" "es"), Const("Sorte"),
+                         Const("Ganho de Pontos de Ben\xC3\xA7\xC3\xA3o"), Const("Ganho de R\xC3\xA9is"), Const("Re-rolls"),
+                         Const("Banimentos"), Const("Cartas do Calango"), Const("Cartas da Cartomante"),
+                         Const("Cartas ganhas no planejamento"), Const("Max. de cartas na m\xC3\xA3o"),
+                         Const("N\xC3\xBAmero de Armas"), Const("N\xC3\xBAmero de Itens Passivos"),
+                         Const("N\xC3\xBAmero de Modificadores")};
 // A character's upgrades by index from 1, after "DIA | " or "NOITE | ".
 const char* const kPersonagem[] = {"Vida m\xC3\xA1xima", "Cura", "Armadura", "Recarga das armas", "Dano das armas",
                                    "N\xC3\xBAmero de proj\xC3\xA9teis", "Velocidade dos proj\xC3\xA9teis",
                                    "Dura\xC3\xA7\xC3\xA3o da armas", "Frequ\xC3\xAAncia de cr\xC3\xADticos",
                                    "\xC3\x81rea dos ataques", "Velocidade de Movimento", "\xC3\x81rea de coleta"};
 
-RValue Cell(CInstance* self, const RValue& rows, const char* header)
+RValue Cell(CInstance* self, const RValue& rows, const Const& header)
 {
     return CallFn(self, nullptr, &array_csv_get_value, {rows, header, 0, 1});
 }
-RValue Number(CInstance* self, const RValue& rows, const char* header)
+RValue Number(CInstance* self, const RValue& rows, const Const& header)
 {
     return CallFn(self, nullptr, &csv_data_to_real, {Cell(self, rows, header), -314});
 }
@@ -78,9 +84,9 @@ RValue& benzedeira_contruir_array_dados_atributo(CInstance* self, CInstance*, RV
     RValue rows = CallFn(self, nullptr, &array_csv_filter_by_column, {Param(argc, args, 0), k::atributos, 0, name});
     RValue record = Call(self, nullptr, b_array_create, {0});
     StoreElement(record, 0, 0);
-    StoreElement(record, 1, CallFn(self, nullptr, &csv_data_to_bool, {Cell(self, rows, k::pode_upgradar.Text())}));
+    StoreElement(record, 1, CallFn(self, nullptr, &csv_data_to_bool, {Cell(self, rows, k::pode_upgradar)}));
     int position = 2;
-    for (const char* header : kTextos) StoreElement(record, position++, Cell(self, rows, header));
+    for (const Const& header : kTextos) StoreElement(record, position++, Cell(self, rows, header));
     for (int level = 0; level <= 5; ++level) {
         RValue pair = Call(self, nullptr, b_array_create, {0});
         // The price is read before the value; the top level has no price column.
@@ -96,7 +102,7 @@ RValue& benzedeira_contruir_array_dados_atributo(CInstance* self, CInstance*, RV
 
 RValue& json_conteudo_create_form_csv_benzedeira(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    Banner(self, "################# Iniciando BENZEDEIRA! ################");
+    Banner(self, k::banner);
     const std::string source = std::string(Text(Param(argc, args, 0))) + "BENZEDEIRA.csv";
     const std::string output = Text(Param(argc, args, 1));
     const std::string general = output + "BENZEDEIRA.zkordi", characters = output + "PERSONAGENS_JOGAVEIS.zkordi";
@@ -106,10 +112,10 @@ RValue& json_conteudo_create_form_csv_benzedeira(CInstance* self, CInstance*, RV
 
     RValue gerais = CallFn(self, nullptr, &array_csv_filter_by_column, {table, k::id_personagem, 0, k::geral});
     int index = 0;
-    for (const char* name : kGerais)
+    for (const Const& name : kGerais)
         StoreElement(list, index++, CallFn(self, nullptr, &benzedeira_contruir_array_dados_atributo, {gerais, name}));
     Log(self, Call(self, nullptr, b_string, {k::log_geral, list}));
-    Log(self, "!!!!!!!!!!!!! ARRAY JSON BENZEDEIRA (GERAL) COMPLETO !!!!!!!!!!!!!");
+    Log(self, k::completo_geral);
     SaveTable(self, list, general, benzedeira_atributos_gerais, "benzedeira_atributos_gerais");
 
     const int32_t n = LengthOf(records);
@@ -126,7 +132,7 @@ RValue& json_conteudo_create_form_csv_benzedeira(CInstance* self, CInstance*, RV
         StoreElement(record, 30, both);
     }
     Log(self, Call(self, nullptr, b_string, {k::log_personagens, records}));
-    Log(self, "!!!!!!!!!!!!! ARRAY JSON PERSONAGENS (COM ATRIBUTOS DA BENZEDEIRA) COMPLETO !!!!!!!!!!!!!");
+    Log(self, k::completo_personagens);
     SaveTable(self, records, characters, conteudo_personagens_jogaveis, "conteudo_personagens_jogaveis");
     RValue_SetUndefined(&result);
     return result;

@@ -34,7 +34,7 @@ RValue Fn(CInstance* self, CompiledScriptFn fn, std::initializer_list<Arg> args)
 
 // An enumeration type's accepted sheet texts (by value from 0, or the values given) and its messages.
 struct TypeTable {
-    const char* const* texts;
+    const Const* texts;
     const double* values;  // null: the index is the value
     int count;
     const char* empty;     // null: the empty text is undefined without a message
@@ -42,28 +42,56 @@ struct TypeTable {
 };
 
 // "A | B" texts: one space on each side of the bar.
-const char* const kCartas[] = {"BOA | Aquisi\xC3\xA7\xC3\xA3o de Arma", "BOA | Arma N\xC3\xADvel M\xC3\xA1ximo",
-                               "BOA | Aquisi\xC3\xA7\xC3\xA3o de Item",  "BOA | Modificador de Arma",
-                               "BOA | Evento Tempor\xC3\xA1rio",         "RUIM | Perda de Item",
-                               "RUIM | Modificador de Arma",             "RUIM | Evento Tempor\xC3\xA1rio",
-                               "ESPECIAL"};
-const char* const kAtributos[] = {
-    "N\xC3\x83O SE APLICA", "Vida m\xC3\xA1xima (TIKO/ZARO)", "Cura (TIKO/ZARO)", "Armadura (TIKO/ZARO)",
-    "Recarga das armas (TIKO/ZARO)", "Dano das armas (TIKO/ZARO)", "N\xC3\xBAmero de proj\xC3\xA9teis (TIKO/ZARO)",
-    "Velocidade dos proj\xC3\xA9teis (TIKO/ZARO)", "Dura\xC3\xA7\xC3\xA3o da armas (TIKO/ZARO)",
-    "Frequ\xC3\xAAncia de cr\xC3\xADticos (TIKO/ZARO)", "\xC3\x81rea dos ataques (TIKO/ZARO)",
-    "Velocidade de Movimento (TIKO/ZARO)", "\xC3\x81rea de coleta (TIKO/ZARO)",
-    "Ganho de Pontos de Ben\xC3\xA7\xC3\xA3o (GERAL/TIKO/ZARO)", "N\xC3\xBAmero de ressurrei\xC3\xA7\xC3\xB5" "es (GERAL/TIKO/ZARO)",
-    "Sorte (GERAL/TIKO/ZARO)", "Ganho de R\xC3\xA9is (GERAL)", "Re-rolls (GERAL)", "Banimentos (GERAL)",
-    "Cartas do Calango (GERAL)", "Cartas da Cartomante (GERAL)", "Cartas ganhas no planejamento (GERAL)",
-    "Max. de cartas na m\xC3\xA3o (GERAL)", "N\xC3\xBAmero de Armas (GERAL)", "N\xC3\xBAmero de Itens Passivos (GERAL)",
-    "N\xC3\xBAmero de Mod. Bons [Gra\xC3\xA7" "as] (GERAL)", "N\xC3\xBAmero de Mod. Ruins [Pragas] (GERAL)"};
-const char* const kBomRuim[] = {"BOM", "RUIM"};
+const Const kCartas[] = {Const("BOA | Aquisi\xC3\xA7\xC3\xA3o de Arma"),
+                         Const("BOA | Arma N\xC3\xADvel M\xC3\xA1ximo"),
+                         Const("BOA | Aquisi\xC3\xA7\xC3\xA3o de Item"),
+                         Const("BOA | Modificador de Arma"),
+                         Const("BOA | Evento Tempor\xC3\xA1rio"),
+                         Const("RUIM | Perda de Item"),
+                         Const("RUIM | Modificador de Arma"),
+                         Const("RUIM | Evento Tempor\xC3\xA1rio"),
+                         Const("ESPECIAL")};
+const Const kAtributos[] = {Const("N\xC3\x83O SE APLICA"),
+                            Const("Vida m\xC3\xA1xima (TIKO/ZARO)"),
+                            Const("Cura (TIKO/ZARO)"),
+                            Const("Armadura (TIKO/ZARO)"),
+                            Const("Recarga das armas (TIKO/ZARO)"),
+                            Const("Dano das armas (TIKO/ZARO)"),
+                            Const("N\xC3\xBAmero de proj\xC3\xA9teis (TIKO/ZARO)"),
+                            Const("Velocidade dos proj\xC3\xA9teis (TIKO/ZARO)"),
+                            Const("Dura\xC3\xA7\xC3\xA3o da armas (TIKO/ZARO)"),
+                            Const("Frequ\xC3\xAAncia de cr\xC3\xADticos (TIKO/ZARO)"),
+                            Const("\xC3\x81rea dos ataques (TIKO/ZARO)"),
+                            Const("Velocidade de Movimento (TIKO/ZARO)"),
+                            Const("\xC3\x81rea de coleta (TIKO/ZARO)"),
+                            Const("Ganho de Pontos de Ben\xC3\xA7\xC3\xA3o (GERAL/TIKO/ZARO)"),
+                            Const("N\xC3\xBAmero de ressurrei\xC3\xA7\xC3\xB5"
+                                  "es (GERAL/TIKO/ZARO)"),
+                            Const("Sorte (GERAL/TIKO/ZARO)"),
+                            Const("Ganho de R\xC3\xA9is (GERAL)"),
+                            Const("Re-rolls (GERAL)"),
+                            Const("Banimentos (GERAL)"),
+                            Const("Cartas do Calango (GERAL)"),
+                            Const("Cartas da Cartomante (GERAL)"),
+                            Const("Cartas ganhas no planejamento (GERAL)"),
+                            Const("Max. de cartas na m\xC3\xA3o (GERAL)"),
+                            Const("N\xC3\xBAmero de Armas (GERAL)"),
+                            Const("N\xC3\xBAmero de Itens Passivos (GERAL)"),
+                            Const("N\xC3\xBAmero de Mod. Bons [Gra\xC3\xA7"
+                                  "as] (GERAL)"),
+                            Const("N\xC3\xBAmero de Mod. Ruins [Pragas] (GERAL)")};
+const Const kBomRuim[] = {Const("BOM"), Const("RUIM")};
 const double kBomRuimValores[] = {1, -1};
-const char* const kInimigos[] = {"COMUM", "MINI CHEFE", "CHEFE"};
-const char* const kColetaveis[] = {"PONTOS DE BEN\xC3\x87\xC3\x83O", "CARTAS (ARMAS)", "CARTAS (ITENS)",
-                                   "CARTAS (MODIFICADORES)", "CARTAS (EVENTOS)", "R\xC3\x89IS", "COMIDA",
-                                   "CARTAS NOVAS", "EFEITO IMEDIATO"};
+const Const kInimigos[] = {Const("COMUM"), Const("MINI CHEFE"), Const("CHEFE")};
+const Const kColetaveis[] = {Const("PONTOS DE BEN\xC3\x87\xC3\x83O"),
+                             Const("CARTAS (ARMAS)"),
+                             Const("CARTAS (ITENS)"),
+                             Const("CARTAS (MODIFICADORES)"),
+                             Const("CARTAS (EVENTOS)"),
+                             Const("R\xC3\x89IS"),
+                             Const("COMIDA"),
+                             Const("CARTAS NOVAS"),
+                             Const("EFEITO IMEDIATO")};
 #define KZ_COUNT(a) int(sizeof a / sizeof a[0])
 const TypeTable kTipoCarta{kCartas, nullptr, KZ_COUNT(kCartas), "ERRO! Tem uma carta sem defini\xC3\xA7\xC3\xA3o de seu tipo.",
                            "Valor inv\xC3\xA1lido para TIPO_DE_CARTA: "};
@@ -89,9 +117,7 @@ RValue& ConvertType(CInstance* self, const TypeTable& type, RValue& result, int 
     const RValue& text = Param(argc, args, 0);
     RValue_SetUndefined(&result);
     for (int i = 0; i < type.count; ++i) {
-        RValue accepted;
-        RValue_SetConstString(&accepted, type.texts[i]);
-        if (Equal(text, accepted)) {
+        if (Equal(text, type.texts[i].v)) {
             RValue_SetReal(&result, type.values ? type.values[i] : i);
             return result;
         }

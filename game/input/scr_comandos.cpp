@@ -69,9 +69,12 @@ const Global* const kJoystickTables[kJoystickSlots] = {&comandos_joystick_0, &co
                                                        &comandos_joystick_3};
 
 // The controller family texts, tested in this order.
-const char* const kFamily1[] = {"PLAYSTATION", "PS1", "PS2", "PS3", "PS4", "PS5", "DUALSHOCK", "DUALSHOCK4",
-                                "DUALSHOCK 4", "DUALSENSE WIRELESS CONTROLLER", "DUALSENSE", "DUALSENSE 5"};
-const char* const kFamily2[] = {"NINTENDO", "NINTENDO SWITCH PRO CONTROLLER", "JOY-CON"};
+const Const kFamily1[] = {Const("PLAYSTATION"), Const("PS1"),         Const("PS2"),
+                          Const("PS3"),         Const("PS4"),         Const("PS5"),
+                          Const("DUALSHOCK"),   Const("DUALSHOCK4"),  Const("DUALSHOCK 4"),
+                          Const("DUALSENSE WIRELESS CONTROLLER"),     Const("DUALSENSE"),
+                          Const("DUALSENSE 5")};
+const Const kFamily2[] = {Const("NINTENDO"), Const("NINTENDO SWITCH PRO CONTROLLER"), Const("JOY-CON")};
 
 // The left stick's directions: d-pad code, axis, sign of a push, state global.
 struct Direction {
@@ -273,7 +276,7 @@ double DetectFamily(CInstance* self, int pad)
     const RValue mapping = Call(self, nullptr, b_string_upper, {Call(self, nullptr, b_gamepad_get_mapping, {pad})});
     const std::string all = std::string(Text(text)) + Text(mapping);
     auto any = [&](auto& texts) {
-        for (const char* t : texts)
+        for (const Const& t : texts)
             if (CallReal(self, nullptr, b_string_count, {t, all.c_str()}) > 0) return true;
         return false;
     };

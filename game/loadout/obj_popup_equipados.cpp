@@ -41,12 +41,19 @@ std::vector<BadgePlace> InfoPopup_BadgePlaces(const std::vector<double>& widths)
     return places;
 }
 
-const char* InfoPopup_CountLineId(double count)
+namespace info_popup::count_k {
+const Const um{"POPUP_INFO_MOD_CONTAGEM_CASO_UM"}, mais{"POPUP_INFO_MOD_CONTAGEM_CASO_MAIS"};
+const Const zero{"POPUP_INFO_MOD_CONTAGEM_CASO_ZERO"};
+// The count line's text id as the popup looks it up.
+const Const& CountLineId(double count)
 {
-    if (count == 1) return "POPUP_INFO_MOD_CONTAGEM_CASO_UM";
-    if (count >= 2) return "POPUP_INFO_MOD_CONTAGEM_CASO_MAIS";
-    return "POPUP_INFO_MOD_CONTAGEM_CASO_ZERO";
+    if (count == 1) return um;
+    if (count >= 2) return mais;
+    return zero;
 }
+}  // namespace info_popup::count_k
+
+const char* InfoPopup_CountLineId(double count) { return info_popup::count_k::CountLineId(count).Text(); }
 
 namespace info_popup {
 namespace {
@@ -172,7 +179,7 @@ void InfoPopup_Texts(CInstance* self, CInstance* other, InfoPopupTexts& out)
     out.heights[2] = Height(self, other, text, 0.3, 130);
     if (out.kind == kModifier) {
         const RValue count = Get(self, v_contador_itens);
-        RValue line = CallFn(self, other, &txt, {InfoPopup_CountLineId(Real(count))});
+        RValue line = CallFn(self, other, &txt, {count_k::CountLineId(Real(count))});
         line = Replace(self, other, line, k::p_n, Call(self, other, b_string, {count}));
         out.lines[3] = Replace(self, other, line, k::p_classe, Get(self, v_txt_classe));
         return;

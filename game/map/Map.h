@@ -58,7 +58,7 @@ int32_t FormNow();
 bool Paused();
 // Writes a content-hole message the first time `once` is seen unset, then sets it: a hole in the
 // tables is told once per run, not every time it is met.
-void WarnOnce(CInstance* self, bool& once, const char* text);
+void WarnOnce(CInstance* self, bool& once, const Const& text);
 
 }  // namespace map
 

@@ -23,7 +23,7 @@ OwnVariable v_inst_player("inst_player"), v_inst_fumaca("inst_fumaca"), v_inst_p
 OwnVariable v_fim_start("fim_start");
 
 namespace k {
-const Const piao{"spr_peleja_piaogrande_001"}, fumaca{"spr_peleja_piaogrande_002"};
+const Const piao{"spr_peleja_piaogrande_001"}, fumaca{"spr_peleja_piaogrande_002"}, ataques{layers::Ataques};
 }
 
 constexpr double kTolerancia = 1e-05;  // the runtime's comparison tolerance
@@ -54,7 +54,7 @@ void obj_coletavel_piao_create(CInstance* self, CInstance* other)
     Call(self, other, b_event_inherited);
     Set(self, v_inst_player, map::kNoone);
     const RValue smoke = Call(self, other, b_instance_create_layer,
-                              {GetReal(self, v_x), GetReal(self, v_y), layers::Ataques, int(objects::obj_coletavel_piao_fumaca)});
+                              {GetReal(self, v_x), GetReal(self, v_y), k::ataques, int(objects::obj_coletavel_piao_fumaca)});
     Set(self, v_inst_fumaca, smoke);
     SetOn(int32_t(Real(smoke)), v_inst_pai, Get(self, v_id));
     CallFn(self, other, &sprite_peleja_init, {CallFn(self, other, &sprite_peleja_create, {k::piao})});

@@ -163,7 +163,7 @@ RValue& quebrar_compartimento(CInstance* self, CInstance* other, RValue& result,
     Set(self, v_abrindo, true);
     CallFn(self, other, &sprite_peleja_set_sprite, {Get(self, v_sprite_abrindo)});
     if (n == 0) {
-        map::WarnOnce(self, warned, k::sem_coletavel.Text());
+        map::WarnOnce(self, warned, k::sem_coletavel);
         return result;
     }
     CallFn(self, other, &coletavel_dropar, {GetReal(self, v_x), GetReal(self, v_y) - kDropAbove, *ElementAt(lista, i)});

@@ -52,6 +52,7 @@ OwnVariable v_sprite_peleja("sprite_peleja"), v_inst_inimigo("inst_inimigo"), v_
 namespace k {
 const Const vazio{""}, coleta_padrao{"Coleta padr\xC3\xA3o: Item coletado!"};
 const Const sem_linha{"coletavel_dropar: nenhuma linha de COLETAVEIS para o id pedido; nada foi dropado"};
+const Const ataques{layers::Ataques}, coletando_destaque{layers::Coletando_Destaque}, coletando{layers::Coletando};
 #define KZ_GAME_COLETA_KEY(fn, key) const Const fn{key};
 KZ_GAME_COLETA_FUNCOES(KZ_GAME_COLETA_KEY)
 #undef KZ_GAME_COLETA_KEY
@@ -117,7 +118,7 @@ int32_t FormNow()
 
 bool Paused() { return Truthy(GetGlobal(in_pause_any)); }
 
-void WarnOnce(CInstance* self, bool& once, const char* text)
+void WarnOnce(CInstance* self, bool& once, const Const& text)
 {
     if (once) return;
     once = true;
@@ -184,7 +185,7 @@ RValue& coleta_mamona(CInstance* self, CInstance* other, RValue& result, int, RV
     With(self, other, int(objects::obj_inimigo), [](CInstance* s, CInstance* o) {
         if (GetReal(s, v_object_index) == int(objects::obj_comp_quebravel)) return;
         const RValue x = map::CallHeld(s, o, v_x_visual), y = map::CallHeld(s, o, v_y_visual);
-        const RValue plant = Call(s, o, b_instance_create_layer, {x, y, layers::Ataques, int(objects::obj_coletavel_mamona)});
+        const RValue plant = Call(s, o, b_instance_create_layer, {x, y, k::ataques, int(objects::obj_coletavel_mamona)});
         SetOn(int32_t(Real(plant)), v_inst_inimigo, Get(s, v_id));
         Set(s, v_mamona, plant);
     });
@@ -217,7 +218,7 @@ RValue& global_scr_coletaveis_funcoes(CInstance* self, CInstance* other, RValue&
 RValue& coletar(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    const char* layer = Truthy(Get(self, v_destacar)) ? layers::Coletando_Destaque : layers::Coletando;
+    const Const& layer = Truthy(Get(self, v_destacar)) ? k::coletando_destaque : k::coletando;
     const int32_t flight = int32_t(CallReal(self, other, b_instance_create_layer,
                                             {GetReal(self, v_x), GetReal(self, v_y), layer, int(objects::obj_coletando_auxiliar)}));
     SetOn(flight, v_sprite_index, Get(self, v_sprite_index));
@@ -255,7 +256,7 @@ RValue& coletavel_dropar(CInstance* self, CInstance* other, RValue& result, int 
     if (RValue_Kind(&id) == VALUE_STRING) id = Call(self, other, b_real, {Call(self, other, b_string_digits, {id})});
     const double row = Real(id);
     if (!(row >= 0 && row < LengthOf(GetGlobal(conteudo_coletaveis))) || row != std::trunc(row)) {
-        map::WarnOnce(self, warnedRow, k::sem_linha.Text());
+        map::WarnOnce(self, warnedRow, k::sem_linha);
         return result;
     }
     const RValue tipo = CallFn(self, other, &conteudo_coletaveis_get_tipo, {id});

@@ -48,6 +48,8 @@ KZ_GAME_MAP_CELL(KZ_GAME_CELL_VARIABLE)
 namespace k {
 const Const fora_da_celula{"################# is_cell_in_view chamado fora da celula, n\xC3\xA3o faz nada ################# "};
 const Const dia{"Dia"}, noite{"Noite"};
+const Const cenarios_chao{layers::Cenarios_chao}, celulas_procedural{layers::Celulas_Procedural};
+const Const cenario_procedural{layers::Cenario_Procedural};
 }  // namespace k
 
 constexpr double kMargin = 125, kPlace = 375;  // an item's square inside its inner cell
@@ -110,7 +112,7 @@ void LayGround(CInstance* self, CInstance* other, double px, double py)
     if (!table) return;
     const RValue sprite = CheckedElement(CheckedElement(Get(self, *table), variant), pick);
     const double w = GetReal(self, v_room_width), h = GetReal(self, v_room_height);
-    auto lay = [&](double x, double y) { Call(self, other, b_layer_sprite_create, {layers::Cenarios_chao, x, y, sprite}); };
+    auto lay = [&](double x, double y) { Call(self, other, b_layer_sprite_create, {k::cenarios_chao, x, y, sprite}); };
     lay(px, py);
     if (px > w * 0.5) lay(px - w, py);
     if (px < w * 0.5) lay(px + w, py);
@@ -141,7 +143,7 @@ RValue& spawn_ground(CInstance* self, CInstance* other, RValue& result, int, RVa
     const double w = GetReal(self, v_room_width), h = GetReal(self, v_room_height);
     for (double y0 = 0; y0 < h; y0 += map::kCellSide)
         for (double x0 = 0; x0 < w; x0 += map::kCellSide)
-            Call(self, other, b_instance_create_layer, {x0, y0, layers::Celulas_Procedural, int(objects::obj_geracao_procedural_cell)});
+            Call(self, other, b_instance_create_layer, {x0, y0, k::celulas_procedural, int(objects::obj_geracao_procedural_cell)});
     return result;
 }
 
@@ -181,12 +183,12 @@ RValue& generate_inner_cells(CInstance* self, CInstance* other, RValue& result, 
             const double py = CallReal(self, other, b_random_range, {iy + kMargin, iy + kPlace});
             if (r < quebravel) {
                 StoreElement(lista, n++, Call(self, other, b_instance_create_layer,
-                                              {px, py, layers::Cenario_Procedural, int(objects::obj_comp_quebravel)}));
+                                              {px, py, k::cenario_procedural, int(objects::obj_comp_quebravel)}));
             } else if (r < chao) {
                 LayGround(self, other, px, py);
             } else {
                 StoreElement(lista, n++, Call(self, other, b_instance_create_layer,
-                                              {px, py, layers::Cenario_Procedural, int(objects::obj_cenario_peleja)}));
+                                              {px, py, k::cenario_procedural, int(objects::obj_cenario_peleja)}));
             }
         }
     return result;

@@ -463,6 +463,14 @@ void Send(CInstance* self, CInstance* other)
     DestroyBoxes(self);
 }
 
+// The length rules' warning (Online_FeedbackWarning), null when the form passes them.
+const Const* Warning(double nome, double email, double discord, double mensagem)
+{
+    if (nome <= 1 || (email <= 1 && discord <= 1)) return &k::sem_id;
+    if (mensagem <= 1) return &k::sem_msg;
+    return nullptr;
+}
+
 // Reads the boxes and applies the length rules; a refusal shows its warning for five seconds.
 bool Refused(CInstance* self)
 {
@@ -471,13 +479,13 @@ bool Refused(CInstance* self)
     Set(self, v_texto_discord, Escaped(self, v_inst_texto_discord));
     const double nome = Length(self, Get(self, v_texto_nome)), email = Length(self, Get(self, v_texto_email));
     const double discord = Length(self, Get(self, v_texto_discord));
-    const char* warning = Online_FeedbackWarning(nome, email, discord, 2);
-    if (!*warning) {
+    const Const* warning = Warning(nome, email, discord, 2);
+    if (!warning) {
         Set(self, v_texto_feedback, Escaped(self, v_inst_texto_feedback));
-        warning = Online_FeedbackWarning(nome, email, discord, Length(self, Get(self, v_texto_feedback)));
+        warning = Warning(nome, email, discord, Length(self, Get(self, v_texto_feedback)));
     }
-    if (!*warning) return false;
-    Set(self, v_aviso_erro, warning);
+    if (!warning) return false;
+    Set(self, v_aviso_erro, *warning);
     SetAlarm(self, 1, GameSpeed(self) * 5);
     return true;
 }
@@ -558,9 +566,8 @@ void obj_vezmora_get_draw_gui(CInstance* self, CInstance* other)
 // The length rules: a name of two characters, an e-mail or a Discord name of two, a message of two.
 const char* Online_FeedbackWarning(double nome, double email, double discord, double mensagem)
 {
-    if (nome <= 1 || (email <= 1 && discord <= 1)) return k::sem_id.Text();
-    if (mensagem <= 1) return k::sem_msg.Text();
-    return "";
+    const Const* warning = Warning(nome, email, discord, mensagem);
+    return warning ? warning->Text() : "";
 }
 
 bool Online_FeedbackSendPressed(CInstance* form)

@@ -68,6 +68,7 @@ const Const email{"email"}, discord{"discord"}, nome{"nome"}, msg{"msg"}, tipo{"
 const Const log_update{"http_update: {0}"}, log_http{"HTTP: {0}"}, log_zip{"Zip baixado!"}, log_imagens{"Imagens recuperadas!"};
 const Const s_id{"id"}, result{"result"}, baixando{"Baixando feedbacks..."}, filtrar{"Filtrar:"};
 const Const novo{"novo"}, descartado{"descartado"}, validado{"validado"}, comentario{"Coment\xC3\xA1rio"}, bug{"BUG"};
+const Const bugs{"BUGs"}, novo_rotulo{"NOVO"}, descartado_rotulo{"DESCARTADO"}, validado_rotulo{"VALIDADO"};
 }  // namespace k
 
 // The record's positions.
@@ -385,15 +386,15 @@ double DrawEntry(CInstance* self, int32_t i, const RValue& record, double top, c
 }
 
 struct FilterButton {
-    const char* label;
+    const Const* label;
     const OwnVariable* filter;
     double gap;
 };
-const FilterButton kFilters[] = {{"BUGs", &v_filtro_bug, 50},
-                                 {"Coment\xC3\xA1rio", &v_filtro_comentario, 250},
-                                 {"NOVO", &v_filtro_status_novo, 50},
-                                 {"DESCARTADO", &v_filtro_status_descartado, 50},
-                                 {"VALIDADO", &v_filtro_status_validado, 0}};
+const FilterButton kFilters[] = {{&k::bugs, &v_filtro_bug, 50},
+                                 {&k::comentario, &v_filtro_comentario, 250},
+                                 {&k::novo_rotulo, &v_filtro_status_novo, 50},
+                                 {&k::descartado_rotulo, &v_filtro_status_descartado, 50},
+                                 {&k::validado_rotulo, &v_filtro_status_validado, 0}};
 
 void DrawTopBar(CInstance* self, const Input& in)
 {
@@ -404,10 +405,10 @@ void DrawTopBar(CInstance* self, const Input& in)
     Call(self, nullptr, b_draw_text, {20, 50, k::filtrar});
     double d = CallReal(self, nullptr, b_string_width, {k::filtrar}) + 100;
     for (const FilterButton& b : kFilters) {
-        const double l = d + CallReal(self, nullptr, b_string_width, {b.label});
+        const double l = d + CallReal(self, nullptr, b_string_width, {*b.label});
         const bool on = Truthy(Get(self, *b.filter));
         TranslucentRectangle(self, on ? 0.3 : 0.05, d - 10, 10, l + 10, 90);
-        Call(self, nullptr, b_draw_text, {d, 50, b.label});
+        Call(self, nullptr, b_draw_text, {d, 50, *b.label});
         if (in.pressed && In(self, in.px, in.py, d - 10, 10, l + 10, 90)) Set(self, *b.filter, !on);
         d = l + b.gap;
     }

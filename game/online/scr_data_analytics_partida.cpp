@@ -144,8 +144,7 @@ RValue& data_analytics_save_new_partida(CInstance*, CInstance*, RValue& result, 
 RValue& data_analytics_partida_upload(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
-    RValue line;
-    RValue_SetString(&line, "");
+    RValue line = k::vazio.v;
     const double file = CallReal(self, other, b_file_text_open_read, {PendingPath(k::arquivo)});
     if (file != -1) {
         line = Call(self, other, b_string_replace_all, {Call(self, other, b_file_text_readln, {file}), k::lf, k::vazio});

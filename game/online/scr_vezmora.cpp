@@ -30,25 +30,19 @@ Global g_vezmora_start_vezmo("vezmora_start_vezmo"), g_os_type_string("os_type_s
 namespace k {
 const Const log_grupo{"Vezmora :: load texturegroup txt_Vezmora"}, grupo{"txt_Vezmora"}, vazio{""};
 const Const hud_pause{"spr_hud_pause"}, hud_f{"spr_hud_f"};
+const Const windows{"Windows"}, orvixnet{"\xC3\x93rvixnet"}, gnu_linux{"Linux"}, macos{"macOS"}, ios{"iOS"}, tvos{"TvOS Apple"};
+const Const android{"Android"}, ps4{"PlayStation 4"}, ps5{"PlayStation 5"}, xbox{"Xbox S\xC3\xA9rie X/S"};
+const Const nswitch{"Nintendo Switch"}, desconhecido{"SO desconhecido"};
 }  // namespace k
 
 // The platform names, in the order they are compared.
 struct Platform {
     int32_t os;
-    const char* name;
+    const Const* name;
 };
-constexpr Platform kPlatforms[] = {{0, "Windows"},
-                                   {24, "\xC3\x93rvixnet"},
-                                   {6, "Linux"},
-                                   {1, "macOS"},
-                                   {3, "iOS"},
-                                   {20, "TvOS Apple"},
-                                   {4, "Android"},
-                                   {14, "PlayStation 4"},
-                                   {22, "PlayStation 5"},
-                                   {23, "Xbox S\xC3\xA9rie X/S"},
-                                   {21, "Nintendo Switch"},
-                                   {-1, "SO desconhecido"}};
+const Platform kPlatforms[] = {{0, &k::windows}, {24, &k::orvixnet}, {6, &k::gnu_linux}, {1, &k::macos},
+                               {3, &k::ios},     {20, &k::tvos},     {4, &k::android},    {14, &k::ps4},
+                               {22, &k::ps5},    {23, &k::xbox},     {21, &k::nswitch},   {-1, &k::desconhecido}};
 
 // The buttons sit at the view's top edge, this far left of its right edge; their hot circle lies
 // 100 pixels below the origin with a radius of 120.
@@ -105,13 +99,13 @@ RValue& vezmora_start_vezmo(CInstance* self, CInstance* other, RValue& result, i
 RValue& os_type_string(CInstance* self, CInstance*, RValue& result, int, RValue**)
 {
     const double os = Real(GetBuiltinGlobal(v_os_type));
-    const char* name = "";
+    const Const* name = &k::vazio;
     for (const Platform& p : kPlatforms)
         if (os == p.os) {
             name = p.name;
             break;
         }
-    RValue_SetString(&result, name);
+    result = name->v;
     (void)self;
     return result;
 }

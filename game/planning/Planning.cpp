@@ -38,6 +38,9 @@ Builtin b_instance_create_layer("instance_create_layer");
 Variable v_id("id");
 OwnVariable v_spr_moldura("spr_moldura"), v_requer_mana("requer_mana");
 Variable v_mouse_x("mouse_x"), v_mouse_y("mouse_y"), v_bbox_left("bbox_left"), v_bbox_right("bbox_right");
+namespace k {
+const Const botao_id{"botao_id"}, pai{"pai"}, ui_plano_1_select{layers::UI_Plano_1_select}, ui_plano_1{layers::UI_Plano_1};
+}  // namespace k
 Variable v_bbox_top("bbox_top"), v_bbox_bottom("bbox_bottom"), v_layer("layer"), v_room_width("room_width");
 OwnVariable v_x("x"), v_y("y");
 
@@ -107,12 +110,12 @@ void Planning_DrawCardRim(CInstance* self, CInstance* other, const RValue& card,
     });
 }
 
-RValue Planning_CreateChild(CInstance* self, CInstance* other, const char* layer, int32_t object, double botaoId)
+RValue Planning_CreateChild(CInstance* self, CInstance* other, const Const& layer, int32_t object, double botaoId)
 {
     RValue fields;
     VM_NewStruct(&fields);
-    if (botaoId >= 0) Call(self, other, b_struct_set, {fields, "botao_id", botaoId});
-    Call(self, other, b_struct_set, {fields, "pai", Get(self, v_id)});
+    if (botaoId >= 0) Call(self, other, b_struct_set, {fields, k::botao_id, botaoId});
+    Call(self, other, b_struct_set, {fields, k::pai, Get(self, v_id)});
     return Call(self, other, b_instance_create_layer, {0, 0, layer, object, fields});
 }
 
@@ -189,7 +192,7 @@ bool PlanningButton_Confirmed(CInstance* self, CInstance* other, int32_t m4, int
 
 void PlanningButton_Layer(CInstance* self, CInstance* other)
 {
-    const char* name = PlanningButton_Selected(self) ? layers::UI_Plano_1_select : layers::UI_Plano_1;
+    const Const& name = PlanningButton_Selected(self) ? k::ui_plano_1_select : k::ui_plano_1;
     Set(self, v_layer, Call(self, other, b_layer_get_id, {name}));
 }
 
@@ -201,7 +204,7 @@ bool PlanningButton_LockedOut(CInstance* self)
     return true;
 }
 
-void PlanningButton_SlideAndDraw(CInstance* self, CInstance* other, double tx, double ty, double k, const char* textId)
+void PlanningButton_SlideAndDraw(CInstance* self, CInstance* other, double tx, double ty, double k, const Const* textId)
 {
     Set(self, v_x, CallFn(self, other, &lerp_delta_time, {GetReal(self, v_x), tx, k}));
     Set(self, v_y, CallFn(self, other, &lerp_delta_time, {GetReal(self, v_y), ty, k}));
@@ -209,7 +212,7 @@ void PlanningButton_SlideAndDraw(CInstance* self, CInstance* other, double tx, d
     else Call(self, other, b_draw_self);
     if (!textId) return;
     CallFn(self, other, &draw_set_text, {int(fonts::fnt_titulo), 1, 1, kInk});
-    const RValue label = CallFn(self, other, &txt, {textId});
+    const RValue label = CallFn(self, other, &txt, {*textId});
     CallFn(self, other, &draw_text_stretched, {GetReal(self, v_x) + 335, GetReal(self, v_y) + 105, label, 410, 90, RValue(), RValue()});
 }
 

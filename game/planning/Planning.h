@@ -88,7 +88,7 @@ extern OwnVariable v_check_carta_pode_selecionar;
 
 // Creates `object` at (0, 0) on `layer` with `pai` = the creator and, unless botaoId < 0, its
 // `botao_id`, both set before its Create runs; returns the new instance.
-RValue Planning_CreateChild(CInstance* self, CInstance* other, const char* layer, int32_t object, double botaoId);
+RValue Planning_CreateChild(CInstance* self, CInstance* other, const Const& layer, int32_t object, double botaoId);
 
 // The controller's values, read through the object (there is one controller).
 double Planning_Focus();
@@ -134,7 +134,7 @@ void PlanningButton_Layer(CInstance* self, CInstance* other);
 bool PlanningButton_LockedOut(CInstance* self);
 // Slides x and y toward (tx, ty) with time constant k and draws the sprite, outlined while
 // selected; then the label `textId` centred at (x + 335, y + 105) in a 410 x 90 box when given.
-void PlanningButton_SlideAndDraw(CInstance* self, CInstance* other, double tx, double ty, double k, const char* textId);
+void PlanningButton_SlideAndDraw(CInstance* self, CInstance* other, double tx, double ty, double k, const Const* textId);
 // The navigation of the accept and return buttons: right, down or next clear the focus; left and
 // previous go to the hand's last or first card (or clear it with an empty hand); up goes to the
 // night character banner. Each rule that fires takes the step's click.

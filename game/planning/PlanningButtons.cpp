@@ -27,6 +27,9 @@ Builtin b_event_inherited("event_inherited"), b_instance_create_layer("instance_
 Variable v_x("x"), v_y("y"), v_alarm("alarm"), v_id("id"), v_room_width("room_width");
 OwnVariable v_aceitar("acao_do_botao_planejamento_aceitar_cartas"), v_voltar("acao_do_botao_planejamento_voltar_a_peleja");
 OwnVariable v_onde_esta("onde_esta_essa_carta"), v_tipo_de_carta("tipo_de_carta");
+namespace k {
+const Const aceitar_cartas{"BT_PLANEJAMENTO_ACEITAR_CARTAS"}, fim{"BT_PLANEJAMENTO_FIM"}, ui_plano_2{layers::UI_Plano_2};
+}  // namespace k
 
 constexpr double kLockOut = 2000000, kAutoAcceptSteps = 2, kHiddenY = -250;
 constexpr double kConfirmX = 2334, kConfirmY = 1434;
@@ -63,11 +66,11 @@ void StepRightButton(CInstance* self, CInstance* other, const OwnVariable& actio
     PlanningButton_Layer(self, other);
 }
 
-void DrawRightButton(CInstance* self, CInstance* other, bool shown, const char* textId)
+void DrawRightButton(CInstance* self, CInstance* other, bool shown, const Const& textId)
 {
     CallFn(self, other, &texture_size_update);
     const double tx = shown ? PlanningButton_ShownX() : GetReal(self, v_room_width) + 10;
-    PlanningButton_SlideAndDraw(self, other, tx, PlanningButton_RightY(), 1, textId);
+    PlanningButton_SlideAndDraw(self, other, tx, PlanningButton_RightY(), 1, &textId);
 }
 
 void SetAlarm(CInstance* self, double steps) { SetOnAt(int32_t(GetReal(self, v_id)), v_alarm, 0, steps); }
@@ -128,7 +131,7 @@ void obj_planejamento_botao_aceitar_cartas_ofertadas_step(CInstance* self, CInst
 
 void obj_planejamento_botao_aceitar_cartas_ofertadas_draw(CInstance* self, CInstance* other)
 {
-    DrawRightButton(self, other, Screens_Is(Planning_SubStage(), 0) && LockOutOver(self), "BT_PLANEJAMENTO_ACEITAR_CARTAS");
+    DrawRightButton(self, other, Screens_Is(Planning_SubStage(), 0) && LockOutOver(self), k::aceitar_cartas);
 }
 
 // ---- The back button of the two-step slot choice ----
@@ -207,7 +210,7 @@ RValue& planejamento_voltar_a_peleja(CInstance* self, CInstance* other, RValue& 
     for (const OwnVariable* slot : {&v_slot_carta_dia, &v_slot_carta_noite, &v_slot_carta_especial})
         empty = empty && Screens_Is(GetRealOn(int32_t(GetRealOn(kController, *slot)), v_carta_encaixada), kNoone);
     if (empty) CallFn(self, other, &planejamento_end);
-    else Call(self, other, b_instance_create_layer, {kConfirmX, kConfirmY, layers::UI_Plano_2, int(objects::obj_tutorial_planejamento_confirmar_batalha)});
+    else Call(self, other, b_instance_create_layer, {kConfirmX, kConfirmY, k::ui_plano_2, int(objects::obj_tutorial_planejamento_confirmar_batalha)});
     return result;
 }
 
@@ -221,7 +224,7 @@ void obj_planejamento_botao_voltar_a_peleja_step(CInstance* self, CInstance* oth
 
 void obj_planejamento_botao_voltar_a_peleja_draw(CInstance* self, CInstance* other)
 {
-    DrawRightButton(self, other, !Screens_Is(Planning_SubStage(), 0) && LockOutOver(self), "BT_PLANEJAMENTO_FIM");
+    DrawRightButton(self, other, !Screens_Is(Planning_SubStage(), 0) && LockOutOver(self), k::fim);
 }
 
 }  // namespace game

@@ -39,6 +39,9 @@ OwnVariable v_y_encaixe("y_encaixe"), v_raio("raio"), v_encaixar_carta("encaixar
 OwnVariable v_desselecionar("acao_do_botao_planejamento_desselecionar_carta");
 OwnVariable v_selecionar("acao_do_botao_planejamento_selecionar_carta"), v_tipo_de_carta("tipo_de_carta");
 OwnVariable v_destacar("destacar_classes_da_carta");
+namespace k {
+const Const y_telas{"y_telas"};
+}  // namespace k
 
 constexpr double kScreen = 2560, kTop = 663, kFitScale = 0.65;
 
@@ -58,7 +61,7 @@ double Scroll(CInstance* self, CInstance* other)
 {
     if (!Truthy(Call(self, other, b_instance_exists, {int(kBackground)}))) return 0;
     const RValue backdrop = Call(self, other, b_instance_find, {int(kBackground), 0});
-    return Truthy(Call(self, other, b_variable_instance_exists, {backdrop, "y_telas"})) ? GetRealOn(kBackground, v_y_telas) : 0;
+    return Truthy(Call(self, other, b_variable_instance_exists, {backdrop, k::y_telas})) ? GetRealOn(kBackground, v_y_telas) : 0;
 }
 
 // The slot's place by the period: day and night on the second screen, special on the third;

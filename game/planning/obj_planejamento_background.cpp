@@ -39,6 +39,9 @@ Builtin b_layer_background_get_alpha("layer_background_get_alpha"), b_gpu_get_bl
 Builtin b_gpu_get_blendmode("gpu_get_blendmode"), b_gpu_get_texfilter("gpu_get_texfilter");
 Variable v_id("id");
 OwnVariable v_fundo_guardado("fundo_guardado");
+namespace k {
+const Const background{"Background"};
+}  // namespace k
 
 constexpr double kScreen = 2560, kMirrorX = 3440, kSlideTime = 0.5;
 
@@ -80,7 +83,7 @@ Key KeyOf(CInstance* self, CInstance* other, int sprite, double s, double y, dou
     int at = 0;
     for (double v : {double(sprite), s, y, w, h}) key[size_t(at++)] = v;
     for (int which = 0; which < 3; ++which) MatrixInto(self, other, which, key, at);
-    const RValue layer = Call(self, other, b_layer_get_id, {"Background"});
+    const RValue layer = Call(self, other, b_layer_get_id, {k::background});
     const bool found = Real(layer) >= 0;
     const RValue background = found ? Call(self, other, b_layer_background_get_id, {layer}) : RValue();
     const bool hasBackground = found && Real(background) >= 0;

@@ -27,7 +27,7 @@ Variable v_mouse_x("mouse_x"), v_mouse_y("mouse_y");
 OwnVariable v_mouse_x_prev("mouse_x_prev"), v_mouse_y_prev("mouse_y_prev");
 
 namespace k {
-const Const blur{"Blur_UI"}, radius{"g_Radius"};
+const Const blur{"Blur_UI"}, radius{"g_Radius"}, ui_entalhes{layers::UI_Entalhes}, ui_plano_2{layers::UI_Plano_2};
 }
 
 constexpr double kBlurOpen = 15, kBlurTime = 1.0, kVeilShare = 50;
@@ -58,15 +58,15 @@ void obj_planejamento_controller_create(CInstance* self, CInstance* other)
     Set(self, v_mouse_x_prev, GetBuiltinGlobal(v_mouse_x));
     Set(self, v_mouse_y_prev, GetBuiltinGlobal(v_mouse_y));
     Set(self, v_mouse_moveu, false);
-    Set(self, v_slot_carta_dia, Planning_CreateChild(self, other, layers::UI_Entalhes, objects::obj_planejamento_ativar_carta, kFocusSlotDia));
-    Set(self, v_slot_carta_noite, Planning_CreateChild(self, other, layers::UI_Entalhes, objects::obj_planejamento_ativar_carta, kFocusSlotNoite));
-    Set(self, v_slot_carta_especial, Planning_CreateChild(self, other, layers::UI_Entalhes, objects::obj_planejamento_ativar_carta, kFocusSlotEspecial));
-    const RValue manager = Call(self, other, b_instance_create_layer, {0, 0, layers::UI_Entalhes, int(kManager)});
+    Set(self, v_slot_carta_dia, Planning_CreateChild(self, other, k::ui_entalhes, objects::obj_planejamento_ativar_carta, kFocusSlotDia));
+    Set(self, v_slot_carta_noite, Planning_CreateChild(self, other, k::ui_entalhes, objects::obj_planejamento_ativar_carta, kFocusSlotNoite));
+    Set(self, v_slot_carta_especial, Planning_CreateChild(self, other, k::ui_entalhes, objects::obj_planejamento_ativar_carta, kFocusSlotEspecial));
+    const RValue manager = Call(self, other, b_instance_create_layer, {0, 0, k::ui_entalhes, int(kManager)});
     const int32_t target = int32_t(Real(manager));
     SetOn(target, v_slot_carta_dia, Get(self, v_slot_carta_dia));
     SetOn(target, v_slot_carta_noite, Get(self, v_slot_carta_noite));
     SetOn(target, v_slot_carta_especial, Get(self, v_slot_carta_especial));
-    Call(self, other, b_instance_create_layer, {0, 0, layers::UI_Plano_2, int(kTwoStep)});
+    Call(self, other, b_instance_create_layer, {0, 0, k::ui_plano_2, int(kTwoStep)});
 }
 
 void obj_planejamento_controller_begin_step(CInstance* self, CInstance* other)

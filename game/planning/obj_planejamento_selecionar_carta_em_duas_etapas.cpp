@@ -27,6 +27,9 @@ Variable v_mouse_x("mouse_x"), v_mouse_y("mouse_y");
 OwnVariable v_slot_popup_carta_dia("slot_popup_carta_dia"), v_slot_popup_carta_noite("slot_popup_carta_noite");
 OwnVariable v_slot_popup_carta_especial("slot_popup_carta_especial"), v_borda("borda");
 OwnVariable v_destacar("destacar_classes_da_carta");
+namespace k {
+const Const ui_plano_2{layers::UI_Plano_2};
+}  // namespace k
 
 constexpr double kCardW = 605, kCardH = 858, kGlowPerMicro = 0.000006;
 constexpr double kBigScale = 1.2, kSmallScale = 0.55;
@@ -37,11 +40,11 @@ using namespace duas_etapas;
 void obj_planejamento_selecionar_carta_em_duas_etapas_create(CInstance* self, CInstance* other)
 {
     constexpr int32_t slot = objects::obj_planejamento_ativar_carta;
-    SetValue(self, v_slot_popup_carta_dia, Planning_CreateChild(self, other, layers::UI_Plano_2, slot, kFocusPopupDia));
-    SetValue(self, v_slot_popup_carta_noite, Planning_CreateChild(self, other, layers::UI_Plano_2, slot, kFocusPopupNoite));
-    SetValue(self, v_slot_popup_carta_especial, Planning_CreateChild(self, other, layers::UI_Plano_2, slot, kFocusPopupEspecial));
+    SetValue(self, v_slot_popup_carta_dia, Planning_CreateChild(self, other, k::ui_plano_2, slot, kFocusPopupDia));
+    SetValue(self, v_slot_popup_carta_noite, Planning_CreateChild(self, other, k::ui_plano_2, slot, kFocusPopupNoite));
+    SetValue(self, v_slot_popup_carta_especial, Planning_CreateChild(self, other, k::ui_plano_2, slot, kFocusPopupEspecial));
     Set(self, v_carta_pre_selecionada, kNoone);
-    Planning_CreateChild(self, other, layers::UI_Plano_2, objects::obj_planejamento_botao_sel_carta_duas_etapas_voltar, -1);
+    Planning_CreateChild(self, other, k::ui_plano_2, objects::obj_planejamento_botao_sel_carta_duas_etapas_voltar, -1);
     Set(self, v_estou_grande, false);
     Set(self, v_borda, 0);
 }

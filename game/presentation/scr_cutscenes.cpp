@@ -36,7 +36,7 @@ OwnVariable v_display_video("display_video"), v_pausado("pausado"), v_pular_time
 
 namespace k {
 const Const videos{"videos/"}, boot{"videos/boot_intro.mp4"}, type{"type"}, video_start{"video_start"};
-const Const video_end{"video_end"}, cannot_open{"cutscene: the video cannot be opened: "};
+const Const video_end{"video_end"}, cannot_open{"cutscene: the video cannot be opened: "}, vazio{""};
 }
 
 constexpr double kWhite = 16777215, kBlack = 0, kBootGain = 0.3, kSkipAt = 100;
@@ -125,7 +125,7 @@ RValue& draw_surface_aspect_fit(CInstance* self, CInstance* other, RValue& resul
 RValue& global_scr_cutscenes(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
-    SetGlobal(cutscene_file, "");
+    SetGlobal(cutscene_file, k::vazio);
     SetGlobal(cutscene_acao_no_fim, Method(&NoEnd));
     SetGlobal(cutscene_retorno_suave, true);
     BindGlobal(g_cutscene_play, &cutscene_play);

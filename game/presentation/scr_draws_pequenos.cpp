@@ -24,6 +24,7 @@ OwnVariable v_dispensando("dispensando");
 
 namespace k {
 const Const tipo{"tipo"}, id_conteudo{"id_conteudo"}, index_selecionado{"index_selecionado"};
+const Const ui_plano_2{layers::UI_Plano_2};
 }  // namespace k
 
 constexpr int32_t kPopup = objects::obj_popup_equipados;
@@ -100,7 +101,7 @@ RValue& popup_info_equipados(CInstance* self, CInstance* other, RValue& result, 
     Call(self, other, b_struct_set, {fields, k::tipo, tipo});
     Call(self, other, b_struct_set, {fields, k::id_conteudo, id});
     Call(self, other, b_struct_set, {fields, k::index_selecionado, slot});
-    Call(self, other, b_instance_create_layer, {0, 0, layers::UI_Plano_2, kPopup, fields});
+    Call(self, other, b_instance_create_layer, {0, 0, k::ui_plano_2, kPopup, fields});
     return result;
 }
 

@@ -46,6 +46,10 @@ Builtin b_surface_get_width("surface_get_width"), b_surface_get_height("surface_
 Builtin b_gpu_get_blendequation_sepalpha("gpu_get_blendequation_sepalpha"), b_gpu_get_stencil_enable("gpu_get_stencil_enable");
 Builtin b_gpu_get_texfilter("gpu_get_texfilter");
 Builtin b_gpu_get_ztestenable("gpu_get_ztestenable"), b_gpu_get_zwriteenable("gpu_get_zwriteenable");
+namespace k {
+// The keys of the scissor struct the direct path reads.
+const Const x{"x"}, y{"y"}, w{"w"}, h{"h"};
+}  // namespace k
 
 constexpr double kWhite = 16777215;
 constexpr double kTurn = 6.283185307179586;
@@ -446,8 +450,8 @@ bool TargetMapping(CInstance* self, CInstance* other, PixelMapping& out)
     out.h = CallReal(self, other, b_surface_get_height, {target});
     if (!(out.w > 0 && out.h > 0)) return false;
     const RValue scissor = Call(self, other, b_gpu_get_scissor);
-    const double box[4] = {CallReal(self, other, b_variable_struct_get, {scissor, "x"}), CallReal(self, other, b_variable_struct_get, {scissor, "y"}),
-                           CallReal(self, other, b_variable_struct_get, {scissor, "w"}), CallReal(self, other, b_variable_struct_get, {scissor, "h"})};
+    const double box[4] = {CallReal(self, other, b_variable_struct_get, {scissor, k::x}), CallReal(self, other, b_variable_struct_get, {scissor, k::y}),
+                           CallReal(self, other, b_variable_struct_get, {scissor, k::w}), CallReal(self, other, b_variable_struct_get, {scissor, k::h})};
     if (box[0] != 0 || box[1] != 0 || box[2] != out.w || box[3] != out.h) return false;
     const double kx = M[0] * out.w / 2, ky = -M[5] * out.h / 2;
     if (!(kx > 0) || std::fabs(kx - ky) > 1e-5 * kx) return false;

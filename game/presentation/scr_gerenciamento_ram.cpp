@@ -26,6 +26,18 @@ Builtin b_audio_group_is_loaded("audio_group_is_loaded"), b_instance_create_dept
 
 namespace k {
 const Const carregando{"carregando grupo ram: {0}"};
+const Const tamanho_invalido{"config_tiko.ini: texture_size {0} is neither 0 nor 1; the 2k art (1) is used"};
+const Const txg_1k_tela_inicial{"txg_1k_tela_inicial"}, txg_2k_tela_inicial{"txg_2k_tela_inicial"};
+const Const txg_1k_hud_geral{"txg_1k_hud_geral"}, txg_2k_hud_geral{"txg_2k_hud_geral"}, txg_1k_cartas{"txg_1k_cartas"};
+const Const txg_2k_cartas{"txg_2k_cartas"}, txg_1k_ataques{"txg_1k_ataques"}, txg_2k_ataques{"txg_2k_ataques"};
+const Const txg_1k_acampamento{"txg_1k_acampamento"}, txg_2k_acampamento{"txg_2k_acampamento"};
+const Const txg_1k_hud_peleja{"txg_1k_hud_peleja"}, txg_2k_hud_peleja{"txg_2k_hud_peleja"};
+const Const txg_1k_peleja_personagens{"txg_1k_peleja_personagens"}, txg_2k_peleja_personagens{"txg_2k_peleja_personagens"};
+const Const txg_1k_caatinga{"txg_1k_caatinga"}, txg_2k_caatinga{"txg_2k_caatinga"};
+const Const txg_1k_peleja_coletaveis_padrao{"txg_1k_peleja_coletaveis_padrao"};
+const Const txg_2k_peleja_coletaveis_padrao{"txg_2k_peleja_coletaveis_padrao"};
+const Const txg_1k_peleja_comp_quebraveis_padrao{"txg_1k_peleja_comp_quebraveis_padrao"};
+const Const txg_2k_peleja_comp_quebraveis_padrao{"txg_2k_peleja_comp_quebraveis_padrao"};
 }
 
 constexpr int32_t kGroups = 5;
@@ -36,29 +48,29 @@ constexpr double kUnloaded = 0, kLoading = 1;    // texture-group states that ho
 struct Entry {
     int32_t group;
     double code;
-    const char* name;
+    const Const* name;
 };
-constexpr Entry kTable[] = {
-    {0, k1k, "txg_1k_tela_inicial"},
-    {0, k2k, "txg_2k_tela_inicial"},
-    {1, k1k, "txg_1k_hud_geral"},
-    {1, k2k, "txg_2k_hud_geral"},
-    {1, k1k, "txg_1k_cartas"},
-    {1, k2k, "txg_2k_cartas"},
-    {1, k1k, "txg_1k_ataques"},
-    {1, k2k, "txg_2k_ataques"},
-    {2, k1k, "txg_1k_acampamento"},
-    {2, k2k, "txg_2k_acampamento"},
-    {3, k1k, "txg_1k_hud_peleja"},
-    {3, k2k, "txg_2k_hud_peleja"},
-    {3, k1k, "txg_1k_peleja_personagens"},
-    {3, k2k, "txg_2k_peleja_personagens"},
-    {4, k1k, "txg_1k_caatinga"},
-    {4, k2k, "txg_2k_caatinga"},
-    {4, k1k, "txg_1k_peleja_coletaveis_padrao"},
-    {4, k2k, "txg_2k_peleja_coletaveis_padrao"},
-    {4, k1k, "txg_1k_peleja_comp_quebraveis_padrao"},
-    {4, k2k, "txg_2k_peleja_comp_quebraveis_padrao"},
+const Entry kTable[] = {
+    {0, k1k, &k::txg_1k_tela_inicial},
+    {0, k2k, &k::txg_2k_tela_inicial},
+    {1, k1k, &k::txg_1k_hud_geral},
+    {1, k2k, &k::txg_2k_hud_geral},
+    {1, k1k, &k::txg_1k_cartas},
+    {1, k2k, &k::txg_2k_cartas},
+    {1, k1k, &k::txg_1k_ataques},
+    {1, k2k, &k::txg_2k_ataques},
+    {2, k1k, &k::txg_1k_acampamento},
+    {2, k2k, &k::txg_2k_acampamento},
+    {3, k1k, &k::txg_1k_hud_peleja},
+    {3, k2k, &k::txg_2k_hud_peleja},
+    {3, k1k, &k::txg_1k_peleja_personagens},
+    {3, k2k, &k::txg_2k_peleja_personagens},
+    {4, k1k, &k::txg_1k_caatinga},
+    {4, k2k, &k::txg_2k_caatinga},
+    {4, k1k, &k::txg_1k_peleja_coletaveis_padrao},
+    {4, k2k, &k::txg_2k_peleja_coletaveis_padrao},
+    {4, k1k, &k::txg_1k_peleja_comp_quebraveis_padrao},
+    {4, k2k, &k::txg_2k_peleja_comp_quebraveis_padrao},
 };
 
 // Cell g of the table, read with the runtime's bounds test (a script error for a group outside it).
@@ -185,11 +197,11 @@ RValue& global_scr_gerenciamento_ram(CInstance* self, CInstance* other, RValue& 
     double size = Config_ReadReal(self, config::texture_size, config::texture_size, 1);
     if (size != k1k && size != k2k) {
         Call(self, other, b_show_debug_message,
-             {Call(self, other, b_string, {"config_tiko.ini: texture_size {0} is neither 0 nor 1; the 2k art (1) is used", size})});
+             {Call(self, other, b_string, {k::tamanho_invalido, size})});
         size = k2k;
     }
     SetGlobal(ram_texture_size, size);
-    for (const Entry& e : kTable) CallFn(self, other, &ram_add_grupo, {e.group, e.code, e.name});
+    for (const Entry& e : kTable) CallFn(self, other, &ram_add_grupo, {e.group, e.code, *e.name});
     Call(self, other, b_texturegroup_set_mode, {true});
 #define KZ_GAME_BIND(fn) BindGlobal(g_##fn, &fn);
     KZ_GAME_RAM(KZ_GAME_BIND)
