@@ -3,7 +3,8 @@
 // Every connect and send built-in reaches its socket through Socket_Get: an id outside the table,
 // a free entry or a server entry has no socket and is reported as "Illegal socket index" rather
 // than used. Sizes are bounded by the buffer: a size beyond the buffer's bytes sends the buffer's
-// bytes, a negative size sends nothing (-1).
+// bytes, a negative size sends nothing (-1). Arguments a call leaves out read as undefined, never
+// past the caller's values.
 #include "runner/networking/Function_Network.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
+#include "runner/function/BuiltinArgs.h"
 #include "runner/function/FunctionTable.h"
 #include "runner/networking/NetworkSettings.h"
 #include "runner/networking/ReliableUDP.h"
@@ -86,6 +88,8 @@ template <class F> int32_t WithAsyncConnect(F&& connect)
 KZ_BUILTIN(F_network_create_socket)
 {
     (void)self, (void)other, (void)argc;
+    BuiltinArgs<1> given(argc, args);
+    args = given.args;
     SetNumber(result, -1);
     if (Runner_RefusedInWallpaper("network_create_socket")) return;
     const int32_t type = KZGI32(args, 0);
@@ -99,6 +103,8 @@ KZ_BUILTIN(F_network_create_socket)
 KZ_BUILTIN(F_network_create_socket_ext)
 {
     (void)self, (void)other, (void)argc;
+    BuiltinArgs<2> given(argc, args);
+    args = given.args;
     SetNumber(result, -1);
     if (Runner_RefusedInWallpaper("network_create_socket_ext")) return;
     const int32_t type = KZGI32(args, 0);
@@ -160,18 +166,24 @@ void CreateServer(RValue& result, RValue* args, bool raw, const char* name)
 KZ_BUILTIN(F_network_create_server)
 {
     (void)self, (void)other, (void)argc;
+    BuiltinArgs<3> given(argc, args);
+    args = given.args;
     CreateServer(result, args, false, "network_create_server");
 }
 
 KZ_BUILTIN(F_network_create_server_raw)
 {
     (void)self, (void)other, (void)argc;
+    BuiltinArgs<3> given(argc, args);
+    args = given.args;
     CreateServer(result, args, true, "network_create_server_raw");
 }
 
 KZ_BUILTIN(F_network_connect)
 {
     (void)self, (void)other;
+    BuiltinArgs<3> given(argc, args);
+    args = given.args;
     SetNumber(result, 0);
     if (Runner_RefusedInWallpaper("network_connect")) return;
     Network_StartOnce();
@@ -189,6 +201,8 @@ KZ_BUILTIN(F_network_connect)
 KZ_BUILTIN(F_network_connect_async)
 {
     (void)self, (void)other;
+    BuiltinArgs<3> given(argc, args);
+    args = given.args;
     SetNumber(result, -1);
     if (Runner_RefusedInWallpaper("network_connect_async")) return;
     SocketLockScope hold;
@@ -208,6 +222,8 @@ KZ_BUILTIN(F_network_connect_async)
 KZ_BUILTIN(F_network_connect_raw)
 {
     (void)self, (void)other, (void)argc;
+    BuiltinArgs<3> given(argc, args);
+    args = given.args;
     SetNumber(result, -1);
     if (Runner_RefusedInWallpaper("network_connect_raw")) return;
     SocketLockScope hold;
@@ -223,6 +239,8 @@ KZ_BUILTIN(F_network_connect_raw)
 KZ_BUILTIN(F_network_connect_raw_async)
 {
     (void)self, (void)other, (void)argc;
+    BuiltinArgs<3> given(argc, args);
+    args = given.args;
     SetNumber(result, -1);
     if (Runner_RefusedInWallpaper("network_connect_raw_async")) return;
     SocketLockScope hold;
@@ -248,6 +266,8 @@ kzSocket* SendTarget(int32_t id)
 KZ_BUILTIN(F_network_send_packet)
 {
     (void)self, (void)other, (void)argc;
+    BuiltinArgs<3> given(argc, args);
+    args = given.args;
     SetNumber(result, -1);
     if (Runner_RefusedInWallpaper("network_send_packet")) return;
     SocketLockScope hold;
@@ -264,6 +284,8 @@ KZ_BUILTIN(F_network_send_packet)
 KZ_BUILTIN(F_network_send_raw)
 {
     (void)self, (void)other;
+    BuiltinArgs<3> given(argc, args);
+    args = given.args;
     SetNumber(result, -1);
     if (Runner_RefusedInWallpaper("network_send_raw")) return;
     const int32_t options = argc >= 4 ? KZGI32(args, 3) : 0;
@@ -300,6 +322,8 @@ KZ_BUILTIN(F_network_send_raw)
 KZ_BUILTIN(F_network_send_broadcast)
 {
     (void)self, (void)other, (void)argc;
+    BuiltinArgs<4> given(argc, args);
+    args = given.args;
     SetNumber(result, -1);
     if (Runner_RefusedInWallpaper("network_send_broadcast")) return;
     SocketLockScope hold;
@@ -330,6 +354,8 @@ KZ_BUILTIN(F_network_send_broadcast)
 KZ_BUILTIN(F_network_send_udp)
 {
     (void)self, (void)other, (void)argc;
+    BuiltinArgs<5> given(argc, args);
+    args = given.args;
     SetNumber(result, -1);
     if (Runner_RefusedInWallpaper("network_send_udp")) return;
     SetNumber(result, Network_SendUDP(KZGI32(args, 0), KZGS(args, 1), KZGI32(args, 2), args, 3, KZGI32(args, 4), true));
@@ -338,6 +364,8 @@ KZ_BUILTIN(F_network_send_udp)
 KZ_BUILTIN(F_network_send_udp_raw)
 {
     (void)self, (void)other, (void)argc;
+    BuiltinArgs<5> given(argc, args);
+    args = given.args;
     SetNumber(result, -1);
     if (Runner_RefusedInWallpaper("network_send_udp_raw")) return;
     SetNumber(result, Network_SendUDP(KZGI32(args, 0), KZGS(args, 1), KZGI32(args, 2), args, 3, KZGI32(args, 4), false));
@@ -346,6 +374,8 @@ KZ_BUILTIN(F_network_send_udp_raw)
 KZ_BUILTIN(F_network_resolve)
 {
     (void)self, (void)other, (void)argc;
+    BuiltinArgs<1> given(argc, args);
+    args = given.args;
     RValue_SetString(&result, "");
     if (Runner_RefusedInWallpaper("network_resolve")) return;
     {
@@ -358,6 +388,8 @@ KZ_BUILTIN(F_network_resolve)
 KZ_BUILTIN(F_network_destroy)
 {
     (void)self, (void)other, (void)argc, (void)result;
+    BuiltinArgs<1> given(argc, args);
+    args = given.args;
     if (Runner_RefusedInWallpaper("network_destroy")) return;
     Socket_Free(KZGI32(args, 0));
 }
@@ -365,6 +397,8 @@ KZ_BUILTIN(F_network_destroy)
 KZ_BUILTIN(F_network_set_timeout)
 {
     (void)self, (void)other, (void)argc;
+    BuiltinArgs<3> given(argc, args);
+    args = given.args;
     SetNumber(result, 0);
     if (Runner_RefusedInWallpaper("network_set_timeout")) return;
     SocketLockScope hold;

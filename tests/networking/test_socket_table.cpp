@@ -3,6 +3,8 @@
 // live-wallpaper refusal, and the address texts and resolution.
 #include "networking/NetFixture.h"
 
+#include <memory>
+
 #include "common/ConsoleCapture.h"
 #include "runner/run/CommandLine.h"
 
@@ -83,9 +85,56 @@ TEST_F(SocketTable, MisuseReportsItsScriptError)
         Network_FreeAll();
         Errors().clear();
         const RValue r = c.call();
-        EXPECT_TRUE(HasError(c.error)) << c.name;
+        if (c.error) EXPECT_TRUE(HasError(c.error)) << c.name;
+        else EXPECT_TRUE(Errors().empty()) << c.name;
         EXPECT_EQ(Num(r), c.result) << c.name;
     }
+}
+
+// Compiled code hands a call without arguments no vector at all, and a short call only the values
+// it gave: each built-in reads what was left out as undefined (reported where it needs a value),
+// never through the null or past the caller's values.
+TEST_F(SocketTable, CallsWithoutTheirArgumentsReadUndefined)
+{
+    const struct {
+        const char* name;
+        const char* error;  // with no arguments; null: none
+    } cases[] = {
+        {"network_create_socket", "network_create_socket argument 1 incorrect type (undefined)"},
+        {"network_create_socket_ext", "network_create_socket_ext argument 1 incorrect type (undefined)"},
+        {"network_create_server", "network_create_server argument 3 incorrect type (undefined)"},
+        {"network_create_server_raw", "network_create_server_raw argument 3 incorrect type (undefined)"},
+        {"network_connect", "Illegal argument count"},
+        {"network_connect_async", "Illegal argument count"},
+        {"network_connect_raw", "network_connect_raw argument 1 incorrect type (undefined)"},
+        {"network_connect_raw_async", "network_connect_raw_async argument 1 incorrect type (undefined)"},
+        {"network_send_packet", "network_send_packet argument 1 incorrect type (undefined)"},
+        {"network_send_raw", "network_send_raw argument 1 incorrect type (undefined)"},
+        {"network_send_broadcast", "network_send_broadcast argument 1 incorrect type (undefined)"},
+        {"network_send_udp", "network_send_udp argument 1 incorrect type (undefined)"},
+        {"network_send_udp_raw", "network_send_udp_raw argument 1 incorrect type (undefined)"},
+        {"network_resolve", nullptr},  // an undefined host is the empty text: ""
+        {"network_destroy", "network_destroy argument 1 incorrect type (undefined)"},
+        {"network_set_timeout", "network_set_timeout argument 1 incorrect type (undefined)"},
+        {"network_set_config", "network_set_config argument 1 incorrect type (undefined)"},
+    };
+    for (const auto& c : cases) {
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(c.name, &index));
+        const BuiltinFunction* previous = Code_SetCurrentBuiltin(&g_BuiltinFunctions[index]);
+        Errors().clear();
+        RValue r;
+        g_BuiltinFunctions[index].routine(r, nullptr, nullptr, 0, nullptr);
+        if (c.error) EXPECT_TRUE(HasError(c.error)) << c.name;
+        else EXPECT_TRUE(Errors().empty()) << c.name;
+        // One argument, on the heap alone, so that a read past it is a read past the caller's values.
+        auto one = std::make_unique<RValue[]>(1);
+        RValue_SetReal(&one[0], 3);
+        g_BuiltinFunctions[index].routine(r, nullptr, nullptr, 1, one.get());
+        Code_SetCurrentBuiltin(previous);
+    }
+    // network_create_socket(3) and network_create_socket_ext(3): type 3, which binds nothing.
+    EXPECT_EQ(Socket_InUseCount(), 2);
 }
 
 TEST_F(SocketTable, SendsOnIdsWithoutASocketDoNothing)
