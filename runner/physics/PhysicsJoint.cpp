@@ -142,6 +142,9 @@ int32_t CPhysicsWorld::CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b
     def.Initialize(a->body, b->body, Pixels(x, y, scale), b2Vec2(axisX, axisY));
     def.lowerTranslation = lower * scale;
     def.upperTranslation = upper * scale;
+    // The library aborts on reversed (or NaN) limits: refuse them instead.
+    if (!Physics_Check(def.lowerTranslation <= def.upperTranslation, "m_lowerTranslation <= m_upperTranslation"))
+        return -1;
     def.enableLimit = limit;
     def.maxMotorForce = maxForce;
     def.motorSpeed = speed;

@@ -82,6 +82,23 @@ TEST_F(JointTest, ARopeKeepsItsBodiesWithinItsLength)
     EXPECT_LT(longest, 40.5);
 }
 
+// Arguments the library would abort on make no joint: -1, and the condition is reported in debug mode.
+TEST_F(JointTest, ReversedPrismaticLimitsMakeNoJoint)
+{
+    auto prismatic = [&](double lower, double upper) {
+        return Num(Call("physics_joint_prismatic_create", ground,
+                        {ground->id, bob->id, 100, 100, 0, 1, lower, upper, 1, 0, 0, 0, 0}));
+    };
+    EXPECT_EQ(prismatic(10, -10), -1);
+    EXPECT_EQ(prismatic(std::nan(""), 10), -1);
+    EXPECT_TRUE(Log::Errors().empty());
+    Physics_SetDebugMode(true);
+    EXPECT_EQ(prismatic(10, -10), -1);
+    EXPECT_TRUE(Reported("m_lowerTranslation <= m_upperTranslation"));
+    EXPECT_GT(prismatic(-10, 10), 0);
+    EXPECT_EQ(world->world->GetJointCount(), 1);
+}
+
 TEST_F(JointTest, GearsCoupleOnlyRevoluteAndPrismaticJoints)
 {
     CInstance* wheel = Make(1, 200, 150);
