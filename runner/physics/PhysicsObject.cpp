@@ -377,8 +377,10 @@ bool CPhysicsObject::RayCast(float x1, float y1, float x2, float y2, float maxFr
     in.p1.Set(x1 * s, y1 * s);
     in.p2.Set(x2 * s, y2 * s);
     in.maxFraction = maxFraction;
-    // A ray of no length hits nothing (the library's casts divide by its length).
-    if (!(b2DistanceSquared(in.p1, in.p2) > 0)) return false;
+    // A ray of no length hits nothing (the library's casts divide by its length); nor does one with
+    // a point that is not finite or a NaN fraction, on which the library's polygon cast aborts.
+    if (!(b2DistanceSquared(in.p1, in.p2) > 0) || !in.p1.IsValid() || !in.p2.IsValid() || std::isnan(maxFraction))
+        return false;
     double best = DBL_MAX;
     bool hit = false;
     for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())

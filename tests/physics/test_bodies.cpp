@@ -387,4 +387,26 @@ TEST_F(BodyTest, RaycastListsHitsOverAnArrayOfObjectsInWalkingOrder)
     RValue_Free(&nearest);
 }
 
+
+// A ray the library cannot cast (a NaN fraction, a point that is not finite) hits nothing rather
+// than ending the process; an infinite fraction still reaches beyond the end point.
+TEST_F(BodyTest, RaycastWithValuesTheLibraryCannotTakeHitsNothing)
+{
+    CInstance* box = Make(0, 100, 0);
+    Bind(BoxFixture(10, 10, 0), box);
+    const double nan = std::nan("");
+    struct Case {
+        double x1, x2, maxFraction;
+        bool hit;
+    };
+    const Case cases[] = {{0, 200, nan, false}, {nan, 200, 1, false}, {0, INFINITY, 1, false},
+                          {0, 50, INFINITY, true}, {0, 200, 1, true}};
+    for (const Case& c : cases) {
+        RValue r = Call("physics_raycast", box, {c.x1, 0, c.x2, 0, 0, 0, c.maxFraction});
+        EXPECT_EQ(r.Kind() == VALUE_ARRAY, c.hit) << c.x1 << " " << c.x2 << " " << c.maxFraction;
+        RValue_Free(&r);
+    }
+    EXPECT_TRUE(Log::Errors().empty());
+}
+
 }  // namespace
