@@ -313,8 +313,9 @@ void CPhysicsObject::SetMassProperties(float mass, float centreX, float centreY,
     data.mass = mass;
     data.center.Set(centreX, centreY);
     data.I = inertia;
-    // The library keeps the inertia about the centre of mass and requires it to stay positive.
-    const float m = mass > 0 ? mass : 1.0f;
+    // The library keeps the inertia about the centre of mass and requires it to stay positive; it
+    // takes a mass that is not above 0 as 1 (a NaN mass stays NaN, so the check refuses it).
+    const float m = mass <= 0 ? 1.0f : mass;
     const bool turns = body->GetType() == b2_dynamicBody && inertia > 0 && !body->IsFixedRotation();
     if (turns && !Physics_Check(inertia - m * data.center.LengthSquared() > 0, "m_I > 0.0f")) return;
     body->SetMassData(&data);

@@ -409,4 +409,25 @@ TEST_F(BodyTest, RaycastWithValuesTheLibraryCannotTakeHitsNothing)
     EXPECT_TRUE(Log::Errors().empty());
 }
 
+
+// Mass, centre (pixels) and inertia reach the body; values that would leave the library a
+// rotational inertia that is not positive (it aborts on them) leave the body as it was.
+TEST_F(BodyTest, MassPropertiesTakeTheCentreInPixelsAndRefuseUnsoundInertia)
+{
+    CInstance* a = Make(0, 0, 0);
+    Bind(BoxFixture(4, 4, 1), a);
+    Call("physics_mass_properties", a, {2, 10, 0, 5});
+    EXPECT_FLOAT_EQ(Body(a)->GetMass(), 2);
+    EXPECT_FLOAT_EQ(Body(a)->GetLocalCenter().x, 1);  // 10 pixels at 0.1 metres per pixel
+    EXPECT_FLOAT_EQ(Body(a)->GetInertia(), 5);
+    Call("physics_mass_properties", a, {-1, 0, 0, 1});
+    EXPECT_FLOAT_EQ(Body(a)->GetMass(), 1);  // the library's stand-in for a mass not above 0
+    const double refused[][4] = {{NAN, 0, 0, 1}, {1, 30, 0, 1}, {INFINITY, 0, 0, 1}, {1, NAN, 0, 1}};
+    for (const auto& r : refused) {
+        Call("physics_mass_properties", a, {r[0], r[1], r[2], r[3]});
+        EXPECT_FLOAT_EQ(Body(a)->GetMass(), 1) << r[0] << " " << r[1];
+        EXPECT_FLOAT_EQ(Body(a)->GetInertia(), 1) << r[0] << " " << r[1];
+    }
+}
+
 }  // namespace
