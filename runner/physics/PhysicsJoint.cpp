@@ -19,10 +19,11 @@ int32_t s_nextJointId = 1;
 b2Vec2 Pixels(float x, float y, float scale) { return b2Vec2(x * scale, y * scale); }
 
 // Both bodies wake before a joint is made between them; the library refuses a joint of a body with
-// itself.
-bool PrepareBodies(b2JointDef& def, CPhysicsObject* a, CPhysicsObject* b)
+// itself. A body of another room's world (an instance found while its room is not current) cannot
+// be joined: the solver would walk bodies of two worlds as one island.
+bool PrepareBodies(b2JointDef& def, CPhysicsObject* a, CPhysicsObject* b, const b2World* world)
 {
-    if (!a || !b || !a->body || !b->body) return false;
+    if (!a || !b || !a->body || !b->body || a->body->GetWorld() != world || b->body->GetWorld() != world) return false;
     if (!Physics_Check(a->body != b->body, "def->bodyA != def->bodyB")) return false;
     a->body->SetAwake(true);
     b->body->SetAwake(true);
@@ -94,7 +95,7 @@ int32_t CPhysicsWorld::CreateDistanceJoint(CPhysicsObject* a, CPhysicsObject* b,
                                            bool collide)
 {
     b2DistanceJointDef def;
-    if (!PrepareBodies(def, a, b)) return -1;
+    if (!PrepareBodies(def, a, b, world)) return -1;
     def.Initialize(a->body, b->body, Pixels(x1, y1, scale), Pixels(x2, y2, scale));
     // Rigid until a frequency makes it a spring.
     def.minLength = def.maxLength = def.length;
@@ -106,7 +107,7 @@ int32_t CPhysicsWorld::CreateRopeJoint(CPhysicsObject* a, CPhysicsObject* b, flo
                                        float maxLength, bool collide)
 {
     b2DistanceJointDef def;
-    if (!PrepareBodies(def, a, b)) return -1;
+    if (!PrepareBodies(def, a, b, world)) return -1;
     def.localAnchorA = a->body->GetLocalPoint(Pixels(x1, y1, scale));
     def.localAnchorB = b->body->GetLocalPoint(Pixels(x2, y2, scale));
     // Slack up to the length, never longer.
@@ -121,7 +122,7 @@ int32_t CPhysicsWorld::CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b,
                                            bool collide)
 {
     b2RevoluteJointDef def;
-    if (!PrepareBodies(def, a, b)) return -1;
+    if (!PrepareBodies(def, a, b, world)) return -1;
     def.Initialize(a->body, b->body, Pixels(x, y, scale));
     def.lowerAngle = lower * kPhysicsDegToRad;
     def.upperAngle = upper * kPhysicsDegToRad;
@@ -138,10 +139,13 @@ int32_t CPhysicsWorld::CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b
                                             float speed, bool motor, bool collide)
 {
     b2PrismaticJointDef def;
-    if (!PrepareBodies(def, a, b)) return -1;
+    if (!PrepareBodies(def, a, b, world)) return -1;
     def.Initialize(a->body, b->body, Pixels(x, y, scale), b2Vec2(axisX, axisY));
     def.lowerTranslation = lower * scale;
     def.upperTranslation = upper * scale;
+    // The library aborts on reversed (or NaN) limits: refuse them instead.
+    if (!Physics_Check(def.lowerTranslation <= def.upperTranslation, "m_lowerTranslation <= m_upperTranslation"))
+        return -1;
     def.enableLimit = limit;
     def.maxMotorForce = maxForce;
     def.motorSpeed = speed;
@@ -155,7 +159,7 @@ int32_t CPhysicsWorld::CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, f
                                          bool collide)
 {
     b2PulleyJointDef def;
-    if (!PrepareBodies(def, a, b) || !Physics_Check(ratio > b2_epsilon, "ratio > b2_epsilon")) return -1;
+    if (!PrepareBodies(def, a, b, world) || !Physics_Check(ratio > b2_epsilon, "ratio > b2_epsilon")) return -1;
     // The body anchors are the bodies' world points of the local anchors, taken as metres.
     def.Initialize(a->body, b->body, Pixels(gx1, gy1, scale), Pixels(gx2, gy2, scale),
                    a->body->GetWorldPoint(b2Vec2(lx1, ly1)), b->body->GetWorldPoint(b2Vec2(lx2, ly2)), ratio);
@@ -168,7 +172,7 @@ int32_t CPhysicsWorld::CreateWheelJoint(CPhysicsObject* a, CPhysicsObject* b, fl
                                         float dampingRatio, bool collide)
 {
     b2WheelJointDef def;
-    if (!PrepareBodies(def, a, b)) return -1;
+    if (!PrepareBodies(def, a, b, world)) return -1;
     def.Initialize(a->body, b->body, Pixels(x, y, scale), b2Vec2(axisX, axisY));
     def.enableMotor = motor;
     def.maxMotorTorque = maxTorque;
@@ -186,10 +190,12 @@ int32_t CPhysicsWorld::CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, CPh
 {
     auto gearable = [](const CPhysicsJoint* j) { return j && (j->kind == kJointRevolute || j->kind == kJointPrismatic); };
     if (!gearable(first) || !gearable(second)) return -1;
+    // Joint ids outlive rooms: a joint of another world cannot be coupled here.
+    if (first->world != this || second->world != this) return -1;
     // The gear couples the second bodies of its two joints: they must differ.
     if (!Physics_Check(first->joint->GetBodyB() != second->joint->GetBodyB(), "m_bodyA != m_bodyB")) return -1;
     b2GearJointDef def;
-    if (!PrepareBodies(def, a, b)) return -1;
+    if (!PrepareBodies(def, a, b, world)) return -1;
     def.joint1 = first->joint;
     def.joint2 = second->joint;
     def.ratio = ratio;
@@ -201,7 +207,7 @@ int32_t CPhysicsWorld::CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, flo
                                        float frequency, float dampingRatio, bool collide)
 {
     b2WeldJointDef def;
-    if (!PrepareBodies(def, a, b)) return -1;
+    if (!PrepareBodies(def, a, b, world)) return -1;
     def.Initialize(a->body, b->body, Pixels(x, y, scale));
     def.referenceAngle = -angle * kPhysicsDegToRad;
     b2AngularStiffness(def.stiffness, def.damping, frequency, dampingRatio, a->body, b->body);
@@ -216,7 +222,7 @@ int32_t CPhysicsWorld::CreateFrictionJoint(CPhysicsObject* a, CPhysicsObject* b,
                                            float maxTorque, bool collide)
 {
     b2FrictionJointDef def;
-    if (!PrepareBodies(def, a, b)) return -1;
+    if (!PrepareBodies(def, a, b, world)) return -1;
     if (!Physics_Check(maxForce >= 0 && maxTorque >= 0, "force >= 0.0f && torque >= 0.0f")) return -1;
     def.Initialize(a->body, b->body, Pixels(x, y, scale));
     def.maxForce = maxForce;

@@ -313,8 +313,9 @@ void CPhysicsObject::SetMassProperties(float mass, float centreX, float centreY,
     data.mass = mass;
     data.center.Set(centreX, centreY);
     data.I = inertia;
-    // The library keeps the inertia about the centre of mass and requires it to stay positive.
-    const float m = mass > 0 ? mass : 1.0f;
+    // The library keeps the inertia about the centre of mass and requires it to stay positive; it
+    // takes a mass that is not above 0 as 1 (a NaN mass stays NaN, so the check refuses it).
+    const float m = mass <= 0 ? 1.0f : mass;
     const bool turns = body->GetType() == b2_dynamicBody && inertia > 0 && !body->IsFixedRotation();
     if (turns && !Physics_Check(inertia - m * data.center.LengthSquared() > 0, "m_I > 0.0f")) return;
     body->SetMassData(&data);
@@ -377,8 +378,10 @@ bool CPhysicsObject::RayCast(float x1, float y1, float x2, float y2, float maxFr
     in.p1.Set(x1 * s, y1 * s);
     in.p2.Set(x2 * s, y2 * s);
     in.maxFraction = maxFraction;
-    // A ray of no length hits nothing (the library's casts divide by its length).
-    if (!(b2DistanceSquared(in.p1, in.p2) > 0)) return false;
+    // A ray of no length hits nothing (the library's casts divide by its length); nor does one with
+    // a point that is not finite or a NaN fraction, on which the library's polygon cast aborts.
+    if (!(b2DistanceSquared(in.p1, in.p2) > 0) || !in.p1.IsValid() || !in.p2.IsValid() || std::isnan(maxFraction))
+        return false;
     double best = DBL_MAX;
     bool hit = false;
     for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())

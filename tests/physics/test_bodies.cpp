@@ -387,4 +387,47 @@ TEST_F(BodyTest, RaycastListsHitsOverAnArrayOfObjectsInWalkingOrder)
     RValue_Free(&nearest);
 }
 
+
+// A ray the library cannot cast (a NaN fraction, a point that is not finite) hits nothing rather
+// than ending the process; an infinite fraction still reaches beyond the end point.
+TEST_F(BodyTest, RaycastWithValuesTheLibraryCannotTakeHitsNothing)
+{
+    CInstance* box = Make(0, 100, 0);
+    Bind(BoxFixture(10, 10, 0), box);
+    const double nan = std::nan("");
+    struct Case {
+        double x1, x2, maxFraction;
+        bool hit;
+    };
+    const Case cases[] = {{0, 200, nan, false}, {nan, 200, 1, false}, {0, INFINITY, 1, false},
+                          {0, 50, INFINITY, true}, {0, 200, 1, true}};
+    for (const Case& c : cases) {
+        RValue r = Call("physics_raycast", box, {c.x1, 0, c.x2, 0, 0, 0, c.maxFraction});
+        EXPECT_EQ(r.Kind() == VALUE_ARRAY, c.hit) << c.x1 << " " << c.x2 << " " << c.maxFraction;
+        RValue_Free(&r);
+    }
+    EXPECT_TRUE(Log::Errors().empty());
+}
+
+
+// Mass, centre (pixels) and inertia reach the body; values that would leave the library a
+// rotational inertia that is not positive (it aborts on them) leave the body as it was.
+TEST_F(BodyTest, MassPropertiesTakeTheCentreInPixelsAndRefuseUnsoundInertia)
+{
+    CInstance* a = Make(0, 0, 0);
+    Bind(BoxFixture(4, 4, 1), a);
+    Call("physics_mass_properties", a, {2, 10, 0, 5});
+    EXPECT_FLOAT_EQ(Body(a)->GetMass(), 2);
+    EXPECT_FLOAT_EQ(Body(a)->GetLocalCenter().x, 1);  // 10 pixels at 0.1 metres per pixel
+    EXPECT_FLOAT_EQ(Body(a)->GetInertia(), 5);
+    Call("physics_mass_properties", a, {-1, 0, 0, 1});
+    EXPECT_FLOAT_EQ(Body(a)->GetMass(), 1);  // the library's stand-in for a mass not above 0
+    const double refused[][4] = {{NAN, 0, 0, 1}, {1, 30, 0, 1}, {INFINITY, 0, 0, 1}, {1, NAN, 0, 1}};
+    for (const auto& r : refused) {
+        Call("physics_mass_properties", a, {r[0], r[1], r[2], r[3]});
+        EXPECT_FLOAT_EQ(Body(a)->GetMass(), 1) << r[0] << " " << r[1];
+        EXPECT_FLOAT_EQ(Body(a)->GetInertia(), 1) << r[0] << " " << r[1];
+    }
+}
+
 }  // namespace

@@ -82,6 +82,45 @@ TEST_F(JointTest, ARopeKeepsItsBodiesWithinItsLength)
     EXPECT_LT(longest, 40.5);
 }
 
+// Arguments the library would abort on make no joint: -1, and the condition is reported in debug mode.
+TEST_F(JointTest, ReversedPrismaticLimitsMakeNoJoint)
+{
+    auto prismatic = [&](double lower, double upper) {
+        return Num(Call("physics_joint_prismatic_create", ground,
+                        {ground->id, bob->id, 100, 100, 0, 1, lower, upper, 1, 0, 0, 0, 0}));
+    };
+    EXPECT_EQ(prismatic(10, -10), -1);
+    EXPECT_EQ(prismatic(std::nan(""), 10), -1);
+    EXPECT_TRUE(Log::Errors().empty());
+    Physics_SetDebugMode(true);
+    EXPECT_EQ(prismatic(10, -10), -1);
+    EXPECT_TRUE(Reported("m_lowerTranslation <= m_upperTranslation"));
+    EXPECT_GT(prismatic(-10, 10), 0);
+    EXPECT_EQ(world->world->GetJointCount(), 1);
+}
+
+// Joint ids and instances can outlive their room's turn: a joint of another world is never coupled
+// into this one, nor a body of another world joined to one of this world (the solver would walk
+// both worlds as one island and overrun it).
+TEST_F(JointTest, NothingIsJoinedAcrossWorlds)
+{
+    const int32_t old = Revolute(0, 0);
+    CPhysicsWorld* first = world;
+    EnterWorld();
+    CInstance* c = Make(0, 10, 10);
+    CInstance* d = Make(1, 10, 50);
+    Bind(BoxFixture(5, 5, 0), c);
+    Bind(CircleFixture(5, 1), d);
+    const int32_t here = int32_t(
+        Num(Call("physics_joint_revolute_create", c, {c->id, d->id, 10, 10, 0, 0, 0, 0, 0, 0, 0})));
+    ASSERT_GT(here, 0);
+    EXPECT_EQ(Num(Call("physics_joint_gear_create", c, {c->id, d->id, old, here, 1})), -1);
+    EXPECT_EQ(Num(Call("physics_joint_distance_create", c, {c->id, bob->id, 10, 10, 100, 150, 0})), -1);
+    EXPECT_EQ(world->world->GetJointCount(), 1);
+    EXPECT_EQ(first->world->GetJointCount(), 1);
+    Update();
+}
+
 TEST_F(JointTest, GearsCoupleOnlyRevoluteAndPrismaticJoints)
 {
     CInstance* wheel = Make(1, 200, 150);
