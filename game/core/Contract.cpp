@@ -542,7 +542,14 @@ void WithRun(CInstance* self, CInstance* other, const RValue& target, WithBody b
     while (VM_WithNext(&it, &s));
 }
 
-void SetElement(RValue& array, int32_t index, const Arg& value) { Array_SetElement(&array, &value.v, nullptr, index); }
+// Every index names an element, INT32_MIN too (what ScriptIndex gives for NaN, an infinity or a
+// number beyond the int32 range), but the array routines read INT32_MIN as the whole value and would
+// replace the array with the value. It is handed on as the next index up, which they refuse like any
+// other negative index: nothing is written.
+void SetElement(RValue& array, int32_t index, const Arg& value)
+{
+    Array_SetElement(&array, &value.v, nullptr, index == kWhole ? kWhole + 1 : index);
+}
 
 void StoreElement(const RValue& array, int32_t index, const Arg& value)
 {

@@ -77,6 +77,9 @@ int32_t CallableIndex(const RValue& v)
 }
 
 int32_t CodeNumber(int32_t codeIndex) { return codeIndex >= 0 ? kFunctionIndexScript + codeIndex : -1; }
+// A stored instance record holds a code-table handle for each of its codes; a record loaded without
+// a code still holds a handle, to an empty slot, and reports none.
+int32_t RecordCodeNumber(int32_t handle) { return Code_Get(handle) ? CodeNumber(handle) : -1; }
 
 KZObjectBase* ViewInfo(const RoomView* view)
 {
@@ -320,8 +323,8 @@ KZObjectBase* InstanceInfo(const RoomInstanceRecord& r)
     AddInt(s, "x", r.x);
     AddInt(s, "y", r.y);
     s->AddString("object_index", Object_GetName(r.objectIndex), kRoomInfoMember);
-    AddInt(s, "creation_code", CodeNumber(r.creationCode));
-    AddInt(s, "pre_creation_code", CodeNumber(r.preCreateCode));
+    AddInt(s, "creation_code", RecordCodeNumber(r.creationCode));
+    AddInt(s, "pre_creation_code", RecordCodeNumber(r.preCreateCode));
     AddReal(s, "xscale", r.xscale);
     AddReal(s, "yscale", r.yscale);
     AddReal(s, "image_speed", r.imageSpeed);

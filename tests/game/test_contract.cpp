@@ -2,6 +2,8 @@
 // entry or past the call's argument table: an error report, an undefined result, and no call.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/value/Error.h"
 #include "runner/value/ValueConvert.h"
 
@@ -106,6 +109,31 @@ TEST(Contract, RefusedCallsReportAndReturnUndefined)
     ASSERT_EQ(g_reports.size(), 2u);
     EXPECT_EQ(g_reports[0], "built-in no_such_builtin is not in this runner");
     EXPECT_EQ(g_reports[1], "built-in some_builtin called with 17 arguments, more than 16");
+}
+
+// A unit's array[i] = value with an index that names no element (ScriptIndex of NaN, an infinity or
+// a number beyond the int range is INT32_MIN, the array routines' whole-value marker) writes
+// nothing: the array, or the value that is none, stays as it was.
+TEST(Contract, ElementStoreRefusesTheWholeValueIndex)
+{
+    RValue array;
+    game::SetElement(array, 1, 7);
+    ASSERT_EQ(game::LengthOf(array), 2);
+    for (int32_t bad : {INT32_MIN, game::ScriptIndex(std::nan("")), game::ScriptIndex(-1e300), -1}) {
+        SCOPED_TRACE(bad);
+        game::SetElement(array, bad, 5);
+        ASSERT_EQ(RValue_Kind(&array), VALUE_ARRAY);
+        EXPECT_EQ(game::LengthOf(array), 2);
+        EXPECT_EQ(game::Real(game::ElementOf(array, 1)), 7);
+        RValue number;
+        RValue_SetReal(&number, 3);
+        game::SetElement(number, bad, 5);
+        EXPECT_EQ(RValue_Kind(&number), VALUE_REAL);
+        EXPECT_EQ(number.val, 3);
+    }
+    Array_ClearIndexError();
+    game::SetElement(array, 0, 4);
+    EXPECT_EQ(game::Real(game::ElementOf(array, 0)), 4);
 }
 
 // The corrected frame time: limited to 40,000 us, and 0 while paused or unfocused (the first frame
