@@ -9,6 +9,7 @@
 #include "runner/code/CodeRecord.h"
 #include "runner/code/Exceptions.h"
 #include "runner/gc/GC.h"
+#include "runner/gc/NativePrototypes.h"
 #include "runner/value/JSNumber.h"
 #include "runner/value/NumberText.h"
 #include "runner/gc/ObjectTypes.h"
@@ -34,6 +35,8 @@ namespace {
 
 KZObjectBase* g_objectProto = nullptr;
 KZObjectBase* g_functionProto = nullptr;
+// The collector lifetime the root prototype was made in.
+uint32_t g_objectProtoLifetime = 0;
 // The interpreter's entry; the arguments object is made here and reaches the code through the
 // interpreter's own argument handling.
 void RunByteCode(CInstance* self, CInstance* other, RValue* result, CCode* code, KZObjectBase* locals, int32_t argc,
@@ -177,12 +180,14 @@ KZObjectBase* JS_CreateObjectPrototype()
     p->getHook = JS_StandardGetHook;
     GC_AddPermanentRoot(p);
     g_objectProto = p;
+    g_objectProtoLifetime = GC_GetLifetimeId();
     CScriptRef* fn = JS_CreateBuiltinFunction(Struct_DefaultToString, 0, false);
     GC_AddPermanentRoot(fn);
     RValue v;
     SetObject(&v, fn);
     p->AddValue("toString", &v, 6);
     GC_WriteBarrier(p, fn);
+    KZObjectBase_LinkNativePrototypes(p);
     return p;
 }
 
@@ -314,10 +319,19 @@ void Struct_DefaultToString(RValue& result, CInstance* self, CInstance*, int32_t
         bool first = true;
         RValue_MarkVisited(o);
         ForEachMember(o, [&](int32_t slot, RValue* v) { AppendMember(text, first, slot, v); });
+        // A property of a runner-backed class (kept in the class's shared prototype) prints the
+        // value a script read of it gives: its getter's, with the printed object as self.
         for (KZObjectBase* p = o->prototype; p; p = p->prototype)
             ForEachMember(p, [&](int32_t slot, RValue* v) {
-                if (v && v->Kind() == VALUE_OBJECT && v->obj && v->obj->objectKind == OBJECT_KIND_PROPERTY)
+                if (!v || v->Kind() != VALUE_OBJECT || !v->obj || v->obj->objectKind != OBJECT_KIND_PROPERTY) return;
+                if (!Array_IsPropertyAccessor(v)) {
                     AppendMember(text, first, slot, v);
+                    return;
+                }
+                RValue property = *v, member;
+                Array_GetElement(&member, &property, o, kArrayWholeValue, false, false);
+                AppendMember(text, first, slot, &member);
+                RValue_Free(&member);
             });
         RValue_UnmarkVisited(o);
     }
@@ -774,6 +788,14 @@ json_object* JS_StructToJson(KZObjectBase* object) { return Json_StructToJson(ob
 
 void JS_InstallValueHooks()
 {
+    // The prototypes of runner-backed classes (audio effects and buses, sequences, nine-slices)
+    // link to the root prototype, through which their objects print and answer "toString". The
+    // root is not made here (one of an earlier collector went with it): its members would name
+    // variables before the code does (the audio start-up comes first), changing the order structs
+    // list their members in. A class prototype built before it is linked when it is made.
+    g_GCServices.rootPrototype = []() -> KZObjectBase* {
+        return g_objectProtoLifetime == GC_GetLifetimeId() ? g_objectProto : nullptr;
+    };
     g_ValueObjectHooks.toNumber = ToNumberHook;
     g_ValueObjectHooks.callToString = CallToStringHook;
     // A function given by number becomes a method through the `method` built-in's routine, when

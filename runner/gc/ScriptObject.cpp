@@ -2,6 +2,7 @@
 #include "runner/gc/GC.h"
 #include "runner/gc/GCMarker.h"
 #include "runner/gc/Nursery.h"
+#include "runner/gc/NativePrototypes.h"
 #include "runner/gc/PointerStack.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/VariableNames.h"
@@ -15,6 +16,7 @@
 #include <new>
 #include <set>
 #include <type_traits>
+#include <vector>
 
 // ---- VarPool -----------------------------------------------------------------------------------
 //
@@ -896,6 +898,24 @@ RValue* KZObjectBase::AddRef(const char* name, int64_t value, uint32_t f)
     return IsExtensible() ? AddSlotRef(Variable_GetOrAddSlot(name), value, f) : nullptr;
 }
 
+namespace {
+// Class prototypes built while there was no root prototype yet (the audio start-up makes the main
+// bus before the code is loaded), with the collector lifetime they belong to.
+std::vector<KZObjectBase*> g_unrootedPrototypes;
+uint32_t g_unrootedLifetime = 0;
+} // namespace
+
+void KZObjectBase_LinkNativePrototypes(KZObjectBase* root)
+{
+    if (g_unrootedLifetime == GC_GetLifetimeId() && root)
+        for (KZObjectBase* proto : g_unrootedPrototypes) {
+            if (proto->prototype) continue;
+            proto->prototype = root;
+            GC_WriteBarrier(proto, root);
+        }
+    g_unrootedPrototypes.clear();
+}
+
 // Makes a runner-backed object scriptable; the shared prototype (accessor objects over native
 // getters and setters) is built once per class and kept as a permanent root.
 void KZObjectBase::InitNativeClass(KZObjectBase** prototypeCache, const char* name, const char* prototypeName,
@@ -909,7 +929,13 @@ void KZObjectBase::InitNativeClass(KZObjectBase** prototypeCache, const char* na
         KZObjectBase* proto = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE, false);
         proto->className = prototypeName;
         proto->prototype = g_GCServices.rootPrototype ? g_GCServices.rootPrototype() : nullptr;
-        GC_WriteBarrier(proto, proto->prototype);
+        if (proto->prototype) {
+            GC_WriteBarrier(proto, proto->prototype);
+        } else {
+            if (g_unrootedLifetime != GC_GetLifetimeId()) g_unrootedPrototypes.clear();
+            g_unrootedLifetime = GC_GetLifetimeId();
+            g_unrootedPrototypes.push_back(proto);
+        }
         for (int32_t i = 0; i < count; ++i) {
             int32_t slot = Variable_FindSlotOrBuiltIn(nullptr, accessors[i].name);
             if (slot < 0 || slot >= kVariableFirstUserId) slot = Variable_GetOrAddSlot(accessors[i].name);
@@ -1147,6 +1173,10 @@ void GC_AddPermanentRoot(KZObjectBase* object)
 void GC_RemovePermanentRoot(KZObjectBase* object)
 {
     if (!object) return;
+    // A class prototype let go (a module's reset) may be freed: no root prototype is linked to it.
+    if (!g_unrootedPrototypes.empty())
+        g_unrootedPrototypes.erase(std::remove(g_unrootedPrototypes.begin(), g_unrootedPrototypes.end(), object),
+                                   g_unrootedPrototypes.end());
     auto& pending = g_GC.pendingRoots;
     pending.erase(std::remove(pending.begin(), pending.end(), object), pending.end());
     if (!g_pObjectContainer) return;

@@ -4,11 +4,14 @@
 // frame-locked WAV device at 48000 Hz.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "gc/GCTestSupport.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/function/Function_Sound.h"
+#include "runner/instance/VariableAccess.h"
 #include "runner/kzal/bus/AudioEffects.h"
 #include "runner/kzal/bus/AudioMixBus.h"
 #include "runner/kzal/main/Kzal.h"
@@ -17,6 +20,7 @@
 #include "runner/sound/AudioBuses.h"
 #include "runner/sound/AudioHost.h"
 #include "runner/sound/AudioInterface.h"
+#include "runner/value/ValueText.h"
 #include "runner/variable/Variable_Hooks.h"
 #include "runner/vm/VM_Exec.h"
 #include "tests/common/BuiltinCall.h"
@@ -34,6 +38,7 @@ protected:
     {
         GCTest::SetUp();
         JS_ResetRuntimeObjects();  // the struct prototype of an earlier collector is gone
+        JS_InstallValueHooks();    // as the run's start-up does
         GC_SetVerify(true);
         saved = Runner_Settings();
         Runner_Settings().headless = true;
@@ -171,6 +176,58 @@ TEST_F(AudioStructTest, EffectParametersFromInitStructsAreClampedAndFloored)
     EXPECT_EQ(Param(trem, "rate"), 0);
     Set(trem, "type", Real(3));
     EXPECT_EQ(trem->type, kAudioEffect_Tremolo);
+}
+
+// Effect and bus structs print as structs do, their properties with the values scripts read
+// (members in map order, so compared as sets), and answer "toString" through the root prototype.
+TEST_F(AudioStructTest, EffectAndBusStructsPrintTheirProperties)
+{
+    // The main bus's class was built at the audio start-up, before the root prototype: the code
+    // load makes the root and links it.
+    JS_CreateObjectPrototype();
+    auto text = [](KZObjectBase* o) {
+        const RValue v = Obj(o);
+        char start[64];
+        start[0] = 0;
+        char *buffer = start, *cursor = start;
+        int32_t capacity = sizeof start;
+        RValue_AppendText(&cursor, &buffer, &capacity, &v, start);
+        std::string t = buffer;
+        if (buffer != start) KZ_FREE(buffer);
+        return t;
+    };
+    // "{ a : 1, b : 2 }" -> the sorted members (no nested structs).
+    auto members = [](const std::string& t) {
+        std::vector<std::string> out;
+        if (t.size() < 4 || t.compare(0, 2, "{ ") != 0 || t.compare(t.size() - 2, 2, " }") != 0) return out;
+        std::stringstream in(t.substr(2, t.size() - 4));
+        for (std::string m; std::getline(in, m, ',');) out.push_back(m.substr(m.find_first_not_of(' ')));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    AudioEffectStruct* delay = AudioEffectStruct_Create(kAudioEffect_Delay, nullptr);
+    SetObj(global, "keep_delay", delay);
+    EXPECT_EQ(members(text(delay)),
+              (std::vector<std::string>{"bypass : 0", "feedback : 0.50", "mix : 0.35", "time : 0.20", "type : 1"}))
+        << text(delay);
+    Set(delay, "bypass", Real(1));
+    EXPECT_NE(text(delay).find("bypass : 1"), std::string::npos) << text(delay);
+    RValue toString;  // read as the game's scope reads a member
+    Variable_GetValueDirect(delay, SlotOf("toString"), kArrayWholeValue, &toString, false, false);
+    ASSERT_EQ(toString.Kind(), uint32_t(VALUE_OBJECT));
+    EXPECT_EQ(toString.obj->objectKind, OBJECT_KIND_METHOD);
+
+    AudioEffectStruct* eq = AudioEffectStruct_Create(kAudioEffect_EQ, nullptr);
+    SetObj(global, "keep_eq", eq);
+    const std::string eqText = text(eq);
+    EXPECT_NE(eqText.find("type : 10"), std::string::npos) << eqText;
+    EXPECT_NE(eqText.find("eq2 : { "), std::string::npos) << eqText;  // a child prints as a struct
+
+    AudioBusStruct* bus = Audio_BusCreate();
+    SetObj(global, "keep_bus", bus);
+    EXPECT_NE(text(bus).find("gain : 1"), std::string::npos) << text(bus);
+    EXPECT_NE(text(bus).find("effects : [ undefined,"), std::string::npos) << text(bus);
+    EXPECT_TRUE(Errors().empty());
 }
 
 // The cutoff of a filter is kept to 0.45 x the device's rate: 19845 at 44.1 kHz.
