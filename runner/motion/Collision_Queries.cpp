@@ -2,6 +2,7 @@
 #include "runner/motion/Collision_Queries.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -364,12 +365,14 @@ CCollider* Command_InstanceNearest(ICollisionScene& s, float x, float y, int32_t
     if (target >= kFirstInstanceId) return nullptr;
     std::vector<CCollider*>& found = SearchScratch();
     s.CollectPlaces(target, found);
+    // From the largest float, strictly smaller only: a distance that is not a number or overflows
+    // (a NaN or huge point, an instance far out) never wins, and the first found wins ties.
     CCollider* best = nullptr;
-    float bestD = 0;
+    float bestD = FLT_MAX;
     for (CCollider* c : found) {
         if (!Live(c)) continue;
         float dx = c->body.x - x, dy = c->body.y - y, d = dx * dx + dy * dy;
-        if (!best || d < bestD) best = c, bestD = d;
+        if (d < bestD) best = c, bestD = d;
     }
     return best;
 }
@@ -378,12 +381,13 @@ CCollider* Command_InstanceFurthest(ICollisionScene& s, float x, float y, int32_
     if (target >= kFirstInstanceId) return nullptr;
     std::vector<CCollider*>& found = SearchScratch();
     s.CollectPlaces(target, found);
+    // From -1, strictly greater only: a distance that is not a number never wins.
     CCollider* best = nullptr;
-    float bestD = 0;
+    float bestD = -1;
     for (CCollider* c : found) {
         if (!Live(c)) continue;
         float dx = c->body.x - x, dy = c->body.y - y, d = dx * dx + dy * dy;
-        if (!best || d > bestD) best = c, bestD = d;
+        if (d > bestD) best = c, bestD = d;
     }
     return best;
 }

@@ -110,6 +110,8 @@ void Instance_DestroyMatching(CInstance* self, CInstance* other, int32_t target,
     if (target == -1 || target == -2) {
         CInstance* who = target == -1 ? self : other;
         if (SelfIsInstance(who)) targets.push_back(who);
+        // A struct (a method's bound self, a with over a struct) is not something to destroy.
+        else if (who) VM_Error("not an instance");
     } else {
         Command_InstanceCollect(target, AsObject(self), AsObject(other), targets);
     }

@@ -283,8 +283,10 @@ void TimeLine_StepInstance(CInstance* inst)
         int32_t from = tl->FirstMomentAtOrAfter(p), to = tl->FirstMomentAtOrAfter(q);
         for (int32_t m = from; m < to; ++m) Event_PerformTimelineMoment(inst, inst, index, m);
     } else if (s < 0) {
-        int32_t from = tl->LastMomentAtOrBefore(p), to = tl->FirstMomentAtOrAfter(q);
-        for (int32_t m = from; m >= to && m >= 0; --m) Event_PerformTimelineMoment(inst, inst, index, m);
+        // The mirror of going forward: the moments q < t <= p, so a moment the position lands on
+        // exactly plays in the step that leaves it, not in both.
+        int32_t from = tl->LastMomentAtOrBefore(p), to = tl->LastMomentAtOrBefore(q);
+        for (int32_t m = from; m > to && m >= 0; --m) Event_PerformTimelineMoment(inst, inst, index, m);
     } else {
         int32_t from = tl->FirstMomentAtOrAfter(pt->timeline_stepPosition), to = tl->FirstMomentAtOrAfter(p);
         for (int32_t m = from; m < to; ++m) Event_PerformTimelineMoment(inst, inst, index, m);

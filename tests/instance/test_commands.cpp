@@ -6,6 +6,7 @@
 
 #include "tests/instance/InstFixture.h"
 #include "runner/instance/Command_Instances.h"
+#include "runner/motion/Command_Builtins.h"
 
 namespace {
 
@@ -81,6 +82,24 @@ TEST_F(CommandTest, NumberCountsPendingChanges) {
     EXPECT_EQ(Command_InstanceNumber(0), 2);
     EXPECT_EQ(Command_InstanceNumber(a->id), 0);
     EXPECT_EQ(Command_InstanceNumber(99), 0);
+}
+
+// Destroying self or other when that is a struct (a method bound to one, a with over one) is
+// reported and destroys nothing; the same call on an instance goes through.
+TEST_F(CommandTest, DestroyOfAStructSelfOrOtherIsReported) {
+    CInstance* a = Make(0);
+    KZObjectBase* s = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    CInstance* st = reinterpret_cast<CInstance*>(s);
+    for (int32_t target : {-1, -2}) {
+        Log::Errors().clear();
+        Instance_DestroyMatching(st, st, target, true, false);
+        EXPECT_EQ(Log::Errors(), (std::vector<std::string>{"not an instance"})) << target;
+    }
+    Log::Errors().clear();
+    Instance_DestroyMatching(nullptr, nullptr, -1, true, false);  // no self at all: nothing to say
+    Instance_DestroyMatching(st, a, -2, true, false);
+    EXPECT_TRUE(Log::Errors().empty());
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy a", "cleanup a"}));
 }
 
 }  // namespace

@@ -196,6 +196,16 @@ TEST(CollisionQueries, NearestAndFurthest) {
     a->body.flags |= kCollFlagDestroyed;
     EXPECT_EQ(Command_InstanceNearest(s, 0, 0, kEnemy), b);
     EXPECT_EQ(Command_InstanceNearest(s, 0, 0, kCoin), nullptr);
+    // A distance that is not a number never wins; one that overflows is never the nearest.
+    const float nan = std::nanf("");
+    EXPECT_EQ(Command_InstanceNearest(s, nan, 0, kEnemy), nullptr);
+    EXPECT_EQ(Command_InstanceFurthest(s, nan, 0, kEnemy), nullptr);
+    CCollider* far = s.Add(kCoin, 1e30f, 0);
+    CCollider* near = s.Add(kCoin, 5, 5);
+    EXPECT_EQ(Command_InstanceNearest(s, 0, 0, kCoin), near);
+    EXPECT_EQ(Command_InstanceFurthest(s, 0, 0, kCoin), far);
+    near->body.flags |= kCollFlagDestroyed;
+    EXPECT_EQ(Command_InstanceNearest(s, 0, 0, kCoin), nullptr);
 }
 
 TEST(CollisionQueries, RectangleAndLineSearches) {

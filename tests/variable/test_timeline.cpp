@@ -149,6 +149,37 @@ TEST_F(TimelineTest, StepPassPlaysMomentsInOrderAndLoops)
     EXPECT_TRUE(played.empty());
 }
 
+// Played backwards, each moment runs once as the position passes it (times q < t <= p for a step
+// from p to q), also when the speed lands the position exactly on a moment's time; with looping the
+// position wraps from below 0 to the last moment's time.
+TEST_F(TimelineTest, NegativeSpeedPlaysEachMomentOnceGoingBack)
+{
+    std::vector<int32_t> played;
+    for (int code : {1, 2, 3})
+        EventCode()[code] = [&played, code](CInstance*, CInstance*) { played.push_back(code); };
+    CInstance* a = CRoom::CreateInstance(EnterRoom(), 0, 0, 0);
+    a->SetTimelineIndex(0);
+    a->instFlags |= kInstTimelineRunning | kInstTimelineLoop;
+    struct Case {
+        float start, speed;
+        int steps;
+        std::vector<int32_t> want;
+    } cases[] = {
+        {20, -1, 21, {3, 2, 1}},
+        {21, -1, 24, {3, 2, 1, 3}},   // from 0 the position wraps to 20 and plays it going on
+        {25, -2.5f, 11, {3, 2, 1}},  // 22.5, 20, 17.5 (moment 20 once) ... 0, -2.5 (moment 0)
+        {15, -10, 2, {2, 1}},
+    };
+    for (const Case& c : cases) {
+        played.clear();
+        a->SetTimelinePosition(c.start);
+        a->SetTimelineStepPosition(c.start);
+        a->SetTimelineSpeed(c.speed);
+        for (int step = 0; step < c.steps; ++step) TimeLine_StepAll();
+        EXPECT_EQ(played, c.want) << c.start << " " << c.speed;
+    }
+}
+
 // An instance a moment creates is not stepped in the same pass.
 TEST_F(TimelineTest, InstancesCreatedDuringThePassWait)
 {
