@@ -322,8 +322,8 @@ int32_t CRoom::AddInstanceRecord(CRoom* room, float x, float y, int32_t objectIn
     RoomInstanceTable* t = NewTable(old + 1);
     for (int64_t k = 0; k < old; ++k) t->records[k] = new RoomInstanceRecord(*room->instanceTable->records[k]);
     auto* rec = new RoomInstanceRecord();
-    rec->x = (int32_t)x;
-    rec->y = (int32_t)y;
+    rec->x = Real_TruncToInt32(x);
+    rec->y = Real_TruncToInt32(y);
     rec->objectIndex = objectIndex;
     rec->id = id;
     rec->creationCode = -1;
