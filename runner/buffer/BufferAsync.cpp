@@ -14,6 +14,7 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/value/Error.h"
+#include "runner/value/RealCast.h"
 
 namespace {
 
@@ -344,7 +345,7 @@ int32_t Buffer_AsyncGroupOption(const char* option, const char* text, double num
     GroupState& g = Group();
     const std::string o = option ? option : "";
     const std::string value = text ? text : "";
-    const int32_t integer = int32_t(number);
+    const int32_t integer = Real_TruncToInt32(number);
     if (o == "subtitle") {
         g.subtitle = value;
         return 1;

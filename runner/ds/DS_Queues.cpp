@@ -98,7 +98,9 @@ void CDS_Queue::Assign(const CDS_Queue* source)
         KZ_FREE(items);
         items = nullptr;
     }
-    items = ResizeBlock(items, capacity, source->capacity);
+    RValue* resized = ResizeBlock(items, capacity, source->capacity);
+    if (!resized && source->capacity > 0) return;  // out of memory: the queue stays as it was
+    items = resized;
     capacity = source->capacity;
     if (!proxy && source->proxy) DS_EnsureProxy(proxy, eDS_Queue, this);
     CopyBlock(items, source->items, capacity, proxy);
@@ -150,7 +152,9 @@ void CDS_Stack::Assign(const CDS_Stack* source)
         return;
     }
     if (source == this) return;
-    items = ResizeBlock(items, capacity, source->capacity);
+    RValue* resized = ResizeBlock(items, capacity, source->capacity);
+    if (!resized && source->capacity > 0) return;  // out of memory: the stack stays as it was
+    items = resized;
     capacity = source->capacity;
     if (!proxy && source->proxy) DS_EnsureProxy(proxy, eDS_Stack, this);
     CopyBlock(items, source->items, capacity, proxy);
@@ -285,9 +289,18 @@ void CDS_Priority::Assign(const CDS_Priority* source)
     }
     if (source == this) return;
     if (!proxy && source->proxy) DS_EnsureProxy(proxy, eDS_Priority, this);
-    values = ResizeBlock(values, valueCapacity, source->valueCapacity);
+    // Out of memory (a block that cannot grow, null) copies nothing: the queue stays as it was when
+    // the first block fails, and is emptied when only the second does.
+    RValue* resized = ResizeBlock(values, valueCapacity, source->valueCapacity);
+    if (!resized && source->valueCapacity > 0) return;
+    values = resized;
     valueCapacity = source->valueCapacity;
-    priorities = ResizeBlock(priorities, priorityCapacity, source->priorityCapacity);
+    resized = ResizeBlock(priorities, priorityCapacity, source->priorityCapacity);
+    if (!resized && source->priorityCapacity > 0) {
+        Clear();
+        return;
+    }
+    priorities = resized;
     priorityCapacity = source->priorityCapacity;
     CopyBlock(values, source->values, valueCapacity, proxy);
     CopyBlock(priorities, source->priorities, priorityCapacity, proxy);

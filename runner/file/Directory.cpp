@@ -11,6 +11,7 @@
 #include "runner/run/Console.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/platform/GameFolders.h"
+#include "runner/value/RealCast.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ int32_t File_AttributesOf(const std::string& path, bool* exists)
 void FileFind_Collect(FileFindList* list, const char* savePattern, const char* bundlePattern, double mask)
 {
     if (!list) return;
-    const int32_t m = int32_t(mask);
+    const int32_t m = Real_TruncToInt32(mask);
     for (const char* pattern : {savePattern, bundlePattern}) {
         if (!pattern || !*pattern) continue;
         const std::string p(pattern);

@@ -21,6 +21,7 @@
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
 #include "runner/variable/Variable_Instance.h"
+#include "runner/value/RealCast.h"
 
 namespace {
 
@@ -155,13 +156,13 @@ void F_SpriteGetTexture(RValue& result, CInstance*, CInstance*, int32_t argc, RV
     VM_ErrorText("sprite_get_texture: not supported for skeleton based sprites");
     return;
   }
-  SetPointer(&result, s->GetTexture(int32_t(std::floor(KZGF(a.args, 1)))));
+  SetPointer(&result, s->GetTexture(Real_TruncToInt32(std::floor(KZGF(a.args, 1)))));
 }
 
 void F_SpriteGetUVs(RValue& result, CInstance* self, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<2> a(argc, given);
   CSprite* s = Sprite_GetByIndex(SpriteArg(a.args));
-  int32_t sub = int32_t(KZGF(a.args, 1));
+  int32_t sub = Real_TruncToInt32(KZGF(a.args, 1));
   if (sub < 0 && self && self->objectKind == OBJECT_KIND_INSTANCE) sub = int32_t(std::floor(self->GetImageIndex()));
   if (!s) {
     VM_ErrorText(kNoSprite);

@@ -4,7 +4,8 @@
 #include <cmath>
 
 namespace {
-float Clamp255(float v) { return std::clamp(v, 0.0f, 255.0f); }
+// A channel that is not a number is 0 (std::clamp passes NaN through, and NaN has no int).
+float Clamp255(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 255.0f); }
 uint32_t Channel(uint32_t c, int i) { return (c >> (8 * i)) & 0xFF; }
 }  // namespace
 
@@ -31,9 +32,9 @@ ColourHSV Colour_MakeHSV(float hue, float saturation, float value) {
 }
 
 uint32_t Colour_HSVToRGB(const ColourHSV& hsv) {
-  float h = hsv.hue * 360.0f / 255.0f;
+  float h = Clamp255(hsv.hue) * 360.0f / 255.0f;
   if (h == 360.0f) h = 0.0f;
-  const float s = hsv.saturation / 255.0f, v = hsv.value / 255.0f;
+  const float s = Clamp255(hsv.saturation) / 255.0f, v = Clamp255(hsv.value) / 255.0f;
   float rgb[3] = {v, v, v};
   if (s != 0.0f) {
     h /= 60.0f;

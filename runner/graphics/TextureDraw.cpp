@@ -61,8 +61,13 @@ void FixEntrySize(TexturePageEntry* e) {
   if (e->drawH == 0) e->drawH = 1;
 }
 
-uint8_t RoundedAlpha(float alpha) { return uint8_t(std::clamp(alpha * 255.0f, 0.0f, 255.0f) + 0.5f); }
-uint8_t TruncatedAlpha(float alpha) { return uint8_t(std::clamp(std::trunc(alpha * 255.0f), 0.0f, 255.0f)); }
+// An alpha that is not a number draws transparent (std::clamp passes NaN through, and NaN has no byte).
+uint8_t RoundedAlpha(float alpha) {
+  return std::isnan(alpha) ? 0 : uint8_t(std::clamp(alpha * 255.0f, 0.0f, 255.0f) + 0.5f);
+}
+uint8_t TruncatedAlpha(float alpha) {
+  return std::isnan(alpha) ? 0 : uint8_t(std::clamp(std::trunc(alpha * 255.0f), 0.0f, 255.0f));
+}
 
 void CornerColours(uint32_t out[4], uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, uint8_t alpha) {
   const uint32_t a = uint32_t(alpha) << 24;

@@ -21,6 +21,7 @@
 #include "runner/script/Script.h"
 #include "runner/value/Compare.h"
 #include "runner/value/Error.h"
+#include "runner/value/RealCast.h"
 
 // Keeps method values stored as camera scripts alive: a permanent root while its camera lives.
 class Camera_GCProxy : public KZObjectBase {
@@ -106,7 +107,7 @@ int64_t ScriptNumber(const RValue* v)
 {
     switch (RValue_Kind(v)) {
     case VALUE_REAL:
-    case VALUE_BOOL: return std::isfinite(v->val) ? (int64_t)v->val : -1;
+    case VALUE_BOOL: return std::isfinite(v->val) ? Real_TruncToInt64(v->val) : -1;
     case VALUE_INT32: return v->v32;
     case VALUE_INT64: return v->v64;
     case VALUE_REF: return (int32_t)(uint32_t)(uint64_t)v->v64;

@@ -116,9 +116,15 @@ CCollider* PlaceQuery(CCollisionWorld& w, ICollisionScene& s, CCollider* self, f
         if (c->space == self->space) PlaceAccept(c, &ps);
         return ps.found;
     }
+    const CCollisionWorld::Tree::Rect box = CCollisionWorld::RectOf(self);
+    // A box with a side that is not a number (an instance at a NaN position) meets nothing; the
+    // tree's overlap test would take it as meeting every branch and test the whole room, once per
+    // step of a move.
+    if (std::isnan(box.min[0]) || std::isnan(box.min[1]) || std::isnan(box.max[0]) || std::isnan(box.max[1]))
+        return nullptr;
     CCollisionWorld::Tree& tree = w.GetTree(self->space);
-    tree.Search(CCollisionWorld::RectOf(self), PlaceVisit, &ps);
-    if (!ps.found) w.SearchExcluded(self->space, CCollisionWorld::RectOf(self), PlaceVisit, &ps);
+    tree.Search(box, PlaceVisit, &ps);
+    if (!ps.found) w.SearchExcluded(self->space, box, PlaceVisit, &ps);
     return ps.found;
 }
 

@@ -135,6 +135,9 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* def, CInstance* instance, fl
         bd.angle = angle;
         const b2Vec2 r = bodyOffset ? Turn(offsetX, offsetY, angle) : b2Vec2(0, 0);
         bd.position.Set((instance->x - r.x) * scale, (instance->y - r.y) * scale);
+        // A body at a position or angle that is not a finite number is refused (the solver cannot
+        // place it) rather than made.
+        if (!Physics_Check(bd.position.IsValid() && std::isfinite(bd.angle), "bd->position.IsValid()")) return -1;
         bd.linearDamping = def->linearDamping;
         bd.angularDamping = def->angularDamping;
         bd.allowSleep = true;

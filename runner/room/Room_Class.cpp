@@ -57,9 +57,10 @@ RoomInstanceTable* NewTable(int64_t count)
     return t;
 }
 
+// Lets go of one share of the table; the last holder frees it.
 void FreeTable(RoomInstanceTable* t)
 {
-    if (!t) return;
+    if (!t || --t->holders > 0) return;
     if (t->ownsRecords)
         for (int64_t i = 0; i < t->count; ++i) delete t->records[i];
     delete[] t->records;
@@ -322,8 +323,8 @@ int32_t CRoom::AddInstanceRecord(CRoom* room, float x, float y, int32_t objectIn
     RoomInstanceTable* t = NewTable(old + 1);
     for (int64_t k = 0; k < old; ++k) t->records[k] = new RoomInstanceRecord(*room->instanceTable->records[k]);
     auto* rec = new RoomInstanceRecord();
-    rec->x = (int32_t)x;
-    rec->y = (int32_t)y;
+    rec->x = Real_TruncToInt32(x);
+    rec->y = Real_TruncToInt32(y);
     rec->objectIndex = objectIndex;
     rec->id = id;
     rec->creationCode = -1;
@@ -445,7 +446,10 @@ void CRoom::Assign(CRoom* d, CRoom* s, bool clearFirst, bool createInstances)
             d->hasRecord = s->hasRecord;
             d->recordOffset = s->recordOffset;
             d->instanceTable = s->instanceTable;
-            d->ownsInstanceTable = false;
+            // A share: the source replaces its table when an instance is added to it and frees it
+            // when its records are cleared, which left this room reading freed records.
+            if (d->instanceTable) ++d->instanceTable->holders;
+            d->ownsInstanceTable = d->instanceTable != nullptr;
         }
     }
     if (s->creationOrderCount && !g_RoomFirstAssignmentDone)

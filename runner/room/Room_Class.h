@@ -53,6 +53,9 @@ struct RoomInstanceTable {
     int64_t count = 0;
     RoomInstanceRecord** records = nullptr;
     bool ownsRecords = false;  // copies made at run time (else they are decoded from the data file)
+    // The rooms holding the table: a room assigned from another shares the source's table, which
+    // the source may replace or clear afterwards; the table is freed when its last holder lets go.
+    int32_t holders = 1;
 };
 
 // A room's instance list, linked through the instances' own next and previous fields.
@@ -108,7 +111,7 @@ public:
     bool hasRecord = false;        // a record (the file's or a synthetic one)
     CPhysicsWorld* physicsWorld = nullptr;
     RoomInstanceTable* instanceTable = nullptr;
-    bool ownsInstanceTable = false;
+    bool ownsInstanceTable = false;  // holds a share of instanceTable (released by FreeOwnedTable)
     char* name = nullptr;
     bool createdAtRunTime = false;
     int32_t* sequenceElements = nullptr;

@@ -65,7 +65,8 @@ Axis Layout(float w, float lo, float hi, float W) {
 }
 
 uint32_t PackColour(uint32_t colour, float alpha) {
-  const int a = std::clamp(int(alpha * 255.0f), 0, 255);
+  // Clamped before the conversion: a huge or NaN alpha has no int (NaN draws transparent).
+  const int a = std::isnan(alpha) ? 0 : int(std::clamp(alpha * 255.0f, 0.0f, 255.0f));
   return uint32_t(a) << 24 | (colour & 0xFFFFFFu);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/Game.h"
+#include "host/system/QuitSignal.h"
 #include "runner/gc/GC.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
@@ -21,6 +22,10 @@ inline void Start()
     Runner_ParseCommandLine(&args);
     Run_SetPacing(false);
     if (Runner_PreInit()) Runner_Init();
+    // The runner takes SIGALRM (with SIGINT and SIGTERM) for its quit request, and libFuzzer leaves
+    // a handler the program installed alone: its per-input timeout would never fire, and a hang
+    // would run on unreported. The harness gives the signals back before libFuzzer sets its own.
+    QuitSignal_Uninstall();
     std::atexit([] {
         if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
         Runner_Shutdown();

@@ -5,7 +5,8 @@
 // references, instance ids and the results of the input's earlier calls (so a handle one call makes
 // is passed to the next, also after another call freed it). A script error is a normal outcome; a
 // crash, a sanitizer report, an overread or a hang is a fault. KZ_FUZZ_TRACE=1 in the environment
-// prints each call before it is made, so the last line names the built-in of a crash.
+// prints each call before it is made, so the last line names the built-in of a crash;
+// KZ_FUZZ_LEAVE_OUT=a,b leaves more built-ins out and KZ_FUZZ_NO_COLLECT=1 skips the collections.
 //
 // The whole run lives in a temporary folder (working folder, HOME and the XDG folders point there)
 // and texts never hold a path separator or start with a dot, so a file built-in reaches nothing
@@ -294,6 +295,18 @@ void Init()
     int32_t index = -1;
     for (const char* name : kLeftOut)
         if (Code_Function_Find(name, &index)) Code_Function_Replace(name, &LeftOut);
+    // KZ_FUZZ_LEAVE_OUT=name,name,...: more built-ins to leave out of this run, so a long run is not
+    // stopped again and again by a fault already known.
+    if (const char* more = std::getenv("KZ_FUZZ_LEAVE_OUT")) {
+        std::string list = more;
+        for (size_t start = 0; start <= list.size();) {
+            size_t end = list.find(',', start);
+            if (end == std::string::npos) end = list.size();
+            const std::string name = list.substr(start, end - start);
+            if (!name.empty() && Code_Function_Find(name.c_str(), &index)) Code_Function_Replace(name.c_str(), &LeftOut);
+            start = end + 1;
+        }
+    }
     if (Code_Function_Find("is_real", &index)) s_methodRoutine = g_BuiltinFunctions[index].routine;
     for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) {
         const char* name = g_BuiltinFunctions[i].name;
@@ -356,7 +369,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (RValue& arg : args) pool.push_back(arg);
     }
     pool.clear();
+    // KZ_FUZZ_NO_COLLECT=1 skips the collections, for a run that must not stop again and again at a
+    // known fault that only a collection shows.
+    static const bool s_collect = std::getenv("KZ_FUZZ_NO_COLLECT") == nullptr;
     static int runs = 0;
-    if (++runs % 64 == 0) fuzzgame::Collect();
+    if (++runs % 64 == 0 && s_collect) fuzzgame::Collect();
     return 0;
 }

@@ -50,6 +50,11 @@ TEST(Colour, HsvToRgb) {
   const ColourHSV clamped = Colour_MakeHSV(-5, 300, 128);
   EXPECT_EQ(clamped.hue, 0.0f);
   EXPECT_EQ(clamped.saturation, 255.0f);
+  // A channel that is not a number counts as 0, made or given directly.
+  const ColourHSV nan = Colour_MakeHSV(NAN, NAN, 128);
+  EXPECT_EQ(nan.hue, 0.0f);
+  EXPECT_EQ(Colour_HSVToRGB(nan), 0x808080u);
+  EXPECT_EQ(Colour_HSVToRGB(ColourHSV{0, 255, NAN}), 0x000000u);
 }
 
 TEST(Colour, MergeMultiplyAndTriples) {

@@ -81,6 +81,14 @@ TEST_F(Quads, PartsClipToTheTrimmedImage) {
   EXPECT_EQ(v[0].colour, 0x7F000001u);
   EXPECT_FLOAT_EQ(v[2].x, 8.0f);
   EXPECT_NEAR(v[2].u, 12 * t, 1e-6);
+  // An alpha that is not a number draws transparent in both forms (rounded and truncated).
+  Mark();
+  ASSERT_TRUE(TPE_DrawGeneral(&e, 0, 0, 5, 3, 10, 10, 1, 1, 0, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, NAN));
+  ASSERT_TRUE(Texture_DrawGeneral(page, 8, 4, 4, 2, 0, 0, 2, 1, 0, 1, 1, 1, 1, NAN));
+  const auto& clear = Flushed();
+  ASSERT_FALSE(clear.empty());
+  for (const auto& batch : clear)
+    for (const TV24& q : DrawVertices<TV24>(batch)) EXPECT_EQ(q.colour >> 24, 0u);
 }
 
 // Corner ids: bit 0 and bit 16 of each corner's colour carry its number.

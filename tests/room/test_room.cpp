@@ -147,6 +147,23 @@ TEST_F(RoomTest, AssignCreatesThePlacedInstancesInTableOrder)
     CRoom::AddInstance(second, carried);
 }
 
+// A room assigned from another shares its table; the source then replacing (an added record) or
+// clearing its own leaves the sharer's records readable and unchanged.
+TEST_F(RoomTest, ASharedInstanceTableOutlivesTheSourceChangingIt)
+{
+    Load(Game());
+    CRoom* live = NewRoom();
+    CRoom::Assign(live, Room_GetByIndex(0), true, false);
+    ASSERT_NE(live->instanceTable, nullptr);
+    const int64_t count = live->instanceTable->count;
+    const int32_t firstId = live->instanceTable->records[0]->id;
+    CRoom::AddInstanceRecord(Room_GetByIndex(0), 5, 6, 0);
+    EXPECT_EQ(Room_GetByIndex(0)->instanceTable->count, count + 1);
+    CRoom::ClearInstanceRecords(Room_GetByIndex(0));
+    ASSERT_EQ(live->instanceTable->count, count);
+    EXPECT_EQ(live->instanceTable->records[0]->id, firstId);
+}
+
 TEST_F(RoomTest, DuplicatingALiveRoomCopiesItsInstances)
 {
     Load(Game());
