@@ -29,6 +29,9 @@
 //     `KZ_GL_CALL_TIMES=N` lists the same calls threaded and unwaited, each with its own wall time
 //     and the caller's time before it: the calls where the recording thread waits for the
 //     rasteriser (a draw sampling a surface still being filled, the present, the read) stand out.
+//     With threads, the device hands a target's queued draws to them once the batch has been open
+//     for 1 ms (so they rasterise while the frame goes on being recorded); `KZ_GL_BATCH_MS=T` sets
+//     that age (0: only at a target switch, a present or a read, as before), to weigh it.
 //   BM_LoopPlanningFrames (`bench_planning loop`, null device): the loop scenario played from its
 //     recording (KZ_LOOP_REC) from room 0; each frame spent in the first planning room (tutorial,
 //     offer, hand, return) timed on its own, update and draw. Reported: the median and the slowest

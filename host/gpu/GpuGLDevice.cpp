@@ -549,6 +549,28 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
       }
   }
   void PrintTimedOps();
+  // A threaded software renderer (llvmpipe) starts rasterising a target's queued draws only when
+  // they are flushed, which happens when another framebuffer is bound, at present, or when a draw
+  // samples a texture they write. A frame that records many draws into one target (the whole
+  // screen) with the caller's own work between them would leave the renderer's threads idle until
+  // its end, then wait for all of it at once. So a batch that has been open for m_batchFlushMs is
+  // flushed after its next draw: its work is rasterised while the caller records the rest. A flush
+  // changes no pixel; each batch costs the renderer a little set-up. 0: never (other renderers, or
+  // no threads, where a flush only ends the batch).
+  void QueuedDraw() {
+    if (m_batchFlushMs <= 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_batchOpen) {
+      m_batchOpen = true;
+      m_batchStart = now;
+    } else if (std::chrono::duration<double, std::milli>(now - m_batchStart).count() >= m_batchFlushMs) {
+      glFlush();
+      m_batchOpen = false;
+    }
+  }
+  double m_batchFlushMs = 0;
+  bool m_batchOpen = false;  // draws queued into the bound framebuffer since it was bound or flushed
+  std::chrono::steady_clock::time_point m_batchStart{};
   bool Timing() const { return m_timeFrame && m_presents + 1 == m_timeFrame; }
   uint64_t m_timeFrame = 0;
   // KZ_GL_CALL_TIMES=N: the same listing with nothing waited for, so each call's own wall time shows
@@ -639,6 +661,9 @@ GpuResult CGLDevice::Init() {
   // plain copy is the cheaper.
   const char* lpThreads = getenv("LP_NUM_THREADS");
   const bool threadedSoftware = m_renderer.find("llvmpipe") != std::string::npos && !(lpThreads && atoi(lpThreads) == 0);
+  // KZ_GL_BATCH_MS overrides the batch age at which queued draws are flushed (0: never), to weigh it.
+  m_batchFlushMs = threadedSoftware ? 1.0 : 0.0;
+  if (const char* t = getenv("KZ_GL_BATCH_MS")) m_batchFlushMs = atof(t);
   m_drawCopies = m_options.textureCopy == GpuGLOptions::TextureCopy::Draw ||
                  (m_options.textureCopy == GpuGLOptions::TextureCopy::Auto && threadedSoftware);
   // llvmpipe waits for all its queued work whenever a texture that a rasterised batch it keeps still
@@ -994,6 +1019,7 @@ GpuResult CGLDevice::ResizeBackBuffer(uint32_t width, uint32_t height) {
 GpuResult CGLDevice::Present(uint32_t syncInterval) {
   if (!m_backBuffer) return GPU_E_INVALID_CALL;
   if (++m_presents == m_timeFrame) PrintTimedOps();
+  m_batchOpen = false;
   if (!m_provider->HasWindow()) {
     glFlush();
     return GPU_OK;
@@ -1259,6 +1285,7 @@ GLuint CGLDevice::FramebufferFor(const FboKey& key) {
 // scissor over, and the window's depth and stencil tests off or back on.
 void CGLDevice::BindFramebuffer(GLuint fbo) {
   const bool wasOnWindow = OnWindow();
+  if (fbo != m_boundFbo) m_batchOpen = false;
   m_boundFbo = fbo;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   if (!m_windowBackBuffer) return;
@@ -1681,6 +1708,7 @@ void CGLDevice::Draw(uint32_t vertexCount, uint32_t startVertex) {
   if (vertexCount == 0 || !PrepareDraw()) return;
   OpTimer timer(this, "draw", vertexCount);
   glDrawArrays(m_topology, GLint(startVertex), GLsizei(vertexCount));
+  QueuedDraw();
 }
 
 // One index buffer serves every quad draw: 16-bit indices reach 65,536 vertices, so a longer run is
@@ -1704,6 +1732,7 @@ void CGLDevice::DrawQuads(uint32_t quadCount, uint32_t startVertex) {
     glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr, GLint(startVertex + done * 4));
     done += n;
   }
+  QueuedDraw();
 }
 
 void CGLDevice::Resolve(IGpuTexture* dst, IGpuTexture* src) {
