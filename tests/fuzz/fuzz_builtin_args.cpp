@@ -22,6 +22,14 @@
 // arguments without looking at the count, as the byte code's calls always pass them.
 // Built-ins whose work is rightly proportional to a count or size they are given (making arrays,
 // grids, buffers, surfaces, repeated texts) get their numbers capped at kCap (kProportional).
+//
+// The collector runs between inputs (every 64th) and where an input calls gc_collect. Called with
+// no argument, gc_collect keeps the input's own values (earlier results and arguments, which only
+// this harness holds) alive through a rooted array for the collection: an object reachable from
+// them that is freed shows a missed reference (a write barrier, a marking step). Called with extra
+// arguments, it lets go of them all first, as a script dropping its last references would: later
+// calls reach objects only through what the runtime itself kept (a stored handler, a cached
+// method, a container), so one it kept without rooting is used after it was freed.
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +46,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/gc/ObjectTypes.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/instance/Instance.h"
@@ -88,6 +97,7 @@ struct Entry {
 };
 std::vector<Entry> s_entries;
 BuiltinRoutine s_methodRoutine = nullptr;  // a harmless built-in that method values call
+BuiltinRoutine s_collectRoutine = nullptr; // gc_collect: the harness collects where it is called
 bool s_trace = false;
 
 bool InList(const char* name, const char* const* list, size_t n)
@@ -295,6 +305,7 @@ void Init()
     for (const char* name : kLeftOut)
         if (Code_Function_Find(name, &index)) Code_Function_Replace(name, &LeftOut);
     if (Code_Function_Find("is_real", &index)) s_methodRoutine = g_BuiltinFunctions[index].routine;
+    if (Code_Function_Find("gc_collect", &index)) s_collectRoutine = g_BuiltinFunctions[index].routine;
     for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) {
         const char* name = g_BuiltinFunctions[i].name;
         // The "@@...@@" rows are the language's own hooks (throw, try, new, literals), which compiled
@@ -303,6 +314,20 @@ void Init()
         s_entries.push_back({i, InList(name, kProportional, sizeof(kProportional) / sizeof(kProportional[0]))});
         if (s_trace) std::fprintf(stderr, "entry %zu %s %d\n", s_entries.size() - 1, name, g_BuiltinFunctions[i].argc);
     }
+}
+
+// A full collection while the input's values are held by an array of the harness's own, rooted for
+// the collection (its holder is new, so no other owner's root is touched when it is unrooted).
+void CollectHolding(const std::vector<RValue>& pool, const std::vector<RValue>& args)
+{
+    RValue held;
+    KZObjectBase* holder = Array_MakeValue(&held, nullptr)->holder;
+    GC_AddPermanentRoot(holder);
+    int32_t i = 0;
+    for (const std::vector<RValue>* list : {&pool, &args})
+        for (const RValue& v : *list) Array_StoreElement(&held, &v, nullptr, i++);
+    fuzzgame::Collect();
+    GC_RemovePermanentRoot(holder);
 }
 
 }  // namespace fuzz_builtin_args
@@ -351,6 +376,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CurrentBuiltinScope scope(&f);
             f.routine(result, self, self, argc, args.empty() ? nullptr : args.data());
         } catch (KZVXLException&) {
+        }
+        if (f.routine == s_collectRoutine) {
+            if (argc == 0) {
+                CollectHolding(pool, args);
+            } else {
+                pool.clear();
+                args.clear();
+                RValue_SetUndefined(&result);
+                fuzzgame::Collect();
+            }
         }
         pool.push_back(result);
         for (RValue& arg : args) pool.push_back(arg);
