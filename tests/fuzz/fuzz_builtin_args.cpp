@@ -285,7 +285,9 @@ void MakeValue(Reader& in, std::vector<RValue>& pool, RValue& out, int depth, do
     }
     default: {
         CInstance* self = fuzzgame::Self();
-        RValue_SetReal(&out, self ? double(self->id + int8_t(in.Byte()) % 4) : 100000.0);
+        double id = self ? double(self->id + int8_t(in.Byte()) % 4) : 100000.0;
+        if (capped && !(std::fabs(id) <= cap)) id = cap;  // an id is a number like any other here
+        RValue_SetReal(&out, id);
         break;
     }
     }
