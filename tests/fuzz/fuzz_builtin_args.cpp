@@ -233,6 +233,7 @@ void MakeValue(Reader& in, std::vector<RValue>& pool, RValue& out, int depth, do
         } else {
             out.v64 = 0;
             out.v32 = int32_t(int16_t(in.U16()));
+            if (capped) out.v32 = std::clamp<int32_t>(out.v32, -int32_t(cap), int32_t(cap));
             out.flags = 0;
             out.kind = VALUE_INT32;
         }
