@@ -86,6 +86,8 @@ const char* const kProportional[] = {
     "vertex_create_buffer_ext", "audio_create_buffer_sound", "game_set_speed",
     // one collision test per pixel of the maximum distance
     "move_contact_all", "move_contact_solid", "move_outside_all", "move_outside_solid",
+    // a place test and its slides per iteration asked for
+    "move_and_collide",
     // one place test per step of the walk toward the goal
     "mp_linear_path", "mp_linear_path_object", "mp_potential_path", "mp_potential_path_object",
 };
