@@ -316,9 +316,11 @@ void F_ExceptionUnhandledHandler(RValue& result, CInstance*, CInstance*, int32_t
     } else if (k != VALUE_UNDEFINED && !JS_IsCallable(&value)) {
         VM_Error("argument needs to be callable");
     }
+    // A counted hold: the handler may be a method other owners keep too (a function index's method
+    // is cached and rooted for the run), and dropping the old handler must leave their roots.
     if (g_VM_UnhandledHandler.Kind() == VALUE_OBJECT && g_VM_UnhandledHandler.obj)
-        GC_RemovePermanentRoot(g_VM_UnhandledHandler.obj);
-    if (value.Kind() == VALUE_OBJECT && value.obj) GC_AddPermanentRoot(value.obj);
+        GC_ReleaseRoot(g_VM_UnhandledHandler.obj);
+    if (value.Kind() == VALUE_OBJECT && value.obj) GC_HoldRoot(value.obj);
     RValue_Assign(&result, &g_VM_UnhandledHandler);
     RValue_Assign(&g_VM_UnhandledHandler, &value);
 }

@@ -33,48 +33,57 @@ void CDS_Grid::ReleaseCells()
     if (cells) ReleaseBlock(cells, n);
 }
 
-bool CDS_Grid::SetSize(int32_t w, int32_t h)
+namespace {
+
+// A block of w x h cells (both positive), each real 0; null when that size cannot be had. The
+// allocation may also raise the out-of-memory error, so the callers make it before they touch the
+// grid: a grid left with its new size and its old block (or none) was read and written out of
+// bounds by the next call.
+RValue* NewCells(int32_t w, int32_t h)
 {
-    ReleaseCells();
-    width = w;
-    height = h;
-    if (w <= 0 || h <= 0) {
-        KZ_FREE(cells);
-        cells = nullptr;
-        return true;
-    }
     // Width x height x 16 bytes can pass 2^64 (a 2^30 x 2^30 grid): such a size gets no block.
     const int64_t n = int64_t(w) * h;
-    auto* block = n <= INT64_MAX / int64_t(sizeof(RValue))
-                      ? static_cast<RValue*>(KZ_REALLOC(cells, uint64_t(n) * sizeof(RValue)))
-                      : nullptr;
-    if (!block) {
-        // Every cell access tests the sizes, so a grid without cells must have none.
-        KZ_FREE(cells);
-        cells = nullptr;
-        width = height = 0;
-        return false;
-    }
+    if (n > INT64_MAX / int64_t(sizeof(RValue))) return nullptr;
+    auto* block = static_cast<RValue*>(KZ_ALLOC(uint64_t(n) * sizeof(RValue)));
+    if (block) ZeroValues(block, n);
+    return block;
+}
+
+} // namespace
+
+bool CDS_Grid::SetSize(int32_t w, int32_t h)
+{
+    RValue* block = w > 0 && h > 0 ? NewCells(w, h) : nullptr;
+    ReleaseCells();
+    KZ_FREE(cells);
     cells = block;
-    ZeroValues(cells, n);
-    return true;
+    if (w <= 0 || h <= 0) {
+        width = w;
+        height = h;
+        return true;
+    }
+    // Every cell access tests the sizes, so a grid without cells must have none.
+    width = block ? w : 0;
+    height = block ? h : 0;
+    return block != nullptr;
 }
 
 void CDS_Grid::Resize(int32_t w, int32_t h)
 {
+    if (w <= 0 || h <= 0) {
+        SetSize(w, h);
+        return;
+    }
+    RValue* block = NewCells(w, h);
+    if (!block) return;  // the grid keeps its cells
     RValue* oldCells = cells;
     const int32_t oldW = width, oldH = height;
     const int64_t oldN = CellCount();
-    cells = nullptr;
-    width = height = 0;
-    if (!SetSize(w, h)) {
-        cells = oldCells;
-        width = oldW;
-        height = oldH;
-        return;
-    }
-    const int32_t keepW = std::min(std::max(oldW, 0), std::max(w, 0));
-    const int32_t keepH = std::min(std::max(oldH, 0), std::max(h, 0));
+    cells = block;
+    width = w;
+    height = h;
+    const int32_t keepW = std::min(std::max(oldW, 0), w);
+    const int32_t keepH = std::min(std::max(oldH, 0), h);
     if (oldCells) {
         for (int32_t y = 0; y < keepH; ++y)
             for (int32_t x = 0; x < keepW; ++x) StoreCell(Cell(x, y), &oldCells[int64_t(x) + int64_t(y) * oldW]);
@@ -401,6 +410,7 @@ void CDS_Grid::Sort(int32_t column, int32_t direction)
     // Rebuild: row j takes the whole former row rows[j], moved as raw records.
     const int64_t n = CellCount();
     auto* sorted = static_cast<RValue*>(KZ_ALLOC(uint64_t(n) * sizeof(RValue)));
+    if (!sorted) return;  // left unsorted
     for (int32_t j = 0; j < height; ++j)
         std::memcpy(static_cast<void*>(&sorted[int64_t(j) * width]), static_cast<const void*>(&cells[int64_t(rows[size_t(j)]) * width]),
                     size_t(width) * sizeof(RValue));

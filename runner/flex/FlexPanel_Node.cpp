@@ -66,7 +66,7 @@ void FlexPanel_FreeNode(FlexNode node, bool recursive)
     if (!info) return;
     if (info->id >= 0 && info->id < s_table.count) s_table.nodes[info->id] = nullptr;
     delete info->uiObject;
-    if (info->data) GC_RemovePermanentRoot(info->data);
+    if (info->data) GC_ReleaseRoot(info->data);
     KZ_FREE(info->name);
     KZ_FREE(info);
 }
@@ -144,9 +144,10 @@ void FlexPanel_SetNodeData(FlexNode node, KZObjectBase* data)
 {
     FlexPanelNodeInfo* info = Info(node);
     if (!info || info->data == data) return;
-    if (info->data) GC_RemovePermanentRoot(info->data);
+    // Counted holds: several nodes may share one data struct, which other owners may root too.
+    if (info->data) GC_ReleaseRoot(info->data);
     info->data = data;
-    if (data) GC_AddPermanentRoot(data);
+    if (data) GC_HoldRoot(data);
 }
 
 FlexNode FlexPanel_GetParent(FlexNode node) { return node ? YGNodeGetParent(node) : nullptr; }

@@ -73,7 +73,9 @@ ArrayRange Array_RangeOf(int32_t length, double offset, double count)
     if (length <= 0) return r;
     if (std::isnan(offset)) offset = 0.0;
     if (std::isnan(count)) count = 0.0;
-    const double start = offset >= 0.0 ? std::fmin(offset, double(length - 1)) : std::fmax(offset + length, 0.0);
+    // A negative offset counts from the end; one so small that adding the length rounds back to the
+    // length itself (-1e-300) is clamped to the last element as a large positive one is.
+    const double start = std::fmin(offset >= 0.0 ? offset : std::fmax(offset + length, 0.0), double(length - 1));
     r.start = int32_t(start);
     double room;
     if (count >= 0.0) {

@@ -16,6 +16,7 @@
 #include <new>
 #include <set>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 // ---- VarPool -----------------------------------------------------------------------------------
@@ -1184,6 +1185,52 @@ void GC_RemovePermanentRoot(KZObjectBase* object)
     ObjectSet* set = g_pObjectContainer->set;
     set->Remove(object);
     if (g_GC.rootCapacityHolds == 0 && set->count * 4 < set->capacity) set->ShrinkTo(8);
+}
+
+namespace {
+// The counted roots: a container of their own (itself a permanent root) and each object's holds.
+struct HeldRoots {
+    GCObjectContainer* container = nullptr;
+    std::unordered_map<const KZObjectBase*, int32_t> holds;
+    uint32_t lifetime = 0;
+
+    // A collector shut down since the holds were made freed the container and every held object.
+    bool Current() const { return container && lifetime == GC_GetLifetimeId(); }
+};
+HeldRoots g_heldRoots;
+} // namespace
+
+void GC_HoldRoot(KZObjectBase* object)
+{
+    Runner_CheckMainThread(kGCThreadAllocationWarning);
+    if (!object) return;
+    HeldRoots& h = g_heldRoots;
+    if (!h.Current()) {
+        h.holds.clear();
+        h.container = new GCObjectContainer(0);
+        h.lifetime = GC_GetLifetimeId();
+        GC_AddPermanentRoot(h.container);
+    }
+    if (h.holds[object]++ == 0) h.container->AddObject(object);
+}
+
+void GC_ReleaseRoot(KZObjectBase* object)
+{
+    HeldRoots& h = g_heldRoots;
+    if (!object || !h.Current()) return;
+    auto it = h.holds.find(object);
+    if (it == h.holds.end()) return;
+    if (--it->second > 0) return;
+    h.holds.erase(it);
+    h.container->RemoveObject(object);
+}
+
+int32_t GC_RootHolds(const KZObjectBase* object)
+{
+    const HeldRoots& h = g_heldRoots;
+    if (!h.Current()) return 0;
+    auto it = h.holds.find(object);
+    return it == h.holds.end() ? 0 : it->second;
 }
 
 void GC_HoldRootCapacity(int32_t reserve)

@@ -284,8 +284,20 @@ int32_t KZObjectBase_PoolRoom(int32_t kind);
 
 // Permanent roots: objects the runner keeps alive on its own. Roots asked for before the root
 // container exists (while the data file loads) are held aside and rooted when it is made.
+// Membership is not counted: a removal unroots the object whatever else rooted it, so these are
+// for objects their owner made (or knows no other owner roots).
 void GC_AddPermanentRoot(KZObjectBase* object);
 void GC_RemovePermanentRoot(KZObjectBase* object);
+// Counted roots for objects a script hands to the runtime to keep (a handler, a node's data): the
+// same object may be kept by several owners at once and may be a permanent root of its own (a
+// method made from a function index is cached and rooted for the run), so each owner holds it once
+// and releases its hold; the object stays rooted until every hold is released. Held apart from the
+// permanent roots, so neither kind of removal undoes the other. Holds made before the collector
+// was shut down are void after it (a release then does nothing).
+void GC_HoldRoot(KZObjectBase* object);
+void GC_ReleaseRoot(KZObjectBase* object);
+// Holds on the object (0 when none, or when they were made before the collector restarted).
+int32_t GC_RootHolds(const KZObjectBase* object);
 // Brackets a swap of many permanent roots (a game load drops every room's instances and makes
 // the new ones): while held, removals leave the root table's capacity for the refill instead of
 // shrinking it step by step, and the table is grown once for `reserve` roots. Holds nest; when

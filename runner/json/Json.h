@@ -13,7 +13,9 @@
 // Hostile input: json-c's tokener is made with the nesting limit kJsonMaxDepth: a value nested
 // deeper than kJsonMaxDepth levels (the root is level 1) refuses the text with "nesting too deep".
 // Writing stops at the same depth (a container whose members would lie deeper is written as
-// null), so whatever is written can be read back. Cycles are written as null. Numbers beyond
+// null), so whatever is written can be read back; with a filter, values that reach that depth
+// raise "<built-in> :: the filter's values nest deeper than 128 levels" (the filter makes a new
+// container at every level). Cycles are written as null. Numbers beyond
 // int64 saturate in json-c's reader (integers) or become infinities (doubles); an "@i64@" mark
 // with anything but 1 to 16 hexadecimal digits stays a string. Bytes that are not UTF-8 pass
 // through unchanged.
@@ -30,6 +32,9 @@ class KZObjectBase;
 // The levels of nesting (the root value is level 1): containers (arrays, structs, marked ds maps and
 // lists) at this level or deeper are written as null, and text with values deeper does not parse.
 constexpr int32_t kJsonMaxDepth = 128;
+// The longest JSON text written (256 MiB, the bound of the string built-ins' results): a longer one
+// raises "<built-in> :: the JSON text would be too long" and gives the empty text.
+constexpr int64_t kJsonMaxTextBytes = int64_t(1) << 28;
 
 // ---- the per-call state -------------------------------------------------------------------------
 

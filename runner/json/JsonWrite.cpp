@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runner/code/Builtin.h"
 #include "runner/ds/DS.h"
 #include "runner/ds/DS_List.h"
 #include "runner/ds/DS_Map.h"
@@ -32,6 +33,7 @@
 #include "runner/json/JsonDs.h"
 #include "runner/json/JsonInternal.h"
 #include "runner/platform/MemoryManager.h"
+#include "runner/value/Error.h"
 #include "runner/value/RealCast.h"
 
 using namespace json_internal;
@@ -58,6 +60,9 @@ public:
     // The name of the next member of the open object (its value follows).
     virtual void Key(const char* text, size_t length) = 0;
     void String(const std::string& s) { String(s.data(), s.size()); }
+    // Set once the output has reached its bound or the walk found a document without end (reported
+    // then): the walk stops, calling no filter again, and the output is dropped.
+    bool full = false;
 };
 
 // Builds a json-c tree. A repeated member name replaces the earlier member's value in its place.
@@ -139,16 +144,19 @@ public:
 
     void Null() override
     {
+        if (!Room(0)) return;
         Element();
         out += "null";
     }
     void Bool(bool b) override
     {
+        if (!Room(0)) return;
         Element();
         out += b ? "true" : "false";
     }
     void Int(int64_t n) override
     {
+        if (!Room(0)) return;
         Element();
         char text[24];
         const auto r = std::to_chars(text, text + sizeof text, n);
@@ -156,6 +164,7 @@ public:
     }
     void Double(double d) override
     {
+        if (!Room(0)) return;
         Element();
         char text[64];
         size_t n = ShortDyadic(d, text);
@@ -202,17 +211,26 @@ public:
     }
     void String(const char* text, size_t length) override
     {
+        if (!Room(length)) return;
         Element();
         Quoted(text, length);
     }
     void BeginArray() override
     {
+        if (!Room(0)) {
+            m_open.push_back({false, false});  // closed by its End as usual
+            return;
+        }
         Element();
         out += '[';
         m_open.push_back({false, false});
     }
     void BeginObject() override
     {
+        if (!Room(0)) {
+            m_open.push_back({true, false});  // closed by its End as usual
+            return;
+        }
         Element();
         out += '{';
         m_open.push_back({true, false});
@@ -221,6 +239,7 @@ public:
     void EndObject() override { End('}'); }
     void Key(const char* text, size_t length) override
     {
+        if (!Room(length)) return;
         Separate();
         Quoted(text, length);
         out += m_spaced ? ": " : ":";
@@ -233,6 +252,21 @@ private:
         bool object;
         bool hadChildren;
     };
+    // Whether the text may grow by about `length` more bytes. The text is bounded as the string
+    // built-ins' results are (kJsonMaxTextBytes), far below what a string value can hold: a
+    // document of values made while it is written (getters, a filter's results) is bounded by
+    // nothing else. Tested where a container, a key, a string or a scalar starts, so the text never
+    // passes the bound by more than one of them (a string's escapes are not counted ahead).
+    bool Room(size_t length)
+    {
+        if (full) return false;
+        if (out.size() + length <= size_t(kJsonMaxTextBytes)) return true;
+        full = true;
+        out.clear();
+        const char* name = Code_CurrentFunctionName();
+        VM_Error("%s :: the JSON text would be too long", name && *name ? name : "JSON");
+        return false;
+    }
     // Before an element of an array (an object's members are separated by Key).
     void Element()
     {
@@ -259,6 +293,7 @@ private:
     void End(char close)
     {
         m_open.pop_back();
+        if (full) return;
         if (m_pretty) {
             out += '\n';
             Indent(m_open.size());
@@ -326,6 +361,7 @@ public:
 
     void Value(Key key, const RValue* value, int32_t depth)
     {
+        if (m_sink.full) return;
         RValue filtered;
         const RValue* v = value;
         const RValue* filter = m_filter;
@@ -484,7 +520,7 @@ private:
     {
         // ds containers nested by their markers.
         if (v->kind & kDSMarks) {
-            if (depth >= kJsonMaxDepth) return m_sink.Null();
+            if (depth >= kJsonMaxDepth) return AtDepthBound();
             const int32_t index = MarkedIndex(v);
             return (v->kind & kDSMarkMap) ? Map(index, depth) : List(index, depth);
         }
@@ -500,7 +536,8 @@ private:
         }
         case VALUE_ARRAY: {
             ScriptArray* arr = v->arr;
-            if (depth >= kJsonMaxDepth || (arr && RValue_IsVisited(arr))) return m_sink.Null();
+            if (depth >= kJsonMaxDepth) return AtDepthBound();
+            if (arr && RValue_IsVisited(arr)) return m_sink.Null();
             m_sink.BeginArray();
             if (arr) {
                 VisitScope visiting(arr);
@@ -516,7 +553,8 @@ private:
             return m_sink.String(text, std::strlen(text));
         }
         case VALUE_OBJECT:
-            if (!v->obj || depth >= kJsonMaxDepth) return m_sink.Null();
+            if (!v->obj) return m_sink.Null();
+            if (depth >= kJsonMaxDepth) return AtDepthBound();
             return ObjectRoot(v->obj, depth);
         case VALUE_INT32: return m_sink.Int(v->v32);
         case VALUE_INT64: {
@@ -533,6 +571,19 @@ private:
         case VALUE_REF: return m_sink.String(MarkedRef(v->v64));
         default: return m_sink.Null();  // undefined, unset, null, vectors, accessors, iterators
         }
+    }
+
+    // A container at the depth bound is written as null. Under a filter it is an error instead: the
+    // data a script holds ends (cycles are cut), so a filter whose values reach the bound is making
+    // a new container at every level, a document without end; one that returns two or more members
+    // each time doubles the document with every level, and writing it down to the bound would not
+    // end in any useful time.
+    void AtDepthBound()
+    {
+        if (!m_filter) return m_sink.Null();
+        m_sink.full = true;
+        const char* name = Code_CurrentFunctionName();
+        VM_Error("%s :: the filter's values nest deeper than %d levels", name && *name ? name : "JSON", kJsonMaxDepth);
     }
 
     static std::string MarkedRef(int64_t payload)
@@ -609,6 +660,7 @@ void Json_Stringify(RValue* out, const RValue* value, bool pretty)
     TextSink sink(pretty ? JSON_C_TO_STRING_PRETTY : JSON_C_TO_STRING_PLAIN);
     DSLockScope lock;
     Walker(sink).Value({"", 0}, value, 1);
+    if (sink.full) sink.out.clear();
     // One copy of the text into a string record of its own.
     char* text = static_cast<char*>(KZ_ALLOC(sink.out.size() + 1));
     std::memcpy(text, sink.out.c_str(), sink.out.size() + 1);
@@ -629,6 +681,7 @@ bool Json_WriteMap(int32_t map, int flags, std::string* out)
     if (!DS_GetMap(map)) return false;
     TextSink sink(flags);
     Walker(sink).Map(map, 1);
+    if (sink.full) sink.out.clear();
     *out = std::move(sink.out);
     return true;
 }

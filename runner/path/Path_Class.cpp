@@ -70,9 +70,25 @@ void CPath::Append(const CPath* other) {
     Recompute();
 }
 
+// A straight open path follows its control points one for one, so the new point only extends the
+// computed list and the length (the same sums, in the same order, as a full recompute): a walk that
+// builds its path point by point (the planners) then costs time in proportion to its points, not
+// to their square.
 int CPath::AddPoint(float x, float y, float speed) {
     m_points.push_back({x, y, speed});
-    Recompute();
+    if (m_kind == 1 || m_closed || m_computed.size() + 1 != m_points.size()) {
+        Recompute();
+        return (int)m_points.size() - 1;
+    }
+    float total = 0;
+    if (!m_computed.empty()) {
+        total = m_computed.back().distance;
+        const float dx = x - m_computed.back().x;
+        const float dy = y - m_computed.back().y;
+        total += sqrtf(dx * dx + dy * dy);
+    }
+    m_computed.push_back({x, y, speed, total});
+    m_length = total;
     return (int)m_points.size() - 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/CodeRecord.h"
+#include "runner/code/Exceptions.h"
 #include "runner/value/Error.h"
 #include "runner/value/RealCast.h"
 #include "runner/layer/Camera.h"
@@ -154,23 +155,30 @@ void CRoom::Clear()
 }
 
 // Clean-up events run for every live instance that is not persistent (those go on to the next
-// room), active ones first, with this room current while they run.
+// room), active ones first, with this room current while they run. They run guarded: a script
+// error in one is uncaught, as in any other event (the game's handler, else the report, then the
+// process ends with its code), and must not leave a destructor (the process would end abnormally).
 CRoom::~CRoom()
 {
     CRoom* saved = g_RunRoom;
     g_RunRoom = this;
-    for (int pass = 0; pass < 2; ++pass) {
-        RoomInstanceList& list = pass == 0 ? active : deactivated;
-        uint32_t skip = kInstDestroyed | kInstPersistent | kInstNonRoomLayer | (pass == 0 ? kInstDeactivated : 0);
-        for (CInstance* i = list.head; i;) {
-            CInstance* next = i->next;
-            if (!(i->instFlags & skip)) {
-                i->instFlags |= kInstCleanedUp;
-                PerformEvent(i, i, i->object_index, 12, 0, false);
+    Exceptions_RunGuarded(
+        [](void* self) {
+            CRoom* room = static_cast<CRoom*>(self);
+            for (int pass = 0; pass < 2; ++pass) {
+                RoomInstanceList& list = pass == 0 ? room->active : room->deactivated;
+                uint32_t skip = kInstDestroyed | kInstPersistent | kInstNonRoomLayer | (pass == 0 ? kInstDeactivated : 0);
+                for (CInstance* i = list.head; i;) {
+                    CInstance* next = i->next;
+                    if (!(i->instFlags & skip)) {
+                        i->instFlags |= kInstCleanedUp;
+                        PerformEvent(i, i, i->object_index, 12, 0, false);
+                    }
+                    i = next;
+                }
             }
-            i = next;
-        }
-    }
+        },
+        this);
     for (int32_t k = 0; k < s_carried.count; ++k) RemoveInstanceKeepObject(this, s_carried.items[k], false);
     if (createdAtRunTime && hasRecord) {
         FreeOwnedTable();

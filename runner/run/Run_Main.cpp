@@ -1903,6 +1903,11 @@ void Runner_Shutdown()
     VM_Release(); // the interpreter's shared string constants
     Run_ModuleStep(modules.profilerFree);
     Shader_FreeAll();  // its records point into the data file; its programs hold device shaders
+    // The surfaces before the textures (the device's own release comes later): a game that ended
+    // with a surface still set as the target keeps its texture on the target stack, and freeing a
+    // texture there is refused with a script error, raised here where no script runs. Freeing the
+    // surfaces pops the stack first.
+    Surface_FreeAll();
     Texture_FreeAll();
     EmbeddedImage_Clear();
     TPE_ForgetAllScriptValues();

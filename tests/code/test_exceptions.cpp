@@ -146,6 +146,27 @@ TEST_F(ExceptionTest, HandlerReturnsThePreviousOne)
 
 void RaiseInGuard(void*) { VM_Error("fatal %s", "thing"); }
 
+// A handler given as a function index is the method that index's cache keeps for the run: dropping
+// the handler (the script's last reference to it) and collecting must leave the cached method for
+// its later users, the next handler among them.
+TEST_F(ExceptionTest, DroppedHandlerLeavesTheIndexMethodAlive)
+{
+    Code_Function_Add("return_seven", ReturnSeven, 1, false);
+    RValue result, index, undef;
+    RValue_SetReal(&index, 0);
+    F_ExceptionUnhandledHandler(result, nullptr, nullptr, 1, &index);
+    KZObjectBase* method = g_VM_UnhandledHandler.obj;
+    F_ExceptionUnhandledHandler(result, nullptr, nullptr, 1, &undef);
+    RValue_SetUndefined(&result);
+    GC_CollectAll();
+    bool inTable = false;
+    for (int32_t i = 0; i < g_GC.table.capacity; ++i) inTable = inTable || g_GC.table.objects[i] == method;
+    ASSERT_TRUE(inTable);
+    F_ExceptionUnhandledHandler(result, nullptr, nullptr, 1, &index);
+    EXPECT_EQ(g_VM_UnhandledHandler.obj, method);
+    EXPECT_EXIT(Exceptions_RunGuarded(RaiseInGuard, nullptr), ::testing::ExitedWithCode(7), "");
+}
+
 TEST_F(ExceptionTest, UnhandledWithHandlerExitsWithItsResult)
 {
     Code_Function_Add("return_seven", ReturnSeven, 1, false);

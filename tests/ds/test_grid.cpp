@@ -7,7 +7,12 @@
 #include "runner/ds/DS_Grid.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/motion/Motion_Grid.h"
+#include "runner/platform/ErrorHook.h"
+#include "runner/platform/MemoryManager.h"
 #include "runner/platform/Random.h"
+
+#include <functional>
+#include <vector>
 
 using namespace dstest;
 
@@ -85,6 +90,39 @@ TEST_F(DSGrid, SizesBeyondAnyStorageLeaveNoCells)
     EXPECT_EQ(Num(Call("ds_grid_width", {kept})), 2.0);
     EXPECT_EQ(Num(Call("ds_grid_get", {kept, 1, 0})), 7.0);
     EXPECT_TRUE(Errors().empty());
+}
+
+// A block that cannot be had is reported, and in a loaded game the report raises out of the
+// allocation. The grid is whole when that happens: a resize keeps its size and cells, a copy onto
+// it leaves it as it was (it had claimed the new size over its old block, or over none, and the
+// next whole-grid call ran off the end).
+TEST_F(DSGrid, FailedBlockRaisesWithTheGridWhole)
+{
+    const RValue g = Make(2, 2, {1, 2, 3, 4});
+    const RValue big = Make(64, 64);
+    const ErrorHook_ReportFn previous = ErrorHook_SetReport([](const char*) { throw 7; });
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        {"resize", [&] { Get(g_DSGrids, g)->Resize(300, 300); }},
+        {"copy", [&] { Get(g_DSGrids, g)->Assign(Get(g_DSGrids, big)); }},
+    };
+    for (const auto& c : cases) {
+        // The grid's new block is the call's first request to the heap.
+        MemoryManager_FailNextHeapAllocs(1);
+        EXPECT_THROW(c.call(), int) << c.what;
+        EXPECT_EQ(Num(Call("ds_grid_width", {g})), 2.0) << c.what;
+        EXPECT_EQ(Num(Call("ds_grid_height", {g})), 2.0) << c.what;
+        EXPECT_EQ(Row(g, 1), (std::vector<double>{3, 4})) << c.what;
+        Call("ds_grid_clear", {g, 5});
+        EXPECT_EQ(Row(g, 0), (std::vector<double>{5, 5})) << c.what;
+        Call("ds_grid_set_region", {g, 0, 0, 1, 1, 0});
+        Call("ds_grid_set", {g, 0, 1, 3});
+        Call("ds_grid_set", {g, 1, 1, 4});
+    }
+    MemoryManager_FailNextHeapAllocs(0);
+    ErrorHook_SetReport(previous);
 }
 
 // A resize to a negative width keeps that width and no cells: no cell is inside such a grid,

@@ -61,6 +61,8 @@ TEST(ArrayRange, OffsetsAndLengthsSelectElements)
         {5, 0, 5, 0, 1, 5},    {5, 1, 2, 1, 1, 2},    {5, -1, 1, 4, 1, 1},   {5, 10, 1, 4, 1, 1},
         {5, -10, 2, 0, 1, 2},  {5, 2, -2, 2, -1, 2},  {5, -1, -9, 4, -1, 5}, {5, 0, -3, 0, -1, 1},
         {5, 1, 0, 1, 1, 0},    {0, 0, 3, 0, 1, 0},    {5, 1.9, 2.9, 1, 1, 2}, {5, 0, 1e300, 0, 1, 5},
+        // a negative offset too small to move off the end once the length is added
+        {5, -1e-300, 1, 4, 1, 1}, {5, -1e-300, -1e300, 4, -1, 5},
     };
     for (const auto& c : cases) {
         const ArrayRange r = Array_RangeOf(c.n, c.offset, c.length);

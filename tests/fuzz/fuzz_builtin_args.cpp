@@ -22,7 +22,16 @@
 // A built-in of a fixed argument count is called with at least that many: most read their fixed
 // arguments without looking at the count, as the byte code's calls always pass them.
 // Built-ins whose work is rightly proportional to a count or size they are given (making arrays,
-// grids, buffers, surfaces, repeated texts) get their numbers capped at kCap (kProportional).
+// grids, buffers, surfaces, repeated texts, planned walks) get their numbers capped at kCap
+// (kProportional; a grid's sides at kGridCap).
+//
+// The collector runs between inputs (every 64th) and where an input calls gc_collect. Called with
+// no argument, gc_collect keeps the input's own values (earlier results and arguments, which only
+// this harness holds) alive through a rooted array for the collection: an object reachable from
+// them that is freed shows a missed reference (a write barrier, a marking step). Called with extra
+// arguments, it lets go of them all first, as a script dropping its last references would: later
+// calls reach objects only through what the runtime itself kept (a stored handler, a cached
+// method, a container), so one it kept without rooting is used after it was freed.
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +48,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/gc/ObjectTypes.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/instance/Instance.h"
@@ -71,24 +81,32 @@ const char* const kLeftOut[] = {
 
 // Work proportional to a number argument: the numbers passed are capped.
 const char* const kProportional[] = {
-    "array_create", "array_resize", "array_insert", "string_repeat", "ds_grid_create", "ds_grid_resize",
-    "buffer_create", "buffer_resize", "surface_create", "surface_create_ext", "surface_resize",
+    "array_create", "array_resize", "array_insert", "string_repeat", "buffer_create", "buffer_resize", "surface_create", "surface_create_ext", "surface_resize",
     "sprite_create_from_surface", "array_create_ext", "string_format", "ds_list_set", "array_set",
     "buffer_fill", "buffer_copy", "buffer_poke", "buffer_get_surface", "buffer_set_surface",
     "vertex_create_buffer_ext", "audio_create_buffer_sound", "game_set_speed",
     // one collision test per pixel of the maximum distance
     "move_contact_all", "move_contact_solid", "move_outside_all", "move_outside_solid",
+    // a place test and its slides per iteration asked for
+    "move_and_collide",
+    // one place test per step of the walk toward the goal
+    "mp_linear_path", "mp_linear_path_object", "mp_potential_path", "mp_potential_path_object",
 };
 constexpr double kCap = 4096;
+// Grids get both sides capped lower: the whole-grid built-ins that follow (the shuffle's eight swaps
+// per cell, sums, searches, the text form) work in proportion to the cells, 16 million at kCap.
+const char* const kGridSize[] = {"ds_grid_create", "ds_grid_resize"};
+constexpr double kGridCap = 1024;
 
 void LeftOut(RValue&, CInstance*, CInstance*, int32_t, RValue*) { VM_RaiseError("left out of this run"); }
 
 struct Entry {
     int32_t index;
-    bool capped;
+    double cap;  // numbers are capped at this magnitude; 0: not capped
 };
 std::vector<Entry> s_entries;
 BuiltinRoutine s_methodRoutine = nullptr;  // a harmless built-in that method values call
+BuiltinRoutine s_collectRoutine = nullptr; // gc_collect: the harness collects where it is called
 bool s_trace = false;
 
 bool InList(const char* name, const char* const* list, size_t n)
@@ -171,14 +189,15 @@ std::string Sanitise(std::string s)
     return s;
 }
 
-void MakeValue(Reader& in, std::vector<RValue>& pool, RValue& out, int depth, bool capped)
+void MakeValue(Reader& in, std::vector<RValue>& pool, RValue& out, int depth, double cap)
 {
+    const bool capped = cap > 0;
     const uint8_t kind = in.Byte();
     switch (kind % 16) {
     case 0:
     case 1: {
         double d = kNumbers[in.Byte() % (sizeof(kNumbers) / sizeof(kNumbers[0]))];
-        if (capped && !(std::fabs(d) <= kCap)) d = d != d ? d : (d < 0 ? -kCap : kCap);
+        if (capped && !(std::fabs(d) <= cap)) d = d != d ? d : (d < 0 ? -cap : cap);
         RValue_SetReal(&out, d);
         break;
     }
@@ -191,7 +210,7 @@ void MakeValue(Reader& in, std::vector<RValue>& pool, RValue& out, int depth, bo
         uint64_t bits = in.U64();
         double d;
         std::memcpy(&d, &bits, sizeof d);
-        if (capped && !(std::fabs(d) <= kCap)) d = 0;
+        if (capped && !(std::fabs(d) <= cap)) d = 0;
         RValue_SetReal(&out, d);
         break;
     }
@@ -212,11 +231,12 @@ void MakeValue(Reader& in, std::vector<RValue>& pool, RValue& out, int depth, bo
         const uint8_t b = in.Byte();
         if (b & 1) {
             int64_t n = int64_t(in.U64()) >> (b >> 2);
-            if (capped) n = std::clamp<int64_t>(n, -int64_t(kCap), int64_t(kCap));
+            if (capped) n = std::clamp<int64_t>(n, -int64_t(cap), int64_t(cap));
             RValue_SetInt64(&out, n);
         } else {
             out.v64 = 0;
             out.v32 = int32_t(int16_t(in.U16()));
+            if (capped) out.v32 = std::clamp<int32_t>(out.v32, -int32_t(cap), int32_t(cap));
             out.flags = 0;
             out.kind = VALUE_INT32;
         }
@@ -227,7 +247,7 @@ void MakeValue(Reader& in, std::vector<RValue>& pool, RValue& out, int depth, bo
         Array_MakeValue(&out, nullptr);
         for (int i = n; i-- > 0;) {
             RValue item;
-            MakeValue(in, pool, item, depth + 1, capped);
+            MakeValue(in, pool, item, depth + 1, cap);
             Array_StoreElement(&out, &item, nullptr, i);
         }
         break;
@@ -243,8 +263,8 @@ void MakeValue(Reader& in, std::vector<RValue>& pool, RValue& out, int depth, bo
             out = pool[in.Byte() % pool.size()];
             // An earlier call's huge number passes the cap as any other number would.
             if (capped && (out.Kind() == VALUE_REAL || out.Kind() == VALUE_INT64) &&
-                !(std::fabs(RValue_ToReal(&out)) <= kCap))
-                RValue_SetReal(&out, kCap);
+                !(std::fabs(RValue_ToReal(&out)) <= cap))
+                RValue_SetReal(&out, cap);
             break;
         }
         RValue_SetReal(&out, 0);
@@ -269,7 +289,9 @@ void MakeValue(Reader& in, std::vector<RValue>& pool, RValue& out, int depth, bo
     }
     default: {
         CInstance* self = fuzzgame::Self();
-        RValue_SetReal(&out, self ? double(self->id + int8_t(in.Byte()) % 4) : 100000.0);
+        double id = self ? double(self->id + int8_t(in.Byte()) % 4) : 100000.0;
+        if (capped && !(std::fabs(id) <= cap)) id = cap;  // an id is a number like any other here
+        RValue_SetReal(&out, id);
         break;
     }
     }
@@ -308,14 +330,32 @@ void Init()
         }
     }
     if (Code_Function_Find("is_real", &index)) s_methodRoutine = g_BuiltinFunctions[index].routine;
+    if (Code_Function_Find("gc_collect", &index)) s_collectRoutine = g_BuiltinFunctions[index].routine;
     for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) {
         const char* name = g_BuiltinFunctions[i].name;
         // The "@@...@@" rows are the language's own hooks (throw, try, new, literals), which compiled
         // code calls in fixed shapes with the interpreter's state around them, not functions a game calls.
         if (!name || name[0] == '@' || g_BuiltinFunctions[i].routine == &LeftOut) continue;
-        s_entries.push_back({i, InList(name, kProportional, sizeof(kProportional) / sizeof(kProportional[0]))});
+        const double cap = InList(name, kGridSize, sizeof(kGridSize) / sizeof(kGridSize[0])) ? kGridCap
+                           : InList(name, kProportional, sizeof(kProportional) / sizeof(kProportional[0])) ? kCap
+                                                                                                      : 0;
+        s_entries.push_back({i, cap});
         if (s_trace) std::fprintf(stderr, "entry %zu %s %d\n", s_entries.size() - 1, name, g_BuiltinFunctions[i].argc);
     }
+}
+
+// A full collection while the input's values are held by an array of the harness's own, rooted for
+// the collection (its holder is new, so no other owner's root is touched when it is unrooted).
+void CollectHolding(const std::vector<RValue>& pool, const std::vector<RValue>& args)
+{
+    RValue held;
+    KZObjectBase* holder = Array_MakeValue(&held, nullptr)->holder;
+    GC_AddPermanentRoot(holder);
+    int32_t i = 0;
+    for (const std::vector<RValue>* list : {&pool, &args})
+        for (const RValue& v : *list) Array_StoreElement(&held, &v, nullptr, i++);
+    fuzzgame::Collect();
+    GC_RemovePermanentRoot(holder);
 }
 
 }  // namespace fuzz_builtin_args
@@ -353,7 +393,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // number gets 0 to 15. (Fewer than the fixed count is not tried: see the note at the top.)
         const int32_t argc = f.argc >= 0 ? f.argc + ((a & 3) == 3 ? 1 + ((a >> 2) & 1) : 0) : a >> 4;
         std::vector<RValue> args(static_cast<size_t>(argc));
-        for (RValue& arg : args) MakeValue(in, pool, arg, 0, e.capped);
+        for (RValue& arg : args) MakeValue(in, pool, arg, 0, e.cap);
         if (s_trace) {
             std::fprintf(stderr, "call %s(%d args)\n", f.name, argc);
             std::fflush(stderr);
@@ -364,6 +404,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CurrentBuiltinScope scope(&f);
             f.routine(result, self, self, argc, args.empty() ? nullptr : args.data());
         } catch (KZVXLException&) {
+        }
+        if (f.routine == s_collectRoutine) {
+            if (argc == 0) {
+                CollectHolding(pool, args);
+            } else {
+                pool.clear();
+                args.clear();
+                RValue_SetUndefined(&result);
+                fuzzgame::Collect();
+            }
         }
         pool.push_back(result);
         for (RValue& arg : args) pool.push_back(arg);

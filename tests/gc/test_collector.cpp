@@ -120,6 +120,41 @@ TEST_F(GCTest, DisposeThatResurrectsClearsTheFlagWhenMarkedAgain)
     EXPECT_EQ(wd->target, nullptr);
 }
 
+// Counted holds and permanent roots are kept apart: releasing a hold leaves an object another
+// owner rooted permanently, and a permanent root's removal leaves the holds; an object held twice
+// lives until both holds are released. (A handler made from a function index is the method the
+// index's cache roots for the run: replacing the handler freed the cached method.)
+TEST_F(GCTest, HeldRootLivesUntilEveryHoldIsReleasedAndLeavesPermanentRoots)
+{
+    KZObjectBase* rooted = NewStruct();
+    KZObjectBase* shared = NewStruct();
+    GC_AddPermanentRoot(rooted);
+    GC_HoldRoot(rooted);
+    GC_ReleaseRoot(rooted);
+    GC_HoldRoot(shared);
+    GC_HoldRoot(shared);
+    GC_AddPermanentRoot(shared);
+    GC_RemovePermanentRoot(shared);
+    GC_ReleaseRoot(shared);
+    EXPECT_EQ(GC_RootHolds(shared), 1);
+    GC_CollectAll();
+    EXPECT_TRUE(Alive(rooted));
+    EXPECT_TRUE(Alive(shared));
+    GC_ReleaseRoot(shared);
+    GC_ReleaseRoot(shared);  // one release too many does nothing
+    EXPECT_EQ(GC_RootHolds(shared), 0);
+    GC_CollectAll();
+    EXPECT_FALSE(Alive(shared));
+    EXPECT_TRUE(Alive(rooted));
+    // Holds made before a restart of the collector are void after it.
+    KZObjectBase* old = NewStruct();
+    GC_HoldRoot(old);
+    GC_Shutdown();
+    GC_Init();
+    EXPECT_EQ(GC_RootHolds(old), 0);
+    GC_ReleaseRoot(old);  // names a freed object: not looked at
+}
+
 TEST_F(GCTest, YoungObjectHeldOnlyByAnOldOneSurvivesAYoungCollection)
 {
     KZObjectBase* old = OldStructInGlobal();

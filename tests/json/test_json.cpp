@@ -252,6 +252,46 @@ TEST_F(JsonTest, StateIsRestoredOnEveryWayOut)
     Json_State().reviver = nullptr;
 }
 
+// Data nested past the depth bound is written with null there. A filter whose values reach the
+// bound is making a container at every level (the array literal's routine as a filter, [key, value]
+// for every value, doubles the document with each level): the call raises instead of writing a
+// document without end, and the mapping's state is restored.
+TEST_F(JsonTest, FilterValuesReachingTheDepthBoundRaise)
+{
+    Code_Function_Add("pair", [](RValue& r, CInstance*, CInstance*, int32_t, RValue* a) {
+        Array_MakeValue(&r, nullptr);
+        Array_StoreElement(&r, &a[1], nullptr, 1);
+        Array_StoreElement(&r, &a[0], nullptr, 0);
+    }, 2, false);
+    Code_Function_Add("same", [](RValue& r, CInstance*, CInstance*, int32_t, RValue* a) { RValue_Assign(&r, &a[1]); }, 2,
+                      false);
+    int32_t pair = -1, same = -1;
+    ASSERT_TRUE(Code_Function_Find("pair", &pair));
+    ASSERT_TRUE(Code_Function_Find("same", &same));
+    // 200 arrays, each holding the next.
+    RValue deep, inner;
+    Array_MakeValue(&deep, nullptr);
+    for (int i = 0; i < 200; ++i) {
+        Array_MakeValue(&inner, nullptr);
+        Array_StoreElement(&inner, &deep, nullptr, 0);
+        deep = inner;
+    }
+    const std::string written = Stringify(deep);
+    EXPECT_EQ(written, std::string(kJsonMaxDepth - 1, '[') + "null" + std::string(kJsonMaxDepth - 1, ']'));
+    const struct {
+        RValue value;
+        int32_t filter;
+    } cases[] = {{Kind(VALUE_REAL, 0), pair}, {deep, same}};
+    for (const auto& c : cases) {
+        const std::string message = ThrownMessage([&] {
+            builtin_call::Call("json_stringify", {builtin_call::Arg(c.value), builtin_call::Arg(0.0),
+                                                  builtin_call::Arg(double(c.filter))});
+        });
+        EXPECT_EQ(message, "json_stringify :: the filter's values nest deeper than 128 levels");
+        EXPECT_EQ(Json_State().filter, nullptr);
+    }
+}
+
 // Own members come first and hide the prototype's; unset members and functions are left out.
 TEST_F(JsonTest, StructMembersOwnThenInherited)
 {

@@ -163,6 +163,36 @@ TEST(Path, PointEditing) {
     EXPECT_EQ(p.GetLength(), 0);
 }
 
+// Points appended to a straight open path one at a time extend its computed list (the planners
+// build their walks so, one point per step, and recomputing the whole list at every point made a
+// long walk quadratic): the list and the length are exactly those of a full recompute, also once
+// the path is closed and opened again.
+TEST(Path, AppendedPointsMatchAFullRecompute) {
+    CPath p;
+    p.SetClosed(false);
+    for (int i = 0; i < 200; ++i) p.AddPoint(std::sin(i * 0.7f) * 37.3f, i * 1.9f - std::cos(i * 1.3f) * 11.1f, float(i % 7));
+    CPath whole;
+    whole.Assign(p);
+    whole.Recompute();
+    auto expectSame = [&](const CPath& a, const CPath& b) {
+        ASSERT_EQ(a.GetComputedCount(), b.GetComputedCount());
+        for (int i = 0; i < a.GetComputedCount(); ++i) {
+            EXPECT_EQ(a.GetComputedPoint(i).x, b.GetComputedPoint(i).x) << i;
+            EXPECT_EQ(a.GetComputedPoint(i).speed, b.GetComputedPoint(i).speed) << i;
+            EXPECT_EQ(a.GetComputedPoint(i).distance, b.GetComputedPoint(i).distance) << i;
+        }
+        EXPECT_EQ(a.GetLength(), b.GetLength());
+    };
+    expectSame(p, whole);
+    p.SetClosed(true);
+    p.AddPoint(3, 4, 5);
+    p.SetClosed(false);
+    p.AddPoint(-8, 2, 1);
+    whole.Assign(p);
+    whole.Recompute();
+    expectSame(p, whole);
+}
+
 TEST(Path, TransformsAboutTheCentre) {
     CPath p = Straight({{0, 0, 100}, {10, 0, 100}, {10, 4, 100}}, false);
     float cx, cy;

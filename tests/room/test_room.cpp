@@ -3,6 +3,11 @@
 #include <cmath>
 
 #include "runner/room/Room_View.h"
+#include "runner/vm/VM_Errors.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include "tests/common/BufferBytes.h"
 #include "tests/instance/InstFixture.h"
 
@@ -434,4 +439,30 @@ TEST(RoomView, DrawDepthAndViewMatrices)
     Matrix_TransformVec4(&view, right, out);
     EXPECT_NEAR(out[0], 0, 1e-3);
     EXPECT_NEAR(std::fabs(out[1]), 10, 1e-3);
+}
+
+// A script error in a clean-up event is uncaught, as in any other event: the process ends with the
+// report's code. It must not leave the room's destructor, where it ended the process abnormally.
+TEST_F(RoomTest, ErrorInACleanUpEventEndsTheProcessWithItsCode)
+{
+    // The child ends from inside the event, so what the test made is never freed there.
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    Load(Game());
+    CRoom* live = new CRoom();
+    CRoom::Assign(live, Room_GetByIndex(0), true, true);
+    for (CInstance* i = live->active.head; i; i = i->next) i->instFlags |= kInstCreated;
+    auto previous = EventCode()[1];
+    EventCode()[1] = [](CInstance*, CInstance*) {
+        RValue thrown;
+        RValue_SetString(&thrown, "clean-up failed");
+        throw KZVXLException(thrown);
+    };
+    EXPECT_EXIT(delete live, ::testing::ExitedWithCode(1), "");
+    EventCode()[1] = previous;
+    delete live;
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
 }
