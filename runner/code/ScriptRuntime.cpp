@@ -796,6 +796,23 @@ void JS_InstallValueHooks()
     g_GCServices.rootPrototype = []() -> KZObjectBase* {
         return g_objectProtoLifetime == GC_GetLifetimeId() ? g_objectProto : nullptr;
     };
+    // The collector's dispose call: the object is self and other, no arguments. A script error
+    // raised there is reported as any uncaught one is, never unwound through the collector.
+    g_GCServices.callMethod = [](RValue* method, KZObjectBase* self) {
+        struct Call {
+            RValue* method;
+            KZObjectBase* self;
+        } call{method, self};
+        Exceptions_RunGuarded(
+            [](void* p) {
+                auto* c = static_cast<Call*>(p);
+                RValue result;
+                result.kind = VALUE_UNSET;
+                JS_CallMethodOnSelf(reinterpret_cast<CInstance*>(c->self), &result, c->method, 0, nullptr);
+                RValue_Free(&result);
+            },
+            &call);
+    };
     g_ValueObjectHooks.toNumber = ToNumberHook;
     g_ValueObjectHooks.callToString = CallToStringHook;
     // A function given by number becomes a method through the `method` built-in's routine, when

@@ -515,6 +515,9 @@ bool Runner_PreInit()
     Exceptions_SetGameLoaded(false);
     Exceptions_SetErrorContext(ErrorContext);
     JS_InstallValueHooks();
+    // Dispose methods run only while the game runs: from entering its first room to its end, and
+    // not when code execution is switched off.
+    g_GCServices.gameRunning = [] { return s_running && Code_IsGameRunning(); };
     Variable_BuiltIn_InstallRuntime();  // built-in variables for byte code; script time-source callbacks
     Run_InstallGameScope();             // byte code reaches instances, objects, with-targets and scripts
     // The built-in variables are named before the data file's variable references are resolved.
