@@ -796,6 +796,9 @@ void JS_InstallValueHooks()
     g_GCServices.rootPrototype = []() -> KZObjectBase* {
         return g_objectProtoLifetime == GC_GetLifetimeId() ? g_objectProto : nullptr;
     };
+    // Every method made once the method prototype exists inherits it ("toString" among others).
+    // Not made here: its member would be named before the code names its variables.
+    g_GCServices.methodPrototype = []() -> KZObjectBase* { return g_functionProto; };
     // The collector's dispose call: the object is self and other, no arguments. A script error
     // raised there is reported as any uncaught one is, never unwound through the collector.
     g_GCServices.callMethod = [](RValue* method, KZObjectBase* self) {

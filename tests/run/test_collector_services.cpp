@@ -163,5 +163,20 @@ TEST_F(CollectorServicesTest, AnUnreachableStructsDisposeMethodRunsOnceWhileTheG
     Run_SetRunning(true);
 }
 
+// A method made by compiled code inherits the method prototype and answers "toString" through it.
+TEST_F(CollectorServicesTest, ANewMethodInheritsTheMethodPrototype)
+{
+    KZObjectBase* proto = Method_GetPrototype();
+    ASSERT_NE(proto, nullptr);
+    RValue m;
+    VM_MakeMethod(&m, reinterpret_cast<void*>(&Noop), nullptr);
+    ASSERT_EQ(m.Kind(), VALUE_OBJECT);
+    EXPECT_EQ(m.obj->prototype, proto);
+    RValue toString;
+    toString.kind = VALUE_UNSET;
+    JS_GetProperty(m.obj, &toString, "toString");
+    EXPECT_EQ(toString.Kind(), VALUE_OBJECT);
+}
+
 }  // namespace
 }  // namespace collector_services
