@@ -816,6 +816,15 @@ void JS_InstallValueHooks()
             },
             &call);
     };
+    // Runner-backed objects and accessor objects answer member reads, deletes and definitions as
+    // plain structs do.
+    g_GCServices.standardHooks = [](KZObjectBase* object) {
+        object->getHook = JS_StandardGetHook;
+        object->hasHook = JS_DeleteHook;
+        object->putHook = [](KZObjectBase* o, const char* name, RValue* value, int32_t thr) {
+            JS_DefineOwnProperty(o, name, value, thr != 0);
+        };
+    };
     g_ValueObjectHooks.toNumber = ToNumberHook;
     g_ValueObjectHooks.callToString = CallToStringHook;
     // A function given by number becomes a method through the `method` built-in's routine, when

@@ -178,5 +178,22 @@ TEST_F(CollectorServicesTest, ANewMethodInheritsTheMethodPrototype)
     EXPECT_EQ(toString.Kind(), VALUE_OBJECT);
 }
 
+// A runner-backed object reads, deletes and defines members as a plain struct does.
+TEST_F(CollectorServicesTest, RunnerBackedObjectsGetTheScriptRuntimesPropertyHooks)
+{
+    auto* slice = new CNineSliceData();
+    EXPECT_EQ(slice->getHook, &JS_StandardGetHook);
+    EXPECT_EQ(slice->hasHook, &JS_DeleteHook);
+    ASSERT_NE(slice->putHook, nullptr);
+    RValue v;
+    RValue_SetReal(&v, 7.0);
+    slice->putHook(slice, "extra", &v, 0);
+    RValue got;
+    got.kind = VALUE_UNSET;
+    JS_GetProperty(slice, &got, "extra");
+    EXPECT_EQ(got.Kind(), VALUE_REAL);
+    EXPECT_EQ(got.val, 7.0);
+}
+
 }  // namespace
 }  // namespace collector_services
