@@ -195,5 +195,24 @@ TEST_F(CollectorServicesTest, RunnerBackedObjectsGetTheScriptRuntimesPropertyHoo
     EXPECT_EQ(got.val, 7.0);
 }
 
+// An instance let go as a root loses its physics body there and then, through the physics module.
+TEST_F(CollectorServicesTest, AnInstanceLetGoAsARootLosesItsPhysicsBody)
+{
+    static std::vector<std::pair<CInstance*, CPhysicsObject*>> destroyed;
+    destroyed.clear();
+    auto saved = g_InstanceServices.physicsDestroyBody;
+    g_InstanceServices.physicsDestroyBody = [](CInstance* i, CPhysicsObject* b) { destroyed.push_back({i, b}); };
+    auto* inst = new CInstance(0, 0, 0, Object_GetInternalIndex(), false);
+    GC_AddPermanentRoot(inst);
+    auto* body = reinterpret_cast<CPhysicsObject*>(inst);  // never dereferenced by the recorder
+    inst->physics = body;
+    GC_RemovePermanentRoot(inst);
+    g_InstanceServices.physicsDestroyBody = saved;
+    ASSERT_EQ(destroyed.size(), 1u);
+    EXPECT_EQ(destroyed[0].first, inst);
+    EXPECT_EQ(destroyed[0].second, body);
+    EXPECT_EQ(inst->physics, nullptr);
+}
+
 }  // namespace
 }  // namespace collector_services
