@@ -214,5 +214,20 @@ TEST_F(CollectorServicesTest, AnInstanceLetGoAsARootLosesItsPhysicsBody)
     EXPECT_EQ(inst->physics, nullptr);
 }
 
+// What only the layer scripts' hidden instance holds survives full collections.
+TEST_F(CollectorServicesTest, AValueHeldOnlyByTheLayerScriptInstanceSurvives)
+{
+    LayerManager::EnsureScriptInstance();
+    CInstance* host = LayerManager::GetScriptInstance();
+    ASSERT_NE(host, nullptr);
+    RValue v;
+    KZObjectBase* s = JS_NewObject(&v);
+    reinterpret_cast<KZObjectBase*>(host)->AddValue("kept", &v, kMemberConfigurable | kMemberWritable);
+    CWeakRef* w = Watch(s);
+    for (int k = 0; k < 3; ++k) GC_CollectAll();
+    EXPECT_EQ(w->target, s);
+    GC_RemovePermanentRoot(w);
+}
+
 }  // namespace
 }  // namespace collector_services
