@@ -796,6 +796,35 @@ void JS_InstallValueHooks()
     g_GCServices.rootPrototype = []() -> KZObjectBase* {
         return g_objectProtoLifetime == GC_GetLifetimeId() ? g_objectProto : nullptr;
     };
+    // Every method made once the method prototype exists inherits it ("toString" among others).
+    // Not made here: its member would be named before the code names its variables.
+    g_GCServices.methodPrototype = []() -> KZObjectBase* { return g_functionProto; };
+    // The collector's dispose call: the object is self and other, no arguments. A script error
+    // raised there is reported as any uncaught one is, never unwound through the collector.
+    g_GCServices.callMethod = [](RValue* method, KZObjectBase* self) {
+        struct Call {
+            RValue* method;
+            KZObjectBase* self;
+        } call{method, self};
+        Exceptions_RunGuarded(
+            [](void* p) {
+                auto* c = static_cast<Call*>(p);
+                RValue result;
+                result.kind = VALUE_UNSET;
+                JS_CallMethodOnSelf(reinterpret_cast<CInstance*>(c->self), &result, c->method, 0, nullptr);
+                RValue_Free(&result);
+            },
+            &call);
+    };
+    // Runner-backed objects and accessor objects answer member reads, deletes and definitions as
+    // plain structs do.
+    g_GCServices.standardHooks = [](KZObjectBase* object) {
+        object->getHook = JS_StandardGetHook;
+        object->hasHook = JS_DeleteHook;
+        object->putHook = [](KZObjectBase* o, const char* name, RValue* value, int32_t thr) {
+            JS_DefineOwnProperty(o, name, value, thr != 0);
+        };
+    };
     g_ValueObjectHooks.toNumber = ToNumberHook;
     g_ValueObjectHooks.callToString = CallToStringHook;
     // A function given by number becomes a method through the `method` built-in's routine, when

@@ -515,6 +515,17 @@ bool Runner_PreInit()
     Exceptions_SetGameLoaded(false);
     Exceptions_SetErrorContext(ErrorContext);
     JS_InstallValueHooks();
+    // Dispose methods run only while the game runs: from entering its first room to its end, and
+    // not when code execution is switched off.
+    g_GCServices.gameRunning = [] { return s_running && Code_IsGameRunning(); };
+    // An instance let go as a root leaves the physics world at once, not when it is freed.
+    g_GCServices.destroyPhysics = [](KZObjectBase* object) {
+        auto* i = static_cast<CInstance*>(object);
+        CPhysicsObject* body = i->physics;
+        if (!body) return;
+        i->physics = nullptr;
+        if (g_InstanceServices.physicsDestroyBody) g_InstanceServices.physicsDestroyBody(i, body);
+    };
     Variable_BuiltIn_InstallRuntime();  // built-in variables for byte code; script time-source callbacks
     Run_InstallGameScope();             // byte code reaches instances, objects, with-targets and scripts
     // The built-in variables are named before the data file's variable references are resolved.
