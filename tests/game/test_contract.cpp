@@ -15,6 +15,7 @@
 #include "runner/gc/ScriptArray.h"
 #include "runner/value/Error.h"
 #include "runner/value/ValueConvert.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -114,7 +115,10 @@ TEST(Contract, RefusedCallsReportAndReturnUndefined)
 // A unit's array[i] = value with an index that names no element (ScriptIndex of NaN, an infinity or
 // a number beyond the int range is INT32_MIN, the array routines' whole-value marker) writes
 // nothing: the array, or the value that is none, stays as it was.
-TEST(Contract, ElementStoreRefusesTheWholeValueIndex)
+// Arrays belong to the collector: the game is started, as for every other suite that makes them.
+class ContractElements : public GameFixture {};
+
+TEST_F(ContractElements, ElementStoreRefusesTheWholeValueIndex)
 {
     RValue array;
     game::SetElement(array, 1, 7);
@@ -134,6 +138,7 @@ TEST(Contract, ElementStoreRefusesTheWholeValueIndex)
     Array_ClearIndexError();
     game::SetElement(array, 0, 4);
     EXPECT_EQ(game::Real(game::ElementOf(array, 0)), 4);
+    RValue_Free(&array);
 }
 
 // The corrected frame time: limited to 40,000 us, and 0 while paused or unfocused (the first frame

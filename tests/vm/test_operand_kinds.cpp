@@ -50,6 +50,11 @@ protected:
             {"int64 7", i64}, {"true", truth}, {"\"3\"", three}, {"\"ab\"", ab}, {"undefined", undef}, {"array", arr},
             {"struct", object}, {"ref", raw(VALUE_REF, (uint64_t(0x1000001) << 32) | 2)}, {"ptr", ptr},
         };
+        // The copies above hold counts of the two strings that the tests never give back: the
+        // strings stay reachable here for the whole run, rather than counted but unowned.
+        static std::vector<RValue> keptStrings;
+        keptStrings.push_back(three);
+        keptStrings.push_back(ab);
         for (RValue* r : {&three, &ab, &arr}) RValue_Free(r);
         return v;
     }
