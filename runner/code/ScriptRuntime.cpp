@@ -159,9 +159,28 @@ template <class F> void ForEachMember(KZObjectBase* o, F&& f)
 
 // ---- runtime objects ----
 
-KZObjectBase* JS_GetObjectPrototype() { return g_objectProto; }
-KZObjectBase* JS_GetFunctionPrototype() { return g_functionProto; }
-void JS_SetFunctionPrototype(KZObjectBase* prototype) { g_functionProto = prototype; }
+// The two prototypes belong to the collector's lifetime they were made in: a collector shut down
+// and started again (a new game, a test) freed them, and what this file still points at is then
+// made anew (the root) or absent until set again (the method prototype).
+namespace {
+uint32_t g_functionProtoLifetime = 0;
+inline KZObjectBase* LiveObjectPrototype()
+{
+    return g_objectProto && g_objectProtoLifetime == GC_GetLifetimeId() ? g_objectProto : nullptr;
+}
+inline KZObjectBase* LiveFunctionPrototype()
+{
+    return g_functionProto && g_functionProtoLifetime == GC_GetLifetimeId() ? g_functionProto : nullptr;
+}
+} // namespace
+
+KZObjectBase* JS_GetObjectPrototype() { return LiveObjectPrototype(); }
+KZObjectBase* JS_GetFunctionPrototype() { return LiveFunctionPrototype(); }
+void JS_SetFunctionPrototype(KZObjectBase* prototype)
+{
+    g_functionProto = prototype;
+    g_functionProtoLifetime = GC_GetLifetimeId();
+}
 
 void JS_ResetRuntimeObjects()
 {
@@ -171,7 +190,7 @@ void JS_ResetRuntimeObjects()
 
 KZObjectBase* JS_CreateObjectPrototype()
 {
-    if (g_objectProto) return g_objectProto;
+    if (KZObjectBase* live = LiveObjectPrototype()) return live;
     KZObjectBase* p = KZObjectBase_Alloc(g_VM_VariableSlotCount, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     p->prototype = nullptr;
     p->className = "Object";
@@ -209,13 +228,15 @@ inline KZObjectBase* InitNewObject(KZObjectBase* o, KZObjectBase* proto, RValue*
 
 KZObjectBase* JS_NewObject(RValue* out)
 {
-    KZObjectBase* proto = g_objectProto ? g_objectProto : JS_CreateObjectPrototype();
+    KZObjectBase* proto = LiveObjectPrototype();
+    if (!proto) proto = JS_CreateObjectPrototype();
     return InitNewObject(KZObjectBase_Alloc(g_VM_VariableSlotCount, VALUE_UNSET, OBJECT_KIND_STRUCT, false), proto, out);
 }
 
 KZObjectBase* JS_NewObjectLiteral(RValue* out, LiteralLayout& layout, const RValue* pairs, int32_t count, uint32_t memberFlags)
 {
-    KZObjectBase* proto = g_objectProto ? g_objectProto : JS_CreateObjectPrototype();
+    KZObjectBase* proto = LiveObjectPrototype();
+    if (!proto) proto = JS_CreateObjectPrototype();
     KZObjectBase* o = KZObjectBase_AllocLiteral(g_VM_VariableSlotCount, layout, pairs, count, memberFlags,
                                                 {proto, "Object", JS_StandardGetHook});
     SetObject(out, o);
@@ -225,8 +246,8 @@ KZObjectBase* JS_NewObjectLiteral(RValue* out, LiteralLayout& layout, const RVal
 CScriptRef* JS_CreateBuiltinFunction(BuiltinRoutine routine, int32_t length, bool isConstructor)
 {
     CScriptRef* f = new CScriptRef(g_VM_VariableSlotCount, VALUE_UNSET);
-    f->prototype = g_functionProto;
-    if (g_functionProto) GC_WriteBarrier(f, g_functionProto);
+    f->prototype = LiveFunctionPrototype();
+    if (f->prototype) GC_WriteBarrier(f, f->prototype);
     f->flags |= kObjFlagExtensible;
     f->className = "Function";
     f->getHook = JS_StandardGetHook;
@@ -794,11 +815,11 @@ void JS_InstallValueHooks()
     // variables before the code does (the audio start-up comes first), changing the order structs
     // list their members in. A class prototype built before it is linked when it is made.
     g_GCServices.rootPrototype = []() -> KZObjectBase* {
-        return g_objectProtoLifetime == GC_GetLifetimeId() ? g_objectProto : nullptr;
+        return LiveObjectPrototype();
     };
     // Every method made once the method prototype exists inherits it ("toString" among others).
     // Not made here: its member would be named before the code names its variables.
-    g_GCServices.methodPrototype = []() -> KZObjectBase* { return g_functionProto; };
+    g_GCServices.methodPrototype = []() -> KZObjectBase* { return LiveFunctionPrototype(); };
     // The collector's dispose call: the object is self and other, no arguments. A script error
     // raised there is reported as any uncaught one is, never unwound through the collector.
     g_GCServices.callMethod = [](RValue* method, KZObjectBase* self) {
