@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 struct Kinded {
@@ -35,6 +39,13 @@ protected:
         RValue_InitBool(&truth, 1);
         RValue_InitString(&three, "3");
         RValue_InitString(&ab, "ab");
+#if defined(__SANITIZE_ADDRESS__)
+        // Code over these that raises an error leaves a count of its argument strings behind
+        // (the error unwinds past the frame that held them), which the leak checker would report
+        // at exit; the strings are the table's, kept for the whole run.
+        __lsan_ignore_object(three.str);
+        __lsan_ignore_object(ab.str);
+#endif
         RValue_InitUndefined(&undef);
         Array_MakeValue(&arr, nullptr);
         RValue_InitReal(&one, 1);
@@ -50,16 +61,6 @@ protected:
             {"int64 7", i64}, {"true", truth}, {"\"3\"", three}, {"\"ab\"", ab}, {"undefined", undef}, {"array", arr},
             {"struct", object}, {"ref", raw(VALUE_REF, (uint64_t(0x1000001) << 32) | 2)}, {"ptr", ptr},
         };
-        // A test whose code raises an error leaves a count of its argument strings behind (the
-        // error unwinds past the frame that held them): the strings stay reachable from here for
-        // the whole run, in static storage, which the leak checker reads (the memory manager's
-        // pools are not), rather than counted but unowned.
-        static RValue keptStrings[16];
-        static size_t kept = 0;
-        if (kept + 2 <= std::size(keptStrings)) {
-            keptStrings[kept++] = three;
-            keptStrings[kept++] = ab;
-        }
         for (RValue* r : {&three, &ab, &arr}) RValue_Free(r);
         return v;
     }
