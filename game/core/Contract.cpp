@@ -543,12 +543,11 @@ void WithRun(CInstance* self, CInstance* other, const RValue& target, WithBody b
 }
 
 // Every index names an element, INT32_MIN too (what ScriptIndex gives for NaN, an infinity or a
-// number beyond the int32 range), but the array routines read INT32_MIN as the whole value and would
-// replace the array with the value. It is handed on as the next index up, which they refuse like any
-// other negative index: nothing is written.
+// number beyond the int32 range), which the array routines would read as the whole value and
+// replace the array with the value: Array_ElementIndex makes it one they refuse.
 void SetElement(RValue& array, int32_t index, const Arg& value)
 {
-    Array_SetElement(&array, &value.v, nullptr, index == kWhole ? kWhole + 1 : index);
+    Array_SetElement(&array, &value.v, nullptr, Array_ElementIndex(index));
 }
 
 void StoreElement(const RValue& array, int32_t index, const Arg& value)

@@ -26,6 +26,13 @@ struct ScriptArray {
 };
 
 constexpr int32_t kArrayWholeValue = INT32_MIN;
+// An element index given by a script. Every int32 names an element, INT32_MIN too (what the
+// conversions give for NaN, an infinity or a number beyond the int32 range: an element no array
+// has), but the array and variable routines read INT32_MIN as the whole value. Such an index is
+// handed on as the next one up, which they refuse like any other negative index (an index error,
+// nothing read or written).
+constexpr int32_t kArrayWholeValueStandIn = kArrayWholeValue + 1;
+inline int32_t Array_ElementIndex(int32_t given) { return given == kArrayWholeValue ? kArrayWholeValueStandIn : given; }
 constexpr int32_t kArrayFlagImmutable = 0x1;
 // Largest element count an array may reach; indices at or beyond it are refused (the item block
 // would exceed 2 GiB and index + 1 would overflow near INT32_MAX).

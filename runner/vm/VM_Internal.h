@@ -174,18 +174,15 @@ static_assert(VMOP_BIT_NUM < VMOP_K_ARITH && VMOP_K_ARITH < VMOP_DUP_K_CMP_BR, "
 // The holder of the array a nested store (pushac, then popaf) writes into.
 extern KZObjectBase* g_currentArrayOwner;
 
-// An element index taken from the stack. Every int32 there names an element, INT32_MIN too (what
-// conv gives for NaN, an infinity or a number beyond the int32 range: an element no array has),
-// but the array and variable routines read INT32_MIN as the whole value. Such an index is handed
-// on as the next one up, which they refuse in the same way (an index error, nothing read or
-// written); the reports show the index given (VM_IndexShown).
-constexpr int32_t kVMWholeIndexStandIn = kArrayWholeValue + 1;
-inline int32_t VM_ElementIndex(int32_t given) { return given == kArrayWholeValue ? kVMWholeIndexStandIn : given; }
+// An element index taken from the stack: INT32_MIN (the whole value to the array and variable
+// routines) is handed on as the next one up (Array_ElementIndex); the reports show the index given
+// (VM_IndexShown).
+inline int32_t VM_ElementIndex(int32_t given) { return Array_ElementIndex(given); }
 // The index a report shows for `reported` (an index an access was handed, or the one its index
 // error holds) when the instruction was given `given`.
 inline int32_t VM_IndexShown(int32_t reported, int32_t given)
 {
-    return reported == kVMWholeIndexStandIn && given == kArrayWholeValue ? given : reported;
+    return reported == kArrayWholeValueStandIn && given == kArrayWholeValue ? given : reported;
 }
 
 // The length of the index at `at` of a nested access over locals: pushloc.v x; conv.v.i (12), or
