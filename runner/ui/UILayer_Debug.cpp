@@ -5,6 +5,7 @@
 
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/CodeRecord.h"
+#include "runner/run/Console.h"
 #include "runner/ui/UILayer.h"
 #include "runner/ui/UILayer_Internal.h"
 
@@ -35,6 +36,10 @@ void UILayer_WriteDebugData(IBuffer* buffer, int32_t nameBase, const char* (*ins
     WriteU32(buffer, 0);
     uint32_t count = 0;
     for (const UILayerDebugInstance& r : UILayer_DebugInstances()) {
+        if (r.unknownNode) {
+            KZ_DEBUG_PRINTF("WriteUILayerNodeDebugData: Unexpected node type %d\n", r.nodeKind);
+            continue;
+        }
         const CCode* code = Code_Get(r.creationCode);
         if (r.objectIndex < 0 || !code || code->index == -1) continue;
         WriteU32(buffer, uint32_t(code->index));

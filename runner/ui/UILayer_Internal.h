@@ -22,10 +22,13 @@ void UILayer_ApplyPositionType(FlexNode node, int32_t value);
 void UILayer_ApplyAlignSelf(FlexNode node, int32_t value);
 void UILayer_ApplyGrowShrink(FlexNode node, float grow, float shrink);
 
-// An instance record of the UILR chunk as the debugger's symbols list it: its creation code's
-// code-table position and its object index.
+// A node of the UILR chunk as the debugger's symbols visit it: an instance record (its creation
+// code's code-table position and its object index), or a node of a kind no reader knows, which the
+// debugger's walk reports again (unknownNode set, with its kind).
 struct UILayerDebugInstance {
     int32_t creationCode;
     int32_t objectIndex;
+    bool unknownNode = false;
+    int32_t nodeKind = 0;
 };
 const std::vector<UILayerDebugInstance>& UILayer_DebugInstances();

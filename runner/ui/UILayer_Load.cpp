@@ -33,7 +33,8 @@ int32_t s_records = 0;
 
 UILayerList s_layers;
 int32_t s_order = 10;
-// The instance records of the layers read, in the chunk's visiting order (the debugger's symbols).
+// The instance records and unknown nodes of the layers read, in the chunk's visiting order (the
+// debugger's symbols).
 std::vector<UILayerDebugInstance> s_debugInstances;
 
 float F(uint32_t w) { return DataImage_WordAsFloat(w); }
@@ -180,7 +181,10 @@ void ReadChildren(UILayerContainer* c, uint32_t at, int32_t depth)
             c->elements.push_back(std::move(e));
             break;
         }
-        default: KZ_DEBUG_PRINTF("Unexpected node type %d in UILR chunk\n", int32_t(kind)); break;
+        default:
+            KZ_DEBUG_PRINTF("Unexpected node type %d in UILR chunk\n", int32_t(kind));
+            s_debugInstances.push_back({-1, -1, true, int32_t(kind)});
+            break;
         }
     }
 }

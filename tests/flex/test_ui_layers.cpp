@@ -536,13 +536,17 @@ TEST_F(UILayerTest, DebugSymbolSection)
         n.creationCode = code;
         return n;
     };
+    SUINode odd;
+    odd.kind = 7;
     SUILayer a;
     a.name = "A";
-    a.children = {inst(2, 5), Panel({inst(7, 6), inst(1, -1)}), inst(-1, 4), inst(3, 7)};
+    a.children = {inst(2, 5), Panel({inst(7, 6), odd, inst(1, -1)}), inst(-1, 4), inst(3, 7)};
     SUILayer b;
     b.name = "B";
     b.children = {Sprite(), inst(4, 9)};
     Load({a, b});
+    // A node of a kind no reader knows adds no record, and the walk names it on the console.
+    CConsoleCapture cap;
 
     std::vector<uint8_t> block(256, 0xEE);
     IBuffer buffer(block.data(), int32_t(block.size()), eBuffer_Fixed, 1, false);
@@ -577,6 +581,7 @@ TEST_F(UILayerTest, DebugSymbolSection)
         EXPECT_EQ(u32(), w.object);
     }
     EXPECT_EQ(buffer.Seek(1, 0), int32_t(at));
+    EXPECT_TRUE(cap.Has("WriteUILayerNodeDebugData: Unexpected node type 7\n"));
     Code_SetEntrySource(CodeEntrySource());
 }
 
