@@ -27,8 +27,12 @@ bool Number(json_object* o, const char* key, double* out) {
   if (!json_object_is_type(v, json_type_int) && !json_object_is_type(v, json_type_double) &&
       !json_object_is_type(v, json_type_boolean))
     return false;
-  *out = json_object_get_double(v);
-  return std::isfinite(*out);
+  // The reader's tokener takes NaN and Infinity too; such a number leaves the default in place, so
+  // that no count is made from a value that has no integer.
+  const double d = json_object_get_double(v);
+  if (!std::isfinite(d)) return false;
+  *out = d;
+  return true;
 }
 
 int32_t TypeOf(const char* t) {

@@ -204,6 +204,20 @@ TEST_F(Effects, DescriptionsFromJson) {
   }
   std::unique_ptr<EffectInfo> big(EffectInfo_Parse(cases[2].text, std::strlen(cases[2].text), "n", &error));
   EXPECT_EQ(big->params[0].Count(), kEffectMaxElements * kEffectMaxArraySize);
+  // NaN and Infinity parse as numbers but give no size: the defaults (0, not an array) stay.
+  const char* nonFinite =
+      "{\"parameters\": [{\"name\": \"a\", \"type\": \"float\", \"elements\": NaN, \"arraysize\": 4},"
+      " {\"name\": \"b\", \"type\": \"float\", \"elements\": 2, \"arraysize\": Infinity,"
+      " \"convertValueToTimeModulated\": NaN, \"defaults\": [1, 2, 3]}]}";
+  std::unique_ptr<EffectInfo> odd(EffectInfo_Parse(nonFinite, std::strlen(nonFinite), "n", &error));
+  ASSERT_NE(odd, nullptr);
+  ASSERT_EQ(odd->params.size(), 2u);
+  EXPECT_EQ(odd->params[0].elements, 0);
+  EXPECT_EQ(odd->params[0].Count(), 0);
+  EXPECT_FALSE(odd->params[0].defaults.present);
+  EXPECT_EQ(odd->params[1].arraySize, 0);
+  EXPECT_EQ(odd->params[1].period, 0.0f);
+  EXPECT_EQ(odd->params[1].defaults.floats, (std::vector<float>{1, 2}));
   EXPECT_EQ(EffectInfo_Parse("{not json", 9, "x", &error), nullptr);
   EXPECT_EQ(error, "JSON parse error");
   EXPECT_EQ(EffectInfo_Parse("[1, 2]", 6, "x", &error), nullptr);
