@@ -230,7 +230,8 @@ RValue& linha_do_tempo_get_evento_agora(CInstance*, CInstance*, RValue& result, 
 }
 
 // Up to four icons of the upcoming turns, the current one first. Near the end fewer turns are left:
-// the icons of an earlier call past them are destroyed and their slots dropped.
+// the icons of an earlier call past them are destroyed and their slots dropped (left in place, the
+// strip would go on showing an icon for a turn past the last one, beside the new icons).
 RValue& create_linha_do_tempo_events_hud(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
