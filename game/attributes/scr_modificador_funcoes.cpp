@@ -52,7 +52,9 @@ RValue& Ignore(CInstance*, CInstance*, RValue& result, int, RValue**)
 }
 
 // The change scales with the class count: value x count for the summed types, value to the power
-// count for the multiplied ones, 0 for the types never folded. The instance's end function runs
+// count for the multiplied ones, 0 for the types never folded. Armour and critical chance go by
+// their fold (summed) too: as powers, more pieces of the class would give less (0.05 to the third),
+// and no piece at all would add a whole 1 to the sum (armour at its cap). The instance's end function runs
 // before the new change goes in, so a removing end function replaces the previous change.
 RValue& Escalavel(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {

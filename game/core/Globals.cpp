@@ -32,7 +32,9 @@ constexpr double kEfeitos[4][4] = {{0.8, 0.85, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0}, 
 
 RValue& npc_get_status(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
-    result = GetGlobalAt(status_npc, ScriptIndex(RValue_ToReal(&Param(argc, args, 0))));
+    // Read as a unit's status_npc[n] reads it: a number past the five characters is the index error.
+    const RValue all = GetGlobal(status_npc);
+    result = CheckedElement(all, ScriptIndex(RValue_ToReal(&Param(argc, args, 0))));
     return result;
 }
 
@@ -55,8 +57,10 @@ RValue& npc_get_name_from_enum(CInstance* self, CInstance* other, RValue& result
 RValue& npc_add_ao_acampamento(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    int32_t n = int32_t(RValue_ToReal(&Param(argc, args, 0)));
-    RValue status = GetGlobalAt(status_npc, n);
+    const int32_t n = ScriptIndex(RValue_ToReal(&Param(argc, args, 0)));
+    // A number without a character is the index error of the read: nothing joins, nothing is saved.
+    const RValue all = GetGlobal(status_npc);
+    const RValue status = CheckedElement(all, n);
     // Only a value equal to false is "not joined" (0 in any number kind): the load default 10 and
     // any text count as joined.
     static const Arg no(false);

@@ -46,6 +46,15 @@ const Const tipo{"tipo"}, meu_x_offset{"meu_x_offset"};
 
 RValue Entry(int32_t turn) { return GetGlobalAt(linha_do_tempo, turn); }
 int32_t Turn() { return int32_t(GetGlobalReal(linha_do_tempo_turno_atual)); }
+// A cell of the current turn's entry, read as a unit's linha_do_tempo[turn][cell] reads it: a turn
+// past the last entry (or a cell past an entry's end) is the runtime's index error, an entry or a
+// time line that is no array its "not an array" error. The questions check nothing of their own.
+const RValue& CurrentCell(int32_t cell)
+{
+    static const RValue none;
+    const RValue* line = GlobalIn(linha_do_tempo);
+    return CheckedElement(CheckedElement(line ? *line : none, Turn()), cell);
+}
 bool Planning() { return GetGlobalReal(in_planejamento) > 0.5; }
 int32_t Players() { return int32_t(Real(GetGlobal(g_multiplayer_n_jogadores))); }
 int32_t IdOf(const RValue& v) { return int32_t(Real(v)); }
@@ -197,14 +206,7 @@ const RValue& LinhaDoTempo_PeriodoAgora()
 {
     if (Real(GetBuiltinGlobal(v_room)) == int(rooms::rm_acampamento)) return k::acampamento.v;
     if (Planning()) return k::planejamento.v;
-    const int32_t turn = Turn();
-    const RValue* line = GlobalIn(linha_do_tempo);
-    const RValue* entry = line ? ElementAt(*line, turn) : nullptr;
-    if (const RValue* period = entry ? ElementAt(*entry, 0) : nullptr) return *period;
-    // A time line that is not an array of entries: the general reads report what is wrong with it.
-    static RValue read;
-    read = ElementOf(Entry(turn), 0);
-    return read;
+    return CurrentCell(0);
 }
 
 RValue& linha_do_tempo_get_periodo_do_dia_agora(CInstance*, CInstance*, RValue& result, int, RValue**)
@@ -216,19 +218,20 @@ RValue& linha_do_tempo_get_periodo_do_dia_agora(CInstance*, CInstance*, RValue& 
 RValue& linha_do_tempo_get_cooldown_inimigos_agora(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     if (Planning()) RValue_SetReal(&result, 0);
-    else result = ElementOf(Entry(Turn()), 3);
+    else result = CurrentCell(3);
     return result;
 }
 
 RValue& linha_do_tempo_get_evento_agora(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     if (Planning()) result = k::vazio.v;
-    else result = ElementOf(Entry(Turn()), 1);
+    else result = CurrentCell(1);
     return result;
 }
 
 // Up to four icons of the upcoming turns, the current one first. Near the end fewer turns are left:
-// the icons of an earlier call past them are destroyed and their slots dropped.
+// the icons of an earlier call past them are destroyed and their slots dropped (left in place, the
+// strip would go on showing an icon for a turn past the last one, beside the new icons).
 RValue& create_linha_do_tempo_events_hud(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);

@@ -20,7 +20,7 @@ namespace {
 using game::Arg;
 
 game::Variable f_contorno_step("contorno_selecionado_step"), f_contorno_update("contorno_selecionado_update_step");
-game::Global f_npc_add("npc_add_ao_acampamento");
+game::Global f_npc_add("npc_add_ao_acampamento"), f_npc_get_status("npc_get_status");
 const int32_t kEffects = int32_t(game::objects::obj_efeitos_controle);
 
 int g_saves = 0;  // calls of the save double
@@ -120,6 +120,24 @@ TEST_F(RunningGame, CampCharacterNamesAndJoining)
         EXPECT_EQ(game::Real(game::GetGlobalAt(game::status_npc, 2)), c.after);
         EXPECT_EQ(g_saves, c.saves);
     }
+    // A number without a character reads no status: the index error, and no join and no save.
+    for (double n : {5.0, 7.0, -1.0}) {
+        g_saves = 0;
+        RValue number;
+        RValue_SetReal(&number, n);
+        RValue* args[] = {&number};
+        for (RValue fn : {add, game::GetGlobal(f_npc_get_status)}) {
+            std::string error = "(none)";
+            try {
+                VM_CallMethod(Self(), nullptr, &result, 1, &fn, args);
+            } catch (KZVXLException& e) {
+                error = RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "message"));
+            }
+            EXPECT_EQ(error, "index out of bounds request " + std::to_string(int(n)) + " maximum size is 5") << n;
+        }
+        EXPECT_EQ(g_saves, 0);
+    }
+    EXPECT_EQ(game::LengthOf(game::GetGlobal(game::status_npc)), 5);
     game::SetGlobal(game::g_save_game, realSave);
     game::SetGlobalAt(game::status_npc, 2, false);
 }

@@ -114,6 +114,19 @@ TEST_F(RunFlow, PeriodQuestions)
     EXPECT_EQ(Str(&game::linha_do_tempo_get_periodo_do_dia_agora), "Acampamento");
     GotoRoom(0);
     game::SetGlobal(game::in_planejamento, false);
+    // Past the last turn the questions read no entry: the element read reports the turn.
+    game::SetGlobal(game::linha_do_tempo_turno_atual, game::kTurns);
+    for (CompiledScriptFn question : {&game::linha_do_tempo_get_periodo_do_dia_agora, &game::linha_do_tempo_get_cooldown_inimigos_agora,
+                                      &game::linha_do_tempo_get_evento_agora}) {
+        std::string error = "(none)";
+        try {
+            Fn(question);
+        } catch (KZVXLException& e) {
+            error = RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "message"));
+        }
+        EXPECT_EQ(error, "index out of bounds request 30 maximum size is 30");
+    }
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
 }
 
 // Draw order of the depth controller, read from its grid after a Draw: the rows it performed the
