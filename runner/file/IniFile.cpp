@@ -99,29 +99,14 @@ bool IniFile::ParseSectionHeader(IniSection** current)
     return true;
 }
 
-// A key is a name and its '=' on one line. A line without '=' is no key: it is passed over and
-// the next line is read afresh, so a stray word (a hand edit, a damaged save) costs only its own
-// line rather than joining the key or the header that follows it. Without '=' or a line end
-// before the end of the text, parsing ends.
 bool IniFile::ParseKeyValue(IniSection* current)
 {
     const char* t = m_text.data();
     const size_t n = m_text.size();
     const size_t start = m_pos;
     const void* eqp = std::memchr(t + start, '=', n - start);
-    const size_t limit = eqp ? size_t(static_cast<const char*>(eqp) - t) : n;
-    const void* lf = std::memchr(t + start, '\n', limit - start);
-    const void* cr = std::memchr(t + start, '\r', limit - start);
-    if (lf || cr) {
-        // The line ends first: resume at its line end (the caller's skip consumes and counts it).
-        const char* end = !lf ? static_cast<const char*>(cr)
-                          : !cr ? static_cast<const char*>(lf)
-                                : std::min(static_cast<const char*>(lf), static_cast<const char*>(cr));
-        m_pos = size_t(end - t);
-        return true;
-    }
     if (!eqp) return false;
-    const size_t eq = limit;
+    const size_t eq = size_t(static_cast<const char*>(eqp) - t);
     size_t keyEnd = eq;
     while (keyEnd > start && IsSpaceOrCommentChar(t[keyEnd - 1])) --keyEnd;
     m_pos = eq + 1;
