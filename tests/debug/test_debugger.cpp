@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "common/BuiltinCall.h"
 #include "common/ConsoleCapture.h"
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
@@ -330,6 +331,28 @@ TEST_F(Debugger, TheLogKeeps4096EventsAndTheReplyDrainsIt)
     r.String(&first);
     EXPECT_EQ(first, "event 0");
     EXPECT_FALSE(Debug_EventsOverflowed());
+}
+
+// The runtime's producers record their texts while the game leaves debugging enabled.
+TEST_F(Debugger, SurfaceTextureAndMessageBuiltinsRecordTheirEvents)
+{
+    builtin_call::ErrorRecorder errors;
+    const RValue surface = builtin_call::Call("surface_create", {8, 4});
+    const int id = int(builtin_call::Num(surface));
+    builtin_call::Call("surface_resize", {surface, 16, 8});
+    builtin_call::Call("surface_free", {surface});
+    builtin_call::Call("draw_texture_flush", {});
+    builtin_call::Call("show_debug_message", {"hello"});
+    const std::string n = std::to_string(id);
+    const std::vector<std::pair<int32_t, std::string>> expected = {{4, "Create 8x4 surface (id " + n + ")"},
+                                                                   {4, "Resize surface to 16x8 (id " + n + ")"},
+                                                                   {4, "Free surface (id " + n + ")"},
+                                                                   {4, "Flushed all textures"},
+                                                                   {1, "hello"}};
+    std::vector<std::pair<int32_t, std::string>> recorded;
+    for (const DebugEvent& e : Debug_TakeEvents()) recorded.emplace_back(e.kind, e.text);
+    EXPECT_EQ(recorded, expected);
+    EXPECT_TRUE(builtin_call::Errors().empty());
 }
 
 TEST_F(Debugger, SeveralQueriesInOneAndCommandsWithoutAReply)
@@ -814,6 +837,7 @@ TEST_F(Debugger, BufferPagesAndSurfacesThatCannotBeRead)
     EXPECT_EQ(p.S32(), -1);
     EXPECT_EQ(p.S32(), -1);
 }
+
 
 } // namespace
 
