@@ -685,6 +685,25 @@ TEST_F(Debugger, ABreakpointRemovedWhileArmedGivesItsSiteItsWordBack)
     EXPECT_EQ(WordAt(site), original);
 }
 
+// While profiling, the step event's byte code is a region of its code entry under the step pass.
+TEST_F(Debugger, AProfiledFrameTimesTheEventsByteCode)
+{
+    Ask(Status(1, 1));
+    Run_MainLoopIteration();
+    ASSERT_TRUE(Profiler_Active());
+    const CCode* step = Event_GetCode(Object_Find(Object_FindByName("obj_a"))->FindEvent(3, 0));
+    ASSERT_NE(step, nullptr);
+    const uint32_t stepId = kProfilerKindCode << 28 | uint32_t(step->index);
+    uint64_t stepRuns = 0;
+    for (int32_t k = 0; k < Profiler::NodeCount(); ++k) {
+        const ProfilerNode* n = Profiler::Node(k);
+        if (n->id != (kProfilerKindEngine << 28 | kProfRegionHandleStep)) continue;
+        for (int32_t c = n->firstChild; c >= 0; c = Profiler::Node(c)->nextSibling)
+            if (Profiler::Node(c)->id == stepId) stepRuns += Profiler::Node(c)->calls;
+    }
+    EXPECT_EQ(stepRuns, 2u); // the room's two instances
+}
+
 TEST_F(Debugger, AfterARestartCommandNoBreakWordIsPresentUntilTheRestartHasRun)
 {
     ASSERT_TRUE(Debug_StartServer(0, false));
