@@ -704,6 +704,24 @@ TEST_F(Debugger, AProfiledFrameTimesTheEventsByteCode)
     EXPECT_EQ(stepRuns, 2u); // the room's two instances
 }
 
+// A stop at a breakpoint holds the profiler until the debugger resumes the game.
+TEST_F(Debugger, ABreakpointStopHoldsTheProfilerUntilResumed)
+{
+    Ask(Status(1, 1));
+    Run_MainLoopIteration();
+    ASSERT_TRUE(Profiler_Active());
+    Ask(Breakpoint(Site(8), true));
+    VM_PatchBreakpointWords();
+    Run_MainLoopIteration();
+    EXPECT_FALSE(Profiler_Active());
+    VM_ClearBreakpoints();
+    Run_MainLoopIteration();
+    EXPECT_FALSE(Profiler_Active());
+    Ask(Request(4));
+    Run_MainLoopIteration();
+    EXPECT_TRUE(Profiler_Active());
+}
+
 TEST_F(Debugger, AfterARestartCommandNoBreakWordIsPresentUntilTheRestartHasRun)
 {
     ASSERT_TRUE(Debug_StartServer(0, false));
