@@ -16,6 +16,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/debug/DebugEvents.h"
 #include "runner/debug/DebugOverlayInternal.h"
+#include "runner/debug/DebugRef.h"
 #include "runner/debug/DebuggerInternal.h"
 #include "runner/debug/Profiler.h"
 #include "runner/ds/DS.h"
@@ -27,7 +28,9 @@
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureReadback.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/instance/Instance.h"
+#include "runner/instance/VariableAccess.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
@@ -740,6 +743,41 @@ TEST_F(Debugger, AfterARestartCommandNoBreakWordIsPresentUntilTheRestartHasRun)
     EXPECT_EQ(WordAt(site), original);
 }
 
+// A debug reference to a variable of an instance stops resolving once the instance is destroyed,
+// and so do the references built on it, though the instance's memory is still held; their handles
+// stay valid.
+TEST_F(Debugger, ReferencesToADestroyedInstanceNoLongerResolve)
+{
+    builtin_call::ErrorRecorder errors;
+    CInstance* inst = First();
+    ASSERT_NE(inst, nullptr);
+    RValue id;
+    RValue_SetReal(&id, inst->id);
+    RValue items = builtin_call::Call("array_create", {3, 7});
+    Variable_SetValueDirect(inst, Variable_GetOrAddSlot("items"), kDbgRefNoIndex, &items);
+    RValue_Free(&items);
+    const RValue root = builtin_call::Call("ref_create", {id, "items"});
+    const RValue element = builtin_call::Call("ref_create", {root, 1});
+    const DbgRef* refs[] = {DbgRef_Get(int32_t(uint32_t(root.v64))), DbgRef_Get(int32_t(uint32_t(element.v64)))};
+    for (const DbgRef* r : refs) {
+        ASSERT_NE(r, nullptr);
+        RValue v;
+        EXPECT_TRUE(DbgRef_Read(r, &v)) << r->name;
+        RValue_Free(&v);
+    }
+    builtin_call::Call("instance_destroy", {id});
+    for (const DbgRef* r : refs) {
+        RValue v;
+        EXPECT_FALSE(DbgRef_Read(r, &v)) << r->name;
+        RValue_Free(&v);
+        RValue seven;
+        RValue_SetReal(&seven, 7);
+        EXPECT_FALSE(DbgRef_Write(r, &seven)) << r->name;
+    }
+    EXPECT_EQ(DbgRef_Get(int32_t(uint32_t(root.v64))), refs[0]);
+    EXPECT_TRUE(builtin_call::Errors().empty());
+}
+
 // ---- data structures, buffers, surfaces ----
 
 std::string DSRequest(uint32_t kind, int32_t index, int32_t start)
@@ -874,6 +912,7 @@ TEST_F(Debugger, BufferPagesAndSurfacesThatCannotBeRead)
     EXPECT_EQ(p.S32(), -1);
     EXPECT_EQ(p.S32(), -1);
 }
+
 
 
 } // namespace
