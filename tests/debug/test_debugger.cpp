@@ -1003,9 +1003,9 @@ TEST_F(Debugger, TheConsoleEchoesACommandAndPassesTextTheGlobalStructAndNumbers)
 {
     Code_Function_Add("test_console_args", RecordConsoleArgs, -1, false);
     DebugOverlay_ClearLog();
-    Console_SetOutputHook(DebugOverlay_AppendLog);
+    Console_SetLogSink(DebugOverlay_AppendLog);
     DebugConsole_Submit("test_console_args \"a b\" global 3");
-    Console_SetOutputHook(nullptr);
+    Console_SetLogSink(nullptr);
     const std::vector<char> log = DebugOverlay_GetLog();
     const std::string text(log.begin(), log.end());
     DebugOverlay_ClearLog();
