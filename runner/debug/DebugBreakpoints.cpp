@@ -18,7 +18,6 @@
 #include "runner/code/Code_Function.h"
 #include "runner/debug/Debugger.h"
 #include "runner/debug/DebuggerInternal.h"
-#include "runner/debug/Profiler.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/gc/VariableNames.h"
@@ -199,7 +198,6 @@ bool ConditionStops(int32_t entry, VMExec*)
     const bool ok = Evaluate(e, &result);
     const bool stop = !ok || RValue_ToReal(&result) > 0.5;
     RValue_Free(&result);
-    if (stop && Profiler::Initialised()) Profiler::SetPaused(true);
     return stop;
 }
 

@@ -154,7 +154,6 @@ void CreateContext()
         if (key < ImGuiKey_COUNT) io.KeyMap[key] = vk;
     }
     S().contextReady = true;
-    Console_SetOutputHook(DebugOverlay_AppendLog);
 }
 
 // One check item of a System submenu: marked when the value is the item's (the first item also
@@ -374,6 +373,8 @@ void DebugOverlay_BeginFrame()
     s.swapsAtStart = Graphics_GetTextureSwaps();
     s.batchesAtStart = VertexBuilder_GetStats().batches;
     s.counters = DebugOverlayCounters();
+    // The log collects what is printed from the first overlay frame on, shown or not.
+    Console_SetLogSink(DebugOverlay_AppendLog);
     // Fonts the game queued (dbg_add_font_glyphs) are built into the atlas at this frame's start.
     for (DebugFontRequest& f : DebugView_TakeFontRequests()) DebugOverlay_AddFontGlyphs(std::move(f.bytes), f.size, f.ranges);
     // Dear ImGui comes up the first time the overlay is shown (or a font is queued for it): a run

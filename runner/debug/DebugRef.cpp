@@ -7,6 +7,7 @@
 #include "runner/gc/ObjectTypes.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
 #include "runner/value/RValue.h"
 #include "runner/value/ValueConvert.h"
@@ -54,6 +55,15 @@ CWeakRef* WeakTo(KZObjectBase* object) {
     object->AddWeakRef(weak);
     GC_AddPermanentRoot(weak);
     return weak;
+}
+
+// The object a root reference names while it lives: none once it was collected, condemned by the
+// collector, or (an instance) destroyed, though its memory may still be held.
+KZObjectBase* LiveTarget(const DbgRef* ref) {
+    KZObjectBase* o = ref->owner ? ref->owner->target : nullptr;
+    if (!o || GC_IsCondemned(o)) return nullptr;
+    if (o->objectKind == OBJECT_KIND_INSTANCE && (static_cast<CInstance*>(o)->instFlags & kInstDestroyed)) return nullptr;
+    return o;
 }
 
 // The index a reference applies: its index reference's value when that reads, else its own.
@@ -133,7 +143,7 @@ bool DbgRef_Read(const DbgRef* ref, RValue* out) {
     bool indexOk;
     if (!ref->parent) {
         const int32_t index = IndexOf(ref, &indexOk);
-        KZObjectBase* object = ref->owner ? ref->owner->target : nullptr;
+        KZObjectBase* object = LiveTarget(ref);
         if (!object) return false;
         return Variable_GetValueDirect(object, ref->slot, index, out, false, false);
     }
@@ -157,7 +167,7 @@ bool DbgRef_Write(const DbgRef* ref, RValue* value) {
     bool indexOk;
     if (!ref->parent) {
         const int32_t index = IndexOf(ref, &indexOk);
-        KZObjectBase* object = ref->owner ? ref->owner->target : nullptr;
+        KZObjectBase* object = LiveTarget(ref);
         if (!object) return false;
         return Variable_SetValueDirect(object, ref->slot, index, value);
     }

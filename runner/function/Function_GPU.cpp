@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/debug/DebugEvents.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
@@ -652,6 +653,7 @@ void DrawTextureFlush(R& result, CInstance*, CInstance*, int32_t, R*) {
   VertexBuilder_Flush();
   Graphics_FlushAllTextures(false);
   Graphics_DebugPrintf("Flushed all textures\n");
+  if (Debug_EventsEnabled()) Debug_AddEvent(4, "Flushed all textures");
 }
 
 }  // namespace

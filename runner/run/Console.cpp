@@ -31,6 +31,7 @@ constinit ConsoleStorage<TConsole> s_printingDebugConsole(static_cast<unsigned c
 // whole in the log file. The flags and hooks are atomics read without the lock.
 std::atomic<bool> s_outputDebugString{false};
 std::atomic<ConsoleOutputHook> s_outputHook{nullptr};
+std::atomic<ConsoleOutputHook> s_logSink{nullptr};
 std::atomic<ConsoleDebugStringSink> s_debugStringSink{nullptr};
 
 std::mutex& SettingsLock()
@@ -125,6 +126,7 @@ namespace {
 void PrintUncut(int fileSelector, const char* text)
 {
     if (ConsoleOutputHook hook = s_outputHook.load(std::memory_order_acquire)) hook(text);
+    if (ConsoleOutputHook sink = s_logSink.load(std::memory_order_acquire)) sink(text);
 
     if (s_outputDebugString.load(std::memory_order_relaxed)) {
         ConsoleDebugStringSink sink = s_debugStringSink.load(std::memory_order_acquire);
@@ -287,6 +289,11 @@ ConsoleOutputHook Console_GetOutputHook()
     return s_outputHook.load(std::memory_order_acquire);
 }
 
+void Console_SetLogSink(ConsoleOutputHook sink)
+{
+    s_logSink.store(sink, std::memory_order_release);
+}
+
 void Console_SetDebugStringSink(ConsoleDebugStringSink sink)
 {
     s_debugStringSink.store(sink, std::memory_order_release);
@@ -298,5 +305,6 @@ void Console_ResetSettings()
     Console_SetOutputFile(nullptr);
     Console_SetDebugOutputFile(nullptr);
     Console_SetOutputHook(nullptr);
+    Console_SetLogSink(nullptr);
     Console_SetDebugStringSink(nullptr);
 }

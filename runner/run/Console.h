@@ -100,13 +100,17 @@ bool Console_GetDebugOutputFile(char* out, int outSize);
 typedef void (*ConsoleOutputHook)(const char* text);
 void Console_SetOutputHook(ConsoleOutputHook hook);
 ConsoleOutputHook Console_GetOutputHook();
+// The debug overlay's log sink: receives every printed text as the output hook does, in a slot of
+// its own, so that the log and an output hook (a capture) neither displace nor silence each other.
+// Null removes it. Called from any thread that prints.
+void Console_SetLogSink(ConsoleOutputHook sink);
 
 // The system debugger string channel used with "-outputdebugstring". The host installs its own
 // sink; by default the text goes to standard error. Null restores the default.
 typedef void (*ConsoleDebugStringSink)(const char* text);
 void Console_SetDebugStringSink(ConsoleDebugStringSink sink);
 
-// Back to the start state: no files, no debugger channel, no hook, silent debug console.
+// Back to the start state: no files, no debugger channel, no hook or log sink, silent debug console.
 void Console_ResetSettings();
 
 // ---- Helpers ----

@@ -8,6 +8,7 @@
 #include "runner/code/CodeLink.h"
 #include "runner/code/CodePass.h"
 #include "runner/code/Exceptions.h"
+#include "runner/debug/Profiler.h"
 #include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
@@ -72,10 +73,11 @@ bool RunObjectEvent(CInstance* self, CInstance* other, int32_t objectIndex, int3
     return true;
 }
 
-// What Code_Execute does for an event's byte code; an event's result is dropped, so the run
-// releases whatever it leaves instead of handing it over.
+// What Code_Execute does for an event's byte code (a profiled run is a region of the code's own);
+// an event's result is dropped, so the run releases whatever it leaves instead of handing it over.
 inline void RunEventByteCode(CCode* c, CInstance* self)
 {
+    ProfilerScope region(kProfilerKindCode, uint32_t(c->index));
     VM_ExecuteCode(&c->desc, self, self, nullptr, nullptr, g_ScriptArguments.count, g_ScriptArguments.args);
 }
 

@@ -8,6 +8,7 @@
 //   three or more:        [-1][cursor][block][saved other][saved self]
 // The block holds null and then the targets still to visit; the cursor points past the next one.
 #include "runner/vm/VM_Internal.h"
+#include "runner/debug/Profiler.h"
 #include "runner/vm/VM_Calls.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
@@ -319,6 +320,8 @@ static uint8_t* Breakpoint(uint32_t word, uint8_t* sp, VMExec* run)
         g_pCurrentExec = run;
     }
     run->pc = run->start;
+    // A stop holds the profiler until the debugger resumes the game.
+    if (stop) Profiler::SetPaused(true);
     RearmBreakpoints(false);
     if (stop && g_VMDebuggerConnected && g_VMDebug.pauseLoop) g_VMDebug.pauseLoop(run);
     // Execute the restored instruction.

@@ -32,11 +32,11 @@ protected:
         Misc_RegisterBuiltins();
         Variable_BuiltIn_Init();
         Variable_BuiltIn_Add("console_probe_value", ReadSeven, nullptr);
-        Console_SetOutputHook(DebugOverlay_AppendLog);
+        Console_SetLogSink(DebugOverlay_AppendLog);
     }
     void TearDown() override
     {
-        Console_SetOutputHook(nullptr);
+        Console_SetLogSink(nullptr);
         DebugOverlay_ClearLog();
         Variable_BuiltIn_Init();
         ContractTest::TearDown();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "common/BuiltinCall.h"
 #include "common/ConsoleCapture.h"
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
@@ -15,6 +16,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/debug/DebugEvents.h"
 #include "runner/debug/DebugOverlayInternal.h"
+#include "runner/debug/DebugRef.h"
 #include "runner/debug/DebuggerInternal.h"
 #include "runner/debug/Profiler.h"
 #include "runner/ds/DS.h"
@@ -26,7 +28,9 @@
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureReadback.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/instance/Instance.h"
+#include "runner/instance/VariableAccess.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
@@ -330,6 +334,28 @@ TEST_F(Debugger, TheLogKeeps4096EventsAndTheReplyDrainsIt)
     r.String(&first);
     EXPECT_EQ(first, "event 0");
     EXPECT_FALSE(Debug_EventsOverflowed());
+}
+
+// The runtime's producers record their texts while the game leaves debugging enabled.
+TEST_F(Debugger, SurfaceTextureAndMessageBuiltinsRecordTheirEvents)
+{
+    builtin_call::ErrorRecorder errors;
+    const RValue surface = builtin_call::Call("surface_create", {8, 4});
+    const int id = int(builtin_call::Num(surface));
+    builtin_call::Call("surface_resize", {surface, 16, 8});
+    builtin_call::Call("surface_free", {surface});
+    builtin_call::Call("draw_texture_flush", {});
+    builtin_call::Call("show_debug_message", {"hello"});
+    const std::string n = std::to_string(id);
+    const std::vector<std::pair<int32_t, std::string>> expected = {{4, "Create 8x4 surface (id " + n + ")"},
+                                                                   {4, "Resize surface to 16x8 (id " + n + ")"},
+                                                                   {4, "Free surface (id " + n + ")"},
+                                                                   {4, "Flushed all textures"},
+                                                                   {1, "hello"}};
+    std::vector<std::pair<int32_t, std::string>> recorded;
+    for (const DebugEvent& e : Debug_TakeEvents()) recorded.emplace_back(e.kind, e.text);
+    EXPECT_EQ(recorded, expected);
+    EXPECT_TRUE(builtin_call::Errors().empty());
 }
 
 TEST_F(Debugger, SeveralQueriesInOneAndCommandsWithoutAReply)
@@ -662,6 +688,43 @@ TEST_F(Debugger, ABreakpointRemovedWhileArmedGivesItsSiteItsWordBack)
     EXPECT_EQ(WordAt(site), original);
 }
 
+// While profiling, the step event's byte code is a region of its code entry under the step pass.
+TEST_F(Debugger, AProfiledFrameTimesTheEventsByteCode)
+{
+    Ask(Status(1, 1));
+    Run_MainLoopIteration();
+    ASSERT_TRUE(Profiler_Active());
+    const CCode* step = Event_GetCode(Object_Find(Object_FindByName("obj_a"))->FindEvent(3, 0));
+    ASSERT_NE(step, nullptr);
+    const uint32_t stepId = kProfilerKindCode << 28 | uint32_t(step->index);
+    uint64_t stepRuns = 0;
+    for (int32_t k = 0; k < Profiler::NodeCount(); ++k) {
+        const ProfilerNode* n = Profiler::Node(k);
+        if (n->id != (kProfilerKindEngine << 28 | kProfRegionHandleStep)) continue;
+        for (int32_t c = n->firstChild; c >= 0; c = Profiler::Node(c)->nextSibling)
+            if (Profiler::Node(c)->id == stepId) stepRuns += Profiler::Node(c)->calls;
+    }
+    EXPECT_EQ(stepRuns, 2u); // the room's two instances
+}
+
+// A stop at a breakpoint holds the profiler until the debugger resumes the game.
+TEST_F(Debugger, ABreakpointStopHoldsTheProfilerUntilResumed)
+{
+    Ask(Status(1, 1));
+    Run_MainLoopIteration();
+    ASSERT_TRUE(Profiler_Active());
+    Ask(Breakpoint(Site(8), true));
+    VM_PatchBreakpointWords();
+    Run_MainLoopIteration();
+    EXPECT_FALSE(Profiler_Active());
+    VM_ClearBreakpoints();
+    Run_MainLoopIteration();
+    EXPECT_FALSE(Profiler_Active());
+    Ask(Request(4));
+    Run_MainLoopIteration();
+    EXPECT_TRUE(Profiler_Active());
+}
+
 TEST_F(Debugger, AfterARestartCommandNoBreakWordIsPresentUntilTheRestartHasRun)
 {
     ASSERT_TRUE(Debug_StartServer(0, false));
@@ -678,6 +741,41 @@ TEST_F(Debugger, AfterARestartCommandNoBreakWordIsPresentUntilTheRestartHasRun)
     EXPECT_EQ(WordAt(site), 0xFFFF0000u);
     VM_ClearBreakpoints();
     EXPECT_EQ(WordAt(site), original);
+}
+
+// A debug reference to a variable of an instance stops resolving once the instance is destroyed,
+// and so do the references built on it, though the instance's memory is still held; their handles
+// stay valid.
+TEST_F(Debugger, ReferencesToADestroyedInstanceNoLongerResolve)
+{
+    builtin_call::ErrorRecorder errors;
+    CInstance* inst = First();
+    ASSERT_NE(inst, nullptr);
+    RValue id;
+    RValue_SetReal(&id, inst->id);
+    RValue items = builtin_call::Call("array_create", {3, 7});
+    Variable_SetValueDirect(inst, Variable_GetOrAddSlot("items"), kDbgRefNoIndex, &items);
+    RValue_Free(&items);
+    const RValue root = builtin_call::Call("ref_create", {id, "items"});
+    const RValue element = builtin_call::Call("ref_create", {root, 1});
+    const DbgRef* refs[] = {DbgRef_Get(int32_t(uint32_t(root.v64))), DbgRef_Get(int32_t(uint32_t(element.v64)))};
+    for (const DbgRef* r : refs) {
+        ASSERT_NE(r, nullptr);
+        RValue v;
+        EXPECT_TRUE(DbgRef_Read(r, &v)) << r->name;
+        RValue_Free(&v);
+    }
+    builtin_call::Call("instance_destroy", {id});
+    for (const DbgRef* r : refs) {
+        RValue v;
+        EXPECT_FALSE(DbgRef_Read(r, &v)) << r->name;
+        RValue_Free(&v);
+        RValue seven;
+        RValue_SetReal(&seven, 7);
+        EXPECT_FALSE(DbgRef_Write(r, &seven)) << r->name;
+    }
+    EXPECT_EQ(DbgRef_Get(int32_t(uint32_t(root.v64))), refs[0]);
+    EXPECT_TRUE(builtin_call::Errors().empty());
 }
 
 // ---- data structures, buffers, surfaces ----
@@ -815,6 +913,8 @@ TEST_F(Debugger, BufferPagesAndSurfacesThatCannotBeRead)
     EXPECT_EQ(p.S32(), -1);
 }
 
+
+
 } // namespace
 
 namespace {
@@ -903,9 +1003,9 @@ TEST_F(Debugger, TheConsoleEchoesACommandAndPassesTextTheGlobalStructAndNumbers)
 {
     Code_Function_Add("test_console_args", RecordConsoleArgs, -1, false);
     DebugOverlay_ClearLog();
-    Console_SetOutputHook(DebugOverlay_AppendLog);
+    Console_SetLogSink(DebugOverlay_AppendLog);
     DebugConsole_Submit("test_console_args \"a b\" global 3");
-    Console_SetOutputHook(nullptr);
+    Console_SetLogSink(nullptr);
     const std::vector<char> log = DebugOverlay_GetLog();
     const std::string text(log.begin(), log.end());
     DebugOverlay_ClearLog();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ConsoleCapture.h"
 #include "common/FakeClock.h"
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/debug/DebugFrameTime.h"
@@ -215,11 +216,11 @@ TEST(OverlayConsole, TokensCandidatesHistoryAndCommands)
     // History: nothing to browse, then two commands; Up twice gives the older, a third wraps.
     EXPECT_EQ(DebugConsole_BrowseHistory(true), "");
     DebugOverlay_ClearLog();
-    Console_SetOutputHook(DebugOverlay_AppendLog);
+    Console_SetLogSink(DebugOverlay_AppendLog);
     DebugConsole_Submit("no_such_command_here 1");
     DebugConsole_Submit("   ");
     DebugConsole_Submit("another_unknown");
-    Console_SetOutputHook(nullptr);
+    Console_SetLogSink(nullptr);
     const std::vector<char> log = DebugOverlay_GetLog();
     const std::string text(log.begin(), log.end());
     EXPECT_NE(text.find(">no_such_command_here 1\n"), std::string::npos);
@@ -263,6 +264,24 @@ TEST_F(OverlayTest, ShownOverlayFeedsScaleAndHiddenQueriesAreFalse)
     audio->SyncOpen();
     EXPECT_TRUE(audio->open);
     DebugOverlay_SetScale(1);
+}
+
+// The log collects what the runner prints from the first overlay frame on, while the overlay is
+// still hidden, and beside a capture of the console output.
+TEST_F(OverlayTest, TheLogCollectsFromTheFirstFrameWhileTheOverlayIsHidden)
+{
+    Frame();
+    DebugOverlay_ClearLog();
+    {
+        CConsoleCapture capture;
+        KZ_INFO_PRINTF("printed while hidden\n");
+        EXPECT_TRUE(capture.Has("printed while hidden\n"));
+    }
+    KZ_INFO_PRINTF("after the capture\n");
+    const std::vector<char> log = DebugOverlay_GetLog();
+    EXPECT_EQ(std::string(log.begin(), log.end()), "printed while hidden\nafter the capture\n");
+    EXPECT_EQ(DebugOverlay_GetWindows() & kOverlayOpen, 0u);
+    DebugOverlay_ClearLog();
 }
 
 TEST_F(OverlayTest, DrawListsPastSixteenBitIndicesDrawWhole)
