@@ -1,6 +1,6 @@
 // Costs of the compiled-code contract on its hot path: a built-in call by index (argument copy,
 // result preset, current-built-in save and restore), a method call of a compiled function, the
-// string += behind compiled code, and a compiled unit that calls a trivial built-in 10^6 times.
+// string += behind compiled code, a built-in called through a function value, and a compiled unit that calls a trivial built-in 10^6 times.
 #include <benchmark/benchmark.h>
 
 #include "runner/code/Code_Function.h"
@@ -89,6 +89,23 @@ void BM_VM_CallMethod(benchmark::State& state)
     GC_RemovePermanentRoot(method.obj);
 }
 BENCHMARK(BM_VM_CallMethod);
+
+// A built-in of the table called through a function value (a method a script made of it): the
+// declared count it is padded to and its index come from the function value.
+void BM_JS_CallBuiltinFunctionValue(benchmark::State& state)
+{
+    Once();
+    CScriptRef* f = JS_CreateBuiltinFunction(Trivial, 1, false);
+    GC_AddPermanentRoot(f);
+    RValue a, result;
+    RValue_SetReal(&a, 1);
+    for (auto _ : state) {
+        JS_CallFunction(nullptr, nullptr, &result, f, 1, &a);
+        benchmark::DoNotOptimize(result.val);
+    }
+    GC_RemovePermanentRoot(f);
+}
+BENCHMARK(BM_JS_CallBuiltinFunctionValue);
 
 void BM_String_AppendAssign(benchmark::State& state)
 {

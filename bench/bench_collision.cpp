@@ -375,6 +375,62 @@ void BM_MoveAndCollide(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveAndCollide)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// move_contact_all among N instances: one instance at a time moves up to 32 pixels in its own
+// direction until it would meet another, then goes back, so every call walks from the same room.
+// Second argument 1: every instance is kept out of the trees, as a rollback session keeps its
+// managed instances (each search then walks them all).
+void BM_MoveContactAll(benchmark::State& state) {
+    InstanceScene s((int)state.range(0));
+    if (state.range(1)) {
+        for (CInstance* i : s.all) i->instFlags |= kInstManaged;
+        Collision_ExcludeManaged();
+    }
+    for (CInstance* i : s.all) Command_InstancePlace(i, i->x + 1, i->y, -3);  // boxes and trees settled
+    size_t k = 0;
+    double walked = 0;
+    for (auto _ : state) {
+        CInstance* self = s.all[k++ % s.all.size()];
+        const float x = self->x, y = self->y;
+        Command_MoveContact(self, std::atan2(-self->vspeed, self->hspeed) * 180.0f / 3.1415927f, 32, true);
+        walked += std::fabs(self->x - x) + std::fabs(self->y - y);
+        self->SetPosition(x, y);
+    }
+    state.counters["walked_per_call"] = walked / (double)state.iterations();
+}
+BENCHMARK(BM_MoveContactAll)->Args({1000, 0})->Args({10000, 0})->Args({1000, 1})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
+
+// mp_linear_path with a tiny step (1e-4) among N instances: 20 pixels toward the emptiest of four
+// directions, 200,000 steps when nothing is met, the walk simulated into a path.
+void BM_MPLinearPathTinyStep(benchmark::State& state) {
+    InstanceScene s((int)state.range(0));
+    const int path = Path_Add();
+    CInstance* self = s.all[0];
+    RValue args[5];
+    RValue_InitReal(&args[0], path);
+    RValue_InitReal(&args[3], 1e-4);
+    RValue_InitReal(&args[4], 1);
+    double best = -1, gx = self->x, gy = self->y;
+    for (int k = 0; k < 4; ++k) {  // the direction whose walk goes furthest
+        const float x = self->x + (k == 0 ? 20 : k == 1 ? -20 : 0), y = self->y + (k == 2 ? 20 : k == 3 ? -20 : 0);
+        RValue_InitReal(&args[1], x);
+        RValue_InitReal(&args[2], y);
+        RValue result;
+        F_MPLinearPath(result, self, self, 5, args);
+        const CPath* p = Path_GetByIndex(path);
+        if (p->GetLength() > best) best = p->GetLength(), gx = x, gy = y;
+    }
+    RValue_InitReal(&args[1], gx);
+    RValue_InitReal(&args[2], gy);
+    for (auto _ : state) {
+        RValue result;
+        F_MPLinearPath(result, self, self, 5, args);
+        benchmark::DoNotOptimize(result.val);
+    }
+    state.counters["points"] = Path_GetByIndex(path)->GetCount();
+    Path_Delete(path);
+}
+BENCHMARK(BM_MPLinearPathTinyStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // The rectangle test against a 512 x 512-cell tilemap of 16 x 16 tiles, about a quarter of the cells
 // set: a 40 x 40 rectangle at a random place each call (up to 9 cells under it), with the whole cell
 // counting (arg 0) or the tile's pixels read where the rectangle overlaps a set cell (arg 1), with

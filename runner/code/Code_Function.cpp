@@ -20,7 +20,17 @@ constexpr int32_t kGrowRecords = 500;
 // changed, so a run without the profiler never builds it.
 std::unordered_map<BuiltinRoutine, int32_t> g_routineIndex;
 bool g_routineIndexStale = true;
+// Counts the changes of the table (from 1, so that 0 is never current).
+uint32_t g_tableEpoch = 1;
+// The table changed: the routine map is built again, and what was read of the table goes stale.
+void TableChanged()
+{
+    g_routineIndexStale = true;
+    ++g_tableEpoch;
+}
 } // namespace
+
+uint32_t Code_Function_TableEpoch() { return g_tableEpoch; }
 
 void Code_Function_SetResolvers(int32_t (*scriptFindIndex)(const char*), int32_t (*extensionFindFunctionId)(const char*))
 {
@@ -43,7 +53,7 @@ void Code_Function_Add(const char* name, BuiltinRoutine routine, int32_t argc, b
     g_BuiltinRealForms[g_BuiltinFunctionCount] = nullptr;
     g_BuiltinRealForms2[g_BuiltinFunctionCount] = nullptr;
     g_BuiltinFunctions[g_BuiltinFunctionCount++] = {name, routine, argc, nullptr};
-    g_routineIndexStale = true;
+    TableChanged();
 }
 
 // Scripts shadow extension functions, which shadow built-ins; the first built-in with the name wins.
@@ -84,7 +94,7 @@ void Code_Function_Replace(const char* name, BuiltinRoutine routine)
     for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) {
         if (g_BuiltinFunctions[i].name && std::strcmp(g_BuiltinFunctions[i].name, name) == 0) {
             g_BuiltinFunctions[i].routine = routine;
-            g_routineIndexStale = true;
+            TableChanged();
             g_BuiltinRealForms[i] = nullptr;
             g_BuiltinRealForms2[i] = nullptr;
             g_BuiltinFunctions[i].quick = nullptr;
@@ -135,5 +145,5 @@ void Code_Function_Free()
     g_BuiltinFunctionCount = 0;
     g_BuiltinFunctionCapacity = 0;
     g_routineIndex.clear();
-    g_routineIndexStale = true;
+    TableChanged();
 }

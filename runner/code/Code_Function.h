@@ -27,5 +27,9 @@ void Code_Function_GetInfo(int32_t index, const char** outName, BuiltinRoutine* 
 // The table index of a routine (the last entry that has it), -1 when no entry has it (or for null).
 // Constant time through a map built at the first lookup after the table changed.
 int32_t Code_Function_IndexOfRoutine(BuiltinRoutine routine);
+// Changes with every change of the table (a record added, a routine replaced, the table freed as a
+// game ends or reloads its data file): a lookup kept with the epoch it was made in holds while the
+// epoch is the same. Never 0.
+uint32_t Code_Function_TableEpoch();
 void Code_Function_Replace(const char* name, BuiltinRoutine routine);
 void Code_Function_Free();

@@ -398,9 +398,8 @@ int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRe
         // own (the runtime's internal function objects are not in the table and open none).
         // A built-in of the table reads undefined past the arguments given, up to its declared
         // count: a method value can be called with fewer.
-        const int32_t index = Code_Function_IndexOfRoutine(function->builtin);
         int32_t declared = -1;
-        if (index >= 0) Code_Function_GetInfo(index, nullptr, nullptr, &declared);
+        const int32_t index = function->BuiltinIndex(&declared);
         ProfilerScope region(kProfilerKindBuiltin, uint32_t(index), g_ProfilerActive && index >= 0);
         Code_CallBuiltinPadded(function->builtin, declared, *result, self, other, argc, args);
     } else {

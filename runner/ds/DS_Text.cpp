@@ -315,6 +315,10 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy)
     if (h < 0 || t < h || t > n) return false;
     std::vector<RValue> vs;
     if (!ReadValues(&s, mode, n, vs)) return false;
+    // A slot outside the live range holds no reference (the queue neither marks nor moves those
+    // slots as values): what a foreign text has there is dropped, as a dequeue would leave it.
+    for (int32_t i = 0; i < n; ++i)
+        if ((i < h || i >= t) && RValue_HoldsReference(&vs[size_t(i)])) RValue_SetReal(&vs[size_t(i)], 0.0);
     Clear();
     KZ_FREE(items);
     items = NewBlock(vs, proxy, eDS_Queue, this);

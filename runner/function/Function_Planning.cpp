@@ -1,5 +1,7 @@
 // Paths and motion planning: putting an instance on a path, the linear and potential planners over
 // the place test, and the grid table.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "runner/ds/DS.h"
@@ -40,6 +42,20 @@ public:
     {
         if (object == -3 && !checkAll) return Command_PlaceFree(m_i, x, y);
         return Command_PlaceEmpty(m_i, x, y, object);
+    }
+    // No instance of the target (any instance for the solid-only test) has a box within reach of
+    // the instance's box anywhere over the rectangle: its box at the positions there, widened by 2
+    // pixels for the rounding of a box computed at each position. A place test meets only what its
+    // box overlaps, so every position there is free.
+    bool FreeThroughout(float x1, float y1, float x2, float y2, int object, bool) override
+    {
+        m_i->PrepareForCollision();
+        const float left = m_i->bbox_left - m_i->x, top = m_i->bbox_top - m_i->y;
+        const float right = m_i->bbox_right - m_i->x, bottom = m_i->bbox_bottom - m_i->y;
+        const float l = std::min(x1, x2) + left - 2, t = std::min(y1, y2) + top - 2;
+        const float r = std::max(x1, x2) + right + 2, b = std::max(y1, y2) + bottom + 2;
+        if (!std::isfinite(l) || !std::isfinite(t) || !std::isfinite(r) || !std::isfinite(b)) return false;
+        return !Command_CollisionRectangle(m_i, l, t, r, b, Collision_GetTreeIndex(m_i), object, false, true);
     }
 
 private:

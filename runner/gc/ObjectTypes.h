@@ -25,11 +25,34 @@ public:
     void* reserved = nullptr;
 
     CScriptRef(int32_t numSlots, uint32_t defaultKind);
+    // The table index of `builtin` (-1 when the table has no entry for it) and, through declared,
+    // its declared argument count (-1 then): looked up in the table once, and again only after the
+    // table or `builtin` changed, so that a method value called in a loop does not hash its
+    // routine on every call.
+    int32_t BuiltinIndex(int32_t* declared)
+    {
+        const uint32_t epoch = Code_Function_TableEpoch();
+        if (m_builtinEpoch != epoch || m_builtinFor != builtin) {
+            m_builtinIndex = Code_Function_IndexOfRoutine(builtin);
+            m_builtinDeclared = -1;
+            if (m_builtinIndex >= 0) Code_Function_GetInfo(m_builtinIndex, nullptr, nullptr, &m_builtinDeclared);
+            m_builtinFor = builtin;
+            m_builtinEpoch = epoch;
+        }
+        *declared = m_builtinDeclared;
+        return m_builtinIndex;
+    }
     ~CScriptRef() override;
     void Free(bool recycleMap) override;
     void FreeDeferred(bool recycleMap, GCDeferredFreeList* list) override;
     void PreFree() override;
     void ForEachReference(void (*fn)(KZObjectBase*, void*), void* ctx) override;
+
+private:
+    BuiltinRoutine m_builtinFor = nullptr;
+    uint32_t m_builtinEpoch = 0;
+    int32_t m_builtinIndex = -1;
+    int32_t m_builtinDeclared = -1;
 };
 
 // A reference that does not keep its target alive; reads undefined once the target is freed.

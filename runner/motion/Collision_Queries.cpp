@@ -288,15 +288,99 @@ bool Line_IntersectsBox(float x1, float y1, float x2, float y2, float minX, floa
     return true;
 }
 
+namespace {
+
+// The colliders a run of contact steps may meet: every one (in its tree or among the excluded
+// ones) whose box overlaps the rectangle the run's boxes sweep, gathered by one search for the run.
+// Nothing the steps do changes another collider, so each step then tests only those its own box
+// overlaps: the ones the place test's search would have found there. A step whose box falls outside
+// the swept rectangle (rounding at far coordinates) starts a new run from itself.
+class ContactRun {
+public:
+    ContactRun(CCollisionWorld& w, ICollisionScene& s, CCollider* self, bool all)
+        : m_ps{&w, &s, self, kTargetAll, !all, w.IntegerMode(), nullptr} {}
+
+    // Whether self at (x, y) meets nothing (a solid only for the solid form): PlaceQuery's answer.
+    // `ahead` is the position the run may reach, steps from here on the same line.
+    bool FreeAt(float x, float y, float aheadX, float aheadY) {
+        CCollisionWorld& w = *m_ps.world;
+        // As each place test does: boxes a move marked stale are brought up to date (self's tree
+        // entry included, so the tree changes as the step-by-step tests change it).
+        w.RefreshBoundingBoxes();
+        w.Sync(m_ps.self);
+        MovedBody moved(m_ps.self, x, y, m_ps.integerMode);
+        const CCollisionWorld::Tree::Rect box = CCollisionWorld::RectOf(m_ps.self);
+        if (std::isnan(box.min[0]) || std::isnan(box.min[1]) || std::isnan(box.max[0]) || std::isnan(box.max[1]))
+            return true;
+        if (!m_valid || !Inside(box, m_swept)) Gather(box, aheadX, aheadY);
+        m_ps.found = nullptr;
+        for (CCollider* c : m_candidates)
+            if (CCollisionWorld::Tree::Overlap(box, CCollisionWorld::RectOf(c)) && !PlaceAccept(c, &m_ps)) return false;
+        return true;
+    }
+
+private:
+    static bool Inside(const CCollisionWorld::Tree::Rect& a, const CCollisionWorld::Tree::Rect& b) {
+        return a.min[0] >= b.min[0] && a.min[1] >= b.min[1] && a.max[0] <= b.max[0] && a.max[1] <= b.max[1];
+    }
+    static bool Collect(CCollider* c, void* ctx) {
+        auto* run = static_cast<ContactRun*>(ctx);
+        if (c == run->m_ps.self) return true;
+        run->m_ps.world->Sync(c);
+        run->m_candidates.push_back(c);
+        return true;
+    }
+    // The candidates for the boxes from `box` (self's box now) to self's box at (aheadX, aheadY),
+    // with a margin for the rounding of the positions in between.
+    void Gather(const CCollisionWorld::Tree::Rect& box, float aheadX, float aheadY) {
+        CCollider* self = m_ps.self;
+        CCollisionWorld::Tree::Rect end = box;
+        {
+            MovedBody moved(self, aheadX, aheadY, m_ps.integerMode);
+            end = CCollisionWorld::RectOf(self);
+        }
+        const float margin = 2 + 1e-5f * (std::fabs(aheadX) + std::fabs(aheadY) + std::fabs(self->body.x) + std::fabs(self->body.y));
+        m_swept = box;
+        for (int k = 0; k < 2; ++k) {
+            // An end box that is not a number leaves the run to its first step.
+            if (!std::isnan(end.min[k]) && !std::isnan(end.max[k])) {
+                m_swept.min[k] = std::min(m_swept.min[k], end.min[k]);
+                m_swept.max[k] = std::max(m_swept.max[k], end.max[k]);
+            }
+            m_swept.min[k] -= margin;
+            m_swept.max[k] += margin;
+        }
+        m_candidates.clear();
+        CCollisionWorld& w = *m_ps.world;
+        w.GetTree(self->space).Search(m_swept, Collect, this);
+        w.SearchExcluded(self->space, m_swept, Collect, this);
+        m_valid = true;
+    }
+
+    PlaceSearch m_ps;
+    std::vector<CCollider*> m_candidates;
+    CCollisionWorld::Tree::Rect m_swept{};
+    bool m_valid = false;
+};
+
+// Steps gathered for by one search: a run of them sweeps a small rectangle, so that few
+// colliders are tested at each step.
+constexpr int kContactRunSteps = 64;
+
+}  // namespace
+
 void Command_MoveContact(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float direction, float maximum,
                          bool all) {
     if (!self) return;
     float dx = std::cos(direction * kPi / 180), dy = -std::sin(direction * kPi / 180);
+    // The first test brings the trees up to date for the whole room, as every place test does.
     if (!FreeAt(w, s, self, self->body.x, self->body.y, all)) return;
     int n = StepCount(maximum);
+    ContactRun run(w, s, self, all);
     for (int i = 0; i < n; ++i) {
         float nx = self->body.x + dx, ny = self->body.y + dy;
-        if (!FreeAt(w, s, self, nx, ny, all)) break;
+        const float ahead = (float)std::min(kContactRunSteps, n - i);
+        if (!run.FreeAt(nx, ny, self->body.x + dx * ahead, self->body.y + dy * ahead)) break;
         w.SetPosition(self, nx, ny);
     }
 }

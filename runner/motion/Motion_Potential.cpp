@@ -1,7 +1,10 @@
 // Linear and potential-field motion planners.
 #include "runner/motion/Motion_Potential.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "runner/path/Path.h"
 
@@ -99,16 +102,66 @@ bool MP_LinearStep(IMPAgent& inst, float xg, float yg, float stepSize, int objec
     return LinearStepOnce(inst, xg, yg, stepSize, object, checkAll);
 }
 
+namespace {
+
+// The walk's steps from (x, y) as LinearStepOnce takes them while each target is free, at most
+// `most`: the prediction stops before a step that reaches the goal's reach, or that would not move,
+// and after one that lands on the goal (the walk decides those itself). The count predicted.
+int32_t PredictSteps(float x, float y, float xg, float yg, float step, int32_t most, std::vector<float>& out) {
+    out.clear();
+    int32_t n = 0;
+    while (n < most && !(x == xg && y == yg)) {
+        const float dx = xg - x, dy = yg - y;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        if (d <= step) break;
+        const float tx = x + dx * step / d, ty = y + dy * step / d;
+        if (tx == x && ty == y) break;
+        out.push_back(tx);
+        out.push_back(ty);
+        x = tx, y = ty;
+        ++n;
+    }
+    return n;
+}
+
+// Steps predicted and cleared by one question at most, and the fewest worth a question.
+constexpr int32_t kClearRunMost = 4096;
+constexpr int32_t kClearRunFirst = 16;
+
+}  // namespace
+
 // Walks straight at the goal until it is reached or a step is blocked; the walk goes into the path.
+// A tiny step makes a walk of millions of steps, each a place test: where the agent can tell that
+// nothing lies within reach of a run of the coming steps, the run is taken whole (its points, then
+// the move to its last one, with the direction its last step gives), without a test per step. A
+// run that is not clear leaves the next steps to their own tests for as many steps before asking
+// again; a clear one lets the next run be twice as long.
 bool MP_LinearPath(IMPAgent& inst, CPath* path, float xg, float yg, float stepSize, int object, bool checkAll) {
     if (!path || !(stepSize > 0) || !Walkable(inst, xg, yg)) return false;
     SavedPlace saved(inst);
     StartPath(path, inst.GetX(), inst.GetY());
+    std::vector<float> run;
+    int32_t runLength = kClearRunFirst, plainSteps = 0;
     for (;;) {
         float x = inst.GetX(), y = inst.GetY();
         if (x == xg && y == yg) {
             path->AddPoint(xg, yg, 100);
             return true;
+        }
+        if (plainSteps > 0) {
+            --plainSteps;
+        } else if (const int32_t n = PredictSteps(x, y, xg, yg, stepSize, runLength, run); n >= kClearRunFirst) {
+            const float lastX = run[size_t(2 * n - 2)], lastY = run[size_t(2 * n - 1)];
+            if (inst.FreeThroughout(x, y, lastX, lastY, object, checkAll)) {
+                for (int32_t i = 0; i < n; ++i) path->AddPoint(run[size_t(2 * i)], run[size_t(2 * i + 1)], 100);
+                const float fromX = n > 1 ? run[size_t(2 * n - 4)] : x, fromY = n > 1 ? run[size_t(2 * n - 3)] : y;
+                inst.SetDirection(MP_PointDirection(fromX, fromY, lastX, lastY));
+                inst.SetPosition(lastX, lastY);
+                runLength = std::min(2 * runLength, kClearRunMost);
+                continue;
+            }
+            runLength = kClearRunFirst;
+            plainSteps = n - 1;
         }
         bool within = LinearStepOnce(inst, xg, yg, stepSize, object, checkAll);
         if (within) {

@@ -21,6 +21,15 @@ public:
     // True when the instance placed at (x, y) meets no obstacle: with an object (index or instance
     // id) no instance of it; with -3 and checkAll no instance at all; with -3 alone no solid one.
     virtual bool IsFree(float x, float y, int object, bool checkAll) = 0;
+    // True only when IsFree would answer true at every position of the rectangle (x1, y1)-(x2, y2)
+    // (corners in any order): nothing that could meet the instance lies within its reach there. A
+    // walk of many short steps inside such a rectangle skips their tests. The default knows of no
+    // such rectangle.
+    virtual bool FreeThroughout(float x1, float y1, float x2, float y2, int object, bool checkAll)
+    {
+        (void)x1, (void)y1, (void)x2, (void)y2, (void)object, (void)checkAll;
+        return false;
+    }
 };
 
 struct MPPotentialSettings {

@@ -18,6 +18,13 @@ float Dist2(const CPathPoint& a, const CPathPoint& b) {
     return dx * dx + dy * dy;
 }
 
+// The distance along the computed list at a point that follows `previous`: the one sum both the
+// full length computation and the extension by one point make, so that the two agree bit for bit.
+float DistanceAfter(const CPathComputedPoint& previous, float x, float y) {
+    const float dx = x - previous.x, dy = y - previous.y;
+    return previous.distance + sqrtf(dx * dx + dy * dy);
+}
+
 float F32At(const uint8_t* p) {
     uint32_t v = ReadLE32(p);
     float f;
@@ -80,13 +87,7 @@ int CPath::AddPoint(float x, float y, float speed) {
         Recompute();
         return (int)m_points.size() - 1;
     }
-    float total = 0;
-    if (!m_computed.empty()) {
-        total = m_computed.back().distance;
-        const float dx = x - m_computed.back().x;
-        const float dy = y - m_computed.back().y;
-        total += sqrtf(dx * dx + dy * dy);
-    }
+    const float total = m_computed.empty() ? 0 : DistanceAfter(m_computed.back(), x, y);
     m_computed.push_back({x, y, speed, total});
     m_length = total;
     return (int)m_points.size() - 1;
@@ -332,14 +333,7 @@ void CPath::Subdivide(int depth, CPathPoint s, CPathPoint c, CPathPoint e) {
 }
 
 void CPath::ComputeLength() {
-    float total = 0;
-    for (size_t i = 0; i < m_computed.size(); ++i) {
-        if (i > 0) {
-            const float dx = m_computed[i].x - m_computed[i - 1].x;
-            const float dy = m_computed[i].y - m_computed[i - 1].y;
-            total += sqrtf(dx * dx + dy * dy);
-        }
-        m_computed[i].distance = total;
-    }
-    m_length = total;
+    for (size_t i = 0; i < m_computed.size(); ++i)
+        m_computed[i].distance = i > 0 ? DistanceAfter(m_computed[i - 1], m_computed[i].x, m_computed[i].y) : 0;
+    m_length = m_computed.empty() ? 0 : m_computed.back().distance;
 }

@@ -373,7 +373,16 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMExec* run)
             r.d = a.d + double(Real_TruncToInt32(d));
         } else {
             int64_t v = 0;
-            if (!String_ParseInt64(TextOf(b.s), &v)) VM_Error("unable to convert string \"%s\" to int64", TextOf(b.s));
+            // The report may raise: the operand's reference goes with it (the unwinding counts
+            // the operands as consumed).
+            if (!String_ParseInt64(TextOf(b.s), &v)) {
+                try {
+                    VM_Error("unable to convert string \"%s\" to int64", TextOf(b.s));
+                } catch (...) {
+                    ReleaseOpnd(b);
+                    throw;
+                }
+            }
             if (a.t == W_I) { r.t = W_I; r.i = int32_t(uint32_t(a.i) + uint32_t(v)); }
             else { r.t = W_L; r.l = int64_t(uint64_t(a.l) + uint64_t(v)); }
         }
@@ -383,7 +392,11 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMExec* run)
         uint32_t len = b.s ? SharedString_Length(b.s) : 0;
         if (times <= 0 || len == 0) times = 0;
         uint64_t total = uint64_t(len) * uint64_t(times);
-        if (total > 0x7FFFFFF0u) VM_Fatal(run, "DoMul :: Execution Error");
+        if (total > 0x7FFFFFF0u) {
+            ReleaseOpnd(b);
+            VM_Fatal(run, "DoMul :: Execution Error");
+            return base;
+        }
         auto* text = static_cast<char*>(KZ_CALLOC(total + 1));
         for (int32_t k = 0; k < times; ++k) memcpy(text + uint64_t(k) * len, b.s->text, len);
         r.t = W_S;

@@ -1370,9 +1370,8 @@ VM_HANDLER(DoCall)
             WriteContainerPush wc(true);
             // While profiling, a built-in of the table called through a method value is a region. It
             // reads undefined past the arguments given, up to its declared count.
-            const int32_t known = Code_Function_IndexOfRoutine(method->builtin);
             int32_t declared = -1;
-            if (known >= 0) Code_Function_GetInfo(known, nullptr, nullptr, &declared);
+            const int32_t known = method->BuiltinIndex(&declared);
             ProfilerScope region(kProfilerKindBuiltin, uint32_t(known), g_ProfilerActive && known >= 0);
             Code_CallBuiltinPadded(method->builtin, declared, *result.v(), reinterpret_cast<CInstance*>(newSelf),
                                    reinterpret_cast<CInstance*>(newOther), n, reinterpret_cast<RValue*>(sp));

@@ -496,6 +496,44 @@ TEST_F(RuntimeTest, BuiltinsCalledThroughFunctionValuesAreProfiled)
     Profiler::Free();
 }
 
+// The argument a routine reads past those it is given (the kind of that slot), for the test below.
+int32_t g_readsArgument = 0;
+uint32_t g_kindRead = 0;
+void ReadsPastItsArguments(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    g_kindRead = args[g_readsArgument].Kind();
+    RValue_SetReal(&result, 1);
+}
+
+// A function value looks its built-in up in the table once, and again after the table changed:
+// once a later entry holds the routine with more declared arguments, a call with fewer is padded
+// up to the new count and profiled under the new index.
+TEST_F(RuntimeTest, FunctionValuesLookTheirBuiltinUpAgainAfterTheTableChanged)
+{
+    Code_Function_Add("reads_past", ReadsPastItsArguments, 2, false);
+    CScriptRef* f = JS_CreateBuiltinFunction(ReadsPastItsArguments, 0, false);
+    RValue one = Real(1), result;
+    g_readsArgument = 1;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(JS_CallFunction(nullptr, nullptr, &result, f, 1, &one), 0);
+        EXPECT_EQ(g_kindRead, uint32_t(VALUE_UNDEFINED));
+    }
+    Code_Function_Add("reads_past_more", ReadsPastItsArguments, 5, false);
+    int32_t index = -1;
+    ASSERT_TRUE(Code_Function_Find("reads_past_more", &index));
+    g_readsArgument = 4;
+    Profiler::Init(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    EXPECT_EQ(JS_CallFunction(nullptr, nullptr, &result, f, 1, &one), 0);
+    EXPECT_EQ(g_kindRead, uint32_t(VALUE_UNDEFINED));
+    Profiler::EndFrame();
+    ASSERT_EQ(Profiler::NodeCount(), 2);
+    EXPECT_EQ(Profiler::Node(1)->id, kProfilerKindBuiltin << 28 | uint32_t(index));
+    Profiler::SetEnabled(false);
+    Profiler::Free();
+}
+
 } // namespace
 
 namespace {

@@ -279,3 +279,37 @@ TEST_F(DSText, TextsBreakingABoundAreRefused)
 }
 
 } // namespace
+
+
+namespace {
+
+// A foreign queue text may put values in the slots outside the live range, which the queue never
+// marks for the collector: a string or an array there is dropped (real 0), as a dequeue leaves a
+// slot, so a collection cannot free an array the queue still holds (a copy or a clear would then
+// touch freed memory). Values without references keep what the text says.
+TEST_F(DSText, AQueueReadKeepsNoReferenceOutsideItsLiveRange)
+{
+    // tail 3, head 1, four slots: an array, a string (live), undefined (live), a string.
+    const std::string text = Hex().I32(203).I32(3).I32(1).I32(4).I32(2).I32(1).I32(1).Str("in array")
+                                 .I32(1).Str("live").I32(5).I32(1).Str("after").text;
+    const RValue q = Call("ds_queue_create", {});
+    Call("ds_queue_read", {q, text});
+    const CDS_Queue* a = Get(g_DSQueues, q);
+    ASSERT_EQ(a->capacity, 4);
+    EXPECT_EQ(a->head, 1);
+    EXPECT_EQ(a->tail, 3);
+    for (int i : {0, 3}) EXPECT_EQ(a->items[i].kind, uint32_t(VALUE_REAL)) << "slot " << i;
+    EXPECT_EQ(a->items[2].kind, uint32_t(VALUE_UNDEFINED));
+    GC_CollectAll();
+    const RValue c = Call("ds_queue_create", {});
+    Call("ds_queue_copy", {c, q});
+    EXPECT_EQ(Str(Call("ds_queue_dequeue", {c})), "live");
+    Call("ds_queue_clear", {q});
+    Call("ds_queue_destroy", {c});
+    // Outside the range a number stays as written.
+    Call("ds_queue_read", {q, Hex().I32(203).I32(1).I32(1).I32(2).I32(0).F64(4.5).I32(0).F64(1).text});
+    EXPECT_EQ(a->items[0].val, 4.5);
+    EXPECT_TRUE(Errors().empty());
+}
+
+} // namespace

@@ -150,6 +150,81 @@ TEST(CollisionQueries, MoveContactAndOutside) {
     EXPECT_NEAR(far->body.y, 1200, 1e-2);
 }
 
+// Long contact walks through a crowd: the walk stops in front of the first instance it would meet
+// (a solid one only for the solid form), however far along the walk it stands, and passes every
+// instance that only touches its path. Each mover starts at x 0 on its own row; the crowd lines
+// both sides of every row, touching the mover's box edge to edge.
+TEST(CollisionQueries, MoveContactThroughACrowd) {
+    const struct {
+        const char* what;
+        float y;             // the mover's row
+        float blockX;        // an instance across the row at this x (none when negative)
+        bool blockSolid;
+        float direction, maximum;
+        bool all;
+        float endX, endY;
+    } cases[] = {
+        {"solid wall far along the row", 0, 300, true, 0, 0, false, 284, 0},
+        {"same wall, any instance stops", 50, 300, true, 0, 0, true, 284, 50},
+        {"non-solid instance, solid form passes it", 100, 150, false, 0, 500, false, 500, 100},
+        {"non-solid instance, any instance stops", 100, 150, false, 0, 500, true, 134, 100},
+        {"wall met right after a run of 64 steps", 200, 80, true, 0, 0, true, 64, 200},
+        {"wall met right after 65 steps", 300, 81, true, 0, 0, true, 65, 300},
+        {"limit before the wall", 400, 300, true, 0, 120, true, 120, 400},
+        {"nothing across the row: 1000 steps", 500, -1, false, 0, 0, true, 1000, 500},
+        {"walking back to the left edge of the crowd", 600, -1, false, 180, 40, true, -40, 600},
+        {"down: the crowd below stops it at once", 700, -1, false, 270, 0, true, 0, 700},
+    };
+    // The same walks with every collider kept out of the trees, as a rollback session keeps its
+    // managed instances (met by a walk over all of them instead).
+    for (const bool excluded : {false, true}) {
+    SCOPED_TRACE(excluded ? "kept out of the trees" : "in the trees");
+    constexpr uint32_t kKeptOut = 0x200000;
+    struct KeptOut : ICollisionEvents {
+        std::deque<CCollider>* all = nullptr;
+        bool HasEvent(int32_t, int32_t) override { return false; }
+        void Perform(CCollider*, CCollider*) override {}
+        void CollectExcluded(uint32_t flags, std::vector<CCollider*>& out) override {
+            for (CCollider& c : *all)
+                if (c.body.flags & flags) out.push_back(&c);
+        }
+    } events;
+    QueryScene s;
+    events.all = &s.all;
+    if (excluded) {
+        s.world.SetEvents(&events);
+        s.world.SetTreeExcluded(kKeptOut);
+    }
+    auto add = [&](int object, float x, float y, bool solid = false) {
+        CCollider* c = s.Add(object, x, y, solid);
+        if (excluded) {
+            c->body.flags |= kKeptOut;
+            s.world.Refresh(c);
+        }
+        return c;
+    };
+    std::vector<std::pair<CCollider*, size_t>> movers;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        // Neighbours above and below the row, every 20 pixels from x -100 to 1100, touching only.
+        for (float x = -100; x <= 1100; x += 20) {
+            add(kCoin, x, c.y - 16);
+            add(kWallKind, x, c.y + 16, true);
+        }
+        if (c.blockX >= 0) add(c.blockSolid ? kWallKind : kCoin, c.blockX, c.y, c.blockSolid);
+        movers.emplace_back(add(kPlayer, 0, c.y), k);
+    }
+    for (auto [p, k] : movers) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(c.what);
+        Command_MoveContact(s.world, s, p, c.direction, c.maximum, c.all);
+        EXPECT_NEAR(p->body.x, c.endX, 1e-2);
+        EXPECT_NEAR(p->body.y, c.endY, 1e-2);
+    }
+    s.world.SetEvents(nullptr);
+    }
+}
+
 TEST(CollisionQueries, BounceReversesTheBlockedComponents) {
     QueryScene s;
     s.Add(kWallKind, 100, 0, true);

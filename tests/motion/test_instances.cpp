@@ -33,6 +33,9 @@
 #include "runner/ds/DS.h"
 #include "runner/ds/DS_List.h"
 #include "runner/function/Function_CollisionList.h"
+#include "runner/function/Function_Game.h"
+#include "runner/motion/Motion_Potential.h"
+#include "runner/path/Path.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/variable/BuiltinVariables.h"
@@ -1168,3 +1171,75 @@ TEST_F(InstDeferredBoxes, OnlyWatchedMovesReachTheCollisionHook) {
     EXPECT_TRUE(Command_PlaceMeeting(big, kGhost, 100, 10));
     g_InstanceServices.collisionMarkDirty = installed;
 }
+
+namespace {
+
+// The instance's own setters and place tests, each step tested: the walk the planner's built-ins
+// must give, with or without the runs they clear at once.
+class EveryStepAgent : public IMPAgent {
+public:
+    explicit EveryStepAgent(CInstance* i) : m_i(i) {}
+    float GetX() const override { return m_i->x; }
+    float GetY() const override { return m_i->y; }
+    float GetDirection() const override { return m_i->direction; }
+    void SetDirection(float d) override { m_i->SetDirection(d); }
+    void SetPosition(float x, float y) override { m_i->SetPosition(x, y); }
+    bool IsFree(float x, float y, int object, bool checkAll) override {
+        if (object == -3 && !checkAll) return Command_PlaceFree(m_i, x, y);
+        return Command_PlaceEmpty(m_i, x, y, object);
+    }
+
+private:
+    CInstance* m_i;
+};
+
+// mp_linear_path and mp_linear_path_object with tiny steps among room instances give, point for
+// point, the walk whose every step is a place test: in open space, alongside instances that touch
+// the walk's reach without meeting it, up to a wall, and past a ghost that only the object form
+// with another target ignores.
+TEST_F(InstCollision, LinearPathsOfTinyStepsMatchTheWalkTestedStepByStep) {
+    Make(kWall, 100, 92);             // 100..116 across the first row (y 96..104 for the mover)
+    Make(kWall, 40, 105);             // just below the second row, clear of the mover's box
+    Make(kGhost, 70, 200);            // on the third row
+    CInstance* m = Make(kMover, 60, 100);
+    const int path = Path_Add(), reference = Path_Add();
+    const struct {
+        const char* what;
+        float x, y, xg, yg, step;
+        int32_t object;  // -3: the plain form, which checks all here
+    } cases[] = {
+        {"up to the wall", 60, 100, 120, 100, 1e-4f, -3},
+        {"alongside a wall, half a pixel off", 20, 100.5f, 60, 100.5f, 2e-4f, -3},
+        {"open space", 300, 300, 310, 305, 1e-4f, -3},
+        {"through a ghost, any instance stops", 60, 200, 80, 200, 1e-4f, -3},
+        {"through a ghost, walls only", 60, 200, 80, 200, 1e-4f, kWall},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m->SetPosition(c.x, c.y);
+        RValue args[5], result;
+        RValue_InitReal(&args[0], path);
+        RValue_InitReal(&args[1], c.xg);
+        RValue_InitReal(&args[2], c.yg);
+        RValue_InitReal(&args[3], c.step);
+        RValue_InitReal(&args[4], c.object == -3 ? 1 : c.object);
+        if (c.object == -3) F_MPLinearPath(result, m, m, 5, args);
+        else F_MPLinearPathObject(result, m, m, 5, args);
+        EveryStepAgent agent(m);
+        const bool reached = MP_LinearPath(agent, Path_GetByIndex(reference), c.xg, c.yg, c.step, c.object, true);
+        EXPECT_EQ(result.val != 0, reached);
+        const CPath* a = Path_GetByIndex(path);
+        const CPath* b = Path_GetByIndex(reference);
+        ASSERT_EQ(a->GetCount(), b->GetCount());
+        EXPECT_GT(a->GetCount(), 1000);
+        int differ = 0;
+        for (int i = 0; i < a->GetCount(); ++i)
+            differ += a->GetPoint(i).x != b->GetPoint(i).x || a->GetPoint(i).y != b->GetPoint(i).y;
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(m->x, c.x);
+    }
+    Path_Delete(path);
+    Path_Delete(reference);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Linear and potential-field planners on an agent among rectangular obstacles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -23,7 +24,8 @@ public:
     float GetX() const override { return x; }
     float GetY() const override { return y; }
     float GetDirection() const override { return dir; }
-    void SetDirection(float d) override { dir = d; }
+    float walkDir = 0;  // the direction before the last one set (a walk's own, once it put it back)
+    void SetDirection(float d) override { walkDir = dir, dir = d; }
     void SetPosition(float nx, float ny) override { x = nx, y = ny; }
     bool IsFree(float px, float py, int object, bool checkAll) override {
         lastObject = object;
@@ -88,6 +90,64 @@ TEST_F(Planners, LinearPathStopsInFrontOfAWall) {
     EXPECT_FALSE(p.GetClosed());
     EXPECT_FALSE(MP_LinearPath(a, &p, 10, 0, 0, -3, false));
     EXPECT_FALSE(MP_LinearPath(a, nullptr, 10, 0, 4, -3, false));
+}
+
+// An agent that can tell where no wall lies within reach of a rectangle of positions.
+class ClearingAgent : public FakeAgent {
+public:
+    int tests = 0, questions = 0;
+    bool IsFree(float px, float py, int object, bool checkAll) override {
+        ++tests;
+        return FakeAgent::IsFree(px, py, object, checkAll);
+    }
+    bool FreeThroughout(float x1, float y1, float x2, float y2, int, bool) override {
+        ++questions;
+        for (const Box& b : walls)
+            if (!(b.x2 < std::min(x1, x2) || b.x1 > std::max(x1, x2) || b.y2 < std::min(y1, y2) || b.y1 > std::max(y1, y2)))
+                return false;
+        return true;
+    }
+};
+
+// Walks of many tiny steps: an agent that clears runs of steps gives the same outcome, the same
+// path point for point and the same final direction before the put-back as one that tests every
+// step, with a small fraction of the tests, also where a wall stops the walk, where the steps
+// become too small for the coordinates (the walk stalls and fails), and over a distance whose
+// steps run out just before the goal.
+TEST_F(Planners, LinearPathOfTinyStepsTakesClearRunsWhole) {
+    const struct {
+        float x, y, xg, yg, step;
+        bool wall, reaches;
+    } cases[] = {
+        {0, 0, 20, 0, 1e-4f, false, true},         {0, 0, 6, 8, 3e-4f, false, true},
+        {0, 0, 20, 0, 1e-4f, true, false},         {2040, 0, 2100, 0, 1e-4f, false, false},
+        {5, 5, -20, 7, 2.5e-4f, false, true},      {0, 0, 0.01f, 0.01f, 1e-7f, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " -> " << c.xg << "," << c.yg << " step " << c.step
+                                        << (c.wall ? " wall" : ""));
+        FakeAgent plain;
+        ClearingAgent clearing;
+        for (FakeAgent* a : {&plain, static_cast<FakeAgent*>(&clearing)}) {
+            a->x = c.x, a->y = c.y, a->dir = 7;
+            if (c.wall) a->walls.push_back({12, -5, 13, 5});
+        }
+        CPath p1, p2;
+        const bool r1 = MP_LinearPath(plain, &p1, c.xg, c.yg, c.step, -3, false);
+        const bool r2 = MP_LinearPath(clearing, &p2, c.xg, c.yg, c.step, -3, false);
+        EXPECT_EQ(r1, c.reaches);
+        EXPECT_EQ(r2, c.reaches);
+        ASSERT_EQ(p1.GetCount(), p2.GetCount());
+        ASSERT_GT(p1.GetCount(), 1000);
+        int differ = 0;
+        for (int i = 0; i < p1.GetCount(); ++i)
+            differ += p1.GetPoint(i).x != p2.GetPoint(i).x || p1.GetPoint(i).y != p2.GetPoint(i).y;
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(clearing.x, c.x);  // put back
+        EXPECT_EQ(clearing.dir, 7);
+        EXPECT_EQ(clearing.walkDir, plain.walkDir);
+        EXPECT_LT(clearing.tests, p2.GetCount() / 20);
+    }
 }
 
 TEST_F(Planners, SettingsAreRaisedToOne) {

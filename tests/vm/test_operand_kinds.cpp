@@ -12,10 +12,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 struct Kinded {
@@ -39,13 +35,6 @@ protected:
         RValue_InitBool(&truth, 1);
         RValue_InitString(&three, "3");
         RValue_InitString(&ab, "ab");
-#if defined(__SANITIZE_ADDRESS__)
-        // Code over these that raises an error leaves a count of its argument strings behind
-        // (the error unwinds past the frame that held them), which the leak checker would report
-        // at exit; the strings are the table's, kept for the whole run.
-        __lsan_ignore_object(three.str);
-        __lsan_ignore_object(ab.str);
-#endif
         RValue_InitUndefined(&undef);
         Array_MakeValue(&arr, nullptr);
         RValue_InitReal(&one, 1);
@@ -65,8 +54,26 @@ protected:
         return v;
     }
 
+    // The outcome of code run over two arguments (RunOver). A run that raises must give back every count it took of its argument strings (the operand
+    // stack's copies, the operands an instruction had read when it raised): once the members the
+    // codes store into are emptied, a count left behind shows as " [string count +n]" after the
+    // outcome.
+    std::string Outcome(VMScript& s, KZObjectBase* self, const RValue& a, const RValue& b)
+    {
+        auto count = [](const RValue& v) { return v.Kind() == VALUE_STRING && v.str ? int32_t(v.str->count) : 0; };
+        const int32_t before = count(a) + count(b);
+        std::string text = RunOver(s, self, a, b);
+        const RValue undefined;
+        if (self)
+            for (const char* name : {"a", "b"}) VMTest_SetMember(self, name, undefined);
+        VMTest_SetMember(global, "g", undefined);
+        const int32_t after = count(a) + count(b);
+        if (after != before) text += " [string count " + std::string(after > before ? "+" : "") + std::to_string(after - before) + "]";
+        return text;
+    }
+
     // The result of code run over two arguments, or the message of the error it raised.
-    static std::string Outcome(VMScript& s, KZObjectBase* self, const RValue& a, const RValue& b)
+    static std::string RunOver(VMScript& s, KZObjectBase* self, const RValue& a, const RValue& b)
     {
         RValue args[2] = {a, b};
         try {
@@ -229,6 +236,7 @@ TEST_F(OperandKinds, FusedStepsAgreeWithTheHandlersOverEveryKind)
     size_t at = 0;
     for (const std::string& code : codes) {
         for (const Kinded& v : values) {
+            EXPECT_EQ(outcomes[0][at].find("[string count"), std::string::npos) << code << "\nover " << v.name << ": " << outcomes[0][at];
             for (size_t m = 1; m < std::size(modes); ++m)
                 EXPECT_EQ(outcomes[m][at], outcomes[0][at]) << code << "\nover " << v.name << " (" << VMTest_LoopModeName(modes[m]) << ")";
             ++at;
@@ -302,6 +310,8 @@ TEST_F(OperandKinds, FusedStepsOverTwoValuesAgreeWithTheHandlers)
     for (const std::string& code : codes)
         for (const Kinded& a : values)
             for (const Kinded& b : values) {
+                EXPECT_EQ(outcomes[0][at].find("[string count"), std::string::npos)
+                    << code << "\nover " << a.name << ", " << b.name << ": " << outcomes[0][at];
                 for (size_t m = 1; m < std::size(modes); ++m)
                     EXPECT_EQ(outcomes[m][at], outcomes[0][at])
                         << code << "\nover " << a.name << ", " << b.name << " (" << VMTest_LoopModeName(modes[m]) << ")";
