@@ -2,6 +2,7 @@
 // fallback, kerning and the metrics text layout measures with.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -229,7 +230,10 @@ void ROzovAV::BuildSpriteFont(int32_t sprite, const char* stringMap, bool propor
   }
   m_records.assign(n * sizeof(CFontGlyph), 0);
   glyphs.clear();
-  int16_t widest = 0;
+  // The added space advances as far as the widest of the other glyphs, even when a negative
+  // separation makes every advance negative (0 when there is no other glyph).
+  int16_t widest = INT16_MIN;
+  bool anyOther = false;
   for (size_t j = 0; j < n; ++j) {
     auto* g = reinterpret_cast<CFontGlyph*>(m_records.data() + j * sizeof(CFontGlyph));
     g->code = uint16_t(codes[j]);
@@ -249,10 +253,10 @@ void ROzovAV::BuildSpriteFont(int32_t sprite, const char* stringMap, bool propor
     }
     g->shift = int16_t(std::clamp(Font_SaturateInt(double(v) - double(u) + double(separation)), -32768, 32767));
     g->offset = int16_t(std::clamp(Font_SaturateInt(-double(u)), -32768, 32767));
-    if (g->code != 32) widest = std::max(widest, g->shift);
+    if (g->code != 32) widest = std::max(widest, g->shift), anyOther = true;
     glyphs.push_back(g);
   }
-  if (!hasSpace) glyphs.back()->shift = widest;
+  if (!hasSpace) glyphs.back()->shift = anyOther ? widest : 0;
   lineHeight = s->height;
   SortByCode(glyphs);
   IndexGlyphs();

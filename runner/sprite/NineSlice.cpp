@@ -147,8 +147,9 @@ void TileAxis(float srcStart, float srcSize, float dstStart, float dstEnd, float
 // ---- the vertex list ----
 
 void NineSliceVertexList::Append(float x, float y, float u, float v) {
+  if (count >= kMaxVertices) return;
   if (count >= capacity) {
-    const int32_t grown = capacity ? capacity * 2 : 1;
+    const int32_t grown = capacity ? std::min(capacity, kMaxVertices / 2) * 2 : 1;
     auto* p = static_cast<float*>(KZ_REALLOC(positions, sizeof(float) * 2 * size_t(grown)));
     if (!p) return;
     positions = p;
@@ -322,8 +323,10 @@ void CNineSliceData::BuildTiledVertices(float W, float H, int32_t frame, const C
       TileAxis(s0, sw, d0, d1, src.drawX, trimR, mode, cols);
       TileAxis(t0, sh, e0, e1, src.drawY, trimB, mode, rows);
       for (const Segment& ry : rows)
-        for (const Segment& cxs : cols)
+        for (const Segment& cxs : cols) {
+          if (!cache.HasRoomForQuad()) return;  // the tiles that fit are drawn
           quad(cxs.d0, ry.d0, cxs.d1, ry.d1, uOf(cxs.s0), vOf(ry.s0), uOf(cxs.s1), vOf(ry.s1));
+        }
     }
 }
 

@@ -29,8 +29,14 @@ struct NineSliceVertexList {
   float* positions = nullptr;
   float* uvs = nullptr;
 
-  // Capacity doubles when full (starting at 1), both arrays together.
+  // At most this many vertices (a whole number of quads, about 100 MiB): a target size far beyond
+  // any screen, tiled from a source of a pixel or two, would otherwise ask for billions of tiles.
+  static constexpr int32_t kMaxVertices = 6 << 20;
+
+  // Capacity doubles when full (starting at 1), both arrays together; nothing is appended beyond
+  // kMaxVertices.
   void Append(float x, float y, float u, float v);
+  bool HasRoomForQuad() const { return count <= kMaxVertices - 6; }
   void Clear() { count = 0; }
   void Release();
 };

@@ -93,11 +93,14 @@ void CSprite::FreeMasks() {
 }
 
 namespace {
-// Masks above 256 MiB are not made (the box then decides alone).
+// Masks above 256 MiB are not made (the box then decides alone), nor masks of a box with no rows
+// or columns to cover: MaskRows and MaskRowBytes give 0 for a box too large to address (a manual
+// ellipse or diamond box is stored as the game gave it), and a record of 0 bytes would otherwise
+// pass for the mask of that box and be read and written across it.
 CollisionMask NewMask(int32_t rows, int32_t rowBytes) {
   CollisionMask m;
   const int64_t size = int64_t(rows) * rowBytes;
-  if (size > (int64_t(1) << 28)) return m;
+  if (rows <= 0 || rowBytes <= 0 || size > (int64_t(1) << 28)) return m;
   m.size = int32_t(size);
   m.bits = static_cast<uint8_t*>(KZ_CALLOC(size_t(std::max(m.size, 1))));
   if (!m.bits) m.size = 0;

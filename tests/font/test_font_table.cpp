@@ -181,6 +181,11 @@ TEST_F(FontTable, SpriteFontsTakeTheirGlyphsFromFrames) {
   EXPECT_EQ(f->GetGlyph(' ', false)->shift, 17);
   EXPECT_EQ(f->lineHeight, 8);
   EXPECT_STREQ(Font_GetName(digits), ("__newfont" + std::to_string(digits)).c_str());
+  // A separation that makes every advance negative: the added space takes the largest of them.
+  ROzovAV* tight = Font_GetByIndex(Font_AddSprite(sprite, '0', false, -20));
+  ASSERT_NE(tight, nullptr);
+  EXPECT_EQ(tight->GetGlyph('3', false)->shift, -4);
+  EXPECT_EQ(tight->GetGlyph(' ', false)->shift, -4);
 
   // Proportional: the frame's drawn extent; a space in the map keeps its frame's extent; more
   // characters than frames keep as many as there are frames.
@@ -194,7 +199,7 @@ TEST_F(FontTable, SpriteFontsTakeTheirGlyphsFromFrames) {
   EXPECT_EQ(p->GetGlyph('j', false), nullptr);
 
   EXPECT_EQ(Font_AddSprite(sprite + 50, '0', false, 0), -1);
-  EXPECT_EQ(Font_Count(), 2);
+  EXPECT_EQ(Font_Count(), 3);
   EXPECT_TRUE(Font_ReplaceSprite(digits, sprite, 'A', false, 0));
   EXPECT_EQ(Font_GetByIndex(digits)->GetGlyph('B', false)->w, 1);
   EXPECT_STREQ(Font_GetName(digits), ("__newfont" + std::to_string(digits)).c_str());

@@ -138,6 +138,17 @@ TEST_F(NineSlice, TiledPartsOfTheCache) {
   EXPECT_EQ(at32, (std::set<float>{0.5f, 0.75f}));  // the cut tile and the top-right corner
 }
 
+// A repeated centre of 2 x 2 texels over a target of 2100 x 2100 would be 1035 x 1035 tiles: the
+// cache stops at its limit, a whole number of quads.
+TEST_F(NineSlice, TheCacheHoldsAtMostItsLimit) {
+  ns->left = ns->top = ns->right = ns->bottom = 15;
+  ns->tileModes[CNineSliceData::kCentre] = 1;
+  ns->BuildTiledVertices(2100, 2100, 0, s);
+  EXPECT_EQ(ns->cache.count, NineSliceVertexList::kMaxVertices);
+  EXPECT_EQ(NineSliceVertexList::kMaxVertices % 6, 0);
+  ns->cache.Release();
+}
+
 TEST_F(NineSlice, TheCacheIsRebuiltOnlyWhenItsKeyChanges) {
   ns->tileModes[CNineSliceData::kLeft] = 1;
   ns->cache.dirty = true;

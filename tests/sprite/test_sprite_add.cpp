@@ -165,6 +165,9 @@ TEST_F(SpriteAdd, ImageFilesAndDataUris) {
       {"strip.png", 3, 3, 32, 32},
       {"strip.png", 5, 5, 19, 32},  // the last column belongs to no frame
       {"strip.png", 0, 1, 96, 32},
+      {"strip.png", 96, 96, 1, 32},
+      {"strip.png", 97, -1, 0, 0},  // narrower than its frame count: no frame could be cut
+      {"strip.png", 2147483647, -1, 0, 0},
       {"photo.jpg", 1, 1, 24, 16},
       {"anim.gif", 1, 1, 20, 10},
       {"block.raw", 1, 1, 3, 2},

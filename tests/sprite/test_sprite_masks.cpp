@@ -78,6 +78,14 @@ TEST(SpriteMasks, CollisionMaskKindsAndBoxModes) {
   EXPECT_EQ(e[4], ".XXXXXXXX.");
   EXPECT_EQ(e[0], "..........");
   EXPECT_EQ(e[1], "....XX....");
+  // A manual box too wide to address as a mask (20,000,001 columns) keeps no mask bits, for either
+  // kind: the box decides alone.
+  for (int32_t kind : {MASK_ELLIPSE, MASK_DIAMOND}) {
+    s.SetCollisionMask(true, BBOX_MANUAL, 0, 0, 20000000, 1, kind, 0);
+    EXPECT_EQ(s.bboxRight, 20000000);
+    EXPECT_EQ(s.GetCollisionMask(0).bits, nullptr) << kind;
+    EXPECT_TRUE(CSprite::PointInMask(15000000, 1, s.GetCollisionMask(0))) << kind;
+  }
   // Manual precise boxes are clamped to the frame.
   s.SetCollisionMask(true, BBOX_MANUAL, -5, -5, 50, 2, MASK_PRECISE, 0);
   EXPECT_EQ(s.bboxLeft, 0);
