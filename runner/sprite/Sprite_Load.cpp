@@ -165,10 +165,10 @@ bool CSprite::LoadFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_t 
                              bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool stripFlag) {
   if (Sprite_ImageTooLarge(w, h)) return false;
   const bool inBounds = rgba && w > 0 && h > 0 && int64_t(w) * h <= int64_t(kImageMaxSide) * kImageMaxSide;
-  // A strip narrower than its frame count cannot be cut: every frame would be 0 pixels wide, and a
-  // count from a script may be in the billions (one empty bitmap, texture and entry each). The
-  // sprite is left as it was and the load fails, as the background load refuses such an image.
-  if (inBounds && frames > w) {
+  // A strip narrower than its frame count is cut into empty 0-pixel frames, one bitmap, texture and
+  // entry each; a count from a script may be in the billions. More frames than any image can have
+  // columns is refused: the sprite is left as it was and the load fails.
+  if (inBounds && frames > kImageMaxSide) {
     KZ_DEBUG_PRINTF("Sprite image %d pixels wide cannot be cut into %d frames\n", w, frames);
     return false;
   }

@@ -166,7 +166,8 @@ TEST_F(SpriteAdd, ImageFilesAndDataUris) {
       {"strip.png", 5, 5, 19, 32},  // the last column belongs to no frame
       {"strip.png", 0, 1, 96, 32},
       {"strip.png", 96, 96, 1, 32},
-      {"strip.png", 97, -1, 0, 0},  // narrower than its frame count: no frame could be cut
+      {"strip.png", 97, 97, 0, 32},  // narrower than its frame count: empty 0-pixel frames
+      {"strip.png", 16385, -1, 0, 0},  // more frames than any image has columns
       {"strip.png", 2147483647, -1, 0, 0},
       {"photo.jpg", 1, 1, 24, 16},
       {"anim.gif", 1, 1, 20, 10},
