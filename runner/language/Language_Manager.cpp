@@ -39,7 +39,10 @@ bool Language_Load(const CChunk& chunk) {
     if (!chunk.I32(4, &languages) || !chunk.I32(8, &entries)) return Corrupt(chunk, 4, "counts do not fit the chunk");
     if (languages <= 0 || entries <= 0) return true;
     const uint64_t E = (uint64_t)entries, L = (uint64_t)languages;
-    // Entry names, then per language (E + 2) offsets: name, region, E texts.
+    // Entry names, then per language (E + 2) offsets: name, region, E texts. Each entry takes at
+    // least 4 bytes and each language at least 8, so counts beyond that cannot fit; bounding them
+    // first also keeps the size below from wrapping (E near 2^31 and L near 2^31 made it 4).
+    if (E > chunk.size / 4 || L > chunk.size / 8) return Corrupt(chunk, 4, "counts do not fit the chunk");
     const uint64_t tableEnd = 12 + 4 * E + 4 * (E + 2) * L;
     if (tableEnd > chunk.size) return Corrupt(chunk, 12, "language table does not fit the chunk");
     s_entryNames.resize(entries);

@@ -15,6 +15,7 @@
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
+#include "runner/sequence/SequenceSprite.h"
 
 namespace {
 
@@ -76,10 +77,12 @@ void CRoom::AnimateLayers(CRoom* room, float fps) {
                     b->image_index = Room_StepImageIndex(b->image_index, b->image_speed, b->speed_type, fps,
                                                          Sprite_GetFrameCount(b->sprite_index));
             } else if (e->type == kLayerElementSprite) {
-                // A sprite made from a sequence plays through its sequence's head; not advanced here.
+                // A sprite made from a sequence plays through the element's head in that sequence.
                 auto* se = static_cast<CLayerSpriteElement*>(e);
                 const CSprite* sprite = Sprite_GetByIndex(se->sprite_index);
-                if (fps != 0 && sprite && !sprite->sequence) {
+                if (sprite && sprite->sequence) {
+                    Sequence_StepLayerSpriteElement(se, fps);
+                } else if (fps != 0 && sprite) {
                     se->image_index += sprite->speed / (sprite->speedType != 0 ? 1.0f : fps) * se->image_speed;
                     const float f = float(Sprite_GetFrameCount(se->sprite_index));
                     if (se->image_index >= f) se->image_index -= f;

@@ -8,7 +8,9 @@
 #include "runner/sequence/SequenceEvents.h"
 #include "runner/layer/Layer.h"
 #include "runner/room/Room_Class.h"
+#include "runner/sequence/KeyframeStore.h"
 #include "runner/sequence/SequenceInstance.h"
+#include "runner/sequence/SequenceKeys.h"
 #include "runner/sequence/SequenceTracks.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
@@ -99,5 +101,32 @@ bool Sequence_StepSpriteAnimation(CInstance* inst, double gameSpeed)
     if (sequence->playbackSpeedType == 0) speed = gameSpeed != 0.0 ? speed / gameSpeed : 0.0;
     inst->SetSequencePosition(
         inst->sequencePosition + float(double(inst->image_speed) * inst->sequenceSpeedScale * speed), false);
+    return true;
+}
+
+bool Sequence_StepLayerSpriteElement(CLayerSpriteElement* e, float fps)
+{
+    const CSprite* sprite = e && Sprite_Exists(e->sprite_index) ? Sprite_GetByIndex(e->sprite_index) : nullptr;
+    CSequence* sequence = sprite ? sprite->sequence : nullptr;
+    if (!sequence) return false;
+    const float per = sprite->speedType != 0 ? 1.0f : fps;
+    if (per == 0.0f) return true;  // per second without a game speed: the head stays
+    const float from = e->framePos;
+    float head = from + sprite->speed / per * e->frameDir * e->image_speed;
+    const float moved = head < from ? -1.0f : 1.0f;  // before the loop rule wraps it
+    bool finished = false, wrapped = false;
+    Sequence_WrapHeadPosition(sequence, head, e->frameDir, finished, wrapped);
+    e->framePos = head;
+    if (CSequenceBaseTrack* frames = Sequence_SpriteFramesTrack(sequence)) {
+        IKeyframeStore* store = frames->GetEffectiveKeyframeStore();
+        if (store && store->count > 0) {
+            const int32_t k = store->FindKeyframeAt(head, sequence->length);
+            const auto* key = k >= 0 ? static_cast<const CSpriteFramesTrackKey*>(store->items[k]->FirstChannelEntry())
+                                     : nullptr;
+            e->image_index = key ? float(key->imageIndex) : -1.0f;
+        }
+    }
+    if (head != from && sequence->messageEventKeyframes && sequence->messageEventKeyframes->count > 0)
+        Sequence_CollectSpriteMessageEvents(sequence, e->id, fps, 1.0f, moved, from, head);
     return true;
 }

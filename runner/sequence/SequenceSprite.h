@@ -9,6 +9,7 @@
 class CInstance;
 class CSequence;
 class CSequenceBaseTrack;
+struct CLayerSpriteElement;
 
 // The frames track of a sprite's sequence, or null.
 CSequenceBaseTrack* Sequence_SpriteFramesTrack(const CSequence* sequence);
@@ -25,3 +26,10 @@ void Sequence_SetInstanceSequencePosition(CInstance* instance, float position, b
 // advances by image_speed x the instance's speed factor x the sequence's speed (per second at the
 // game speed for a sequence timed in seconds).
 bool Sequence_StepSpriteAnimation(CInstance* instance, double gameSpeed);
+// One step of a room layer's sprite element whose sprite has a sequence (false, with nothing
+// done, otherwise): the element's head moves by the sprite's playback speed (per game frame when
+// its speed type is not 0, else per second at fps) x the head's direction x the element's image
+// speed; the sequence's loop mode folds it; the image becomes the frame of the frames track's
+// keyframe at the head (-1 where none is), and the sequence's messages crossed on the way are
+// collected for the element.
+bool Sequence_StepLayerSpriteElement(CLayerSpriteElement* element, float fps);

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "runner/animation/SkeletonInstance.h"
+#include "runner/animation/SkeletonSprite.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/gc/CHashMap.h"
 #include "runner/graphics/Bitmap.h"
@@ -239,9 +242,20 @@ int32_t Sprite_CountUsed() {
 
 int32_t Sprite_Count() { return int32_t(Table().sprites.size()); }
 
+// A skeleton sprite stores no frame count of its own (its frame count field is a placeholder): its
+// frames are the length of its first animation, measured on a temporary state of the skeleton
+// (which plays that animation, looping), or 1 without skeleton data.
 int32_t Sprite_GetFrameCount(int32_t sprite) {
   const CSprite* s = Sprite_GetByIndex(sprite);
-  return s && s->frameCount > 0 ? s->frameCount : 0;
+  if (!s) return 0;
+  if (s->type == SPRITE_SKELETON) {
+    if (!s->skeletonData || !s->skeletonData->data) return 1;
+    const CSkeletonInstance temporary(s->skeletonData, sprite);
+    const float frames = temporary.GetAnimationFrames(s, 0);
+    if (!(frames > 0)) return 0;  // no animation (or a NaN length)
+    return frames < 2147483647.0f ? int32_t(frames) : INT32_MAX;
+  }
+  return s->frameCount > 0 ? s->frameCount : 0;
 }
 
 // ---- the table's life ----

@@ -712,6 +712,31 @@ TEST_F(InstCollision, LayerAnimationAndLayerRecords) {
     EXPECT_EQ(Sprite_GetFrameCount(99), 0);
 }
 
+// A skeleton sprite's frames are its first animation's length (walk: 1 s, 10 frames at 10 frames
+// per second), 1 without skeleton data: a background of it wraps there, not at the placeholder
+// frame count the sprite record holds.
+TEST_F(InstCollision, SkeletonSpriteFramesAreItsFirstAnimationsLength) {
+    g_FrameTimer.SetFPS(10);
+    CSkeletonSprite data;
+    const int32_t index = AddSkeletonSprite(data, skelfix::kJson);
+    EXPECT_EQ(Sprite_GetFrameCount(index), 10);
+    CLayer* layer = LayerManager::AddLayer(room, 100, "skel", kLayerKindRoom);
+    ASSERT_NE(layer, nullptr);
+    auto* bg = static_cast<CLayerBackgroundElement*>(LayerManager::TakeElement(kLayerElementBackground));
+    bg->background = new LayerBackground();
+    bg->background->sprite_index = index;
+    bg->background->image_index = 9.5f;
+    bg->background->image_speed = 1;
+    bg->background->speed_type = 1;
+    bg->id = Layer_NextElementId();
+    LayerManager::LinkElement(room, layer, bg, true);
+    CRoom::AnimateLayers(room, 10);
+    EXPECT_FLOAT_EQ(bg->background->image_index, 0.5f);
+    Sprite_GetByIndex(index)->skeletonData = nullptr;
+    EXPECT_EQ(Sprite_GetFrameCount(index), 1);
+    g_FrameTimer.SetFPS(30);
+}
+
 // Sprite elements advance by their sprite's playback speed (per second or per game frame) times
 // their image speed, with one wrap per step; a layer of instances only is not walked.
 TEST_F(InstCollision, LayerAnimationAdvancesSpriteElements) {

@@ -5,6 +5,10 @@
 // keyframe.
 #include "runner/instance/Instance.h"
 #include "runner/instance/Command_Instances.h"
+#include "runner/layer/Layer.h"
+#include "runner/room/Room_Activation.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/Sprite_Main.h"
 #include "runner/motion/Command_Motion.h"
 #include "runner/sequence/SequenceModule.h"
 #include "runner/sequence/SequenceSprite.h"
@@ -112,6 +116,39 @@ TEST_F(SpriteSequenceTest, APlayOnceSequenceFinishesWithAnimationEnd)
     // A sprite without a sequence is left to the plain image step.
     i->SetSpriteIndex(-1);
     EXPECT_FALSE(Sequence_StepSpriteAnimation(i, 60));
+}
+
+// A sprite element of a room layer showing the looping sprite: each layer step moves its head by
+// the sprite's speed (here one frame per game frame) x its image speed, the loop folds it, and the
+// image is the frame of the keyframe at the head, -1 before the first key. Timed per second, the
+// head moves by speed / fps, and not at all without a game speed.
+TEST_F(SpriteSequenceTest, ALayerSpriteElementPlaysTheSequence)
+{
+    CSprite* sprite = Sprite_GetByIndex(0);
+    ASSERT_NE(sprite, nullptr);
+    sprite->speed = 1;
+    sprite->speedType = 1;
+    CLayer* layer = LayerManager::AddLayer(g_RunRoom, 0, "sprites", kLayerKindRoom);
+    ASSERT_NE(layer, nullptr);
+    auto* e = static_cast<CLayerSpriteElement*>(LayerManager::TakeElement(kLayerElementSprite));
+    e->sprite_index = 0;
+    e->framePos = 1;
+    e->id = Layer_NextElementId();
+    LayerManager::LinkElement(g_RunRoom, layer, e, true);
+    const float images[] = {6, 7, 8, -1, 5};
+    const float positions[] = {2, 3, 4, 0, 1};
+    for (int step = 0; step < 5; ++step) {
+        CRoom::AnimateLayers(g_RunRoom, 60);
+        EXPECT_FLOAT_EQ(e->framePos, positions[step]) << step;
+        EXPECT_FLOAT_EQ(e->image_index, images[step]) << step;
+    }
+    sprite->speedType = 0;
+    sprite->speed = 30;
+    e->image_speed = 2;
+    CRoom::AnimateLayers(g_RunRoom, 60);  // 30 / 60 x 2
+    EXPECT_FLOAT_EQ(e->framePos, 2);
+    CRoom::AnimateLayers(g_RunRoom, 0);
+    EXPECT_FLOAT_EQ(e->framePos, 2);
 }
 
 } // namespace

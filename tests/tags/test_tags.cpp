@@ -215,6 +215,7 @@ TEST_F(TagsTest, CorruptChunksAreRefused) {
         uint32_t at;
         uint32_t value;
         const char* message;
+        uint32_t at2 = 0, value2 = 0;  // a second word, for counts that are only wrong together
     } cases[] = {
         {"tag count", tags + 4, 0x40000000, "TAGS chunk"},
         {"tag text offset", tags + 8, 0xFFFFFFF0, "TAGS chunk"},
@@ -227,10 +228,13 @@ TEST_F(TagsTest, CorruptChunksAreRefused) {
         {"entry count", lang + 8, 0x40000000, "LANG chunk"},
         {"entry name offset", lang + 12, 0xFFFFFFFF, "LANG chunk"},
         {"language text offset", lang + 12 + 8 + 8, (uint32_t)good.size() + 100, "LANG chunk"},
+        // 12 + 4E + 4(E + 2)L is 2^64 + 4 for these: the table's size must not wrap to fit.
+        {"counts whose table size wraps", lang + 4, 0x7FFFFFFF, "LANG chunk", lang + 8, 0x7FFFFFFE},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bad = good;
         Put32(bad, c.at, c.value);
+        if (c.at2) Put32(bad, c.at2, c.value2);
         CConsoleCapture cap;
         auto r = LoadBytes(bad);
         EXPECT_FALSE(r.secondPass) << c.what;
