@@ -18,7 +18,7 @@
 
 int32_t g_EventType = 0;
 int32_t g_EventNumber = 0;
-int32_t g_EventObject = 0;
+int32_t g_EventObject = -1;  // no event yet: event_object reads the object reference of -1
 int32_t g_EventDepth = 0;
 bool g_ArgumentRelative = false;
 

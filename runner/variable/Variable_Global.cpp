@@ -693,6 +693,10 @@ void Variable_Global_ResetGameState()
     ReleaseCaption(g_BuiltinGame.captionHealth);
     ReleaseCaption(g_BuiltinGame.errorLast);
     g_BuiltinGame = BuiltinGameState();
+    // The captions of the legacy score, lives and health display start with these texts.
+    g_BuiltinGame.captionScore = SharedString_InitFromText("Score: '");
+    g_BuiltinGame.captionLives = SharedString_InitFromText("Lives: ");
+    g_BuiltinGame.captionHealth = SharedString_InitFromText("Health: ");
 }
 
 void Variable_BuiltIn_SetWorkingDirectory(const char* path)

@@ -24,8 +24,8 @@ struct BuiltinGameState {
 };
 extern BuiltinGameState g_BuiltinGame;
 
-// The game-start values (score 0, lives -1, transition kind 0, cursor sprite -1); captions and the
-// error text are released.
+// The game-start values (score 0, lives -1, transition kind 0, cursor sprite -1, the captions
+// "Score: '", "Lives: " and "Health: "); the previous captions and the error text are released.
 void Variable_Global_ResetGameState();
 
 // The working directory from the game file's path: the folder part up to and including the last

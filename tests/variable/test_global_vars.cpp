@@ -182,7 +182,10 @@ TEST_F(GlobalVarTest, TransitionKindFallsBackToZero)
 
 TEST_F(GlobalVarTest, TextVariablesTakeStringsOnly)
 {
-    EXPECT_EQ(Text("caption_score"), "");
+    // The start texts of the legacy captions.
+    EXPECT_EQ(Text("caption_score"), "Score: '");
+    EXPECT_EQ(Text("caption_lives"), "Lives: ");
+    EXPECT_EQ(Text("caption_health"), "Health: ");
     ASSERT_TRUE(SetV("caption_score", S("Points")));
     EXPECT_EQ(Text("caption_score"), "Points");
     EXPECT_FALSE(Set("caption_score", 5));  // a number's payload is never read as a text

@@ -220,6 +220,7 @@ const GoldenCase kCases[] = {
     {"structtext", 0},   // structs print their string members quoted
     {"newctor", 0},      // new on a byte-code constructor by index and through method values
     {"viewcurrent", 0},  // view_current in the draw event of each of two views
+    {"eventobject", 0},  // event_object before any event (-1) and in a create event
 };
 
 TEST(VMGoldenRunner, ByteCodeGamesInTheRunner)
