@@ -1074,6 +1074,118 @@ TEST_F(CardOffer, TheBackpackFiltersWhatIsOffered)
     });
 }
 
+// The weighted draw replayed: the two pools built from the table and the backpack by the offer's
+// rules (rarity entries, the extra entries by type, the usability entries, a loss-of-item card's
+// entry in the good pool), then the same random draws (the first pool, one entry of the current
+// pool per card, the pools alternating) give the same cards in the same order.
+game::Builtin ct_choose("choose"), ct_irandom("irandom");
+TEST_F(CardOffer, TheDrawIsWeightedByRarityTypeAndUsability)
+{
+    // A weapon id as offers compare them: a text by the number its digits spell.
+    auto number = [](const RValue& v) {
+        if (RValue_Kind(&v) != VALUE_STRING) return game::Real(v);
+        std::string digits;
+        for (const char* c = game::Text(v); *c; ++c)
+            if (*c >= '0' && *c <= '9') digits += *c;
+        return digits.empty() ? 0.0 : std::stod(digits);
+    };
+    auto expectedPools = [&](int32_t player) {
+        const double armas = Real(&game::mochila_get_n_armas_slots, {player}), itens = Real(&game::mochila_get_n_itens_slots, {player});
+        const double bons = Real(&game::mochila_get_n_mod_bons_slots, {player}), ruins = Real(&game::mochila_get_n_mod_ruins_slots, {player});
+        const double equipados = Real(&game::mochila_get_n_itens_equipados, {player});
+        std::vector<int32_t> weapons;
+        const RValue lists = game::GetGlobalAt(game::mochila_equipados_armas, player);
+        for (int32_t form = 0; form < 2; ++form) {
+            const RValue list = game::ElementOf(lists, form);
+            for (int32_t i = 0; i < game::LengthOf(list); ++i) weapons.push_back(Id(game::ElementOf(list, i)));
+        }
+        auto owns = [&](double weapon, const std::function<bool(double)>& level) {
+            for (int32_t w : weapons)
+                if (level(game::GetRealOn(w, ct_nivel)) && number(game::GetOn(w, ct_arma_id)) == weapon) return true;
+            return false;
+        };
+        auto weaponOf = [&](int32_t row) { return Fn(&game::conteudo_cartas_get_arma_id, {row}); };
+        auto original = [&](int32_t row) { return number(Fn(&game::conteudo_armas_get_nivel_max_original_id, {weaponOf(row)})); };
+        std::vector<int32_t> a, b;
+        for (int32_t r = 0; r <= 21; ++r) a.push_back(r);
+        for (int32_t r : {29, 32, 34, 35, 37, 39, 41, 43, 44, 46, 48, 50, 53, 55, 57, 59, 61, 63, 65, 66}) a.push_back(r);
+        for (int32_t r : kListB) b.push_back(r);
+        auto tipo = [&](int32_t row) { return Real(&game::conteudo_cartas_get_tipo, {row}); };
+        std::erase_if(a, [&](int32_t r) {
+            switch (int(tipo(r))) {
+            case 0: return !(armas > 0 || owns(number(weaponOf(r)), [](double n) { return n < 5; }));
+            case 1: return !owns(original(r), [](double n) { return n >= 3; });
+            case 2: return !(itens > 0);
+            case 3: return !(bons > 0);
+            default: return false;
+            }
+        });
+        std::erase_if(b, [&](int32_t r) { return (tipo(r) == 6 && !(ruins > 0)) || (tipo(r) == 5 && !(equipados > 0)); });
+        auto rarity = [&](int32_t row) {
+            const std::string r = game::Text(Fn(&game::conteudo_cartas_get_class_raridade, {row}));
+            return r == "Comum" ? 4 : r == "Raro" ? 3 : r == "\xC3\x89pico" ? 2 : r == "Lend\xC3\xA1rio" ? 1 : 0;
+        };
+        std::vector<int32_t> poolA, poolB;
+        auto add = [](std::vector<int32_t>& pool, int32_t row, int times) { pool.insert(pool.end(), size_t(times), row); };
+        for (int32_t r : a) add(poolA, r, rarity(r));
+        for (int32_t r : b) add(poolB, r, rarity(r));
+        for (int32_t r : a) add(poolA, r, tipo(r) == 0 ? 2 : 0);
+        for (int32_t r : a) add(poolA, r, tipo(r) == 2 ? 1 : 0);
+        for (int32_t r : a) {
+            const double t = tipo(r);
+            const bool more = (t == 0 && (armas > 0 || owns(number(weaponOf(r)), [](double n) { return n < 5; }))) ||
+                              (t == 1 && owns(original(r), [](double n) { return n == 5; })) || t == 4 || (t == 2 && itens > 0) ||
+                              (t == 3 && bons > 0);
+            add(poolA, r, more ? 1 : 0);
+        }
+        for (int32_t r : b) {
+            if (tipo(r) == 6 && ruins > 0) add(poolB, r, 1);
+            if (tipo(r) == 7) add(poolB, r, 1);
+            if (tipo(r) == 5 && equipados > 0) add(poolA, r, 1);
+        }
+        return std::make_pair(poolA, poolB);
+    };
+    auto replay = [&](int32_t seed, int32_t n) {
+        const auto pools = expectedPools(0);
+        Call(ct_random_set_seed, {seed});
+        bool fromA = CallReal(ct_choose, {false, true}) > 0.5;
+        std::vector<int32_t> rows;
+        for (int32_t i = 0; i < n; ++i, fromA = !fromA) {
+            const std::vector<int32_t>& pool = fromA ? pools.first : pools.second;
+            rows.push_back(pool[size_t(CallReal(ct_irandom, {int32_t(pool.size()) - 1}))]);
+        }
+        return rows;
+    };
+    auto drawn = [&](int32_t seed, int32_t n) {
+        Call(ct_random_set_seed, {seed});
+        Draw(0, n);
+        const std::vector<int32_t> rows = OfferedRows(0);
+        Fn(&game::cartas_ofertadas_no_planejamento_limpar, {0});
+        return rows;
+    };
+    Guard([&] {
+        // A free slot of every kind; the night weapon at level 4, whose top-level form can be offered.
+        const int32_t night = WeaponAt(1, 0);
+        const double nivel = game::GetRealOn(night, ct_nivel);
+        game::SetOn(night, ct_nivel, 4);
+        Maximum(&game::atributo_get_valor_final_de_numero_max_armas_equipadas, game::ATRIBUTO_ARMAS, 0, 3);
+        Maximum(&game::atributo_get_valor_final_de_numero_max_itens_equipadas, game::ATRIBUTO_ITENS, 0, 1);
+        Maximum(&game::atributo_get_valor_final_de_numero_max_mod_bons_equipadas, game::ATRIBUTO_MOD_BONS, 0, 1);
+        Maximum(&game::atributo_get_valor_final_de_numero_max_mod_ruins_equipadas, game::ATRIBUTO_MOD_RUINS, 0, 1);
+        for (int32_t seed : {3, 4}) EXPECT_EQ(drawn(seed, 60), replay(seed, 60)) << "free slots, seed " << seed;
+        // No free weapon or item slot, an item equipped, the night weapon at the top level, no
+        // free good-modifier slot.
+        Maximum(&game::atributo_get_valor_final_de_numero_max_armas_equipadas, game::ATRIBUTO_ARMAS, 0, 2);
+        Maximum(&game::atributo_get_valor_final_de_numero_max_mod_bons_equipadas, game::ATRIBUTO_MOD_BONS, 0, 0);
+        const int32_t item = Id(Fn(&game::item_equipar, {"IT000", "Dia", 0, true}));
+        game::SetOn(night, ct_nivel, 5);
+        EXPECT_GT(Real(&game::mochila_get_n_itens_equipados, {0}), 0);
+        for (int32_t seed : {5, 6}) EXPECT_EQ(drawn(seed, 60), replay(seed, 60)) << "full, seed " << seed;
+        game::SetOn(night, ct_nivel, nivel);
+        Call(ct_instance_destroy, {item});
+    });
+}
+
 TEST_F(CardOffer, ARerollReplacesOnlyCardsStillOnOfferWhileRerollsAreLeft)
 {
     Guard([] {
