@@ -284,11 +284,14 @@ void Hover(Frame& f)
     }
 }
 
-// The slots a card may be carried into, in the order they are tried. A slot takes any card whose
-// centre is in its circle while it is free or holds that card: which cards can be picked at all is
-// the selectable types' business, and the planning screens keep the special slot apart from the
-// day and night ones.
-const Variable* const kSlots[] = {&v_slot_dia, &v_slot_noite, &v_slot_especial};
+// The slots a card may be carried into, in the order they are tried, with the card types each takes.
+struct SlotKind {
+    const Variable* var;
+    bool special;
+};
+constexpr SlotKind kSlots[] = {{&v_slot_dia, false}, {&v_slot_noite, false}, {&v_slot_especial, true}};
+
+bool Fits(const SlotKind& slot, double tipo) { return slot.special ? tipo == kSpecial : (tipo >= 0 && tipo <= 7); }
 
 // Press, lift, carry and drop; true when the card was placed into a slot in this frame.
 bool Drag(Frame& f, int32_t s)
@@ -324,14 +327,15 @@ bool Drag(Frame& f, int32_t s)
         const RValue card = f.Card(s);
         const double sc = Real(ElementOf(entry, 3));
         const double cx = GetReal(self, v_x_final) + hand::kCardW * sc / 2, cy = GetReal(self, v_y_final) + hand::kCardH * sc / 2;
-        for (const Variable* slotVar : kSlots) {
-            const RValue slot = GetOn(kController, *slotVar);
+        const double tipo = GetRealOn(f.CardId(s), v_tipo);
+        for (const SlotKind& kind : kSlots) {
+            const RValue slot = GetOn(kController, *kind.var);
             const int32_t sid = int32_t(Real(slot));
             const RValue held = GetOn(sid, v_carta_encaixada);
             const bool free = IsNoone(held) || Equal(held, card);
             const double r = Real(armas::CallMember(self, self, slot, v_raio));
             const double sx = Real(armas::CallMember(self, self, slot, v_x_meio)), sy = Real(armas::CallMember(self, self, slot, v_y_meio));
-            if (free && Truthy(Call(self, nullptr, b_point_in_circle, {cx, cy, sx, sy, r}))) {
+            if (free && Fits(kind, tipo) && Truthy(Call(self, nullptr, b_point_in_circle, {cx, cy, sx, sy, r}))) {
                 Set(self, v_x_final, armas::CallMember(self, self, slot, v_x_encaixe));
                 Set(self, v_y_final, armas::CallMember(self, self, slot, v_y_encaixe));
                 Set(self, v_a_final, 1);

@@ -677,15 +677,12 @@ TEST_F(HandScreen, DragIntoSlots)
         double liftDx, liftDy;  // the first pull after the press (within the hand's hover band)
         bool dayTaken;
         bool held, carried, placed;
-        double tipo = 1;  // the carried card's type
     };
     const Case cases[] = {
         {1, 0, -40, false, true, true, true},
         {0, 0, -40, false, false, false, false},
         {1, 60, -20, false, true, false, false},
         {1, 0, -40, true, true, true, false},
-        // A slot takes whatever selectable card is dropped on it, a special card too.
-        {1, 0, -40, false, true, true, true, 8},
     };
     Guard([&] {
         const int32_t dia = SlotOf(v_slot_carta_dia);
@@ -695,10 +692,10 @@ TEST_F(HandScreen, DragIntoSlots)
         const double sx = 120 + 410, sy = 57 + 490;
         const auto draw = [&] { Run(Hand(), &game::obj_planejamento_mao_cartas_draw); };
         game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
-        g_allowed = {1, 5, 8};
+        g_allowed = {1, 5};
         for (const Case& c : cases) {
             const std::string what = "case " + std::to_string(&c - cases);
-            const RValue hand = HandOf({c.tipo, 5});
+            const RValue hand = HandOf({1, 5});
             const double card = game::Real(game::ElementOf(hand, 0));
             const double other = Card(3);
             game::SetOn(dia, ht_carta_encaixada, c.dayTaken ? other : kNoone);
