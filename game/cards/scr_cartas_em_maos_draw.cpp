@@ -285,6 +285,9 @@ void Hover(Frame& f)
 }
 
 // The slots a card may be carried into, in the order they are tried, with the card types each takes.
+// Letting any card into any slot would put a period card in the special slot, where it is activated
+// as a planning card, its weapon never fires and its effect counts down only in planning; so the
+// special slot takes the special type alone and the day and night slots the period types.
 struct SlotKind {
     const Variable* var;
     bool special;
