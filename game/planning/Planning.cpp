@@ -66,6 +66,9 @@ TypeList FollowerOf(double type)
 }
 }  // namespace
 
+// Any card fitting any slot would put a period card in the special slot, where it is activated as a
+// planning card, its weapon never fires and its effect counts down only in planning: the special slot
+// takes the special type alone, the day and night slots the period types.
 bool Planning_TypeFitsSlot(double type, double slotId)
 {
     const bool special = Screens_Is(slotId, kFocusSlotEspecial) || Screens_Is(slotId, kFocusPopupEspecial);
