@@ -33,6 +33,7 @@ game::Builtin bt_json_parse("json_parse"), bt_ini_open("ini_open"), bt_ini_close
 game::Builtin bt_ini_write_string("ini_write_string"), bt_ini_read_string("ini_read_string"), bt_layer_get_fx("layer_get_fx");
 game::Builtin bt_fx_get_parameter("fx_get_parameter"), bt_fx_set_parameter("fx_set_parameter");
 game::Builtin bt_surface_exists("surface_exists"), bt_file_delete("file_delete");
+game::Builtin bt_struct_set("struct_set"), bt_instance_create_depth("instance_create_depth");
 game::Variable bt_id("id"), bt_botao_selecionado("botao_selecionado"), bt_botao_clicado_submenu("botao_clicado_submenu");
 game::Variable bt_submenu_visivel("submenu_visivel"), bt_bencao_selecionada("bencao_selecionada");
 game::Variable bt_atributos_geral("atributos_geral"), bt_atributos_dia("atributos_persongem_dia");
@@ -186,6 +187,29 @@ TEST_F(Blessings, QueriesOverOneRecord)
     EXPECT_FALSE(game::Truthy(Fn(&game::benzedeira_check_upgradar_atributo_direto, {r})));
     EXPECT_STREQ(game::Text(Fn(&game::benzedeira_get_txt_id_titulo_atributo_direto, {r})), "TIT");
     EXPECT_STREQ(game::Text(Fn(&game::benzedeira_get_txt_id_descricao_atributo_direto, {r})), "DESC");
+}
+
+// The queries check nothing themselves: a record that is no array and an index past a list are
+// the runtime's array errors; optional arguments given as undefined take their defaults.
+TEST_F(Blessings, QueriesLeaveBadRecordsToTheArrayErrors)
+{
+    const auto errorOf = [](CompiledScriptFn fn, std::initializer_list<Arg> args) {
+        try {
+            Fn(fn, args);
+        } catch (KZVXLException& e) {
+            RValue* m = KZObjectBase_FindVarByName(e.value.obj, "message");
+            return std::string(m ? RValue_StringOrEmpty(m) : "<no message>");
+        }
+        return std::string();
+    };
+    EXPECT_EQ(errorOf(&game::benzedeira_get_level_atributo_direto, {5}), "trying to index variable that is not an array");
+    EXPECT_EQ(errorOf(&game::benzedeira_get_level_atributo_geral, {13}), "index out of bounds request 13 maximum size is 13");
+    EXPECT_EQ(errorOf(&game::benzedeira_get_level_atributo_personagem, {pe000, 13, dia}),
+              "index out of bounds request 13 maximum size is 13");
+    const RValue r = Record("[2,true,\"T\",\"D\",\"s\",[10,-314],[20,-314],[30,-314],[40,-314],[50,-314],[0,-314]]");
+    EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_valor_atributo_direto, {r, RValue(), RValue()})), 1);
+    EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_custo_upgrade_atributo_direto, {r, RValue()})), 30);
+    EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_custo_upgrade_atributo_direto, {r, 10})), 0);
 }
 
 // A character by id or by row names one record; only the exact "Dia" is the day form, and the day
@@ -353,6 +377,26 @@ TEST_F(Blessings, EntryBuysAndRefunds)
     On(third, &game::obj_bencao_upgradear);
     EXPECT_DOUBLE_EQ(General(2), 0);
     EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 1000);
+}
+
+// An entry of no family (a category other than 5, 6 and 7) keeps its Create values: level 1,
+// highest level 0, price -1. It can be neither bought nor reset to a level, and no money moves.
+TEST_F(Blessings, EntryOfNoFamilyKeepsItsCreateValues)
+{
+    OpenScreen();
+    RValue fields;
+    VM_NewStruct(&fields);
+    Call(bt_struct_set, {fields, "submenu", 3});
+    Call(bt_struct_set, {fields, "atributo_relacionado", 1});
+    const int32_t id = int32_t(game::Real(Call(bt_instance_create_depth, {0, 0, 0, int(objects::obj_bencao_tela_benzedeira), fields})));
+    EXPECT_DOUBLE_EQ(game::GetRealOn(id, bt_numero_upgrades), 0);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(id, bt_atributo_level_atual), 1);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(id, bt_custo_upgrade), -1);
+    game::SetGlobal(game::reis, 100);
+    On(Inst(id), &game::obj_bencao_upgradear);
+    On(Inst(id), &game::obj_bencao_reset);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 100);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(id, bt_atributo_level_atual), 1);
 }
 
 // The description's tokens take the current and next values (as they are, as a percentage and as

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/attributes/Equipment.h"
@@ -20,6 +21,7 @@
 #include "game/core/Utilities.h"
 #include "game/presentation/Camera.h"
 #include "host/gpu/GpuNullDevice.h"
+#include "runner/code/Code_Function.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/gc/ScriptObject.h"
@@ -118,6 +120,37 @@ TEST(HudDial, RotationOverTheDayAndTheNight)
         SCOPED_TRACE(testing::Message() << c.day << " " << c.elapsed);
         EXPECT_DOUBLE_EQ(game::Cronometro_Rotacao(c.day, c.elapsed, 20), c.rotation);
     }
+}
+
+// The texts the built-in draw_text_transformed is given while it is swapped for this recorder.
+std::vector<std::string> g_shownTexts;
+BuiltinRoutine g_drawTextTransformed = nullptr;
+void RecordText(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)
+{
+    for (int32_t i = 0; i < argc; ++i)
+        if (RValue_Kind(&args[i]) == VALUE_STRING) g_shownTexts.push_back(RValue_StringOrEmpty(&args[i]));
+    g_drawTextTransformed(result, self, other, argc, args);
+}
+
+// The turn counter reads the 1-based turn over a fixed 30: "1/30" on the first turn, "30/30" on
+// the last, and the text follows the turn from one frame to the next.
+TEST_F(Hud, StopwatchCounterReadsTheTurnOfThirty)
+{
+    CInstance* watch = First(game::objects::obj_ui_cronometro_dia_noite);
+    int32_t index = -1;
+    ASSERT_TRUE(Code_Function_Find("draw_text_transformed", &index));
+    const char* name = nullptr;
+    int32_t argc = 0;
+    Code_Function_GetInfo(index, &name, &g_drawTextTransformed, &argc);
+    Code_Function_Replace("draw_text_transformed", &RecordText);
+    g_shownTexts.clear();
+    for (int32_t turn : {0, 29, 0}) {
+        game::SetGlobal(game::linha_do_tempo_turno_atual, turn);
+        Draw(&game::obj_ui_cronometro_dia_noite_draw, watch);
+    }
+    Code_Function_Replace("draw_text_transformed", g_drawTextTransformed);
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+    EXPECT_EQ(g_shownTexts, (std::vector<std::string>{"1/30", "30/30", "1/30"}));
 }
 
 // A Draw adds the frame's time unless planning or a pause is open, and opens planning when the

@@ -202,7 +202,7 @@ TEST_F(Map, GridRowByRow)
 }
 
 // A cell whose edge lies on the safety rectangle's edge is in view; a pixel farther it is not; a
-// caller that is no cell gets false.
+// caller that is no cell gets false and the debug line that says so.
 TEST_F(Map, CellViewOnTheEdge)
 {
     Guard([&] {
@@ -221,7 +221,10 @@ TEST_F(Map, CellViewOnTheEdge)
             EXPECT_EQ(game::Truthy(On(cell, &game::is_cell_in_view)), c.inView) << c.left;
         }
         const int32_t pickup = int32_t(CallReal(m_instance_create_depth, {0, 0, 0, int(objects::obj_coletavel)}));
+        CConsoleCapture console;
         EXPECT_FALSE(game::Truthy(On(pickup, &game::is_cell_in_view)));
+        EXPECT_TRUE(console.Has("################# is_cell_in_view chamado fora da celula, n\xC3\xA3o faz nada ################# "))
+            << console.Get();
     });
 }
 
