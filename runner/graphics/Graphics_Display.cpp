@@ -221,7 +221,9 @@ void Graphics_ApplyDisplayMode() {
       w = b.windowedWidth = s.requestedW;
       h = b.windowedHeight = s.requestedH;
     }
-    const bool changed = w != dispW || h != dispH || fromFullscreen;
+    // A requested size already stands in dispW, so whether it changes anything is the test made
+    // before it was taken.
+    const bool changed = !unchanged || w != dispW || h != dispH || fromFullscreen;
     if (changed) {
       Graphics_SetClientSize(w, h);
       dispW = w;

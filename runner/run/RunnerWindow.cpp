@@ -8,6 +8,7 @@
 #include "host/dialog/Dialog.h"
 #include "host/window/Window.h"
 #include "runner/datafile/Options.h"
+#include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/io/IO_Events.h"
 #include "runner/run/CommandLine.h"
@@ -318,6 +319,9 @@ void Window_SetSize(int32_t w, int32_t h) {
     if (w <= 0 || h <= 0) return;
     s_requestedW = w;
     s_requestedH = h;
+    // The display keeps the request too: the reset at the end of the countdown applies it and
+    // makes it the remembered windowed size, instead of going back to the size it had.
+    Graphics_RequestClientSize(w, h);
     if (!s_runnerWindow) KZ_ERROR_PRINTF("GetClientRect failed (%d)\n", 0);
     int32_t cw, ch;
     ClientSize(&cw, &ch);

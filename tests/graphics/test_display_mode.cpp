@@ -83,6 +83,14 @@ TEST_F(DisplayMode, RequestedSizesAndTheRememberedWindowedSize) {
   EXPECT_EQ(cw, 400);
   Graphics_ResetDisplay();
   EXPECT_EQ(SwapSize(), std::make_pair(400, 300));
+  // A size change: the client size is written and the window centred on the monitor.
+  EXPECT_EQ(Graphics_GetClientWidth(), 400);
+  EXPECT_EQ(Graphics_GetClientHeight(), 300);
+  EXPECT_TRUE(Logged("Resizing window..."));
+  int32_t x = 0, y = 0;
+  window->GetPosition(x, y);
+  EXPECT_EQ(x, (screenW - 400 + 1) / 2);
+  EXPECT_EQ(y, (screenH - 300 + 1) / 2);
   int rw = 0, rh = 0;
   Graphics_GetRequestedClientSize(&rw, &rh);
   EXPECT_EQ(rw, -1);  // used up
