@@ -184,6 +184,19 @@ TEST_F(Presentation, FpsSetFixedRatesAndTheAutomaticSteps)
     EXPECT_EQ(game::GetGlobalReal(p_fps_auto), 0);
     Fn(&game::fps_set, {30});
     EXPECT_EQ(game::GetGlobalReal(p_cooldown), 1);
+    // The rate is compared as a value: a numeric text names its rate; anything that names none
+    // (left out, a word, an array) is the automatic mode, which waits here (cooldown 0).
+    reset(60, 0, 240);
+    Fn(&game::fps_set, {"30"});
+    EXPECT_EQ(game::GetGlobalReal(p_fps_atual), 30);
+    EXPECT_EQ(game::GetGlobalReal(p_fps_auto), 0);
+    for (const game::Arg& other : {game::Arg(RValue{}), game::Arg("abc"), game::Arg(game::Call(Self(), nullptr, p_array_create, {1}))}) {
+        reset(60, 0, 240);
+        Fn(&game::fps_set, {other});
+        EXPECT_EQ(game::GetGlobalReal(p_fps_auto), 1);
+        EXPECT_EQ(game::GetGlobalReal(p_fps_atual), 60);
+        EXPECT_EQ(game::GetGlobalReal(p_cooldown), 1);
+    }
     // Automatic mode: no frames run here, so the measured rate is 0 and every re-examination steps down.
     const struct {
         double atual, cooldown, teto, rate, teto_after;
