@@ -432,6 +432,10 @@ RValue& pseudo_cutscene_start(CInstance* self, CInstance* other, RValue& result,
     SetGlobal(ps_ativo, true);
     SetGlobal(ps_step, 1);
     SetGlobal(ps_timer, 0);
+    // The list is replaced here, before anything below can stop the start with an error, and each
+    // step goes into the global list as it is made.
+    RValue list = Call(self, other, b_array_create, {0});
+    SetGlobal(ps_array, list);
     const RValue paralaxe = Get(self, v_obj_paralaxe);
     if (CallReal(self, other, b_instance_exists, {paralaxe}) > 0.5) SetOnAt(int32_t(Real(paralaxe)), v_alarm, 0, 2);
     const RValue curve = Get(self, v_ac);
@@ -444,11 +448,10 @@ RValue& pseudo_cutscene_start(CInstance* self, CInstance* other, RValue& result,
         return NewStep(self, GetOn(camera, v_x), GetOn(camera, v_y), GetOn(camera, v_own_cam_angle),
                        {zoom, zoom, channel0, channel0, 2, 0.04}, -4, 0, false);
     };
-    RValue list = Call(self, other, b_array_create, {0});
     Call(self, other, b_array_push, {list, cameraStep()});
     list = Call(self, other, b_array_union, {list, Get(self, v_minha)});
-    Call(self, other, b_array_push, {list, cameraStep()});
     SetGlobal(ps_array, list);
+    Call(self, other, b_array_push, {list, cameraStep()});
     return result;
 }
 

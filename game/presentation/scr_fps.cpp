@@ -32,6 +32,18 @@ int IndexOf(double rate)
     return -1;
 }
 
+// The rate a value names, compared as values are compared: a numeric text names its number, and
+// any value that names no rate (undefined, a word, an array) asks for the automatic mode.
+int IndexOfValue(const RValue& rate)
+{
+    for (int i = 0; i < kCount; ++i) {
+        RValue r;
+        RValue_SetReal(&r, kRates[i]);
+        if (Equal(rate, r)) return i;
+    }
+    return -1;
+}
+
 void Apply(int index)
 {
     SetGlobal(fps_atual, kRates[index]);
@@ -47,7 +59,7 @@ RValue& fps_set(CInstance* self, CInstance* other, RValue& result, int argc, RVa
     RValue_SetUndefined(&result);
     const double previous = GetGlobalReal(fps_atual);
     SetGlobal(fps_auto, false);
-    if (const int chosen = IndexOf(Real(Param(argc, args, 0))); chosen >= 0) {
+    if (const int chosen = IndexOfValue(Param(argc, args, 0)); chosen >= 0) {
         Apply(chosen);
     } else {
         SetGlobal(fps_auto, true);

@@ -13,6 +13,7 @@
 #include "game/input/Comandos.h"
 #include "game/presentation/Camera.h"
 #include "host/window/Window.h"
+#include "runner/code/Exceptions.h"
 #include "runner/debug/DebugOverlay.h"
 #include "runner/run/FramePacing.h"
 #include "runner/variable/Variable_Global.h"
@@ -41,6 +42,7 @@ game::Variable p_room_width("room_width"), p_room_height("room_height");
 game::Global p_player_get_instancia("player_get_instancia");
 game::Builtin p_camera_get_view_x("camera_get_view_x"), p_camera_get_view_y("camera_get_view_y");
 game::Variable p_alarm("alarm");
+game::Global p_ps_ativo("pseudo_cutscene_ativo");
 game::Variable p_id("id"), p_visible("visible"), p_paralaxe("obj_paralaxe"), p_ac("ac_pseudo_cutscene"), p_cam_angle("cam_angle");
 
 class Presentation : public GameFixture {
@@ -182,6 +184,19 @@ TEST_F(Presentation, FpsSetFixedRatesAndTheAutomaticSteps)
     EXPECT_EQ(game::GetGlobalReal(p_fps_auto), 0);
     Fn(&game::fps_set, {30});
     EXPECT_EQ(game::GetGlobalReal(p_cooldown), 1);
+    // The rate is compared as a value: a numeric text names its rate; anything that names none
+    // (left out, a word, an array) is the automatic mode, which waits here (cooldown 0).
+    reset(60, 0, 240);
+    Fn(&game::fps_set, {"30"});
+    EXPECT_EQ(game::GetGlobalReal(p_fps_atual), 30);
+    EXPECT_EQ(game::GetGlobalReal(p_fps_auto), 0);
+    for (const game::Arg& other : {game::Arg(RValue{}), game::Arg("abc"), game::Arg(game::Call(Self(), nullptr, p_array_create, {1}))}) {
+        reset(60, 0, 240);
+        Fn(&game::fps_set, {other});
+        EXPECT_EQ(game::GetGlobalReal(p_fps_auto), 1);
+        EXPECT_EQ(game::GetGlobalReal(p_fps_atual), 60);
+        EXPECT_EQ(game::GetGlobalReal(p_cooldown), 1);
+    }
     // Automatic mode: no frames run here, so the measured rate is 0 and every re-examination steps down.
     const struct {
         double atual, cooldown, teto, rate, teto_after;
@@ -315,6 +330,28 @@ TEST_F(Presentation, PseudoCutsceneFramesTheOwnersStepsWithTheCamera)
     Fn(&game::pseudo_cutscene_start);
     EXPECT_EQ(game::GetGlobalReal(p_ps_array), 0);
     game::Call(Self(), nullptr, p_instance_destroy, {camera});
+
+    // An owner that never set its parallax: the start stops at that read, after it has raised the
+    // flag and replaced the global list with a new empty one.
+    const RValue owner = game::Call(Self(), nullptr, p_instance_create_depth, {0, 0, 0, int(game::objects::obj_camera)});
+    game::SetGlobal(p_ps_array, 7);
+    game::SetGlobal(p_ps_ativo, false);
+    bool stopped = false;
+    game::With(Self(), nullptr, owner, [&](CInstance* s, CInstance*) {
+        game::CallFn(s, nullptr, &game::pseudo_cutscene_init);
+        try {
+            game::CallFn(s, nullptr, &game::pseudo_cutscene_start);
+        } catch (KZVXLException&) {
+            stopped = true;
+        }
+    });
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(game::GetGlobalReal(p_ps_ativo), 1);
+    const RValue emptied = game::GetGlobal(p_ps_array);
+    ASSERT_EQ(RValue_Kind(&emptied), VALUE_ARRAY);
+    EXPECT_EQ(Length(emptied), 0);
+    game::SetGlobal(p_ps_ativo, false);
+    game::Call(Self(), nullptr, p_instance_destroy, {owner});
 }
 
 // The safety area's edges count as inside; a second registration lists the instance again, and one
