@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "game/core/Contract.h"
+#include "game/presentation/Outline.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/value/ValueConvert.h"
 
@@ -92,6 +93,22 @@ size_t BadgesKept();
 void FillSelectedBadgeAhead(CInstance* self, CInstance* other, double scale, double angle);
 // The surface a card's kept price-badge outline is in, -1 when none is kept.
 double KeptBadgeSurface(int32_t card);
+// Cards drawn over one another (a hand) cost a software rasteriser every pixel of every body, hidden
+// ones too. BodyCover: the box of target pixels every one of which the card's body, drawn by the
+// carta_draw of that card with those arguments coming next in the current drawing state, replaces
+// (see outline::SurfaceCover); only for a body kept drawn whose jaw is at rest, so that the call
+// draws the body as its surface holds it (read back once per look). While a CoveredBody lives, the
+// next card carta_draw draws lays its body but for that box (the frame and the rest as ever), for a
+// caller that draws the covering card right after it: whatever lands in the box in between, the
+// covering body replaces too.
+bool BodyCover(CInstance* card, CInstance* other, double x, double y, double scale, double angle, bool jaw, outline::Rect& cover);
+class CoveredBody {
+ public:
+    explicit CoveredBody(const outline::Rect& cover);
+    ~CoveredBody();
+    CoveredBody(const CoveredBody&) = delete;
+    CoveredBody& operator=(const CoveredBody&) = delete;
+};
 }  // namespace cards
 
 }  // namespace game

@@ -27,6 +27,7 @@ namespace game {
 namespace carta_draw_file {
 namespace {
 
+Builtin b_draw_get_font("draw_get_font");
 Builtin b_surface_exists("surface_exists"), b_surface_free("surface_free"), b_surface_create("surface_create");
 Builtin b_surface_set_target("surface_set_target"), b_surface_reset_target("surface_reset_target");
 Builtin b_draw_clear_alpha("draw_clear_alpha"), b_draw_sprite_ext("draw_sprite_ext"), b_sprite_exists("sprite_exists");
@@ -106,6 +107,9 @@ struct BodyLook {
     std::vector<RValue> labels;   // the class badges, rarity first
     std::vector<double> widths;   // each label's drawn width (string_width x 0.35)
     std::vector<double> state;    // the caller's drawing state
+    // The surface's tiles as drawn with this look, once read back for BodyCover.
+    outline::TileLayout tiles;
+    bool tilesRead = false;
 };
 
 // Two values the same for drawing: of one kind, numbers bit for bit, texts letter for letter;
@@ -411,8 +415,14 @@ bool Flag(int argc, RValue** args, int i)
     return RValue_Kind(&v) != VALUE_UNDEFINED && Truthy(v);
 }
 
+// The box the next card's body is laid around (CoveredBody), taken by that card's DrawCard.
+bool g_covered = false;
+outline::Rect g_cover;
+
 void DrawCard(CInstance* self, CInstance* other, int argc, RValue** args)
 {
+    const bool covered = g_covered;
+    g_covered = false;
     const double x = Real(Param(argc, args, 1)), y = Real(Param(argc, args, 2));
     const double scale = Real(Param(argc, args, 3)), angle = Real(Param(argc, args, 4));
     const bool jaw = Truthy(Param(argc, args, 5));
@@ -427,7 +437,10 @@ void DrawCard(CInstance* self, CInstance* other, int argc, RValue** args)
     }
     Body(self, other);
     if (price) PriceBadge(self, other, x, y, scale, angle, s, selected);
-    Call(self, other, b_draw_surface_ext, {Get(self, v_carta_surface), x, y, scale, scale, angle, kWhite, 1});
+    if (covered)
+        outline::DrawSurfaceAround(self, other, Get(self, v_carta_surface), kSurfaceW, kSurfaceH, x, y, scale, angle, kWhite, 1, g_cover);
+    else
+        Call(self, other, b_draw_surface_ext, {Get(self, v_carta_surface), x, y, scale, scale, angle, kWhite, 1});
     // The frame is a rim around the body, clear inside: it is drawn only where its rim can reach.
     outline::DrawSpriteParts(self, other, FieldVariant(self, v_spr_moldura), 0, x, y, s, s, angle, kWhite, 1);
     for (const OwnVariable* v : {&v_spr_bandeira, &v_spr_icon}) Sprite(self, FieldVariant(self, *v), x, y, s, angle);
@@ -455,6 +468,30 @@ void FillSelectedBadgeAhead(CInstance* self, CInstance* other, double scale, dou
     outline::FillRingAhead(self, other, SelectedBadgeRing(s, angle, BadgePulse(self, other)));
 }
 size_t BadgesKept() { return g_badges.size(); }
+bool BodyCover(CInstance* card, CInstance* other, double x, double y, double scale, double angle, bool jaw, outline::Rect& cover)
+{
+    const auto kept = g_bodies.find(int32_t(GetReal(card, v_id)));
+    if (kept == g_bodies.end() || CallReal(card, other, b_surface_exists, {Get(card, v_carta_surface)}) <= 0.5) return false;
+    // carta_draw eases the jaw before it looks at the body: a jaw at its target stays there.
+    if (GetReal(card, v_y_boca_atual) != GetReal(card, jaw ? v_y_boca_min : v_y_boca_max)) return false;
+    const RValue font = Call(card, other, b_draw_get_font);
+    bool reusable = false;
+    const BodyLook look = Look(card, other, &reusable);
+    Call(card, other, b_draw_set_font, {font});
+    if (!reusable || !SameLook(kept->second, look)) return false;
+    BodyLook& body = kept->second;
+    if (!body.tilesRead) {
+        body.tiles = outline::ReadSurfaceLayout(card, other, Real(look.surface), int32_t(kSurfaceW), int32_t(kSurfaceH));
+        body.tilesRead = true;
+    }
+    return outline::SurfaceCover(card, other, body.tiles, kSurfaceW, kSurfaceH, x, y, scale, angle, cover);
+}
+CoveredBody::CoveredBody(const outline::Rect& cover)
+{
+    g_covered = true;
+    g_cover = cover;
+}
+CoveredBody::~CoveredBody() { g_covered = false; }
 double KeptBadgeSurface(int32_t card)
 {
     const auto kept = g_badges.find(card);

@@ -466,7 +466,25 @@ RValue& cartas_em_maos_draw(CInstance* self, CInstance* other, RValue& result, i
             });
         }
         if (Equal(card, popupCard)) continue;
-        CallFn(self, other, &carta_draw, {card, x, y, scale, rot, i == s, true, i == s});
+        // The next card drawn lies over this one: its body hides part of this one's, which is then
+        // not laid where it would only be covered.
+        int32_t next = i + 1;
+        while (next < f.n && Equal(f.Card(next), popupCard)) ++next;
+        outline::Rect cover;
+        bool covered = false;
+        if (next < f.n) {
+            const RValue e = ElementOf(f.entries, next);
+            With(self, other, f.Card(next), [&](CInstance* c, CInstance*) {
+                covered = cards::BodyCover(c, self, Real(ElementOf(e, 1)), Real(ElementOf(e, 2)), Real(ElementOf(e, 3)),
+                                           Real(ElementOf(e, 4)), next == s, cover);
+            });
+        }
+        if (covered) {
+            const cards::CoveredBody hidden(cover);
+            CallFn(self, other, &carta_draw, {card, x, y, scale, rot, i == s, true, i == s});
+        } else {
+            CallFn(self, other, &carta_draw, {card, x, y, scale, rot, i == s, true, i == s});
+        }
     }
     return Undefined(result);
 }

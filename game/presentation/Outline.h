@@ -96,6 +96,25 @@ struct RingGeometry {
 int32_t DrawSpriteParts(CInstance* self, CInstance* other, const RValue& sprite, double subimage, double x, double y,
                      double xscale, double yscale, double angle, double colour, double alpha);
 
+// A W x H surface's tiles, read back from the device (empty when it keeps no texels or the surface
+// is gone). It waits for the device's queued work on the surface.
+TileLayout ReadSurfaceLayout(CInstance* self, CInstance* other, double surface, int32_t w, int32_t h);
+// The largest rectangle of fully opaque tiles (in tiles); false when there is none or none is known.
+bool OpaqueTileBox(const TileLayout& layout, Rect& out);
+// The upright box of target pixels (cut to the target) every pixel of which a W x H surface of that
+// layout, drawn now by draw_surface_ext at (x, y) with that scale (both axes), angle, white and alpha
+// 1, replaces whatever is under it: its bilinear sample lies wholly in fully opaque texels, and
+// normal blending of an opaque texel leaves nothing of the target. False when none is known (a
+// state that is not plain, a view that is more than a scale and shift, an angle past 36 degrees).
+bool SurfaceCover(CInstance* self, CInstance* other, const TileLayout& layout, double w, double h, double x, double y, double scale,
+                  double angle, Rect& out);
+// draw_surface_ext (surface, x, y, scale, scale, angle, colour, alpha) of a W x H surface, but for
+// the pixels of `cover`, which the caller knows a later draw replaces (see SurfaceCover): drawn once
+// per scissored part of the quad's box around it, the same pixels elsewhere. Whole when the state
+// is not plain or the view is more than a scale and shift. Gives the parts drawn, 0 for whole.
+int32_t DrawSurfaceAround(CInstance* self, CInstance* other, const RValue& surface, double w, double h, double x, double y, double scale,
+                          double angle, double colour, double alpha, const Rect& cover);
+
 // Disjoint rectangles merged into fewer, still disjoint, covering at least what they covered: two are
 // joined into their bounding box (with every other rectangle that box meets) while that adds fewer
 // than `allowance` pixels. Each part is a draw of its own, which costs the thread recording it about

@@ -131,19 +131,10 @@ void OutlinedText(CInstance* self, CInstance* other, double x, double y, const R
 // unknown, and the ring is drawn whole, as a frame with nothing in it draws nothing either way.
 std::map<std::pair<double, double>, outline::TileLayout> g_layouts;
 
-outline::TileLayout ReadLayout(CInstance* self, CInstance* other, const RValue& sprite, const RValue& subimage, double xo, double yo,
-                               int32_t sw, int32_t sh)
+// The tiles of a W x H surface's texels, read back from the device (empty when it keeps none).
+outline::TileLayout TilesOf(CInstance* self, CInstance* other, double surface, int32_t sw, int32_t sh)
 {
     outline::TileLayout layout;
-    if (sw <= 0 || sh <= 0) return layout;
-    const double surface = CallReal(self, other, b_surface_create, {sw, sh});
-    if (surface < 0) return layout;
-    Call(self, other, b_surface_set_target, {surface});
-    Call(self, other, b_draw_clear_alpha, {0, 0});
-    Call(self, other, b_gpu_set_blendenable, {false});
-    Call(self, other, b_draw_sprite_ext, {sprite, subimage, xo, yo, 1, 1, 0, kWhite, 1});
-    Call(self, other, b_gpu_set_blendenable, {true});
-    Call(self, other, b_surface_reset_target);
     const size_t row = size_t(sw) * 4;
     const double buffer = CallReal(self, other, b_buffer_create, {double(row) * sh, 0, 1});
     Call(self, other, b_buffer_get_surface, {buffer, surface, 0});
@@ -165,8 +156,24 @@ outline::TileLayout ReadLayout(CInstance* self, CInstance* other, const RValue& 
             any |= layout.used[tile] != 0;
         }
     Call(self, other, b_buffer_delete, {buffer});
-    Call(self, other, b_surface_free, {surface});
     if (!any || !texels) layout = outline::TileLayout();
+    return layout;
+}
+
+outline::TileLayout ReadLayout(CInstance* self, CInstance* other, const RValue& sprite, const RValue& subimage, double xo, double yo,
+                               int32_t sw, int32_t sh)
+{
+    if (sw <= 0 || sh <= 0) return {};
+    const double surface = CallReal(self, other, b_surface_create, {sw, sh});
+    if (surface < 0) return {};
+    Call(self, other, b_surface_set_target, {surface});
+    Call(self, other, b_draw_clear_alpha, {0, 0});
+    Call(self, other, b_gpu_set_blendenable, {false});
+    Call(self, other, b_draw_sprite_ext, {sprite, subimage, xo, yo, 1, 1, 0, kWhite, 1});
+    Call(self, other, b_gpu_set_blendenable, {true});
+    Call(self, other, b_surface_reset_target);
+    outline::TileLayout layout = TilesOf(self, other, surface, sw, sh);
+    Call(self, other, b_surface_free, {surface});
     return layout;
 }
 
@@ -480,6 +487,126 @@ bool ClearLeavesTarget(CInstance* self, CInstance* other)
 std::map<std::vector<double>, std::vector<outline::Rect>> g_poses;
 constexpr size_t kPosesKept = 256;
 }  // namespace
+
+outline::TileLayout outline::ReadSurfaceLayout(CInstance* self, CInstance* other, double surface, int32_t w, int32_t h)
+{
+    if (w <= 0 || h <= 0 || CallReal(self, other, b_surface_exists, {surface}) < 0.5) return {};
+    return TilesOf(self, other, surface, w, h);
+}
+
+bool outline::OpaqueTileBox(const TileLayout& layout, Rect& out)
+{
+    if (layout.cols <= 0 || layout.rows <= 0 || layout.opaque.size() != size_t(layout.cols) * size_t(layout.rows)) return false;
+    // The largest rectangle of fully opaque tiles: per row, the run of opaque tiles above each column,
+    // and every span of columns over it.
+    std::vector<int32_t> run(size_t(layout.cols), 0);
+    int64_t best = 0;
+    for (int32_t r = 0; r < layout.rows; ++r) {
+        for (int32_t c = 0; c < layout.cols; ++c) run[size_t(c)] = layout.opaque[size_t(r) * size_t(layout.cols) + size_t(c)] ? run[size_t(c)] + 1 : 0;
+        for (int32_t c0 = 0; c0 < layout.cols; ++c0) {
+            int32_t least = run[size_t(c0)];
+            for (int32_t c1 = c0; c1 < layout.cols && least > 0; ++c1) {
+                least = std::min(least, run[size_t(c1)]);
+                if (least > 0 && int64_t(least) * (c1 - c0 + 1) > best) {
+                    best = int64_t(least) * (c1 - c0 + 1);
+                    out = {c0, r - least + 1, c1 - c0 + 1, least};
+                }
+            }
+        }
+    }
+    return best > 0;
+}
+
+namespace {
+// The four corners of a w x h surface part's box [u0, u1] x [v0, v1] drawn by draw_surface_ext at
+// (x, y) with a scale and an angle, in target pixels: top left, top right, bottom left, bottom right.
+struct Quad {
+    double x[4], y[4];
+};
+Quad PlacedBox(const PixelMapping& m, double u0, double v0, double u1, double v1, double x, double y, double scale, double angle)
+{
+    const double a = angle * kTurn / 360, c = std::cos(a), s = std::sin(a), kx = scale * m.kx, ky = scale * m.ky;
+    const double ox = x * m.kx + m.bx, oy = y * m.ky + m.by;
+    Quad q;
+    const double us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+    for (int i = 0; i < 4; ++i) {
+        q.x[i] = ox + us[i] * kx * c + vs[i] * ky * s;
+        q.y[i] = oy - us[i] * kx * s + vs[i] * ky * c;
+    }
+    return q;
+}
+// Whether (px, py) lies inside the convex quad (corners as PlacedBox gives them).
+bool InsideQuad(const Quad& q, double px, double py)
+{
+    const int order[4] = {0, 1, 3, 2};
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int a = order[i], b = order[(i + 1) % 4];
+        const double cross = (q.x[b] - q.x[a]) * (py - q.y[a]) - (q.y[b] - q.y[a]) * (px - q.x[a]);
+        const int side = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (side == 0) return false;
+        if (sign == 0) sign = side;
+        if (side != sign) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool outline::SurfaceCover(CInstance* self, CInstance* other, const TileLayout& layout, double w, double h, double x, double y,
+                           double scale, double angle, Rect& out)
+{
+    Rect tiles;
+    if (!(scale > 0) || !OpaqueTileBox(layout, tiles) || !ClearLeavesTarget(self, other)) return false;
+    PixelMapping m;
+    if (!TargetMapping(self, other, m)) return false;
+    const double a = angle * kTurn / 360;
+    if (!(std::cos(a) > 0.8)) return false;
+    // Texels of the box less one on each side: every bilinear tap of a sample inside it is in the box.
+    const double u0 = tiles.x * kTile + 1.0, v0 = tiles.y * kTile + 1.0;
+    const double u1 = std::min(double(tiles.x + tiles.w) * kTile, w) - 1.0, v1 = std::min(double(tiles.y + tiles.h) * kTile, h) - 1.0;
+    if (!(u1 > u0 && v1 > v0)) return false;
+    const Quad q = PlacedBox(m, u0, v0, u1, v1, x, y, scale, angle);
+    // The upright box inside the turned one, a pixel in from each side, in whole pixels on the target.
+    const double left = std::ceil(std::max(q.x[0], q.x[2])) + 1, right = std::floor(std::min(q.x[1], q.x[3])) - 1;
+    const double top = std::ceil(std::max(q.y[0], q.y[1])) + 1, bottom = std::floor(std::min(q.y[2], q.y[3])) - 1;
+    const double l = std::max(0.0, left), t = std::max(0.0, top), r = std::min(m.w, right), b = std::min(m.h, bottom);
+    if (!(r - l >= 1 && b - t >= 1) || r - l > 1e5 || b - t > 1e5) return false;
+    for (const double px : {l, r})
+        for (const double py : {t, b})
+            if (!InsideQuad(q, px, py)) return false;
+    out = {int32_t(l), int32_t(t), int32_t(r - l), int32_t(b - t)};
+    return true;
+}
+
+int32_t outline::DrawSurfaceAround(CInstance* self, CInstance* other, const RValue& surface, double w, double h, double x, double y,
+                                   double scale, double angle, double colour, double alpha, const Rect& cover)
+{
+    auto whole = [&] {
+        Call(self, other, b_draw_surface_ext, {surface, x, y, scale, scale, angle, colour, alpha});
+        return 0;
+    };
+    if (cover.w <= 0 || cover.h <= 0 || !(scale > 0) || !PlainState(self, other)) return whole();
+    PixelMapping m;
+    if (!TargetMapping(self, other, m)) return whole();
+    const Quad q = PlacedBox(m, 0, 0, w, h, x, y, scale, angle);
+    const double x0 = std::max(0.0, std::floor(*std::min_element(q.x, q.x + 4)) - 2), x1 = std::min(m.w, std::ceil(*std::max_element(q.x, q.x + 4)) + 2);
+    const double y0 = std::max(0.0, std::floor(*std::min_element(q.y, q.y + 4)) - 2), y1 = std::min(m.h, std::ceil(*std::max_element(q.y, q.y + 4)) + 2);
+    if (!(x1 > x0 && y1 > y0) || x1 - x0 > 1e5 || y1 - y0 > 1e5) return whole();
+    const double cl = std::max(x0, double(cover.x)), cr = std::min(x1, double(cover.x) + cover.w);
+    const double ct = std::max(y0, double(cover.y)), cb = std::min(y1, double(cover.y) + cover.h);
+    if (!(cr > cl && cb > ct)) return whole();
+    // The quad's box less the cover: the columns either side of it, then the rows above and below it.
+    const double parts[4][4] = {{x0, y0, cl, y1}, {cr, y0, x1, y1}, {cl, y0, cr, ct}, {cl, cb, cr, y1}};
+    int32_t drawn = 0;
+    for (const auto& p : parts) {
+        if (!(p[2] > p[0] && p[3] > p[1])) continue;
+        Call(self, other, b_gpu_set_scissor, {p[0], p[1], p[2] - p[0], p[3] - p[1]});
+        whole();
+        ++drawn;
+    }
+    Call(self, other, b_gpu_set_scissor, {0, 0, m.w, m.h});
+    return drawn;
+}
 
 // Only the scissored parts of the target that the sprite's marked tiles can reach are drawn; the
 // rest of its quad samples transparent black, which normal blending leaves the target as it was.

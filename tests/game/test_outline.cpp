@@ -611,6 +611,7 @@ game::Builtin draw_sprite("draw_sprite_ext"), rectangle("draw_rectangle"), set_c
 game::Builtin buffer_create("buffer_create"), buffer_get_surface("buffer_get_surface"), buffer_get_address("buffer_get_address");
 game::Builtin buffer_delete("buffer_delete"), camera_create_view("camera_create_view"), camera_apply("camera_apply");
 game::Builtin camera_destroy("camera_destroy"), blend_equation("gpu_set_blendequation");
+game::Builtin draw_surface("draw_surface_ext");
 
 // Each pixel of a W x H grid: how many of the rectangles hold it.
 std::vector<int> Coverage(const std::vector<Rect>& rects, int32_t w, int32_t h)
@@ -657,6 +658,40 @@ TEST(OutlineParts, JoinedPartsStayDisjointAndHoldWhatTheyHeld)
     }
 }
 
+// The largest rectangle of fully opaque tiles: the whole grid, a hole splitting it (the larger side
+// wins), an L shape (the longer arm), a single tile; none when nothing is opaque or nothing is known.
+TEST(OutlineParts, TheLargestOpaqueBoxOfTiles)
+{
+    using game::outline::Rect;
+    using game::outline::TileLayout;
+    struct Case {
+        const char* what;
+        int32_t cols, rows;
+        std::vector<uint8_t> opaque;
+        bool found;
+        Rect box;
+    };
+    const Case cases[] = {
+        {"all", 3, 2, {1, 1, 1, 1, 1, 1}, true, {0, 0, 3, 2}},
+        {"a hole", 4, 3, {1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1}, true, {2, 0, 2, 3}},
+        {"an L", 4, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1}, true, {0, 2, 4, 1}},
+        {"one tile", 3, 2, {0, 0, 0, 0, 1, 0}, true, {1, 1, 1, 1}},
+        {"none opaque", 2, 2, {0, 0, 0, 0}, false, {}},
+        {"unknown", 2, 2, {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        TileLayout layout;
+        layout.cols = c.cols, layout.rows = c.rows, layout.opaque = c.opaque;
+        Rect box;
+        EXPECT_EQ(game::outline::OpaqueTileBox(layout, box), c.found) << c.what;
+        if (!c.found) continue;
+        EXPECT_EQ(box.x, c.box.x) << c.what;
+        EXPECT_EQ(box.y, c.box.y) << c.what;
+        EXPECT_EQ(box.w, c.box.w) << c.what;
+        EXPECT_EQ(box.h, c.box.h) << c.what;
+    }
+}
+
 // On the GL device (a frame to keep asks for real pixels): a card frame drawn in scissored parts
 // leaves the very bytes a whole draw leaves, over a background that shows any pixel blended twice
 // or left out. Poses: whole and fractional places, small and large scales, tilts either way, and a
@@ -690,6 +725,7 @@ protected:
     }
     static void CompareParts();
     static void ComparePlacedRings();
+    static void CompareCovered();
     // The W x H surface's bytes, read back through a buffer.
     static std::vector<uint8_t> SurfaceBytes(double surface, int32_t w, int32_t h)
     {
@@ -843,5 +879,75 @@ void OutlinePartsOnGL::ComparePlacedRings()
         }
         Call(ol_surface_free, {surface});
     }
+    Call(ol_surface_free, {target});
+}
+
+// A surface drawn around the box a second draw of it then covers, that second draw made, leaves
+// the very bytes of both drawn whole, over the striped background: a "card" opaque but for a clear
+// rim and a half-clear band, the second one overlapping the first from the right (as a hand's next
+// card lies), at whole and fractional places, tilted either way, at two scales and through a view
+// that scales the room by two. Under a blend equation that lets a covered pixel show through, no
+// cover is known.
+TEST_F(OutlinePartsOnGL, ASurfaceDrawnAroundWhatCoversItLeavesTheSamePixels)
+{
+    if (dynamic_cast<CGpuNullDevice*>(GR_D3D_Device)) GTEST_SKIP() << "no GL device";
+    Guard([&] { CompareCovered(); });
+}
+
+void OutlinePartsOnGL::CompareCovered()
+{
+    constexpr double W = 400, H = 400, SW = 120, SH = 170;
+    const double target = CallReal(ol_surface_create, {W, H});
+    const double card = CallReal(ol_surface_create, {SW, SH});
+    ASSERT_GE(target, 0);
+    ASSERT_GE(card, 0);
+    Call(set_target, {card});
+    Call(clear, {0, 0});
+    Call(set_colour, {0xd04080});
+    Call(rectangle, {4, 4, SW - 5, SH - 5, false});
+    Call(set_colour, {0x20c0f0});
+    Call(ol_draw_set_alpha, {0.5});
+    Call(rectangle, {4, 4, SW - 5, 30, false});
+    Call(ol_draw_set_alpha, {1});
+    Call(set_colour, {0xffffff});
+    Call(reset_target);
+    const game::outline::TileLayout layout = game::outline::ReadSurfaceLayout(Self(), nullptr, card, int32_t(SW), int32_t(SH));
+    ASSERT_FALSE(layout.opaque.empty());
+    struct Pose {
+        double x, y, scale, angle, view;
+    };
+    const Pose poses[] = {{120, 100, 1, 0, 1}, {120.5, 99.25, 1, 3, 1}, {110.3, 130.7, 0.55, -7, 1}, {60.5, 50.25, 0.5, 4.5, 2}};
+    for (const Pose& p : poses) {
+        SCOPED_TRACE(testing::Message() << "pose " << p.x << "," << p.y << " scale " << p.scale << " angle " << p.angle << " view " << p.view);
+        const double nx = p.x + 60 * p.scale / p.view, ny = p.y + 6 * p.scale / p.view;
+        int32_t parts = 0;
+        const std::vector<uint8_t> whole = DrawnOverStripes(target, W, H, p.view, [&] {
+            Call(draw_surface, {card, p.x, p.y, p.scale, p.scale, p.angle, 0xffffff, 1});
+            Call(draw_surface, {card, nx, ny, p.scale, p.scale, p.angle, 0xffffff, 1});
+            return 0;
+        }, &parts);
+        bool covered = false;
+        const std::vector<uint8_t> around = DrawnOverStripes(target, W, H, p.view, [&] {
+            game::outline::Rect cover;
+            covered = game::outline::SurfaceCover(Self(), nullptr, layout, SW, SH, nx, ny, p.scale, p.angle, cover);
+            const int32_t n = covered ? game::outline::DrawSurfaceAround(Self(), nullptr, Arg(card).v, SW, SH, p.x, p.y, p.scale, p.angle,
+                                                                         0xffffff, 1, cover)
+                                      : 0;
+            Call(draw_surface, {card, nx, ny, p.scale, p.scale, p.angle, 0xffffff, 1});
+            return n;
+        }, &parts);
+        EXPECT_TRUE(covered);
+        EXPECT_GT(parts, 1);
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            if (whole[i] != around[i] && differ++ == 0) first = i;
+        EXPECT_EQ(differ, 0u) << "first at pixel " << first / 4 % size_t(W) << "," << first / 4 / size_t(W);
+    }
+    constexpr double kAdd = 1, kMin = 4;
+    Call(blend_equation, {kMin});
+    game::outline::Rect cover;
+    EXPECT_FALSE(game::outline::SurfaceCover(Self(), nullptr, layout, SW, SH, 150, 100, 1, 0, cover));
+    Call(blend_equation, {kAdd});
+    Call(ol_surface_free, {card});
     Call(ol_surface_free, {target});
 }
