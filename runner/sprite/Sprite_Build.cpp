@@ -70,9 +70,12 @@ int32_t CopyTexture(int32_t source) {
 // source texture to the copy at the same place in the list.
 void CopyTexturedFrames(const CSprite* source, std::vector<int32_t>& textures, std::vector<TexturePageEntry*>& entries,
                         float sx, float sy, const char* what) {
+  // Snapshots: the source may be the sprite whose lists grow here (a sprite merged with itself).
+  const std::vector<int32_t> sourceTextures = source->textures;
+  const std::vector<TexturePageEntry*> sourceEntries = source->entries;
   const size_t base = textures.size();
-  for (int32_t t : source->textures) textures.push_back(t >= 0 ? CopyTexture(t) : -1);
-  for (const TexturePageEntry* e : source->entries) {
+  for (int32_t t : sourceTextures) textures.push_back(t >= 0 ? CopyTexture(t) : -1);
+  for (const TexturePageEntry* e : sourceEntries) {
     if (!e) {
       entries.push_back(nullptr);
       continue;
@@ -83,8 +86,8 @@ void CopyTexturedFrames(const CSprite* source, std::vector<int32_t>& textures, s
     copy->drawY = int16_t(float(e->drawY) * sy);
     copy->drawH = int16_t(float(e->drawH) * sy);
     copy->page = kNoPage;
-    for (size_t k = 0; k < source->textures.size(); ++k)
-      if (source->textures[k] >= 0 && uint16_t(source->textures[k]) == e->page && textures[base + k] >= 0)
+    for (size_t k = 0; k < sourceTextures.size(); ++k)
+      if (sourceTextures[k] >= 0 && uint16_t(sourceTextures[k]) == e->page && textures[base + k] >= 0)
         copy->page = uint16_t(textures[base + k]);
     if (copy->page == kNoPage) KZ_ERROR_PRINTF(what, source->index);
     entries.push_back(copy);
@@ -260,7 +263,7 @@ void CSprite::Assign(const CSprite* source) {
 }
 
 void CSprite::AddFromSprite(const CSprite* source) {
-  if (!source || source == this) return;
+  if (!source) return;
   if (frameCount == 0) {
     width = source->width;
     height = source->height;

@@ -86,6 +86,24 @@ TEST_F(SpriteBuild, MergingIntoADataFileSpriteIsRefused) {
   EXPECT_EQ(dest->frameCount, 0);
 }
 
+// A sprite merged with itself gets its own frames once more, as copies it owns.
+TEST_F(SpriteBuild, MergingASpriteWithItselfDoublesItsFrames) {
+  const int32_t copy = Sprite_AddEmpty();
+  ASSERT_TRUE(Sprite_Assign(copy, 0));
+  CSprite* c = Sprite_GetByIndex(copy);
+  c->AddFromSprite(c);
+  EXPECT_EQ(c->frameCount, 4);
+  ASSERT_EQ(c->entries.size(), 4u);
+  EXPECT_TRUE(c->ownsEntries);
+  for (size_t i = 0; i < 4; ++i) {
+    ASSERT_NE(c->entries[i], nullptr) << i;
+    EXPECT_NE(c->entries[i], Sprite_GetByIndex(0)->entries[i % 2]) << i;
+  }
+  EXPECT_EQ(c->entries[2]->drawW, c->entries[0]->drawW);
+  EXPECT_EQ(Sprite_GetByIndex(0)->frameCount, 2);
+  EXPECT_TRUE(Sprite_Delete(copy));
+}
+
 TEST_F(SpriteBuild, FramesOfAnotherFormatAreNotRead) {
   CBitmap32* b = Sprite_GetByIndex(1)->GenerateBitmapDataForFrame(0);
   EXPECT_EQ(b, nullptr);
