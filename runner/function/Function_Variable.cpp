@@ -541,7 +541,14 @@ void F_variable_struct_set_post(RValue& result, CInstance* self, CInstance* othe
     KZObjectBase* target = FirstTarget(in.args, 0, self, other);
     if (!target) return;
     const int32_t id = AssignId(name);
-    ReadInto(result, target, id);
+    // An ordinary variable of a struct is assigned into its own box, so the value it held is that
+    // box's: a member of the same name further up the prototype chain is not it.
+    if (id >= kVariableFirstUserId && !IsInstance(target) && target != GC_GetGlobalObject()) {
+        RValue_SetUndefined(&result);
+        if (const RValue* own = OwnMember(target, id)) RValue_Assign(&result, own);
+    } else {
+        ReadInto(result, target, id);
+    }
     RValue value = in.args[2];
     Assign(target, id, &value);
 }

@@ -429,4 +429,22 @@ TEST_F(TextAndDebugTest, EventInheritedOutsideAnObjectEvent)
     EXPECT_EQ(ThrownMessage([] { CallBuiltin("event_inherited", {}); }), "Attempt to dispatch event on non-instance object");
 }
 
+// variable_struct_set_post gives the value the struct's own member held: a member of the same name
+// on its static struct is not the struct's, so a first assignment gives undefined.
+TEST_F(TextAndDebugTest, SetPostGivesTheOwnMembersValue)
+{
+    RValue shared;
+    KZObjectBase* s = JS_NewObject(&shared);
+    RValue one = Real(1);
+    s->AddValue("shared", &one, 7);
+    RValue b;
+    JS_NewObject(&b);
+    CallBuiltin("static_set", {b, shared});
+    RValue before = CallBuiltin("variable_struct_set_post", {b, Str("shared"), Real(9)});
+    EXPECT_EQ(before.Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(CallBuiltin("struct_get", {b, Str("shared")}).val, 9.0);
+    EXPECT_EQ(CallBuiltin("struct_get", {shared, Str("shared")}).val, 1.0);
+    EXPECT_EQ(CallBuiltin("variable_struct_set_post", {b, Str("shared"), Real(10)}).val, 9.0);
+}
+
 } // namespace
