@@ -167,6 +167,10 @@ TEST_F(TextAndDebugTest, OverlayScaleAlphaAndCollapsedFps)
     CallBuiltin("show_debug_overlay", {RValue_Bool(false), undefined(), Real(0.1), Real(2)});
     EXPECT_FLOAT_EQ(DebugOverlay_GetScale(), 0.5f);
     EXPECT_FLOAT_EQ(DebugOverlay_GetAlpha(), 1.0f);
+    // A NaN scale or alpha takes the lower limit: the overlay's layout divides by the scale.
+    CallBuiltin("show_debug_overlay", {RValue_Bool(false), undefined(), Real(NAN), Real(NAN)});
+    EXPECT_FLOAT_EQ(DebugOverlay_GetScale(), 0.5f);
+    EXPECT_FLOAT_EQ(DebugOverlay_GetAlpha(), 0.0f);
     CallBuiltin("show_debug_log", {RValue_Bool(false)});
 }
 
