@@ -1,6 +1,7 @@
 #include "runner/function/Function_Debug.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "host/crash/CrashHandler.h"
@@ -245,8 +246,9 @@ void F_show_debug_overlay(RValue& result, CInstance*, CInstance*, int32_t argc, 
         if (KZGB(args, 1)) Collapsed() |= kOverlayFPS;
         else Collapsed() &= ~kOverlayFPS;
     }
-    if (DebugGiven(argc, args, 2)) s_overlayScale = std::min(std::max(KZGF(args, 2), 0.5f), 4.0f);
-    if (DebugGiven(argc, args, 3)) s_overlayAlpha = std::min(std::max(KZGF(args, 3), 0.0f), 1.0f);
+    // fmax/fmin take a NaN to the lower limit: the overlay's layout divides by the scale.
+    if (DebugGiven(argc, args, 2)) s_overlayScale = std::fmin(std::fmax(KZGF(args, 2), 0.5f), 4.0f);
+    if (DebugGiven(argc, args, 3)) s_overlayAlpha = std::fmin(std::fmax(KZGF(args, 3), 0.0f), 1.0f);
 }
 
 void F_show_debug_log(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)

@@ -418,13 +418,25 @@ private:
 
 // ---- globals ------------------------------------------------------------------------------------------
 
-void F_variable_global_exists(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+// A global built-in variable reads through its getter, as variable_global_set writes through its
+// setter.
+static bool ReadGlobalBuiltin(CInstance* self, int32_t id, RValue* out)
+{
+    if (id < Variable_BuiltIn_FirstGlobalIndex() || id >= Variable_BuiltIn_Count()) return false;
+    return Variable_BuiltIn_Get(self, id, kNoIndex, out);
+}
+
+void F_variable_global_exists(RValue& result, CInstance* self, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<1> in(argc, args);
     const int32_t id = LookupId(KZGS(in.args, 0));
     KZObjectBase* g = GC_GetGlobalObject();
     bool exists = false;
-    if (g && id >= 0) {
+    RValue builtin;
+    if (id >= 0 && id == Variable_BuiltIn_Find(KZGS(in.args, 0)) && ReadGlobalBuiltin(self, id, &builtin)) {
+        exists = builtin.Kind() != VALUE_UNSET;
+        RValue_Free(&builtin);
+    } else if (g && id >= 0) {
         RValue tmp;
         exists = Variable_GetValueDirect(g, id, kNoIndex, &tmp, false, false) && tmp.Kind() != VALUE_UNSET;
         if (!exists && g->slots && id < g->numSlots) exists = g->slots[id].Kind() != VALUE_UNSET;
@@ -433,13 +445,17 @@ void F_variable_global_exists(RValue& result, CInstance*, CInstance*, int32_t ar
 }
 
 // An instance built-in variable gives undefined.
-void F_variable_global_get(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+void F_variable_global_get(RValue& result, CInstance* self, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<1> in(argc, args);
     const char* name = KZGS(in.args, 0);
     RValue_SetUndefined(&result);
     const int32_t b = Variable_BuiltIn_Find(name);
     if (b >= 0 && b < Variable_BuiltIn_FirstGlobalIndex()) return;
+    if (b >= 0) {
+        if (!ReadGlobalBuiltin(self, b, &result) || result.Kind() == VALUE_UNSET) RValue_SetUndefined(&result);
+        return;
+    }
     KZObjectBase* g = GC_GetGlobalObject();
     const int32_t id = LookupId(name);
     if (!g || id < 0) return;
@@ -541,7 +557,14 @@ void F_variable_struct_set_post(RValue& result, CInstance* self, CInstance* othe
     KZObjectBase* target = FirstTarget(in.args, 0, self, other);
     if (!target) return;
     const int32_t id = AssignId(name);
-    ReadInto(result, target, id);
+    // An ordinary variable of a struct is assigned into its own box, so the value it held is that
+    // box's: a member of the same name further up the prototype chain is not it.
+    if (id >= kVariableFirstUserId && !IsInstance(target) && target != GC_GetGlobalObject()) {
+        RValue_SetUndefined(&result);
+        if (const RValue* own = OwnMember(target, id)) RValue_Assign(&result, own);
+    } else {
+        ReadInto(result, target, id);
+    }
     RValue value = in.args[2];
     Assign(target, id, &value);
 }

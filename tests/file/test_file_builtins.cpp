@@ -188,3 +188,32 @@ TEST_F(FileBuiltinTest, ReadRealWithoutNumberMovesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// Each table hands out ids 1 to 31; the 32nd open of either kind is refused, whatever the other
+// table holds, and a closed id is the next one handed out.
+TEST_F(FileBuiltinTest, ThirtyOneFilesOfEachKind)
+{
+    using builtin_call::HasError;
+    using builtin_call::Num;
+    for (int i = 1; i <= 31; ++i) {
+        EXPECT_EQ(Num(Call("file_bin_open", {"b" + std::to_string(i), 1})), i);
+        EXPECT_EQ(Num(Call("file_text_open_write", {"t" + std::to_string(i)})), i);
+    }
+    EXPECT_TRUE(builtin_call::Errors().empty());
+    for (const char* open : {"file_bin_open", "file_text_open_write", "file_text_open_read", "file_text_open_append",
+                             "file_text_open_from_string"}) {
+        builtin_call::Errors().clear();
+        Call(open, {"b1", 0});
+        EXPECT_TRUE(HasError("Cannot open another file (maximum exceeded).")) << open;
+    }
+    builtin_call::Errors().clear();
+    EXPECT_EQ(Num(Call("file_text_close", {7})), 1.0);
+    EXPECT_EQ(Num(Call("file_text_open_from_string", {"x"})), 7);
+    EXPECT_EQ(Num(Call("file_bin_close", {12})), 1.0);
+    EXPECT_EQ(Num(Call("file_bin_open", {"b12", 0})), 12);
+    EXPECT_TRUE(builtin_call::Errors().empty());
+}
+
+}  // namespace

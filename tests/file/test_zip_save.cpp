@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "code/ContractFixture.h"
 #include "common/BuiltinCall.h"
@@ -171,6 +172,60 @@ TEST_F(ZipSaveTest, FailedWriteEndsTheSave)
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].status, 0);
     EXPECT_TRUE(fs::exists(root / "save" / "now.zip"));
+}
+
+// The argument checks in their order, an archive without entries (-1, no event), and a second save
+// or an added file while a save runs.
+TEST_F(ZipSaveTest, ArgumentErrorsEmptyArchiveAndSaveInProgress)
+{
+    RValue zip = NewArchive();
+    const struct {
+        const char* name;
+        std::vector<Arg> args;
+        const char* message;
+    } cases[] = {
+        {"zip_add_file", {Arg(zip), "a"}, "zip_add_file() - wrong number of arguments passed to function"},
+        {"zip_add_file", {5, "a", "b"}, "zip_add_file() - first argument should be zip file object"},
+        {"zip_add_file", {Arg(zip), 1, "b"},
+         "zip_add_file() - second argument should be path to destination location in zip file"},
+        {"zip_add_file", {Arg(zip), "a", 2}, "zip_add_file() - third argument should be path to source file"},
+        {"zip_save", {Arg(zip)}, "zip_save() - wrong number of arguments passed to function"},
+        {"zip_save", {Arg(zip), "x.zip", 1}, "zip_save() - wrong number of arguments passed to function"},
+        {"zip_save", {"not an archive", "x.zip"}, "zip_save() - first argument should be zip file object"},
+        {"zip_save", {Arg(zip), 3}, "zip_save() - second argument should be output path"},
+    };
+    for (const auto& c : cases) {
+        builtin_call::Errors().clear();
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(c.name, &index));
+        std::vector<RValue> a;
+        for (const Arg& x : c.args) a.push_back(x.v);
+        RValue r;
+        const BuiltinFunction* previous = Code_SetCurrentBuiltin(&g_BuiltinFunctions[index]);
+        g_BuiltinFunctions[index].routine(r, nullptr, nullptr, int32_t(a.size()), a.data());
+        Code_SetCurrentBuiltin(previous);
+        ASSERT_EQ(builtin_call::Errors().size(), 1u) << c.message;
+        EXPECT_EQ(builtin_call::Errors()[0], c.message);
+    }
+    builtin_call::Errors().clear();
+    EXPECT_EQ(builtin_call::Num(Call("zip_save", {Arg(zip), "empty.zip"})), -1);
+    EXPECT_TRUE(builtin_call::Errors().empty());
+    EXPECT_TRUE(Pump().empty());
+    Write("src/a.txt", "A");
+    EXPECT_EQ(builtin_call::Num(Call("zip_add_file", {Arg(zip), "a.txt", "src/a.txt"})), 0);
+    const double id = builtin_call::Num(Call("zip_save", {Arg(zip), "one.zip"}));
+    EXPECT_GE(id, 0);
+    EXPECT_EQ(builtin_call::Num(Call("zip_save", {Arg(zip), "two.zip"})), -1);
+    EXPECT_TRUE(builtin_call::HasError(
+        "zip_save() - can't trigger save as a save of the specified zip file is currently in progress"));
+    EXPECT_EQ(builtin_call::Num(Call("zip_add_file", {Arg(zip), "b.txt", "src/a.txt"})), -1);
+    EXPECT_TRUE(builtin_call::HasError(
+        "zip_add_file() - can't add new file as specified zip file is currently being saved"));
+    const std::vector<Ended> ended = Pump();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].id, int32_t(id));
+    EXPECT_EQ(ended[0].status, 0);
+    EXPECT_FALSE(fs::exists(root / "save" / "two.zip"));
 }
 
 // Inside a buffer group zip_save raises and starts nothing; a level outside 0-9 is reported and

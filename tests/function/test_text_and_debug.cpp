@@ -167,6 +167,10 @@ TEST_F(TextAndDebugTest, OverlayScaleAlphaAndCollapsedFps)
     CallBuiltin("show_debug_overlay", {RValue_Bool(false), undefined(), Real(0.1), Real(2)});
     EXPECT_FLOAT_EQ(DebugOverlay_GetScale(), 0.5f);
     EXPECT_FLOAT_EQ(DebugOverlay_GetAlpha(), 1.0f);
+    // A NaN scale or alpha takes the lower limit: the overlay's layout divides by the scale.
+    CallBuiltin("show_debug_overlay", {RValue_Bool(false), undefined(), Real(NAN), Real(NAN)});
+    EXPECT_FLOAT_EQ(DebugOverlay_GetScale(), 0.5f);
+    EXPECT_FLOAT_EQ(DebugOverlay_GetAlpha(), 0.0f);
     CallBuiltin("show_debug_log", {RValue_Bool(false)});
 }
 
@@ -427,6 +431,24 @@ TEST_F(TextAndDebugTest, EventInheritedOutsideAnObjectEvent)
 {
     g_EventObject = -1;
     EXPECT_EQ(ThrownMessage([] { CallBuiltin("event_inherited", {}); }), "Attempt to dispatch event on non-instance object");
+}
+
+// variable_struct_set_post gives the value the struct's own member held: a member of the same name
+// on its static struct is not the struct's, so a first assignment gives undefined.
+TEST_F(TextAndDebugTest, SetPostGivesTheOwnMembersValue)
+{
+    RValue shared;
+    KZObjectBase* s = JS_NewObject(&shared);
+    RValue one = Real(1);
+    s->AddValue("shared", &one, 7);
+    RValue b;
+    JS_NewObject(&b);
+    CallBuiltin("static_set", {b, shared});
+    RValue before = CallBuiltin("variable_struct_set_post", {b, Str("shared"), Real(9)});
+    EXPECT_EQ(before.Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(CallBuiltin("struct_get", {b, Str("shared")}).val, 9.0);
+    EXPECT_EQ(CallBuiltin("struct_get", {shared, Str("shared")}).val, 1.0);
+    EXPECT_EQ(CallBuiltin("variable_struct_set_post", {b, Str("shared"), Real(10)}).val, 9.0);
 }
 
 } // namespace

@@ -498,7 +498,8 @@ try_done_4:
         call.i @@NewVXLArray@@/2
         call.i show_debug_message/1
         popz.v
-; a global built-in variable is set through its setter; a read-only one is an error
+; a global built-in variable is set through its setter and read through its getter; a read-only
+; one is an error
 ; do variable_global_set("score", 17)
         push.d 17.0
         conv.d.v
@@ -508,6 +509,22 @@ try_done_4:
         popz.v
 ; show bltn_score
         pushbltn.v score
+        call.i show_debug_message/1
+        popz.v
+; show [variable_global_get("score"), variable_global_exists("score"), variable_global_get("room") == bltn_room]
+        push.s "room"
+        conv.s.v
+        call.i variable_global_get/1
+        pushbltn.v room
+        set.v.v eq
+        conv.b.v
+        push.s "score"
+        conv.s.v
+        call.i variable_global_exists/1
+        push.s "score"
+        conv.s.v
+        call.i variable_global_get/1
+        call.i @@NewVXLArray@@/3
         call.i show_debug_message/1
         popz.v
 ; try variable_global_set("fps", 1)
