@@ -540,7 +540,42 @@ TEST_F(DrawingBuiltins, SurfaceChecks) {
   SpriteErrors().clear();
   CallBuiltin("surface_save", {r8, Str("x.png")});
   EXPECT_EQ(LastError(), "F_SurfaceSave: surface format is surface_r8unorm but must be surface_rgba8unorm");
+  SpriteErrors().clear();
+  CallBuiltin("surface_save_part", {r8, Str("x.png"), Real(0), Real(0), Real(2), Real(2)});
+  EXPECT_EQ(LastError(), "F_SurfaceSavePart: surface format is surface_r8unorm but must be surface_rgba8unorm");
+  // Every other form that takes a surface refuses the freed one and draws nothing; a copy needs
+  // both of its surfaces.
+  const RValue one = Real(1);
+  const struct {
+    const char* name;
+    std::vector<RValue> args;
+  } missing[] = {
+      {"draw_surface_ext", {s, one, one, one, one, one, one, one}},
+      {"draw_surface_general", {s, one, one, one, one, one, one, one, one, one, one, one, one, one, one}},
+      {"draw_surface_part", {s, one, one, one, one, one, one}},
+      {"draw_surface_part_ext", {s, one, one, one, one, one, one, one, one, one, one}},
+      {"draw_surface_stretched", {s, one, one, one, one}},
+      {"draw_surface_stretched_ext", {s, one, one, one, one, one, one}},
+      {"surface_getpixel_ext", {s, one, one}},
+      {"surface_save_part", {s, Str("x.png"), one, one, one, one}},
+      {"surface_copy", {s, one, one, r8}},
+      {"surface_copy", {r8, one, one, s}},
+      {"surface_copy_part", {s, one, one, r8, one, one, one, one}},
+      {"surface_copy_part", {r8, one, one, s, one, one, one, one}},
+  };
+  for (const auto& m : missing) {
+    SpriteErrors().clear();
+    dev->ClearDraws();
+    CallBuiltin(m.name, m.args);
+    EXPECT_EQ(LastError(), "Trying to use non-existing surface.") << m.name;
+    EXPECT_TRUE(Flushed().empty()) << m.name;
+  }
   CallBuiltin("surface_free", {r8});
+  // The depth option: disabling it is reported back, and it comes back on.
+  CallBuiltin("surface_depth_disable", {Real(1)});
+  EXPECT_EQ(Num(CallBuiltin("surface_get_depth_disable", {})), 1);
+  CallBuiltin("surface_depth_disable", {Real(0)});
+  EXPECT_EQ(Num(CallBuiltin("surface_get_depth_disable", {})), 0);
 }
 
 TEST_F(DrawingBuiltins, TexelsAsValues) {
