@@ -51,7 +51,8 @@ class CFramePacer {
 public:
     FramePacingHooks hooks;
     FrameVsyncState vsync;
-    int32_t timingMethod = kTimingMethodSleep;
+    // Counting vsyncs from the start: a display whose syncs cannot be timed falls back to sleeping.
+    int32_t timingMethod = kTimingMethodVsync;
     bool frameWaitEnabled = true;
 
     // Clears the iteration timing (game start): the clocks count from now.

@@ -62,6 +62,55 @@ TEST_F(FontBuiltins, MeasuringForms) {
   EXPECT_EQ(Num("string_height_ext", {"ab cd", -1, -0.4}), 0);
 }
 
+// Each draw form reads its position, text and, for the gradient forms, the four colours and the
+// alpha from its own places: four equal colours win over the draw colour; the plain forms take the
+// draw colour and alpha.
+TEST_F(FontBuiltins, DrawFormsTakeTheirColoursAndPosition) {
+  Call("draw_set_colour", {0x0000FF});
+  Call("draw_set_alpha", {1});
+  const int c = 0x00FF00;
+  const struct {
+    const char* name;
+    std::initializer_list<Arg> args;
+    uint32_t colour;
+  } cases[] = {
+      {"draw_text", {10, 20, "ab"}, 0xFF0000FFu},
+      {"draw_text_ext", {10, 20, "ab", -1, -1}, 0xFF0000FFu},
+      {"draw_text_transformed", {10, 20, "ab", 1, 1, 0}, 0xFF0000FFu},
+      {"draw_text_ext_transformed", {10, 20, "ab", -1, -1, 1, 1, 0}, 0xFF0000FFu},
+      {"draw_text_colour", {10, 20, "ab", c, c, c, c, 1}, 0xFF00FF00u},
+      {"draw_text_color", {10, 20, "ab", c, c, c, c, 1}, 0xFF00FF00u},
+      {"draw_text_ext_colour", {10, 20, "ab", -1, -1, c, c, c, c, 1}, 0xFF00FF00u},
+      {"draw_text_transformed_colour", {10, 20, "ab", 1, 1, 0, c, c, c, c, 1}, 0xFF00FF00u},
+      {"draw_text_ext_transformed_colour", {10, 20, "ab", -1, -1, 1, 1, 0, c, c, c, c, 1}, 0xFF00FF00u},
+  };
+  for (const auto& k : cases) {
+    Mark();
+    Call(k.name, k.args);
+    const auto v = Drawn();
+    ASSERT_EQ(v.size(), 12u) << k.name;
+    EXPECT_FLOAT_EQ(v[0].x, 10) << k.name;
+    EXPECT_FLOAT_EQ(v[0].y, 19) << k.name;
+    for (const auto& vertex : v) EXPECT_EQ(vertex.colour, k.colour) << k.name;
+  }
+  // A carriage return and line feed end one line, not two.
+  Mark();
+  Call("draw_text", {0, 0, "a\r\nb"});
+  const auto two = Corners();
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_FLOAT_EQ(two[1].second - two[0].second, 12);
+  EXPECT_EQ(Num("string_height", {"a\r\nb"}), 24);
+  EXPECT_EQ(Num("string_height", {"a\n\rb"}), 24);
+  EXPECT_EQ(Num("string_height", {"a\n\nb"}), 36);
+  // The alpha of the gradient forms is their own: half the draw colour's alpha does not apply.
+  Call("draw_set_alpha", {0.5});
+  Mark();
+  Call("draw_text_colour", {0, 0, "a", c, c, c, c, 1});
+  ASSERT_FALSE(Drawn().empty());
+  EXPECT_EQ(Drawn()[0].colour, 0xFF00FF00u);
+  Call("draw_set_alpha", {1});
+}
+
 TEST_F(FontBuiltins, StateAndReferences) {
   RValue f = Call("draw_get_font", {});
   EXPECT_EQ(RValue_Kind(&f), VALUE_REF);

@@ -53,6 +53,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/run/EventPasses.h"
+#include "runner/run/FramePacing.h"
 #include "runner/run/FrameTimer.h"
 #include "runner/run/Run.h"
 #include "runner/run/RunDraw.h"
@@ -507,6 +508,9 @@ TEST_F(FrameTest, NoKeyFiresEveryFrameWithoutAHeldKeyAndKeysBelowEightNeverFire)
 TEST_F(FrameTest, PacedIterationTicksTheFrameTimerOncePerFrame)
 {
     FakeClockScope fake;
+    // Sleep timing: the waits then run on the fake clock (vsync counting waits in the present).
+    const int32_t method = g_FramePacer.timingMethod;
+    g_FramePacer.timingMethod = kTimingMethodSleep;
     Run_SetPacing(true);
     g_FrameTimer.SetFPS(30);
     const int64_t accumulated = g_FrameTimer.GetAccumulated();
@@ -514,6 +518,7 @@ TEST_F(FrameTest, PacedIterationTicksTheFrameTimerOncePerFrame)
     EXPECT_EQ(g_FrameTimer.GetAccumulated() - accumulated, 3 * 33333);
     EXPECT_GE(fake.clock.now, 2 * 33333);
     Run_SetPacing(false);
+    g_FramePacer.timingMethod = method;
 }
 
 // The count of instances that can draw, which lets the draw walk skip instance elements while it

@@ -273,6 +273,64 @@ TEST_F(DrawingBuiltins, HealthbarColours) {
   }
 }
 
+// Where the shapes put their vertices (draw offset 1, 1): the bar of a health bar grows from the
+// side its direction names, a thick line is a square-ended quad around the segment, an arrow head
+// is as long as its size and a third as wide either side, a button shades in white and grey.
+TEST_F(DrawingBuiltins, ShapeGeometry) {
+  const struct {
+    double direction;
+    float left, top, right, bottom;
+  } bars[] = {{0, 0, 0, 20, 8}, {1, 20, 0, 40, 8}, {2, 0, 0, 40, 4}, {3, 0, 4, 40, 8}, {7, 0, 0, 20, 8}};
+  for (const auto& b : bars) {
+    dev->ClearDraws();
+    CallBuiltin("draw_healthbar", {Real(0), Real(0), Real(40), Real(8), Real(50), Real(0), Real(0), Real(0),
+                                   Real(b.direction), Real(1), Real(0)});
+    const auto v = AllVertices<TV24>(Flushed());
+    ASSERT_EQ(v.size(), 12u) << b.direction;
+    EXPECT_FLOAT_EQ(v[6].x, b.left) << b.direction;
+    EXPECT_FLOAT_EQ(v[6].y, b.top) << b.direction;
+    EXPECT_FLOAT_EQ(v[8].x, b.right + 1.01f) << b.direction;  // the second corner takes the offset
+    EXPECT_FLOAT_EQ(v[8].y, b.bottom + 1.01f) << b.direction;
+  }
+  // No back, no border, amount 0: nothing.
+  dev->ClearDraws();
+  CallBuiltin("draw_healthbar", {Real(0), Real(0), Real(40), Real(8), Real(0), Real(0), Real(0), Real(0), Real(0),
+                                 Real(0), Real(0)});
+  EXPECT_TRUE(Flushed().empty());
+
+  dev->ClearDraws();
+  CallBuiltin("draw_line_width", {Real(0), Real(0), Real(10), Real(0), Real(4)});
+  auto line = AllVertices<TV16>(Flushed());
+  const float quad[6][2] = {{1, 3}, {11, 3}, {11, -1}, {11, -1}, {1, -1}, {1, 3}};
+  ASSERT_EQ(line.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FLOAT_EQ(line[i].x, quad[i][0]) << i;
+    EXPECT_FLOAT_EQ(line[i].y, quad[i][1]) << i;
+  }
+
+  dev->ClearDraws();
+  CallBuiltin("draw_arrow", {Real(0), Real(0), Real(20), Real(0), Real(5)});
+  const auto head = AllVertices<TV24>(Flushed());
+  ASSERT_EQ(head.size(), 5u);  // the shaft's two, then the head's three
+  const float tri[3][2] = {{16, 1 + 5.0f / 3}, {21, 1}, {16, 1 - 5.0f / 3}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(head[2 + i].x, tri[i][0], 1e-4) << i;
+    EXPECT_NEAR(head[2 + i].y, tri[i][1], 1e-4) << i;
+  }
+
+  CallBuiltin("draw_set_alpha", {Real(1)});
+  for (double up : {1.0, 0.0}) {
+    dev->ClearDraws();
+    CallBuiltin("draw_button", {Real(0), Real(0), Real(20), Real(20), Real(up)});
+    const auto b = AllVertices<TV24>(Flushed());
+    ASSERT_EQ(b.size(), 12u);
+    EXPECT_EQ(b[0].colour, up ? 0xFFFFFFFFu : 0xFF808080u) << up;
+    EXPECT_EQ(b[3].colour, up ? 0xFF808080u : 0xFFFFFFFFu) << up;
+    EXPECT_EQ(b[6].colour, 0xFF0000FFu) << up;  // the draw colour (red)
+    EXPECT_FLOAT_EQ(b[6].x, 2) << up;
+  }
+}
+
 TEST_F(DrawingBuiltins, PrimitivesAndTheirTextures) {
   // The drawing primitives raise through the graphics error sink.
   CapturedDebug().clear();
@@ -482,7 +540,42 @@ TEST_F(DrawingBuiltins, SurfaceChecks) {
   SpriteErrors().clear();
   CallBuiltin("surface_save", {r8, Str("x.png")});
   EXPECT_EQ(LastError(), "F_SurfaceSave: surface format is surface_r8unorm but must be surface_rgba8unorm");
+  SpriteErrors().clear();
+  CallBuiltin("surface_save_part", {r8, Str("x.png"), Real(0), Real(0), Real(2), Real(2)});
+  EXPECT_EQ(LastError(), "F_SurfaceSavePart: surface format is surface_r8unorm but must be surface_rgba8unorm");
+  // Every other form that takes a surface refuses the freed one and draws nothing; a copy needs
+  // both of its surfaces.
+  const RValue one = Real(1);
+  const struct {
+    const char* name;
+    std::vector<RValue> args;
+  } missing[] = {
+      {"draw_surface_ext", {s, one, one, one, one, one, one, one}},
+      {"draw_surface_general", {s, one, one, one, one, one, one, one, one, one, one, one, one, one, one}},
+      {"draw_surface_part", {s, one, one, one, one, one, one}},
+      {"draw_surface_part_ext", {s, one, one, one, one, one, one, one, one, one, one}},
+      {"draw_surface_stretched", {s, one, one, one, one}},
+      {"draw_surface_stretched_ext", {s, one, one, one, one, one, one}},
+      {"surface_getpixel_ext", {s, one, one}},
+      {"surface_save_part", {s, Str("x.png"), one, one, one, one}},
+      {"surface_copy", {s, one, one, r8}},
+      {"surface_copy", {r8, one, one, s}},
+      {"surface_copy_part", {s, one, one, r8, one, one, one, one}},
+      {"surface_copy_part", {r8, one, one, s, one, one, one, one}},
+  };
+  for (const auto& m : missing) {
+    SpriteErrors().clear();
+    dev->ClearDraws();
+    CallBuiltin(m.name, m.args);
+    EXPECT_EQ(LastError(), "Trying to use non-existing surface.") << m.name;
+    EXPECT_TRUE(Flushed().empty()) << m.name;
+  }
   CallBuiltin("surface_free", {r8});
+  // The depth option: disabling it is reported back, and it comes back on.
+  CallBuiltin("surface_depth_disable", {Real(1)});
+  EXPECT_EQ(Num(CallBuiltin("surface_get_depth_disable", {})), 1);
+  CallBuiltin("surface_depth_disable", {Real(0)});
+  EXPECT_EQ(Num(CallBuiltin("surface_get_depth_disable", {})), 0);
 }
 
 TEST_F(DrawingBuiltins, TexelsAsValues) {

@@ -280,6 +280,10 @@ TEST(FramePacing, PacerRunsFramesAtTheGameSpeedOnTheFakeClock)
     PacerLog::jobBudgets.clear();
     PacerLog::deleteBudgets.clear();
     CFramePacer pacer;
+    // A pacer starts counting vsyncs (the method scripts read back before they set one); this run
+    // times by sleeping.
+    EXPECT_EQ(pacer.timingMethod, kTimingMethodVsync);
+    pacer.timingMethod = kTimingMethodSleep;
     pacer.hooks.feedRealTime = [](int64_t e) { PacerLog::fed.push_back(e); };
     pacer.hooks.spendOnJobs = [](int64_t b) {
         PacerLog::jobBudgets.push_back(b);
