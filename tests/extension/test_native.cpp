@@ -12,6 +12,7 @@
 
 #include "host/dialog/Dialog.h"
 #include "host/system/DynLib.h"
+#include "runner/run/AsyncCompletion.h"
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/datafile/Options.h"
@@ -752,6 +753,8 @@ TEST_F(NativeTest, SpriteSlotsAsTheProcessRoutineOfAnHttpGet)
     events.clear();
     AsyncCompletion_SetDispatch([](int32_t subtype) {
         std::map<std::string, std::string> e = async_maps::Contents(g_AsyncLoadMap);
+        // A poll that finds a download still arriving fires its progress event (status 1) first.
+        if (subtype == kAsyncEventHttp && e["status"] == "1") return;
         e["subtype"] = std::to_string(subtype);
         events.push_back(e);
     });
