@@ -26,14 +26,22 @@ void MoveTo(IMPAgent& inst, float x, float y) {
 }
 
 // One straight step toward the goal; true when the goal was within the step.
-bool LinearStepOnce(IMPAgent& inst, float xg, float yg, float step, int object, bool checkAll) {
-    float x = inst.GetX(), y = inst.GetY();
-    if (x == xg && y == yg) return true;
+// The point one straight step from (x, y) toward the goal, and whether the goal lies within the
+// step (the point is then the goal itself).
+bool LinearTarget(float x, float y, float xg, float yg, float step, float& tx, float& ty) {
     float dx = xg - x, dy = yg - y;
     float d = std::sqrt(dx * dx + dy * dy);
     bool within = d <= step;
-    float tx = within ? xg : x + dx * step / d;
-    float ty = within ? yg : y + dy * step / d;
+    tx = within ? xg : x + dx * step / d;
+    ty = within ? yg : y + dy * step / d;
+    return within;
+}
+
+bool LinearStepOnce(IMPAgent& inst, float xg, float yg, float step, int object, bool checkAll) {
+    float x = inst.GetX(), y = inst.GetY();
+    if (x == xg && y == yg) return true;
+    float tx, ty;
+    bool within = LinearTarget(x, y, xg, yg, step, tx, ty);
     if (inst.IsFree(tx, ty, object, checkAll)) MoveTo(inst, tx, ty);
     return within;
 }
@@ -111,10 +119,8 @@ int32_t PredictSteps(float x, float y, float xg, float yg, float step, int32_t m
     out.clear();
     int32_t n = 0;
     while (n < most && !(x == xg && y == yg)) {
-        const float dx = xg - x, dy = yg - y;
-        const float d = std::sqrt(dx * dx + dy * dy);
-        if (d <= step) break;
-        const float tx = x + dx * step / d, ty = y + dy * step / d;
+        float tx, ty;
+        if (LinearTarget(x, y, xg, yg, step, tx, ty)) break;
         if (tx == x && ty == y) break;
         out.push_back(tx);
         out.push_back(ty);
