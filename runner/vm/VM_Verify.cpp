@@ -11,6 +11,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/value/SharedString.h"
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,6 +64,14 @@ struct Checker {
     const char* error = nullptr;
     std::vector<int32_t> work;
     size_t low = 0; // the lowest stack size the current instruction reaches (what it consumes)
+    // When set, what a run changes in the states already there, so that a refused run can be
+    // undone at the cost of what it touched rather than of the whole function.
+    struct Undo {
+        size_t statesBefore = 0;
+        std::vector<int32_t> reached;                   // instructions first reached
+        std::vector<std::pair<int32_t, State>> widened; // earlier states, before their first change
+        std::vector<bool> saved;                        // per earlier state: in widened already
+    }* undo = nullptr;
 
     bool Fail(const char* e)
     {
@@ -121,11 +130,16 @@ struct Checker {
         if (id < 0) {
             id = int32_t(info->states.size());
             info->states.push_back(s);
+            if (undo) undo->reached.push_back(n);
             if (n < b->instructionCount) work.push_back(n);
             return true;
         }
         State& old = info->states[id];
         if (old.size() != s.size()) return Fail("stack depths disagree where paths join");
+        if (undo && size_t(id) < undo->statesBefore && !undo->saved[size_t(id)] && old != s) {
+            undo->saved[size_t(id)] = true;
+            undo->widened.emplace_back(id, old);
+        }
         bool changed = false;
         for (size_t i = 0; i < s.size(); ++i) {
             uint32_t tag = JoinTags(old[i] & 0xFF, s[i] & 0xFF);
@@ -528,6 +542,16 @@ VMVerifyInfo* VM_Verify(VMBuffer* b, const char** error)
     return info;
 }
 
+namespace {
+// The bytes a layout takes on the stack (a with-statement frame, one cell, takes up to 40).
+int32_t LayoutBytes(const State& s)
+{
+    int64_t bytes = 0;
+    for (uint32_t c : s) bytes += (c & 0xFF) == kCellEnv ? 40 : 4;
+    return int32_t(std::min<int64_t>(bytes, INT32_MAX / 2));
+}
+} // namespace
+
 bool VM_VerifyCatch(VMBuffer* b, int32_t tryInstr, int32_t catchInstr)
 {
     VMVerifyInfo* info = b->verify;
@@ -543,16 +567,21 @@ bool VM_VerifyCatch(VMBuffer* b, int32_t tryInstr, int32_t catchInstr)
     s.resize(s.size() - 4);
     Checker::Push(s, 5);
     // A refused entry must leave no half-explored states behind: later entries would trust them.
-    std::vector<int32_t> savedOf = info->stateOf;
-    std::vector<std::vector<uint32_t>> savedStates = info->states;
-    Checker c{b, info, nullptr, {}, 0};
-    info->maxLayoutBytes = -1; // the catch's states join the layouts
+    Checker::Undo undo;
+    undo.statesBefore = info->states.size();
+    undo.saved.assign(undo.statesBefore, false);
+    Checker c{b, info, nullptr, {}, 0, &undo};
     if (c.Run(catchInstr, s)) {
         info->acceptedCatches.push_back(pair);
+        // The catch's states join the layouts; a widened state keeps its size and frames.
+        if (info->maxLayoutBytes >= 0)
+            for (size_t id = undo.statesBefore; id < info->states.size(); ++id)
+                info->maxLayoutBytes = std::max(info->maxLayoutBytes, LayoutBytes(info->states[id]));
         return true;
     }
-    info->stateOf.swap(savedOf);
-    info->states.swap(savedStates);
+    for (int32_t n : undo.reached) info->stateOf[size_t(n)] = -1;
+    info->states.resize(undo.statesBefore);
+    for (auto& [id, state] : undo.widened) info->states[size_t(id)] = std::move(state);
     return false;
 }
 
@@ -562,13 +591,9 @@ int32_t VM_MaxLayoutBytes(const VMVerifyInfo* info)
 {
     if (!info) return 0;
     if (info->maxLayoutBytes >= 0) return info->maxLayoutBytes;
-    int64_t most = 0;
-    for (const State& s : info->states) {
-        int64_t bytes = 0;
-        for (uint32_t c : s) bytes += (c & 0xFF) == kCellEnv ? 40 : 4;
-        most = std::max(most, bytes);
-    }
-    info->maxLayoutBytes = int32_t(std::min<int64_t>(most, INT32_MAX / 2));
+    int32_t most = 0;
+    for (const State& s : info->states) most = std::max(most, LayoutBytes(s));
+    info->maxLayoutBytes = most;
     return info->maxLayoutBytes;
 }
 

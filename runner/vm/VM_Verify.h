@@ -21,8 +21,8 @@ struct VMVerifyInfo {
     // Catch entries accepted so far (try instruction << 32 | catch instruction): an entry checked
     // once holds for good, the states it added staying as they are.
     std::vector<uint64_t> acceptedCatches;
-    // VM_MaxLayoutBytes over the states as they are (-1: not worked out since states were added; a
-    // throw caught asks it each time).
+    // VM_MaxLayoutBytes over the states as they are (-1: not worked out yet; an accepted catch
+    // entry adds its states' layouts to it, and a throw caught asks it each time).
     mutable int32_t maxLayoutBytes = -1;
 };
 

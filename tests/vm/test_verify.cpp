@@ -3,6 +3,7 @@
 // numbers agree with the general handlers.
 #include "tests/vm/VMTestSupport.h"
 #include "runner/gc/VariableNames.h"
+#include "runner/vm/VM_Verify.h"
 
 namespace {
 
@@ -62,6 +63,33 @@ TEST_F(VMVerify, AcceptsBalancedJoinsSwapsAndCatches)
         RValue r = Run(Script("good", c.code));
         EXPECT_EQ(r.Kind(), VALUE_REAL) << c.code;
         EXPECT_EQ(r.val, c.expect) << c.code;
+    }
+}
+
+// A catch entry is checked when its first throw arrives, on top of the states already known. A
+// refused entry must put those states back exactly: one it reached first goes, and one it widened
+// (here the known constant 5 at J, joined with the catch's 6) gets its old contents again.
+TEST_F(VMVerify, ARefusedCatchEntryLeavesTheKnownStatesAsTheyWere)
+{
+    const std::string text = "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i try_hook/2\npopz.v\n"
+                             "call.i try_end/0\npopz.v\npushi.e 5\nJ:\nconv.i.v\nret.v\n"
+                             "pushi.e 30001\npopz.i\npopz.v\npushi.e 6\npushi.e 1\nconv.i.b\nbt J\npopz.v\n";
+    VMScript& probe = Script("refusedcatch", std::string(text).replace(text.find("CATCH"), 5, "0"));
+    const int32_t off = MarkerOffset(probe, 30001) - 4;
+    VMScript& s = Script("refusedcatch", std::string(text).replace(text.find("CATCH"), 5, std::to_string(off)));
+    EXPECT_EQ(Run(s).val, 5.0);
+    VMVerifyInfo* info = s.buffer->verify;
+    ASSERT_NE(info, nullptr);
+    const int32_t tryInstr = 5; // the popz.v after the try hook's call
+    ASSERT_EQ(VM_StateCells(s.buffer.get(), tryInstr), 4);
+    const int32_t catchInstr = s.buffer->offsetMap[off >> 2];
+    ASSERT_LT(info->stateOf[size_t(catchInstr)], 0); // nothing reaches the catch but a throw
+    const auto statesBefore = info->states;
+    const auto stateOfBefore = info->stateOf;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(VM_VerifyCatch(s.buffer.get(), tryInstr, catchInstr));
+        EXPECT_EQ(info->stateOf, stateOfBefore) << attempt;
+        EXPECT_EQ(info->states, statesBefore) << attempt;
     }
 }
 
