@@ -434,10 +434,7 @@ void Array_SetElement(RValue* value, const RValue* newValue, KZObjectBase* self,
             CopyForWrite(value);
         }
     } else {
-        if (IndexRefused(index)) {
-            Array_RaiseIndexError(index, 0);
-            return;
-        }
+        // Any other value becomes an empty array first, even when the index is then refused.
         Array_MakeValue(value, ContainerOr(self));
     }
     if (value->arr->owner == 0) value->arr->owner = Array_CurrentOwner;
@@ -471,11 +468,7 @@ bool Array_GetElement(RValue* out, RValue* value, KZObjectBase* self, int32_t in
             Array_GetProperty(out, value, self, index);
             return true;
         }
-        if (IndexRefused(index)) {
-            Array_RaiseIndexError(index, 0);
-            RValue_SetReal(out, 0.0);
-            return false;
-        }
+        // Made an empty array even when the index is then refused (the index error follows below).
         Array_MakeValue(value, ContainerOr(self));
     }
     ScriptArray* a = value->arr;

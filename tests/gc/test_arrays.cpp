@@ -179,6 +179,42 @@ TEST_F(GCTest, StringIndexedForWritingBecomesAnArray)
     EXPECT_EQ(s.arr->items[5].val, 2);
 }
 
+// A value that is not an array becomes an empty array before the index is looked at: a refused
+// index (negative, or past the largest array) then raises the index error against length 0 and
+// stores nothing, for a plain store and for the by-reference read of a nested write alike.
+TEST_F(GCTest, NonArrayBecomesAnEmptyArrayEvenWhenTheIndexIsRefused)
+{
+    struct Case {
+        bool byReference;
+        int32_t index;
+    } cases[] = {{false, -1}, {false, kArrayMaxLength}, {true, -1}, {true, kArrayWholeValueStandIn}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.byReference << " " << c.index);
+        RValue values[] = {Real(5), Str("text"), RValue()};
+        for (RValue& v : values) {
+            SharedString* text = v.Kind() == VALUE_STRING ? v.str : nullptr;
+            if (text) SharedString_AddRef(text);
+            Array_ClearIndexError();
+            RValue stored = Real(1), out;
+            if (c.byReference) {
+                EXPECT_FALSE(Array_GetElement(&out, &v, global, c.index, true, true));
+                EXPECT_EQ(out.Kind(), uint32_t(VALUE_REAL));
+            } else {
+                Array_SetElement(&v, &stored, global, c.index);
+            }
+            ASSERT_EQ(v.Kind(), uint32_t(VALUE_ARRAY));
+            EXPECT_EQ(v.arr->length, 0);
+            EXPECT_TRUE(ArrayIndexError.raised);
+            EXPECT_EQ(ArrayIndexError.index, c.index);
+            EXPECT_EQ(ArrayIndexError.length, 0);
+            if (text) {
+                EXPECT_EQ(text->count.load(), 1); // the value's reference was dropped
+                SharedString_Release(text);
+            }
+        }
+    }
+}
+
 // Stores over elements that hold property accessors call the setter, whatever order the accessors
 // were made and freed in and whether they come from the pool of freed ones; stores over other
 // objects replace them.
