@@ -230,9 +230,11 @@ void AudioVoice_SetLoopStart(AudioVoice* v, double x)
     if (a != x) {
         KZAL_Print(KZAL_LOG_WARNING, "Warning: Loop start was clipped to %f as it cannot be negative (%f)\n", 0.0, x);
     } else {
+        // Without a loop end of its own the sound's duration bounds the start; a duration not
+        // known yet (below 0) bounds nothing, as for the loop end, so the start never goes negative.
         const AudioAsset* asset = AssetOf(v);
         const double e = v->loopEnd > 0.0 ? v->loopEnd : asset ? asset->duration : 0.0;
-        if (a > e) {
+        if (e >= 0.0 && a > e) {
             a = e;
             KZAL_Print(KZAL_LOG_WARNING,
                        "Warning: Loop start (%f) was clipped to %f as it cannot be greater than the loop end (%f)\n", x,
