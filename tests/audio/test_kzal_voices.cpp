@@ -305,6 +305,30 @@ TEST(KzalVoices, VoiceLoopPointsOfASoundOfUnknownDuration)
     EXPECT_EQ(b->loopEnd, 43200u);
 }
 
+// The source layer refuses negative distances; the voice's configuration reports each refusal under
+// the fixed source name and line of its step (never the build's path to the file) and goes on.
+TEST(KzalVoices, ConfigurationErrorsNameTheirStep)
+{
+    Layer layer("voice_config_errors");
+    const int32_t s = layer.AddSound("s", DcWav(4800));
+    layer.Start();
+    audiotest::LogCatcher log;
+    SoundPlayParams p;
+    p.kind = 1;
+    p.sound = s;
+    p.falloffRef = -3;
+    p.falloffMax = -70;
+    p.falloffFactor = 1;
+    int32_t v = -1;
+    ASSERT_EQ(KZAL_AudioPlay(&p, &v), KZAL_OK);
+    EXPECT_GT(v, 0);
+    EXPECT_EQ(log.Get(),
+              "OpenAL Error: 40963 (Invalid value)\n    After: Setting source max distance\n    In file: "
+              "KZAL/src/Audio_Noise\n    In function: ConfigureSource\n    On line: 279\n"
+              "OpenAL Error: 40963 (Invalid value)\n    After: Setting source reference distance\n    In file: "
+              "KZAL/src/Audio_Noise\n    In function: ConfigureSource\n    On line: 287\n");
+}
+
 TEST(KzalVoices, EmitterMovesReachSourcesAtTheNextTickAndFreeingFadesItsVoices)
 {
     Layer layer("emitters");
