@@ -233,6 +233,40 @@ TEST(AudioLayouts, OutputOrdersAndUnpannedFormats)
     }
 }
 
+// Entries of the wider layouts at directions worked out by hand from the speaker angles: a
+// direction on a speaker gives that speaker alone, one between two speakers splits by cos and sin
+// of the angle scaled to a quarter turn, and behind the listener the pair that wraps around is used.
+TEST(AudioLayouts, WideLayoutPanningEntries)
+{
+    enum { FL = 0, FR = 1, FC = 2, BL = 4, BR = 5, BC = 6, SL = 7, SR = 8 };
+    const float c675 = 0.38268343f, s675 = 0.92387953f;  // cos and sin of 67.5 degrees
+    struct Row {
+        uint32_t format;
+        int k;
+        std::vector<std::pair<int, float>> gains;  // every other channel is 0
+    };
+    const Row rows[] = {
+        {KZAL_FORMAT_QUAD16, 0, {{FL, kRoot2}, {FR, kRoot2}}},
+        {KZAL_FORMAT_QUAD16, 64, {{FR, 1.0f}}},                    // 45 degrees: on front right
+        {KZAL_FORMAT_51CHN16, 0, {{FC, 1.0f}}},
+        {KZAL_FORMAT_51CHN16, 128, {{FR, c675}, {BR, s675}}},      // 90: 60 of the 80 from 30 to 110
+        {KZAL_FORMAT_61CHN16, 256, {{BC, 1.0f}}},                  // behind: on back centre
+        {KZAL_FORMAT_61CHN16, 384, {{SL, 1.0f}}},                  // -90: on side left
+        {KZAL_FORMAT_71CHN16, 256, {{BR, kRoot2}, {BL, kRoot2}}},  // 180: between 150 and -150
+        {KZAL_FORMAT_71CHN16, 192, {{SR, c675}, {BR, s675}}},      // 135: 45 of the 60 from 90 to 150
+    };
+    for (const Row& r : rows) {
+        ALCdevice_struct d;
+        d.format = r.format;
+        InitPanning(&d);
+        float want[9] = {};
+        for (const auto& g : r.gains) want[g.first] = g.second;
+        for (int c = 0; c < 9; ++c)
+            EXPECT_NEAR(d.panTable[r.k][c], want[c], 1e-5) << std::hex << r.format << std::dec << " entry " << r.k
+                                                            << " channel " << c;
+    }
+}
+
 TEST(AudioLayouts, FormatQueries)
 {
     EXPECT_EQ(Format_Channels(KZAL_FORMAT_71CHN16), 8);

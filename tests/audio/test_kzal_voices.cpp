@@ -280,6 +280,55 @@ TEST(KzalVoices, VoiceLoopPointsClipApplyAndStoppedVoicesIgnoreThem)
     EXPECT_EQ(KZAL_LoopSetStart(v, 0.1), KZAL_BAD_INSTANCE);
 }
 
+// A sound whose duration is not known yet (below 0) bounds neither loop point of its voices: the
+// start is kept as given, never clipped below 0 to that unknown duration.
+TEST(KzalVoices, VoiceLoopPointsOfASoundOfUnknownDuration)
+{
+    Layer layer("voiceloops_unknown");
+    const int32_t s = layer.AddSound("s", DcWav(96000));
+    layer.Start();
+    const int32_t v = Layer::Play(s, 0, true);
+    layer.Frame();
+    Audio_FindAsset(s)->duration = -1.0;
+    audiotest::LogCatcher log;
+    ASSERT_EQ(KZAL_LoopSetStart(v, 0.5), KZAL_OK);
+    ASSERT_EQ(KZAL_LoopSetEnd(v, 0.9), KZAL_OK);
+    double start = -9, end = -9;
+    KZAL_LoopGetStart(v, &start);
+    KZAL_LoopGetEnd(v, &end);
+    EXPECT_DOUBLE_EQ(start, 0.5);
+    EXPECT_DOUBLE_EQ(end, 0.9);
+    EXPECT_EQ(log.Get(), "");
+    const ALBuffer* b = SourceOf(v)->currentBuffer;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->loopStart, 24000u);
+    EXPECT_EQ(b->loopEnd, 43200u);
+}
+
+// The source layer refuses negative distances; the voice's configuration reports each refusal under
+// the fixed source name and line of its step (never the build's path to the file) and goes on.
+TEST(KzalVoices, ConfigurationErrorsNameTheirStep)
+{
+    Layer layer("voice_config_errors");
+    const int32_t s = layer.AddSound("s", DcWav(4800));
+    layer.Start();
+    audiotest::LogCatcher log;
+    SoundPlayParams p;
+    p.kind = 1;
+    p.sound = s;
+    p.falloffRef = -3;
+    p.falloffMax = -70;
+    p.falloffFactor = 1;
+    int32_t v = -1;
+    ASSERT_EQ(KZAL_AudioPlay(&p, &v), KZAL_OK);
+    EXPECT_GT(v, 0);
+    EXPECT_EQ(log.Get(),
+              "OpenAL Error: 40963 (Invalid value)\n    After: Setting source max distance\n    In file: "
+              "KZAL/src/Audio_Noise\n    In function: ConfigureSource\n    On line: 279\n"
+              "OpenAL Error: 40963 (Invalid value)\n    After: Setting source reference distance\n    In file: "
+              "KZAL/src/Audio_Noise\n    In function: ConfigureSource\n    On line: 287\n");
+}
+
 TEST(KzalVoices, EmitterMovesReachSourcesAtTheNextTickAndFreeingFadesItsVoices)
 {
     Layer layer("emitters");

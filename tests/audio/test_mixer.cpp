@@ -1,5 +1,6 @@
 // Mixer goldens on the stepped WAV device. Every expected sample is computed here from the input
 // samples and the mixing rules (resampling positions, channel gains, ramps), not by the mixer.
+#include <algorithm>
 #include <cmath>
 
 #include "AudioTestUtil.h"
@@ -255,6 +256,89 @@ TEST(AudioMixer, PitchResamplesLinearly)
             const float expect = float(s[i]) * k16 * (1.0f - t) + float(s[i + 1]) * k16 * t;
             ASSERT_NEAR(w.f[f], expect, 1e-7) << f;
         }
+    }
+}
+
+// A resampled, looping source over several blocks: the fixed-point walk (14-bit fraction, a step
+// of trunc(pitch x buffer rate / device rate x 16384)), the interpolation partner taken from the
+// loop start at the loop end, the jump back by one loop length inside a block and the wrap of the
+// stored position between blocks are followed here frame by frame. Tolerance 1e-6.
+TEST(AudioMixer, ResampledLoopFollowsTheFixedPointWalk)
+{
+    for (float pitch : {0.61f, 1.37f, 3.9f}) {
+        SCOPED_TRACE(pitch);
+        Core core("pitch_loop", 1, EAudioSampleFormat::F32);
+        const auto s = Ramp16(200, 11, 97);
+        const int32_t src = MakeSource(MakeBuffer(s, KZAL_FORMAT_MONO16, 44100));
+        kzalSourcei(src, KZAL_LOOPING, 1);
+        kzalSourcef(src, KZAL_PITCH, pitch);
+        kzalSourced(src, KZAL_LOOP_START, 50.0 / 44100);
+        kzalSourced(src, KZAL_LOOP_END, 173.0 / 44100);
+        kzalSourcePlay(src);
+        const uint32_t ls = 50, le = 173, len = 200;
+        const uint32_t step = uint32_t(pitch * 44100.0f / 48000.0f * 16384.0f);
+        auto partner = [&](uint32_t c) { return c < le && c + 1 >= le ? ls : c + 1 < len ? c + 1 : c; };
+        uint32_t pos = 0, frac = 0;
+        std::vector<float> want;
+        for (int block = 0; block < 5; ++block) {
+            core.Step(480);
+            uint32_t cur = pos, f = frac;
+            for (int n = 0; n < 480; ++n) {
+                const float t = float(f) * 0.00006103515625f;
+                want.push_back(float(s[cur]) * k16 * (1 - t) + float(s[partner(cur)]) * k16 * t);
+                f += step;
+                const uint32_t old = cur;
+                cur += f >> 14;
+                f &= 0x3FFF;
+                if (old < le && cur >= le) cur -= le - ls;
+            }
+            const uint64_t acc = uint64_t(frac) + 480ull * step;
+            const uint32_t old = pos;
+            pos += uint32_t(acc >> 14);
+            frac = uint32_t(acc & 0x3FFF);
+            if (old < le && pos >= le) pos = (pos - le) % (le - ls) + ls;
+            ASSERT_EQ(SampleOffset(src), int32_t(pos)) << block;
+        }
+        const WavData w = core.Read();
+        ASSERT_EQ(w.f.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) ASSERT_NEAR(w.f[i], want[i], 1e-6) << i;
+    }
+}
+
+// Unsigned 8-bit ((v - 128) / 128) and float buffers mix exactly like their 16-bit twins, mono and
+// stereo, resampled and looping.
+TEST(AudioMixer, EightBitAndFloatBuffersMixLikeTheirSixteenBitTwins)
+{
+    for (int ch : {1, 2}) {
+        SCOPED_TRACE(ch);
+        std::vector<uint8_t> s8(size_t(300 * ch));
+        for (size_t i = 0; i < s8.size(); ++i) s8[i] = uint8_t((i * 37 + 11) % 256);
+        std::vector<int16_t> s16(s8.size());
+        std::vector<float> sf(s8.size());
+        for (size_t i = 0; i < s8.size(); ++i) {
+            s16[i] = int16_t((int(s8[i]) - 128) * 256);
+            sf[i] = float(s16[i]) * k16;
+        }
+        std::vector<WavData> outs;
+        for (int kind = 0; kind < 3; ++kind) {
+            Core core("twin" + std::to_string(kind), 2, EAudioSampleFormat::F32);
+            const int32_t buf = kind == 0   ? MakeBuffer(s8, ch == 1 ? KZAL_FORMAT_MONO8 : KZAL_FORMAT_STEREO8, 22050)
+                                : kind == 1 ? MakeBuffer(s16, ch == 1 ? KZAL_FORMAT_MONO16 : KZAL_FORMAT_STEREO16, 22050)
+                                            : MakeBuffer(sf, ch == 1 ? KZAL_FORMAT_MONO_FLOAT32
+                                                                     : KZAL_FORMAT_STEREO_FLOAT32, 22050);
+            const int32_t src = MakeSource(buf);
+            kzalSourcei(src, KZAL_LOOPING, 1);
+            kzalSourcef(src, KZAL_PITCH, 0.73f);
+            kzalSourcePlay(src);
+            for (int b = 0; b < 4; ++b) core.Step(480);
+            outs.push_back(core.Read());
+        }
+        ASSERT_EQ(outs[1].f.size(), size_t(2 * 4 * 480));
+        EXPECT_EQ(outs[0].f, outs[1].f);
+        EXPECT_EQ(outs[2].f, outs[1].f);
+        float peak = 0;
+        for (float v : outs[1].f) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.3f);  // not silence
     }
 }
 

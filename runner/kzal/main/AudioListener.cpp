@@ -4,6 +4,11 @@
 #include "runner/kzal/openal/KzalCheck.h"
 #include "runner/kzal/openal/KzalSources.h"
 
+namespace {
+// Layer errors name this code by a fixed source name, not by the build's path to this file.
+constexpr const char kListenerErrorSource[] = "KZAL/src/Audio_Listener";
+}  // namespace
+
 void AudioListener::SetPosition(float x, float y, float z)
 {
     m_position[0] = x;
@@ -32,17 +37,17 @@ void AudioListener::SetGain(float gain)
 {
     m_gain = gain;
     kzalListenerf(KZAL_GAIN, gain);
-    Audio_CheckALError("Setting listener gain", __FILE__, "SetGain", __LINE__);
+    Audio_CheckALError("Setting listener gain", kListenerErrorSource, "SetGain", __LINE__);
 }
 
 void AudioListener::Update()
 {
     if (!AudioContext_GetCurrent()) return;
     kzalListener3f(KZAL_POSITION, m_position[0], m_position[1], m_position[2]);
-    Audio_CheckALError("Setting listener position", __FILE__, "Update", __LINE__);
+    Audio_CheckALError("Setting listener position", kListenerErrorSource, "Update", __LINE__);
     kzalListener3f(KZAL_VELOCITY, m_velocity[0], m_velocity[1], m_velocity[2]);
-    Audio_CheckALError("Setting listener velocity", __FILE__, "Update", __LINE__);
+    Audio_CheckALError("Setting listener velocity", kListenerErrorSource, "Update", __LINE__);
     const float orientation[6] = {m_at[0], m_at[1], m_at[2], m_up[0], m_up[1], m_up[2]};
     kzalListenerfv(KZAL_ORIENTATION, orientation);
-    Audio_CheckALError("Setting listener orientation", __FILE__, "Update", __LINE__);
+    Audio_CheckALError("Setting listener orientation", kListenerErrorSource, "Update", __LINE__);
 }

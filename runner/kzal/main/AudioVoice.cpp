@@ -18,7 +18,10 @@ namespace {
 // Voice ids count up for the whole run: never reset, so an id is never given twice.
 uint32_t g_nextVoiceId = 400001;
 
-#define KZ_CHECK(step, function) Audio_CheckALError(step, __FILE__, function, __LINE__)
+// Layer errors name this code by a fixed source name and line per step, not by the build's path to
+// this file, so that the report reads the same on every machine.
+constexpr const char kVoiceErrorSource[] = "KZAL/src/Audio_Noise";
+#define KZ_VOICE_CHECK(step, function, line) Audio_CheckALError(step, kVoiceErrorSource, function, line)
 
 AudioAsset* AssetOf(const AudioVoice* v) { return Audio_FindAsset(int32_t(v->soundId)); }
 
@@ -101,75 +104,78 @@ void ConfigureSource(AudioVoice* v, const AudioStartParams& p)
 {
     const int32_t src = AudioVoice_SourceId(v);
     const AudioAsset* a = p.asset;
-    int32_t notify = 0;
+    int32_t notify = 0, notifyLine = 235;
     if (a && a->NeedsDecoder()) {
         kzalSourcei(src, KZAL_SOURCE_TYPE, KZAL_STREAMING);
-        KZ_CHECK("Setting source type", "ConfigureSource");
+        KZ_VOICE_CHECK("Setting source type", "ConfigureSource", 247);
         kzalSourcei(src, KZAL_LOOPING, 0);
-        KZ_CHECK("Setting source loop state", "ConfigureSource");
+        KZ_VOICE_CHECK("Setting source loop state", "ConfigureSource", 249);
         kzalSourcei(src, KZAL_BUFFER, 0);
-        KZ_CHECK("Setting source buffer", "ConfigureSource");
+        KZ_VOICE_CHECK("Setting source buffer", "ConfigureSource", 251);
+        notifyLine = 253;
     } else if (a && a->isPlayQueue) {
         kzalSourcei(src, KZAL_SOURCE_TYPE, KZAL_STREAMING);
-        KZ_CHECK("Setting source type", "ConfigureSource");
+        KZ_VOICE_CHECK("Setting source type", "ConfigureSource", 239);
         notify = 1;
+        notifyLine = 241;
     } else {
         kzalSourcei(src, KZAL_SOURCE_TYPE, KZAL_STATIC);
-        KZ_CHECK("Setting source type", "ConfigureSource");
+        KZ_VOICE_CHECK("Setting source type", "ConfigureSource", 223);
         kzalSourcei(src, KZAL_BUFFER, a && a->alBuffer > 0 ? a->alBuffer : 0);
-        KZ_CHECK("Setting source buffer", "ConfigureSource");
+        KZ_VOICE_CHECK("Setting source buffer", "ConfigureSource", 225);
         kzalSourcef(src, KZAL_SEC_OFFSET, AudioVoice_GetStartOffset(v));
-        KZ_CHECK("Setting source offset", "ConfigureSource");
+        KZ_VOICE_CHECK("Setting source offset", "ConfigureSource", 227);
         kzalSourcei(src, KZAL_LOOPING, p.loop ? 1 : 0);
-        KZ_CHECK("Setting source loop state", "ConfigureSource");
+        KZ_VOICE_CHECK("Setting source loop state", "ConfigureSource", 229);
         kzalSourced(src, KZAL_LOOP_START, v->loopStart);
-        KZ_CHECK("Setting source loop start", "ConfigureSource");
+        KZ_VOICE_CHECK("Setting source loop start", "ConfigureSource", 231);
         kzalSourced(src, KZAL_LOOP_END, v->loopEnd);
-        KZ_CHECK("Setting source loop end", "ConfigureSource");
+        KZ_VOICE_CHECK("Setting source loop end", "ConfigureSource", 233);
     }
     kzalSourcei(src, KZAL_REPORT_PROCESSED, notify);
-    KZ_CHECK("Setting buffer notifications", "ConfigureSource");
+    KZ_VOICE_CHECK("Setting buffer notifications", "ConfigureSource", notifyLine);
     kzalSourcef(src, KZAL_GAIN, AudioVoice_GetGain(v));
-    KZ_CHECK("Setting source gain", "ConfigureSource");
+    KZ_VOICE_CHECK("Setting source gain", "ConfigureSource", 257);
     kzalSourcef(src, KZAL_PITCH, AudioVoice_GetPitch(v));
-    KZ_CHECK("Setting source pitch", "ConfigureSource");
+    KZ_VOICE_CHECK("Setting source pitch", "ConfigureSource", 259);
     kzalSourcep(src, KZAL_BUS, AudioVoice_GetBus(v));
-    KZ_CHECK("Setting source bus", "ConfigureSource");
+    KZ_VOICE_CHECK("Setting source bus", "ConfigureSource", 261);
     AudioContext_SetStartListenerMask(int32_t(v->listenerMask));
 
     switch (p.kind) {
         case 0:
             kzalSourcef(src, KZAL_MAX_DISTANCE, 100000.0f);
-            KZ_CHECK("Setting source max distance", "ConfigureSource");
+            KZ_VOICE_CHECK("Setting source max distance", "ConfigureSource", 269);
             kzalSourcei(src, KZAL_SOURCE_RELATIVE, 1);
-            KZ_CHECK("Setting source relative", "ConfigureSource");
+            KZ_VOICE_CHECK("Setting source relative", "ConfigureSource", 271);
             kzalSource3f(src, KZAL_POSITION, 0, 0, 0);
-            KZ_CHECK("Setting source position", "ConfigureSource");
+            KZ_VOICE_CHECK("Setting source position", "ConfigureSource", 273);
             kzalSource3f(src, KZAL_VELOCITY, 0, 0, 0);
-            KZ_CHECK("Setting source velocity", "ConfigureSource");
+            KZ_VOICE_CHECK("Setting source velocity", "ConfigureSource", 275);
             break;
         case 1:
         case 2: {
             const AudioEmitter* e = p.kind == 2 ? p.emitter : nullptr;
             if (p.kind == 2 && !e) break;
+            const int at = e ? 295 : 279;  // the error-report lines of the two kinds' steps
             kzalSourcef(src, KZAL_MAX_DISTANCE, e ? e->falloffMax : p.falloffMax);
-            KZ_CHECK("Setting source max distance", "ConfigureSource");
+            KZ_VOICE_CHECK("Setting source max distance", "ConfigureSource", at);
             kzalSourcei(src, KZAL_SOURCE_RELATIVE, 0);
-            KZ_CHECK("Setting source relative", "ConfigureSource");
+            KZ_VOICE_CHECK("Setting source relative", "ConfigureSource", at + 2);
             const float* pos = e ? e->position : p.position;
             kzalSource3f(src, KZAL_POSITION, pos[0], pos[1], pos[2]);
-            KZ_CHECK("Setting source position", "ConfigureSource");
+            KZ_VOICE_CHECK("Setting source position", "ConfigureSource", at + 4);
             if (e)
                 kzalSource3f(src, KZAL_VELOCITY, e->velocity[0], e->velocity[1], e->velocity[2]);
             else
                 kzalSource3f(src, KZAL_VELOCITY, 0, 0, 0);
-            KZ_CHECK("Setting source velocity", "ConfigureSource");
+            KZ_VOICE_CHECK("Setting source velocity", "ConfigureSource", at + 6);
             kzalSourcef(src, KZAL_REFERENCE_DISTANCE, e ? e->falloffRef : p.falloffRef);
-            KZ_CHECK("Setting source reference distance", "ConfigureSource");
+            KZ_VOICE_CHECK("Setting source reference distance", "ConfigureSource", at + 8);
             kzalSourcef(src, KZAL_ROLLOFF_FACTOR, e ? e->falloffFactor : p.falloffFactor);
-            KZ_CHECK("Setting source rolloff factor", "ConfigureSource");
+            KZ_VOICE_CHECK("Setting source rolloff factor", "ConfigureSource", at + 10);
             kzalSourcei(src, KZAL_DISTANCE_MODEL, Audio_GetALDistanceModel());
-            KZ_CHECK("Setting source distance model", "ConfigureSource");
+            KZ_VOICE_CHECK("Setting source distance model", "ConfigureSource", at + 12);
             break;
         }
         default: break;
@@ -230,9 +236,11 @@ void AudioVoice_SetLoopStart(AudioVoice* v, double x)
     if (a != x) {
         KZAL_Print(KZAL_LOG_WARNING, "Warning: Loop start was clipped to %f as it cannot be negative (%f)\n", 0.0, x);
     } else {
+        // Without a loop end of its own the sound's duration bounds the start; a duration not
+        // known yet (below 0) bounds nothing, as for the loop end, so the start never goes negative.
         const AudioAsset* asset = AssetOf(v);
         const double e = v->loopEnd > 0.0 ? v->loopEnd : asset ? asset->duration : 0.0;
-        if (a > e) {
+        if (e >= 0.0 && a > e) {
             a = e;
             KZAL_Print(KZAL_LOG_WARNING,
                        "Warning: Loop start (%f) was clipped to %f as it cannot be greater than the loop end (%f)\n", x,
@@ -244,7 +252,7 @@ void AudioVoice_SetLoopStart(AudioVoice* v, double x)
         AudioStreamingSystem_PostMessage(int32_t(v->voiceId), {kDecodeLoopStart, a});
     } else {
         kzalSourced(AudioVoice_SourceId(v), KZAL_LOOP_START, a);
-        KZ_CHECK("Setting source loop start", "SetLoopStart");
+        KZ_VOICE_CHECK("Setting source loop start", "SetLoopStart", 139);
     }
 }
 
@@ -271,7 +279,7 @@ void AudioVoice_SetLoopEnd(AudioVoice* v, double x)
         AudioStreamingSystem_PostMessage(int32_t(v->voiceId), {kDecodeLoopEnd, c});
     } else {
         kzalSourced(AudioVoice_SourceId(v), KZAL_LOOP_END, c);
-        KZ_CHECK("Setting source loop end", "SetLoopEnd");
+        KZ_VOICE_CHECK("Setting source loop end", "SetLoopEnd", 201);
     }
 }
 
@@ -283,6 +291,6 @@ void AudioVoice_SetLoopState(AudioVoice* v, bool on)
         AudioStreamingSystem_PostMessage(int32_t(v->voiceId), {kDecodeLoopState, on ? 1.0 : 0.0});
     } else {
         kzalSourcei(AudioVoice_SourceId(v), KZAL_LOOPING, on ? 1 : 0);
-        KZ_CHECK("Setting source loop state", "SetLoopState");
+        KZ_VOICE_CHECK("Setting source loop state", "SetLoopState", 97);
     }
 }

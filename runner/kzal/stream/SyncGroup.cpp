@@ -11,7 +11,10 @@
 
 namespace {
 
-#define KZ_CHECK(step, function) Audio_CheckALError(step, __FILE__, function, __LINE__)
+// Layer errors name this code by a fixed source name and a line per step, not by the build's path
+// to this file, so that the report reads the same on every machine.
+constexpr const char kSyncGroupErrorSource[] = "KZAL/src/SyncGroup";
+#define KZ_SYNC_CHECK(step, function, line) Audio_CheckALError(step, kSyncGroupErrorSource, function, line)
 
 constexpr float kSyncPriority = 3.4028235e38f;
 
@@ -41,9 +44,9 @@ void UndoPlay(SyncGroup* g)
         const int32_t src = AudioVoice_SourceId(t.voice);
         MarkStopped(t.voice);
         kzalSourcei(src, KZAL_LINKED_START, src);
-        KZ_CHECK("Unlinking source", "SyncGroup_Play");
+        KZ_SYNC_CHECK("Unlinking source", "SyncGroup_Play", __LINE__);
         kzalSourcep(src, KZAL_STREAM, nullptr);
-        KZ_CHECK("Releasing source stream", "SyncGroup_Play");
+        KZ_SYNC_CHECK("Releasing source stream", "SyncGroup_Play", __LINE__);
         Audio_ReleaseVoice(t.voice);
     }
     ClearPlay(g);
@@ -148,7 +151,7 @@ void SyncGroup_Play(SyncGroup* g)
         const int32_t src = AudioVoice_SourceId(v);
         g->sources.push_back(src);
         kzalSourcei(src, KZAL_LINKED_START, g->sources.front());
-        KZ_CHECK("Linking source", "SyncGroup_Play");
+        KZ_SYNC_CHECK("Linking source", "SyncGroup_Play", __LINE__);
         v->decoded = p.asset->NeedsDecoder() ? 1 : 0;
         AudioVoice_Init(v, p);
         v->active = 1;
@@ -158,12 +161,12 @@ void SyncGroup_Play(SyncGroup* g)
             AudioStreamingSystem_AddTask(DecodingTask_Create(p.asset, v));
         } else {
             kzalBufferName(p.asset->alBuffer, p.asset->name.c_str());
-            KZ_CHECK("Setting source buffer name", "SyncGroup_Play");
+            KZ_SYNC_CHECK("Setting source buffer name", "SyncGroup_Play", 124);
         }
         if (Kzal_Layer().endTracker) PlaybackEndQueue_Add(Kzal_Layer().endTracker, src, t.voiceId, t.asset);
     }
     kzalSourcePlayv(int32_t(g->sources.size()), g->sources.data());
-    KZ_CHECK("Playing sources", "SyncGroup_Play");
+    KZ_SYNC_CHECK("Playing sources", "SyncGroup_Play", 133);
     g->state = kSyncPlaying;
 }
 
@@ -175,7 +178,7 @@ void SyncGroup_Pause(SyncGroup* g)
     }
     const std::vector<int32_t> live = LiveSources(g);
     kzalSourcePausev(int32_t(live.size()), live.data());
-    KZ_CHECK("Pausing sources", "SyncGroup_Pause");
+    KZ_SYNC_CHECK("Pausing sources", "SyncGroup_Pause", 152);
     g->state = kSyncPaused;
 }
 
@@ -187,7 +190,7 @@ void SyncGroup_Resume(SyncGroup* g)
     }
     const std::vector<int32_t> live = LiveSources(g);
     kzalSourcePlayv(int32_t(live.size()), live.data());
-    KZ_CHECK("Playing sources", "SyncGroup_Resume");
+    KZ_SYNC_CHECK("Playing sources", "SyncGroup_Resume", 171);
     g->state = kSyncPlaying;
 }
 
@@ -207,7 +210,7 @@ void SyncGroup_Stop(SyncGroup* g)
         }
         kzalSourceFadeStopv(1, &g->sources[i], &g->stopFlags[i]);
     }
-    KZ_CHECK("Fading sources", "SyncGroup_Stop");
+    KZ_SYNC_CHECK("Fading sources", "SyncGroup_Stop", 194);
     bool all = true;
     for (size_t i = 0; i < g->tracks.size(); ++i) {
         if (g->stopFlags[i] != 1) {
@@ -234,7 +237,7 @@ void SyncGroup_ForceStop(SyncGroup* g)
             if (Live(t)) MarkStopped(t.voice);
     const std::vector<int32_t> live = LiveSources(g);
     kzalSourceStopv(int32_t(live.size()), live.data());
-    KZ_CHECK("Stopping sources", "SyncGroup_ForceStop");
+    KZ_SYNC_CHECK("Stopping sources", "SyncGroup_ForceStop", 234);
     for (const SyncTrack& t : g->tracks)
         if (Live(t)) Audio_ReleaseVoice(t.voice);
     Kzal_DrainFinishedSources();
@@ -247,7 +250,7 @@ float SyncGroup_GetPlaybackPosition(SyncGroup* g)
         return 0.0f;
     float seconds = 0.0f;
     kzalGetSourcef(g->sources.front(), KZAL_SEC_OFFSET, &seconds);
-    KZ_CHECK("Getting source offset", "SyncGroup_GetPlaybackPosition");
+    KZ_SYNC_CHECK("Getting source offset", "SyncGroup_GetPlaybackPosition", 260);
     return seconds;
 }
 
