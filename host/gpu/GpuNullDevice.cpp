@@ -155,7 +155,7 @@ GpuResult CGpuNullDevice::CreateBlendState(const GpuBlendDesc& d, IGpuBlendState
   if (Fail(EGpuCall::CreateBlendState)) return GPU_E_FAIL;
   m_lastBlend = d;
   *out = Make<IGpuBlendState>();
-  m_blendMasks[*out] = d.writeMask;
+  m_blendDescs[*out] = d;
   return GPU_OK;
 }
 
@@ -324,8 +324,9 @@ void CGpuNullDevice::SetPSShaderView(uint32_t slot, IGpuShaderView* v) {
 void CGpuNullDevice::SetPSSampler(uint32_t, IGpuSamplerState*) { ++m_calls[size_t(EGpuCall::SetPSSampler)]; }
 void CGpuNullDevice::SetBlendState(IGpuBlendState* state, const float*, uint32_t) {
   ++m_calls[size_t(EGpuCall::SetBlendState)];
-  auto found = m_blendMasks.find(state);
-  m_cur.writeMask = found != m_blendMasks.end() ? found->second : 15;
+  auto found = m_blendDescs.find(state);
+  m_cur.blend = found != m_blendDescs.end() ? found->second : GpuBlendDesc();
+  m_cur.writeMask = m_cur.blend.writeMask;
 }
 void CGpuNullDevice::SetDepthStencilState(IGpuDepthStencilState* state, uint32_t ref) {
   ++m_calls[size_t(EGpuCall::SetDepthStencilState)];

@@ -57,6 +57,7 @@ struct GpuNullDrawRecord {
   GpuDepthStencilDesc depthStencil;
   uint32_t stencilRef = 0;
   uint8_t writeMask = 15;
+  GpuBlendDesc blend;
   // The first 16 floats of vertex constant buffer 0 at the draw (the runner's world matrix, row
   // major), zero when none is bound: where the draw's vertices land.
   float vsConstants0[16] = {};
@@ -222,7 +223,7 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   uint32_t m_stencilRef = 0;
   // Descriptions of the state objects made here, for the draw records.
   std::unordered_map<const void*, GpuDepthStencilDesc> m_depthDescs;
-  std::unordered_map<const void*, uint8_t> m_blendMasks;
+  std::unordered_map<const void*, GpuBlendDesc> m_blendDescs;
   // For fill accounting: whether a rasterizer state scissors, and where an input layout keeps the
   // position (byte offset, 2 or 3 floats).
   std::unordered_map<const void*, bool> m_rasterScissor;

@@ -357,8 +357,10 @@ void ParticleSystem_SetLayer(int32_t system, int32_t layerId)
     s->elementId = -1;
     ParticleLayerInfo info;
     if (L->TargetRoom() == current && L->GetLayer(current, layerId, &info)) {
+        // The system takes the layer's depth even when the layer refuses the element: it then
+        // stands on a dynamic layer at that depth, where the script asked it to be drawn.
         s->elementId = L->AddElement(current, layerId, system);
-        if (s->elementId != -1) s->depth = float(info.depth);
+        s->depth = float(info.depth);
     }
     // A layer of another room, or none: the system stays in the room being run, at its depth.
     if (s->elementId == -1) s->elementId = L->AddElementAtDepth(current, DepthOf(s), system);

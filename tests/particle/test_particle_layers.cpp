@@ -121,8 +121,12 @@ TEST_F(ParticleTest, LayersThatAreMissingOrRefuse)
     EXPECT_TRUE(LayerOf(there)->dynamic);
     EXPECT_EQ(LayerOf(there)->depth, 12);
     layers.target = nullptr;
+    // A layer that refuses the element still gives its depth: the system goes to a dynamic layer
+    // there.
     ParticleSystem_SetLayer(there, stubborn);
-    EXPECT_EQ(LayerOf(there)->depth, 12);
+    EXPECT_TRUE(LayerOf(there)->dynamic);
+    EXPECT_EQ(LayerOf(there)->depth, 5);
+    EXPECT_EQ(ParticleSystem_Get(there)->depth, 5.0f);
     const int32_t ok = layers.MakeLayer(room, 33, "Ok");
     ParticleSystem_SetLayer(there, ok);
     EXPECT_EQ(LayerOf(there)->id, ok);
