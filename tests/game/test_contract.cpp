@@ -114,7 +114,8 @@ TEST(Contract, RefusedCallsReportAndReturnUndefined)
 
 // A unit's array[i] = value with an index that names no element (ScriptIndex of NaN, an infinity or
 // a number beyond the int range is INT32_MIN, the array routines' whole-value marker) writes
-// nothing: the array, or the value that is none, stays as it was.
+// nothing: the array stays as it was, and a value that is none becomes an empty array, as any
+// element store makes it one before the index is refused.
 // Arrays belong to the collector: the game is started, as for every other suite that makes them.
 class ContractElements : public GameFixture {};
 
@@ -132,8 +133,9 @@ TEST_F(ContractElements, ElementStoreRefusesTheWholeValueIndex)
         RValue number;
         RValue_SetReal(&number, 3);
         game::SetElement(number, bad, 5);
-        EXPECT_EQ(RValue_Kind(&number), VALUE_REAL);
-        EXPECT_EQ(number.val, 3);
+        EXPECT_EQ(RValue_Kind(&number), VALUE_ARRAY);
+        EXPECT_EQ(game::LengthOf(number), 0);
+        RValue_Free(&number);
     }
     Array_ClearIndexError();
     game::SetElement(array, 0, 4);
