@@ -398,3 +398,25 @@ TEST(PlayQueues, RangesOnTwoVoicesAllComeBack)
         for (const AudioAsset* a : AudioAsset_BufferTable()) EXPECT_EQ(a, nullptr) << freeQueue;
     }
 }
+
+// A queue's voice taken from a slot that last played a decoded sound is a plain voice from the
+// moment it is reserved: freeing the unstarted queue sends nothing to the decoder.
+TEST(PlayQueues, AReservedVoiceForgetsTheDecodedSoundOfItsSlot)
+{
+    Layer layer("queue_after_decoded");
+    const int32_t coded = layer.AddSound("coded", OggFixture("mono48.ogg"), 0, 102);
+    KZAL_EngineSetNumVoices(1);  // the queue must take the decoded sound's slot
+    LogCatcher log;
+    layer.Start();
+    ASSERT_GE(Layer::Play(coded), 0);
+    layer.Frame(2);
+    ASSERT_EQ(KZAL_AudioStopAll(1), KZAL_OK);
+    layer.FrameUntilNoDecodingTask();
+    int32_t q = -1, voice = -1;
+    ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+    const std::vector<uint8_t> range = Level(480, 1000);
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 5, 0, int32_t(range.size()), &voice), KZAL_OK);
+    ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
+    EXPECT_EQ(log.Count("decoding task"), 0u) << log.Get();
+    EXPECT_EQ(TakeEvents().size(), 1u);
+}

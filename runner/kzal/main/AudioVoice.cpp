@@ -93,6 +93,9 @@ void AudioVoice_Init(AudioVoice* v, const AudioStartParams& p)
     v->emitter = p.kind == 2 ? p.emitter : nullptr;
     v->loopStart = p.asset ? p.asset->loopStart : 0.0;
     v->loopEnd = p.asset ? p.asset->loopEnd : 0.0;
+    // A play queue reserves its voice here without starting it: the slot's last sound must not
+    // leave the voice marked as decoded (a stop would then go to the decoder).
+    v->decoded = p.asset && p.asset->NeedsDecoder() ? 1 : 0;
     if (p.kind == 2 && p.emitter) p.emitter->AddVoice(v);
     ConfigureSource(v, p);
 }
