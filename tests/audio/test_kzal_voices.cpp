@@ -322,3 +322,27 @@ TEST(KzalVoices, EmitterMovesReachSourcesAtTheNextTickAndFreeingFadesItsVoices)
     KZAL_EmitterGetPosition(again, pos);
     EXPECT_EQ(pos[0], 0.0f);
 }
+
+// A play request's gain below 0 or not a number plays silent, as any gain set later would: the
+// source would refuse it, keep the gain its slot's last voice left and log on every frame.
+TEST(KzalVoices, PlayRequestGainBelowZeroOrNaNIsSilent)
+{
+    Layer layer("play_gain");
+    const int32_t s = layer.AddSound("snd_a", DcWav(48000));
+    KZAL_EngineSetNumVoices(1);  // every voice takes the same slot
+    LogCatcher log;
+    layer.Start();
+    ASSERT_GE(Layer::Play(s, 0, false, 0.25), 0);
+    layer.Frame(2);
+    for (const double g : {-1.0, double(NAN)}) {
+        ASSERT_EQ(KZAL_AudioStopAll(1), KZAL_OK);
+        const int32_t v = Layer::Play(s, 0, false, g);
+        layer.Frame(2);
+        ASSERT_NE(SourceOf(v), nullptr) << g;
+        EXPECT_EQ(SourceOf(v)->targetGain, 0.0f) << g;
+        float gain = 1;
+        ASSERT_EQ(KZAL_AudioGetGain(v, &gain), KZAL_OK);
+        EXPECT_EQ(gain, 0.0f) << g;
+    }
+    EXPECT_EQ(log.Count("OpenAL Error"), 0u) << log.Get();
+}

@@ -86,7 +86,9 @@ void AudioVoice_Init(AudioVoice* v, const AudioStartParams& p)
     v->soundId = uint32_t(p.soundId);
     v->priority = p.priority;
     v->loop = p.loop && !(p.asset && p.asset->isPlayQueue) ? 1 : 0;
-    v->gain.Set(p.gain, 0.0);
+    // The gain rule of every gain setter: below 0 or not a number is silence (the source refuses
+    // such a gain and would keep the one its last voice left).
+    v->gain.Set(p.gain > 0.0f ? p.gain : 0.0f, 0.0);
     v->startOffset = p.offset;
     v->pitch = p.pitch;
     v->listenerMask = p.listenerMask;
