@@ -3,6 +3,7 @@
 // the one-instance rule, slot reuse and the entries' error texts.
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "KzalFixture.h"
 
@@ -419,4 +420,34 @@ TEST(PlayQueues, AReservedVoiceForgetsTheDecodedSoundOfItsSlot)
     ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
     EXPECT_EQ(log.Count("decoding task"), 0u) << log.Get();
     EXPECT_EQ(TakeEvents().size(), 1u);
+}
+
+// Every loop operation on a play queue or on the voice playing it is refused with one text.
+TEST(PlayQueues, LoopOperationsAreRefused)
+{
+    Layer layer("queue_loops");
+    layer.Start();
+    int32_t q = -1, reserved = -1;
+    ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+    const std::vector<uint8_t> range = Level(4800, 1000);
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 1, 0, int32_t(range.size()), &reserved), KZAL_OK);
+    const int32_t voice = Layer::Play(q);
+    ASSERT_GE(voice, 0);
+    layer.Frame();
+    double d = 0;
+    uint8_t flag = 0;
+    const std::pair<const char*, std::function<int32_t()>> calls[] = {
+        {"get start of the queue", [&] { return KZAL_LoopGetStart(q, &d); }},
+        {"set end of the queue", [&] { return KZAL_LoopSetEnd(q, 0.05); }},
+        {"get end of its voice", [&] { return KZAL_LoopGetEnd(voice, &d); }},
+        {"set start of its voice", [&] { return KZAL_LoopSetStart(voice, 0.0); }},
+        {"set state of its voice", [&] { return KZAL_LoopSetState(voice, 1); }},
+        {"get state of its voice", [&] { return KZAL_LoopGetState(voice, &flag); }},
+    };
+    for (const auto& c : calls) {
+        KZAL_ReportError(1, "before\n");
+        EXPECT_EQ(c.second(), KZAL_BAD_HANDLE) << c.first;
+        EXPECT_STREQ(KZAL_GetLastError(), "Audio queues do not support looping operations\n") << c.first;
+    }
+    ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
 }
