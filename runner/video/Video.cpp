@@ -195,7 +195,11 @@ void Video_SeekTo(double ms)
     if (!g_player) return;
     VideoPlayer& p = *g_player;
     if (p.canSeek && p.reader) {
-        const int r = p.reader->Seek(int64_t(uint64_t(ms * 10000.0)));
+        // Milliseconds to 100-ns units; a negative or NaN time seeks to the start and a huge one
+        // saturates (the plain cast is undefined outside the target's range).
+        const double units = ms * 10000.0;
+        const int64_t at = !(units > 0.0) ? 0 : units >= 9.2e18 ? INT64_MAX : int64_t(units);
+        const int r = p.reader->Seek(at);
         if (r != 0) KZ_DEBUG_PRINTF("Error seeking video Error: %.2X.\n", unsigned(r));
     } else {
         KZ_DEBUG_PRINTF("Error seeking video (No capability)\n");

@@ -277,3 +277,26 @@ TEST(AudioLayouts, FormatQueries)
     EXPECT_EQ(Format_ForDevice(6, 4), KZAL_FORMAT_51CHN32);
     EXPECT_EQ(Format_ForDevice(3, 2), 0u);
 }
+
+// Positions and gains out of float range give a silent, unshifted source instead of NaN gains.
+TEST(AudioGains, NonFinitePositionsAndGainsAreSilent)
+{
+    const float inf = INFINITY, nan = NAN;
+    struct Row {
+        const char* what;
+        float x, listenerX, gain;
+    };
+    for (const Row& r : {Row{"NaN position", nan, 0, 1}, Row{"infinite position", inf, 0, 1},
+                         Row{"NaN listener", 1, nan, 1}, Row{"infinite gain far away", 1e30f, 0, inf}}) {
+        GainsFixture f;
+        f.s.distanceModel = KZAL_INVERSE_DISTANCE;
+        f.s.referenceDistance = 1;
+        f.s.dopplerFactor = 1;
+        f.s.velocity[0] = 10;
+        f.c->listenerPosition[0] = r.listenerX;
+        f.At(r.x, 0, 0);
+        const float* g = f.Run(r.gain);
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(g[i], 0.0f) << r.what << " channel " << i;
+        EXPECT_EQ(g[9], 1.0f) << r.what;
+    }
+}

@@ -371,3 +371,52 @@ TEST(KzalVoices, EmitterMovesReachSourcesAtTheNextTickAndFreeingFadesItsVoices)
     KZAL_EmitterGetPosition(again, pos);
     EXPECT_EQ(pos[0], 0.0f);
 }
+
+// A play request's gain below 0 or not a number plays silent, as any gain set later would: the
+// source would refuse it, keep the gain its slot's last voice left and log on every frame.
+TEST(KzalVoices, PlayRequestGainBelowZeroOrNaNIsSilent)
+{
+    Layer layer("play_gain");
+    const int32_t s = layer.AddSound("snd_a", DcWav(48000));
+    KZAL_EngineSetNumVoices(1);  // every voice takes the same slot
+    LogCatcher log;
+    layer.Start();
+    ASSERT_GE(Layer::Play(s, 0, false, 0.25), 0);
+    layer.Frame(2);
+    for (const double g : {-1.0, double(NAN)}) {
+        ASSERT_EQ(KZAL_AudioStopAll(1), KZAL_OK);
+        const int32_t v = Layer::Play(s, 0, false, g);
+        layer.Frame(2);
+        ASSERT_NE(SourceOf(v), nullptr) << g;
+        EXPECT_EQ(SourceOf(v)->targetGain, 0.0f) << g;
+        float gain = 1;
+        ASSERT_EQ(KZAL_AudioGetGain(v, &gain), KZAL_OK);
+        EXPECT_EQ(gain, 0.0f) << g;
+    }
+    EXPECT_EQ(log.Count("OpenAL Error"), 0u) << log.Get();
+}
+
+// An emitter at a position that is not a number is silent; every other voice keeps its level (a
+// NaN gain once spread over the whole mix).
+TEST(KzalVoices, EmitterAtANaNPositionLeavesTheMixIntact)
+{
+    const int16_t level = 8192;
+    Layer layer("nan_position");
+    const int32_t a = layer.AddSound("snd_a", DcWav(48000));
+    const int32_t b = layer.AddSound("snd_b", DcWav(48000, level));
+    layer.Start();
+    int32_t e = -1;
+    ASSERT_EQ(KZAL_EmitterCreate(&e), KZAL_OK);
+    ASSERT_EQ(KZAL_EmitterSetPosition(e, NAN, 0, 0), KZAL_OK);
+    ASSERT_GE(Layer::PlayOn(e, a), 0);
+    ASSERT_GE(Layer::Play(b), 0);
+    layer.Frame(5);
+    KZAL_Quit();
+    audiotest::WavData w;
+    ASSERT_TRUE(audiotest::ReadWav(layer.path, &w));
+    ASSERT_GT(w.Frames(), 2000u);
+    // The plain voice alone, centred on two speakers: level x 1/sqrt(2) on each.
+    const float expected = float(level) / 32768.0f * 0.70710678f;
+    for (size_t i = 1000; i < 2000; ++i)
+        for (int c = 0; c < w.channels; ++c) ASSERT_NEAR(w.At(i, c), expected, 1e-4) << i << " " << c;
+}

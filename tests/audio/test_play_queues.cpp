@@ -3,6 +3,7 @@
 // the one-instance rule, slot reuse and the entries' error texts.
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "KzalFixture.h"
 
@@ -397,4 +398,56 @@ TEST(PlayQueues, RangesOnTwoVoicesAllComeBack)
         }
         for (const AudioAsset* a : AudioAsset_BufferTable()) EXPECT_EQ(a, nullptr) << freeQueue;
     }
+}
+
+// A queue's voice taken from a slot that last played a decoded sound is a plain voice from the
+// moment it is reserved: freeing the unstarted queue sends nothing to the decoder.
+TEST(PlayQueues, AReservedVoiceForgetsTheDecodedSoundOfItsSlot)
+{
+    Layer layer("queue_after_decoded");
+    const int32_t coded = layer.AddSound("coded", OggFixture("mono48.ogg"), 0, 102);
+    KZAL_EngineSetNumVoices(1);  // the queue must take the decoded sound's slot
+    LogCatcher log;
+    layer.Start();
+    ASSERT_GE(Layer::Play(coded), 0);
+    layer.Frame(2);
+    ASSERT_EQ(KZAL_AudioStopAll(1), KZAL_OK);
+    layer.FrameUntilNoDecodingTask();
+    int32_t q = -1, voice = -1;
+    ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+    const std::vector<uint8_t> range = Level(480, 1000);
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 5, 0, int32_t(range.size()), &voice), KZAL_OK);
+    ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
+    EXPECT_EQ(log.Count("decoding task"), 0u) << log.Get();
+    EXPECT_EQ(TakeEvents().size(), 1u);
+}
+
+// Every loop operation on a play queue or on the voice playing it is refused with one text.
+TEST(PlayQueues, LoopOperationsAreRefused)
+{
+    Layer layer("queue_loops");
+    layer.Start();
+    int32_t q = -1, reserved = -1;
+    ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+    const std::vector<uint8_t> range = Level(4800, 1000);
+    ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 1, 0, int32_t(range.size()), &reserved), KZAL_OK);
+    const int32_t voice = Layer::Play(q);
+    ASSERT_GE(voice, 0);
+    layer.Frame();
+    double d = 0;
+    uint8_t flag = 0;
+    const std::pair<const char*, std::function<int32_t()>> calls[] = {
+        {"get start of the queue", [&] { return KZAL_LoopGetStart(q, &d); }},
+        {"set end of the queue", [&] { return KZAL_LoopSetEnd(q, 0.05); }},
+        {"get end of its voice", [&] { return KZAL_LoopGetEnd(voice, &d); }},
+        {"set start of its voice", [&] { return KZAL_LoopSetStart(voice, 0.0); }},
+        {"set state of its voice", [&] { return KZAL_LoopSetState(voice, 1); }},
+        {"get state of its voice", [&] { return KZAL_LoopGetState(voice, &flag); }},
+    };
+    for (const auto& c : calls) {
+        KZAL_ReportError(1, "before\n");
+        EXPECT_EQ(c.second(), KZAL_BAD_HANDLE) << c.first;
+        EXPECT_STREQ(KZAL_GetLastError(), "Audio queues do not support looping operations\n") << c.first;
+    }
+    ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
 }

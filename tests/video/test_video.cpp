@@ -244,6 +244,32 @@ TEST_F(VideoTest, OpenErrorsAndRefusals)
     EXPECT_TRUE(Types().empty());
 }
 
+// Seek times outside what 100-ns units hold: a time past any clip goes to its last sync point, a
+// negative or NaN one to the start; none of them is an error.
+TEST_F(VideoTest, SeekTimesOutOfRange)
+{
+    CConsoleCapture console;
+    struct Row {
+        double ms;
+        bool nearEnd;
+    };
+    for (const Row& r : {Row{1e300, true}, Row{-1e300, false}, Row{std::nan(""), false}, Row{-500, false}}) {
+        Video_Open(kSilent.c_str());
+        ExpectFrame(0);
+        Video_SeekTo(r.ms);
+        Video_Tick();
+        std::vector<uint8_t> frame(64 * 48 * 4, 0);
+        ASSERT_EQ(Video_ReadFrame(frame.data(), 64, 48), 1) << r.ms;
+        if (r.nearEnd)
+            EXPECT_GT(Video_GetPositionMs(), 1000.0) << r.ms;
+        else
+            EXPECT_NEAR(Video_GetPositionMs(), 200.0, 0.5) << r.ms;
+        Video_Close();
+        Video_Tick();
+    }
+    EXPECT_FALSE(console.Has("Error seeking video")) << console.Get();
+}
+
 // A FIFO cannot seek.
 TEST_F(VideoTest, FifoCannotSeek)
 {

@@ -89,13 +89,18 @@ void AudioVoice_Init(AudioVoice* v, const AudioStartParams& p)
     v->soundId = uint32_t(p.soundId);
     v->priority = p.priority;
     v->loop = p.loop && !(p.asset && p.asset->isPlayQueue) ? 1 : 0;
-    v->gain.Set(p.gain, 0.0);
+    // The gain rule of every gain setter: below 0 or not a number is silence (the source refuses
+    // such a gain and would keep the one its last voice left).
+    v->gain.Set(p.gain > 0.0f ? p.gain : 0.0f, 0.0);
     v->startOffset = p.offset;
     v->pitch = p.pitch;
     v->listenerMask = p.listenerMask;
     v->emitter = p.kind == 2 ? p.emitter : nullptr;
     v->loopStart = p.asset ? p.asset->loopStart : 0.0;
     v->loopEnd = p.asset ? p.asset->loopEnd : 0.0;
+    // A play queue reserves its voice here without starting it: the slot's last sound must not
+    // leave the voice marked as decoded (a stop would then go to the decoder).
+    v->decoded = p.asset && p.asset->NeedsDecoder() ? 1 : 0;
     if (p.kind == 2 && p.emitter) p.emitter->AddVoice(v);
     ConfigureSource(v, p);
 }

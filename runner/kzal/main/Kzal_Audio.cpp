@@ -533,6 +533,8 @@ int32_t KZAL_LoopGetState(int32_t voiceId, uint8_t* out)
     if (!out) return KZAL_ReportMissing();
     AudioVoice* v = IsVoiceId(voiceId) ? Audio_FindVoice(voiceId) : nullptr;
     if (!v) return KZAL_ReportError(KZAL_BAD_INSTANCE, "%s", kVoiceText);
+    const AudioAsset* a = Audio_FindAsset(int32_t(v->soundId));
+    if (a && a->isPlayQueue) return KZAL_ReportError(KZAL_BAD_HANDLE, "%s", kQueueLoopText);
     *out = AudioVoice_IsLooping(v) ? 1 : 0;
     return KZAL_OK;
 }

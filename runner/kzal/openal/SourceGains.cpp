@@ -80,8 +80,10 @@ int32_t Source_PanIndex(float f, float x)
     return ((idx % 512) + 512) % 512;
 }
 
-void Source_ComputeGains(const ALSource* S, const AudioContext* C, const ALCdevice_struct* D, float g, float* out,
-                         bool panning)
+namespace {
+
+void ComputeGains(const ALSource* S, const AudioContext* C, const ALCdevice_struct* D, float g, float* out,
+                  bool panning)
 {
     Vec3 pos, dir, vs, vl;
     if (!S->relative) {
@@ -159,6 +161,20 @@ void Source_ComputeGains(const ALSource* S, const AudioContext* C, const ALCdevi
         else
             out[i] = G;
     }
+}
+
+}  // namespace
+
+void Source_ComputeGains(const ALSource* S, const AudioContext* C, const ALCdevice_struct* D, float g, float* out,
+                         bool panning)
+{
+    ComputeGains(S, C, D, g, out, panning);
+    // A position or gain out of float range (a NaN, or an infinity met by a zero) must not reach
+    // the mix: one NaN sample spreads over the whole bus and stays in its effects. Such a source is
+    // silent and unshifted.
+    for (int i = 0; i < 9; ++i)
+        if (!std::isfinite(out[i])) out[i] = 0.0f;
+    if (!std::isfinite(out[9])) out[9] = 1.0f;
 }
 
 bool SignalDeviceChange()
