@@ -61,7 +61,13 @@ void RequestQuit()
     Run_SetRunning(false);
 }
 
-void CRunnerWindowSink::OnClose() { RequestQuit(); }
+// A close request says so on the info console in the form game_end prints, with the code 254 (the
+// game did not end itself), for the tools that watch the runner's output.
+void CRunnerWindowSink::OnClose()
+{
+    KZ_INFO_PRINTF("###game_end###254\n");
+    RequestQuit();
+}
 
 // The interpreter's pump, every 4096th branch: the window's events at most every 10 ms (a long
 // script stays responsive without paying for a pump every few microseconds), the signal flag
