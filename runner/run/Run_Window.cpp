@@ -172,6 +172,9 @@ bool Run_CreateWindow()
     s_window->SetSink(&s_sink);
     LoadWindowIcon(s_window.get());
     RunnerWindow_SetWindow(s_window.get());
+    // The game's display name is the stored caption from the start: window_get_caption reads it
+    // back and message boxes take it as their title.
+    Window_SetCaption(desc.caption.c_str());
     return true;
 }
 
