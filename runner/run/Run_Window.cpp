@@ -61,7 +61,13 @@ void RequestQuit()
     Run_SetRunning(false);
 }
 
-void CRunnerWindowSink::OnClose() { RequestQuit(); }
+// A close request says so on the info console in the form game_end prints, with the code 254 (the
+// game did not end itself), for the tools that watch the runner's output.
+void CRunnerWindowSink::OnClose()
+{
+    KZ_INFO_PRINTF("###game_end###254\n");
+    RequestQuit();
+}
 
 // The interpreter's pump, every 4096th branch: the window's events at most every 10 ms (a long
 // script stays responsive without paying for a pump every few microseconds), the signal flag
@@ -166,6 +172,9 @@ bool Run_CreateWindow()
     s_window->SetSink(&s_sink);
     LoadWindowIcon(s_window.get());
     RunnerWindow_SetWindow(s_window.get());
+    // The game's display name is the stored caption from the start: window_get_caption reads it
+    // back and message boxes take it as their title.
+    Window_SetCaption(desc.caption.c_str());
     return true;
 }
 

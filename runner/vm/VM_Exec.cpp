@@ -2569,12 +2569,14 @@ void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int32_t argc, R
 {
     ScriptTrace_RefreshLines();
     int32_t maxDepth = argc > 0 ? RValue_ToInt32(&args[0]) : 100;
-    if (maxDepth < 0) maxDepth = 0;
     int32_t count = 0;
     for (ScriptTraceFrame* f = ScriptTrace_Head(); f; f = f->next) ++count;
+    // min(count, maxDepth) frames and the closing 0; a depth of -1 leaves room for neither (an empty
+    // array), and a lower one cannot make the array smaller than that.
     int32_t n = std::min(count, maxDepth);
     RValue_Free(&result);
     Array_MakeValue(&result, nullptr);
+    if (n < 0) return;
     RValue zero;
     RValue_InitReal(&zero, 0.0);
     // The last element first: the array is sized once.

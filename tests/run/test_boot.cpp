@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "host/window/Window.h"
+#include "tests/common/ConsoleCapture.h"
 #include "runner/function/Function_Run.h"
 #include "runner/code/CodeAccess.h"
 #include "runner/code/CodeLink.h"
@@ -465,7 +466,11 @@ TEST_F(BootTest, ClosingTheWindowEndsTheLoopAndGameEndRunsOnce)
     WindowEvent close;
     close.type = WindowEvent::kClose;
     window->PostEvent(close);
-    EXPECT_GE(Run_ProcessMessages(), 1);
+    {
+        CConsoleCapture console(false);
+        EXPECT_GE(Run_ProcessMessages(), 1);
+        EXPECT_EQ(console.Get(), "###game_end###254\n");
+    }
     EXPECT_FALSE(Run_IsRunning());
     // What the host does after the loop.
     g_trace.clear();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -394,6 +395,12 @@ TEST_F(VMRuntime, CallStackTraceOfRunsCallsAndBuiltins)
     Run(cut);
     std::vector<std::string> two = {"see_trace", "cut", "0.000000"};
     EXPECT_EQ(g_seenTrace, two);
+    // min(frames, depth) + 1 elements: a depth of 0 keeps the closing 0 alone, -1 (or less) nothing.
+    for (auto [depth, want] : {std::pair<int, std::vector<std::string>>{0, {"0.000000"}}, {-1, {}}, {-7, {}}}) {
+        VMScript& d = Script("depth", "push.i " + std::to_string(depth) + "\nconv.i.v\ncall.i see_trace/1\npopz.v\n");
+        Run(d);
+        EXPECT_EQ(g_seenTrace, want) << depth;
+    }
     EXPECT_EQ(ScriptTrace_Head(), nullptr);
 }
 

@@ -3,6 +3,11 @@
         conv.s.v
         call.i show_debug_message/1
         popz.v
+; the caption starts as the game's display name
+; show window_get_caption()
+        call.i window_get_caption/0
+        call.i show_debug_message/1
+        popz.v
 ; the offscreen display: its size, no refresh rate, no orientation, the cursor at the window's origin
 ; show [display_get_width(), display_get_height(), display_get_frequency(), display_get_orientation()]
         call.i display_get_orientation/0
