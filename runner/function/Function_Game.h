@@ -63,8 +63,7 @@ bool Instance_PlaceTarget(CInstance* self, float x, float y, const RValue* targe
 bool Point_InTriangle(double px, double py, double x1, double y1, double x2, double y2, double x3, double y3);
 // The smallest and largest dot product of `count` points (x, y pairs) with the axis.
 void Polygon_ProjectOntoAxis(const float* points, int count, float ax, float ay, float* min, float* max);
-// The system timer period in force (-1 when none), as scheduler_resolution_get and _set see it:
-// the one state of Timing_SetSchedulerResolution; releasing it at shutdown prints its line and
-// gives the sleep margin back.
+// The resolution scheduler_resolution_set put in force (-1 when none); releasing it at shutdown
+// prints its line and gives the sleep margin back.
 int32_t Scheduler_GetResolution();
 void Scheduler_SetResolution(int32_t milliseconds);

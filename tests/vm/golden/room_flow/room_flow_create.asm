@@ -49,7 +49,7 @@ try_catch_0:
         call.i show_debug_message/1
         popz.v
 try_done_0:
-; the scheduler resolution: the start-up period (1 ms), replaced by a set, released by 0
+; the scheduler resolution: none, set (clamped to 1-1000 ms), released by 0
 ; show scheduler_resolution_get()
         call.i scheduler_resolution_get/0
         call.i show_debug_message/1
