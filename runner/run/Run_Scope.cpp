@@ -50,9 +50,14 @@ public:
     {
         return Variable_SetValueByIdChecked(scope, var, index, const_cast<RValue*>(value));
     }
+    // A global that was never set but is named like a built-in function or a script reads as a
+    // method of it, as the variable-access module's global read gives it.
     bool GetDirect(KZObjectBase* holder, int32_t var, int32_t index, RValue* out, bool forWrite, bool grow) override
     {
-        return next->GetDirect(holder, var, index, out, forWrite, grow);
+        const bool ok = next->GetDirect(holder, var, index, out, forWrite, grow);
+        if (out->Kind() == VALUE_UNSET && holder && holder == GC_GetGlobalObject() && Variable_Global_FunctionValue(var, out))
+            return true;
+        return ok;
     }
     bool SetDirect(KZObjectBase* holder, int32_t var, int32_t index, const RValue* value) override
     {

@@ -498,6 +498,35 @@ try_done_4:
         call.i @@NewVXLArray@@/2
         call.i show_debug_message/1
         popz.v
+; a global never set but named like a built-in function or a script reads as a method of it
+; show [typeof(glob_show_debug_message), method_call(glob_string_length, ["abcd"]), method_call(glob_scr_one, [])]
+        call.i @@NewVXLArray@@/0
+        push.v global.scr_one
+        call.i method_call/2
+        push.s "abcd"
+        conv.s.v
+        call.i @@NewVXLArray@@/1
+        push.v global.string_length
+        call.i method_call/2
+        push.v global.show_debug_message
+        call.i typeof/1
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v
+; show [method_get_index(glob_scr_one) == scr_one, glob_scr_one == glob_scr_one]
+        push.v global.scr_one
+        push.v global.scr_one
+        set.v.v eq
+        conv.b.v
+        push.v global.scr_one
+        call.i method_get_index/1
+        push.i @scr_one
+        conv.i.v
+        set.v.v eq
+        conv.b.v
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v
 ; a global built-in variable is set through its setter and read through its getter; a read-only
 ; one is an error
 ; do variable_global_set("score", 17)
