@@ -141,16 +141,15 @@ public:
             const char* n = Object_GetName(scope);
             return n ? n : "(null)";
         }
-        if (scope >= 0 || scope == kTargetSelf || scope == kTargetOther || scope == kTargetAll || scope == kTargetGlobal) {
-            VMExec* run = g_pCurrentExec;
-            bool saved = g_VariableNoInstance;
-            // Only compared and kind-checked there, never used as an instance unless it is one.
-            const char* n = Variable_GetTargetTypeName(reinterpret_cast<CInstance*>(run ? run->self : nullptr),
-                                                       reinterpret_cast<CInstance*>(run ? run->other : nullptr), scope);
-            g_VariableNoInstance = saved;
-            return n;
-        }
-        return next->TargetName(scope);
+        // Every other scope (a value on the stack, locals, ...) names no target of its own:
+        // "<unknown_object>", as the variable-access module shows a number that names nothing.
+        VMExec* run = g_pCurrentExec;
+        bool saved = g_VariableNoInstance;
+        // Only compared and kind-checked there, never used as an instance unless it is one.
+        const char* n = Variable_GetTargetTypeName(reinterpret_cast<CInstance*>(run ? run->self : nullptr),
+                                                   reinterpret_cast<CInstance*>(run ? run->other : nullptr), scope);
+        g_VariableNoInstance = saved;
+        return n;
     }
     const char* VariableName(int32_t var) override { return next->VariableName(var); }
 
