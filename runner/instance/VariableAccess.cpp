@@ -18,6 +18,7 @@
 #include "runner/value/Error.h"
 #include "runner/value/RealCast.h"
 #include "runner/value/ValueConvert.h"
+#include "runner/value/ValueHooks.h"
 #include "runner/value/ValueSave.h"
 #include "runner/variable/BuiltinVariables.h"
 
@@ -464,6 +465,16 @@ bool FunctionFallback(int32_t index, RValue* out)
     const char* name = GlobalName(index);
     int32_t fn;
     if (!name || !Code_Function_Find(name, &fn)) return false;
+    // A script has no built-in routine: its method is the one method(undefined, script) makes,
+    // which calls the script (a method of no routine would call nothing).
+    if (fn >= kFunctionIndexScript && fn < kFunctionIndexExtension) {
+        if (!g_ValueObjectHooks.makeMethod) return false;
+        g_ValueObjectHooks.makeMethod(out, double(fn));
+        if (RValue_Kind(out) == VALUE_OBJECT && out->obj) return true;
+        RValue_Free(out);
+        out->kind = VALUE_UNSET;
+        return false;
+    }
     const char* fnName = nullptr;
     BuiltinRoutine routine = nullptr;
     int32_t argc = 0;
@@ -486,6 +497,8 @@ bool Variable_Global_GetValue(int32_t index, int32_t arrayIndex, RValue* out, bo
     if (FunctionFallback(index, out)) return true;
     return ok;
 }
+
+bool Variable_Global_FunctionValue(int32_t index, RValue* out) { return FunctionFallback(index, out); }
 
 void Variable_Global_SetValue(int32_t index, int32_t arrayIndex, RValue* value)
 {

@@ -56,6 +56,10 @@ bool Variable_SetValueDirect(KZObjectBase* object, int32_t id, int32_t arrayInde
 bool Variable_SetValueById(int32_t number, int32_t id, int32_t arrayIndex, RValue* value);
 bool Variable_SetValueByIdChecked(int32_t number, int32_t id, int32_t arrayIndex, RValue* value);
 bool Variable_Global_GetValue(int32_t index, int32_t arrayIndex, RValue* out, bool forWrite, bool grow);
+// What a read of the global object found unset becomes when the variable's name is the name of a
+// built-in function or script: a method of that routine, in out (true). Anything else leaves out
+// alone (false). Variable_Global_GetValue ends with it; the interpreter's global reads call it too.
+bool Variable_Global_FunctionValue(int32_t index, RValue* out);
 void Variable_Global_SetValue(int32_t index, int32_t arrayIndex, RValue* value);
 bool Variable_IsGlobalId(int32_t id);
 void Variable_Global_Init();

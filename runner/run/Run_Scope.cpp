@@ -50,9 +50,14 @@ public:
     {
         return Variable_SetValueByIdChecked(scope, var, index, const_cast<RValue*>(value));
     }
+    // A global that was never set but is named like a built-in function or a script reads as a
+    // method of it, as the variable-access module's global read gives it.
     bool GetDirect(KZObjectBase* holder, int32_t var, int32_t index, RValue* out, bool forWrite, bool grow) override
     {
-        return next->GetDirect(holder, var, index, out, forWrite, grow);
+        const bool ok = next->GetDirect(holder, var, index, out, forWrite, grow);
+        if (out->Kind() == VALUE_UNSET && holder && holder == GC_GetGlobalObject() && Variable_Global_FunctionValue(var, out))
+            return true;
+        return ok;
     }
     bool SetDirect(KZObjectBase* holder, int32_t var, int32_t index, const RValue* value) override
     {
@@ -136,16 +141,15 @@ public:
             const char* n = Object_GetName(scope);
             return n ? n : "(null)";
         }
-        if (scope >= 0 || scope == kTargetSelf || scope == kTargetOther || scope == kTargetAll || scope == kTargetGlobal) {
-            VMExec* run = g_pCurrentExec;
-            bool saved = g_VariableNoInstance;
-            // Only compared and kind-checked there, never used as an instance unless it is one.
-            const char* n = Variable_GetTargetTypeName(reinterpret_cast<CInstance*>(run ? run->self : nullptr),
-                                                       reinterpret_cast<CInstance*>(run ? run->other : nullptr), scope);
-            g_VariableNoInstance = saved;
-            return n;
-        }
-        return next->TargetName(scope);
+        // Every other scope (a value on the stack, locals, ...) names no target of its own:
+        // "<unknown_object>", as the variable-access module shows a number that names nothing.
+        VMExec* run = g_pCurrentExec;
+        bool saved = g_VariableNoInstance;
+        // Only compared and kind-checked there, never used as an instance unless it is one.
+        const char* n = Variable_GetTargetTypeName(reinterpret_cast<CInstance*>(run ? run->self : nullptr),
+                                                   reinterpret_cast<CInstance*>(run ? run->other : nullptr), scope);
+        g_VariableNoInstance = saved;
+        return n;
     }
     const char* VariableName(int32_t var) override { return next->VariableName(var); }
 

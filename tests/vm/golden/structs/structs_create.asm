@@ -71,6 +71,35 @@
         call.i @@NewVXLArray@@/4
         call.i show_debug_message/1
         popz.v
+; a member read straight from the struct (not through struct_get) of a member it lacks is an error
+; try s.zz
+        push.i -1
+        conv.i.v
+        push.i &try_catch_0
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        pushloc.v s
+        pushi.e -9
+        push.v stack.zz
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_0
+try_catch_0:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_0:
 ; (array literals evaluate their elements last first)
 ; show [struct_get(s, "a"), variable_struct_set_post(s, "a", 10)]
         push.d 10.0
@@ -103,44 +132,13 @@
 ; try variable_struct_set(s, "@@x", 1)
         push.i -1
         conv.i.v
-        push.i &try_catch_0
-        conv.i.v
-        call.i @@try_hook@@/2
-        popz.v
-        push.d 1.0
-        conv.d.v
-        push.s "@@x"
-        conv.s.v
-        pushloc.v s
-        call.i variable_struct_set/3
-        call.i show_debug_message/1
-        popz.v
-        call.i @@try_unhook@@/0
-        popz.v
-        b try_done_0
-try_catch_0:
-        pop.v.v local.err
-        call.i @@finish_catch@@/0
-        popz.v
-        push.s "! "
-        conv.s.v
-        pushloc.v err
-        pushi.e -9
-        push.v stack.message
-        add.v.v
-        call.i show_debug_message/1
-        popz.v
-try_done_0:
-; try variable_struct_set(s, "", 1)
-        push.i -1
-        conv.i.v
         push.i &try_catch_1
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
         push.d 1.0
         conv.d.v
-        push.s ""
+        push.s "@@x"
         conv.s.v
         pushloc.v s
         call.i variable_struct_set/3
@@ -162,7 +160,7 @@ try_catch_1:
         call.i show_debug_message/1
         popz.v
 try_done_1:
-; try variable_struct_set_pre(s, "", 1)
+; try variable_struct_set(s, "", 1)
         push.i -1
         conv.i.v
         push.i &try_catch_2
@@ -174,7 +172,7 @@ try_done_1:
         push.s ""
         conv.s.v
         pushloc.v s
-        call.i variable_struct_set_pre/3
+        call.i variable_struct_set/3
         call.i show_debug_message/1
         popz.v
         call.i @@try_unhook@@/0
@@ -193,7 +191,7 @@ try_catch_2:
         call.i show_debug_message/1
         popz.v
 try_done_2:
-; try variable_struct_set_post(s, "", 1)
+; try variable_struct_set_pre(s, "", 1)
         push.i -1
         conv.i.v
         push.i &try_catch_3
@@ -205,7 +203,7 @@ try_done_2:
         push.s ""
         conv.s.v
         pushloc.v s
-        call.i variable_struct_set_post/3
+        call.i variable_struct_set_pre/3
         call.i show_debug_message/1
         popz.v
         call.i @@try_unhook@@/0
@@ -224,6 +222,37 @@ try_catch_3:
         call.i show_debug_message/1
         popz.v
 try_done_3:
+; try variable_struct_set_post(s, "", 1)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_4
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 1.0
+        conv.d.v
+        push.s ""
+        conv.s.v
+        pushloc.v s
+        call.i variable_struct_set_post/3
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_4
+try_catch_4:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_4:
 ; removal
 ; do struct_remove(s, "b")
         push.s "b"
@@ -367,7 +396,7 @@ try_done_3:
 ; try struct_foreach(5, scr_walk)
         push.i -1
         conv.i.v
-        push.i &try_catch_4
+        push.i &try_catch_5
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -380,8 +409,8 @@ try_done_3:
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_4
-try_catch_4:
+        b try_done_5
+try_catch_5:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -393,7 +422,7 @@ try_catch_4:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_4:
+try_done_5:
 ; instances by target number: -1 self, an object index, an instance id; x always exists on an instance
 ; let self.mine = 7
         push.d 7.0
@@ -498,6 +527,35 @@ try_done_4:
         call.i @@NewVXLArray@@/2
         call.i show_debug_message/1
         popz.v
+; a global never set but named like a built-in function or a script reads as a method of it
+; show [typeof(glob_show_debug_message), method_call(glob_string_length, ["abcd"]), method_call(glob_scr_one, [])]
+        call.i @@NewVXLArray@@/0
+        push.v global.scr_one
+        call.i method_call/2
+        push.s "abcd"
+        conv.s.v
+        call.i @@NewVXLArray@@/1
+        push.v global.string_length
+        call.i method_call/2
+        push.v global.show_debug_message
+        call.i typeof/1
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v
+; show [method_get_index(glob_scr_one) == scr_one, glob_scr_one == glob_scr_one]
+        push.v global.scr_one
+        push.v global.scr_one
+        set.v.v eq
+        conv.b.v
+        push.v global.scr_one
+        call.i method_get_index/1
+        push.i @scr_one
+        conv.i.v
+        set.v.v eq
+        conv.b.v
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v
 ; a global built-in variable is set through its setter and read through its getter; a read-only
 ; one is an error
 ; do variable_global_set("score", 17)
@@ -530,7 +588,7 @@ try_done_4:
 ; try variable_global_set("fps", 1)
         push.i -1
         conv.i.v
-        push.i &try_catch_5
+        push.i &try_catch_6
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -543,8 +601,8 @@ try_done_4:
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_5
-try_catch_5:
+        b try_done_6
+try_catch_6:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -556,7 +614,7 @@ try_catch_5:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_5:
+try_done_6:
 ; static structs: members of the static struct are found but not listed
 ; let p = new(ctor_point, 3)
         push.d 3.0
@@ -626,39 +684,11 @@ try_done_5:
 ; try static_set(a, b)
         push.i -1
         conv.i.v
-        push.i &try_catch_6
-        conv.i.v
-        call.i @@try_hook@@/2
-        popz.v
-        pushloc.v b
-        pushloc.v a
-        call.i static_set/2
-        call.i show_debug_message/1
-        popz.v
-        call.i @@try_unhook@@/0
-        popz.v
-        b try_done_6
-try_catch_6:
-        pop.v.v local.err
-        call.i @@finish_catch@@/0
-        popz.v
-        push.s "! "
-        conv.s.v
-        pushloc.v err
-        pushi.e -9
-        push.v stack.message
-        add.v.v
-        call.i show_debug_message/1
-        popz.v
-try_done_6:
-; try static_set(a, a)
-        push.i -1
-        conv.i.v
         push.i &try_catch_7
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
-        pushloc.v a
+        pushloc.v b
         pushloc.v a
         call.i static_set/2
         call.i show_debug_message/1
@@ -679,15 +709,14 @@ try_catch_7:
         call.i show_debug_message/1
         popz.v
 try_done_7:
-; try static_set(a, 5)
+; try static_set(a, a)
         push.i -1
         conv.i.v
         push.i &try_catch_8
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
-        push.d 5.0
-        conv.d.v
+        pushloc.v a
         pushloc.v a
         call.i static_set/2
         call.i show_debug_message/1
@@ -708,6 +737,35 @@ try_catch_8:
         call.i show_debug_message/1
         popz.v
 try_done_8:
+; try static_set(a, 5)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_9
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 5.0
+        conv.d.v
+        pushloc.v a
+        call.i static_set/2
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_9
+try_catch_9:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_9:
 ; clones: shared sub-values stay shared, cycles stay cycles, methods follow their struct
 ; let arr = [1, 2]
         push.d 2.0
@@ -892,7 +950,7 @@ try_done_8:
 ; try variable_clone(static_get(struct()))
         push.i -1
         conv.i.v
-        push.i &try_catch_9
+        push.i &try_catch_10
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -903,8 +961,8 @@ try_done_8:
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_9
-try_catch_9:
+        b try_done_10
+try_catch_10:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -916,7 +974,7 @@ try_catch_9:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_9:
+try_done_10:
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1
