@@ -3,9 +3,6 @@
 // tables' start-up and lookup, and the edits of an accumulator's change lists.
 #include "game/attributes/Equipment.h"
 
-#include <string>
-#include <unordered_set>
-
 #include "game/attributes/Attributes.h"
 #include "game/core/Utilities.h"
 
@@ -20,7 +17,7 @@ Builtin b_array_push("array_push"), b_array_delete("array_delete");
 Variable v_id("id");
 
 namespace k {
-const Const dia{"Dia"}, sem_funcao{"{0}: nenhuma fun\xC3\xA7\xC3\xA3o registrada com o nome \"{1}\"; nada ser\xC3\xA1 feito"};
+const Const dia{"Dia"};
 }
 
 }  // namespace
@@ -109,13 +106,9 @@ RValue VariableOf(CInstance* self, const RValue& instance, const Const& name)
     return Call(self, nullptr, b_variable_instance_get, {instance, name});
 }
 
-RValue Lookup(CInstance* self, const Global& table, const Const& tableName, const RValue& name)
+RValue Lookup(CInstance* self, const Global& table, const RValue& name)
 {
-    static std::unordered_set<std::string> warned;
-    RValue found = Call(self, nullptr, b_ds_map_find_value, {GetGlobal(table), name});
-    if (RValue_Kind(&found) == VALUE_UNDEFINED && warned.insert(std::string(table.ref.name) + '\n' + Text(name)).second)
-        Call(self, nullptr, b_show_debug_message, {k::sem_funcao, tableName, name});
-    return found;
+    return Call(self, nullptr, b_ds_map_find_value, {GetGlobal(table), name});
 }
 
 void CallOnSelf(CInstance* self, CInstance* other, const RValue& behaviour)

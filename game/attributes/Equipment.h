@@ -76,10 +76,9 @@ void RemoveFirstChangeOf(CInstance* self, const RValue& list, const RValue& sour
 // A variable of an instance, or undefined when the instance never set it (an object whose Create
 // has not given it a default).
 RValue VariableOf(CInstance* self, const RValue& instance, const Const& name);
-// A behaviour table's entry for a name: undefined for a name it does not hold, written to the debug
-// console, with the table's name as the caller's script spells it, the first time that table is
-// asked for that name.
-RValue Lookup(CInstance* self, const Global& table, const Const& tableName, const RValue& name);
+// A behaviour table's entry for a name: undefined, silently, for a name it does not hold (the
+// effect, item and modifier rows' getters and activations report nothing for it).
+RValue Lookup(CInstance* self, const Global& table, const RValue& name);
 // Calls a behaviour an instance holds on itself, with its own id as the argument (the equipment
 // instances' own events): nothing when the value is not a function.
 void CallOnSelf(CInstance* self, CInstance* other, const RValue& behaviour);

@@ -35,7 +35,7 @@ const Const update_cachaca{"UPDATE_CACHACA"}, desligar_cachaca{"DESLIGAR_CACHACA
 const Const desligar_curupira{"DESLIGAR_PES_CURUPIRA"}, ligar_piao{"LIGAR_PIAO"}, desligar_piao{"DESLIGAR_PIAO"};
 const Const ligar_relogio{"LIGAR_RELOGIO"}, update_relogio{"UPDATE_RELOGIO"}, ignore{"IGNORE"};
 const Const curupira_ativo{"dentro do curupira ativo"}, ataques{"Ataques"};
-const Const inst_fumaca{"inst_fumaca"}, fim_start{"fim_start"}, efeitos_temp_funcoes{"efeitos_temp_funcoes"};
+const Const inst_fumaca{"inst_fumaca"}, fim_start{"fim_start"};
 }  // namespace k
 
 constexpr double kNoone = -4;
@@ -252,7 +252,7 @@ using namespace efeitos_temp_funcoes_file;
 
 RValue& efeito_temp_get_funcao(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    result = equipment::Lookup(self, efeitos_temp_funcoes, k::efeitos_temp_funcoes, Param(argc, args, 0));
+    result = equipment::Lookup(self, efeitos_temp_funcoes, Param(argc, args, 0));
     return result;
 }
 

@@ -18,7 +18,7 @@ OwnVariable v_nome("nome"), v_player_n("player_n"), v_atributo_melhorado("atribu
 OwnVariable v_periodo_do_dia("periodo_do_dia"), v_valor_da_melhoria("valor_da_melhoria");
 
 namespace k {
-const Const ligar{"LIGAR_ATRIBUTO"}, desligar{"DESLIGAR_ATRIBUTO"}, itens_funcoes{"itens_funcoes"};
+const Const ligar{"LIGAR_ATRIBUTO"}, desligar{"DESLIGAR_ATRIBUTO"};
 const Const ligando{"Ligando item '{0}' - que \xC3\xA9 um modificador de atributos!"};
 const Const desligando{"Desligando item '{0}' - que \xC3\xA9 um modificador de atributos!"};
 }  // namespace k
@@ -68,7 +68,7 @@ using namespace item_funcoes;
 
 RValue& item_get_funcao(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    result = equipment::Lookup(self, itens_funcoes, k::itens_funcoes, Param(argc, args, 0));
+    result = equipment::Lookup(self, itens_funcoes, Param(argc, args, 0));
     return result;
 }
 

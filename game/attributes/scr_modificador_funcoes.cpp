@@ -20,7 +20,7 @@ OwnVariable v_valor_string_b("valor_string_b"), v_valor_numerico_a("valor_numeri
 namespace k {
 const Const ignore{"IGNORE"}, escalavel{"MOD_ATRIBUTO_ESCALAVEL"}, desligar{"DESLIGAR_ATRIBUTO"};
 const Const minimo{"MOD_ATRIBUTO_MINIMO"}, desligar_escalavel{"DESLIGAR_ATRIBUTO_ESCALAVEL"};
-const Const funcao_final{"funcao_final"}, modificadores_funcoes{"modificadores_funcoes"};
+const Const funcao_final{"funcao_final"};
 }  // namespace k
 
 // What every attribute function reads of the modifier first.
@@ -112,7 +112,7 @@ using namespace modificador_funcoes;
 
 RValue& modificador_get_funcao(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    result = equipment::Lookup(self, modificadores_funcoes, k::modificadores_funcoes, Param(argc, args, 0));
+    result = equipment::Lookup(self, modificadores_funcoes, Param(argc, args, 0));
     return result;
 }
 

@@ -19,6 +19,7 @@
 #include "game/core/Units.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/instance/Instance.h"
+#include "runner/run/Console.h"
 #include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
 
@@ -839,6 +840,29 @@ TEST_F(Equipment, ClockFreezesEnemies)
         for (size_t i = 0; i < enemies.size(); ++i) EXPECT_EQ(Show(game::GetOn(enemies[i], eq_efeito_congelar)), updated[i]) << i;
         Call(eq_instance_destroy, {int(objects::obj_inimigo)});
     });
+}
+
+
+// A name none of the three behaviour tables holds is undefined, and neither the lookups nor an
+// activation whose row names it write anything to the console.
+std::vector<std::string> g_console;
+void RecordConsole(const char* text) { g_console.push_back(text ? text : ""); }
+
+TEST_F(Equipment, AnUnknownBehaviourNameIsUndefinedAndReportsNothing)
+{
+    g_console.clear();
+    Console_SetOutputHook(&RecordConsole);
+    Guard([&] {
+        for (CompiledScriptFn lookup : {&game::efeito_temp_get_funcao, &game::item_get_funcao, &game::modificador_get_funcao})
+            EXPECT_EQ(Show(Fn(lookup, {"LIGAR_NADA"})), "undefined");
+        const char* row = R"([["ET000","Teste","D","CA044","Comum",1,1000,0,0,0,"","","","LIGAR_NADA","IGNORE","IGNORE","spr_carta_efeito_00","spr_hud_efeito_00"]])";
+        Swap table(game::conteudo_efeitos_temp, Call(eq_json_parse, {row}));
+        const int32_t e = Activate("ET000", "Dia", 0);
+        EXPECT_EQ(Show(game::GetOn(e, eq_funcao_inicial)), "undefined");
+        EXPECT_TRUE(IsFunction(game::GetOn(e, eq_funcao_update)));
+    });
+    Console_SetOutputHook(nullptr);
+    EXPECT_EQ(g_console, std::vector<std::string>{});
 }
 
 }  // namespace equipment_test
