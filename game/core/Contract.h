@@ -248,7 +248,8 @@ const RValue& GetOnOwn(int32_t target, const OwnVariable& var, RValue& held);
 // target.name[index] = value (alarm[0] of an instance, or of every instance of an object).
 void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& value);
 
-// The text of a value (strings as they are, numbers as the string built-in writes them).
+// The characters of a string value; any other kind gives the empty text (a number's text comes from the
+// string built-in).
 const char* Text(const RValue& v);
 // A value as arithmetic takes it (a number, or the number a text spells). A number is answered
 // inline (most reads are of numbers); any other kind goes through the runtime's conversion.

@@ -42,6 +42,16 @@ void Advance(CInstance* self, CInstance* other, const OwnVariable& index, const 
     Print(self, Call(self, other, b_string, {format, name}));
 }
 
+// The case a handler's switch takes for the content kind: 0, 1 or 2 when the value equals one of
+// them (as the game's code compares numbers, within the runtime's epsilon), -1 for any other value.
+int32_t ContentCase(CInstance* self)
+{
+    const RValue value = Get(self, v_conteudo);
+    for (int32_t c = 0; c < 3; ++c)
+        if (Equal(value, Arg(c).v)) return c;
+    return -1;
+}
+
 }  // namespace
 
 void obj_testes_create(CInstance* self, CInstance* other)
@@ -82,7 +92,7 @@ void obj_debugger_f2(CInstance* self, CInstance*)
 
 void obj_debugger_f7(CInstance* self, CInstance* other)
 {
-    switch (int32_t(GetReal(self, v_conteudo))) {
+    switch (ContentCase(self)) {
     case 0: Advance(self, other, v_idx_modificador, conteudo_modificadores, k::sel_modificador, &conteudo_modificadores_get_nome); break;
     case 1: Advance(self, other, v_idx_item, conteudo_itens, k::sel_item, &conteudo_itens_get_nome); break;
     case 2: Print(self, k::armas); break;
@@ -95,7 +105,8 @@ void obj_debugger_f8(CInstance* self, CInstance*)
     double c = GetReal(self, v_conteudo) + 1;
     if (c > 2) c = 0;
     Set(self, v_conteudo, c);
-    Print(self, *kBanners[int32_t(c)]);
+    // Only the three kinds have a banner: any other value (negative, fractional) prints nothing.
+    if (const int32_t kind = ContentCase(self); kind >= 0) Print(self, *kBanners[kind]);
 }
 
 void obj_debugger_f12(CInstance* self, CInstance* other)

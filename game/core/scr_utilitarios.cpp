@@ -245,10 +245,12 @@ RValue& file_text_read_string_all(CInstance* self, CInstance*, RValue& result, i
 
 // Rows of cell texts: commas split cells, line feeds end rows, double quotes quote (a doubled one
 // inside stands for one). Carriage returns are ordinary characters. The special characters are all
-// ASCII, so walking the UTF-8 bytes splits exactly where walking the characters would.
+// ASCII, so walking the UTF-8 bytes splits exactly where walking the characters would. A value
+// that is not a text is split in its text form, as the string built-ins take it.
 RValue& csv_para_array(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    const std::string text = Text(Param(argc, args, 0));
+    const RValue& given = Param(argc, args, 0);
+    const std::string text = RValue_Kind(&given) == VALUE_STRING ? Text(given) : StringOf(self, given);
     RValue rows = NewArray(self), row = NewArray(self);
     int32_t rowCells = 0;
     std::string cell;

@@ -509,8 +509,10 @@ void Layer_DrawBackground(const LayerBackground* b, float xoffset, float yoffset
         return;
     }
     // No sprite: the whole target is filled with the colour.
-    int32_t a = (int32_t)(b->blendAlpha * 255.0f);
-    a = a < 0 ? 0 : (a > 255 ? 255 : a);
+    // Clamped before the conversion: a script's alpha may be huge (opaque) or not a number
+    // (transparent), neither of which fits an integer.
+    const float scaled = b->blendAlpha * 255.0f;
+    const int32_t a = scaled >= 255.0f ? 255 : (scaled > 0.0f ? (int32_t)scaled : 0);
     const uint32_t colour = uint32_t(a) << 24 | (uint32_t(b->blendColour) & 0xFFFFFF);
     if (FillByClearing(colour)) return;
     VertexBuilder_Flush();

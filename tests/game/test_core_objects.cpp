@@ -332,6 +332,25 @@ TEST_F(CoreObjects, DebuggerGoesInItsCreateAndItsKeysWalkTheTables)
         EXPECT_EQ(game::GetReal(self, o_idx_item), items - 1);
         EXPECT_EQ(Count(console.Get(), "Selecionado item "), 1);
     }
+    // A kind that is none of the three (a script set it) takes no case: nothing is printed, no
+    // index moves, and F8 steps it on without a banner.
+    {
+        struct Case {
+            double kind, afterF8;
+        };
+        for (const Case& c : {Case{-5, -4}, Case{0.5, 1.5}, Case{-1.5, -0.5}}) {
+            SCOPED_TRACE(c.kind);
+            game::Set(self, o_conteudo, c.kind);
+            game::Set(self, o_idx_item, 0);
+            CConsoleCapture console;
+            game::obj_debugger_f7(self, self);
+            EXPECT_EQ(game::GetReal(self, o_idx_item), 0);
+            game::obj_debugger_f8(self, self);
+            EXPECT_EQ(game::GetReal(self, o_conteudo), c.afterF8);
+            EXPECT_EQ(console.Get().find("Selecionado"), std::string::npos);
+            EXPECT_EQ(console.Get().find("Debugando"), std::string::npos);
+        }
+    }
     game::obj_debugger_f12(self, self);
     EXPECT_TRUE(game::GetReal(self, o_debug_log) > 0.5);
     game::obj_debugger_f12(self, self);

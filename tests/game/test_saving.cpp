@@ -135,12 +135,18 @@ TEST_F(SavedGame, ContentFilesRoundTripAndEveryBadFileReadsErro)
     std::string text;
     EXPECT_TRUE(game::Cipher_Open(ReadFile(Area() / "t/k1.zkordi"), "k1", text));
     EXPECT_EQ(text, "texto");
+    // A key that is not a text is the key of its text form, as the digests take it.
+    Fn(&game::json_criptografar, {"numero", 123, "t/k123.zkordi"});
+    EXPECT_TRUE(game::Cipher_Open(ReadFile(Area() / "t/k123.zkordi"), "123", text));
+    EXPECT_EQ(text, "numero");
+    EXPECT_STREQ(game::Text(Fn(&game::json_descriptografar, {123, "t/k123.zkordi"})), "numero");
 }
 
 TEST_F(SavedGame, HexReaderReadsLettersAsTheKeyScheduleDoes)
 {
     EXPECT_EQ(game::Real(Fn(&game::hex_to_dec_fast, {"ff"})), 136);
     EXPECT_EQ(game::Real(Fn(&game::hex_to_dec_fast, {"FF"})), 255);
+    EXPECT_EQ(game::Real(Fn(&game::hex_to_dec_fast, {255})), 0x255);  // a number is read in its text form
     RValue zero = Fn(&game::hex_to_dec_fast, {""});
     EXPECT_EQ(RValue_Kind(&zero), VALUE_REAL);
     EXPECT_EQ(zero.val, 0);

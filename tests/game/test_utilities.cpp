@@ -110,6 +110,7 @@ TEST_F(Utilities, CsvRowsCellsAndQuotes)
         {"\"linha\num\",2", "[[linha\num|2|]|]"},
     };
     for (const auto& [text, rows] : cases) EXPECT_EQ(Show(Fn(&game::csv_para_array, {text})), rows) << text;
+    EXPECT_EQ(Show(Fn(&game::csv_para_array, {12})), "[[12|]|]");  // a number is split in its text form
 }
 
 TEST_F(Utilities, JsonFormatLaysOutCompactAndFormattedAlike)

@@ -5,6 +5,7 @@
 // recording null device.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "graphics/GraphicsFixture.h"
@@ -84,6 +85,24 @@ TEST_F(BackgroundFill, ClearsOnlyWhenTheQuadWouldWriteTheColourEverywhere) {
       Graphics_FreeTexture(second);
       second = nullptr;
     }
+  }
+}
+
+// A script's alpha is clamped before it becomes the colour's byte: one far above 1 fills opaquely
+// (so by a clear), one that is not a number or below 0 draws a transparent quad.
+TEST_F(BackgroundFill, AlphaOutsideTheRangeIsClampedBeforeItBecomesAByte) {
+  const struct {
+    float alpha;
+    bool opaque;
+  } cases[] = {{1e10f, true}, {256.0f, true}, {-1e10f, false}, {std::nanf(""), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alpha);
+    background.blendAlpha = c.alpha;
+    Mark();
+    Layer_DrawBackground(&background, 0, 0);
+    VertexBuilder_Flush();
+    EXPECT_EQ(Calls(EGpuCall::ClearRenderTarget), c.opaque ? 1u : 0u);
+    EXPECT_EQ(Calls(EGpuCall::Draw), c.opaque ? 0u : 1u);
   }
 }
 
