@@ -596,6 +596,105 @@ TEST_F(TextBox, CaretPlacementAndWordSelection)
     EXPECT_EQ(Caret(centred), 17);
 }
 
+// A shortcut whose condition fails falls through to the later rows, so what was typed in the same
+// step is inserted; a copy acts and goes on to them too.
+TEST_F(TextBox, ShortcutsThatDoNotApplyFallThroughToTyping)
+{
+    struct Case {
+        const char* name;
+        bool multiline, selection, pasting;
+        const char* clipboard;
+        int key;
+        std::initializer_list<int> modifiers;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"Ctrl+X without a selection", true, true, true, "", 88, {kCtrl}, "abcq"},
+        {"Ctrl+C without a selection", true, true, true, "", 67, {kCtrl}, "abcq"},
+        {"Ctrl+V with pasting off", true, true, false, "PASTE", 86, {kCtrl}, "abcq"},
+        {"Ctrl+V with an empty clipboard", true, true, true, "", 86, {kCtrl}, "abcq"},
+        {"Ctrl+A in a box without selection", true, false, true, "", 65, {kCtrl}, "abcq"},
+        {"Up in a single-line box", false, true, true, "", 38, {}, "abcq"},
+        {"Page Down in a single-line box", false, true, true, "", 34, {}, "abcq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RValue box = c.multiline ? Fn(&game::input_text_create_multiline_ext,
+                                            {100, 50, 600, 200, kFont, 0, 1, -1, -1, -1, -1, 0, 0, c.selection, 0})
+                                       : Box(false, 600, -1);
+        Enable(box);
+        Fn(&game::input_text_set_misc, {box, c.pasting, Num(box, var::cursor), 0, 32, 0, 0.6, 0xFFFFFF, 1, true});
+        SetText(box, "abc");
+        Call(t_clipboard_set_text, {c.clipboard});
+        game::SetValue(Self(), t_keyboard_string, "q");
+        Press(box, c.key, c.modifiers);
+        EXPECT_EQ(Text(box), c.after);
+    }
+    // Ctrl+C with a selection copies, then the typed text replaces the selection.
+    const RValue box = Box(true, 600, 200);
+    Enable(box);
+    SetText(box, "one two");
+    Press(box, 37, {kCtrl, kShift});
+    game::SetValue(Self(), t_keyboard_string, "z");
+    Press(box, 67, {kCtrl});
+    EXPECT_EQ(std::string(game::Text(Call(t_clipboard_get_text))), "two");
+    EXPECT_EQ(Text(box), "one z");
+}
+
+// Selection by keys and pointer: Shift extends from the previous caret (back onto the anchor is no
+// selection), Shift with a click likewise, a drag selects from the press, a double click on spaces
+// is a plain click and the button held after a double click does not drag.
+TEST_F(TextBox, ShiftAndPointerSelections)
+{
+    const double m = Width("m"), top = 51;
+    const RValue keys = Box(true, 600, 200);
+    Enable(keys);
+    SetText(keys, "abc");
+    Press(keys, 36);
+    Press(keys, 39, {kShift});
+    EXPECT_EQ(Num(keys, var::selection_start), 1);
+    Press(keys, 37, {kShift});
+    EXPECT_EQ(Num(keys, var::selection_start), 0);
+
+    const RValue box = Box(true, 600, 200);
+    SetText(box, "mmmm   mmmm");
+    Enable(box);
+    Step(box);
+    Step(box);  // past the steps in which no double click counts
+    Click(box, 100 + 2 * m, top);
+    Click(box, 100 + Width("mmmm   m"), top, {kShift});
+    EXPECT_EQ(Num(box, var::selection_start), 3);
+    EXPECT_EQ(Caret(box), 9);
+    // A drag from the press to the pointer.
+    Pointer(100 + m, top);
+    IO_OnMouseDown(1);
+    Step(box);
+    Pointer(100 + 3 * m, top);
+    Step(box);
+    IO_OnMouseUp(1);
+    IO_Update();
+    EXPECT_EQ(Num(box, var::selection_start), 2);
+    EXPECT_EQ(Caret(box), 4);
+    // A double click between the spaces selects nothing.
+    const double spaces = 100 + Width("mmmm  ");
+    Click(box, spaces, top);
+    Click(box, spaces, top);
+    EXPECT_EQ(Num(box, var::selection_start), 0);
+    // A double click on a word, the button kept down while the pointer moves away: still the word.
+    const double word = 100 + Width("mmmm   mm");
+    Click(box, word, top);
+    Pointer(word, top);
+    IO_OnMouseDown(1);
+    Step(box);
+    ASSERT_EQ(Num(box, var::selection_start), 8);
+    Pointer(100 + m, top);
+    Step(box);
+    IO_OnMouseUp(1);
+    IO_Update();
+    EXPECT_EQ(Num(box, var::selection_start), 8);
+    EXPECT_EQ(Caret(box), 12);
+}
+
 // A moved box lays out again but keeps its text, even with a selection (the edit step is skipped).
 TEST_F(TextBox, AMovedBoxKeepsItsSelectedText)
 {
@@ -668,6 +767,50 @@ TEST_F(TextBox, ScrollingAndFitting)
         EXPECT_EQ(game::GetReal(Inst(fitted), var::image_xscale), 0.5) << fit;
         EXPECT_EQ(Num(fitted, var::offset_x), 0) << fit;
     }
+}
+
+// Right-aligned and centred single rows and a bottom-aligned block scroll about their anchor: the
+// caret stays inside the box and the text never leaves a gap at its edge.
+TEST_F(TextBox, AlignedTextScrollsAboutItsAnchor)
+{
+    // Halves are taken by an arithmetic shift (toward minus infinity), as the layout takes them.
+    auto half = [](double v) { return double(int64_t(v) >> 1); };
+    const double t = Width("mmmmmmmm"), w = std::floor(t / 2) + 1;
+    ASSERT_GT(t, w);
+    struct Case {
+        int align;
+        double endOffset, endCaret, homeOffset, homeCaret;
+    } cases[] = {
+        // Right-aligned: the anchor is the box's right edge.
+        {2, 0, 0, t - w, -w},
+        // Centred: at the end the caret is on the box's right edge; at the start the text's left
+        // edge meets the box's, which wins over the caret's bound (the caret may sit a pixel out).
+        {1, (w - half(w)) - (t - half(t)), w - half(w), half(t - w), half(t - w) - half(t)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.align);
+        const RValue box = Fn(&game::input_text_create_singleline_ext, {100, 50, w, kFont, 0, 1, -1, c.align, 0, true, 0});
+        Enable(box);
+        SetText(box, "mmmmmmmm");
+        EXPECT_EQ(Num(box, var::offset_x), c.endOffset);
+        EXPECT_EQ(Num(box, var::cursor_offset_x), c.endCaret);
+        Press(box, 36);
+        EXPECT_EQ(Num(box, var::offset_x), c.homeOffset);
+        EXPECT_EQ(Num(box, var::cursor_offset_x), c.homeCaret);
+    }
+    // Five rows bottom-aligned in a box two rows high: the last row sits on the bottom edge, the
+    // first row at the top edge once the caret goes there.
+    Call(t_draw_set_font, {kFont});
+    const double row = CallReal(t_string_height, {" "});
+    const RValue block = Fn(&game::input_text_create_multiline_ext, {100, 50, 300, 2 * row, kFont, 0, 1, -1, -1, -1, -1, 0, 2, true, 0});
+    Enable(block);
+    SetText(block, "0\n1\n2\n3\n4");
+    EXPECT_EQ(Num(block, var::v_align_offset), -5 * row);
+    EXPECT_EQ(Num(block, var::offset_y), 0);
+    EXPECT_EQ(Num(block, var::cursor_offset_y), -row);
+    Press(block, 36, {kCtrl});
+    EXPECT_EQ(Num(block, var::offset_y), 3 * row);
+    EXPECT_EQ(Num(block, var::cursor_offset_y), -2 * row);
 }
 
 // Random keys, typing and clicks on a wrapped box: the caret stays in 1..length + 1, and the rows
