@@ -413,10 +413,12 @@ void obj_arma_projetil_peixeira_create(CInstance* self, CInstance* other)
 }
 
 // The stab reaches the target once, when the animation passes frame 3, wherever it stands then.
+// The frame is compared as the runtime compares numbers: a frame counter that its steps (a rate of
+// 0.1 or 1/3 summed in single precision) bring to within the tolerance below 3 has reached it.
 void obj_arma_projetil_peixeira_step(CInstance* self, CInstance* other)
 {
     Preamble(self, other, true, v_funcao_peixeira);
-    if (Real(Get(self, v_image_index)) >= 3 && !Truthy(Get(self, v_dei_dano)) && Initialised(self)) {
+    if (Real(Get(self, v_image_index)) - 3 >= -kTolerancia && !Truthy(Get(self, v_dei_dano)) && Initialised(self)) {
         const RValue alvo = Get(self, v_alvo);
         if (armas::Exists(self, other, alvo)) DamageCall(self, other, alvo);
         Set(self, v_dei_dano, true);

@@ -696,6 +696,22 @@ TEST_F(Weapons, KnifeScalesFlipsAndStabsOnceFromFrameThree)
             game::Call(Self(), nullptr, w_instance_destroy, {e});
             game::Call(Self(), nullptr, w_instance_destroy, {knife});
         }
+        // A frame counter a hair under 3 (single-precision steps of a rate such as 1/3 end there) has
+        // reached frame 3.
+        {
+            const int32_t e = Enemy(px + 100, py, 100000), knife = Projectile(objects::obj_arma_projetil_peixeira, w);
+            CInstance* k = Inst(knife);
+            game::obj_arma_projetil_peixeira_step(k, k);
+            ASSERT_EQ(Get(knife, w_alvo), e);
+            float frame = 0;
+            for (int i = 0; i < 9; ++i) frame += 1.0f / 3;
+            game::SetOn(knife, w_image_index, double(frame));
+            game::obj_arma_projetil_peixeira_step(k, k);
+            EXPECT_TRUE(game::Real(game::GetOn(knife, w_dei_dano)) > 0.5) << double(frame);
+            EXPECT_LT(Get(e, w_vida), 100000);
+            game::Call(Self(), nullptr, w_instance_destroy, {e});
+            game::Call(Self(), nullptr, w_instance_destroy, {knife});
+        }
         // A target gone before frame 3 takes no stab, and the knife is done all the same.
         const int32_t gone = Enemy(px + 100, py, 100000), knife = Projectile(objects::obj_arma_projetil_peixeira, w);
         CInstance* k = Inst(knife);
