@@ -238,8 +238,11 @@ TEST_F(Weapons, EquipFillsTheWeaponFilesItAndUnlocksItsRowOnce)
 TEST_F(Weapons, WithoutAFreeSlotOnlyAForcedEquipGoesBeyond)
 {
     Guard([] {
-        const double slots = Real(&game::mochila_get_n_armas_slots, {0});
+        double slots = Real(&game::mochila_get_n_armas_slots, {0});
         ASSERT_GT(slots, 0);
+        // With a free slot the flag is not read: a text that is no truth value is no error.
+        EXPECT_TRUE(Exists(int32_t(Real(&game::arma_equipar, {"AR000", "Dia", 0, "x"}))));
+        slots -= 1;
         for (int i = 0; i < int(slots); ++i) Equip("AR000");
         EXPECT_EQ(Real(&game::mochila_get_n_armas_slots, {0}), 0);
         const int32_t before = Count(objects::obj_arma);
@@ -247,8 +250,13 @@ TEST_F(Weapons, WithoutAFreeSlotOnlyAForcedEquipGoesBeyond)
         EXPECT_EQ(Real(&game::arma_equipar, {"AR002", "Dia", 0, none}), -4);
         EXPECT_EQ(Count(objects::obj_arma), before);
         EXPECT_EQ(Unlocked(), std::vector<double>{0});  // AR002 was not unlocked
+        // Without one it is read as a truth value.
+        EXPECT_EQ(Real(&game::arma_equipar, {"AR002", "Dia", 0, "false"}), -4);
+        EXPECT_EQ(Real(&game::arma_equipar, {"AR002", "Dia", 0, 0.5}), -4);
+        EXPECT_EQ(Count(objects::obj_arma), before);
         EXPECT_TRUE(Exists(int32_t(Real(&game::arma_equipar, {"AR002", "Dia", 0, true}))));
         EXPECT_EQ(Real(&game::mochila_get_n_armas_slots, {0}), -1);
+        EXPECT_TRUE(Exists(int32_t(Real(&game::arma_equipar, {"AR002", "Dia", 0, "true"}))));
     });
 }
 
