@@ -205,14 +205,16 @@ RValue SoundList(CInstance* self, CInstance* other, std::initializer_list<int> s
 double Elapsed(CInstance* self) { return (Real(Get(self, v_current_time)) - GetReal(self, v_initial_time)) / 1000; }
 
 // Frames 0 to 4 repeat while the duration lasts (on the millisecond clock); whether it is over.
+// The time is compared with the duration as the runtime compares numbers: a duration worked out
+// from the attributes (0.4 x 1.1 is a hair above 0.44) is over when the clock reaches it.
 bool LoopWhileLasting(CInstance* self, CInstance* other)
 {
-    const double elapsed = Elapsed(self);
-    if (CallReal(self, other, b_round, {Get(self, v_image_index)}) > 4 && elapsed < GetReal(self, v_duracao)) {
+    const double past = Elapsed(self) - GetReal(self, v_duracao);
+    if (CallReal(self, other, b_round, {Get(self, v_image_index)}) > 4 && past < -kTolerancia) {
         Set(self, v_image_index, 0);
         return false;
     }
-    return elapsed >= GetReal(self, v_duracao);
+    return past >= -kTolerancia;
 }
 
 }  // namespace arma_projetil

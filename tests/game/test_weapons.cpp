@@ -49,6 +49,7 @@ game::Variable w_afastar_speed("afastar_speed"), w_afastar_frenagem("afastar_tem
 game::Variable w_deram_dano("array_instancias_que_deram_dano"), w_duracao("duracao"), w_instancia_player("instancia_player");
 game::Variable w_instancia_arma("instancia_arma"), w_alarm("alarm"), w_instance_player("instance_player");
 game::Variable w_afastar_direction("afastar_direction"), w_yscale_2k("yscale_original_2k");
+game::Variable w_initial_time("initial_time"), w_current_time("current_time");
 game::Global w_ram_texture_size("ram_texture_size");
 game::Global w_players_n("multiplayer_n_jogadores");
 game::Builtin w_string("string"), w_show_debug_message("show_debug_message");
@@ -847,6 +848,22 @@ TEST_F(Weapons, WaveHoldsItsAngleAtZeroStepTimeAndEndsOnTheMillisecondClock)
         RunFrames(20);  // a third of a second of frames on the millisecond clock
         if (Exists(wave)) game::obj_arma_projetil_sanfona_step(Inst(wave), Inst(wave));
         EXPECT_FALSE(Exists(wave));
+
+        // A duration worked out from the attributes a hair above the clock's reading is over, and a
+        // blast of it loops no more: 0.4 x 1.1 is 0.44000000000000006, the clock 440 ms on.
+        const double duracao = 0.4 * 1.1;
+        ASSERT_GT(duracao, 0.44);
+        const int32_t late = Wave(w), blast = Projectile(objects::obj_arma_projetil_espingarda, w);
+        for (int32_t p : {late, blast}) {
+            game::SetOn(p, w_inicializou, true);
+            game::SetOn(p, w_duracao, duracao);
+            game::SetOn(p, w_image_index, 5);
+            game::SetOn(p, w_initial_time, game::GetRealOn(p, w_current_time) - 440);
+        }
+        game::obj_arma_projetil_sanfona_step(Inst(late), Inst(late));
+        game::obj_arma_projetil_espingarda_step(Inst(blast), Inst(blast));
+        EXPECT_FALSE(Exists(late));
+        EXPECT_NEAR(Get(blast, w_image_index), 5, 1e-6);
     });
 }
 
