@@ -205,14 +205,16 @@ RValue SoundList(CInstance* self, CInstance* other, std::initializer_list<int> s
 double Elapsed(CInstance* self) { return (Real(Get(self, v_current_time)) - GetReal(self, v_initial_time)) / 1000; }
 
 // Frames 0 to 4 repeat while the duration lasts (on the millisecond clock); whether it is over.
+// The time is compared with the duration as the runtime compares numbers: a duration worked out
+// from the attributes (0.4 x 1.1 is a hair above 0.44) is over when the clock reaches it.
 bool LoopWhileLasting(CInstance* self, CInstance* other)
 {
-    const double elapsed = Elapsed(self);
-    if (CallReal(self, other, b_round, {Get(self, v_image_index)}) > 4 && elapsed < GetReal(self, v_duracao)) {
+    const double past = Elapsed(self) - GetReal(self, v_duracao);
+    if (CallReal(self, other, b_round, {Get(self, v_image_index)}) > 4 && past < -kTolerancia) {
         Set(self, v_image_index, 0);
         return false;
     }
-    return elapsed >= GetReal(self, v_duracao);
+    return past >= -kTolerancia;
 }
 
 }  // namespace arma_projetil
@@ -413,10 +415,12 @@ void obj_arma_projetil_peixeira_create(CInstance* self, CInstance* other)
 }
 
 // The stab reaches the target once, when the animation passes frame 3, wherever it stands then.
+// The frame is compared as the runtime compares numbers: a frame counter that its steps (a rate of
+// 0.1 or 1/3 summed in single precision) bring to within the tolerance below 3 has reached it.
 void obj_arma_projetil_peixeira_step(CInstance* self, CInstance* other)
 {
     Preamble(self, other, true, v_funcao_peixeira);
-    if (Real(Get(self, v_image_index)) >= 3 && !Truthy(Get(self, v_dei_dano)) && Initialised(self)) {
+    if (Real(Get(self, v_image_index)) - 3 >= -kTolerancia && !Truthy(Get(self, v_dei_dano)) && Initialised(self)) {
         const RValue alvo = Get(self, v_alvo);
         if (armas::Exists(self, other, alvo)) DamageCall(self, other, alvo);
         Set(self, v_dei_dano, true);

@@ -72,6 +72,22 @@ constexpr double kTolerancia = 1e-05;           // the runtime's comparison tole
 
 bool Paused() { return GetGlobalReal(in_pause_any) > 0.5; }
 
+// self.var > 0, with its number in *number; false for undefined (an argument left out), which the
+// runtime orders against no number. Read in place where the enemy's block holds it, as every
+// enemy asks this every step.
+bool AboveZero(CInstance* self, const OwnVariable& var, double* number)
+{
+    RValue held;
+    const RValue* in = OwnIn(self, var);
+    if (!in) {
+        held = Get(self, var);
+        in = &held;
+    }
+    if (RValue_Kind(in) == VALUE_UNDEFINED) return false;
+    *number = Real(*in);
+    return *number > 0;
+}
+
 // 0 on a "Dia" turn, 1 on any other. Every enemy asks it every step: a text period (what the time
 // line holds) is compared by its bytes, which is how the runtime compares two texts. The text
 // compared last is kept, with a reference of its own: a text record's bytes never change and a held
@@ -270,16 +286,17 @@ bool inimigo_dano_nao_conta(const RValue& method, const RValue& origem, bool* se
     return holds;
 }
 
+// The values are kept as given: one left out is undefined, which no test of them finds above 0 (a
+// push without its turn and damage, or none without a speed).
 RValue& inimigo_afastar_start(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    const double speed = Real(Param(argc, args, 0));
-    Set(self, v_afastar_speed, speed);
-    Set(self, v_afastar_speed_max, speed);
-    Set(self, v_afastar_frenagem, Real(Param(argc, args, 1)));
-    Set(self, v_afastar_direction, Real(Param(argc, args, 2)));
-    Set(self, v_afastar_direction_add, Real(Param(argc, args, 3)));
-    Set(self, v_afastar_dano, Real(Param(argc, args, 4)));
+    SetValue(self, v_afastar_speed, Param(argc, args, 0));
+    SetValue(self, v_afastar_speed_max, Param(argc, args, 0));
+    SetValue(self, v_afastar_frenagem, Param(argc, args, 1));
+    SetValue(self, v_afastar_direction, Param(argc, args, 2));
+    SetValue(self, v_afastar_direction_add, Param(argc, args, 3));
+    SetValue(self, v_afastar_dano, Param(argc, args, 4));
     return result;
 }
 
@@ -345,8 +362,8 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
         return;
     }
     const double dt = GetGlobalReal(delta_time_corrigido);
-    double afastar = GetReal(self, v_afastar_speed);
-    if (afastar > 0) {
+    double afastar = 0;
+    if (AboveZero(self, v_afastar_speed, &afastar)) {
         const double passo = afastar / kMicro * dt, dir = GetReal(self, v_afastar_direction);
         Set(self, v_x, GetReal(self, v_x) + CallReal(self, other, b_lengthdir_x, {passo, dir}));
         Set(self, v_y, GetReal(self, v_y) + CallReal(self, other, b_lengthdir_y, {passo, dir}));
@@ -354,13 +371,14 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
         if (afastar < kPararAbaixo) afastar = 0;
         Set(self, v_afastar_speed, afastar);
         const double vidaMax = GetReal(self, v_atributo_vida_max);
-        const double taxa = GetReal(self, v_afastar_dano);
-        if (taxa > 0) {
+        double taxa = 0;
+        if (AboveZero(self, v_afastar_dano, &taxa)) {
             CallOwn(self, other, v_vida_sofrer_dano, {taxa * vidaMax / kMicro * dt * (afastar / GetReal(self, v_afastar_speed_max))});
             if (!InstanceLive(self)) return;
         }
-        const double add = GetReal(self, v_afastar_direction_add);
-        if (add > 0) Set(self, v_afastar_direction, GetReal(self, v_afastar_direction) + add * vidaMax / kMicro * dt);
+        double add = 0;
+        if (AboveZero(self, v_afastar_direction_add, &add))
+            Set(self, v_afastar_direction, GetReal(self, v_afastar_direction) + add * vidaMax / kMicro * dt);
     }
     const double duracao = GetReal(self, v_sangrar_duracao);
     const double blend = GetReal(self, v_sangrar_blend);

@@ -92,8 +92,10 @@ RValue& arma_equipar(CInstance* self, CInstance* other, RValue& result, int argc
     const RValue& periodo = Param(argc, args, 1);
     const RValue& player = Param(argc, args, 2);
     const RValue& force = Param(argc, args, 3);
-    const bool forcar = RValue_Kind(&force) != VALUE_UNDEFINED && Real(force) > 0.5;
-    if (Real(CallFn(self, other, &mochila_get_n_armas_slots, {player})) <= 0 && !forcar) {
+    // The flag is read only when no slot is free, and as a truth value ("true", "false" or a
+    // number in a text; another text is an error), as the script's test of it reads it.
+    if (Real(CallFn(self, other, &mochila_get_n_armas_slots, {player})) <= 0 &&
+        (RValue_Kind(&force) == VALUE_UNDEFINED || !RValue_ToBool(&force))) {
         RValue_SetReal(&result, armas::kNoone);
         return result;
     }

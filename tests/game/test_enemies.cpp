@@ -479,6 +479,22 @@ TEST_F(Enemies, KnockBackSlidesAbout750PixelsAndStops)
         EXPECT_GT(1000 - Get(e, e_y), 745);
         EXPECT_LT(1000 - Get(e, e_y), 750);
         EXPECT_EQ(steps, 93);  // 3000 x (1 - 16,667 / 250,000)^n falls under 5 at n = 93
+
+        // Given without its turn and damage, the push slides the same way and hurts nothing; given
+        // nothing, nothing moves.
+        const int32_t short_ = Enemy(1000, 1000, 0), none = Enemy(1000, 1000, 0);
+        const double life = Get(short_, e_vida);
+        Method(short_, e_afastar_start, {3000, 0.25, 90});
+        Method(none, e_afastar_start, {});
+        for (int i = 0; i < 100; ++i) {
+            Step(short_);
+            Step(none);
+        }
+        EXPECT_GT(1000 - Get(short_, e_y), 745);
+        EXPECT_NEAR(Get(short_, e_x), 1000, 1e-6);
+        EXPECT_EQ(Get(short_, e_vida), life);
+        EXPECT_EQ(Get(none, e_x), 1000);
+        EXPECT_EQ(Get(none, e_y), 1000);
     });
 }
 

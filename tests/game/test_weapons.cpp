@@ -49,6 +49,7 @@ game::Variable w_afastar_speed("afastar_speed"), w_afastar_frenagem("afastar_tem
 game::Variable w_deram_dano("array_instancias_que_deram_dano"), w_duracao("duracao"), w_instancia_player("instancia_player");
 game::Variable w_instancia_arma("instancia_arma"), w_alarm("alarm"), w_instance_player("instance_player");
 game::Variable w_afastar_direction("afastar_direction"), w_yscale_2k("yscale_original_2k");
+game::Variable w_initial_time("initial_time"), w_current_time("current_time");
 game::Global w_ram_texture_size("ram_texture_size");
 game::Global w_players_n("multiplayer_n_jogadores");
 game::Builtin w_string("string"), w_show_debug_message("show_debug_message");
@@ -238,8 +239,11 @@ TEST_F(Weapons, EquipFillsTheWeaponFilesItAndUnlocksItsRowOnce)
 TEST_F(Weapons, WithoutAFreeSlotOnlyAForcedEquipGoesBeyond)
 {
     Guard([] {
-        const double slots = Real(&game::mochila_get_n_armas_slots, {0});
+        double slots = Real(&game::mochila_get_n_armas_slots, {0});
         ASSERT_GT(slots, 0);
+        // With a free slot the flag is not read: a text that is no truth value is no error.
+        EXPECT_TRUE(Exists(int32_t(Real(&game::arma_equipar, {"AR000", "Dia", 0, "x"}))));
+        slots -= 1;
         for (int i = 0; i < int(slots); ++i) Equip("AR000");
         EXPECT_EQ(Real(&game::mochila_get_n_armas_slots, {0}), 0);
         const int32_t before = Count(objects::obj_arma);
@@ -247,8 +251,13 @@ TEST_F(Weapons, WithoutAFreeSlotOnlyAForcedEquipGoesBeyond)
         EXPECT_EQ(Real(&game::arma_equipar, {"AR002", "Dia", 0, none}), -4);
         EXPECT_EQ(Count(objects::obj_arma), before);
         EXPECT_EQ(Unlocked(), std::vector<double>{0});  // AR002 was not unlocked
+        // Without one it is read as a truth value.
+        EXPECT_EQ(Real(&game::arma_equipar, {"AR002", "Dia", 0, "false"}), -4);
+        EXPECT_EQ(Real(&game::arma_equipar, {"AR002", "Dia", 0, 0.5}), -4);
+        EXPECT_EQ(Count(objects::obj_arma), before);
         EXPECT_TRUE(Exists(int32_t(Real(&game::arma_equipar, {"AR002", "Dia", 0, true}))));
         EXPECT_EQ(Real(&game::mochila_get_n_armas_slots, {0}), -1);
+        EXPECT_TRUE(Exists(int32_t(Real(&game::arma_equipar, {"AR002", "Dia", 0, "true"}))));
     });
 }
 
@@ -696,6 +705,22 @@ TEST_F(Weapons, KnifeScalesFlipsAndStabsOnceFromFrameThree)
             game::Call(Self(), nullptr, w_instance_destroy, {e});
             game::Call(Self(), nullptr, w_instance_destroy, {knife});
         }
+        // A frame counter a hair under 3 (single-precision steps of a rate such as 1/3 end there) has
+        // reached frame 3.
+        {
+            const int32_t e = Enemy(px + 100, py, 100000), knife = Projectile(objects::obj_arma_projetil_peixeira, w);
+            CInstance* k = Inst(knife);
+            game::obj_arma_projetil_peixeira_step(k, k);
+            ASSERT_EQ(Get(knife, w_alvo), e);
+            float frame = 0;
+            for (int i = 0; i < 9; ++i) frame += 1.0f / 3;
+            game::SetOn(knife, w_image_index, double(frame));
+            game::obj_arma_projetil_peixeira_step(k, k);
+            EXPECT_TRUE(game::Real(game::GetOn(knife, w_dei_dano)) > 0.5) << double(frame);
+            EXPECT_LT(Get(e, w_vida), 100000);
+            game::Call(Self(), nullptr, w_instance_destroy, {e});
+            game::Call(Self(), nullptr, w_instance_destroy, {knife});
+        }
         // A target gone before frame 3 takes no stab, and the knife is done all the same.
         const int32_t gone = Enemy(px + 100, py, 100000), knife = Projectile(objects::obj_arma_projetil_peixeira, w);
         CInstance* k = Inst(knife);
@@ -823,6 +848,22 @@ TEST_F(Weapons, WaveHoldsItsAngleAtZeroStepTimeAndEndsOnTheMillisecondClock)
         RunFrames(20);  // a third of a second of frames on the millisecond clock
         if (Exists(wave)) game::obj_arma_projetil_sanfona_step(Inst(wave), Inst(wave));
         EXPECT_FALSE(Exists(wave));
+
+        // A duration worked out from the attributes a hair above the clock's reading is over, and a
+        // blast of it loops no more: 0.4 x 1.1 is 0.44000000000000006, the clock 440 ms on.
+        const double duracao = 0.4 * 1.1;
+        ASSERT_GT(duracao, 0.44);
+        const int32_t late = Wave(w), blast = Projectile(objects::obj_arma_projetil_espingarda, w);
+        for (int32_t p : {late, blast}) {
+            game::SetOn(p, w_inicializou, true);
+            game::SetOn(p, w_duracao, duracao);
+            game::SetOn(p, w_image_index, 5);
+            game::SetOn(p, w_initial_time, game::GetRealOn(p, w_current_time) - 440);
+        }
+        game::obj_arma_projetil_sanfona_step(Inst(late), Inst(late));
+        game::obj_arma_projetil_espingarda_step(Inst(blast), Inst(blast));
+        EXPECT_FALSE(Exists(late));
+        EXPECT_NEAR(Get(blast, w_image_index), 5, 1e-6);
     });
 }
 
