@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "runner/value/Compare.h"
 #include "runner/gc/GC.h"
@@ -28,26 +29,42 @@ void InitUndefinedRaw(RValue* v)
 KZObjectBase* AsObject(CInstance* self) { return reinterpret_cast<KZObjectBase*>(self); }
 
 // Pairs of arrays under comparison: meeting a pair again means the arrays hold themselves (directly
-// or through each other); that pair is taken as equal so far, which ends the recursion.
+// or through each other); that pair is taken as equal so far, which ends the descent.
 using ArrayPairs = std::set<std::pair<const ScriptArray*, const ScriptArray*>>;
 
 // One array compared with itself is walked too: an element that is not equal to itself (a NaN)
-// makes it unequal.
+// makes it unequal. The walk keeps its own stack of open pairs rather than recursing, so arrays
+// nested hundreds of thousands deep (a script can build them in a loop) cannot overflow the stack.
 bool ArraysEqual(const ScriptArray* a, const ScriptArray* b, ArrayPairs& open)
 {
+    struct Pair {
+        const ScriptArray* a;
+        const ScriptArray* b;
+        int32_t next;
+    };
     if (a->length != b->length) return false;
-    if (!open.insert({a, b}).second) return true;
+    open.insert({a, b});
+    std::vector<Pair> path{{a, b, 0}};
     const double eps = Math_Epsilon;
-    for (int32_t i = 0; i < a->length; ++i) {
-        const RValue* x = &a->items[i];
-        const RValue* y = &b->items[i];
+    while (!path.empty()) {
+        Pair& top = path.back();
+        if (top.next >= top.a->length || top.next >= top.b->length) {
+            open.erase({top.a, top.b});
+            path.pop_back();
+            continue;
+        }
+        const RValue* x = &top.a->items[top.next];
+        const RValue* y = &top.b->items[top.next];
+        ++top.next;
         if (RValue_Kind(x) == VALUE_ARRAY && RValue_Kind(y) == VALUE_ARRAY && x->arr && y->arr) {
-            if (!ArraysEqual(x->arr, y->arr, open)) return false;
+            const ScriptArray* xa = x->arr;
+            const ScriptArray* ya = y->arr;
+            if (xa->length != ya->length) return false;
+            if (open.insert({xa, ya}).second) path.push_back({xa, ya, 0}); // `top` is not used after this
         } else if (RValue_Compare(y, x, eps, false) != 0) {
             return false;
         }
     }
-    open.erase({a, b});
     return true;
 }
 

@@ -166,6 +166,24 @@ TEST_F(ArrayValuesTest, EqualsOfArraysThatHoldEachOther)
     EXPECT_EQ(CallBuiltin("array_equals", {a, a}).val, 1.0);
 }
 
+// Arrays nested far deeper than a call stack allows (a script builds them in a loop): the
+// comparison walks them to the bottom and finds a difference there.
+TEST_F(ArrayValuesTest, EqualsOfDeeplyNestedArrays)
+{
+    auto chain = [](RValue bottom) {
+        RValue v = bottom;
+        for (int i = 0; i < 200000; ++i) v = ArrayOf({v});
+        return v;
+    };
+    RValue bottom = Numbers({1});
+    RValue a = chain(Numbers({1})), b = chain(bottom);
+    EXPECT_EQ(CallBuiltin("array_equals", {a, b}).val, 1.0);
+    EXPECT_EQ(CallBuiltin("array_equals", {a, a}).val, 1.0);
+    RValue two = Real(2);
+    Array_StoreElement(&bottom, &two, nullptr, 0);
+    EXPECT_EQ(CallBuiltin("array_equals", {a, b}).val, 0.0);
+}
+
 // An array is compared with itself element by element: a NaN, which no number equals, makes it
 // unequal to itself, as it makes two arrays of the same values unequal.
 TEST_F(ArrayValuesTest, EqualsComparesAnArrayWithItselfElementByElement)
