@@ -341,7 +341,13 @@ void Run_RequestEnd(int32_t exitCode)
     s_exitCode = exitCode;
     g_NewRoom = kRoomChangeEnd;
 }
-void Command_GameRestart() { g_NewRoom = kRoomChangeRestart; }
+// The debugger's log records the request itself, so that one replaced later in the frame (by a
+// room change or the game's end) is still seen.
+void Command_GameRestart()
+{
+    g_NewRoom = kRoomChangeRestart;
+    if (Debug_EventsEnabled()) Debug_AddEvent(2, "Game restarted");
+}
 
 namespace {
 bool s_gameEndCodeRunning = false;
@@ -1052,7 +1058,6 @@ bool Run_ApplyRoomChange()
             s_running = false;
             return true;
         case kRoomChangeRestart:
-            if (Debug_EventsEnabled()) Debug_AddEvent(2, "Game restarted");
             Run_EndGame();
             g_NewRoom = kRoomChangeRestart;
             Run_StartGame(true);

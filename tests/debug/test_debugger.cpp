@@ -35,6 +35,7 @@
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
 #include "runner/run/EventDispatch.h"
+#include "runner/run/Run.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/vm/VM_Exec.h"
 #include "tools/datawin/Assembler.h"
@@ -355,6 +356,22 @@ TEST_F(Debugger, SurfaceTextureAndMessageBuiltinsRecordTheirEvents)
     std::vector<std::pair<int32_t, std::string>> recorded;
     for (const DebugEvent& e : Debug_TakeEvents()) recorded.emplace_back(e.kind, e.text);
     EXPECT_EQ(recorded, expected);
+    EXPECT_TRUE(builtin_call::Errors().empty());
+}
+
+// A restart request is recorded when it is made, even when a room change later in the frame
+// replaces it.
+TEST_F(Debugger, GameRestartIsRecordedWhenRequested)
+{
+    builtin_call::ErrorRecorder errors;
+    builtin_call::Call("game_restart", {});
+    builtin_call::Call("room_goto", {0});
+    std::vector<std::pair<int32_t, std::string>> recorded;
+    for (const DebugEvent& e : Debug_TakeEvents()) recorded.emplace_back(e.kind, e.text);
+    const std::vector<std::pair<int32_t, std::string>> expected = {{2, "Game restarted"}};
+    EXPECT_EQ(recorded, expected);
+    EXPECT_EQ(g_NewRoom, 0);
+    g_NewRoom = kRoomChangeNone;
     EXPECT_TRUE(builtin_call::Errors().empty());
 }
 
