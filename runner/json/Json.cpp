@@ -97,11 +97,10 @@ void Build(RValue* result, const char*, json_object* tree, int32_t depth)
     case json_type_boolean: RValue_SetBool(result, json_object_get_boolean(tree) != 0); break;
     case json_type_double: RValue_SetReal(result, json_object_get_double(tree)); break;
     case json_type_int: {
+        // Beyond int64 the reader saturates (json-c keeps a larger positive integer unsigned and
+        // answers INT64_MAX for it): such an integer is the int64 INT64_MAX, as INT64_MIN below.
         const int64_t n = json_object_get_int64(tree);
-        // A positive integer beyond int64 (json-c keeps it unsigned) is kept as its magnitude.
-        if (n == INT64_MAX && json_object_get_uint64(tree) > uint64_t(INT64_MAX))
-            RValue_SetReal(result, double(json_object_get_uint64(tree)));
-        else if (n >= -2147483647 && n <= 2147483647)
+        if (n >= -2147483647 && n <= 2147483647)
             RValue_SetReal(result, double(n));
         else
             RValue_SetInt64(result, n);

@@ -55,10 +55,8 @@ void ToContainerValue(json_object* j, RValue* out)
     case json_type_boolean: RValue_SetReal(out, json_object_get_boolean(j) ? 1.0 : 0.0); break;
     case json_type_double: RValue_SetReal(out, json_object_get_double(j)); break;
     case json_type_int: {
-        const int64_t n = json_object_get_int64(j);
-        if (n == INT64_MAX && json_object_get_uint64(j) > uint64_t(INT64_MAX))
-            RValue_SetReal(out, double(json_object_get_uint64(j)));
-        else if (n >= -2147483647 && n <= 2147483647)
+        const int64_t n = json_object_get_int64(j); // saturated beyond int64
+        if (n >= -2147483647 && n <= 2147483647)
             RValue_SetReal(out, double(n));
         else
             RValue_SetInt64(out, n);

@@ -161,8 +161,8 @@ TEST_F(JsonTest, RealsAsJsonCWritesThem)
 }
 
 // Integers up to 2147483647 in magnitude are reals, larger ones int64; beyond int64 the reader
-// saturates (or, for positive integers beyond it, keeps the magnitude as a real); doubles beyond
-// the range are infinities.
+// saturates on both sides (json-c holds a positive integer beyond it unsigned); doubles beyond the
+// range are infinities. The ds containers' reader takes the same kinds.
 TEST_F(JsonTest, NumbersReadByMagnitude)
 {
     const struct {
@@ -176,7 +176,8 @@ TEST_F(JsonTest, NumbersReadByMagnitude)
         {"-2147483648", VALUE_INT64, -2147483648.0},
         {"9223372036854775807", VALUE_INT64, 9223372036854775807.0},
         {"-99999999999999999999", VALUE_INT64, -9223372036854775808.0},
-        {"18446744073709551615", VALUE_REAL, 18446744073709551615.0},
+        {"18446744073709551615", VALUE_INT64, 9223372036854775807.0},
+        {"99999999999999999999", VALUE_INT64, 9223372036854775807.0},
         {"1.5", VALUE_REAL, 1.5},
         {"1e400", VALUE_REAL, INFINITY},
         {"-1e400", VALUE_REAL, -INFINITY},
@@ -185,9 +186,18 @@ TEST_F(JsonTest, NumbersReadByMagnitude)
         RValue v = Parse(c.text);
         EXPECT_EQ(v.Kind(), c.kind) << c.text;
         EXPECT_EQ(v.Kind() == VALUE_INT64 ? double(v.v64) : v.val, c.value) << c.text;
+        const int32_t map = Json_DecodeToMap((std::string("{\"n\": ") + c.text + "}").c_str(), -1);
+        ASSERT_GE(map, 0) << c.text;
+        RValue key;
+        RValue_SetString(&key, "n");
+        const auto* entry = g_DSMaps.Get(map)->Find(&key);
+        ASSERT_NE(entry, nullptr) << c.text;
+        const RValue& d = entry->value;
+        EXPECT_EQ(d.Kind(), c.kind) << c.text;
+        EXPECT_EQ(d.Kind() == VALUE_INT64 ? double(d.v64) : d.val, c.value) << c.text;
     }
-    RValue top = Parse("9223372036854775807");
-    EXPECT_EQ(top.v64, INT64_MAX);
+    for (const char* text : {"9223372036854775807", "18446744073709551615"})
+        EXPECT_EQ(Parse(text).v64, INT64_MAX) << text;
 }
 
 // Text from outside: nothing crashes, nothing reads past the text, failures name their reason.
