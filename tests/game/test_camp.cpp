@@ -485,7 +485,8 @@ TEST_F(Camp, TitleSceneryTurnsHalfATurn)
         last = now;
         ++steps;
     }
-    EXPECT_TRUE(steps == 15 || steps == 16) << steps;  // 12 degrees a step; the last one cut
+    // 12 degrees a step: the 15 steps add up to 180 within the comparison's epsilon.
+    EXPECT_EQ(steps, 15);
     EXPECT_NEAR(start - last, 180, 1e-9);
     EXPECT_DOUBLE_EQ(R(controle, cp_is_dia), 0);
     EXPECT_DOUBLE_EQ(R(cloud, cp_image_angle), last);
