@@ -39,7 +39,7 @@ const Const videos{"videos/"}, boot{"videos/boot_intro.mp4"}, type{"type"}, vide
 const Const video_end{"video_end"}, cannot_open{"cutscene: the video cannot be opened: "}, vazio{""};
 }
 
-constexpr double kWhite = 16777215, kBlack = 0, kBootGain = 0.3, kSkipAt = 100;
+constexpr double kWhite = 16777215, kBlack = 0, kBootGain = 0.3, kSkipAt = 100, kEpsilon = 1e-05;
 constexpr int kStatusClosed = 0, kStatusPlaying = 2, kStatusPaused = 3;
 // The skip commands, tested in this order: confirm, mouse click, left and right shoulder.
 constexpr int kSkipCommands[] = {4, 5, 8, 7};
@@ -173,7 +173,9 @@ void obj_cutscene_play_step(CInstance* self, CInstance* other)
     const bool paused = Truthy(GetGlobal(in_pause_any));
     if (!paused && SkipHeld(self, other)) {
         Set(self, v_pular_timer, GetReal(self, v_pular_timer) + GetGlobalReal(fps_multiplicador));
-        if (GetReal(self, v_pular_timer) >= kSkipAt) {
+        // "At least 100" as scripts compare, within the epsilon: at 165 steps a second the count
+        // adds 60/165 a step and stands a rounding error short of 100 after the 275th step.
+        if (GetReal(self, v_pular_timer) >= kSkipAt - kEpsilon) {
             EndCutscene(self, other);
             return;
         }

@@ -8,6 +8,7 @@
 #include "game/core/Units.h"
 #include "game/core/Utilities.h"
 #include "game/presentation/Camera.h"
+#include "runner/value/RealCast.h"
 
 namespace game {
 namespace depth {
@@ -44,8 +45,10 @@ using namespace depth;
 RValue& is_instance_in_view(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     const RValue& arg = Param(argc, args, 0);
-    const bool none = RValue_Kind(&arg) == VALUE_UNDEFINED || Real(arg) == -4;
-    RValue_SetBool(&result, InView(self, none ? SelfId(self) : int32_t(Real(arg))));
+    // -4 (no instance) compares as values do, within the runtime's epsilon; an id too large for an
+    // instance number names none (and its variables are the runtime's error).
+    const bool none = RValue_Kind(&arg) == VALUE_UNDEFINED || Equal(arg, Arg(-4).v);
+    RValue_SetBool(&result, InView(self, none ? SelfId(self) : Real_TruncToInt32(Real(arg))));
     return result;
 }
 
@@ -70,7 +73,7 @@ RValue& depth_add_instance(CInstance* self, CInstance* other, RValue& result, in
 {
     RValue_SetUndefined(&result);
     const RValue& id = Param(argc, args, 0);
-    SetOn(int32_t(Real(id)), v_visible, false);
+    SetOn(Real_TruncToInt32(Real(id)), v_visible, false);
     if (!InView(self, SelfId(self))) return result;
     Call(self, other, b_array_push, {GetGlobal(depth_instances_in_view), id});
     return result;

@@ -83,6 +83,9 @@ RValue BaseName(CInstance* self, const RValue& x)
 {
     if (RValue_Kind(&x) == VALUE_STRING) return x;
     if (CallReal(self, nullptr, b_sprite_exists, {x}) > 0.5) return Call(self, nullptr, b_sprite_get_name, {x});
+    // An instance without a sprite reads its sprite as the reference -1: as a base it is the number
+    // -1, whose suffix fails as any number's does (a text that cannot be converted to a number).
+    if (RValue_Kind(&x) == VALUE_REF) return Arg(Real(x)).v;
     return x;
 }
 

@@ -97,8 +97,12 @@ double Scratch(CInstance* self, CInstance* other, double w, double h)
 }
 // The copies a ring of n takes: one for each i = 0, 1, 2, ... below n. A count the walk cannot
 // reach takes none, as zero and negative counts do: NaN, an infinity, and any count from 2^53 on,
-// where adding one to the walk's counter no longer changes it (the walk would never end).
-double CopiesOf(double n) { return n < 9007199254740992.0 ? n : 0; }
+// where adding one to the walk's counter no longer changes it (the walk would never end). A larger
+// count than kMaxCopies takes kMaxCopies, spread over the whole ring: every copy is a draw call (a
+// count of a few billion held the frame for hours while its offsets filled the memory), and that
+// many already lie less than a pixel apart on a ring 10000 pixels wide.
+constexpr double kMaxCopies = 65536;
+double CopiesOf(double n) { return n < 9007199254740992.0 ? std::min(n, kMaxCopies) : 0; }
 // Offset i of n copies on a circle of the given radius, the first at direction 0.
 void RingOffset(CInstance* self, CInstance* other, double i, double n, double radius, double& dx, double& dy)
 {
@@ -730,7 +734,7 @@ std::vector<outline::Rect> outline::DrawRingInto(CInstance* self, CInstance* oth
     std::vector<std::pair<double, double>> offsets;
     for (double i = 0, n = CopiesOf(r.copies); i < n; ++i) {
         double dx, dy;
-        RingOffset(self, other, i, r.copies, r.width, dx, dy);
+        RingOffset(self, other, i, n, r.width, dx, dy);
         offsets.emplace_back(dx, dy);
     }
     each(restriction.copies, [&] {

@@ -432,14 +432,15 @@ TEST_F(Camp, CutsceneOfAVideoThatCannotOpen)
     EXPECT_TRUE(Logged("videos/missing.mp4"));
 }
 
-// Holding confirm skips after 100 steps at 60 steps a second and 50 at 30; letting go or a pause
-// resets the count, and a pause pauses a playing video once.
+// Holding confirm skips after 100 steps at 60 steps a second, 50 at 30 and 275 at 165 (where the
+// count reaches 100 within the comparison's epsilon); letting go or a pause resets the count, and a
+// pause pauses a playing video once.
 TEST_F(Camp, CutsceneSkipAndPause)
 {
     struct Case {
         double multiplier;
         int steps;
-    } cases[] = {{1, 100}, {2, 50}};
+    } cases[] = {{1, 100}, {2, 50}, {60.0 / 165, 275}};
     for (const Case& c : cases) {
         GotoRoom(rooms::rm_cutscene);
         const int32_t player = First(objects::obj_cutscene_play);
@@ -449,7 +450,7 @@ TEST_F(Camp, CutsceneSkipAndPause)
         g_endRan = false;
         Keys({kSpace});
         for (int i = 0; i < c.steps - 1; ++i) Event(player, &game::obj_cutscene_play_step);
-        EXPECT_DOUBLE_EQ(R(player, cp_pular_timer), (c.steps - 1) * c.multiplier);
+        EXPECT_NEAR(R(player, cp_pular_timer), (c.steps - 1) * c.multiplier, 1e-9);
         game::SetGlobal(game::in_pause_any, true);
         Event(player, &game::obj_cutscene_play_step);
         EXPECT_DOUBLE_EQ(R(player, cp_pular_timer), 0) << "a pause holds the count at 0";
@@ -484,7 +485,8 @@ TEST_F(Camp, TitleSceneryTurnsHalfATurn)
         last = now;
         ++steps;
     }
-    EXPECT_TRUE(steps == 15 || steps == 16) << steps;  // 12 degrees a step; the last one cut
+    // 12 degrees a step: the 15 steps add up to 180 within the comparison's epsilon.
+    EXPECT_EQ(steps, 15);
     EXPECT_NEAR(start - last, 180, 1e-9);
     EXPECT_DOUBLE_EQ(R(controle, cp_is_dia), 0);
     EXPECT_DOUBLE_EQ(R(cloud, cp_image_angle), last);

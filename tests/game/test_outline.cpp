@@ -396,6 +396,14 @@ TEST_F(Outline, ACountNoWalkReachesDrawsNoCopies)
         EXPECT_EQ(text(copies), textAlone) << copies;
         EXPECT_EQ(stretched(copies), stretchedAlone) << copies;
     }
+    // A count past 65536 draws 65536 copies, spread over the whole ring: a count of billions drew
+    // one copy after the other for hours (the sprite's offsets filling the memory first).
+    const uint64_t spriteMost = sprite(65536), textMost = text(65536);
+    EXPECT_GT(spriteMost, sprite(65535));
+    EXPECT_EQ(sprite(1e6), spriteMost);
+    EXPECT_EQ(sprite(4294967296.0), spriteMost);
+    EXPECT_EQ(text(1e12), textMost);
+    EXPECT_EQ(stretched(1e12), stretched(65536));
 }
 
 // One popup per kind, content and slot in the planning room, none elsewhere; a popup being

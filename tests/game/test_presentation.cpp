@@ -370,6 +370,7 @@ TEST_F(Presentation, InViewEdgesAndTheListedIds)
         game::Set(Self(), p_y, 0);
         EXPECT_EQ(Real(&game::is_instance_in_view) > 0.5, in) << x;
         EXPECT_EQ(Real(&game::is_instance_in_view, {-4}) > 0.5, in) << x;
+        EXPECT_EQ(Real(&game::is_instance_in_view, {-4.000001}) > 0.5, in) << x;  // -4 within the epsilon
     }
     game::Set(Self(), p_x, 0);
     game::SetGlobal(p_in_view, game::Call(Self(), nullptr, p_array_create, {0}));

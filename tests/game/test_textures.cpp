@@ -373,8 +373,11 @@ TEST_F(Textures, InstanceFollowsTheSizeKeepingItsFrame)
     As(own, [](CInstance* self) { game::CallFn(self, nullptr, &game::texture_size_init, {-1}); });
     EXPECT_EQ(SpriteName(own), "spr_ui_inicial_logo_2k");
     EXPECT_EQ(game::GetRealOn(own, tx_image_xscale), 1);
+    // Its sprite (the reference -1) is the number -1 as a base: the suffix fails as a number's does.
     As(none, [&](CInstance* self) { error = Error(&game::texture_size_init, {}, self); });
-    EXPECT_NE(error, "");  // the runtime's error for adding a text to a sprite reference
+    EXPECT_EQ(error, "unable to convert string \"_1k\" to number");
+    As(none, [&](CInstance* self) { error = Error(&game::sprite_peleja_init, {-1}, self); });
+    EXPECT_EQ(error, "unable to convert string \"_dia\" to number");
     for (int32_t i : {id, own, none}) Call(tx_instance_destroy, {i});
 }
 
