@@ -216,4 +216,28 @@ TEST_F(FileBuiltinTest, ThirtyOneFilesOfEachKind)
     EXPECT_TRUE(builtin_call::Errors().empty());
 }
 
+// A name ending in a separator names a folder: no writer makes a file of it (one named "saves"
+// would stand where the folder belongs and make every later write into it fail), and the folder
+// can still be made and written into afterwards.
+TEST_F(FileBuiltinTest, NamesEndingInASeparatorAreNeverWrittenAsFiles)
+{
+    using builtin_call::Num;
+    Write(fs::path(Save()) / "src.txt", "src");
+    for (const char* name : {"saves/", "deep\\er\\"}) {
+        SCOPED_TRACE(name);
+        const double bin = Num(Call("file_bin_open", {name, 1}));
+        if (bin > 0) Call("file_bin_close", {bin});
+        EXPECT_EQ(bin, -1.0);
+        EXPECT_EQ(Num(Call("file_bin_open", {name, 2})), -1.0);
+        EXPECT_EQ(Num(Call("file_text_open_write", {name})), -1.0);
+        EXPECT_EQ(Num(Call("file_text_open_append", {name})), -1.0);
+        EXPECT_EQ(Num(Call("file_copy", {"src.txt", name})), -1.0);
+        EXPECT_FALSE(File_SaveToSaveArea(name, "x", 1));
+    }
+    EXPECT_FALSE(fs::exists(fs::path(Save()) / "saves"));
+    EXPECT_FALSE(fs::exists(fs::path(Save()) / "deep"));
+    EXPECT_EQ(Num(Call("file_copy", {"src.txt", "saves/copy.txt"})), 0.0);
+    EXPECT_EQ(Read(fs::path(Save()) / "saves" / "copy.txt"), "src");
+}
+
 }  // namespace
