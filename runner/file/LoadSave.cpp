@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runner/buffer/IBuffer.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-// The longest number text the converter looks at; longer runs of digits are cut there.
+// The number text the converter looks at first; a number filling all of it is converted whole.
 constexpr size_t kMaxNumberText = 512;
 
 }  // namespace
@@ -119,12 +120,22 @@ int32_t LoadSave_ReadReal(LoadSaveFile* f, double* out)
     }
     text[n] = '\0';
     char* end = text;
-    const double value = std::strtod(text, &end);
-    const int32_t used = int32_t(end - text);
+    double value = std::strtod(text, &end);
+    int64_t used = end - text;
+    if (used == int64_t(kMaxNumberText)) {
+        // The number fills the whole copy and may go on past it: convert it whole, so that the
+        // position ends after its last digit rather than in the middle of it.
+        int64_t stop = pos + used;
+        while (stop < size && data[stop] != 0 && !std::isspace(data[stop])) ++stop;
+        const std::string whole(reinterpret_cast<const char*>(data + pos), size_t(stop - pos));
+        char* wholeEnd = nullptr;
+        value = std::strtod(whole.c_str(), &wholeEnd);
+        used = wholeEnd - whole.c_str();
+    }
     // No number leaves the position where it was, white space included.
     *out = used > 0 ? value : 0.0;
     b->Seek(0, used > 0 ? pos + used : start);
-    return used;
+    return int32_t(used);
 }
 
 int32_t LoadSave_fseek(LoadSaveFile* f, int32_t offset, int32_t whence)
