@@ -17,6 +17,27 @@ namespace {
 // The number text the converter looks at first; a number filling all of it is converted whole.
 constexpr size_t kMaxNumberText = 512;
 
+// Makes room for n more bytes at the position of a file open for writing. The block grows by
+// doubling, so that a file written a byte or a line at a time costs amortised constant time per
+// write (growing to exactly the end each time copied the whole file on every write); the file's
+// length is its used size, which the writes raise exactly, and which every reader below takes as
+// the end of the file.
+void Reserve(LoadSaveFile* f, int64_t n)
+{
+    IBuffer* b = f->buffer;
+    if (n <= 0 || b->Type() != eBuffer_Grow) return;
+    const int64_t end = int64_t(b->Tell()) + n;
+    if (end <= b->Size() || end > INT32_MAX) return;
+    int64_t grown = int64_t(b->Size()) * 2;
+    if (grown < 64) grown = 64;
+    if (grown < end) grown = end;
+    if (grown > INT32_MAX) grown = INT32_MAX;
+    b->Resize(grown);
+}
+
+// The end of a file's bytes: its used size (the block may be larger while it is written).
+int64_t End(LoadSaveFile* f) { return f->buffer->UsedSize(); }
+
 }  // namespace
 
 LoadSaveFile* LoadSave_fopen(const char* name, const char* mode)
@@ -67,7 +88,7 @@ bool LoadSave_fclose(LoadSaveFile* f)
 
 int32_t LoadSave_fgetc(LoadSaveFile* f)
 {
-    if (f->buffer->Tell() >= f->buffer->Size()) {
+    if (f->buffer->Tell() >= End(f)) {
         f->buffer->Seek(1, 1);
         return 255;
     }
@@ -78,11 +99,15 @@ int32_t LoadSave_fgetc(LoadSaveFile* f)
 
 int32_t LoadSave_fread(void* destination, int32_t elementSize, int32_t count, LoadSaveFile* f)
 {
+    const int64_t n = int64_t(elementSize) * count;
+    const int64_t left = End(f) - f->buffer->Tell();
+    if (n > left) return left > 0 ? f->buffer->ReadBytes(destination, 1, int32_t(left)) : 0;
     return f->buffer->ReadBytes(destination, elementSize, count);
 }
 
 int32_t LoadSave_fwrite(const void* source, int32_t elementSize, int32_t count, LoadSaveFile* f)
 {
+    Reserve(f, int64_t(elementSize) * count);
     return f->buffer->WriteBytes(source, elementSize, count);
 }
 
@@ -93,6 +118,7 @@ int32_t LoadSave_WriteText(LoadSaveFile* f, const char* text)
     size_t bare = 0;
     for (size_t i = 0; i < length; ++i)
         if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ++bare;
+    Reserve(f, int64_t(length + bare));
     if (bare == 0) return f->buffer->WriteBytes(text, 1, int32_t(length));
     std::vector<char> out;
     out.reserve(length + bare);
@@ -109,7 +135,7 @@ int32_t LoadSave_ReadReal(LoadSaveFile* f, double* out)
     const uint8_t* data = b->Data();
     const int64_t start = b->Tell();
     int64_t pos = start;
-    const int64_t size = b->Size();
+    const int64_t size = End(f);
     while (pos < size && std::isspace(data[pos])) ++pos;
     // The data has no terminator of its own: the conversion works on a bounded copy.
     char text[kMaxNumberText + 1];
@@ -143,14 +169,14 @@ int32_t LoadSave_fseek(LoadSaveFile* f, int32_t offset, int32_t whence)
     switch (whence) {
     case 0: return f->buffer->Seek(0, offset);
     case 1: return f->buffer->Seek(1, offset);
-    case 2: return f->buffer->Seek(0, int64_t(f->buffer->Size()) + offset);
+    case 2: return f->buffer->Seek(0, End(f) + offset);
     default: return f->buffer->Tell();
     }
 }
 
 int32_t LoadSave_ftell(LoadSaveFile* f) { return f->buffer->Tell(); }
 
-bool LoadSave_feof(LoadSaveFile* f) { return f->buffer->Tell() >= f->buffer->Size(); }
+bool LoadSave_feof(LoadSaveFile* f) { return f->buffer->Tell() >= End(f); }
 
 bool LoadSave_eoln(LoadSaveFile* f)
 {

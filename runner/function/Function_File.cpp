@@ -148,7 +148,7 @@ void F_file_bin_read_byte(R& r, CInstance*, CInstance*, int32_t, R* a)
     BinaryFileSlot* s = OpenBinary(a);
     if (!s) return;
     IBuffer* b = s->handle ? s->handle->buffer : nullptr;
-    if (s->mode == eBinary_Write || !b || b->Tell() < 0 || b->Tell() >= b->Size()) {
+    if (s->mode == eBinary_Write || !b || b->Tell() < 0 || b->Tell() >= b->UsedSize()) {
         VM_ErrorText("Error reading byte.");
         RValue_SetReal(&r, 0);
         return;
@@ -300,7 +300,7 @@ struct TextCursor {
     int64_t size;
     int64_t pos;
     explicit TextCursor(LoadSaveFile* f)
-        : data(f->buffer->Data()), size(f->buffer->Size()), pos(f->buffer->Tell())
+        : data(f->buffer->Data()), size(f->buffer->UsedSize()), pos(f->buffer->Tell())
     {
     }
 };
