@@ -145,6 +145,10 @@ int32_t LoadSave_ReadReal(LoadSaveFile* f, double* out)
         ++n;
     }
     text[n] = '\0';
+    // Only decimal numbers are read: strtod would take "0x1A" as hexadecimal, where the decimal
+    // reading is the 0 before the "x".
+    const size_t digit = n > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (digit + 1 < n && text[digit] == '0' && (text[digit + 1] == 'x' || text[digit + 1] == 'X')) text[digit + 1] = '\0';
     char* end = text;
     double value = std::strtod(text, &end);
     int64_t used = end - text;

@@ -86,6 +86,15 @@ TEST_F(FileHandles, ReadingAtTheEndAndNumbers)
     EXPECT_EQ(LoadSave_ReadReal(f, &v), 1);
     EXPECT_EQ(v, 7.0);
     LoadSave_fclose(f);
+    // Only decimal numbers: a hexadecimal prefix reads as the 0 before its "x".
+    for (const char* hex : {"0x1A", "-0X10"}) {
+        Write(fs::path(Bundle()) / "hex.txt", hex);
+        f = LoadSave_fopen("hex.txt", "r");
+        EXPECT_EQ(LoadSave_ReadReal(f, &v), hex[0] == '-' ? 2 : 1) << hex;
+        EXPECT_EQ(v, 0.0) << hex;
+        EXPECT_EQ(LoadSave_fgetc(f), hex[0] == '-' ? 'X' : 'x') << hex;
+        LoadSave_fclose(f);
+    }
     // A number longer than any short copy is read whole: the next read starts after it.
     const struct {
         std::string number;
