@@ -120,12 +120,15 @@ int IBuffer::Base64Decode(const char* text, int32_t destinationOffset, int32_t s
     if (decoded <= 0) return 0;
     uint8_t* bytes = static_cast<uint8_t*>(Alloc(uint64_t(decoded)));
     if (!bytes) return 0;
+    // A text whose length promises bytes can still stop at its first character (outside the
+    // alphabet, or '='): nothing decoded then, which the callers must see as a failure (the
+    // decoding built-in gives no buffer back), whereas a copy that places nothing still counts.
     const int got = Base64_Decode(text, bytes, decoded);
     if (got > 0)
         Buffer_CopyFromMemory(this, bytes, got, 0, size, destinationOffset, m_Type == eBuffer_Grow,
                               m_Type == eBuffer_Wrap, false);
     MemoryManager_Free(bytes);
-    return 1;
+    return got > 0 ? 1 : 0;
 }
 
 void IBuffer::Md5(RValue* out, int32_t offset, int32_t size)

@@ -385,8 +385,17 @@ void File_CreateDirectoryForPath(const char* path)
     }
 }
 
+bool File_NameEndsInSeparator(const char* name)
+{
+    if (!name || !*name) return false;
+    return IsSeparator(name[std::strlen(name) - 1]);
+}
+
 bool File_SaveToSaveArea(const char* name, const void* bytes, int32_t length)
 {
+    // "saves/" written as a file would become a file named "saves", which then stands where the
+    // folder belongs and makes every later write into it fail.
+    if (File_NameEndsInSeparator(name)) return false;
     const std::string path = File_ResolveForWrite(name);
     if (path.empty() || length < 0) return false;
     File_CreateDirectoryForPath(path.c_str());

@@ -93,6 +93,9 @@ bool File_LoadAsync(const char* name, FileLoadCallback callback, void* user);
 // Resolves in the save area, makes the missing folders and writes the bytes (through a temporary
 // file renamed over the target, so a failed write leaves the old file). True when written.
 bool File_SaveToSaveArea(const char* name, const void* bytes, int32_t length);
+// True for a name that ends in a slash or backslash: it names a folder, never a file to write
+// (resolution folds the separator away, so writers must ask before resolving).
+bool File_NameEndsInSeparator(const char* name);
 // Deletes the file the name resolves to in the save area; true when deleted.
 bool File_DeleteFromSaveArea(const char* name);
 // Makes the folder a file path names (the text up to its last separator) and its parents.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runner/buffer/IBuffer.h"
@@ -13,8 +14,29 @@
 
 namespace {
 
-// The longest number text the converter looks at; longer runs of digits are cut there.
+// The number text the converter looks at first; a number filling all of it is converted whole.
 constexpr size_t kMaxNumberText = 512;
+
+// Makes room for n more bytes at the position of a file open for writing. The block grows by
+// doubling, so that a file written a byte or a line at a time costs amortised constant time per
+// write (growing to exactly the end each time copied the whole file on every write); the file's
+// length is its used size, which the writes raise exactly, and which every reader below takes as
+// the end of the file.
+void Reserve(LoadSaveFile* f, int64_t n)
+{
+    IBuffer* b = f->buffer;
+    if (n <= 0 || b->Type() != eBuffer_Grow) return;
+    const int64_t end = int64_t(b->Tell()) + n;
+    if (end <= b->Size() || end > INT32_MAX) return;
+    int64_t grown = int64_t(b->Size()) * 2;
+    if (grown < 64) grown = 64;
+    if (grown < end) grown = end;
+    if (grown > INT32_MAX) grown = INT32_MAX;
+    b->Resize(grown);
+}
+
+// The end of a file's bytes: its used size (the block may be larger while it is written).
+int64_t End(LoadSaveFile* f) { return f->buffer->UsedSize(); }
 
 }  // namespace
 
@@ -66,7 +88,7 @@ bool LoadSave_fclose(LoadSaveFile* f)
 
 int32_t LoadSave_fgetc(LoadSaveFile* f)
 {
-    if (f->buffer->Tell() >= f->buffer->Size()) {
+    if (f->buffer->Tell() >= End(f)) {
         f->buffer->Seek(1, 1);
         return 255;
     }
@@ -77,11 +99,15 @@ int32_t LoadSave_fgetc(LoadSaveFile* f)
 
 int32_t LoadSave_fread(void* destination, int32_t elementSize, int32_t count, LoadSaveFile* f)
 {
+    const int64_t n = int64_t(elementSize) * count;
+    const int64_t left = End(f) - f->buffer->Tell();
+    if (n > left) return left > 0 ? f->buffer->ReadBytes(destination, 1, int32_t(left)) : 0;
     return f->buffer->ReadBytes(destination, elementSize, count);
 }
 
 int32_t LoadSave_fwrite(const void* source, int32_t elementSize, int32_t count, LoadSaveFile* f)
 {
+    Reserve(f, int64_t(elementSize) * count);
     return f->buffer->WriteBytes(source, elementSize, count);
 }
 
@@ -92,6 +118,7 @@ int32_t LoadSave_WriteText(LoadSaveFile* f, const char* text)
     size_t bare = 0;
     for (size_t i = 0; i < length; ++i)
         if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ++bare;
+    Reserve(f, int64_t(length + bare));
     if (bare == 0) return f->buffer->WriteBytes(text, 1, int32_t(length));
     std::vector<char> out;
     out.reserve(length + bare);
@@ -108,7 +135,7 @@ int32_t LoadSave_ReadReal(LoadSaveFile* f, double* out)
     const uint8_t* data = b->Data();
     const int64_t start = b->Tell();
     int64_t pos = start;
-    const int64_t size = b->Size();
+    const int64_t size = End(f);
     while (pos < size && std::isspace(data[pos])) ++pos;
     // The data has no terminator of its own: the conversion works on a bounded copy.
     char text[kMaxNumberText + 1];
@@ -118,13 +145,27 @@ int32_t LoadSave_ReadReal(LoadSaveFile* f, double* out)
         ++n;
     }
     text[n] = '\0';
+    // Only decimal numbers are read: strtod would take "0x1A" as hexadecimal, where the decimal
+    // reading is the 0 before the "x".
+    const size_t digit = n > 0 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (digit + 1 < n && text[digit] == '0' && (text[digit + 1] == 'x' || text[digit + 1] == 'X')) text[digit + 1] = '\0';
     char* end = text;
-    const double value = std::strtod(text, &end);
-    const int32_t used = int32_t(end - text);
+    double value = std::strtod(text, &end);
+    int64_t used = end - text;
+    if (used == int64_t(kMaxNumberText)) {
+        // The number fills the whole copy and may go on past it: convert it whole, so that the
+        // position ends after its last digit rather than in the middle of it.
+        int64_t stop = pos + used;
+        while (stop < size && data[stop] != 0 && !std::isspace(data[stop])) ++stop;
+        const std::string whole(reinterpret_cast<const char*>(data + pos), size_t(stop - pos));
+        char* wholeEnd = nullptr;
+        value = std::strtod(whole.c_str(), &wholeEnd);
+        used = wholeEnd - whole.c_str();
+    }
     // No number leaves the position where it was, white space included.
     *out = used > 0 ? value : 0.0;
     b->Seek(0, used > 0 ? pos + used : start);
-    return used;
+    return int32_t(used);
 }
 
 int32_t LoadSave_fseek(LoadSaveFile* f, int32_t offset, int32_t whence)
@@ -132,14 +173,14 @@ int32_t LoadSave_fseek(LoadSaveFile* f, int32_t offset, int32_t whence)
     switch (whence) {
     case 0: return f->buffer->Seek(0, offset);
     case 1: return f->buffer->Seek(1, offset);
-    case 2: return f->buffer->Seek(0, int64_t(f->buffer->Size()) + offset);
+    case 2: return f->buffer->Seek(0, End(f) + offset);
     default: return f->buffer->Tell();
     }
 }
 
 int32_t LoadSave_ftell(LoadSaveFile* f) { return f->buffer->Tell(); }
 
-bool LoadSave_feof(LoadSaveFile* f) { return f->buffer->Tell() >= f->buffer->Size(); }
+bool LoadSave_feof(LoadSaveFile* f) { return f->buffer->Tell() >= End(f); }
 
 bool LoadSave_eoln(LoadSaveFile* f)
 {

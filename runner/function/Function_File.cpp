@@ -77,7 +77,10 @@ void F_file_bin_open(R& r, CInstance*, CInstance*, int32_t, R* a)
     std::string path = ExistingPath(name, &save);
     if (path.empty()) path = save;
     const char* fmode = mode == eBinary_Write ? "wb" : mode == eBinary_ReadWrite ? "rw" : "rb";
-    if (mode == eBinary_Write || mode == eBinary_ReadWrite) File_CreateDirectoryForPath(path.c_str());
+    const bool writes = mode == eBinary_Write || mode == eBinary_ReadWrite;
+    // A name ending in a separator names a folder: it cannot be written as a file.
+    if (writes && File_NameEndsInSeparator(name)) path.clear();
+    if (writes && !path.empty()) File_CreateDirectoryForPath(path.c_str());
     LoadSaveFile* handle = path.empty() ? nullptr : LoadSave_fopen(path.c_str(), fmode);
     if (!handle) {
         KZ_DEBUG_PRINTF("Error opening binary file %s\n", name);
@@ -145,7 +148,7 @@ void F_file_bin_read_byte(R& r, CInstance*, CInstance*, int32_t, R* a)
     BinaryFileSlot* s = OpenBinary(a);
     if (!s) return;
     IBuffer* b = s->handle ? s->handle->buffer : nullptr;
-    if (s->mode == eBinary_Write || !b || b->Tell() < 0 || b->Tell() >= b->Size()) {
+    if (s->mode == eBinary_Write || !b || b->Tell() < 0 || b->Tell() >= b->UsedSize()) {
         VM_ErrorText("Error reading byte.");
         RValue_SetReal(&r, 0);
         return;
@@ -217,7 +220,9 @@ int32_t OpenTextForWriting(const std::string& path, const char* mode)
 
 void F_file_text_open_write(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
-    RValue_SetReal(&r, OpenTextForWriting(File_ResolveForWrite(KZGS(a, 0)), "w"));
+    const char* name = KZGS(a, 0);
+    // A name ending in a separator names a folder, not a file to write (no path: the failure line).
+    RValue_SetReal(&r, OpenTextForWriting(File_NameEndsInSeparator(name) ? std::string() : File_ResolveForWrite(name), "w"));
 }
 
 // file_text_open_append(fname): a file that exists only in the bundle is first copied into the
@@ -225,7 +230,7 @@ void F_file_text_open_write(R& r, CInstance*, CInstance*, int32_t, R* a)
 void F_file_text_open_append(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     const char* name = KZGS(a, 0);
-    const std::string save = File_ResolveForWrite(name);
+    const std::string save = File_NameEndsInSeparator(name) ? std::string() : File_ResolveForWrite(name);
     if (!save.empty() && !File_Exists(save.c_str()) && File_ExistsInBundle(name)) {
         int32_t size = 0;
         if (uint8_t* bytes = File_LoadFromBundle(name, &size)) {
@@ -295,7 +300,7 @@ struct TextCursor {
     int64_t size;
     int64_t pos;
     explicit TextCursor(LoadSaveFile* f)
-        : data(f->buffer->Data()), size(f->buffer->Size()), pos(f->buffer->Tell())
+        : data(f->buffer->Data()), size(f->buffer->UsedSize()), pos(f->buffer->Tell())
     {
     }
 };

@@ -104,7 +104,7 @@ void F_file_copy(R& r, CInstance*, CInstance*, int32_t, R* a)
         KZ_DEBUG_PRINTF("Unable to open source file %s\n", source.empty() ? name : source.c_str());
         return;
     }
-    const std::string destination = File_ResolveForWrite(newName);
+    const std::string destination = File_NameEndsInSeparator(newName) ? std::string() : File_ResolveForWrite(newName);
     if (!destination.empty()) File_CreateDirectoryForPath(destination.c_str());
     const bool written = !destination.empty() && File_SaveToSaveArea(destination.c_str(), bytes, size);
     KZ_FREE(bytes);

@@ -324,6 +324,23 @@ TEST_F(BufferBuiltins, TextAndDigestVectors)
     EXPECT_EQ(Used(d), (std::vector<uint8_t>{'a', 'b', 'c'}));
     EXPECT_EQ(Buffer_Get(d)->Size(), 3);
     EXPECT_EQ(IndexOf(Call("buffer_base64_decode", {""})), -1);
+    // Texts that decode to nothing give no buffer, even where their length promises bytes; a text
+    // that stops early keeps what it decoded up to there.
+    struct DecodeCase {
+        const char* text;
+        std::vector<uint8_t> bytes;  // empty: no buffer
+    } decodes[] = {{"=", {}}, {"====", {}}, {"Y", {}}, {"!!!!", {}}, {"!AAAA", {}}, {"=AAAA", {}},
+                   {"YQ", {'a'}}, {"YW Jj", {'a'}}, {"YWJj====", {'a', 'b', 'c'}}};
+    for (const DecodeCase& c : decodes) {
+        const RValue r = Call("buffer_base64_decode", {c.text});
+        if (c.bytes.empty()) {
+            EXPECT_EQ(IndexOf(r), -1) << c.text;
+        } else {
+            ASSERT_GE(IndexOf(r), 0) << c.text;
+            EXPECT_EQ(Used(IndexOf(r)), c.bytes) << c.text;
+            Call("buffer_delete", {r});
+        }
+    }
     const int32_t two = Create(2, eBuffer_Fixed);
     Call("buffer_base64_decode_ext", {Ref(two), "YWJj", 0});
     EXPECT_EQ(Used(two), (std::vector<uint8_t>{'a', 'b'}));

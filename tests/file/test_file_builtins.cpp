@@ -216,4 +216,65 @@ TEST_F(FileBuiltinTest, ThirtyOneFilesOfEachKind)
     EXPECT_TRUE(builtin_call::Errors().empty());
 }
 
+// A name ending in a separator names a folder: no writer makes a file of it (one named "saves"
+// would stand where the folder belongs and make every later write into it fail), and the folder
+// can still be made and written into afterwards.
+TEST_F(FileBuiltinTest, NamesEndingInASeparatorAreNeverWrittenAsFiles)
+{
+    using builtin_call::Num;
+    Write(fs::path(Save()) / "src.txt", "src");
+    for (const char* name : {"saves/", "deep\\er\\"}) {
+        SCOPED_TRACE(name);
+        const double bin = Num(Call("file_bin_open", {name, 1}));
+        if (bin > 0) Call("file_bin_close", {bin});
+        EXPECT_EQ(bin, -1.0);
+        EXPECT_EQ(Num(Call("file_bin_open", {name, 2})), -1.0);
+        EXPECT_EQ(Num(Call("file_text_open_write", {name})), -1.0);
+        EXPECT_EQ(Num(Call("file_text_open_append", {name})), -1.0);
+        EXPECT_EQ(Num(Call("file_copy", {"src.txt", name})), -1.0);
+        EXPECT_FALSE(File_SaveToSaveArea(name, "x", 1));
+    }
+    EXPECT_FALSE(fs::exists(fs::path(Save()) / "saves"));
+    EXPECT_FALSE(fs::exists(fs::path(Save()) / "deep"));
+    EXPECT_EQ(Num(Call("file_copy", {"src.txt", "saves/copy.txt"})), 0.0);
+    EXPECT_EQ(Read(fs::path(Save()) / "saves" / "copy.txt"), "src");
+}
+
+// A file written a byte at a time ends exactly at its last byte, whatever room its block keeps
+// while it is written: the size, reads in read-write mode and the bytes that reach the disk.
+TEST_F(FileBuiltinTest, WrittenFilesEndAtTheirLastByte)
+{
+    using builtin_call::HasError;
+    using builtin_call::Num;
+    Write(fs::path(Save()) / "rw.bin", "abc");
+    const RValue id = Call("file_bin_open", {"rw.bin", 2});
+    Call("file_bin_seek", {id, 3});
+    for (int b : {'d', 'e'}) Call("file_bin_write_byte", {id, b});
+    EXPECT_EQ(Num(Call("file_bin_size", {id})), 5.0);
+    EXPECT_EQ(Num(Call("file_bin_position", {id})), 5.0);
+    builtin_call::Errors().clear();
+    EXPECT_EQ(Num(Call("file_bin_read_byte", {id})), 0.0);
+    EXPECT_TRUE(HasError("Error reading byte."));
+    Call("file_bin_seek", {id, 4});
+    EXPECT_EQ(Num(Call("file_bin_read_byte", {id})), double('e'));
+    EXPECT_EQ(Num(Call("file_bin_close", {id})), 1.0);
+    EXPECT_EQ(Read(fs::path(Save()) / "rw.bin"), "abcde");
+
+    const RValue big = Call("file_bin_open", {"big.bin", 1});
+    for (int i = 0; i < 1000; ++i) Call("file_bin_write_byte", {big, i});
+    EXPECT_EQ(Num(Call("file_bin_size", {big})), 1000.0);
+    Call("file_bin_close", {big});
+    const std::string bytes = Read(fs::path(Save()) / "big.bin");
+    ASSERT_EQ(bytes.size(), 1000u);
+    EXPECT_EQ(uint8_t(bytes[999]), 999 & 0xFF);
+
+    const RValue text = Call("file_text_open_write", {"lines.txt"});
+    for (int i = 0; i < 100; ++i) {
+        Call("file_text_write_string", {text, "line"});
+        Call("file_text_writeln", {text});
+    }
+    Call("file_text_close", {text});
+    EXPECT_EQ(Read(fs::path(Save()) / "lines.txt").size(), 600u);
+}
+
 }  // namespace

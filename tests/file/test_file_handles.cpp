@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "common/ConsoleCapture.h"
 #include "file/FileFixture.h"
@@ -84,6 +86,30 @@ TEST_F(FileHandles, ReadingAtTheEndAndNumbers)
     EXPECT_EQ(LoadSave_ReadReal(f, &v), 1);
     EXPECT_EQ(v, 7.0);
     LoadSave_fclose(f);
+    // Only decimal numbers: a hexadecimal prefix reads as the 0 before its "x".
+    for (const char* hex : {"0x1A", "-0X10"}) {
+        Write(fs::path(Bundle()) / "hex.txt", hex);
+        f = LoadSave_fopen("hex.txt", "r");
+        EXPECT_EQ(LoadSave_ReadReal(f, &v), hex[0] == '-' ? 2 : 1) << hex;
+        EXPECT_EQ(v, 0.0) << hex;
+        EXPECT_EQ(LoadSave_fgetc(f), hex[0] == '-' ? 'X' : 'x') << hex;
+        LoadSave_fclose(f);
+    }
+    // A number longer than any short copy is read whole: the next read starts after it.
+    const struct {
+        std::string number;
+        double value;
+    } longs[] = {{"0." + std::string(600, '0') + "5", 0.0}, {"1" + std::string(600, '0'), HUGE_VAL},
+                 {std::string(700, '0') + "3.25", 3.25}};
+    for (const auto& c : longs) {
+        Write(fs::path(Bundle()) / "long.txt", c.number + " 7");
+        f = LoadSave_fopen("long.txt", "r");
+        EXPECT_EQ(LoadSave_ReadReal(f, &v), int32_t(c.number.size()));
+        EXPECT_EQ(v, c.value);
+        EXPECT_EQ(LoadSave_ReadReal(f, &v), 1);
+        EXPECT_EQ(v, 7.0);
+        LoadSave_fclose(f);
+    }
 }
 
 TEST_F(FileHandles, FindMasksAndAttributes)
