@@ -91,12 +91,12 @@ void HandleKeyboard()
     // next is looked for after the events of this one ran (they may change any key's state), as the
     // key-by-key loop would read each key at its turn.
     for (int32_t k = IO_NextKeyWithState(8); k < kIOKeyCount; k = IO_NextKeyWithState(k + 1)) {
-        const bool pressed = IO_KeyPressed(k);
-        if (IO_KeyDown(k) || pressed) {
+        // Each table is read at its own turn: the keyboard event may clear the key's press.
+        if (IO_KeyDown(k) || IO_KeyPressed(k)) {
             Input_PerformKeyEvent(5, k);
             anyDown = true;
         }
-        if (pressed) {
+        if (IO_KeyPressed(k)) {
             Input_PerformKeyEvent(9, k);
             anyPressed = true;
         }

@@ -192,6 +192,14 @@ TEST_F(KeyPassTest, KeyEventsInKeyOrderThenTheAnyKeyEvents)
                  if (type == 5 && subtype == 66) IO_ClearKey('Z');
              };
          }, "5,66@100001 9,66@100001 5,1@100001 9,1@100001 10,0@100001"},
+        // B's keyboard event clears B itself: its press and release are gone by their turn.
+        {[] {
+             IO_OnKeyUp('B');
+             IO_OnKeyDown('B');
+             g_onEvent = [](int32_t type, int32_t subtype) {
+                 if (type == 5 && subtype == 66) IO_ClearKey('B');
+             };
+         }, "5,66@100001 5,1@100001 9,0@100001 10,0@100001"},
     };
     Frame();
     for (const Step& step : steps) {
