@@ -41,9 +41,19 @@ HitPositions TakeHitPositions()
     return h;
 }
 
+// The space an instance lives in is its layer's: a GUI layer's instances are in GUI space, those
+// of any other layer that is not a room layer in window space.
+int32_t SpaceOf(CInstance* i)
+{
+    if (s_space) return s_space(i);
+    if (i->instFlags & kInstGuiLayer) return kIOSpaceGui;
+    if (i->instFlags & kInstNonRoomLayer) return kIOSpaceWindow;
+    return kIOSpaceRoom;
+}
+
 bool PointHits(CInstance* i, const HitPositions& h)
 {
-    const int32_t space = s_space ? s_space(i) : kIOSpaceRoom;
+    const int32_t space = SpaceOf(i);
     if (space == kIOSpaceGui) return PointHitsAt(i, h.guiX, h.guiY);
     if (space == kIOSpaceWindow) return PointHitsAt(i, h.rawX, h.rawY);
     return PointHitsAt(i, h.roomX, h.roomY);
