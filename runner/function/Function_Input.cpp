@@ -41,9 +41,10 @@ bool KeyTest(KeyTable table, int32_t key)
     return key >= 2 && key < kIOKeyCount && table(key);
 }
 
+// A device outside 0 to 9 holds no button: "no button" (0) is true for it, everything else false.
 bool ButtonTest(ButtonTable table, int32_t device, int32_t button)
 {
-    if (device < 0 || device >= kIODevices) return false;
+    if (device < 0 || device >= kIODevices) return button == 0;
     if (button == 0 || button == -1) {
         bool any = false;
         for (int32_t b = 1; b <= kIOButtons && !any; ++b) any = table(b, device);

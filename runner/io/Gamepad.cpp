@@ -135,10 +135,12 @@ int32_t CGamepad::HatValue(int32_t hat) const
     return hat >= 0 && hat < m_hatCount ? m_hats[size_t(hat)] : 0;
 }
 
+// A strength that is no number (NaN) stops the motor: kept, it would be sent again every frame
+// (it never equals what was sent) and has no device strength.
 void CGamepad::SetVibration(float left, float right)
 {
-    m_leftMotor = std::clamp(left, 0.0f, 1.0f);
-    m_rightMotor = std::clamp(right, 0.0f, 1.0f);
+    m_leftMotor = std::isnan(left) ? 0.0f : std::clamp(left, 0.0f, 1.0f);
+    m_rightMotor = std::isnan(right) ? 0.0f : std::clamp(right, 0.0f, 1.0f);
 }
 
 void CGamepad::SetDescription(const std::string& text) { m_description = text.substr(0, 512); }

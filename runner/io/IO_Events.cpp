@@ -41,9 +41,19 @@ HitPositions TakeHitPositions()
     return h;
 }
 
+// The space an instance lives in is its layer's: a GUI layer's instances are in GUI space, those
+// of any other layer that is not a room layer in window space.
+int32_t SpaceOf(CInstance* i)
+{
+    if (s_space) return s_space(i);
+    if (i->instFlags & kInstGuiLayer) return kIOSpaceGui;
+    if (i->instFlags & kInstNonRoomLayer) return kIOSpaceWindow;
+    return kIOSpaceRoom;
+}
+
 bool PointHits(CInstance* i, const HitPositions& h)
 {
-    const int32_t space = s_space ? s_space(i) : kIOSpaceRoom;
+    const int32_t space = SpaceOf(i);
     if (space == kIOSpaceGui) return PointHitsAt(i, h.guiX, h.guiY);
     if (space == kIOSpaceWindow) return PointHitsAt(i, h.rawX, h.rawY);
     return PointHitsAt(i, h.roomX, h.roomY);
@@ -91,12 +101,12 @@ void HandleKeyboard()
     // next is looked for after the events of this one ran (they may change any key's state), as the
     // key-by-key loop would read each key at its turn.
     for (int32_t k = IO_NextKeyWithState(8); k < kIOKeyCount; k = IO_NextKeyWithState(k + 1)) {
-        const bool pressed = IO_KeyPressed(k);
-        if (IO_KeyDown(k) || pressed) {
+        // Each table is read at its own turn: the keyboard event may clear the key's press.
+        if (IO_KeyDown(k) || IO_KeyPressed(k)) {
             Input_PerformKeyEvent(5, k);
             anyDown = true;
         }
-        if (pressed) {
+        if (IO_KeyPressed(k)) {
             Input_PerformKeyEvent(9, k);
             anyPressed = true;
         }

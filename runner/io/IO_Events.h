@@ -23,7 +23,8 @@ using IOPointerSource = void (*)(float* x, float* y);
 void IO_SetPointerSource(IOPointerSource source);
 // The window's mapping of device 0 into the room, used while no pointer source is set.
 void IO_SetWindowPointer(IOPointerSource source);
-// Which space an instance lives in (its layer's): null means every instance is in the room.
+// Which space an instance lives in. Null: its layer's, read from its flags (a GUI layer: GUI space;
+// another layer that is not a room layer: window space; else the room).
 constexpr int32_t kIOSpaceRoom = 0, kIOSpaceGui = 1, kIOSpaceWindow = 2;
 using IOInstanceSpace = int32_t (*)(CInstance* instance);
 void IO_SetInstanceSpace(IOInstanceSpace space);

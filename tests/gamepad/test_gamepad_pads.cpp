@@ -4,6 +4,8 @@
 // events, slot reuse and the legacy joystick reading.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GamepadFixture.h"
 
 namespace {
@@ -95,6 +97,10 @@ TEST(GamepadValueTest, ThresholdEdgesHatsAndMotors)
     up.pad.SetVibration(1.5f, -0.5f);
     EXPECT_EQ(up.pad.LeftMotor(), 1.0f);
     EXPECT_EQ(up.pad.RightMotor(), 0.0f);
+    // A strength that is no number stops that motor.
+    up.pad.SetVibration(std::nanf(""), 0.25f);
+    EXPECT_EQ(up.pad.LeftMotor(), 0.0f);
+    EXPECT_EQ(up.pad.RightMotor(), 0.25f);
 }
 
 TEST(GamepadCodeTest, CodesTranslatePerSlot)

@@ -127,6 +127,29 @@ TEST_F(PassesTest, GuiSpaceInstancesAreHitAtTheGuiPosition)
     EXPECT_EQ(Frame(), "6,53@100001 6,53@100002");
 }
 
+TEST_F(PassesTest, TheLayerFlagsChooseTheSpaceOfTheHitTest)
+{
+    // As above: room (5, 5), window (52, 53), GUI (106, 106.5). Without a space hook an instance
+    // on a GUI layer is hit at the GUI position, one on another non-room layer at the window's.
+    IO_SetPointerSource([](float* x, float* y) { *x = *y = 5; });
+    IO_SetGuiMatrixSource([](IOGuiMatrix* m) {
+        m->m00 = m->m11 = 0.5f;
+        m->m30 = m->m31 = 80;
+    });
+    CInstance* gui = Instance_FindById(100002);
+    gui->instFlags |= kInstNonRoomLayer | kInstGuiLayer;
+    IO_OnMouseDown(1, 52, 53);
+    EXPECT_EQ(Frame(), "6,4@100001 6,4@100002 6,53@100001 6,53@100002");
+    IO_OnMouseUp(1, 52, 53);
+    Frame();
+    // 100001 in window space: its box (0 to 10) does not hold (52, 53).
+    Instance_FindById(100001)->instFlags |= kInstNonRoomLayer;
+    IO_OnMouseDown(1, 52, 53);
+    EXPECT_EQ(Frame(), "6,4@100002 6,53@100001 6,53@100002");
+    Instance_FindById(100001)->instFlags &= ~kInstNonRoomLayer;
+    gui->instFlags &= ~(kInstNonRoomLayer | kInstGuiLayer);
+}
+
 TEST_F(PassesTest, NothingWhileTheDebugOverlayHoldsKeyboardOrMouse)
 {
     static bool keyboardUsed = true, mouseOver = true;
@@ -192,6 +215,14 @@ TEST_F(KeyPassTest, KeyEventsInKeyOrderThenTheAnyKeyEvents)
                  if (type == 5 && subtype == 66) IO_ClearKey('Z');
              };
          }, "5,66@100001 9,66@100001 5,1@100001 9,1@100001 10,0@100001"},
+        // B's keyboard event clears B itself: its press and release are gone by their turn.
+        {[] {
+             IO_OnKeyUp('B');
+             IO_OnKeyDown('B');
+             g_onEvent = [](int32_t type, int32_t subtype) {
+                 if (type == 5 && subtype == 66) IO_ClearKey('B');
+             };
+         }, "5,66@100001 5,1@100001 9,0@100001 10,0@100001"},
     };
     Frame();
     for (const Step& step : steps) {

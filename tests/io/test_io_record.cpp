@@ -330,9 +330,15 @@ TEST_F(InputBuiltinTest, KeyAndButtonArguments)
     F_device_mouse_check_button(r, nullptr, nullptr, 2, args);
     EXPECT_TRUE(Num(r) != 0);
     EXPECT_EQ(RValue_Kind(&r), VALUE_REAL);
-    RValue_SetReal(&args[0], 10);
-    F_device_mouse_check_button(r, nullptr, nullptr, 2, args);
-    EXPECT_FALSE(Num(r) != 0);
+    // A device outside 0 to 9 holds nothing: only "no button" answers true for it.
+    for (const double device : {10.0, -1.0}) {
+        RValue_SetReal(&args[0], device);
+        for (const double button : {1.0, -1.0, 0.0}) {
+            RValue_SetReal(&args[1], button);
+            F_device_mouse_check_button(r, nullptr, nullptr, 2, args);
+            EXPECT_EQ(Num(r) != 0, button == 0) << device << " " << button;
+        }
+    }
     // io_clear drops what is held.
     Call("io_clear", {});
     EXPECT_FALSE(Num(Call("keyboard_check", {'A'})) != 0);
