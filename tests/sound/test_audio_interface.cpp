@@ -252,3 +252,39 @@ TEST_F(SoundTest, OtherBuiltins)
                                                   "Error :: audio_stop_recording invalid in a Live Wallpaper\n"}));
     Code_Function_Free();
 }
+
+// Seeking a sound (not a voice) moves where its new voices start: a voice without an offset of
+// its own reads that position while starting and plays only the rest of the sound; an offset of
+// its own wins. A seek to the duration is refused and keeps the old position; a negative one is 0.
+TEST_F(SoundTest, SeekingASoundMovesWhereItsNewVoicesStart)
+{
+    Code_Function_Free();
+    Sound_RegisterBuiltins();
+    const int32_t s = StartWithSound();  // 1 s
+    Audio_SetThrowOnError(false);
+    CConsoleCapture console;
+    auto FramesUntilEnd = [](double voice) {
+        int frames = 0;
+        while (Num(Call("audio_is_playing", {voice})) != 0.0 && frames < 200) {
+            Audio_Tick();
+            ++frames;
+        }
+        return frames;
+    };
+    const double fps = g_FrameTimer.GetFPS() > 0 ? g_FrameTimer.GetFPS() : 30.0;
+
+    Call("audio_sound_set_track_position", {s, 0.5});
+    EXPECT_EQ(Num(Call("audio_sound_get_track_position", {s})), 0.5);
+    const double v = Num(Call("audio_play_sound", {s, 0, 0}));
+    ASSERT_GE(v, 400001.0);
+    EXPECT_EQ(Num(Call("audio_sound_get_track_position", {v})), 0.5);  // still starting
+    EXPECT_NEAR(FramesUntilEnd(v), fps / 2, 1.0);
+    EXPECT_NEAR(FramesUntilEnd(Num(Call("audio_play_sound", {s, 0, 0, 1, 0}))), fps, 1.0);
+
+    Call("audio_sound_set_track_position", {s, 1});
+    EXPECT_TRUE(console.Has("Audio playback position cannot be greater than its duration")) << console.Get();
+    EXPECT_EQ(Num(Call("audio_sound_get_track_position", {s})), 0.5);
+    Call("audio_sound_set_track_position", {s, -4});
+    EXPECT_EQ(Num(Call("audio_sound_get_track_position", {s})), 0.0);
+    Code_Function_Free();
+}
