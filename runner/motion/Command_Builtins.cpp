@@ -247,6 +247,11 @@ BUILTIN(F_InstancePlace) {
 BUILTIN(F_PlaceMeeting) {
     UNUSED_ALL;
     if (RValue_Kind(&args[2]) == VALUE_REAL && (args[2].val == -1 || args[2].val == -2)) {
+        // The place test moves self, whatever it is tested against.
+        if (!SelfPlaceable(self)) {
+            ReturnBool(r, false);
+            return;
+        }
         CInstance* who = args[2].val == -1 ? self : other;
         const int32_t id = SelfIsInstance(who) ? who->id : kNoone;
         ReturnBool(r, id != kNoone && Command_PlaceMeeting(AsObject(self), id, KZGF(args, 0), KZGF(args, 1)));

@@ -950,6 +950,8 @@ TEST_F(InstCollision, PlaceTestsWithoutAnInstanceReport) {
         std::vector<RValue> args;
     } cases[] = {{"instance_place", F_InstancePlace, {Num(0), Num(0), Num(kGhost)}},
                  {"place_meeting", F_PlaceMeeting, {Num(0), Num(0), Num(kGhost)}},
+                 {"place_meeting", F_PlaceMeeting, {Num(0), Num(0), Num(-1)}},
+                 {"place_meeting", F_PlaceMeeting, {Num(0), Num(0), Num(-2)}},
                  {"place_empty", F_PlaceEmpty, {Num(0), Num(0), Num(kGhost)}},
                  {"place_empty", F_PlaceEmpty, {Num(0), Num(0)}},
                  {"place_free", F_PlaceFree, {Num(0), Num(0)}}};
