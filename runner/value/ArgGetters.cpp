@@ -139,7 +139,8 @@ double KZGR(const RValue* args, int index)
 // real and bool truncated to int64 with the low 32 bits kept; texts with a digit start and objects
 // through the number conversion; int32, int64 and ref: the low 32 bits.
 namespace {
-inline int32_t I32Of(const RValue* v, int index)
+// Forced inline: KZGI32 is on every built-in call path and keeps its own body.
+[[gnu::always_inline]] inline int32_t I32Of(const RValue* v, int index)
 {
     switch (RValue_Kind(v)) {
     case VALUE_REAL:
