@@ -994,13 +994,10 @@ TEST_F(InstCollision, TargetsThatAreNoNumberNameTheirArgument) {
     };
     for (const auto& c : cases) {
         Log::Errors().clear();
-        RValue r = CallList(c.routine, c.args, mover);
+        const RValue r = CallList(c.routine, c.args, mover);  // released when it goes out of scope
         EXPECT_TRUE(Log::Has(std::string(c.argument) + "incorrect type (string) expecting a Number (KZGI32)"))
             << c.name << ": " << (Log::Errors().empty() ? "" : Log::Errors()[0]);
-        RValue_Free(&r);
     }
-    RValue_Free(&text);
-    RValue_Free(&inArray);
     DS_FreeAll();
 }
 
