@@ -45,7 +45,7 @@ void ListForm(RValue& r, const RValue* target, const char* name, int32_t listArg
     CDS_List found;
     std::vector<CInstance*> hits;
     const TargetWalk w = Collision_WalkTargets(
-        target, name,
+        target, name, int(target - args),
         [&](int32_t t) {
             hits.clear();
             test(t, hits);

@@ -36,11 +36,12 @@ void SetInstanceRef(RValue* v, int32_t id)
 
 } // namespace
 
-// Tilemaps are tested precisely; the hit is the instance's reference or the tilemap's own.
+// Tilemaps are tested precisely; the hit is the instance's reference or the tilemap's own. The
+// target is the third argument of every built-in that places self.
 bool Instance_PlaceTarget(CInstance* self, float x, float y, const RValue* v, RValue* hit)
 {
     const TargetWalk w = Collision_WalkTargets(
-        v, "Collision test",
+        v, "Collision test", 2,
         [&](int32_t target) {
             CInstance* found = Command_InstancePlace(self, x, y, target);
             if (found && hit) SetInstanceRef(hit, found->id);

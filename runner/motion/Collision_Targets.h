@@ -17,16 +17,22 @@
 
 enum class TargetWalk { Done, Stopped, Failed };
 
+// KZGI32 of one value that stands for argument `index` of the current built-in (an element of an
+// array argument, a copy of an argument); defined beside the other argument getters.
+int32_t KZGI32Of(const RValue* value, int index);
+
 // onTarget(int32_t target) and onTilemap(const RValue* reference) answer true to stop the walk
-// (a first-hit form that found something).
+// (a first-hit form that found something). `argIndex` is the target's argument position (0-based),
+// named by a report of a value that is no number, also for an element of an array there.
 template <class OnTarget, class OnTilemap>
-TargetWalk Collision_WalkTargets(const RValue* v, const char* name, OnTarget&& onTarget, OnTilemap&& onTilemap)
+TargetWalk Collision_WalkTargets(const RValue* v, const char* name, int argIndex, OnTarget&& onTarget,
+                                 OnTilemap&& onTilemap)
 {
     switch (RValue_Kind(v)) {
     case VALUE_ARRAY:
         if (v->arr)
             for (int32_t k = 0; k < v->arr->length; ++k) {
-                const TargetWalk w = Collision_WalkTargets(&v->arr->items[k], name, onTarget, onTilemap);
+                const TargetWalk w = Collision_WalkTargets(&v->arr->items[k], name, argIndex, onTarget, onTilemap);
                 if (w != TargetWalk::Done) return w;
             }
         return TargetWalk::Done;
@@ -45,7 +51,7 @@ TargetWalk Collision_WalkTargets(const RValue* v, const char* name, OnTarget&& o
             return onTarget(static_cast<CInstance*>(v->obj)->id) ? TargetWalk::Stopped : TargetWalk::Done;
         [[fallthrough]];
     default:
-        return onTarget(KZGI32(v, 0)) ? TargetWalk::Stopped : TargetWalk::Done;
+        return onTarget(KZGI32Of(v, argIndex)) ? TargetWalk::Stopped : TargetWalk::Done;
     }
 }
 

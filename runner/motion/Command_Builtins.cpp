@@ -77,10 +77,12 @@ bool SelfPlaceable(CInstance* self) {
 // first instance of a 32-bit target, `tilemap(element)` whether the tilemap is met. The result is
 // the instance's reference, the tilemap reference itself, or no instance.
 template <class Instances, class Tilemap>
-void FirstHit(RValue& r, const RValue* target, const char* name, Instances&& instances, Tilemap&& tilemap) {
+void FirstHit(RValue& r, const RValue* args, int targetArg, const char* name, Instances&& instances,
+              Tilemap&& tilemap) {
     ReturnInstance(r, nullptr);
+    const RValue* target = &args[targetArg];
     Collision_WalkTargets(
-        target, name,
+        target, name, targetArg,
         [&](int32_t t) {
             CInstance* i = instances(t);
             if (i) ReturnInstance(r, i);
@@ -247,6 +249,11 @@ BUILTIN(F_InstancePlace) {
 BUILTIN(F_PlaceMeeting) {
     UNUSED_ALL;
     if (RValue_Kind(&args[2]) == VALUE_REAL && (args[2].val == -1 || args[2].val == -2)) {
+        // The place test moves self, whatever it is tested against.
+        if (!SelfPlaceable(self)) {
+            ReturnBool(r, false);
+            return;
+        }
         CInstance* who = args[2].val == -1 ? self : other;
         const int32_t id = SelfIsInstance(who) ? who->id : kNoone;
         ReturnBool(r, id != kNoone && Command_PlaceMeeting(AsObject(self), id, KZGF(args, 0), KZGF(args, 1)));
@@ -259,7 +266,7 @@ BUILTIN(F_InstancePosition) {
     const float x = KZGF(args, 0), y = KZGF(args, 1);
     const int space = SelfSpace(self);
     FirstHit(
-        r, &args[2], "instance_position", [&](int32_t t) { return Command_InstancePosition(x, y, space, t); },
+        r, args, 2, "instance_position", [&](int32_t t) { return Command_InstancePosition(x, y, space, t); },
         [&](int32_t map) { return Tilemap_PointPlace(x, y, map); });
 }
 BUILTIN(F_PositionEmpty) {
@@ -271,7 +278,7 @@ BUILTIN(F_CollisionPoint) {
     const float x = KZGF(args, 0), y = KZGF(args, 1);
     const bool precise = KZGB(args, 3), notme = KZGB(args, 4);
     FirstHit(
-        r, &args[2], "collision_point",
+        r, args, 2, "collision_point",
         [&](int32_t t) { return Command_CollisionPoint(AsObject(self), x, y, t, precise, notme); },
         [&](int32_t map) { return Tilemap_PointPlace(x, y, map); });
 }
@@ -280,7 +287,7 @@ BUILTIN(F_PositionMeeting) {
     UNUSED_ALL;
     const float x = KZGF(args, 0), y = KZGF(args, 1);
     FirstHit(
-        r, &args[2], "position_meeting",
+        r, args, 2, "position_meeting",
         [&](int32_t t) {
             if (t == -1 || t == -2) {
                 CInstance* who = t == -1 ? self : other;
@@ -298,15 +305,15 @@ BUILTIN(F_CollisionRectangle) {
     const bool precise = KZGB(args, 5), notme = KZGB(args, 6);
     const int space = SelfSpace(self);
     FirstHit(
-        r, &args[4], "collision_rectangle",
+        r, args, 4, "collision_rectangle",
         [&](int32_t t) { return Command_CollisionRectangle(AsObject(self), x1, y1, x2, y2, space, t, precise, notme); },
         [&](int32_t map) { return Tilemap_CollisionRect(x1, y1, x2, y2, map, precise); });
 }
 namespace {
-void Collision_EllipseFirst(RValue& r, CInstance* self, float x1, float y1, float x2, float y2, const RValue* target,
-                            bool precise, bool notme) {
+void Collision_EllipseFirst(RValue& r, CInstance* self, float x1, float y1, float x2, float y2, const RValue* args,
+                            int targetArg, bool precise, bool notme) {
     FirstHit(
-        r, target, "Collision test",
+        r, args, targetArg, "Collision test",
         [&](int32_t t) { return Command_CollisionEllipse(AsObject(self), x1, y1, x2, y2, t, precise, notme); },
         [&](int32_t map) { return Tilemap_CollisionEllipse(x1, y1, x2, y2, map, precise); });
 }
@@ -315,11 +322,11 @@ void Collision_EllipseFirst(RValue& r, CInstance* self, float x1, float y1, floa
 BUILTIN(F_CollisionCircle) {
     UNUSED_ALL;
     float x = KZGF(args, 0), y = KZGF(args, 1), rad = KZGF(args, 2);
-    Collision_EllipseFirst(r, self, x - rad, y - rad, x + rad, y + rad, &args[3], KZGB(args, 4), KZGB(args, 5));
+    Collision_EllipseFirst(r, self, x - rad, y - rad, x + rad, y + rad, args, 3, KZGB(args, 4), KZGB(args, 5));
 }
 BUILTIN(F_CollisionEllipse) {
     UNUSED_ALL;
-    Collision_EllipseFirst(r, self, KZGF(args, 0), KZGF(args, 1), KZGF(args, 2), KZGF(args, 3), &args[4], KZGB(args, 5),
+    Collision_EllipseFirst(r, self, KZGF(args, 0), KZGF(args, 1), KZGF(args, 2), KZGF(args, 3), args, 4, KZGB(args, 5),
                            KZGB(args, 6));
 }
 BUILTIN(F_CollisionLine) {
@@ -328,7 +335,7 @@ BUILTIN(F_CollisionLine) {
     const bool precise = KZGB(args, 5), notme = KZGB(args, 6);
     const int space = SelfSpace(self);
     FirstHit(
-        r, &args[4], "collision_line",
+        r, args, 4, "collision_line",
         [&](int32_t t) { return Command_CollisionLine(AsObject(self), x1, y1, x2, y2, space, t, precise, notme); },
         [&](int32_t map) { return Tilemap_CollisionLine(x1, y1, x2, y2, map, precise); });
 }

@@ -93,9 +93,10 @@ public:
         r.max[1] = y1 < y2 ? y2 : y1;
         return r;
     }
+    // Touching boxes overlap; a box with a NaN side overlaps nothing (a query made from a NaN
+    // coordinate finds no entry).
     static bool Overlap(const Rect& a, const Rect& b) {
-        return !(a.min[0] > b.max[0] || b.min[0] > a.max[0] || a.min[1] > b.max[1] ||
-                 b.min[1] > a.max[1]);
+        return a.min[0] <= b.max[0] && b.min[0] <= a.max[0] && a.min[1] <= b.max[1] && b.min[1] <= a.max[1];
     }
 
     bool IsBusy() const { return m_busy; }

@@ -138,9 +138,10 @@ double KZGR(const RValue* args, int index)
 
 // real and bool truncated to int64 with the low 32 bits kept; texts with a digit start and objects
 // through the number conversion; int32, int64 and ref: the low 32 bits.
-int32_t KZGI32(const RValue* args, int index)
+namespace {
+// Forced inline: KZGI32 is on every built-in call path and keeps its own body.
+[[gnu::always_inline]] inline int32_t I32Of(const RValue* v, int index)
 {
-    const RValue* v = &args[index];
     switch (RValue_Kind(v)) {
     case VALUE_REAL:
     case VALUE_BOOL:
@@ -165,6 +166,10 @@ int32_t KZGI32(const RValue* args, int index)
     TypeError(v, index, "Number (KZGI32)");
     return 0;
 }
+} // namespace
+
+int32_t KZGI32(const RValue* args, int index) { return I32Of(&args[index], index); }
+int32_t KZGI32Of(const RValue* value, int index) { return I32Of(value, index); }
 
 // As KZGI32, except that a negative real is truncated to int32 (a non-negative one to int64, low
 // 32 bits kept).

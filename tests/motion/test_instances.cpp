@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -950,6 +951,8 @@ TEST_F(InstCollision, PlaceTestsWithoutAnInstanceReport) {
         std::vector<RValue> args;
     } cases[] = {{"instance_place", F_InstancePlace, {Num(0), Num(0), Num(kGhost)}},
                  {"place_meeting", F_PlaceMeeting, {Num(0), Num(0), Num(kGhost)}},
+                 {"place_meeting", F_PlaceMeeting, {Num(0), Num(0), Num(-1)}},
+                 {"place_meeting", F_PlaceMeeting, {Num(0), Num(0), Num(-2)}},
                  {"place_empty", F_PlaceEmpty, {Num(0), Num(0), Num(kGhost)}},
                  {"place_empty", F_PlaceEmpty, {Num(0), Num(0)}},
                  {"place_free", F_PlaceFree, {Num(0), Num(0)}}};
@@ -959,6 +962,43 @@ TEST_F(InstCollision, PlaceTestsWithoutAnInstanceReport) {
         EXPECT_TRUE(Log::Has("current self is not an instance")) << c.name << " " << c.args.size();
         if (r.Kind() == VALUE_REAL) { EXPECT_EQ(RValue_AsReal(&r), 0.0) << c.name; }
     }
+}
+
+// A target that is no number is reported with its own argument number, also as an element of an
+// array there.
+TEST_F(InstCollision, TargetsThatAreNoNumberNameTheirArgument) {
+    CInstance* mover = Make(kMover, 0, 0);
+    const int32_t list = DS_ListCreate();
+    RValue text;
+    RValue_SetString(&text, "zz");
+    RValue inArray;
+    Array_SetElement(&inArray, &text, nullptr, 0);
+    const struct {
+        const char* name;
+        BuiltinRoutine routine;
+        std::vector<RValue> args;
+        const char* argument;
+    } cases[] = {
+        {"collision_point", F_CollisionPoint, {Num(0), Num(0), text, Flag(false), Flag(false)}, "argument 3 "},
+        {"collision_rectangle", F_CollisionRectangle,
+         {Num(0), Num(0), Num(1), Num(1), text, Flag(false), Flag(false)}, "argument 5 "},
+        {"collision_circle", F_CollisionCircle, {Num(0), Num(0), Num(1), inArray, Flag(false), Flag(false)},
+         "argument 4 "},
+        {"collision_line_list", F_CollisionLineList,
+         {Num(0), Num(0), Num(1), Num(1), text, Flag(false), Flag(false), Num(list), Flag(false)}, "argument 5 "},
+        {"collision_circle_list", F_CollisionCircleList,
+         {Num(0), Num(0), Num(1), inArray, Flag(false), Flag(false), Num(list), Flag(false)}, "argument 4 "},
+        {"instance_place", F_InstancePlace, {Num(0), Num(0), inArray}, "argument 3 "},
+        {"place_meeting", F_PlaceMeeting, {Num(0), Num(0), text}, "argument 3 "},
+        {"move_and_collide", F_MoveAndCollide, {Num(1), Num(1), text}, "argument 3 "},
+    };
+    for (const auto& c : cases) {
+        Log::Errors().clear();
+        const RValue r = CallList(c.routine, c.args, mover);  // released when it goes out of scope
+        EXPECT_TRUE(Log::Has(std::string(c.argument) + "incorrect type (string) expecting a Number (KZGI32)"))
+            << c.name << ": " << (Log::Errors().empty() ? "" : Log::Errors()[0]);
+    }
+    DS_FreeAll();
 }
 
 // Queries over every instance bring untracked boxes up to date once; instances made or moved after

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -59,6 +60,23 @@ TEST(RTree, TouchingEdgesAreFound) {
     EXPECT_EQ(TreeSearch(t, 10, 10, 20, 20), std::vector<int>{1});
     EXPECT_EQ(TreeSearch(t, -5, 10, 0, 12), std::vector<int>{1});
     EXPECT_TRUE(TreeSearch(t, 10.001f, 0, 20, 5).empty());
+}
+
+// A query with a NaN side meets nothing, however far its other sides reach; infinite ones are
+// ordinary bounds.
+TEST(RTree, NaNQueriesFindNothing) {
+    Tree t;
+    Item a;
+    a.id = 1;
+    float mn[2] = {0, 0}, mx[2] = {10, 10};
+    t.InsertBox(mn, mx, &a);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(TreeSearch(t, nan, 0, 20, 20).empty());
+    EXPECT_TRUE(TreeSearch(t, -20, -20, nan, 20).empty());
+    EXPECT_TRUE(TreeSearch(t, -20, nan, 20, 20).empty());
+    EXPECT_TRUE(TreeSearch(t, -20, -20, 20, nan).empty());
+    EXPECT_TRUE(TreeSearch(t, nan, nan, nan, nan).empty());
+    EXPECT_EQ(TreeSearch(t, -inf, -inf, inf, inf), std::vector<int>{1});
 }
 
 TEST(RTree, SevenEntriesSplitTheRootOnce) {
