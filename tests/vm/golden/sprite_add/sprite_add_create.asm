@@ -582,6 +582,96 @@ try_catch_6:
         call.i show_debug_message/1
         popz.v
 try_done_6:
+; replace loads into the same slot, which keeps its name; the index field of the result tells what happened:
+; 1 replaced, 0 not (a missing file leaves the frames), -1 a deleted sprite
+; let un = sprite_get_name(u)
+        pushloc.v u
+        call.i sprite_get_name/1
+        pop.v.v local.un
+; let rep = sprite_replace(u, "strip3.png", 3, 0, 0, 1, 2)
+        push.d 2.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 3.0
+        conv.d.v
+        push.s "strip3.png"
+        conv.s.v
+        pushloc.v u
+        call.i sprite_replace/7
+        pop.v.v local.rep
+; show [asset_get_index(rep), sprite_get_number(u), sprite_get_width(u), sprite_get_xoffset(u), sprite_get_yoffset(u), sprite_get_name(u) == un, asset_get_index(un) == u]
+        pushloc.v un
+        call.i asset_get_index/1
+        pushloc.v u
+        set.v.v eq
+        conv.b.v
+        pushloc.v u
+        call.i sprite_get_name/1
+        pushloc.v un
+        set.v.v eq
+        conv.b.v
+        pushloc.v u
+        call.i sprite_get_yoffset/1
+        pushloc.v u
+        call.i sprite_get_xoffset/1
+        pushloc.v u
+        call.i sprite_get_width/1
+        pushloc.v u
+        call.i sprite_get_number/1
+        pushloc.v rep
+        call.i asset_get_index/1
+        call.i @@NewVXLArray@@/7
+        call.i show_debug_message/1
+        popz.v
+; let rep = sprite_replace(u, "missing.png", 1, 0, 0, 0, 0)
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        push.s "missing.png"
+        conv.s.v
+        pushloc.v u
+        call.i sprite_replace/7
+        pop.v.v local.rep
+; show [asset_get_index(rep), sprite_get_number(u), sprite_get_width(u)]
+        pushloc.v u
+        call.i sprite_get_width/1
+        pushloc.v u
+        call.i sprite_get_number/1
+        pushloc.v rep
+        call.i asset_get_index/1
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v
+; show asset_get_index(sprite_replace(r, "strip3.png", 1, 0, 0, 0, 0))
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        push.s "strip3.png"
+        conv.s.v
+        pushloc.v r
+        call.i sprite_replace/7
+        call.i asset_get_index/1
+        call.i show_debug_message/1
+        popz.v
 ; a background load of a missing file: -1 at once, then the image-loaded event with status -3
 ; let glob_ext = sprite_add_ext("nothere.png", 0, 0, 0, True)
         push.b true
