@@ -161,12 +161,6 @@ void F_SurfaceCreate(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
     VM_ErrorText("Can't create a surface with either a width or height with a value less than or equal to zero");
     return;
   }
-  // Larger than the device can hold: refused here rather than left to fail inside the device.
-  const int32_t max = Graphics_GetMaxTextureSize();
-  if (max > 0 && (w > max || h > max)) {
-    VM_Error("Can't create a surface larger than %d x %d", max, max);
-    return;
-  }
   uint32_t format = 6;
   if (argc > 2) {
     format = uint32_t(KZGI32(given, 2));
@@ -179,7 +173,10 @@ void F_SurfaceCreate(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
       return;
     }
   }
-  const int32_t id = Surface_Create(w, h, -1, format);
+  // Larger than the device can hold: no texture can be made, so no surface (id -1, as when the
+  // device itself fails), without asking the device for it.
+  const int32_t max = Graphics_GetMaxTextureSize();
+  const int32_t id = max > 0 && (w > max || h > max) ? -1 : Surface_Create(w, h, -1, format);
   MakeSurfaceRef(&result, id);
   if (Debug_EventsEnabled()) Debug_AddEvent(4, "Create %ix%i surface (id %i)", w, h, id);
 }
