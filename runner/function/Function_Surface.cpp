@@ -1,6 +1,7 @@
 #include "runner/function/Function_Surface.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "runner/debug/DebugEvents.h"
@@ -72,7 +73,17 @@ float SurfaceDrawAlpha() { return float(GR_Draw_Get_Alpha_Byte()) / 255.0f; }
 void Copy(int32_t dst, int32_t x, int32_t y, int32_t src, int32_t xs, int32_t ys, int32_t ws, int32_t hs) {
   GPUTexture* from = ColourTexture(src);
   GPUTexture* to = ColourTexture(dst);
-  if (!from || !to || ws <= 0 || hs <= 0) return;
+  if (!from || !to) return;
+  // Only texels the source has are copied: a rectangle reaching past the source is cut to it (its
+  // place in the destination moving with a cut left or top edge), so the destination keeps what it
+  // held where the source has nothing.
+  int64_t dx = x, dy = y, sx = xs, sy = ys, sw = ws, sh = hs;
+  if (sx < 0) sw += sx, dx -= sx, sx = 0;
+  if (sy < 0) sh += sy, dy -= sy, sy = 0;
+  sw = std::min<int64_t>(sw, int64_t(Surface_GetWidth(src)) - sx);
+  sh = std::min<int64_t>(sh, int64_t(Surface_GetHeight(src)) - sy);
+  if (sw <= 0 || sh <= 0 || dx > INT32_MAX || dy > INT32_MAX) return;
+  x = int32_t(dx), y = int32_t(dy), xs = int32_t(sx), ys = int32_t(sy), ws = int32_t(sw), hs = int32_t(sh);
   const uint32_t format = Surface_GetFormat(src);
   if (format != Surface_GetFormat(dst)) return;  // a texel copy needs one format on both sides
   // The whole of a surface onto the whole of one of its size: the device copies the texels, where
@@ -150,12 +161,6 @@ void F_SurfaceCreate(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
     VM_ErrorText("Can't create a surface with either a width or height with a value less than or equal to zero");
     return;
   }
-  // Larger than the device can hold: refused here rather than left to fail inside the device.
-  const int32_t max = Graphics_GetMaxTextureSize();
-  if (max > 0 && (w > max || h > max)) {
-    VM_Error("Can't create a surface larger than %d x %d", max, max);
-    return;
-  }
   uint32_t format = 6;
   if (argc > 2) {
     format = uint32_t(KZGI32(given, 2));
@@ -168,7 +173,10 @@ void F_SurfaceCreate(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
       return;
     }
   }
-  const int32_t id = Surface_Create(w, h, -1, format);
+  // Larger than the device can hold: no texture can be made, so no surface (id -1, as when the
+  // device itself fails), without asking the device for it.
+  const int32_t max = Graphics_GetMaxTextureSize();
+  const int32_t id = max > 0 && (w > max || h > max) ? -1 : Surface_Create(w, h, -1, format);
   MakeSurfaceRef(&result, id);
   if (Debug_EventsEnabled()) Debug_AddEvent(4, "Create %ix%i surface (id %i)", w, h, id);
 }

@@ -231,6 +231,33 @@ TEST_F(SurfaceBuiltinsGL, CopyPlacesTheSourceTexels) {
   EXPECT_EQ(Errors().back(), "Trying to use non-existing surface.");
 }
 
+// A source rectangle reaching past the source copies only the texels the source has: the rest of
+// the destination keeps its own, and a cut left or top edge moves the landing place with it.
+TEST_F(SurfaceBuiltinsGL, CopyPartPastTheSourceKeepsTheDestination) {
+  RValue src = Cleared(4, 4, 6, 0x0000FF, 1.0);  // opaque red
+  const uint32_t red = 0xFF0000FFu, green = 0xFF00FF00u;
+  const struct {
+    double x, y, xs, ys, ws, hs;
+    int left, top, right, bottom;  // the destination texels that turn red, bounds included
+  } cases[] = {
+      {1, 1, 2, 2, 100, 100, 1, 1, 2, 2},  // past the right and bottom edges
+      {0, 0, -2, -3, 4, 4, 2, 3, 3, 3},    // before the left and top edges
+      {0, 0, 3, 3, -2, -2, 9, 9, -1, -1},  // a negative size copies nothing
+  };
+  for (const auto& c : cases) {
+    RValue dst = Cleared(4, 4, 6, 0x00FF00, 1.0);
+    CallBuiltin("surface_copy_part",
+                {dst, Real(c.x), Real(c.y), src, Real(c.xs), Real(c.ys), Real(c.ws), Real(c.hs)});
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const bool inside = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+        EXPECT_EQ(uint32_t(Num(CallBuiltin("surface_getpixel_ext", {dst, Real(x), Real(y)}))), inside ? red : green)
+            << c.xs << "," << c.ys << " at " << x << "," << y;
+      }
+  }
+  EXPECT_TRUE(Errors().empty());
+}
+
 // The whole source onto a destination of its size (the device's texel copy): every texel lands as
 // it was, the half-transparent ones too.
 TEST_F(SurfaceBuiltinsGL, CopyOfAWholeSurfaceOntoOneOfItsSize) {

@@ -468,8 +468,16 @@ TEST_F(DrawingBuiltins, SurfaceChecks) {
   EXPECT_EQ(LastError(), "Can't create a surface with either a width or height with a value less than or equal to zero");
   CallBuiltin("surface_create", {Real(8), Real(8), Real(8)});
   EXPECT_EQ(LastError(), "Surface can't be created with format 8\n");
-  CallBuiltin("surface_create", {Real(Graphics_GetMaxTextureSize() + 1), Real(8)});
-  EXPECT_NE(LastError().find("Can't create a surface larger than"), std::string::npos);
+  // Past the device's largest texture: no surface (the reference of id -1) and no error; a bad
+  // format is still refused first.
+  SpriteErrors().clear();
+  const RValue huge = CallBuiltin("surface_create", {Real(Graphics_GetMaxTextureSize() + 1), Real(8)});
+  ASSERT_EQ(huge.kind, VALUE_REF);
+  EXPECT_EQ(int32_t(huge.v64), -1);
+  EXPECT_EQ(Num(CallBuiltin("surface_exists", {huge})), 0);
+  EXPECT_TRUE(SpriteErrors().empty());
+  CallBuiltin("surface_create", {Real(Graphics_GetMaxTextureSize() + 1), Real(8), Real(8)});
+  EXPECT_EQ(LastError(), "Surface can't be created with format 8\n");
   SpriteErrors().clear();
   const RValue s = CallBuiltin("surface_create", {Real(8), Real(4)});
   ASSERT_EQ(s.kind, VALUE_REF);
