@@ -21,6 +21,7 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/script/Script.h"
+#include "runner/vm/VM_Exec.h"
 
 namespace {
 
@@ -403,9 +404,25 @@ void F_NewProperty(RValue& result, CInstance*, CInstance*, int32_t argc, RValue*
     }
 }
 
+// Without a query installed the running code is the interpreter's: its descriptor belongs to a code
+// record, whose static struct it points at once made (the constructor's `new` makes it first).
+CCode* InterpretedCodeRecord(const VMCodeDesc* d)
+{
+    for (CCode* c = g_pFirstCode; c; c = c->next)
+        if (&c->desc == d) return c;
+    return nullptr;
+}
+
 KZObjectBase* StaticOfRunningCode()
 {
-    CCode* c = g_runningCode ? g_runningCode() : nullptr;
+    CCode* c = nullptr;
+    if (g_runningCode) {
+        c = g_runningCode();
+    } else if (VMExec* run = g_pCurrentExec; run && run->code) {
+        if (run->code->staticSource && *run->code->staticSource) return *run->code->staticSource;
+        c = InterpretedCodeRecord(run->code);
+        if (!c) return VM_GetStaticStruct(run);
+    }
     if (!c) return nullptr;
     return c->staticStruct ? c->staticStruct : VM_SharedStaticStruct(c, Script_FindByCodeIndex(c->index), c->name);
 }
@@ -416,8 +433,11 @@ void F_CopyStatic(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args)
     int32_t f = argc > 0 ? RValue_ToInt32(&args[0]) : -1;
     if (f >= kFunctionIndexScript) f -= kFunctionIndexScript;
     CScript* s = Script_Get(f);
-    KZObjectBase* parent = (s && s->code) ? s->code->staticStruct : nullptr;
-    if (mine && parent) {
+    // A script's code record is only set for scripts built from byte code; the static struct the
+    // script record caches (the one `new` and static_get use) is the parent's otherwise.
+    KZObjectBase* parent = nullptr;
+    if (s) parent = s->code && s->code->staticStruct ? s->code->staticStruct : VM_GetStaticStruct(kFunctionIndexScript + f);
+    if (mine && parent && parent != mine) {
         mine->prototype = parent;
         GC_WriteBarrier(mine, parent);
     }

@@ -80,7 +80,7 @@ class Compiler:
                 a = node.args[0]
                 v = a.value if isinstance(a, ast.Constant) else -a.operand.value
                 e.emit('push.l %d' % v); e.emit('conv.l.v'); return
-            f = {'new': '@@NewVXLObject@@', 'struct': '@@NewObject@@'}.get(f, f)
+            f = {'new': '@@NewVXLObject@@', 'struct': '@@NewObject@@', 'copy_static': '@@CopyStatic@@', 'set_static': '@@SetStatic@@'}.get(f, f)
             for a in reversed(node.args): self.value(a)
             e.emit('call.i %s/%d' % (f, len(node.args)))
         else:
