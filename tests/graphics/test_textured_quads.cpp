@@ -177,6 +177,14 @@ TEST_F(Quads, TiledDrawsOfNonFiniteScalesDrawNothing) {
     TPE_DrawTiled(&e, 0, 0, 2, 3, c.xs, c.ys, c.tileH, c.tileV, 0xFFFFFF, 1);
     EXPECT_TRUE(Flushed().empty()) << c.xs << " " << c.ys << " " << c.tileH << c.tileV;
   }
+  // A tiny scale makes more tiles than any window shows (5.1 million here, whose vertices would all be
+  // held to the end of the frame): nothing either. A small scale with a sane count still draws.
+  Mark();
+  EXPECT_TRUE(TPE_DrawTiled(&e, 0, 0, 2, 3, 0.0018f, 0.0018f, true, true, 0xFFFFFF, 1));
+  EXPECT_TRUE(Flushed().empty());
+  Mark();
+  EXPECT_TRUE(TPE_DrawTiled(&e, 0, 0, 2, 3, 0.25f, 0.25f, true, true, 0xFFFFFF, 1));
+  EXPECT_EQ(AllVertices<TV24>(Flushed()).size(), 23u * 13u * 6u);
 }
 
 TEST_F(Quads, PositionsAndSimpleDraws) {
