@@ -115,6 +115,48 @@ TEST_F(GestureTest, TapCountOffWaitsForTheDoubleTapTime)
     EXPECT_EQ(p[0].values["tapcount"], 1);
 }
 
+TEST_F(GestureTest, SecondPressDecidesBetweenDoubleTapTapsAndDrag)
+{
+    // A first tap at (100, 100), then a second press at x2 held for `hold` ms before its release.
+    struct Case {
+        bool tapCount;
+        int32_t x2;
+        int32_t hold;
+        std::vector<int32_t> afterFirst, atSecondPress, duringHold, atSecondRelease;
+    };
+    const std::vector<int32_t> none;
+    const std::vector<int32_t> tap{kGestureTap};
+    const Case cases[] = {
+        // Far away: two separate single taps.
+        {true, 200, 20, tap, none, none, tap},
+        {false, 200, 20, none, tap, none, none},
+        // Nearby with tap count off: only the double tap, no tap.
+        {false, 101, 20, none, none, none, {kGestureDoubleTap}},
+        // Nearby and held: a drag; with tap count off the first tap comes with it.
+        {true, 101, 200, tap, none, {kGestureDragStart}, {kGestureDragEnd}},
+        {false, 101, 200, none, none, {kGestureTap, kGestureDragStart}, {kGestureDragEnd}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tapCount) + " " + std::to_string(c.x2) + " " + std::to_string(c.hold));
+        Gesture_Reset();
+        Gesture_Settings().tapCount = c.tapCount;
+        IO_OnPointerDown(1, 100, 100);
+        Frame();
+        IO_OnPointerUp(1, 100, 100);
+        EXPECT_EQ(Kinds(Frame()), c.afterFirst);
+        IO_OnPointerDown(1, c.x2, 100);
+        EXPECT_EQ(Kinds(Frame()), c.atSecondPress);
+        std::vector<int32_t> held;
+        for (int32_t t = 20; t < c.hold; t += 20)
+            for (int32_t k : Kinds(Frame())) held.push_back(k);
+        EXPECT_EQ(held, c.duringHold);
+        IO_OnPointerUp(1, c.x2, 100);
+        EXPECT_EQ(Kinds(Frame()), c.atSecondRelease);
+        for (int32_t t = 0; t < 3; ++t) Frame(200);
+        EXPECT_EQ(Gesture_Count(), 0);
+    }
+}
+
 TEST_F(GestureTest, HoldStartsADragAndAFastReleaseFlicks)
 {
     IO_OnPointerDown(1, 100, 100);

@@ -177,6 +177,27 @@ TEST_F(IORecordTest, RefusalsPrintTheirLines)
     }
     EXPECT_FALSE(InputRecorder_IsPlaying());
 
+    // A save that cannot write keeps the recording's buffer, so a new recording is refused; a
+    // recording is refused during a playback too.
+    InputRecorder_Reset();
+    InputRecorder_StartRecording(kInputRecordKeyboard);
+    RecordFrame();
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(InputRecorder_Compress(&file));
+    EXPECT_FALSE(InputRecorder_Save(nullptr));
+    EXPECT_FALSE(InputRecorder_IsRecording());
+    InputRecorder_StartRecording(kInputRecordKeyboard);
+    EXPECT_EQ(InputRecorder_LastMessage(), "Record buffer already set, can't record\n");
+    EXPECT_FALSE(InputRecorder_IsRecording());
+    InputRecorder_Reset();
+    ASSERT_TRUE(InputRecorder_LoadBytes(file.data(), file.size()));
+    InputRecorder_StartPlayback();
+    InputRecorder_StartRecording(kInputRecordKeyboard);
+    EXPECT_EQ(InputRecorder_LastMessage(), "Input already playing back, can't record\n");
+    EXPECT_FALSE(InputRecorder_IsRecording());
+    EXPECT_TRUE(InputRecorder_IsPlaying());
+    InputRecorder_Reset();
+
     // Not a compressed stream; a wrong version.
     const uint8_t junk[] = {1, 2, 3};
     EXPECT_FALSE(InputRecorder_LoadBytes(junk, sizeof junk));
