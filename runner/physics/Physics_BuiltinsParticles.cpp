@@ -1,6 +1,7 @@
 // The particle built-ins: every one needs the current room's world (its message names the
 // built-in, or the family name some share), reads pixels and degrees and calls the world's
 // particle routines.
+#include <cstdint>
 #include <vector>
 
 #include "runner/buffer/BufferTable.h"
@@ -115,7 +116,8 @@ PHYS_BUILTIN(F_PhysicsParticleGetDataParticle)
     CPhysicsWorld* w = ParticleWorld("physics_particle_get_data_particle");
     IBuffer* b = w ? ParticleBuffer(a.args, 1) : nullptr;
     const int32_t i = KZGI32(a.args, 0);
-    if (b) w->GetParticleDataRange(b, KZGU32(a.args, 2), i, i + 1);
+    // The largest index names no particle; its end would overflow.
+    if (b && i < INT32_MAX) w->GetParticleDataRange(b, KZGU32(a.args, 2), i, i + 1);
 }
 
 PARTICLE_BUILTIN(F_PhysicsParticleGroupBegin, "physics_particle_group_begin", 12,

@@ -70,6 +70,11 @@ TEST_F(ParticleTest, DataFlagsChooseTheFieldsAndTheBufferPositionStays)
     Call("physics_particle_get_data_particle", nullptr, {1, Arg(BufferRef(b)), 1 | 16});
     EXPECT_EQ(Peek(buffer, 0, 5), 0);
     EXPECT_EQ(Peek(buffer, 4, 6), 0);
+    // Indices that name no particle write nothing, the largest one included.
+    const int64_t used = buffer->UsedSize();
+    for (double index : {-1.0, 3.0, 2147483647.0})
+        EXPECT_EQ(Num(Call("physics_particle_get_data_particle", nullptr, {index, Arg(BufferRef(b)), 2})), -1);
+    EXPECT_EQ(buffer->UsedSize(), used);
 }
 
 TEST_F(ParticleTest, DeletionMarksParticlesThatGoAtTheNextStep)
