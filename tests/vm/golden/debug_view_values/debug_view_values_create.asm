@@ -98,6 +98,24 @@
         call.i ref_create/2
         call.i dbg_slider/1
         popz.v
+; an element chosen by a reference to that text, from a reference and from the variable
+; do dbg_slider(ref_create(ref_create(self.id, "ar"), r))
+        pushloc.v r
+        push.s "ar"
+        conv.s.v
+        push.v self.id
+        call.i ref_create/2
+        call.i ref_create/2
+        call.i dbg_slider/1
+        popz.v
+; do dbg_slider(ref_create(self.id, "ar", r))
+        pushloc.v r
+        push.s "ar"
+        conv.s.v
+        push.v self.id
+        call.i ref_create/3
+        call.i dbg_slider/1
+        popz.v
 ; do show_debug_overlay(True)
         push.b true
         conv.b.v
