@@ -9,6 +9,7 @@
 #include "runner/gc/ScriptObject.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
+#include "runner/value/Error.h"
 #include "runner/value/RValue.h"
 #include "runner/value/ValueConvert.h"
 
@@ -75,8 +76,20 @@ int32_t IndexOf(const DbgRef* ref, bool* ok) {
         *ok = false;
         return ref->index;
     }
+    // A value the integer conversion refuses (a text that is not a number, an array) counts as
+    // unreadable: its script error would otherwise be raised inside the overlay's frame.
+    const bool muted = VM_IsErrorMuted(), seen = VM_GetErrorSeen();
+    VM_SetErrorMuted(true);
+    VM_SetErrorSeen(false);
     const int32_t i = RValue_ToInt32(&v);
+    const bool refused = VM_GetErrorSeen();
+    VM_SetErrorMuted(muted);
+    VM_SetErrorSeen(seen);
     RValue_Free(&v);
+    if (refused) {
+        *ok = false;
+        return ref->index;
+    }
     return i;
 }
 

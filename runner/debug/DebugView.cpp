@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -129,7 +130,8 @@ void DebugView_ParseItems(const char* text, std::vector<std::string>* names, std
         }
         names->push_back(item);
         values->push_back(value);
-        next = value + 1;
+        // A value at the top of the range gives the next item the same value, not an overflow.
+        next = value < INT64_MAX ? value + 1 : value;
         if (!end) break;
         p = end + 1;
     }

@@ -15,13 +15,33 @@
 #include "runner/graphics/TexturePageEntry.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
+#include "runner/value/Error.h"
+#include "runner/value/RealCast.h"
 #include "runner/value/ValueConvert.h"
 
 namespace {
 
 // A reference's current value, freed with the reader.
+// Whether the game's number conversions take the value without a script error: a text that is
+// not a number, or an array, raises one, which inside the overlay's frame would end the game.
+bool ConvertsQuietly(const RValue* v) {
+    const bool muted = VM_IsErrorMuted(), seen = VM_GetErrorSeen();
+    VM_SetErrorMuted(true);
+    VM_SetErrorSeen(false);
+    (void)RValue_AsReal(v);
+    (void)RValue_ToInt32(v);
+    (void)RValue_ToBool(v);
+    const bool failed = VM_GetErrorSeen();
+    VM_SetErrorMuted(muted);
+    VM_SetErrorSeen(seen);
+    return !failed;
+}
+
+// A control's current value; a numeric control takes one its conversions refuse as unreadable.
+enum class ReadAs { kAny, kNumber };
 struct Reading {
-    explicit Reading(const DbgRef* ref) : ok(ref && DbgRef_Read(ref, &value)) {}
+    explicit Reading(const DbgRef* ref, ReadAs as = ReadAs::kAny)
+        : ok(ref && DbgRef_Read(ref, &value) && (as == ReadAs::kAny || ConvertsQuietly(&value))) {}
     ~Reading() { RValue_Free(&value); }
     Reading(const Reading&) = delete;
     Reading& operator=(const Reading&) = delete;
@@ -76,7 +96,9 @@ bool ResolveFrame(const RValue& spriteValue, const RValue& frameValue, FramePict
     const CSprite* s = Sprite_GetByIndex(RValue_ToInt32(&spriteValue));
     if (!s || s->frameCount <= 0 || s->entries.empty()) return false;
     out->sprite = s;
-    out->frame = DebugView_WrapFrame(int64_t(RValue_AsReal(&frameValue)), int32_t(s->entries.size()));
+    // A frame value of NaN or past the 64-bit range takes the indefinite integer rather than an
+    // undefined conversion.
+    out->frame = DebugView_WrapFrame(Real_TruncToInt64(RValue_AsReal(&frameValue)), int32_t(s->entries.size()));
     out->entry = s->entries[size_t(out->frame)];
     if (!out->entry || out->entry->srcW <= 0 || out->entry->srcH <= 0) return false;
     out->texture = Texture_Resolve(out->entry->page, false, false, false, true);
@@ -90,7 +112,7 @@ ImVec2 DisplaySize(const DbgControl& c, const TexturePageEntry& e) {
 }
 
 void DrawSprite(const DbgControl& c, bool button) {
-    Reading sprite(c.sprite), frame(c.frame), callable(c.callable);
+    Reading sprite(c.sprite, ReadAs::kNumber), frame(c.frame, ReadAs::kNumber), callable(c.callable);
     FramePicture pic;
     const bool callableOk = !button || (callable.ok && TimeSource_ScriptIsCallable(&callable.value));
     if (!sprite.ok || !frame.ok || !callableOk || !ResolveFrame(sprite.value, frame.value, &pic)) {
@@ -132,7 +154,7 @@ void DrawSprite(const DbgControl& c, bool button) {
 }
 
 void DrawSlider(DbgControl& c) {
-    Reading r(c.ref);
+    Reading r(c.ref, ReadAs::kNumber);
     const bool integer = c.kind == DbgControlKind::kSliderInt;
     const double value = !r.ok ? 0 : integer ? double(RValue_ToInt32(&r.value)) : RValue_AsReal(&r.value);
     ImGui::BeginDisabled(!r.ok);
@@ -162,7 +184,8 @@ void DrawSlider(DbgControl& c) {
 }
 
 void DrawDropDown(DbgControl& c) {
-    Reading r(c.ref);
+    // Items from a text are numbers; items from an array of values compare as values.
+    Reading r(c.ref, c.itemValues.empty() ? ReadAs::kNumber : ReadAs::kAny);
     int32_t selected = DebugView_DropDownSelected(c, r.ok ? &r.value : nullptr);
     std::vector<const char*> names;
     for (const std::string& n : c.itemNames) names.push_back(n.c_str());
@@ -183,7 +206,7 @@ void DrawDropDown(DbgControl& c) {
 void DrawWidget(DbgControl& c) {
     switch (c.kind) {
         case DbgControlKind::kCheckBox: {
-            Reading r(c.ref);
+            Reading r(c.ref, ReadAs::kNumber);
             bool on = r.ok && RValue_ToBool(&r.value);
             ImGui::BeginDisabled(!r.ok);
             const bool clicked = ImGui::Checkbox("##v", &on);
@@ -197,7 +220,7 @@ void DrawWidget(DbgControl& c) {
             break;
         }
         case DbgControlKind::kColour: {
-            Reading r(c.ref);
+            Reading r(c.ref, ReadAs::kNumber);
             const uint32_t packed = r.ok ? uint32_t(RValue_ToInt32(&r.value)) : 0xFFFFFFFFu;
             const ImVec4 f = Unpack(packed);
             float rgba[4] = {f.x, f.y, f.z, f.w};

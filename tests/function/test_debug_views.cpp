@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "function/BuiltinCall.h"
 #include "runner/debug/DebugRef.h"
@@ -279,6 +281,9 @@ TEST_F(DebugViews, CopyPasteAndWhatControlsShowAndWrite) {
   EXPECT_EQ(DebugView_DropDownSelected(dd, &six), 2);
   EXPECT_EQ(DebugView_DropDownSelected(dd, &nine), 0);
   EXPECT_EQ(DebugView_DropDownSelected(dd, nullptr), 0);
+  // A value past the 64-bit range is the largest one, and the item after it does not overflow.
+  DebugView_ParseItems("big:99999999999999999999,next", &dd.itemNames, &dd.itemNumbers);
+  EXPECT_EQ(dd.itemNumbers, (std::vector<int64_t>{INT64_MAX, INT64_MAX}));
 
   // Text fields hold 1,023 bytes, cut before a character that would not fit whole.
   DbgControl field;
