@@ -491,6 +491,9 @@ bool ReadNumber(IBuffer* b, int type, double* out)
     return ok && (type == eBuffer_F32 || std::isfinite(*out));
 }
 
+// A missing name is saved as this one-character text, as every text of the save game is.
+constexpr const char* kSavedMissingText = "\x04";
+
 struct CSavedReader {
     IBuffer* b;
     bool ok = true;
@@ -521,7 +524,7 @@ struct CSavedReader {
             ok = false;
             return nullptr;
         }
-        char* copy = CopyText(t);
+        char* copy = std::strcmp(t, kSavedMissingText) == 0 ? nullptr : CopyText(t);
         KZ_FREE(t);
         return copy;
     }
@@ -553,7 +556,7 @@ struct CSavedWriter {
     void Str(const char* text)
     {
         RValue r;
-        RValue_InitString(&r, text ? text : "");
+        RValue_InitString(&r, text ? text : kSavedMissingText);
         if (b->Write(eBuffer_String, &r) != 0) ok = false;
         RValue_Free(&r);
     }
@@ -682,7 +685,7 @@ bool CLayer::Serialise(const CLayer* l, IBuffer* buffer)
     if (!l || !buffer) return false;
     CSavedWriter w{buffer};
     w.S32(l->id);
-    w.Str(l->name ? l->name : "");
+    w.Str(l->name);
     w.S32(l->depth);
     w.F32(l->xoffset);
     w.F32(l->yoffset);
@@ -725,7 +728,7 @@ bool CLayer::Serialise(const CLayer* l, IBuffer* buffer)
         auto* t = const_cast<CLayerTilemapElement*>(static_cast<const CLayerTilemapElement*>(e));
         LayerManager::UnpackTilemapCells(t);
         w.S32(t->tileset_index);
-        w.Str(t->name ? t->name : "");
+        w.Str(t->name);
         w.F32(t->x);
         w.F32(t->y);
         w.S32(t->tiles ? t->width : 0);

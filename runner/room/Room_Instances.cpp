@@ -117,6 +117,9 @@ void CRoom::RemoveInstanceKeepObject(CRoom* room, CInstance* i, bool takeOffLaye
     CObject* obj = i->object;
     RemoveInstance(room, i, false, takeOffLayer, true);
     i->object = obj;
+    // Leaving the lists uncounted it as drawable with its object gone; it keeps its object, so a
+    // carried instance still counts (a room of carried instances only would otherwise draw none).
+    i->UpdateDrawCount();
 }
 
 void CRoom::UnlinkInstance(CRoom* room, CInstance* i)

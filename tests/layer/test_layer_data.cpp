@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/datafile/DataImage.h"
+#include "runner/platform/MemoryManager.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "tests/common/BufferBytes.h"
@@ -300,6 +301,39 @@ TEST_F(LayerImageTest, TilemapsMustFitTheDataFile)
     // A record that starts outside the image.
     image = {0, 0, 0, 0, 1, 0, 0, 0, 0xF0, 0, 0, 0};
     EXPECT_FALSE(Read(NewRoom()));
+}
+
+// A layer or tilemap without a name is saved with the one-character text 0x04, like every missing
+// text of a save, and reads back without a name (not as an empty or a 0x04 name).
+TEST_F(LayerDataTest, SavedLayerWithoutNamesWritesTheMissingText)
+{
+    CRoom* room = EnterRoom();
+    CLayer* l = Layer(room, 5);
+    l->name = nullptr;
+    auto* tm = static_cast<CLayerTilemapElement*>(LayerManager::TakeElement(kLayerElementTilemap));
+    LayerManager::AddNewElement(room, l, tm, true);
+    ASSERT_EQ(tm->name, nullptr);
+
+    Buffer_Standard one(0, eBuffer_Grow, 1);
+    ASSERT_TRUE(CLayer::Serialise(l, &one));
+    one.Seek(0, 0);
+    RValue v;
+    RValue_InitReal(&v, 0);
+    ASSERT_EQ(one.Read(eBuffer_S32, &v), 0);  // id
+    RValue_Free(&v);
+    char* name = one.ReadString();
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "\x04");
+    KZ_FREE(name);
+
+    one.Seek(0, 0);
+    CRoom* back = NewRoom();
+    ASSERT_TRUE(Room_ReadSavedLayer(back, &one));
+    ASSERT_NE(back->layers.first, nullptr);
+    EXPECT_EQ(back->layers.first->name, nullptr);
+    ASSERT_NE(back->layers.first->elements.first, nullptr);
+    ASSERT_EQ(back->layers.first->elements.first->type, kLayerElementTilemap);
+    EXPECT_EQ(static_cast<CLayerTilemapElement*>(back->layers.first->elements.first)->name, nullptr);
 }
 
 // Saved layers: written by the room saver and read back by the room loader, with fresh element

@@ -632,7 +632,7 @@ TEST_F(InstCollision, RoomSaveRecord) {
     ASSERT_EQ(s32(), room->layers.count);
     for (CLayer* l = room->layers.first; l; l = l->next) {
         EXPECT_EQ(s32(), l->id);
-        EXPECT_EQ(str(), l->name ? l->name : "");
+        EXPECT_EQ(str(), l->name ? l->name : "\x04");  // a nameless layer: the missing text
         EXPECT_EQ(s32(), l->depth);
         pos += 4 * 4 + 2 * 4;
         for (int k = 0; k < 4; ++k) EXPECT_EQ(s32(), -1);
