@@ -448,8 +448,13 @@ bool Effect_GetParameterNames(const RValue* value, RValue* out) {
 bool Effect_GetParameter(const RValue* value, const char* name, RValue* out) {
   EffectInstance* fx = InstanceOf(value);
   if (!fx || !FindParam(fx, name)) return false;
-  RValue* member = KZObjectBase_GetVarRefByName(fx->host, name);
-  RValue_Assign(out, member);
+  // A declared parameter without a value (no default, never set) reads as undefined; looking it up
+  // must not add it to the host, where it would then count as set.
+  RValue* member = Effect_GetMember(fx->host, name, nullptr);
+  if (member)
+    RValue_Assign(out, member);
+  else
+    RValue_SetUndefined(out);
   return true;
 }
 

@@ -310,6 +310,10 @@ TEST_F(Effects, CreatingEffectsAndTheirDefaults) {
   EXPECT_EQ(names.arr->length, 7);
   RValue got;
   EXPECT_FALSE(Effect_GetParameter(&fx, "vxAffectsSingleLayerOnly", &got));
+  // A declared parameter without a value reads as undefined and is not added to the host.
+  ASSERT_TRUE(Effect_GetParameter(&fx, "none", &got));
+  EXPECT_EQ(RValue_Kind(&got), VALUE_UNDEFINED);
+  EXPECT_EQ(Member(a->host, "none"), nullptr);
   RValue three = Real(3);
   ASSERT_TRUE(Effect_SetParameter(&fx, "amount", &three));
   ASSERT_TRUE(Effect_GetParameter(&fx, "amount", &got));
