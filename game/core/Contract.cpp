@@ -309,6 +309,13 @@ void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& valu
 }
 
 const char* Text(const RValue& v) { return RValue_StringOrEmpty(&v); }
+namespace {
+Builtin b_string_form("string");
+}  // namespace
+std::string TextForm(CInstance* self, const RValue& v)
+{
+    return RValue_Kind(&v) == VALUE_STRING ? Text(v) : Text(Call(self, nullptr, b_string_form, {v}));
+}
 double RealConverted(const RValue& v) { return RValue_ToReal(&v); }
 bool Equal(const RValue& a, const RValue& b) { return RValue_Equal(&a, &b); }
 bool Less(const RValue& a, const RValue& b) { return RValue_Less(&a, &b); }

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <type_traits>
 
 #include "runner/code/CodeAccess.h"
@@ -251,6 +252,9 @@ void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& valu
 // The characters of a string value; any other kind gives the empty text (a number's text comes from the
 // string built-in).
 const char* Text(const RValue& v);
+// The text the string built-in writes for a value: a string's own characters, any other kind's
+// text form (12 as "12"), which is how the runtime's text built-ins take a value that is not a text.
+std::string TextForm(CInstance* self, const RValue& v);
 // A value as arithmetic takes it (a number, or the number a text spells). A number is answered
 // inline (most reads are of numbers); any other kind goes through the runtime's conversion.
 double RealConverted(const RValue& v);

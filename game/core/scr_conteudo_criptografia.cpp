@@ -20,7 +20,6 @@ Builtin b_buffer_decompress("buffer_decompress"), b_buffer_save("buffer_save"), 
 Builtin b_md5_string_unicode("md5_string_unicode"), b_sha1_string_unicode("sha1_string_unicode");
 Builtin b_md5_string_utf8("md5_string_utf8"), b_sha1_string_utf8("sha1_string_utf8");
 Builtin b_file_exists("file_exists"), b_json_stringify("json_stringify"), b_json_parse("json_parse");
-Builtin b_string("string");
 Builtin b_array_create("array_create");
 #define KZ_GAME_CIPHER_GLOBAL(fn) Global g_##fn(#fn);
 KZ_GAME_CONTENT_CIPHER(KZ_GAME_CIPHER_GLOBAL)
@@ -55,7 +54,7 @@ void RunCipher(const RValue& buffer, const RValue& key, int32_t sign)
     RValue address = Call(nullptr, nullptr, b_buffer_get_address, {buffer});
     if (size <= 0 || RValue_Kind(&address) != VALUE_PTR || !address.ptr) return;
     // The digests take a key that is not a text in its text form, as the digest built-ins take it.
-    const std::string text = RValue_Kind(&key) == VALUE_STRING ? Text(key) : Text(Call(nullptr, nullptr, b_string, {key}));
+    const std::string text = TextForm(nullptr, key);
     CCipher(text, sign, DigestByBuiltins).Run(static_cast<uint8_t*>(address.ptr), size_t(size));
 }
 
@@ -138,7 +137,7 @@ RValue& array_from_json_file_carregar(CInstance* self, CInstance* other, RValue&
 RValue& hex_to_dec_fast(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
     const RValue& given = Param(argc, args, 0);
-    const std::string text = RValue_Kind(&given) == VALUE_STRING ? Text(given) : Text(Call(nullptr, nullptr, b_string, {given}));
+    const std::string text = TextForm(nullptr, given);
     if (text.empty()) RValue_SetReal(&result, 0);
     else RValue_SetInt64(&result, Cipher_HexToDecFast(text));
     return result;

@@ -74,7 +74,6 @@ int32_t Length(CInstance* self, const RValue& a)
 RValue At(CInstance*, const RValue& a, int32_t i) { return ElementOf(a, i); }
 RValue NewArray(CInstance* self) { return Call(self, nullptr, b_array_create, {0}); }
 void Push(CInstance* self, const RValue& a, const Arg& v) { Call(self, nullptr, b_array_push, {a, v}); }
-std::string StringOf(CInstance* self, const RValue& v) { return Text(Call(self, nullptr, b_string, {v})); }
 RValue& SetText(RValue& result, const std::string& text)
 {
     RValue_SetString(&result, text.c_str());
@@ -150,7 +149,7 @@ RValue& array_to_string_ini(CInstance* self, CInstance*, RValue& result, int arg
     const RValue& a = Param(argc, args, 0);
     std::string t;
     const int32_t n = Length(self, a);
-    for (int32_t i = 0; i < n; ++i) t += StringOf(self, At(self, a, i)) + k::separador.Text();
+    for (int32_t i = 0; i < n; ++i) t += TextForm(self, At(self, a, i)) + k::separador.Text();
     return SetText(result, t);
 }
 
@@ -250,7 +249,7 @@ RValue& file_text_read_string_all(CInstance* self, CInstance*, RValue& result, i
 RValue& csv_para_array(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     const RValue& given = Param(argc, args, 0);
-    const std::string text = RValue_Kind(&given) == VALUE_STRING ? Text(given) : StringOf(self, given);
+    const std::string text = TextForm(self, given);
     RValue rows = NewArray(self), row = NewArray(self);
     int32_t rowCells = 0;
     std::string cell;
@@ -380,7 +379,7 @@ RValue& array_strings_to_array_real(CInstance* self, CInstance* other, RValue& r
 RValue& json_format(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     const RValue& json = Param(argc, args, 0);
-    const std::string text = RValue_Kind(&json) == VALUE_STRING ? Text(json) : StringOf(self, json);
+    const std::string text = TextForm(self, json);
     const double indent = RealOr(argc, args, 1, 4);
     const RValue& prefixArg = Param(argc, args, 2);
     const std::string prefix = IsUndefined(prefixArg) ? "" : Text(prefixArg);

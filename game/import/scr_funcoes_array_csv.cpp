@@ -14,12 +14,11 @@
 namespace game {
 namespace funcoes_array_csv {
 
-Builtin b_string("string"), b_array_create("array_create"), b_show_debug_message("show_debug_message");
+Builtin b_array_create("array_create"), b_show_debug_message("show_debug_message");
 #define KZ_GAME_CSV_GLOBAL(fn) Global g_##fn(#fn);
 KZ_GAME_CSV_ACCESS(KZ_GAME_CSV_GLOBAL)
 #undef KZ_GAME_CSV_GLOBAL
 
-std::string StringOf(CInstance* self, const RValue& v) { return Text(Call(self, nullptr, b_string, {v})); }
 void Log(CInstance* self, const std::string& text) { Call(self, nullptr, b_show_debug_message, {text.c_str()}); }
 
 // An index as the runtime's array access converts it (a real truncated toward zero).
@@ -35,7 +34,7 @@ int32_t Column(CInstance* self, const RValue& table, const RValue& name, const R
     const int32_t n = LengthOf(header);
     for (int32_t i = 0; i < n; ++i)
         if (Equal(*ElementAt(header, i), name)) return i;
-    Log(self, "Coluna '" + StringOf(self, name) + "' n\xC3\xA3o encontrada no " + cabecalho + ".");
+    Log(self, "Coluna '" + TextForm(self, name) + "' n\xC3\xA3o encontrada no " + cabecalho + ".");
     return -1;
 }
 const char* const kSemCedilha = "cabecalho";
@@ -43,7 +42,7 @@ const char* const kComCedilha = "cabe\xC3\xA7" "alho";
 
 void LogRowOutOfRange(CInstance* self, const RValue& row)
 {
-    Log(self, "Linha '" + StringOf(self, row) + "' est\xC3\xA1 fora do intervalo da planilha.");
+    Log(self, "Linha '" + TextForm(self, row) + "' est\xC3\xA1 fora do intervalo da planilha.");
 }
 
 // A cell of a row, read in place: a row shorter than the column (or no array) is the index error.
