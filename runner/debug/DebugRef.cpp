@@ -78,13 +78,8 @@ int32_t IndexOf(const DbgRef* ref, bool* ok) {
     }
     // A value the integer conversion refuses (a text that is not a number, an array) counts as
     // unreadable: its script error would otherwise be raised inside the overlay's frame.
-    const bool muted = VM_IsErrorMuted(), seen = VM_GetErrorSeen();
-    VM_SetErrorMuted(true);
-    VM_SetErrorSeen(false);
-    const int32_t i = RValue_ToInt32(&v);
-    const bool refused = VM_GetErrorSeen();
-    VM_SetErrorMuted(muted);
-    VM_SetErrorSeen(seen);
+    int32_t i = 0;
+    const bool refused = !VM_RunsWithoutError([&] { i = RValue_ToInt32(&v); });
     RValue_Free(&v);
     if (refused) {
         *ok = false;

@@ -21,23 +21,18 @@
 
 namespace {
 
-// A reference's current value, freed with the reader.
 // Whether the game's number conversions take the value without a script error: a text that is
 // not a number, or an array, raises one, which inside the overlay's frame would end the game.
 bool ConvertsQuietly(const RValue* v) {
-    const bool muted = VM_IsErrorMuted(), seen = VM_GetErrorSeen();
-    VM_SetErrorMuted(true);
-    VM_SetErrorSeen(false);
-    (void)RValue_AsReal(v);
-    (void)RValue_ToInt32(v);
-    (void)RValue_ToBool(v);
-    const bool failed = VM_GetErrorSeen();
-    VM_SetErrorMuted(muted);
-    VM_SetErrorSeen(seen);
-    return !failed;
+    return VM_RunsWithoutError([v] {
+        (void)RValue_AsReal(v);
+        (void)RValue_ToInt32(v);
+        (void)RValue_ToBool(v);
+    });
 }
 
-// A control's current value; a numeric control takes one its conversions refuse as unreadable.
+// A reference's current value, freed with the reader; a numeric control takes one its
+// conversions refuse as unreadable.
 enum class ReadAs { kAny, kNumber };
 struct Reading {
     explicit Reading(const DbgRef* ref, ReadAs as = ReadAs::kAny)

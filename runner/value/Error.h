@@ -30,3 +30,17 @@ void VM_SetErrorMuted(bool muted);
 extern bool g_VM_ErrorSeen;
 inline bool VM_GetErrorSeen() { return g_VM_ErrorSeen; }
 inline void VM_SetErrorSeen(bool seen) { g_VM_ErrorSeen = seen; }
+// Runs f with reports muted and says whether it made none; the mute and error-seen flags are as
+// they were afterwards.
+template <typename F>
+bool VM_RunsWithoutError(F&& f)
+{
+    const bool muted = VM_IsErrorMuted(), seen = VM_GetErrorSeen();
+    VM_SetErrorMuted(true);
+    VM_SetErrorSeen(false);
+    f();
+    const bool clean = !VM_GetErrorSeen();
+    VM_SetErrorMuted(muted);
+    VM_SetErrorSeen(seen);
+    return clean;
+}
