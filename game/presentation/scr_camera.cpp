@@ -243,8 +243,11 @@ RValue& CalcularGradienteMetodo2(CInstance* self, CInstance* other, RValue& resu
             result = ElementOf(p, 2);
             return result;
         }
-        weighted += Real(ElementOf(p, 2)) / d;
-        weights += 1 / d;
+        // The point's weight first, then the value times it: dividing the value by the distance
+        // instead rounds differently in the last bit.
+        const double w = 1 / d;
+        weighted += Real(ElementOf(p, 2)) * w;
+        weights += w;
     }
     RValue_SetReal(&result, weights != 0 ? weighted / weights : 1);
     return result;

@@ -273,6 +273,15 @@ TEST_F(Presentation, GradientZoomAndAngles)
     EXPECT_NEAR(Real(&game::CalcularGradiente, {points, 25, 0}), 1.25, 1e-12);
     EXPECT_EQ(Real(&game::CalcularGradiente, {points, 100, 0}), 2);
     EXPECT_EQ(Real(&game::CalcularGradiente, {game::Call(Self(), nullptr, p_array_create, {0}), 5, 5}), 1);
+    // Each value is multiplied by its weight 1 / d: at (17, 0) between the values 1 and 3 that is
+    // exactly 1.34, where dividing each value by its distance gives 1.3399999999999999.
+    RValue uneven = game::Call(Self(), nullptr, p_array_create, {0});
+    for (auto [x, v] : {std::pair{0, 1}, {100, 3}}) {
+        RValue p = game::Call(Self(), nullptr, p_array_create, {0});
+        game::SetElement(p, 0, x), game::SetElement(p, 1, 0), game::SetElement(p, 2, v);
+        game::Call(Self(), nullptr, p_array_push, {uneven, p});
+    }
+    EXPECT_EQ(Real(&game::CalcularGradiente, {uneven, 17, 0}), 1.34);
 
     const std::pair<double, double> angles[] = {{190, -170}, {-190, 170}, {540, 180}, {-180, -180}, {725, 5}, {1000190, 110}};
     for (auto [in, out] : angles) EXPECT_EQ(Real(&game::angle_180, {in}), out) << in;
