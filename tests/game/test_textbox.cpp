@@ -62,6 +62,11 @@ TEST(TextLayout, RowsWrapAndLimitTable)
         {"right-aligned, a leading space and no other: between characters", " abcdefgh", 35, -1, 2, 0, " abcdefgh",
          " ab\ncde\nfgh", {0, 3, 6, 10}},
         {"a wide letter breaks sooner", "WWaa", 60, -1, 0, 0, "WWaa", "WWa\na", {0, 3, 5}},
+        {"exactly the wrapping width: one row", "abc", 30, -1, 0, 0, "abc", "abc", {0, 4}},
+        {"one character past it: that character wraps", "abcd", 30, -1, 0, 0, "abcd", "abc\nd", {0, 3, 5}},
+        {"the text in front of a space exactly fits: the break follows the space", "abc def", 30, -1, 0, 0, "abc def",
+         "abc \ndef", {0, 4, 8}},
+        {"a space exactly at the limit fits and stays on the row", "ab cd", 30, -1, 0, 0, "ab cd", "ab \ncd", {0, 3, 6}},
         {"rows beyond the limit go with the newline in front of them", "a\nb\nc\nd", -1, 2, 0, 0, "a\nb", "a\nb", {0, 2, 4}},
         {"the one character that opens a row too many goes", "abcd", 35, 1, 0, 0, "abc", "abc", {0, 4}},
         {"a limit of 0 counts as 1", "a\nb", -1, 0, 0, 0, "a", "a", {0, 2}},
@@ -878,6 +883,94 @@ TEST_F(TextBox, SurfacesAreMadeAgainWhenLost)
     RunFrames(1);
     EXPECT_EQ(CallReal(t_surface_exists, {game::Get(Inst(box), var::sf_main)}), 1);
     EXPECT_EQ(Num(box, var::update_surfaces), 0);
+}
+
+// Every editing and caret key on an empty text, in both kinds of box: nothing to move over or
+// remove, so only Enter in a multi-line box changes the text, and nothing crosses the text's ends.
+TEST_F(TextBox, EveryKeyOnAnEmptyText)
+{
+    struct Key {
+        int key;
+        std::initializer_list<int> modifiers;
+    };
+    const Key keys[] = {{8, {}},         {46, {}},         {36, {}},        {35, {}},         {37, {}},        {39, {}},
+                        {37, {kCtrl}},   {39, {kCtrl}},    {46, {kCtrl}},   {8, {kCtrl}},     {38, {}},        {40, {}},
+                        {33, {}},        {34, {}},         {33, {kCtrl}},   {34, {kCtrl}},    {38, {kCtrl}},   {40, {kCtrl}},
+                        {65, {kCtrl}},   {90, {kCtrl}},    {89, {kCtrl}},   {88, {kCtrl}},    {67, {kCtrl}},   {86, {kCtrl}},
+                        {36, {kShift}},  {35, {kShift}},   {37, {kShift}},  {39, {kShift}},   {13, {}}};
+    Call(t_clipboard_set_text, {""});
+    for (bool multiline : {true, false})
+        for (const Key& k : keys) {
+            SCOPED_TRACE(std::to_string(k.key) + (multiline ? " multi-line" : " single-line"));
+            const RValue box = Box(multiline, 300, multiline ? 200 : -1);
+            Enable(box);
+            Press(box, k.key, k.modifiers);
+            const bool lineBreak = multiline && k.key == 13;
+            EXPECT_EQ(Text(box), lineBreak ? "\n" : "");
+            EXPECT_EQ(Caret(box), lineBreak ? 2 : 1);
+            EXPECT_EQ(Num(box, var::selection_start), 0);
+            game::With(Self(), nullptr, box, [](CInstance* s, CInstance*) { game::Call(s, nullptr, t_instance_destroy); });
+        }
+}
+
+// Characters of two, three and four bytes are one position each for the keys, the selection, the
+// clipboard, the word moves (an accented letter is a word character) and the length limit.
+TEST_F(TextBox, MultiByteCharactersAreOnePositionEach)
+{
+    const RValue box = Box(true, 600, 200);
+    Enable(box);
+    SetText(box, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b");  // a, e acute, euro sign, an emoji, b
+    EXPECT_EQ(Caret(box), 6);
+    Press(box, 37);
+    Press(box, 37);
+    Press(box, 46);
+    EXPECT_EQ(Text(box), "a\xC3\xA9\xE2\x82\xAC" "b");
+    Press(box, 8);
+    EXPECT_EQ(Text(box), "a\xC3\xA9" "b");
+    EXPECT_EQ(Caret(box), 3);
+    Press(box, 37, {kShift});
+    Press(box, 67, {kCtrl});
+    EXPECT_EQ(std::string(game::Text(Call(t_clipboard_get_text))), "\xC3\xA9");
+    Press(box, 88, {kCtrl});
+    EXPECT_EQ(Text(box), "ab");
+    EXPECT_EQ(Caret(box), 2);
+
+    SetText(box, "ol\xC3\xA1 mundo");
+    Press(box, 37, {kCtrl});
+    EXPECT_EQ(Caret(box), 5);
+    Press(box, 37, {kCtrl});
+    EXPECT_EQ(Caret(box), 1);
+    Press(box, 46, {kCtrl});
+    EXPECT_EQ(Text(box), "mundo");
+    SetText(box, "ol\xC3\xA1");
+    Press(box, 8, {kCtrl});
+    EXPECT_EQ(Text(box), "");
+
+    const RValue limited = Box(false, 600, -1, -1, 3);
+    Enable(limited);
+    Type(limited, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(Text(limited), "\xC3\xA9\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(Caret(limited), 4);
+}
+
+// A full history of 32 states: undo walks back to the oldest one kept and no further, redo walks
+// forward to the newest one and no further. The run ended with a caret move, so the first undo
+// saved nothing: the newest state on show is the one saved before that move, which holds the text.
+TEST_F(TextBox, UndoAndRedoOverAFullHistory)
+{
+    const RValue box = Box(true, 300, 200);
+    Enable(box);
+    for (int i = 0; i < 20; ++i) {
+        Type(box, "b");
+        Press(box, 37);  // typing and moving alternate: each step starts a run
+    }
+    for (int i = 0; i < 40; ++i) Press(box, 90, {kCtrl});
+    EXPECT_EQ(Num(box, var::undo_redo_position), 0);
+    ASSERT_EQ(List(box, var::undo_redo_text_list).size(), 32u);
+    EXPECT_EQ(Text(box), List(box, var::undo_redo_text_list).front());
+    for (int i = 0; i < 40; ++i) Press(box, 89, {kCtrl});
+    EXPECT_EQ(Text(box), std::string(20, 'b'));
+    EXPECT_EQ(Num(box, var::undo_redo_position), 31);
 }
 
 // Every built-in the game's units name (the text box's surfaces, shaders, matrices, clipboard and
