@@ -1042,7 +1042,8 @@ TEST_F(Pickups, FlightArrivesOnce)
 }
 
 // The plant grows to full size once 500,000 us of corrected time have passed, whatever the rate
-// (frames of whole microseconds), and starts its animation past 30 % of that.
+// (frames of whole microseconds), and starts its animation past 30 % of that, past by more than the
+// scripts' tolerance: at 16,667 us the ninth step's 150,003 us (0.300006) is not yet past.
 TEST_F(Pickups, PlantFullSizeAfterHalfASecond)
 {
     Guard([&] {
@@ -1058,7 +1059,7 @@ TEST_F(Pickups, PlantFullSizeAfterHalfASecond)
             game::SetOn(plant, m_inst_inimigo, enemy);
             for (int step = 1; step < c.steps; ++step) {
                 Event(&game::obj_coletavel_mamona_step, plant);
-                EXPECT_EQ(Get(plant, m_image_speed), step * c.frame > 150000 ? 1 : 0) << c.frame << " step " << step;
+                EXPECT_EQ(Get(plant, m_image_speed), step * c.frame / 500000 - 0.3 > 1e-05 ? 1 : 0) << c.frame << " step " << step;
             }
             EXPECT_GT(Get(plant, m_cooldown), 0);
             EXPECT_LT(Get(plant, m_image_xscale), full) << c.frame;
