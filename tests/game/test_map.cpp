@@ -335,7 +335,9 @@ TEST_F(Map, GenerateRollsAtTheBandEdges)
         const double compartment = 0.35 * 0.1, ground = 0.35 * 0.3;
         const Case cases[] = {{0.0349, "Dia", kCompartment}, {compartment, "Dia", kGround}, {0.1049, "Noite", kGround},
                               {ground, "Dia", kScenery},     {0.35, "Noite", kScenery},    {0.3501, "Dia", kNothing},
-                              {compartment, "Tarde", kNothing}, {0.0349, "Tarde", kCompartment}, {0.2, "Tarde", kScenery}};
+                              {compartment, "Tarde", kNothing}, {0.0349, "Tarde", kCompartment}, {0.2, "Tarde", kScenery},
+                              // within the scripts' tolerance of an edge: neither below nor above it
+                              {compartment - 5e-06, "Dia", kGround}, {ground - 5e-06, "Noite", kScenery}, {0.350005, "Dia", kScenery}};
         for (const Case& c : cases) {
             SetPeriodCell(c.period);
             Hooks hooks({{"random", true}, {"layer_sprite_create", false}});
@@ -554,7 +556,8 @@ TEST_F(Map, ScenerySizeByRoll)
     Guard([&] {
         struct Case {
             double roll, lastPicture;  // 6 large, 3 medium and 14 small pictures
-        } cases[] = {{0.0999, 5}, {0.1, 2}, {0.2999, 2}, {0.3, 13}, {0.99, 13}};
+        } cases[] = {{0.0999, 5}, {0.1, 2}, {0.2999, 2}, {0.3, 13}, {0.99, 13},
+                     {0.099995, 2}, {0.299995, 13}};  // within the scripts' tolerance: not below
         for (const Case& c : cases) {
             Hooks hooks({{"random_range", true}, {"irandom_range", true}});
             hooks(0).answers = {c.roll};
@@ -596,6 +599,14 @@ TEST_F(Map, CompartmentKinds)
         EXPECT_NEAR(kinds[1], 0.15, 0.02);
         EXPECT_NEAR(kinds[2], 0.05, 0.01);
         EXPECT_NEAR(kinds[3], 0.05, 0.01);
+        // A roll within the scripts' tolerance above an edge is still at most that edge.
+        for (const Case& c : {Case{0.050005, 3}, Case{0.100005, 2}, Case{0.250005, 1}}) {
+            Hooks hooks({{"random_range", true}});
+            hooks(0).answers = {c.roll};
+            const int32_t box = Id(Call(m_instance_create_layer, {1000, 1000, "Cenario_Procedural", int(objects::obj_comp_quebravel)}));
+            EXPECT_EQ(Get(box, m_id_comp), c.kind) << c.roll;
+            Call(m_instance_destroy, {box});
+        }
     });
 }
 
@@ -693,6 +704,7 @@ TEST_F(Map, CompartmentListsByRarity)
             double roll;
             int32_t tier;
         } cases[] = {{"Comum", 0.15, 1},          {"Comum", 0.1501, 0},          {"Raro", 0, 2},
+                     {"Comum", 0.150005, 1},      // within the scripts' tolerance of the chance
                      {"Raro", 0.5, 1},            {names[2], 0.1, 3},            {names[2], 0.9, 2},
                      {names[3], 0, 3},            {names[3], 0.9, 3},            {"comum", 0, -1}};
         for (const Case& c : cases) {
@@ -1042,7 +1054,8 @@ TEST_F(Pickups, FlightArrivesOnce)
 }
 
 // The plant grows to full size once 500,000 us of corrected time have passed, whatever the rate
-// (frames of whole microseconds), and starts its animation past 30 % of that.
+// (frames of whole microseconds), and starts its animation past 30 % of that, past by more than the
+// scripts' tolerance: at 16,667 us the ninth step's 150,003 us (0.300006) is not yet past.
 TEST_F(Pickups, PlantFullSizeAfterHalfASecond)
 {
     Guard([&] {
@@ -1058,7 +1071,7 @@ TEST_F(Pickups, PlantFullSizeAfterHalfASecond)
             game::SetOn(plant, m_inst_inimigo, enemy);
             for (int step = 1; step < c.steps; ++step) {
                 Event(&game::obj_coletavel_mamona_step, plant);
-                EXPECT_EQ(Get(plant, m_image_speed), step * c.frame > 150000 ? 1 : 0) << c.frame << " step " << step;
+                EXPECT_EQ(Get(plant, m_image_speed), step * c.frame / 500000 - 0.3 > 1e-05 ? 1 : 0) << c.frame << " step " << step;
             }
             EXPECT_GT(Get(plant, m_cooldown), 0);
             EXPECT_LT(Get(plant, m_image_xscale), full) << c.frame;

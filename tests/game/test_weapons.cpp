@@ -867,6 +867,36 @@ TEST_F(Weapons, WaveHoldsItsAngleAtZeroStepTimeAndEndsOnTheMillisecondClock)
     });
 }
 
+// The progress lines of the attacks that print them, in order: the sandal's attack line with the
+// weapon's name and its count, the wave's attack line and one line per wave, the shotgun's attack
+// line and one line per shot holding the count (the same for every shot).
+TEST_F(Weapons, AttackProgressLines)
+{
+    Guard([] {
+        struct Case {
+            const char* weapon;
+            CompiledScriptFn attack;
+            double count;
+            std::string lines;
+        };
+        const Case cases[] = {
+            {"AR001", &game::arma_ataque_chinelo, 2, "Ataque da arma 'Chinelo'! Pow Pow!\n_n_projeteis_final: 2\n"},
+            {"AR002", &game::arma_ataque_sanfona, 3,
+             "Ataque da arma 'Sanfona'! Pow Pow!\nProjetil da sanfona foi criado\nProjetil da sanfona foi criado\n"
+             "Projetil da sanfona foi criado\n"},
+            {"AR005", &game::arma_ataque_espingarda, 2,
+             "Ataque da arma 'Espingarda'! Pow Pow!\nTiro da espingarda numero 2\nTiro da espingarda numero 2\n"},
+        };
+        for (const Case& c : cases) {
+            const int32_t w = Equip(c.weapon);
+            game::SetOn(w, w_projeteis, c.count);
+            CConsoleCapture console;
+            Attack(c.attack, w);
+            EXPECT_EQ(console.Get(), c.lines) << c.weapon;
+        }
+    });
+}
+
 // The wave's per-step debug line goes out through the contract's direct path: for every format and
 // values below the console receives exactly what show_debug_message(string(format, values...))
 // gives it (numbers of every kind, placeholders repeated, escaped, without a value, none at all, a
