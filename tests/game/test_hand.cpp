@@ -1290,3 +1290,201 @@ TEST_F(HandScreen, TheBlurPassRunsOnlyWhileItCanShow)
 }
 
 }  // namespace hand_test
+
+namespace hand_test {
+
+game::Variable ht_off_x("carta_selecionada_drag_offset_x"), ht_off_y("carta_selecionada_drag_offset_y");
+game::Variable ht_y_final("carta_selecionada_drag_y_final"), ht_a_final("carta_selecionada_drag_a_final");
+
+// A new hand instance starts afresh whatever the last one left: no card placed or dragged, the
+// drag target at rest, every player's selection cleared and every card marked as never drawn (so
+// each enters the row from below its middle again).
+TEST_F(HandScreen, ANewHandStartsAfresh)
+{
+    Guard([&] {
+        const RValue held = HandOf({0, 1});
+        const double card = game::Real(game::ElementOf(held, 0));
+        for (const game::OwnVariable* v : {&v_draw_x, &v_draw_y, &v_draw_scale, &v_draw_rot}) game::SetOn(int32_t(card), *v, 7);
+        for (int32_t p = 0; p < 4; ++p) game::SetGlobalAt(game::cartas_em_maos_selecionada, p, 1);
+        const double hand =
+            game::Real(Call(ht_instance_create_layer, {0, 0, "UI_Plano_2", int(objects::obj_planejamento_mao_cartas)}));
+        const int32_t h = int32_t(hand);
+        for (int32_t p = 0; p < 4; ++p) EXPECT_EQ(game::Real(game::GetGlobalAt(game::cartas_em_maos_selecionada, p)), -1) << p;
+        for (const game::OwnVariable* v : {&v_draw_x, &v_draw_y, &v_draw_scale, &v_draw_rot})
+            EXPECT_EQ(game::GetRealOn(int32_t(card), *v), -1);
+        EXPECT_EQ(game::GetRealOn(h, v_botao_id), kFocusHand);
+        for (const game::Variable* lists : {&ht_draw_position, &ht_encaixadas}) {
+            const RValue all = game::GetOn(h, *lists);
+            ASSERT_EQ(game::LengthOf(all), 4);
+            for (int32_t p = 0; p < 4; ++p) {
+                const RValue one = game::ElementOf(all, p);
+                EXPECT_EQ(RValue_Kind(&one), VALUE_ARRAY) << p;
+                EXPECT_EQ(game::LengthOf(one), 0) << p;
+            }
+            // One list per player, not one list shared four times.
+            EXPECT_FALSE(game::ElementOf(all, 0).arr == game::ElementOf(all, 1).arr);
+        }
+        EXPECT_EQ(game::GetRealOn(h, ht_dragging), 0);
+        EXPECT_EQ(game::GetRealOn(h, ht_in_dragging), kNoone);
+        for (const game::Variable* v : {&ht_off_x, &ht_off_y, &ht_x_final, &ht_y_final, &ht_a_final}) EXPECT_EQ(game::GetRealOn(h, *v), 0);
+        EXPECT_EQ(game::GetRealOn(h, ht_s_final), 0.7);
+        Call(ht_instance_destroy, {hand});
+    });
+}
+
+// The hand's band from the view: 270 inside its left edge but never left of 310, 490 above its
+// bottom but never below 1950, ending 1450 inside its right edge and at most 1600 wide; a view too
+// narrow for it gives a negative width, which the row takes as it is. Five cards keep the band
+// (no small-hand narrowing), and a step long enough to cover the whole way puts the first card at
+// the band's left, the last at its right, both 50 below its top line.
+TEST_F(HandScreen, TheHandsBandFollowsTheView)
+{
+    struct View {
+        double camX, camY, xMeio, yMeio;
+        double x, y, w;
+    };
+    const View views[] = {
+        {1280, 720, 1280, 720, 310, 950, 800},                // the room's own view
+        {2280, 720, 1280, 720, 1270, 950, 840},               // scrolled right: 270 inside its left edge
+        {1280, 1720, 1280, 720, 310, 1950, 800},              // its bottom at 2440: the lowest line
+        {1280, 2000, 1280, 720, 310, 1950, 800},              // lower still
+        {3000, 720, 3000, 720, 310, 950, 1600},               // a wide view: at most 1600
+        {800, 720, 800, 720, 310, 950, 1600 - 310 - 1450},    // a narrow one: a negative width
+    };
+    Guard([&] {
+        game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
+        g_allowed = {0, 1, 2, 3, 4};
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        HandOf({0, 1, 2, 3, 4});
+        Planning_SetFocus(kFocusNone);
+        game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, -1);
+        const RValue step = game::GetGlobal(game::delta_time_corrigido);
+        game::SetGlobal(game::delta_time_corrigido, 1e9);
+        for (const View& v : views) {
+            game::SetGlobal(game::cam_x, v.camX);
+            game::SetGlobal(game::cam_y, v.camY);
+            game::SetGlobal(game::xMEIO, v.xMeio);
+            game::SetGlobal(game::yMEIO, v.yMeio);
+            Quiet();
+            Run(Hand(), &game::obj_planejamento_mao_cartas_draw);
+            const RValue entries = game::ElementOf(game::GetOn(Hand(), ht_draw_position), 0);
+            const auto pose = [&](int32_t i, int32_t e) { return game::Real(game::ElementOf(game::ElementOf(entries, i), e)); };
+            EXPECT_NEAR(pose(0, 1), v.x, 1e-6) << v.camX << "," << v.camY;
+            EXPECT_NEAR(pose(4, 1), v.x + v.w, 1e-6) << v.camX << "," << v.camY;
+            EXPECT_NEAR(pose(0, 2), v.y + 50, 1e-6) << v.camX << "," << v.camY;
+        }
+        game::SetGlobal(game::cam_x, 1280);
+        game::SetGlobal(game::cam_y, 720);
+        game::SetGlobal(game::xMEIO, 1280);
+        game::SetGlobal(game::yMEIO, 720);
+        game::SetGlobal(game::delta_time_corrigido, step);
+    });
+}
+
+// A row with every card placed draws nothing and takes no command; the pointer selects in a pause
+// too (only the commands wait for it); the card shown in the two-step choice keeps its place in
+// the row, the others do not close up, but the hand does not draw it (its last drawn pose stays).
+TEST_F(HandScreen, WhatTheRowIgnoresAndTheCardItLeavesToThePopup)
+{
+    Guard([&] {
+        game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
+        g_allowed = {0, 1, 2, 3, 4};
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        const auto draw = [&] { Run(Hand(), &game::obj_planejamento_mao_cartas_draw); };
+        const RValue two = HandOf({0, 1});
+        RValue placed = Call(ht_array_create, {0});
+        for (int32_t i = 0; i < 2; ++i) game::SetElement(placed, i, game::ElementOf(two, i));
+        const RValue lists = game::GetOn(Hand(), ht_encaixadas);
+        game::StoreElement(lists, 0, placed);
+        Planning_SetFocus(kFocusNone);
+        game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, -1);
+        Quiet();
+        PressCommands({kLeft});
+        draw();
+        EXPECT_EQ(Focus(), kFocusNone);
+        EXPECT_FALSE(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step)));
+        EXPECT_EQ(game::LengthOf(game::ElementOf(game::GetOn(Hand(), ht_draw_position), 0)), 0);
+        IO_Clear();
+        IO_Update();
+        game::StoreElement(lists, 0, Call(ht_array_create, {0}));
+
+        HandOf({0, 1, 2, 3, 4});
+        game::SetGlobal(game::in_pause_any, true);
+        PointAt(kHandX + kHandW / 2, kHandY + 100);
+        draw();
+        game::SetGlobal(game::in_pause_any, false);
+        EXPECT_EQ(Selection(), 2) << "paused";
+        EXPECT_EQ(Focus(), kFocusHand) << "paused";
+
+        const RValue three = HandOf({0, 1, 2});
+        const double shown = game::Real(game::ElementOf(three, 1));
+        game::SetOn(kTwoStep, v_carta_pre_selecionada, shown);
+        Planning_SetFocus(kFocusNone);
+        Quiet();
+        draw();
+        game::SetOn(int32_t(shown), v_draw_x, 1234);
+        draw();
+        EXPECT_EQ(game::GetRealOn(int32_t(shown), v_draw_x), 1234);
+        const RValue entries = game::ElementOf(game::GetOn(Hand(), ht_draw_position), 0);
+        ASSERT_EQ(game::LengthOf(entries), 3);
+        for (int32_t i : {0, 2}) {
+            const int32_t card = int32_t(game::Real(game::ElementOf(three, i)));
+            EXPECT_EQ(game::GetRealOn(card, v_draw_x), game::Real(game::ElementOf(game::ElementOf(entries, i), 1))) << i;
+        }
+        // The others keep the spacing of three cards: the last one's target is the band's right end.
+        const hand::Band band = hand::SmallHand(3, kHandX, kHandW);
+        const RValue step = game::GetGlobal(game::delta_time_corrigido);
+        game::SetGlobal(game::delta_time_corrigido, 1e9);
+        draw();
+        game::SetGlobal(game::delta_time_corrigido, step);
+        EXPECT_NEAR(game::Real(game::ElementOf(game::ElementOf(entries, 2), 1)), band.x + band.w, 1e-6);
+        game::SetOn(kTwoStep, v_carta_pre_selecionada, kNoone);
+    });
+}
+
+// A pause takes the focus from the open panel's button (the input marked used); once it is over,
+// any of right, left, up, down, previous and next brings the focus back. A confirm pressed while
+// the button is still locked and released after the lock closes the panel.
+TEST_F(HandScreen, TutorialAfterAPauseAndAConfirmHeldThroughTheLock)
+{
+    Guard([&] {
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+        const double tutorial =
+            game::Real(Call(ht_instance_create_layer, {1590, 1250, "UI_Plano_2", int(objects::obj_tutorial_planejamento_inicio)}));
+        const int32_t id = int32_t(tutorial);
+        const auto step = [&] { Run(id, &game::obj_tutorial_planejamento_inicio_step); };
+        game::SetOn(id, ht_timer, 1);
+        Quiet();
+        step();
+        ASSERT_EQ(Focus(), kTutorialId);
+        game::SetGlobal(game::in_pause_any, true);
+        step();
+        EXPECT_EQ(Focus(), kFocusNone);
+        EXPECT_TRUE(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step)));
+        game::SetGlobal(game::in_pause_any, false);
+        step();
+        EXPECT_EQ(Focus(), kFocusNone) << "nothing pressed";
+        for (int c : {kRight, kLeft, kUp, kDown, kPrevious, kNext}) {
+            Planning_SetFocus(kFocusNone);
+            PressCommands({c});
+            step();
+            EXPECT_EQ(Focus(), kTutorialId) << "command " << c;
+            IO_Clear();
+            IO_Update();
+        }
+        // The lock's last step: the confirm goes down in it, comes up two steps later.
+        game::SetOn(id, ht_timer, 10000);
+        KeyDown(kConfirm);
+        step();
+        EXPECT_EQ(Focus(), kTutorialId);
+        Settle();
+        step();
+        EXPECT_TRUE(Exists(tutorial)) << "still held";
+        KeyUp(kConfirm);
+        step();
+        EXPECT_FALSE(Exists(tutorial));
+        EXPECT_EQ(Focus(), kFocusAccept);
+    });
+}
+
+}  // namespace hand_test
