@@ -722,6 +722,7 @@ TEST_F(HandScreen, DragIntoSlots)
             // The card's centre over the slot's: the pointer moves as far as the centre must.
             PointAt(px + (sx - cx), py + (sy - cy));
             draw();
+            const double lastX = game::GetRealOn(int32_t(card), v_draw_x);
             IO_OnMouseUp(1);
             IO_Update();
             draw();
@@ -731,6 +732,15 @@ TEST_F(HandScreen, DragIntoSlots)
             EXPECT_EQ(game::GetRealOn(dia, ht_carta_encaixada), c.placed ? card : c.dayTaken ? other : kNoone) << what;
             if (c.placed) {
                 EXPECT_EQ(Selection(), 0) << what << ": the first card left in the row";
+                // In the frame it is placed the card still glides toward the slot's fitting point
+                // (x 120 + 220), not back to its place in the row; from the next frame on the row
+                // holds the other card alone.
+                const double k = hand::Smoothing(game::GetGlobalReal(game::delta_time_corrigido));
+                EXPECT_NEAR(game::GetRealOn(int32_t(card), v_draw_x), lastX + (340 - lastX) * k, 1e-6) << what;
+                draw();
+                const RValue entries = game::ElementOf(game::GetOn(Hand(), ht_draw_position), 0);
+                ASSERT_EQ(game::LengthOf(entries), 1) << what;
+                EXPECT_EQ(game::Real(game::ElementOf(game::ElementOf(entries, 0), 0)), game::Real(game::ElementOf(hand, 1))) << what;
             }
             IO_Clear();
             IO_Update();
