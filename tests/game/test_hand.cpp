@@ -448,8 +448,11 @@ TEST_F(HandScreen, SelectionMethodsFollowTheSelectableCards)
         {{9, 9}, {}, 0, false, ToFirst, -1, -1, kFocusAccept},
         {{9, 9}, {}, 1, false, ToFirst, -1, -1, kFocusReturn},
         {{9, 9}, {}, 1, false, ToLast, -1, -1, kFocusNone},
+        {{}, {0}, 1, false, ToLast, 3, -1, kFocusNone},
         {{0, 0}, {0}, 1, true, ToFirst, -1, -1, kFocusActivate},
         {{0, 0}, {0}, 1, true, ToPrevious, 1, -1, kFocusActivate},
+        {{0, 0}, {0}, 1, true, ToLast, -1, -1, kFocusActivate},
+        {{}, {0}, 1, true, ToNext, 0, -1, kFocusActivate},
         {{0, 5, 0}, {0}, 1, false, ToNext, std::nan(""), -1, kFocusReturn},  // no number: past the end
     };
     Guard([&] {
