@@ -473,7 +473,18 @@ bool Array_GetElement(RValue* out, RValue* value, KZObjectBase* self, int32_t in
     }
     ScriptArray* a = value->arr;
     if (a && a->owner == 0) a->owner = Array_CurrentOwner;
-    if (a && byReference && grow && !IndexRefused(index)) {
+    if (a && byReference && (a->flags & kArrayFlagImmutable)) {
+        // The reference is for a nested write: an immutable array may hand out an element that is
+        // an array already, but neither grows for it nor has an element turned into an array.
+        const bool grows = grow && !IndexRefused(index) && index >= a->length;
+        const bool converts = index >= 0 && index < a->length && a->items[index].Kind() != VALUE_ARRAY;
+        if (grows || converts) {
+            VM_Error("Unable to write to immutable array");
+            RValue_SetReal(out, 0.0);
+            return false;
+        }
+    }
+    if (a && byReference && grow && !IndexRefused(index) && !(a->flags & kArrayFlagImmutable)) {
         // Copy first, then grow the private copy: growing first would change the shared record
         // that other owners still see.
         if (g_ArrayCopyOnWrite && a->owner != Array_CurrentOwner) {

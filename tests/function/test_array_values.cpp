@@ -451,4 +451,29 @@ TEST_F(ArrayValuesTest, ShrinkKeepsTheBlockUntilAQuarterIsLeft)
     RValue_Free(&text);
 }
 
+// The two-dimensional writes on an immutable outer array: an element that must first become an
+// array (a number, or one past the end) is refused with the immutable error and nothing changes;
+// an element that is an array already takes the write (it is not the immutable array).
+TEST_F(ArrayValuesTest, TwoDimensionalWritesIntoAnImmutableOuterArray)
+{
+    RValue inner = Numbers({1, 2});
+    RValue outer = Numbers({5});
+    CallBuiltin("array_push", {outer, inner});
+    RValue_Free(&inner);
+    outer.arr->flags |= kArrayFlagImmutable;
+    for (const char* name : {"array_set_2D", "array_set_2D_pre", "array_set_2D_post"}) {
+        for (double index : {0.0, 2.0}) {
+            EXPECT_EQ(ThrownMessage([&] { CallBuiltin(name, {outer, Real(index), Real(0), Real(9)}); }),
+                      "Unable to write to immutable array")
+                << name << " " << index;
+            ASSERT_EQ(outer.arr->length, 2) << name;
+            EXPECT_EQ(outer.arr->items[0].Kind(), uint32_t(VALUE_REAL)) << name;
+        }
+    }
+    EXPECT_EQ(ThrownMessage([&] { CallBuiltin("array_set_2D", {outer, Real(1), Real(0), Real(9)}); }), "");
+    EXPECT_EQ(Reals(outer.arr->items[1]), (std::vector<double>{9, 2}));
+    outer.arr->flags &= ~kArrayFlagImmutable;
+    RValue_Free(&outer);
+}
+
 } // namespace
