@@ -6,7 +6,11 @@
 #include "runner/value/ValueHooks.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <set>
 
 bool g_ArrayCopyOnWrite = true;
 int64_t Array_CurrentOwner = 0;
@@ -56,6 +60,7 @@ bool Grow(ScriptArray* a, int32_t newLength)
         if (room > kArrayMaxLength) room = kArrayMaxLength;
         void* items = MemoryManager_Realloc(a->items, sizeof(RValue) * uint64_t(room), __FILE__, __LINE__);
         if (!items) return false;
+        Array_ItemsResized(a->items, a->capacity, static_cast<RValue*>(items), int32_t(room));
         // A resize clears what it adds: the new room is already real zeros.
         a->items = static_cast<RValue*>(items);
         a->capacity = int32_t(room);
@@ -577,4 +582,47 @@ void Array_InstallValueHooks()
     g_ValueArrayHooks.elements = HookElements;
     g_ValueArrayHooks.isImmutable = HookImmutable;
     g_ValueArrayHooks.create = HookCreate;
+}
+
+// ---- element pointers handed to script code ----
+
+std::atomic<size_t> g_ArrayElementRefCount{0};
+
+namespace {
+// The noted pointers, ordered so that the ones into one item block are found as a range. Item
+// blocks may be freed on the collector's thread (a holder's deletion), hence the lock.
+struct ElementRefTable {
+    std::mutex lock;
+    std::set<const RValue*> refs;
+};
+ElementRefTable& ElementRefs()
+{
+    static auto* table = new ElementRefTable(); // never destroyed: holders may be freed after statics
+    return *table;
+}
+} // namespace
+
+void Array_NoteElementRef(const RValue* element)
+{
+    ElementRefTable& t = ElementRefs();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.refs.insert(element);
+    g_ArrayElementRefCount.store(t.refs.size(), std::memory_order_release);
+}
+
+bool Array_ElementRefLive(const RValue* element)
+{
+    if (!g_ArrayElementRefCount.load(std::memory_order_acquire)) return false;
+    ElementRefTable& t = ElementRefs();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.refs.count(element) != 0;
+}
+
+void Array_ForgetElementRefsIn(const RValue* from, const RValue* to)
+{
+    ElementRefTable& t = ElementRefs();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.refs.lower_bound(from);
+    while (it != t.refs.end() && std::less<const RValue*>()(*it, to)) it = t.refs.erase(it);
+    g_ArrayElementRefCount.store(t.refs.size(), std::memory_order_release);
 }

@@ -217,11 +217,12 @@ namespace {
 KZObjectBase* g_savedArrayOwner = nullptr;
 constexpr int32_t kStaticMarker = 99999;
 
-// The array value a slot names: the slot itself or, for a pointer value, the value it points to.
+// The array value a slot names: the slot itself or, for a pointer value, the value it points to
+// (none for an element pointer that script code kept while its array moved or freed the element).
 RValue* ArrayTarget(RValue* slotValue)
 {
     if (slotValue->Kind() == VALUE_ARRAY) return slotValue;
-    if (slotValue->Kind() == VALUE_PTR && slotValue->ptr) {
+    if (slotValue->Kind() == VALUE_PTR && slotValue->ptr && !Array_ElementRefStale(slotValue)) {
         auto* p = static_cast<RValue*>(slotValue->ptr);
         if (p->Kind() == VALUE_ARRAY) return p;
     }
@@ -387,9 +388,8 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
         VMVal ptr, value;
         ptr.Load(sp + 4);
         value.Load(sp + 20);
-        RValue* a = ptr.Kind() == VALUE_PTR && ptr.v()->ptr && static_cast<RValue*>(ptr.v()->ptr)->Kind() == VALUE_ARRAY
-                        ? static_cast<RValue*>(ptr.v()->ptr)
-                        : nullptr;
+        RValue* a = ArrayTarget(ptr.v());
+        if (a == ptr.v()) a = nullptr; // a pointer is needed, not an array value
         sp += 36;
         if (!a) {
             RValue_Free(value.v());
