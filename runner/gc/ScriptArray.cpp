@@ -618,11 +618,62 @@ bool Array_ElementRefLive(const RValue* element)
     return t.refs.count(element) != 0;
 }
 
-void Array_ForgetElementRefsIn(const RValue* from, const RValue* to)
+std::atomic<int32_t> g_ArrayOpenRefCount{0};
+
+namespace {
+struct OpenRef {
+    const RValue* element;
+    bool moved;
+};
+OpenRef g_openRefs[kArrayOpenRefs];
+
+bool Within(const RValue* p, const RValue* from, const RValue* to)
 {
-    ElementRefTable& t = ElementRefs();
-    std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.refs.lower_bound(from);
-    while (it != t.refs.end() && std::less<const RValue*>()(*it, to)) it = t.refs.erase(it);
-    g_ArrayElementRefCount.store(t.refs.size(), std::memory_order_release);
+    return !std::less<const RValue*>()(p, from) && std::less<const RValue*>()(p, to);
+}
+} // namespace
+
+void Array_NoteOpenElementRef(const RValue* element)
+{
+    int32_t n = g_ArrayOpenRefCount.load(std::memory_order_relaxed);
+    if (n == kArrayOpenRefs) {
+        std::memmove(static_cast<void*>(g_openRefs), g_openRefs + 1, sizeof(OpenRef) * size_t(n - 1));
+        --n;
+    }
+    g_openRefs[n] = {element, false};
+    g_ArrayOpenRefCount.store(n + 1, std::memory_order_relaxed);
+}
+
+bool Array_TakeOpenElementRef(const RValue* element)
+{
+    const int32_t n = g_ArrayOpenRefCount.load(std::memory_order_relaxed);
+    for (int32_t i = n; i-- > 0;) {
+        if (g_openRefs[i].element != element) continue;
+        const bool moved = g_openRefs[i].moved;
+        g_ArrayOpenRefCount.store(i, std::memory_order_relaxed);
+        return !moved;
+    }
+    return true;
+}
+
+void Array_ItemsResizedSlow(const RValue* oldItems, int32_t oldCapacity, const RValue* newItems, int32_t newCapacity)
+{
+    const int32_t kept = newItems == oldItems ? std::min(std::max(newCapacity, 0), oldCapacity) : 0;
+    if (kept >= oldCapacity) return;
+    const RValue* from = oldItems + kept;
+    const RValue* to = oldItems + oldCapacity;
+    if (g_ArrayElementRefCount.load(std::memory_order_acquire)) {
+        ElementRefTable& t = ElementRefs();
+        std::lock_guard<std::mutex> guard(t.lock);
+        auto it = t.refs.lower_bound(from);
+        while (it != t.refs.end() && std::less<const RValue*>()(*it, to)) it = t.refs.erase(it);
+        g_ArrayElementRefCount.store(t.refs.size(), std::memory_order_release);
+    }
+    // (Off the main thread a block goes only with a holder the sweep let go of on the main thread,
+    // which marked the open pointers into it then.)
+    if (g_ArrayOpenRefCount.load(std::memory_order_relaxed) && GC_KnownMainThread()) {
+        const int32_t n = g_ArrayOpenRefCount.load(std::memory_order_relaxed);
+        for (int32_t i = 0; i < n; ++i)
+            if (Within(g_openRefs[i].element, from, to)) g_openRefs[i].moved = true;
+    }
 }

@@ -112,14 +112,28 @@ inline int32_t Array_GetLength(ScriptArray* array) { return array->length; }
 void Array_NoteElementRef(const RValue* element);
 bool Array_ElementRefLive(const RValue* element);
 extern std::atomic<size_t> g_ArrayElementRefCount;
-void Array_ForgetElementRefsIn(const RValue* from, const RValue* to);
+
+// Element pointers of nested writes whose index expression runs code (the interpreter's savearef):
+// that code may move the items the pointer points into before the write. A noted pointer is taken
+// back by the write (or by the next step of the chain), which learns whether its items moved
+// meanwhile. Main thread; at most kArrayOpenRefs are kept (the oldest go first).
+constexpr int32_t kArrayOpenRefs = 16;
+extern std::atomic<int32_t> g_ArrayOpenRefCount;
+void Array_NoteOpenElementRef(const RValue* element);
+// False when element was noted and its items have moved or been freed since (it must not be
+// followed); true otherwise. Takes back element's note and any noted after it.
+bool Array_TakeOpenElementRef(const RValue* element);
+
+void Array_ItemsResizedSlow(const RValue* oldItems, int32_t oldCapacity, const RValue* newItems, int32_t newCapacity);
 // An item block of oldCapacity elements became newItems of newCapacity (null and 0 when freed):
-// the noted pointers that no longer lie inside it are forgotten (cheap while none is noted).
+// the noted pointers that no longer lie inside it are forgotten, or marked moved (cheap while none
+// is noted).
 inline void Array_ItemsResized(const RValue* oldItems, int32_t oldCapacity, const RValue* newItems, int32_t newCapacity)
 {
-    if (!oldItems || !g_ArrayElementRefCount.load(std::memory_order_acquire)) return;
-    const int32_t kept = newItems == oldItems ? std::min(std::max(newCapacity, 0), oldCapacity) : 0;
-    if (kept < oldCapacity) Array_ForgetElementRefsIn(oldItems + kept, oldItems + oldCapacity);
+    if (!oldItems) return;
+    if (!g_ArrayElementRefCount.load(std::memory_order_acquire) && !g_ArrayOpenRefCount.load(std::memory_order_relaxed))
+        return;
+    Array_ItemsResizedSlow(oldItems, oldCapacity, newItems, newCapacity);
 }
 // Whether value is a handed-out element pointer whose element is gone: it must not be followed.
 inline bool Array_ElementRefStale(const RValue* value)
