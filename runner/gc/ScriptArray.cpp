@@ -627,7 +627,7 @@ struct OpenRef {
 };
 OpenRef g_openRefs[kArrayOpenRefs];
 
-bool Within(const RValue* p, const RValue* from, const RValue* to)
+bool InItemRange(const RValue* p, const RValue* from, const RValue* to)
 {
     return !std::less<const RValue*>()(p, from) && std::less<const RValue*>()(p, to);
 }
@@ -674,6 +674,6 @@ void Array_ItemsResizedSlow(const RValue* oldItems, int32_t oldCapacity, const R
     if (g_ArrayOpenRefCount.load(std::memory_order_relaxed) && GC_KnownMainThread()) {
         const int32_t n = g_ArrayOpenRefCount.load(std::memory_order_relaxed);
         for (int32_t i = 0; i < n; ++i)
-            if (Within(g_openRefs[i].element, from, to)) g_openRefs[i].moved = true;
+            if (InItemRange(g_openRefs[i].element, from, to)) g_openRefs[i].moved = true;
     }
 }
