@@ -123,6 +123,7 @@ void Array_NoteOpenElementRef(const RValue* element);
 // False when element was noted and its items have moved or been freed since (it must not be
 // followed); true otherwise. Takes back element's note and any noted after it.
 bool Array_TakeOpenElementRef(const RValue* element);
+inline void Array_ClearOpenElementRefs() { g_ArrayOpenRefCount.store(0, std::memory_order_relaxed); }
 
 void Array_ItemsResizedSlow(const RValue* oldItems, int32_t oldCapacity, const RValue* newItems, int32_t newCapacity);
 // An item block of oldCapacity elements became newItems of newCapacity (null and 0 when freed):

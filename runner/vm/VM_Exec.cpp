@@ -1940,6 +1940,9 @@ struct RunGuard {
         }
         if (run->prev) run->prev->next = nullptr;
         g_pCurrentExec = run->prev;
+        // No nested write is open once the outermost run is over: pointers that an exception left
+        // noted go (the fast element store would otherwise keep leaving its work to the handler).
+        if (!run->prev) Array_ClearOpenElementRefs();
         if (run->tracePushed) {
             ScriptTraceFrame_Pop(&run->trace);
             run->tracePushed = false;

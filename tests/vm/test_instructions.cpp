@@ -998,6 +998,10 @@ TEST_F(VMInstr, KeptElementPointerRefusedAfterItsArrayMoved)
         EXPECT_EQ(Run(Script("other", nested("h"))).val, 7) << VMTest_LoopModeName(mode);
         const std::string moved = RunError(Script("itself", nested("g")));
         EXPECT_NE(moved.find("Array setup incorrect"), std::string::npos) << VMTest_LoopModeName(mode) << ": " << moved;
+        // An index expression that throws leaves no pointer noted once the run is over.
+        RunError(Script("thrown", grid + "pushi.e 7\nconv.i.v\npushloc.v g\npush.i 0\npushac\nsavearef\ncall.i test_throw/0\n"
+                                         "conv.v.i\nrestorearef\npopaf\n" + read));
+        EXPECT_EQ(g_ArrayOpenRefCount.load(), 0) << VMTest_LoopModeName(mode);
         const std::string error = RunError(Script("moved", keep + move + "pushi.e 6\nconv.i.v\npushloc.v r\npush.i 0\npopaf\n" + read));
         EXPECT_NE(error.find("Array setup incorrect"), std::string::npos) << VMTest_LoopModeName(mode) << ": " << error;
     }
