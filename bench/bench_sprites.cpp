@@ -346,6 +346,22 @@ void BM_PreciseWorstNonHit(benchmark::State& state) {
 }
 BENCHMARK(BM_PreciseWorstNonHit)->Unit(benchmark::kMicrosecond);
 
+// The same worst case with both frames scaled a hundred thousand times (upright, then turned): each
+// texel covers 10^10 pixels, and the boxes overlap over 10^13 samples.
+void BM_PreciseScaledFarUp(benchmark::State& state) {
+  CSprite solid, clear;
+  MaskedSprite(solid, 0xFF);
+  MaskedSprite(clear, 0x00);
+  const float S = 1e5f, turn = state.range(0) ? 30.0f : 0.0f, half = 32 * S * (state.range(0) ? 1.42f : 1.0f);
+  const SpritePlacement a{0, 0, S, S, turn}, b{0, 0, S, S, -turn};
+  const SpriteRect r{-half, -half, half, half};
+  for (auto _ : state) {
+    bool hit = SpriteCollide_Instances(&solid, 0, r, a, &clear, 0, r, b, false);
+    benchmark::DoNotOptimize(hit);
+  }
+}
+BENCHMARK(BM_PreciseScaledFarUp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void NineSliceBench(benchmark::State& state, bool tiled) {
   Variable_InitNameTables(0, 16);
   GC_Init();

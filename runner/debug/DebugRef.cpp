@@ -88,6 +88,16 @@ int32_t IndexOf(const DbgRef* ref, bool* ok) {
     return i;
 }
 
+// Reads a variable of an object, or one element of it. An element of a variable that does not
+// hold an array is unreadable: the read's script error would otherwise be raised inside the
+// overlay's frame (the views read their references there).
+bool ReadVariable(KZObjectBase* object, int32_t slot, int32_t index, RValue* out) {
+    bool ok = false;
+    if (VM_RunsWithoutError([&] { ok = Variable_GetValueDirect(object, slot, index, out, false, false); })) return ok;
+    RValue_Free(out);
+    return false;
+}
+
 }  // namespace
 
 int32_t DbgRef_Create(const char* name, KZObjectBase* object, int32_t slot, int32_t index) {
@@ -153,7 +163,7 @@ bool DbgRef_Read(const DbgRef* ref, RValue* out) {
         const int32_t index = IndexOf(ref, &indexOk);
         KZObjectBase* object = LiveTarget(ref);
         if (!object) return false;
-        return Variable_GetValueDirect(object, ref->slot, index, out, false, false);
+        return ReadVariable(object, ref->slot, index, out);
     }
     RValue parent;
     if (!DbgRef_Read(ref->parent, &parent)) return false;
@@ -164,7 +174,7 @@ bool DbgRef_Read(const DbgRef* ref, RValue* out) {
     } else if (parent.Kind() == VALUE_ARRAY) {
         ok = ref->slot < 0 ? Array_GetElement(out, &parent, nullptr, ref->index, false, false) : false;
     } else if (parent.Kind() == VALUE_OBJECT && parent.obj) {
-        ok = Variable_GetValueDirect(parent.obj, ref->slot, ref->index, out, false, false);
+        ok = ReadVariable(parent.obj, ref->slot, ref->index, out);
     }
     RValue_Free(&parent);
     return ok;

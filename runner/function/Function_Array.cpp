@@ -70,15 +70,26 @@ bool ArraysEqual(const ScriptArray* a, const ScriptArray* b, ArrayPairs& open)
 
 // A value made by a by-reference element read points at that element; anything else is itself.
 // Only values that carry the element-reference flag are followed: a pointer made from a number
-// (ptr(...)) is not an element and is never read through.
+// (ptr(...)) is not an element and is never read through, nor is one a script kept while its
+// array moved or freed the element.
 RValue* FollowElementRef(RValue* value)
 {
-    if (RValue_Kind(value) == VALUE_PTR && (value->flags & kValueFlagElementRef) && value->ptr)
+    if (RValue_Kind(value) == VALUE_PTR && (value->flags & kValueFlagElementRef) && value->ptr &&
+        !Array_ElementRefStale(value))
         return static_cast<RValue*>(value->ptr);
     return value;
 }
 
 bool IsArray(const RValue* v) { return RValue_Kind(v) == VALUE_ARRAY && v->arr; }
+
+// A by-reference read's pointer goes to script code, which may keep it: it is noted so that it is
+// refused once the element's item block moves or is freed.
+void HandOut(RValue* result)
+{
+    if (RValue_Kind(result) != VALUE_PTR || !(result->flags & kValueFlagElementRef) || !result->ptr) return;
+    result->flags |= kValueFlagElementHandedOut;
+    Array_NoteElementRef(static_cast<const RValue*>(result->ptr));
+}
 
 } // namespace
 
@@ -125,6 +136,7 @@ void Array_SetLength(ScriptArray* array, int32_t length)
         }
         array->length = length;
         if (length == 0) {
+            Array_ItemsResized(array->items, array->capacity, nullptr, 0);
             KZ_FREE(array->items);
             array->items = nullptr;
             array->capacity = 0;  // a later growth must allocate anew
@@ -134,6 +146,7 @@ void Array_SetLength(ScriptArray* array, int32_t length)
         const int32_t room = length * 2;
         // Out of memory the array keeps its bigger block, whose room is zeroed all the same.
         if (void* items = KZ_REALLOC(array->items, sizeof(RValue) * uint64_t(room))) {
+            Array_ItemsResized(array->items, array->capacity, static_cast<RValue*>(items), room);
             array->items = static_cast<RValue*>(items);
             array->capacity = room;
         }
@@ -142,6 +155,7 @@ void Array_SetLength(ScriptArray* array, int32_t length)
     if (length > array->capacity) {
         void* items = KZ_REALLOC(array->items, sizeof(RValue) * uint64_t(length));
         if (!items) return; // out of memory: the array keeps its block and its length
+        Array_ItemsResized(array->items, array->capacity, static_cast<RValue*>(items), length);
         array->items = static_cast<RValue*>(items);
         // A resize clears what it adds; the room above the old length was zero bytes already.
         array->capacity = length;
@@ -422,6 +436,7 @@ RValue& Builtin_ArrayGet(RValue& result, RValue* value, int32_t index, bool byRe
         Array_ClearIndexError();
         VM_Error("array_get :: Index [%d] out of range [%d]", index, value->arr->length);
     }
+    if (byReference) HandOut(&result);
     return result;
 }
 
@@ -458,7 +473,7 @@ void F_array_get(RValue& result, CInstance* self, CInstance*, int32_t argc, RVal
         VM_Error("array_get :: Index [%d] out of range [%d]", index, value->arr->length);
         return;
     }
-    if (byReference && RValue_Kind(&result) == VALUE_PTR) result.flags |= kValueFlagElementRef;
+    if (byReference) HandOut(&result);
 }
 
 namespace {

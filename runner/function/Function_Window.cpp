@@ -33,8 +33,14 @@ using R = RValue;
 
 void F_window_center(R& r, CInstance*, CInstance*, int32_t, R*) { Window_Center(); RValue_SetUndefined(&r); }
 void F_window_get_fullscreen(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetReal(&r, Window_GetFullscreen() ? 1 : 0); }
-void F_window_set_fullscreen(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetFullscreen(KZGB(a, 0)); }
-void F_window_enable_borderless_fullscreen(R&, CInstance*, CInstance*, int32_t, R* a) {
+void F_window_set_fullscreen(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> in(argc, given);
+    const R* a = in.args;
+    Window_SetFullscreen(KZGB(a, 0));
+}
+void F_window_enable_borderless_fullscreen(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> in(argc, given);
+    const R* a = in.args;
     Window_SetBorderlessFullscreen(KZGB(a, 0));
 }
 void F_window_get_borderless_fullscreen(R& r, CInstance*, CInstance*, int32_t, R*) {
@@ -44,38 +50,92 @@ void F_window_get_width(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetI
 void F_window_get_height(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetClientHeight()); }
 void F_window_get_x(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetX()); }
 void F_window_get_y(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetY()); }
-void F_window_set_position(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetPosition(KZGI32(a, 0), KZGI32(a, 1)); }
-void F_window_set_size(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetSize(KZGI32(a, 0), KZGI32(a, 1)); }
-void F_window_set_rectangle(R&, CInstance*, CInstance*, int32_t, R* a) {
+void F_window_set_position(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<2> in(argc, given);
+    const R* a = in.args;
+    Window_SetPosition(KZGI32(a, 0), KZGI32(a, 1));
+}
+void F_window_set_size(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<2> in(argc, given);
+    const R* a = in.args;
+    Window_SetSize(KZGI32(a, 0), KZGI32(a, 1));
+}
+void F_window_set_rectangle(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<4> in(argc, given);
+    const R* a = in.args;
     Window_SetRectangle(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2), KZGI32(a, 3));
 }
 void F_window_get_showborder(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetReal(&r, Window_GetShowBorder() ? 1 : 0); }
-void F_window_set_showborder(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetShowBorder(KZGB(a, 0)); }
+void F_window_set_showborder(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> in(argc, given);
+    const R* a = in.args;
+    Window_SetShowBorder(KZGB(a, 0));
+}
 void F_window_minimise(R&, CInstance*, CInstance*, int32_t, R*) { Window_Minimise(); }
 void F_window_restore(R&, CInstance*, CInstance*, int32_t, R*) { Window_Restore(); }
 void F_window_get_caption(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetString(&r, Window_GetCaption()); }
-void F_window_set_caption(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetCaption(KZGS(a, 0)); }
+void F_window_set_caption(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> in(argc, given);
+    const R* a = in.args;
+    Window_SetCaption(KZGS(a, 0));
+}
 void F_window_get_colour(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetColour()); }
-void F_window_set_colour(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetColour(KZGI32(a, 0)); }
+void F_window_set_colour(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> in(argc, given);
+    const R* a = in.args;
+    Window_SetColour(KZGI32(a, 0));
+}
 void F_window_get_cursor(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetCursor()); }
-void F_window_set_cursor(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetCursor(KZGI32(a, 0)); }
+void F_window_set_cursor(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> in(argc, given);
+    const R* a = in.args;
+    Window_SetCursor(KZGI32(a, 0));
+}
 void F_window_mouse_get_x(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetMouseX()); }
 void F_window_mouse_get_y(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetMouseY()); }
-void F_window_mouse_set(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetMousePosition(KZGI32(a, 0), KZGI32(a, 1)); }
+void F_window_mouse_set(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<2> in(argc, given);
+    const R* a = in.args;
+    Window_SetMousePosition(KZGI32(a, 0), KZGI32(a, 1));
+}
 void F_window_mouse_get_delta_x(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetMouseDeltaX()); }
 void F_window_mouse_get_delta_y(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetMouseDeltaY()); }
 void F_window_mouse_get_locked(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, Window_GetMouseLocked()); }
-void F_window_mouse_set_locked(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetMouseLocked(KZGB(a, 0)); }
-void F_window_set_min_width(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetMinWidth(KZGI32(a, 0)); }
-void F_window_set_max_width(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetMaxWidth(KZGI32(a, 0)); }
-void F_window_set_min_height(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetMinHeight(KZGI32(a, 0)); }
-void F_window_set_max_height(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetMaxHeight(KZGI32(a, 0)); }
+void F_window_mouse_set_locked(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> in(argc, given);
+    const R* a = in.args;
+    Window_SetMouseLocked(KZGB(a, 0));
+}
+void F_window_set_min_width(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> in(argc, given);
+    const R* a = in.args;
+    Window_SetMinWidth(KZGI32(a, 0));
+}
+void F_window_set_max_width(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> in(argc, given);
+    const R* a = in.args;
+    Window_SetMaxWidth(KZGI32(a, 0));
+}
+void F_window_set_min_height(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> in(argc, given);
+    const R* a = in.args;
+    Window_SetMinHeight(KZGI32(a, 0));
+}
+void F_window_set_max_height(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> in(argc, given);
+    const R* a = in.args;
+    Window_SetMaxHeight(KZGI32(a, 0));
+}
 
 // The view-mouse getters return 0 when the view port is unusable (the conversion writes nothing).
-void F_window_view_mouse_get_x(R& r, CInstance*, CInstance*, int32_t, R* a) {
+void F_window_view_mouse_get_x(R& r, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> in(argc, given);
+    const R* a = in.args;
     RValue_SetInt32(&r, Window_GetViewMouseX(KZGI32(a, 0)));
 }
-void F_window_view_mouse_get_y(R& r, CInstance*, CInstance*, int32_t, R* a) {
+void F_window_view_mouse_get_y(R& r, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> in(argc, given);
+    const R* a = in.args;
     RValue_SetInt32(&r, Window_GetViewMouseY(KZGI32(a, 0)));
 }
 void F_window_views_mouse_get_x(R& r, CInstance*, CInstance*, int32_t, R*) {
@@ -84,7 +144,9 @@ void F_window_views_mouse_get_x(R& r, CInstance*, CInstance*, int32_t, R*) {
 void F_window_views_mouse_get_y(R& r, CInstance*, CInstance*, int32_t, R*) {
     RValue_SetInt32(&r, Window_GetMouseRoomY(0));
 }
-void F_window_get_visible_rects(R& r, CInstance*, CInstance*, int32_t, R* a) {
+void F_window_get_visible_rects(R& r, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<4> in(argc, given);
+    const R* a = in.args;
     const std::vector<double> rects = Window_GetVisibleRects(KZGR(a, 0), KZGR(a, 1), KZGR(a, 2), KZGR(a, 3));
     Array_CreateFromReals(&r, (int32_t)rects.size(), rects.data());
 }
@@ -192,14 +254,15 @@ void F_window_noop_zero(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetR
 
 namespace {
 
-void F_show_message(R& r, CInstance*, CInstance*, int32_t, R* a) {
+void F_show_message(R& r, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> a(argc, given);
     // While a debugger is connected, its thread keeps serving it as long as the box holds the game.
     const bool debugger = Debug_IsConnected();
     if (debugger) {
         if (Debug_EventsEnabled()) Debug_AddEvent(1, "Show modal dialog");
         Debug_StartThread();
     }
-    RValue_SetInt32(&r, Win32_ShowMessage(KZGS(a, 0)));
+    RValue_SetInt32(&r, Win32_ShowMessage(KZGS(a.args, 0)));
     if (debugger) Debug_StopThread();
     // Keys held while the box was open are not seen as held afterwards.
     IO_Clear();

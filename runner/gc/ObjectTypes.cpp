@@ -157,6 +157,7 @@ GCArrayThing::GCArrayThing() : KZObjectBase(0, VALUE_UNSET)
 GCArrayThing::~GCArrayThing()
 {
     if (array) {
+        Array_ItemsResized(array->items, array->capacity, nullptr, 0);
         for (int32_t i = 0; i < array->length; ++i) RValue_Free(&array->items[i]);
         KZ_FREE(array->items);
         KZ_FREE(array);
@@ -212,6 +213,14 @@ void GCArrayThing::ForEachReference(void (*fn)(KZObjectBase*, void*), void* ctx)
         if (k == VALUE_ARRAY && v->arr) fn(v->arr->holder, ctx);
         else if ((k == VALUE_OBJECT || k == VALUE_ACCESSOR) && v->obj) fn(v->obj, ctx);
     }
+}
+
+// The sweep calls this on the main thread before the holder is handed to the collector's thread
+// or pooled with its block: element pointers handed to script code stop being followed here.
+void GCArrayThing::PreFree()
+{
+    if (array) Array_ItemsResized(array->items, array->capacity, nullptr, 0);
+    KZObjectBase::PreFree();
 }
 
 void GCArrayThing::Free(bool recycleMap)

@@ -81,6 +81,7 @@ public:
 
     GCArrayThing();
     ~GCArrayThing() override;
+    void PreFree() override;
     bool Mark(uint32_t* markBits, int32_t bitCount) override;
     void Free(bool recycleMap) override;
     void FreeDeferred(bool recycleMap, GCDeferredFreeList* list) override;

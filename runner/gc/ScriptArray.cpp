@@ -6,7 +6,11 @@
 #include "runner/value/ValueHooks.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <set>
 
 bool g_ArrayCopyOnWrite = true;
 int64_t Array_CurrentOwner = 0;
@@ -56,6 +60,7 @@ bool Grow(ScriptArray* a, int32_t newLength)
         if (room > kArrayMaxLength) room = kArrayMaxLength;
         void* items = MemoryManager_Realloc(a->items, sizeof(RValue) * uint64_t(room), __FILE__, __LINE__);
         if (!items) return false;
+        Array_ItemsResized(a->items, a->capacity, static_cast<RValue*>(items), int32_t(room));
         // A resize clears what it adds: the new room is already real zeros.
         a->items = static_cast<RValue*>(items);
         a->capacity = int32_t(room);
@@ -473,7 +478,18 @@ bool Array_GetElement(RValue* out, RValue* value, KZObjectBase* self, int32_t in
     }
     ScriptArray* a = value->arr;
     if (a && a->owner == 0) a->owner = Array_CurrentOwner;
-    if (a && byReference && grow && !IndexRefused(index)) {
+    if (a && byReference && (a->flags & kArrayFlagImmutable)) {
+        // The reference is for a nested write: an immutable array may hand out an element that is
+        // an array already, but neither grows for it nor has an element turned into an array.
+        const bool grows = grow && !IndexRefused(index) && index >= a->length;
+        const bool converts = index >= 0 && index < a->length && a->items[index].Kind() != VALUE_ARRAY;
+        if (grows || converts) {
+            VM_Error("Unable to write to immutable array");
+            RValue_SetReal(out, 0.0);
+            return false;
+        }
+    }
+    if (a && byReference && grow && !IndexRefused(index) && !(a->flags & kArrayFlagImmutable)) {
         // Copy first, then grow the private copy: growing first would change the shared record
         // that other owners still see.
         if (g_ArrayCopyOnWrite && a->owner != Array_CurrentOwner) {
@@ -566,4 +582,98 @@ void Array_InstallValueHooks()
     g_ValueArrayHooks.elements = HookElements;
     g_ValueArrayHooks.isImmutable = HookImmutable;
     g_ValueArrayHooks.create = HookCreate;
+}
+
+// ---- element pointers handed to script code ----
+
+std::atomic<size_t> g_ArrayElementRefCount{0};
+
+namespace {
+// The noted pointers, ordered so that the ones into one item block are found as a range. Item
+// blocks may be freed on the collector's thread (a holder's deletion), hence the lock.
+struct ElementRefTable {
+    std::mutex lock;
+    std::set<const RValue*> refs;
+};
+ElementRefTable& ElementRefs()
+{
+    static auto* table = new ElementRefTable(); // never destroyed: holders may be freed after statics
+    return *table;
+}
+} // namespace
+
+void Array_NoteElementRef(const RValue* element)
+{
+    ElementRefTable& t = ElementRefs();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.refs.insert(element);
+    g_ArrayElementRefCount.store(t.refs.size(), std::memory_order_release);
+}
+
+bool Array_ElementRefLive(const RValue* element)
+{
+    if (!g_ArrayElementRefCount.load(std::memory_order_acquire)) return false;
+    ElementRefTable& t = ElementRefs();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.refs.count(element) != 0;
+}
+
+std::atomic<int32_t> g_ArrayOpenRefCount{0};
+
+namespace {
+struct OpenRef {
+    const RValue* element;
+    bool moved;
+};
+OpenRef g_openRefs[kArrayOpenRefs];
+
+bool InItemRange(const RValue* p, const RValue* from, const RValue* to)
+{
+    return !std::less<const RValue*>()(p, from) && std::less<const RValue*>()(p, to);
+}
+} // namespace
+
+void Array_NoteOpenElementRef(const RValue* element)
+{
+    int32_t n = g_ArrayOpenRefCount.load(std::memory_order_relaxed);
+    if (n == kArrayOpenRefs) {
+        std::memmove(static_cast<void*>(g_openRefs), g_openRefs + 1, sizeof(OpenRef) * size_t(n - 1));
+        --n;
+    }
+    g_openRefs[n] = {element, false};
+    g_ArrayOpenRefCount.store(n + 1, std::memory_order_relaxed);
+}
+
+bool Array_TakeOpenElementRef(const RValue* element)
+{
+    const int32_t n = g_ArrayOpenRefCount.load(std::memory_order_relaxed);
+    for (int32_t i = n; i-- > 0;) {
+        if (g_openRefs[i].element != element) continue;
+        const bool moved = g_openRefs[i].moved;
+        g_ArrayOpenRefCount.store(i, std::memory_order_relaxed);
+        return !moved;
+    }
+    return true;
+}
+
+void Array_ItemsResizedSlow(const RValue* oldItems, int32_t oldCapacity, const RValue* newItems, int32_t newCapacity)
+{
+    const int32_t kept = newItems == oldItems ? std::min(std::max(newCapacity, 0), oldCapacity) : 0;
+    if (kept >= oldCapacity) return;
+    const RValue* from = oldItems + kept;
+    const RValue* to = oldItems + oldCapacity;
+    if (g_ArrayElementRefCount.load(std::memory_order_acquire)) {
+        ElementRefTable& t = ElementRefs();
+        std::lock_guard<std::mutex> guard(t.lock);
+        auto it = t.refs.lower_bound(from);
+        while (it != t.refs.end() && std::less<const RValue*>()(*it, to)) it = t.refs.erase(it);
+        g_ArrayElementRefCount.store(t.refs.size(), std::memory_order_release);
+    }
+    // (Off the main thread a block goes only with a holder the sweep let go of on the main thread,
+    // which marked the open pointers into it then.)
+    if (g_ArrayOpenRefCount.load(std::memory_order_relaxed) && GC_KnownMainThread()) {
+        const int32_t n = g_ArrayOpenRefCount.load(std::memory_order_relaxed);
+        for (int32_t i = 0; i < n; ++i)
+            if (InItemRange(g_openRefs[i].element, from, to)) g_openRefs[i].moved = true;
+    }
 }

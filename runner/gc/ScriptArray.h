@@ -7,6 +7,9 @@
 #pragma once
 #include "runner/code/Code_Function.h"
 #include "runner/value/RValue.h"
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 class GCArrayThing;
@@ -99,6 +102,45 @@ RValue* Array_GetElementNoCheck(RValue* value, int32_t index);
 KZObjectBase* Code_CreatePropertyAccessor(void* store, BuiltinRoutine getter, BuiltinRoutine setter);
 inline RValue* Array_GetItemAddress(ScriptArray* array, int32_t i) { return array->items + i; }
 inline int32_t Array_GetLength(ScriptArray* array) { return array->length; }
+
+// Element pointers handed to script code (array_get's by-reference read). Script code may keep
+// one while the array reallocates or frees its item block; the array forgets the pointers into the
+// part of a block that goes (Array_ItemsResized) before anything else can reuse it, so a kept
+// pointer is refused from then on (Array_ElementRefStale) instead of reaching freed memory. A
+// pointer into a block that stays where it is remains valid, even past a shrunk length (it then
+// reads the real 0 the room holds).
+void Array_NoteElementRef(const RValue* element);
+bool Array_ElementRefLive(const RValue* element);
+extern std::atomic<size_t> g_ArrayElementRefCount;
+
+// Element pointers of nested writes whose index expression runs code (the interpreter's savearef):
+// that code may move the items the pointer points into before the write. A noted pointer is taken
+// back by the write (or by the next step of the chain), which learns whether its items moved
+// meanwhile. Main thread; at most kArrayOpenRefs are kept (the oldest go first).
+constexpr int32_t kArrayOpenRefs = 16;
+extern std::atomic<int32_t> g_ArrayOpenRefCount;
+void Array_NoteOpenElementRef(const RValue* element);
+// False when element was noted and its items have moved or been freed since (it must not be
+// followed); true otherwise. Takes back element's note and any noted after it.
+bool Array_TakeOpenElementRef(const RValue* element);
+inline void Array_ClearOpenElementRefs() { g_ArrayOpenRefCount.store(0, std::memory_order_relaxed); }
+
+void Array_ItemsResizedSlow(const RValue* oldItems, int32_t oldCapacity, const RValue* newItems, int32_t newCapacity);
+// An item block of oldCapacity elements became newItems of newCapacity (null and 0 when freed):
+// the noted pointers that no longer lie inside it are forgotten, or marked moved (cheap while none
+// is noted).
+inline void Array_ItemsResized(const RValue* oldItems, int32_t oldCapacity, const RValue* newItems, int32_t newCapacity)
+{
+    if (!oldItems) return;
+    if (!g_ArrayElementRefCount.load(std::memory_order_acquire) && !g_ArrayOpenRefCount.load(std::memory_order_relaxed))
+        return;
+    Array_ItemsResizedSlow(oldItems, oldCapacity, newItems, newCapacity);
+}
+// Whether value is a handed-out element pointer whose element is gone: it must not be followed.
+inline bool Array_ElementRefStale(const RValue* value)
+{
+    return (value->flags & kValueFlagElementHandedOut) && !Array_ElementRefLive(static_cast<const RValue*>(value->ptr));
+}
 
 // Makes value an array value holding a new record (old content freed) and runs the write barrier
 // with container (or the global object when null). Returns the record.

@@ -331,12 +331,7 @@ bool TPE_DrawTiled(TexturePageEntry* e, float xo, float yo, float x, float y, fl
   constexpr float kMostTiles = float(1 << 30);
   if (!(colsF >= 0 && colsF < kMostTiles) || !(rowsF >= 0 && rowsF < kMostTiles)) return true;
   const long cols = long(colsF), rows = long(rowsF);
-  // Every vertex of a frame stays in the batcher's buffers until the frame ends, so a scale just
-  // above the cut-off over a wide view (16 pixels at 0.0001: a billion tiles) would take more memory
-  // than the machine has. Past four million tiles, more than one per pixel of any window, the tiles
-  // are too small to show anything and the draw is dropped.
-  constexpr double kMostTilesPerDraw = double(1 << 22);
-  if (double(cols) * double(rows) > kMostTilesPerDraw) return true;
+  if (Draw_TooManyTiles(double(cols), double(rows))) return true;
   uint32_t col[4];
   GR_Draw_Quad_Colors(colour, alpha, col);
   const float u0 = e->srcX * r->texelWidth, v0 = e->srcY * r->texelHeight;

@@ -49,6 +49,12 @@ bool TPE_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2
 bool Texture_DrawTiled(int texture, float xOrigin, float yOrigin, float x, float y, float xScale, float yScale,
                        bool tileH, bool tileV, float areaLeft, float areaTop, float areaWidth, float areaHeight,
                        uint32_t colour, float alpha);
+// Whether a tiled draw of cols x rows frames is dropped. Every vertex of a frame stays in the
+// batcher's buffers until the frame ends, so a scale just above a draw's cut-off over a wide view
+// (16 pixels at 0.0001: a billion tiles) would take more memory, or time, than the machine has. Past
+// four million tiles, more than one per pixel of any window, the tiles are too small to show
+// anything.
+inline bool Draw_TooManyTiles(double cols, double rows) { return !(cols * rows <= double(1 << 22)); }
 // The entry's frame repeated over the cull rectangle.
 bool TPE_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xScale,
                    float yScale, bool tileH, bool tileV, uint32_t colour, float alpha);

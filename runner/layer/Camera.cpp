@@ -82,9 +82,11 @@ struct Registry {
     int32_t lastHit = -1;
     int32_t defaultId = -1;
 };
+// Never destroyed, as the room table (Room_Main.cpp): the cameras of the stored rooms' views stay
+// registered when a game ends without its shutdown.
 Registry& CameraRegistry()
 {
-    static Registry r;
+    static Registry& r = *new Registry();
     return r;
 }
 

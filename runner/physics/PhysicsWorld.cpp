@@ -339,6 +339,9 @@ void CPhysicsWorld::ForgetFixture(const CPhysicsBodyFixture* fixture) { contacts
 
 namespace {
 
+// The most sub-steps one frame takes (see CPhysicsWorld::Update).
+constexpr int32_t kMaxSubSteps = 1 << 16;
+
 // Performs the collision event of self against other. The pair was tested before either event
 // ran, so an instance its partner's event destroyed still hears of the contact.
 void PerformCollision(CInstance* self, CInstance* other)
@@ -408,12 +411,28 @@ void CPhysicsWorld::Update(int32_t fps, bool anyInstanceOnPath)
         }
         b = next;
     }
-    float r = float(updateSpeed) / float(fps);
-    while (r > 0) {
-        const float dt = r > 1 ? 1.0f / float(updateSpeed) : r / float(updateSpeed);
-        world->Step(dt, iterations, iterations);
-        particles->Step(dt, world);
-        r -= 1;
+    // A frame simulates 1 / fps seconds in steps of at most 1 / update speed, the last one taking
+    // what is left. The steps are counted as a whole number: a float count no longer goes down
+    // past 2^24 (the frame would never end). Beyond kMaxSubSteps steps (an update speed tens of
+    // thousands of times the game speed) the frame's time is split into that many equal steps
+    // instead, so that it still ends in bounded time and still simulates its 1 / fps seconds.
+    const float r = float(updateSpeed) / float(fps);
+    if (r > 0) {
+        const double steps = std::ceil(double(r));
+        if (steps <= double(kMaxSubSteps)) {
+            for (int32_t k = 0; k < int32_t(steps); ++k) {
+                const float left = r - float(k); // exact: r is below 2^24 here
+                const float dt = left > 1 ? 1.0f / float(updateSpeed) : left / float(updateSpeed);
+                world->Step(dt, iterations, iterations);
+                particles->Step(dt, world);
+            }
+        } else {
+            const float dt = 1.0f / (float(fps) * float(kMaxSubSteps));
+            for (int32_t k = 0; k < kMaxSubSteps; ++k) {
+                world->Step(dt, iterations, iterations);
+                particles->Step(dt, world);
+            }
+        }
     }
     world->ClearForces();
     for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {

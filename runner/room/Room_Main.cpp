@@ -11,12 +11,16 @@
 #include "runner/run/Console.h"
 
 namespace {
-std::vector<CRoom*> s_rooms;
-std::vector<char*> s_names;
+// The tables that own the rooms are never destroyed: Room_Free empties them at shutdown, and a game
+// that ends without its shutdown (an uncaught script error ends the process from inside an event)
+// keeps its rooms in them to the end. Freeing a room runs clean-up events, which must not run once
+// the process is exiting; a destroyed vector would only have dropped the pointers to the rooms.
+std::vector<CRoom*>& s_rooms = *new std::vector<CRoom*>();
+std::vector<char*>& s_names = *new std::vector<char*>();
 std::vector<int32_t> s_order;
 // Rooms replaced by Room_Assign: they may still be the live or current room, so they are kept
 // until Room_Free instead of being freed (or lost) at once.
-std::vector<CRoom*> s_retired;
+std::vector<CRoom*>& s_retired = *new std::vector<CRoom*>();
 uint32_t s_nextInstanceId = 0;
 uint32_t s_secondIdCounter = 0;
 CRoomGuiSettings s_gui;

@@ -17,8 +17,19 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/datafile/DataFile.h"
+#include "runner/vm/VM_Exec.h"
 
-ScriptArgumentState g_ScriptArguments = {nullptr, 0};
+ScriptArgumentState g_ScriptArguments = {nullptr, 0, nullptr};
+
+ScriptArgumentState Script_CurrentArguments()
+{
+    ScriptArgumentState s = g_ScriptArguments;
+    if (s.run && VM_InCall(s.run)) {
+        s.args = VM_RunArgs(s.run);
+        s.count = VM_RunArgc(s.run);
+    }
+    return s;
+}
 
 namespace {
 

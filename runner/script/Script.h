@@ -12,6 +12,7 @@ class CInstance;
 class CCode;
 struct CChunk;
 struct CompiledFunctionEntry;
+struct VMExec;
 
 struct CScript {
     CCode* code = nullptr;
@@ -26,15 +27,25 @@ struct CScript {
 
 // ---- the running script's arguments (argument0.., argument, argument_count) ----
 
+// A byte-code run keeps its frames' arguments on its own stack and sets no global at each call:
+// while a run is the innermost code (run set), a frame it called reads its own arguments from its
+// frame record (Script_CurrentArguments); the run's bottom frame reads args and count, those its
+// starter was given. A native call (Script_Perform) clears run for its callee.
 struct ScriptArgumentState {
     RValue* args;
     int32_t count;
+    VMExec* run;
 };
 extern ScriptArgumentState g_ScriptArguments;
+// The arguments of the code running now: those argument0.., argument and argument_count read.
+ScriptArgumentState Script_CurrentArguments();
 // Sets the arguments for the scope, restores the previous ones on every exit.
 struct ScriptArgumentsScope {
     ScriptArgumentState saved;
-    ScriptArgumentsScope(RValue* args, int32_t count) : saved(g_ScriptArguments) { g_ScriptArguments = {args, count}; }
+    ScriptArgumentsScope(RValue* args, int32_t count) : saved(g_ScriptArguments)
+    {
+        g_ScriptArguments = {args, count, nullptr};
+    }
     ~ScriptArgumentsScope() { g_ScriptArguments = saved; }
     ScriptArgumentsScope(const ScriptArgumentsScope&) = delete;
     ScriptArgumentsScope& operator=(const ScriptArgumentsScope&) = delete;

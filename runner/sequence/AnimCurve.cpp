@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 // ---- points --------------------------------------------------------------------------------------
@@ -110,13 +111,25 @@ void CAnimCurveChannel::EnsureBaked()
     changeStamp = Sequence_TakeStamp();
 }
 
+namespace {
+// Samples per segment of a bake over `segments` segments: as many as asked, but no more than keep
+// the whole bake within kAnimCurveMaxBakedSamples (at least one per segment). Iteration counts of
+// 2^30 and more do not fit the signed sample count, and far smaller ones would already take
+// gigabytes for no visible difference.
+int32_t BakeSegmentSamples(int64_t wanted, int32_t segments)
+{
+    if (wanted <= 0 || segments <= 0) return 0;
+    return int32_t(std::min(wanted, std::max<int64_t>(1, (kAnimCurveMaxBakedSamples - 1) / segments)));
+}
+} // namespace
+
 void CAnimCurveChannel::BakeBezier()
 {
     if (pointCount < 2) {
         KZ_DEBUG_PRINTF("Cannot evaluate bezier animation curve, a minimum of 2 points is required\n");
         return;
     }
-    const int32_t m = 2 * iterations;
+    const int32_t m = BakeSegmentSamples(2 * int64_t(iterations), pointCount - 1);
     const float step = 1.0f / float(m);
     if (m > 0) ReserveSamples(int64_t(pointCount - 1) * m + 1);
     for (int32_t p = 0; p + 1 < pointCount; ++p) {
@@ -191,7 +204,8 @@ void CAnimCurveChannel::BakeSmooth()
         g_smooth.entries = static_cast<SequenceSample*>(KZ_REALLOC(g_smooth.entries, sizeof(SequenceSample) * uint64_t(n + 2)));
         g_smooth.capacity = n + 2;
     }
-    if (iterations > 0) ReserveSamples(int64_t(n - 1) * iterations + 1);
+    const int32_t k = BakeSegmentSamples(iterations, n - 1);
+    if (k > 0) ReserveSamples(int64_t(n - 1) * k + 1);
     SequenceSample* e = g_smooth.entries;
     for (int32_t i = 0; i < n; ++i) e[i + 1] = {points[i]->posx, (points[i]->value - lowest) * inverse};
     e[0] = e[1];
@@ -209,8 +223,8 @@ void CAnimCurveChannel::BakeSmooth()
         const double i10 = 1.0 / (t1 - t0), i21 = 1.0 / (t2 - t1), i32 = 1.0 / (t3 - t2);
         const double i20 = 1.0 / (t2 - t0), i31 = 1.0 / (t3 - t1);
         float previousX = q1.x;
-        for (int32_t j = 0; j < iterations; ++j) {
-            const double t = t1 + double(j) * ((t2 - t1) / double(iterations));
+        for (int32_t j = 0; j < k; ++j) {
+            const double t = t1 + double(j) * ((t2 - t1) / double(k));
             const Vec a1 = Blend(t0, t1, i10, p0, p1, t);
             const Vec a2 = Blend(t1, t2, i21, p1, p2, t);
             const Vec a3 = Blend(t2, t3, i32, p2, p3, t);

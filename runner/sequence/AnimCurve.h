@@ -39,6 +39,10 @@ public:
     CCurvePoint();
 };
 
+// The most samples one channel's bake makes (the data-file loader refuses channels that would
+// bake more; iterations set by a script are bounded by it at the bake).
+constexpr int64_t kAnimCurveMaxBakedSamples = int64_t(1) << 22;
+
 class CAnimCurveChannel : public CSequenceBaseClass {
 public:
     char* name = nullptr; // owned

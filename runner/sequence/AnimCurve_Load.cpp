@@ -21,7 +21,7 @@ constexpr uint64_t kPointSize = 24;
 // More samples per segment than any curve needs; a larger count is a corrupt record (a bake of it
 // would ask for gigabytes). The whole bake of one channel is bounded the same way.
 constexpr int32_t kMaxIterations = 65536;
-constexpr uint64_t kMaxBakedSamples = 1u << 22;
+constexpr uint64_t kMaxBakedSamples = uint64_t(kAnimCurveMaxBakedSamples);
 
 // Checks one curve record; false (with the message) at the first field outside the image.
 bool CheckCurve(uint32_t index, uint32_t offset)

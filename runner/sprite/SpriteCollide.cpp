@@ -95,6 +95,57 @@ int64_t IntSteps(float a, float b, int32_t* first) {
   return n <= 0 ? 0 : std::min(n, kMaxSteps);
 }
 
+// ---- bounded walks ----
+
+// Up to this many samples a test walks every one of them.
+constexpr double kWalkedSamples = double(int64_t(1) << 26);
+
+// Pixels a mask texel of a placed sprite surely spans along each room axis: its scales when it is
+// not turned; turned, the side of the largest upright square its footprint holds.
+struct TexelSpan {
+  double x, y;
+};
+TexelSpan SpanOf(const SpritePlacement& p, bool rotated) {
+  const double ax = std::fabs(double(p.xscale)), ay = std::fabs(double(p.yscale));
+  if (!rotated) return {ax, ay};
+  const double side = std::min(ax, ay) / std::sqrt(2.0);
+  return {side, side};
+}
+TexelSpan Narrowest(TexelSpan a, TexelSpan b) { return {std::min(a.x, b.x), std::min(a.y, b.y)}; }
+
+// Texels a sprite's frame mask can hold: its box, within the frame.
+double TexelsOf(const CSprite* s) {
+  const double box = std::max(0.0, double(s->bboxRight) - double(s->bboxLeft) + 1) *
+                     std::max(0.0, double(s->bboxBottom) - double(s->bboxTop) + 1);
+  return std::min(box, double(std::max(s->width, 0)) * double(std::max(s->height, 0)));
+}
+
+// Steps between the walked columns (a) and rows (b) of a walk over na x nb samples, for sprites
+// whose boxes hold `texels` texels. Within kWalkedSamples the walk takes every sample. Beyond that
+// only a sprite scaled far up covers the samples (a scale of a million over a 16-pixel frame makes
+// 10^14 of them, hours of walking), and its texels each cover many pixels: the walk steps at most
+// half a texel span, so every texel it crosses still gets two samples or more along each axis and
+// the frame's shape is still found, and any hit is one of the test's own samples. A walk that is
+// then still long but in proportion to the texels (big frames at about their size) is walked so.
+// Only a turned footprint far thinner one way than the other leaves more: the denser axis is then
+// thinned further until the walk is within kWalkedSamples.
+struct Strides {
+  int64_t a = 1, b = 1;
+};
+Strides WalkStrides(int64_t na, int64_t nb, TexelSpan span, double texels) {
+  Strides st;
+  if (double(na) * double(nb) <= kWalkedSamples) return st;
+  st.a = std::max<int64_t>(1, int64_t(std::min(span.x / 2, double(kMaxSteps))));
+  st.b = std::max<int64_t>(1, int64_t(std::min(span.y / 2, double(kMaxSteps))));
+  const double most = std::max(kWalkedSamples, 16 * texels);
+  for (;;) {
+    const double ca = std::ceil(double(na) / double(st.a)), cb = std::ceil(double(nb) / double(st.b));
+    if (ca * cb <= most) return st;
+    if (ca >= cb) st.a *= 2;
+    else st.b *= 2;
+  }
+}
+
 // ---- tile mapping ----
 
 struct TileMap {
@@ -156,11 +207,12 @@ bool SpriteCollide_Instances(const CSprite* s1, double frame1, const SpriteRect&
     if (!general) {
       const float ox1 = float(s1->xOrigin) - std::nearbyint(p1.x), oy1 = float(s1->yOrigin) - std::nearbyint(p1.y);
       const float ox2 = float(s2->xOrigin) - std::nearbyint(p2.x), oy2 = float(s2->yOrigin) - std::nearbyint(p2.y);
-      for (int64_t a = 0; a < ni; ++a) {
+      const Strides st = WalkStrides(ni, nj, {1, 1}, TexelsOf(s1) + TexelsOf(s2));
+      for (int64_t a = 0; a < ni; a += st.a) {
         const float i = float(i0 + a);
         int32_t u1, u2;
         if (!Texel(i + ox1, false, &u1) || !Texel(i + ox2, false, &u2)) continue;
-        for (int64_t b = 0; b < nj; ++b) {
+        for (int64_t b = 0; b < nj; b += st.b) {
           const float j = float(j0 + b);
           int32_t v1, v2;
           if (!Texel(j + oy1, false, &v1) || !Texel(j + oy2, false, &v2)) continue;
@@ -172,9 +224,10 @@ bool SpriteCollide_Instances(const CSprite* s1, double frame1, const SpriteRect&
     const Mapping a1(s1, p1, p1.xscale < 0 ? p1.x - 1 : p1.x, p1.yscale < 0 ? p1.y - 1 : p1.y, rotated);
     const Mapping a2(s2, p2, p2.xscale < 0 ? p2.x - 1 : p2.x, p2.yscale < 0 ? p2.y - 1 : p2.y, rotated);
     const float w1 = float(s1->width), h1 = float(s1->height), w2 = float(s2->width), h2 = float(s2->height);
-    for (int64_t a = 0; a < ni; ++a) {
+    const Strides st = WalkStrides(ni, nj, Narrowest(SpanOf(p1, rotated), SpanOf(p2, rotated)), TexelsOf(s1) + TexelsOf(s2));
+    for (int64_t a = 0; a < ni; a += st.a) {
       const float i = float(i0 + a);
-      for (int64_t b = 0; b < nj; ++b) {
+      for (int64_t b = 0; b < nj; b += st.b) {
         const float j = float(j0 + b);
         float u1, v1, u2, v2;
         a1.Map(i, j, &u1, &v1);
@@ -205,7 +258,9 @@ bool SpriteCollide_Instances(const CSprite* s1, double frame1, const SpriteRect&
            float(m.top) == sp->bboxTop && float(m.right) == sp->bboxRight && float(m.bottom) == sp->bboxBottom;
   };
   const bool fast = covers(s1, m1) && covers(s2, m2);
-  for (int64_t a = 0; a < nx; ++a) {
+  const Strides st =
+      WalkStrides(nx, ny, Narrowest(SpanOf(p1, a1.rotated), SpanOf(p2, a2.rotated)), TexelsOf(s1) + TexelsOf(s2));
+  for (int64_t a = 0; a < nx; a += st.a) {
     const float X = X0 + float(a);
     // Unrotated sprites map a whole column to one u: a column outside either box is skipped whole.
     float cu1 = 0, cu2 = 0;
@@ -270,16 +325,18 @@ bool SpriteCollide_Instances(const CSprite* s1, double frame1, const SpriteRect&
       if (!(u2 >= l2 && u2 < r2 && v2 >= t2 && v2 < btm2)) return false;
       return CSprite::PointInMask(int32_t(u1), int32_t(v1), m1) && CSprite::PointInMask(int32_t(u2), int32_t(v2), m2);
     };
-    for (int64_t b = first; b < inFirst; ++b)
+    // (One row cursor through the three parts, so that a strided walk keeps its steps across them.)
+    int64_t b = first;
+    for (; b < inFirst; b += st.b)
       if (checked(b)) return true;
-    for (int64_t b = inFirst; b < inLast; ++b) {
+    for (; b < inLast; b += st.b) {
       const float Y = Y0 + float(b);
       const int32_t x1 = int32_t(au1 + Y * bu1) - m1.left, y1 = int32_t(av1 + Y * bv1) - m1.top;
       if (!(m1.bits[(x1 >> 3) + size_t(y1) * size_t(m1.rowBytes)] & (0x80 >> (x1 & 7)))) continue;
       const int32_t x2 = int32_t(au2 + Y * bu2) - m2.left, y2 = int32_t(av2 + Y * bv2) - m2.top;
       if (m2.bits[(x2 >> 3) + size_t(y2) * size_t(m2.rowBytes)] & (0x80 >> (x2 & 7))) return true;
     }
-    for (int64_t b = std::max(inLast, first); b < last; ++b)
+    for (b = std::max(b, first); b < last; b += st.b)
       if (checked(b)) return true;
   }
   return false;
@@ -313,9 +370,10 @@ bool SpriteCollide_Rectangle(const CSprite* s, double frame, const SpriteRect& b
     const int64_t nj = IntSteps(std::max(box.top, rt), std::min(box.bottom, rb), &j0);
     const bool general = p.xscale != 1 || p.yscale != 1 || std::fabs(p.angle) >= kUnrotated;
     const Mapping map(s, p, p.x - 0.5f, p.y - 0.5f, std::fabs(p.angle) >= kUnrotated);
-    for (int64_t a = 0; a < ni; ++a) {
+    const Strides st = WalkStrides(ni, nj, SpanOf(p, map.rotated), TexelsOf(s));
+    for (int64_t a = 0; a < ni; a += st.a) {
       const float i = float(i0 + a);
-      for (int64_t b = 0; b < nj; ++b) {
+      for (int64_t b = 0; b < nj; b += st.b) {
         const float j = float(j0 + b);
         int32_t tu, tv;
         if (general) {
@@ -336,10 +394,11 @@ bool SpriteCollide_Rectangle(const CSprite* s, double frame, const SpriteRect& b
   const int64_t nx = Steps(X0, CeilF(std::min(box.right, rr)), false);
   const int64_t ny = Steps(Y0, CeilF(std::min(box.bottom, rb)), false);
   const float l = s->bboxLeft, r = s->bboxRight + 1, t = s->bboxTop, btm = s->bboxBottom + 1;
-  for (int64_t a = 0; a < nx; ++a) {
+  const Strides st = WalkStrides(nx, ny, SpanOf(p, map.rotated), TexelsOf(s));
+  for (int64_t a = 0; a < nx; a += st.a) {
     const float X = X0 + float(a);
     if (X < rl || X > rr) continue;
-    for (int64_t b = 0; b < ny; ++b) {
+    for (int64_t b = 0; b < ny; b += st.b) {
       const float Y = Y0 + float(b);
       if (Y < rt || Y > rb) continue;
       float u, v;
@@ -435,10 +494,11 @@ bool SpriteCollide_Ellipse(const CSprite* s, double frame, const SpriteRect& box
   int32_t i0, j0;
   const int64_t ni = IntSteps(std::max(box.left, el), std::min(box.right, er), &i0);
   const int64_t nj = IntSteps(std::max(box.top, et), std::min(box.bottom, eb), &j0);
-  for (int64_t a = 0; a < ni; ++a) {
+  const Strides st = WalkStrides(ni, nj, SpanOf(p, map.rotated), TexelsOf(s));
+  for (int64_t a = 0; a < ni; a += st.a) {
     const float i = float(i0 + a);
     const float dx = (i - cx) / rw;
-    for (int64_t b = 0; b < nj; ++b) {
+    for (int64_t b = 0; b < nj; b += st.b) {
       const float j = float(j0 + b);
       const float dy = (j - cy) / rh;
       if (!(dx * dx + dy * dy <= 1)) continue;

@@ -165,6 +165,9 @@ void CSprite::BuildMasksFromBitmaps() {
 void CSprite::SetCollisionMask(bool separate, int32_t boxMode, float left, float top, float right, float bottom,
                                int32_t kind, int32_t tolerance) {
   if (type != SPRITE_BITMAP || RefersToForeignEntries()) return;
+  // The sprite knows three box modes; any other number builds (and keeps) the automatic box, as
+  // sprite_set_bbox_mode never stores one either.
+  if (boxMode != BBOX_FULL && boxMode != BBOX_MANUAL) boxMode = BBOX_AUTOMATIC;
   if (masksBuilt) FreeMasks();
   std::vector<CBitmap32*> temporary;
   const std::vector<CBitmap32*>* frames = &bitmaps;

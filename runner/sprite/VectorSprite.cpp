@@ -19,6 +19,7 @@
 #include "runner/graphics/Matrix.h"
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/graphics/Texture.h"
+#include "runner/graphics/TextureDraw.h"
 #include "runner/graphics/TexturePageEntry.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
@@ -522,6 +523,7 @@ void Tiles(const CSprite* s, float x, float y, float xs, float ys, bool tileH, b
     return int32_t(std::min(std::ceil(view / size), 65536.f)) + 1;
   };
   const int32_t cols = count(tileH, viewWidth, w), rows = count(tileV, viewHeight, h);
+  if (Draw_TooManyTiles(double(cols), double(rows))) return;
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c)
       draw(ox + viewLeft + cx + float(c) * w, oy + viewTop + cy + float(r) * h);

@@ -45,6 +45,10 @@ constexpr uint32_t kValueFlagOwned = 0x8;
 // Flag bit 4: the pointer value was made by a by-reference element read and points at that element;
 // only such pointers are followed by the array built-ins (a pointer made from a number never is).
 constexpr uint32_t kValueFlagElementRef = 0x10;
+// Flag bit 5 (with bit 4): the element pointer was handed to script code (array_get's by-reference
+// read), which may keep it while the array moves its items: it is followed only while the array
+// module still knows it (Array_ElementRefLive).
+constexpr uint32_t kValueFlagElementHandedOut = 0x20;
 
 // Base of objects that a pointer value may own (flag bit 3): released through the virtual destructor.
 class IOwnedObject {

@@ -136,12 +136,12 @@ bool Variable_BuiltIn_IsSettable(int32_t index) { return index >= 0 && index < g
 
 RValue* BuiltinVariable_ArgumentSlot(const char* variable, int32_t index)
 {
-    if (index < 0 || index >= g_ScriptArguments.count || !g_ScriptArguments.args) {
-        VM_Error("%s: argument index %d is out of range (the script has %d arguments)", variable, index,
-                 g_ScriptArguments.count);
+    const ScriptArgumentState a = Script_CurrentArguments();
+    if (index < 0 || index >= a.count || !a.args) {
+        VM_Error("%s: argument index %d is out of range (the script has %d arguments)", variable, index, a.count);
         return nullptr;
     }
-    return &g_ScriptArguments.args[index];
+    return &a.args[index];
 }
 
 const char* BuiltinVariable_StringArg(const char* variable, const RValue* value)

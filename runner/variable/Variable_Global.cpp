@@ -75,11 +75,12 @@ bool Get_argument_relative(CInstance*, int32_t, RValue* out)
 }
 bool Get_argument(CInstance*, int32_t index, RValue* out)
 {
-    if (index < 0 || index >= g_ScriptArguments.count || !g_ScriptArguments.args) {
+    const ScriptArgumentState a = Script_CurrentArguments();
+    if (index < 0 || index >= a.count || !a.args) {
         VM_Error("illegal access of argument, argument is not provided to script");
         return false;
     }
-    RValue_InitCopy(out, &g_ScriptArguments.args[index]);
+    RValue_InitCopy(out, &a.args[index]);
     return true;
 }
 // Writing an argument the script was not given is reported: the vector holds only what was passed.
@@ -93,11 +94,12 @@ bool Set_argument(CInstance*, int32_t index, const RValue* v)
 }
 template <int N> bool Get_argumentN(CInstance*, int32_t index, RValue* out)
 {
-    if (g_ScriptArguments.count <= N || !g_ScriptArguments.args) {
+    const ScriptArgumentState a = Script_CurrentArguments();
+    if (a.count <= N || !a.args) {
         RValue_InitUndefined(out);
         return true;
     }
-    return Array_GetElement(out, &g_ScriptArguments.args[N], nullptr, index, false, false);
+    return Array_GetElement(out, &a.args[N], nullptr, index, false, false);
 }
 template <int N> bool Set_argumentN(CInstance*, int32_t index, const RValue* v)
 {
@@ -116,7 +118,7 @@ template <int... N> void AddArguments(std::integer_sequence<int, N...>) { (AddAr
 
 bool Get_argument_count(CInstance*, int32_t, RValue* out)
 {
-    Real(out, g_ScriptArguments.count);
+    Real(out, Script_CurrentArguments().count);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "runner/platform/MemoryBucket.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
+#include "runner/script/Script.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -1914,12 +1915,22 @@ void FreeTryRecord(VMTryRecord* t);
 struct RunGuard {
     VMExec* run;
     int64_t savedOwner;
+    // The script arguments as the run's starter had them: the run is the innermost code until it
+    // ends (frames it calls read theirs from their records, Script_CurrentArguments).
+    ScriptArgumentState savedArgs;
     bool keepStack = false;  // a repeated call's stack lives on with its record
     bool done = false;
+    RunGuard(VMExec* r, int64_t owner) : run(r), savedOwner(owner), savedArgs(g_ScriptArguments)
+    {
+        g_ScriptArguments.run = r;
+    }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
     void Finish()
     {
         if (done) return;
         done = true;
+        g_ScriptArguments = savedArgs;
         // Frames a native exception left pushed go first: they may hold slots of the locals stack.
         if (VM_InCall(run)) VM_DropFrames(run);
         // Records still open are the bottom frame's (or those of frames an error abandoned).
@@ -1929,6 +1940,9 @@ struct RunGuard {
         }
         if (run->prev) run->prev->next = nullptr;
         g_pCurrentExec = run->prev;
+        // No nested write is open once the outermost run is over: pointers that an exception left
+        // noted go (the fast element store would otherwise keep leaving its work to the handler).
+        if (!run->prev) Array_ClearOpenElementRefs();
         if (run->tracePushed) {
             ScriptTraceFrame_Pop(&run->trace);
             run->tracePushed = false;

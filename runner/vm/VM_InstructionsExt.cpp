@@ -217,11 +217,14 @@ namespace {
 KZObjectBase* g_savedArrayOwner = nullptr;
 constexpr int32_t kStaticMarker = 99999;
 
-// The array value a slot names: the slot itself or, for a pointer value, the value it points to.
+// The array value a slot names: the slot itself or, for a pointer value, the value it points to
+// (none for an element pointer kept while its array moved or freed the element: one that script
+// code was handed, or one a nested write's index expression outlived).
 RValue* ArrayTarget(RValue* slotValue)
 {
     if (slotValue->Kind() == VALUE_ARRAY) return slotValue;
-    if (slotValue->Kind() == VALUE_PTR && slotValue->ptr) {
+    if (slotValue->Kind() == VALUE_PTR && slotValue->ptr &&
+        Array_TakeOpenElementRef(static_cast<const RValue*>(slotValue->ptr)) && !Array_ElementRefStale(slotValue)) {
         auto* p = static_cast<RValue*>(slotValue->ptr);
         if (p->Kind() == VALUE_ARRAY) return p;
     }
@@ -387,9 +390,8 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
         VMVal ptr, value;
         ptr.Load(sp + 4);
         value.Load(sp + 20);
-        RValue* a = ptr.Kind() == VALUE_PTR && ptr.v()->ptr && static_cast<RValue*>(ptr.v()->ptr)->Kind() == VALUE_ARRAY
-                        ? static_cast<RValue*>(ptr.v()->ptr)
-                        : nullptr;
+        RValue* a = ArrayTarget(ptr.v());
+        if (a == ptr.v()) a = nullptr; // a pointer is needed, not an array value
         sp += 36;
         if (!a) {
             RValue_Free(value.v());
@@ -449,7 +451,17 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
         if (s) s->AddSlotReal(kStaticMarker, 1.0, 0);
         return sp;
     }
-    case -8: g_savedArrayOwner = g_currentArrayOwner; return sp;
+    case -8: {
+        g_savedArrayOwner = g_currentArrayOwner;
+        // An index expression that calls follows, before the popaf (or pushac) that goes through the
+        // element pointer on top: the code it runs may move the items the pointer points into (a
+        // push onto the outer array). The pointer is noted, so that it is then refused instead of
+        // reaching the old items. (Only read: whatever lies on top, nothing is changed there.)
+        VMVal top;
+        top.Load(sp);
+        if (top.Kind() == VALUE_PTR && top.v()->ptr) Array_NoteOpenElementRef(static_cast<const RValue*>(top.v()->ptr));
+        return sp;
+    }
     case -9:
         g_currentArrayOwner = g_savedArrayOwner;
         g_savedArrayOwner = nullptr;

@@ -2883,9 +2883,12 @@ L_PUSHAC: {
 }
 L_POPAF: {
     // popaf of a number into element i (in range) of the referenced array where the element holds
-    // no reference, the record owned, writable and not due for a copy: stored in place.
+    // no reference, the record owned, writable and not due for a copy: stored in place. (An element
+    // pointer that script code was handed, or any while a nested write's index expression is noted,
+    // is checked by the handler.)
     VM_STEP(4);
-    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_PTR && IsPlainNumber(VM_Get<uint32_t>(sp + 32) & kKindMask)) {
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_PTR && IsPlainNumber(VM_Get<uint32_t>(sp + 32) & kKindMask) &&
+        !(VM_Get<uint32_t>(sp + 12) & kValueFlagElementHandedOut) && !g_ArrayOpenRefCount.load(std::memory_order_relaxed)) {
         const RValue* r = VM_Get<const RValue*>(sp + 4);
         ScriptArray* a = r && (r->kind & kKindMask) == VALUE_ARRAY ? r->arr : nullptr;
         uint32_t i = VM_Get<uint32_t>(sp);

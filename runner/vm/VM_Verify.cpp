@@ -11,7 +11,9 @@
 #include "runner/code/Code_Function.h"
 #include "runner/value/SharedString.h"
 #include <algorithm>
+#include <map>
 #include <utility>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -70,7 +72,9 @@ struct Checker {
         size_t statesBefore = 0;
         std::vector<int32_t> reached;                   // instructions first reached
         std::vector<std::pair<int32_t, State>> widened; // earlier states, before their first change
-        std::vector<bool> saved;                        // per earlier state: in widened already
+        // The earlier states in widened already. (A set of those touched: a table over every
+        // earlier state, made at each catch entry, cost the whole function per entry.)
+        std::unordered_set<int32_t> saved;
     }* undo = nullptr;
 
     bool Fail(const char* e)
@@ -136,8 +140,7 @@ struct Checker {
         }
         State& old = info->states[id];
         if (old.size() != s.size()) return Fail("stack depths disagree where paths join");
-        if (undo && size_t(id) < undo->statesBefore && !undo->saved[size_t(id)] && old != s) {
-            undo->saved[size_t(id)] = true;
+        if (undo && size_t(id) < undo->statesBefore && old != s && undo->saved.insert(id).second) {
             undo->widened.emplace_back(id, old);
         }
         bool changed = false;
@@ -492,17 +495,20 @@ bool Checker::Step(int32_t n, int32_t o, State s)
 bool Checker::Run(int32_t entry, const State& s)
 {
     if (!Flow(entry, s)) return false;
-    std::vector<const char*> failed(size_t(b->instructionCount) + 1, nullptr);
+    // The instructions whose latest step failed, with its error; the lowest one's is reported.
+    // (Only those: a table over every instruction, made at each catch entry, cost the whole
+    // function per entry.)
+    std::map<int32_t, const char*> failed;
     while (!work.empty()) {
         int32_t n = work.back();
         work.pop_back();
         State st = info->states[size_t(info->stateOf[n])];
         error = nullptr;
-        failed[size_t(n)] = Step(n, info->offsets[n], st) ? nullptr : (error ? error : "malformed code");
+        if (Step(n, info->offsets[n], st)) failed.erase(n);
+        else failed[n] = error ? error : "malformed code";
     }
     error = nullptr;
-    for (const char* f : failed)
-        if (f) return Fail(f);
+    if (!failed.empty()) return Fail(failed.begin()->second);
     return true;
 }
 
@@ -560,7 +566,7 @@ bool VM_VerifyCatch(VMBuffer* b, int32_t tryInstr, int32_t catchInstr)
     int32_t at = info->stateOf[size_t(tryInstr)];
     if (at < 0) return false;
     uint64_t pair = uint64_t(uint32_t(tryInstr)) << 32 | uint32_t(catchInstr);
-    if (std::find(info->acceptedCatches.begin(), info->acceptedCatches.end(), pair) != info->acceptedCatches.end()) return true;
+    if (info->acceptedCatches.count(pair)) return true;
     // Entering the catch: the stack of the try position plus the thrown value.
     State s = info->states[size_t(at)];
     if (s.size() < 4 || (s.back() & 0xFF) != Tag(5, 0)) return false;
@@ -569,10 +575,9 @@ bool VM_VerifyCatch(VMBuffer* b, int32_t tryInstr, int32_t catchInstr)
     // A refused entry must leave no half-explored states behind: later entries would trust them.
     Checker::Undo undo;
     undo.statesBefore = info->states.size();
-    undo.saved.assign(undo.statesBefore, false);
     Checker c{b, info, nullptr, {}, 0, &undo};
     if (c.Run(catchInstr, s)) {
-        info->acceptedCatches.push_back(pair);
+        info->acceptedCatches.insert(pair);
         // The catch's states join the layouts; a widened state keeps its size and frames.
         if (info->maxLayoutBytes >= 0)
             for (size_t id = undo.statesBefore; id < info->states.size(); ++id)

@@ -1,6 +1,7 @@
 // The stack checker of prepared code (see VM_Verify.cpp). Not for use outside the interpreter.
 #pragma once
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 struct VMBuffer;
@@ -19,8 +20,9 @@ struct VMVerifyInfo {
     std::vector<int32_t> keep;    // per instruction: stack cells it leaves untouched
     bool endTopIsValue = false;   // falling off the end leaves a value on top
     // Catch entries accepted so far (try instruction << 32 | catch instruction): an entry checked
-    // once holds for good, the states it added staying as they are.
-    std::vector<uint64_t> acceptedCatches;
+    // once holds for good, the states it added staying as they are. (A set: a function with
+    // thousands of try sites asks it at each first entry.)
+    std::unordered_set<uint64_t> acceptedCatches;
     // VM_MaxLayoutBytes over the states as they are (-1: not worked out yet; an accepted catch
     // entry adds its states' layouts to it, and a throw caught asks it each time).
     mutable int32_t maxLayoutBytes = -1;

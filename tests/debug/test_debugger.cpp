@@ -795,6 +795,35 @@ TEST_F(Debugger, ReferencesToADestroyedInstanceNoLongerResolve)
     EXPECT_TRUE(builtin_call::Errors().empty());
 }
 
+// A reference with a fixed index into a variable that holds no array (an instance's variable, a
+// struct's member) does not resolve, and reading it raises no error (the overlay's frame reads it).
+TEST_F(Debugger, AnIndexIntoAVariableThatIsNoArrayDoesNotResolve)
+{
+    builtin_call::ErrorRecorder errors;
+    CInstance* inst = First();
+    ASSERT_NE(inst, nullptr);
+    RValue id;
+    RValue_SetReal(&id, inst->id);
+    RValue five;
+    RValue_SetReal(&five, 5);
+    Variable_SetValueDirect(inst, Variable_GetOrAddSlot("tally"), kDbgRefNoIndex, &five);
+    RValue st = builtin_call::Call("json_parse", {"{\"n\": 5}"});
+    ASSERT_EQ(st.Kind(), VALUE_OBJECT);
+    Variable_SetValueDirect(inst, Variable_GetOrAddSlot("st"), kDbgRefNoIndex, &st);
+    RValue_Free(&st);
+    const RValue root = builtin_call::Call("ref_create", {id, "tally", 2});
+    const RValue holder = builtin_call::Call("ref_create", {id, "st"});
+    const RValue member = builtin_call::Call("ref_create", {holder, "n", 1});
+    for (const RValue* h : {&root, &member}) {
+        const DbgRef* r = DbgRef_Get(int32_t(uint32_t(h->v64)));
+        ASSERT_NE(r, nullptr);
+        RValue v;
+        EXPECT_FALSE(DbgRef_Read(r, &v)) << r->name;
+        RValue_Free(&v);
+    }
+    EXPECT_TRUE(builtin_call::Errors().empty());
+}
+
 // ---- data structures, buffers, surfaces ----
 
 std::string DSRequest(uint32_t kind, int32_t index, int32_t start)

@@ -451,4 +451,67 @@ TEST_F(ArrayValuesTest, ShrinkKeepsTheBlockUntilAQuarterIsLeft)
     RValue_Free(&text);
 }
 
+// The two-dimensional writes on an immutable outer array: an element that must first become an
+// array (a number, or one past the end) is refused with the immutable error and nothing changes;
+// an element that is an array already takes the write (it is not the immutable array).
+TEST_F(ArrayValuesTest, TwoDimensionalWritesIntoAnImmutableOuterArray)
+{
+    RValue inner = Numbers({1, 2});
+    RValue outer = Numbers({5});
+    CallBuiltin("array_push", {outer, inner});
+    RValue_Free(&inner);
+    outer.arr->flags |= kArrayFlagImmutable;
+    for (const char* name : {"array_set_2D", "array_set_2D_pre", "array_set_2D_post"}) {
+        for (double index : {0.0, 2.0}) {
+            EXPECT_EQ(ThrownMessage([&] { CallBuiltin(name, {outer, Real(index), Real(0), Real(9)}); }),
+                      "Unable to write to immutable array")
+                << name << " " << index;
+            ASSERT_EQ(outer.arr->length, 2) << name;
+            EXPECT_EQ(outer.arr->items[0].Kind(), uint32_t(VALUE_REAL)) << name;
+        }
+    }
+    EXPECT_EQ(ThrownMessage([&] { CallBuiltin("array_set_2D", {outer, Real(1), Real(0), Real(9)}); }), "");
+    EXPECT_EQ(Reals(outer.arr->items[1]), (std::vector<double>{9, 2}));
+    outer.arr->flags &= ~kArrayFlagImmutable;
+    RValue_Free(&outer);
+}
+
+// A by-reference read hands script code a pointer into the array's item block. It keeps working
+// while the block stays where it is, and is refused (not read through) once the block has moved,
+// been freed by emptying the array, or gone with the collected array.
+TEST_F(ArrayValuesTest, KeptElementPointerIsRefusedOnceItsBlockIsGone)
+{
+    const std::string refused = "array_get :: argument 0 is not an array 3(00000003)";
+    enum Change { kGrowPastRoom, kEmpty, kCollect };
+    for (Change change : {kGrowPastRoom, kEmpty, kCollect}) {
+        RValue a = Numbers({7, 8, 9, 10});
+        RValue byRef;
+        RValue_SetBool(&byRef, true);
+        RValue ref = CallBuiltin("array_get", {a, Real(1), byRef}); // element 1 becomes []
+        ASSERT_EQ(ref.Kind(), uint32_t(VALUE_PTR));
+        CallBuiltin("array_set", {ref, Real(0), Real(5)});
+        CallBuiltin("array_resize", {a, Real(3)}); // a shrink that keeps the block
+        EXPECT_EQ(CallBuiltin("array_get", {ref, Real(0)}).val, 5.0) << change;
+        switch (change) {
+        case kGrowPastRoom: CallBuiltin("array_resize", {a, Real(100000)}); break;
+        case kEmpty: CallBuiltin("array_resize", {a, Real(0)}); break;
+        case kCollect:
+            a.kind = VALUE_UNDEFINED; // the record is no longer held by anything
+            GC_CollectAll();
+            break;
+        }
+        EXPECT_EQ(ThrownMessage([&] { CallBuiltin("array_get", {ref, Real(0)}); }), refused) << change;
+        EXPECT_EQ(ThrownMessage([&] { CallBuiltin("array_set", {ref, Real(0), Real(6)}); }),
+                  "array_set :: argument 0 is not an array")
+            << change;
+        RValue out;
+        EXPECT_EQ(Builtin_ArrayGet(out, &ref, 0, false).Kind(), uint32_t(VALUE_UNDEFINED)) << change;
+        if (change == kGrowPastRoom) {
+            // Read again, the element hands out a pointer into the new block.
+            RValue again = CallBuiltin("array_get", {a, Real(1), byRef});
+            EXPECT_EQ(CallBuiltin("array_get", {again, Real(0)}).val, 5.0);
+        }
+    }
+}
+
 } // namespace

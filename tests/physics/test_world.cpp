@@ -3,6 +3,8 @@
 // variables and the collision categories.
 #include "PhysicsFixture.h"
 
+#include <cstdint>
+
 #include "runner/debug/Profiler.h"
 #include "runner/motion/Command_Builtins.h"
 #include "runner/path/Path.h"
@@ -32,6 +34,20 @@ TEST_F(WorldTest, AFrameIsSimulatedInStepsOfAtMostOneOverTheUpdateSpeed)
         EXPECT_NEAR(ball->y - 100, metres / 0.1, 1e-3) << c.speed << "/" << c.fps;
         EXPECT_NEAR(Body(ball)->GetLinearVelocity().y, 10.0 * c.dt * c.steps, 1e-5) << c.speed << "/" << c.fps;
     }
+}
+
+// An update speed far above the game speed (the largest one): the frame still ends and still
+// simulates 1 / fps seconds, in the most steps a frame takes. (Counted in a float, the steps left
+// stopped going down.) The ball starts at 0, where a float position still takes such small steps.
+TEST_F(WorldTest, AnAbsurdUpdateSpeedStillEndsTheFrameAfterItsTime)
+{
+    LoadObjects({Obj("obj_ball")});
+    EnterWorld(0.1f, INT32_MAX);
+    CInstance* ball = Make(0, 0, 0);
+    ASSERT_EQ(Bind(CircleFixture(4, 1), ball), 0);
+    Update(60);
+    EXPECT_NEAR(Body(ball)->GetLinearVelocity().y, 10.0 / 60, 1e-4);
+    EXPECT_NEAR(ball->y, 10.0 / 3600 / 2 / 0.1, 1e-4);
 }
 
 // With the profiler on the update is one engine region of its own.

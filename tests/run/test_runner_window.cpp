@@ -2,14 +2,20 @@
 // and the window built-ins through the registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "common/ConsoleCapture.h"
 #include "host/dialog/Dialog.h"
 #include "host/window/Window.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/VM_Entry.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/gc/VariableNames.h"
+#include "runner/value/Error.h"
 #include "runner/value/RValue.h"
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Window.h"
@@ -421,4 +427,46 @@ TEST_F(RunnerWindowTest, VisibleRectsBuiltinMakesAnArray) {
     }
     Code_Function_Free();
     GC_Shutdown();
+}
+
+// A caller may give fewer arguments than a built-in is registered with (compiled code passes the
+// count the call has): every window built-in reads the missing ones as undefined, as the
+// interpreter's padding gives them, and never past what it was given.
+TEST_F(RunnerWindowTest, BuiltinsGivenFewerArgumentsReadUndefined) {
+    Code_Function_Free();
+    Graphics_RegisterBuiltins();
+    Function_Window_RegisterMessages();
+    Dialog_SetMode(DialogMode::kConsole);
+    Dialog_SetConsoleWriter([](const char*) {});
+    static std::vector<std::string> s_errors;
+    s_errors.clear();
+    VMErrorHandler previous = VM_SetErrorHandler([](const char* m) { s_errors.push_back(m); });
+    int32_t called = 0;
+    for (int32_t index = 0; index < g_BuiltinFunctionCount; ++index) {
+        const char* name;
+        BuiltinRoutine routine;
+        int32_t argc;
+        Code_Function_GetInfo(index, &name, &routine, &argc);
+        const std::string n = name;
+        if (argc <= 0 || (n.rfind("window_", 0) != 0 && n != "show_message")) continue;
+        ++called;
+        // One argument short, so the last is missing; with none at all the vector is null.
+        std::vector<RValue> given(size_t(argc - 1));
+        for (RValue& v : given) RValue_InitReal(&v, 1);
+        for (int32_t count : {argc - 1, 0}) {
+            RValue result;
+            RValue_InitUndefined(&result);
+            CurrentBuiltinScope scope(&g_BuiltinFunctions[index]);
+            routine(result, nullptr, nullptr, count, count ? given.data() : nullptr);
+            RValue_Free(&result);
+        }
+    }
+    EXPECT_GT(called, 20);
+    // Numbers read from undefined report the argument's place (the flags read undefined as false).
+    const std::string missing = "window_set_rectangle argument 4 incorrect type (undefined)";
+    EXPECT_TRUE(std::any_of(s_errors.begin(), s_errors.end(),
+                            [&](const std::string& e) { return e.rfind(missing, 0) == 0; }));
+    VM_SetErrorHandler(previous);
+    Dialog_SetConsoleWriter(nullptr);
+    Code_Function_Free();
 }

@@ -5,6 +5,7 @@
 #include "runner/run/RunModules.h"
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -85,6 +86,9 @@ TEST_F(SequenceTest, BakersMakeTheirSampleCounts)
         {ANIMCURVE_BEZIER, 16, 3, 65}, {ANIMCURVE_SMOOTH, 16, 3, 33}, {ANIMCURVE_BEZIER, 0, 3, 1},
         {ANIMCURVE_SMOOTH, 0, 3, 1},   {ANIMCURVE_SMOOTH, 4, 1, 0},   {ANIMCURVE_BEZIER, 4, 1, 0},
         {ANIMCURVE_LINEAR, 4, 3, 3},
+        // Iteration counts whose bake the sample count cannot hold (2 x 2^30 overflowed it): each of
+        // the two segments takes its share of the most samples a bake makes, 2^22.
+        {ANIMCURVE_BEZIER, 1 << 30, 3, (1 << 22) - 1}, {ANIMCURVE_SMOOTH, INT32_MAX, 3, (1 << 22) - 1},
     };
     for (const auto& c : cases) {
         std::vector<CCurvePoint*> pts;

@@ -218,4 +218,31 @@ TEST(SpriteCollide, AgreesWithThePlainRule) {
   EXPECT_LT(hits, 270);
 }
 
+// Frames scaled a million times (each texel a million pixels square, 10^12 samples and more under
+// the boxes): the tests still find the shape's hits and its hollow, in every mode and turned.
+TEST(SpriteCollide, FramesScaledFarUp) {
+  Shapes s;
+  const float S = 1e6f;
+  const SpritePlacement big = At(0, 0, S, S), turned = At(0, 0, S, S, 90);
+  const SpriteRect sub = TurnedBox(s.ell, big), inte = Box(0, 0, 4 * S - 1, 4 * S - 1);
+  const SpriteRect turnedBox = TurnedBox(s.ell, turned);
+  const Case cases[] = {
+      {"rectangle on the hollow, sub-pixel", [&](Shapes& s) { return SpriteCollide_Rectangle(&s.ell, 0, sub, big, 1.5f * S, 0.5f * S, 3.5f * S, 2.5f * S, false); }, false},
+      {"rectangle on the bar, sub-pixel", [&](Shapes& s) { return SpriteCollide_Rectangle(&s.ell, 0, sub, big, 0.5f * S, 0.5f * S, 1.5f * S, 1.5f * S, false); }, true},
+      {"rectangle on the hollow, integer", [&](Shapes& s) { return SpriteCollide_Rectangle(&s.ell, 0, inte, big, 1.5f * S, 0.5f * S, 3.5f * S, 2.5f * S, true); }, false},
+      {"rectangle on the foot, integer", [&](Shapes& s) { return SpriteCollide_Rectangle(&s.ell, 0, inte, big, 1.5f * S, 2.5f * S, 3.5f * S, 3.5f * S, true); }, true},
+      {"turned: rectangle on the bar", [&](Shapes& s) { return SpriteCollide_Rectangle(&s.ell, 0, turnedBox, turned, 0.5f * S, -0.5f * S, 1.5f * S, -0.2f * S, false); }, true},
+      {"turned: rectangle on the hollow", [&](Shapes& s) { return SpriteCollide_Rectangle(&s.ell, 0, turnedBox, turned, 0.5f * S, -2.5f * S, 2.5f * S, -1.5f * S, false); }, false},
+      {"ellipse on the hollow", [&](Shapes& s) { return SpriteCollide_Ellipse(&s.ell, 0, inte, big, 1.5f * S, 0.5f * S, 3.5f * S, 2.5f * S); }, false},
+      {"ellipse reaching the bar", [&](Shapes& s) { return SpriteCollide_Ellipse(&s.ell, 0, inte, big, 0.2f * S, 0.2f * S, 2 * S, 2 * S); }, true},
+      // A second ell half a texel right and one up: the bars overlap; one texel right, nothing does.
+      {"bars overlapping, sub-pixel", [&](Shapes& s) { const SpritePlacement q = At(0.5f * S, -S, S, S); return SpriteCollide_Instances(&s.ell, 0, sub, big, &s.ell, 0, TurnedBox(s.ell, q), q, false); }, true},
+      {"bars overlapping, integer", [&](Shapes& s) { const SpritePlacement q = At(0.5f * S, -S, S, S); return SpriteCollide_Instances(&s.ell, 0, inte, big, &s.ell, 0, TurnedBox(s.ell, q), q, true); }, true},
+      {"shapes apart, sub-pixel", [&](Shapes& s) { const SpritePlacement q = At(S, -S, S, S); return SpriteCollide_Instances(&s.ell, 0, sub, big, &s.ell, 0, TurnedBox(s.ell, q), q, false); }, false},
+      {"shapes apart, integer", [&](Shapes& s) { const SpritePlacement q = At(S, -S, S, S); return SpriteCollide_Instances(&s.ell, 0, inte, big, &s.ell, 0, TurnedBox(s.ell, q), q, true); }, false},
+      {"turned giants on each other", [&](Shapes& s) { return SpriteCollide_Instances(&s.ell, 0, turnedBox, turned, &s.ell, 0, turnedBox, turned, false); }, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.test(s), c.hit) << c.name;
+}
+
 }  // namespace

@@ -56,6 +56,14 @@ TEST(SpriteMasks, CollisionMaskKindsAndBoxModes) {
   EXPECT_EQ(s.bboxRight, 5);
   EXPECT_EQ(s.bboxBottom, 3);
   EXPECT_EQ(Picture(s, 0), (std::vector<std::string>{"X..", "...", "..X"}));
+  // A box mode outside 0 to 2 is the automatic one, and the sprite keeps that mode.
+  for (int32_t mode : {-1, 3, 7}) {
+    s.SetCollisionMask(true, BBOX_MANUAL, 0, 0, 9, 3, MASK_PRECISE, 0);
+    s.SetCollisionMask(true, mode, 0, 0, 9, 3, MASK_PRECISE, 0);
+    EXPECT_EQ(s.bboxMode, BBOX_AUTOMATIC) << mode;
+    EXPECT_EQ(s.bboxLeft, 3) << mode;
+    EXPECT_EQ(s.bboxBottom, 3) << mode;
+  }
   // A tolerance of 0x80 drops the half-transparent pixel.
   s.SetCollisionMask(true, BBOX_AUTOMATIC, 0, 0, 0, 0, MASK_PRECISE, 0x80);
   EXPECT_EQ(s.bboxRight, 3);

@@ -444,6 +444,14 @@ TEST_F(VectorSprite, TilingCoversTheView) {
   Mark();
   S(0)->DrawTiled(0, 7, 3, 0, 1, true, true, 0, 0, 100, 100, 0xFFFFFF, 1);
   EXPECT_TRUE(Drawn16().empty());
+  // A tiny scale makes more tiles than any window shows (65,537 by 65,537 here): nothing is drawn.
+  // A small scale with a sane count (64 by 201) still tiles the view.
+  Mark();
+  S(0)->DrawTiled(0, 7, 3, 1e-6f, 1e-6f, true, true, 0, 0, 100, 100, 0xFFFFFF, 1);
+  EXPECT_TRUE(Drawn16().empty());
+  Mark();
+  S(0)->DrawTiled(0, 7, 3, 0.05f, 0.05f, true, true, 0, 0, 100, 100, 0xFFFFFF, 1);
+  EXPECT_EQ(Drawn16().size(), 64u * 201u * 12u);
 }
 
 // The plain draw puts the frame at its origin, white and opaque; the stretched draw ignores the

@@ -33,7 +33,7 @@ protected:
         Variable_BuiltIn_Init();
         Variable_Global_ResetGameState();
         IO_ResetInput();
-        g_ScriptArguments = {nullptr, 0};
+        g_ScriptArguments = {nullptr, 0, nullptr};
         kztools::CGame game;
         game.objects = {Obj("obj_a", {Ev(7, 6, 1), Ev(7, 9, 2)})};
         Load(game);
@@ -45,7 +45,7 @@ protected:
     void TearDown() override
     {
         Variable_Global_ResetGameState();
-        g_ScriptArguments = {nullptr, 0};
+        g_ScriptArguments = {nullptr, 0, nullptr};
         InstTest::TearDown();
         Variable_BuiltIn_Free();
         Variable_BuiltIn_SetGroups({nullptr, nullptr, nullptr});

@@ -221,6 +221,7 @@ const GoldenCase kCases[] = {
     {"newctor", 0},      // new on a byte-code constructor by index and through method values
     {"viewcurrent", 0},  // view_current in the draw event of each of two views
     {"eventobject", 0},  // event_object before any event (-1) and in a create event
+    {"uncaught", 1},     // an uncaught error ends the process with its report (nothing left unfreed)
 };
 
 TEST(VMGoldenRunner, ByteCodeGamesInTheRunner)

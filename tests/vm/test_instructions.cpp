@@ -4,6 +4,7 @@
 #include "runner/value/Compare.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/vm/VM_Internal.h"
+#include "runner/function/Function_Array.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -962,6 +963,47 @@ TEST_F(VMInstr, IndexThatNamesNoElementReadsAndWritesNothing)
                       .val,
                   10)
             << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// An element pointer handed to script code (array_get by reference) and kept in a variable takes a
+// nested write while its array keeps its items where they are; once the array has moved them, the
+// write is refused instead of going to the old items. So is a nested write whose index expression
+// moved the outer array's items.
+TEST_F(VMInstr, KeptElementPointerRefusedAfterItsArrayMoved)
+{
+    if (BuiltinIndex("array_get") < 0) Code_Function_Add("array_get", F_array_get, -1, false);
+    if (BuiltinIndex("array_resize") < 0) Code_Function_Add("array_resize", F_array_resize, 2, false);
+    // g = [[1]]; r = array_get(g, 0, true); r[0] = 5 through the pointer.
+    const std::string keep = "push.i 0\npushi.e 0\nconv.i.v\npop.i.v local.g[]\n"
+                             "pushi.e 1\nconv.i.v\npushloc.v g\npush.i 0\npushac\npush.i 0\npopaf\n"
+                             "pushi.e 1\nconv.i.v\npushi.e 0\nconv.i.v\npushloc.v g\ncall.i array_get/3\npop.v.v local.r\n"
+                             "pushi.e 5\nconv.i.v\npushloc.v r\npush.i 0\npopaf\n";
+    const std::string read = "pushloc.v g\npush.i 0\npushaf\npush.i 0\npushaf\nret.v";
+    const std::string move = "push.d 100000\nconv.d.v\npushloc.v g\ncall.i array_resize/2\npopz.v\n";
+    // g[0][<index expression that calls>] = 7, the call resizing g itself or another array h; then
+    // a plain nested write, which the fast path takes again.
+    const std::string grid = "push.i 0\npushi.e 0\nconv.i.v\npop.i.v local.g[]\n"
+                             "pushi.e 1\nconv.i.v\npushloc.v g\npush.i 0\npushac\npush.i 0\npopaf\n"
+                             "push.i 0\npushi.e 0\nconv.i.v\npop.i.v local.h[]\n";
+    auto nested = [&](const char* resized) {
+        return grid + "pushi.e 7\nconv.i.v\npushloc.v g\npush.i 0\npushac\nsavearef\npush.d 100000\nconv.d.v\npushloc.v " +
+               resized + "\ncall.i array_resize/2\npopz.v\npush.i 0\nrestorearef\npopaf\n" +
+               "pushi.e 8\nconv.i.v\npushloc.v g\npush.i 0\npushac\npush.i 1\npopaf\n" + read;
+    };
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        EXPECT_EQ(Run(Script("kept", keep + read)).val, 5) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(Run(Script("other", nested("h"))).val, 7) << VMTest_LoopModeName(mode);
+        const std::string moved = RunError(Script("itself", nested("g")));
+        EXPECT_NE(moved.find("Array setup incorrect"), std::string::npos) << VMTest_LoopModeName(mode) << ": " << moved;
+        // An index expression that throws leaves no pointer noted once the run is over.
+        RunError(Script("thrown", grid + "pushi.e 7\nconv.i.v\npushloc.v g\npush.i 0\npushac\nsavearef\ncall.i test_throw/0\n"
+                                         "conv.v.i\nrestorearef\npopaf\n" + read));
+        EXPECT_EQ(g_ArrayOpenRefCount.load(), 0) << VMTest_LoopModeName(mode);
+        const std::string error = RunError(Script("moved", keep + move + "pushi.e 6\nconv.i.v\npushloc.v r\npush.i 0\npopaf\n" + read));
+        EXPECT_NE(error.find("Array setup incorrect"), std::string::npos) << VMTest_LoopModeName(mode) << ": " << error;
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }

@@ -100,6 +100,29 @@ try_catch_0:
         call.i show_debug_message/1
         popz.v
 try_done_0:
+; called directly, a script reads its own arguments through the built-in variables, and its caller
+; reads its own again after the call
+; show [scr_built(7, 8), scr_nest(5, 6), script_execute(scr_nest, 1, 2)]
+        push.d 2.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        push.i @scr_nest
+        conv.i.v
+        call.i script_execute/3
+        push.d 6.0
+        conv.d.v
+        push.d 5.0
+        conv.d.v
+        call.i scr_nest/2
+        push.d 8.0
+        conv.d.v
+        push.d 7.0
+        conv.d.v
+        call.i scr_built/2
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v
 ; array arguments: an offset and a count, an offset at the end, only the script
 ; show script_execute_ext(scr_args, [10, 11, 12, 13, 14], 2, 10)
         push.d 10.0

@@ -1,0 +1,10 @@
+; Generated from scripts.gold: each statement is the comment above its code.
+; return [bltn_argument_count, bltn_argument0, bltn_argument1]
+        pushbltn.v argument1
+        pushbltn.v argument0
+        pushbltn.v argument_count
+        call.i @@NewVXLArray@@/3
+        ret.v
+        push.s "no result"
+        conv.s.v
+        ret.v
