@@ -142,11 +142,12 @@ VM_HANDLER(DoPushEnv)
         run->self = targets[0];
         return sp;
     }
+    // The targets are visited from the last collected to the first, however many there are.
     if (k == 2) {
         sp = PushFrame1(sp, oldSelf, oldOther);
         sp -= 8;
-        VM_Put<KZObjectBase*>(sp, targets[1]);
-        run->self = targets[0];
+        VM_Put<KZObjectBase*>(sp, targets[0]);
+        run->self = targets[1];
         return sp;
     }
     auto** block = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * k));

@@ -145,6 +145,14 @@ class Compiler:
         elif kw == 'endif':
             _, n = self.loops.pop()
             e.label('if_end_%d' % n)
+        elif kw == 'with':
+            n = e.labels; e.labels += 1
+            e.comment(src); self.value(ast.parse(rest, mode='eval').body)
+            e.emit('conv.v.i'); e.emit('pushenv with_end_%d' % n); e.label('with_body_%d' % n)
+            self.loops.append(('with', n))
+        elif kw == 'endwith':
+            _, n = self.loops.pop()
+            e.label('with_end_%d' % n); e.emit('popenv with_body_%d' % n)
         elif kw == 'finish':
             e.comment(src)
             e.emit('push.s "vm-golden end"'); e.emit('conv.s.v'); self.show()
