@@ -1323,9 +1323,12 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
     uint32_t head[3];
     if (!in.Fields(kHead, 3, head)) return false;
     id = int32_t(head[0]);
-    // Whether this instance stands on a layer and on the pending depth-change list is its own
-    // state, not the saved one's (a queued flag lost here would leave a stale pointer on the list).
-    constexpr uint32_t kOwn = kInstOnLayer | kInstQueuedDepthChange;
+    // Whether this instance stands on a layer, on the pending depth-change or object-change list
+    // and in the deactivated list is its own state, not the saved one's (a queued flag lost here
+    // would leave a stale pointer on a list; one kept from a save made mid-pass would hide the
+    // instance from the counts, which pass over an instance waiting on a list it is not on). The
+    // room reader sets the deactivated-list flag for the list it files the instance in.
+    constexpr uint32_t kOwn = kInstOnLayer | kInstQueuedDepthChange | kInstQueuedObjectChange | kInstInDeactivatedList;
     uint32_t f = head[1];
     instFlags = (f & ~kOwn) | (instFlags & kOwn);
     int32_t objIndex = int32_t(head[2]);
