@@ -756,9 +756,13 @@ void CInstance::ChangeObject(int32_t objectIndex)
 
 void CInstance::ApplyObjectChange()
 {
-    CObject::RemoveInstance(oldObject, this);
+    // An instance deactivated in the same pass has just left its (old) object's lists: it joins the
+    // new object's when it comes back.
+    if (!(instFlags & kInstInDeactivatedList)) {
+        CObject::RemoveInstance(oldObject, this);
+        CObject::AddInstance(object, this);
+    }
     oldObject = nullptr;
-    CObject::AddInstance(object, this);
     instFlags &= ~kInstQueuedObjectChange;
 }
 
