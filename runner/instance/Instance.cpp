@@ -1485,7 +1485,12 @@ void CInstance::CopyFrom(CInstance* s, bool addToObjectList)
         });
         varMap->Clear();
     }
-    instFlags = (s->instFlags & ~kInstQueuedDepthChange) | (instFlags & kInstQueuedDepthChange);
+    // Being on a pending list (depth change, object change) or in the deactivated list is this
+    // instance's own state: a copy of an instance changed in this pass is filed under the new
+    // object already and is on no list that would clear the flag, which would hide it from the
+    // counts for good.
+    constexpr uint32_t kOwn = kInstQueuedDepthChange | kInstQueuedObjectChange | kInstInDeactivatedList;
+    instFlags = (s->instFlags & ~kOwn) | (instFlags & kOwn);
     UpdateDrawCount();  // the flags and the object were copied directly
     if (s->pathTimeline) {
         const InstancePathTimeline* p = s->pathTimeline;
