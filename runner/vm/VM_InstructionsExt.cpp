@@ -142,12 +142,12 @@ VM_HANDLER(DoPushEnv)
         run->self = targets[0];
         return sp;
     }
-    // The targets are visited from the last collected to the first, however many there are.
+    // Two targets are visited first then second; three or more (below) from the last collected.
     if (k == 2) {
         sp = PushFrame1(sp, oldSelf, oldOther);
         sp -= 8;
-        VM_Put<KZObjectBase*>(sp, targets[0]);
-        run->self = targets[1];
+        VM_Put<KZObjectBase*>(sp, targets[1]);
+        run->self = targets[0];
         return sp;
     }
     auto** block = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * k));

@@ -3,8 +3,9 @@
         conv.s.v
         call.i show_debug_message/1
         popz.v
-; create, destroy and clean-up order; with over a set that changes in its body (the targets are
-; visited from the last collected to the first: created ones are not visited, destroyed ones still are)
+; create, destroy and clean-up order; with over a set that changes in its body (two targets are
+; visited first then second, three or more from the last collected to the first; instances created
+; in the body are not visited, destroyed ones still are)
 ; let glob_A = asset_get_index("obj_a")
         push.s "obj_a"
         conv.s.v
