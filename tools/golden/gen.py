@@ -190,7 +190,7 @@ def compile_file(path, plain=False):
             cur = (name, int(argc), args, []); continue
         if s.startswith('event '):
             _, obj, etype, sub = s.split()
-            cure = (obj, etype, int(sub)); events[cure] = []; continue
+            cure = (obj, etype, sub if etype == 'collision' and not sub.lstrip('-').isdigit() else int(sub)); events[cure] = []; continue
         if s.startswith('parent '):
             _, child, par = s.split(); parents[child] = par; continue
         if s == 'end':
@@ -230,7 +230,7 @@ if __name__ == '__main__':
     scripts = [{'name': 'scr_undef', 'args': 0, 'asm': 'exit.e'}]
     objs = {}
     for (obj, etype, sub), lines in res['events'].items():
-        fn = '%s_%s_%s_%d.asm' % (family, obj, etype, sub)
+        fn = '%s_%s_%s_%s.asm' % (family, obj, etype, sub)
         open('%s/%s' % (outdir, fn), 'w').write(hdr + '\n'.join(lines) + '\n')
         objs.setdefault(obj, []).append({'type': etype, 'subtype': sub, 'asm_file': fn})
     extra_objs = []
