@@ -5,7 +5,8 @@
 //
 // The rule for destroyed instances: an instance marked destroyed (flag 0x1) receives no further
 // event; PerformEvent refuses it (false) and every walk over a room's instances skips it. The
-// destroy and clean-up events that belong to a destruction run before the flag is set.
+// destroy and clean-up events that belong to a destruction run before the flag is set, and the
+// second collision event of a contact tested before either ran (Event_PerformCollision).
 //
 // Main thread only; the context and the depth are plain globals.
 #pragma once
