@@ -276,7 +276,8 @@ DS_BUILTIN(F_ds_map_secure_save_buffer, 2)
     const std::string content = DS_SecureEncode(QuietMapIndex(a));
     RValue text;
     RValue_SetString(&text, content.c_str());
-    const int32_t buffer = KZGRef(a, 1, kRefTagBuffer, Buffer_TableLength());
+    // A handle with no buffer behind it is the buffer write's to report.
+    const int32_t buffer = KZGRef(a, 1, kRefTagBuffer, Buffer_TableLength(), nullptr, true);
     ReturnReal(r, Buffer_Write(buffer, eBuffer_Text, &text));
 }
 DS_BUILTIN(F_ds_map_secure_load, 1)
@@ -291,10 +292,11 @@ DS_BUILTIN(F_ds_map_secure_load, 1)
 }
 // The key is read at the buffer's position, the content after it up to the buffer's end. The key's
 // 80 bytes are read even when fewer are left, so a short buffer ends at its end as after any read.
+// Like every failed secure load, a handle with no buffer behind it gives no map without a report.
 DS_BUILTIN(F_ds_map_secure_load_buffer, 1)
 {
     DS_SetHandle(&r, kRefTagDsMapHandle, -1);
-    IBuffer* b = Buffer_Get(KZGRef(a, 0, kRefTagBuffer, Buffer_TableLength()));
+    IBuffer* b = Buffer_Get(KZGRef(a, 0, kRefTagBuffer, Buffer_TableLength(), nullptr, true));
     if (!b) return;
     std::string content(80, '\0');
     if (b->ReadBytes(content.data(), 1, 80) != 80) return;

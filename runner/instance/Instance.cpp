@@ -756,9 +756,13 @@ void CInstance::ChangeObject(int32_t objectIndex)
 
 void CInstance::ApplyObjectChange()
 {
-    CObject::RemoveInstance(oldObject, this);
+    // An instance deactivated in the same pass has just left its (old) object's lists: it joins the
+    // new object's when it comes back.
+    if (!(instFlags & kInstInDeactivatedList)) {
+        CObject::RemoveInstance(oldObject, this);
+        CObject::AddInstance(object, this);
+    }
     oldObject = nullptr;
-    CObject::AddInstance(object, this);
     instFlags &= ~kInstQueuedObjectChange;
 }
 
@@ -1323,9 +1327,12 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
     uint32_t head[3];
     if (!in.Fields(kHead, 3, head)) return false;
     id = int32_t(head[0]);
-    // Whether this instance stands on a layer and on the pending depth-change list is its own
-    // state, not the saved one's (a queued flag lost here would leave a stale pointer on the list).
-    constexpr uint32_t kOwn = kInstOnLayer | kInstQueuedDepthChange;
+    // Whether this instance stands on a layer, on the pending depth-change or object-change list
+    // and in the deactivated list is its own state, not the saved one's (a queued flag lost here
+    // would leave a stale pointer on a list; one kept from a save made mid-pass would hide the
+    // instance from the counts, which pass over an instance waiting on a list it is not on). The
+    // room reader sets the deactivated-list flag for the list it files the instance in.
+    constexpr uint32_t kOwn = kInstOnLayer | kInstQueuedDepthChange | kInstQueuedObjectChange | kInstInDeactivatedList;
     uint32_t f = head[1];
     instFlags = (f & ~kOwn) | (instFlags & kOwn);
     int32_t objIndex = int32_t(head[2]);
@@ -1478,7 +1485,12 @@ void CInstance::CopyFrom(CInstance* s, bool addToObjectList)
         });
         varMap->Clear();
     }
-    instFlags = (s->instFlags & ~kInstQueuedDepthChange) | (instFlags & kInstQueuedDepthChange);
+    // Being on a pending list (depth change, object change) or in the deactivated list is this
+    // instance's own state: a copy of an instance changed in this pass is filed under the new
+    // object already and is on no list that would clear the flag, which would hide it from the
+    // counts for good.
+    constexpr uint32_t kOwn = kInstQueuedDepthChange | kInstQueuedObjectChange | kInstInDeactivatedList;
+    instFlags = (s->instFlags & ~kOwn) | (instFlags & kOwn);
     UpdateDrawCount();  // the flags and the object were copied directly
     if (s->pathTimeline) {
         const InstancePathTimeline* p = s->pathTimeline;

@@ -35,7 +35,7 @@ public:
     void Perform(CCollider* self, CCollider* other) override {
         CInstance* s = Collision_InstanceOf(self);
         CInstance* o = Collision_InstanceOf(other);
-        if (s && o) Event_Perform(s, o, 4, o->object_index);
+        if (s && o) Event_PerformCollision(s, o);
     }
     int32_t PresentObject(CCollider* c) override {
         const CInstance* i = Collision_InstanceOf(c);

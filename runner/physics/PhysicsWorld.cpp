@@ -344,18 +344,7 @@ constexpr int32_t kMaxSubSteps = 1 << 16;
 
 // Performs the collision event of self against other. The pair was tested before either event
 // ran, so an instance its partner's event destroyed still hears of the contact.
-void PerformCollision(CInstance* self, CInstance* other)
-{
-    if (!(self->instFlags & kInstDestroyed) || g_NewRoom != -1 || !g_RunRoom) {
-        Event_Perform(self, other, 4, other->object_index);
-        return;
-    }
-    try {
-        Event_PerformForObject(self, other, self->object_index, 4, other->object_index);
-    } catch (KZVXLException& e) {
-        VM_HandleUncaughtException(e);
-    }
-}
+void PerformCollision(CInstance* self, CInstance* other) { Event_PerformCollision(self, other); }
 
 }  // namespace
 

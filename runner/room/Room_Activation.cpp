@@ -21,6 +21,9 @@ namespace {
 
 }  // namespace
 
+// An instance whose object change of this pass is still to be applied is filed under its old
+// object: that is the list it leaves or joins here, and the change then moves it on (or, for an
+// instance now in the deactivated list, only forgets the old object).
 void CRoom::ApplyActivation(CRoom* room) {
     if (!room) return;
     for (CInstance* i = room->deactivated.head; i;) {
@@ -29,7 +32,7 @@ void CRoom::ApplyActivation(CRoom* room) {
             room->deactivated.Unlink(i);
             room->active.Append(i);
             i->instFlags &= ~kInstInDeactivatedList;
-            CObject::AddInstance(i->object, i);
+            CObject::AddInstance(i->oldObject ? i->oldObject : i->object, i);
             LayerManager::ReplaceDeactivated(room, i);
         }
         i = next;
@@ -39,7 +42,7 @@ void CRoom::ApplyActivation(CRoom* room) {
         if (i->instFlags & kInstDeactivated) {
             room->active.Unlink(i);
             room->deactivated.Append(i);
-            CObject::RemoveInstance(i->object, i);
+            CObject::RemoveInstance(i->oldObject ? i->oldObject : i->object, i);
             i->instFlags |= kInstInDeactivatedList;
             // A deactivated instance takes no part in collisions until it comes back.
             i->CollisionRemove();

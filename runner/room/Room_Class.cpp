@@ -586,6 +586,23 @@ bool CRoom::LoadFromBuffer(CRoom* room, IBuffer* b, bool registerInstances)
     if (!ReadS32(b, &layers) || layers < 0) return false;
     for (int32_t k = 0; k < layers; ++k)
         if (!Room_ReadSavedLayer(room, b)) return false;
+    // A save made in the pass that (de)activated an instance finds it still in its old list: each
+    // instance goes to the list its flag names, as the end of that pass would have moved it (the
+    // ones deactivated then behind those already in the deactivated list). Left in the other list,
+    // the activation built-ins would never find it again.
+    std::vector<CInstance*> deactivatedLate;
+    auto file = [room, registerInstances](CInstance* inst) {
+        if (inst->instFlags & kInstDeactivated) {
+            inst->instFlags |= kInstInDeactivatedList;
+            room->deactivated.Append(inst);
+        } else {
+            room->active.Append(inst);
+        }
+        if (registerInstances) {
+            inst->AddToIdMap();
+            LayerManager::AddInstance(room, inst);
+        }
+    };
     for (int pass = 0; pass < 2; ++pass) {
         int32_t count = 0;
         if (!ReadS32(b, &count) || count < 0) return false;
@@ -594,20 +611,14 @@ bool CRoom::LoadFromBuffer(CRoom* room, IBuffer* b, bool registerInstances)
             if (!inst->ReadFromBuffer(b, true)) {
                 inst->PreFree();
                 delete inst;
+                for (CInstance* late : deactivatedLate) file(late);
                 return false;
             }
             GC_AddPermanentRoot(inst);
-            if (pass == 0) {
-                room->active.Append(inst);
-            } else {
-                inst->instFlags |= kInstInDeactivatedList;
-                room->deactivated.Append(inst);
-            }
-            if (registerInstances) {
-                inst->AddToIdMap();
-                LayerManager::AddInstance(room, inst);
-            }
+            if (pass == 0 && (inst->instFlags & kInstDeactivated)) deactivatedLate.push_back(inst);
+            else file(inst);
         }
     }
+    for (CInstance* late : deactivatedLate) file(late);
     return true;
 }

@@ -143,6 +143,20 @@ bool Event_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subt
     }
 }
 
+bool Event_PerformCollision(CInstance* self, CInstance* other)
+{
+    if (!self || !other) return false;
+    if (!(self->instFlags & kInstDestroyed) || g_NewRoom != -1 || !g_RunRoom)
+        return Event_Perform(self, other, 4, other->object_index);
+    try {
+        return Event_PerformForObject(self, other, self->object_index, 4, other->object_index);
+    } catch (KZVXLException& e) {
+        if (s_uncaught) s_uncaught(e);
+        else VM_HandleUncaughtException(e);
+        return false;
+    }
+}
+
 bool Event_ResolveForPass(int32_t objectIndex, int32_t type, int32_t subtype, EventPassTarget* out)
 {
     *out = EventPassTarget{};

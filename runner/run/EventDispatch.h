@@ -5,7 +5,8 @@
 //
 // The rule for destroyed instances: an instance marked destroyed (flag 0x1) receives no further
 // event; PerformEvent refuses it (false) and every walk over a room's instances skips it. The
-// destroy and clean-up events that belong to a destruction run before the flag is set.
+// destroy and clean-up events that belong to a destruction run before the flag is set, and the
+// second collision event of a contact tested before either ran (Event_PerformCollision).
 //
 // Main thread only; the context and the depth are plain globals.
 #pragma once
@@ -37,6 +38,10 @@ bool PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
 // The common entry: self's own object; a script exception leaving the event goes to the uncaught
 // handler.
 bool Event_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype);
+// The collision event of self with other, as Event_Perform runs it, except that a self destroyed
+// by its partner's event of the same contact still hears of it: the pair was tested before either
+// event ran (the collision pass and the physics world).
+bool Event_PerformCollision(CInstance* self, CInstance* other);
 // Every active instance of the current room, in list order; nothing while a room change is pending.
 void Event_PerformAll(int32_t type, int32_t subtype);
 // PerformEvent without the non-instance, room-change and clean-up guards (asynchronous events).

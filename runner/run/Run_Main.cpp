@@ -1192,6 +1192,21 @@ void Room_Start(int32_t index, bool gameStart)
     bool fresh = room == nullptr;
     if (!fresh) {
         // A persistent room entered again: its instances come back to their objects and the id map.
+        // A deactivated instance it kept stays in the id map, so it can be activated by id while
+        // another room runs; that room's end-of-pass settling never sees this room's lists, so the
+        // instance comes back here in the deactivated list without its flag. It is settled into
+        // the active list now, as the end of that pass would have done, instead of being left where
+        // no event, query or activation reaches it.
+        for (CInstance* i = room->deactivated.head; i;) {
+            CInstance* next = i->next;
+            if (!(i->instFlags & kInstDeactivated)) {
+                room->deactivated.Unlink(i);
+                room->active.Append(i);
+                i->instFlags &= ~kInstInDeactivatedList;
+                LayerManager::ReplaceDeactivated(room, i);
+            }
+            i = next;
+        }
         for (CInstance* i = room->active.head; i; i = i->next) {
             if (i->instFlags & (kInstGone | kInstDeactivated)) continue;
             CObject::AddInstance(i->object, i);

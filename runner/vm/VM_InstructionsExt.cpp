@@ -142,6 +142,7 @@ VM_HANDLER(DoPushEnv)
         run->self = targets[0];
         return sp;
     }
+    // Two targets are visited first then second; three or more (below) from the last collected.
     if (k == 2) {
         sp = PushFrame1(sp, oldSelf, oldOther);
         sp -= 8;

@@ -149,6 +149,12 @@ TEST_F(DSFiles, SecureBuffersReadFromThePosition)
     EXPECT_EQ(int32_t(uint32_t(Call("ds_map_secure_load_buffer", {shortBuffer}).v64)), -1);
     EXPECT_EQ(Num(Call("buffer_tell", {shortBuffer})), 40.0);
     EXPECT_TRUE(Errors().empty());
+    // No buffer behind the handle: a load fails quietly with no map, a save reports what the
+    // buffer write reports.
+    EXPECT_EQ(int32_t(uint32_t(Call("ds_map_secure_load_buffer", {999}).v64)), -1);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Num(Call("ds_map_secure_save_buffer", {m, 999})), -1.0);
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Illegal Buffer Index 999"}));
 }
 
 TEST_F(DSFiles, MachineIdentifierIsADigest)

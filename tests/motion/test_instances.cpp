@@ -444,18 +444,23 @@ TEST_F(InstCollision, DestroyingInAnEventIsSafe) {
     Make(kMover, 100, 100);
     Make(kMover, 102, 100);
     Make(kMover, 104, 102);
+    std::vector<bool> selfDestroyed;
     onEvent = [&](CInstance* self, CInstance* other) {
+        selfDestroyed.push_back(self->instFlags & kInstDestroyed);
         Command_DestroyInstance(self);
         Command_DestroyInstance(other);
     };
     Step();
-    // The first pair destroyed itself (the partner's event does not run on a destroyed instance);
-    // the later pairs name a destroyed instance and run nothing.
-    EXPECT_EQ(events.size(), 1u);
+    // The first pair destroyed itself in its primary's event. The pair was tested before either
+    // event ran, so the partner still hears of the contact, destroyed as it is; the later pairs
+    // name a destroyed instance, are tested again and run nothing.
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1], std::make_pair(events[0].second, events[0].first));
+    EXPECT_EQ(selfDestroyed, (std::vector<bool>{false, true}));
     EXPECT_EQ(room->active.count, 1);
     EXPECT_EQ(Collision_World().TreeCount(), 1);
     Step();
-    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(events.size(), 2u);  // the one left has no partner
 }
 
 TEST_F(InstCollision, ContactBounceNearestFurthestAndChange) {

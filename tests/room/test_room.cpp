@@ -375,6 +375,8 @@ TEST_F(RoomTest, SavedRoomReadsBack)
     s32(1);
     Instance_FindById(100001)->WriteToBuffer(&b);
     s32(1);
+    // A deactivated instance: the reader files each instance in the list its flag names.
+    Instance_FindById(100004)->instFlags |= kInstDeactivated;
     Instance_FindById(100004)->WriteToBuffer(&b);
     CRoom::DeleteActiveInstances(live);
 

@@ -1859,7 +1859,8 @@ TEST_F(VMCalls, ThrowingBuiltinWithMisalignedArgumentsReleasesThemOnce)
 
 TEST_F(VMCalls, WithStatementTargets)
 {
-    // The body appends self.tag to global.order.
+    // The body appends self.tag to global.order: two targets go first then second, three or more
+    // from the last collected to the first.
     const char* code =
         "push.i 7\npushenv done\n"
         "body:\n"
@@ -1872,7 +1873,7 @@ TEST_F(VMCalls, WithStatementTargets)
     struct W {
         int n;
         const char* order;
-    } cases[] = {{0, ""}, {1, "a"}, {2, "ab"}, {5, "edcba"}};
+    } cases[] = {{0, ""}, {1, "a"}, {2, "ab"}, {3, "cba"}, {5, "edcba"}};
     for (auto& w : cases) {
         scope.objects[7].clear();
         const char* names[] = {"a", "b", "c", "d", "e"};

@@ -145,6 +145,14 @@ class Compiler:
         elif kw == 'endif':
             _, n = self.loops.pop()
             e.label('if_end_%d' % n)
+        elif kw == 'with':
+            n = e.labels; e.labels += 1
+            e.comment(src); self.value(ast.parse(rest, mode='eval').body)
+            e.emit('conv.v.i'); e.emit('pushenv with_end_%d' % n); e.label('with_body_%d' % n)
+            self.loops.append(('with', n))
+        elif kw == 'endwith':
+            _, n = self.loops.pop()
+            e.label('with_end_%d' % n); e.emit('popenv with_body_%d' % n)
         elif kw == 'finish':
             e.comment(src)
             e.emit('push.s "vm-golden end"'); e.emit('conv.s.v'); self.show()
@@ -182,7 +190,7 @@ def compile_file(path, plain=False):
             cur = (name, int(argc), args, []); continue
         if s.startswith('event '):
             _, obj, etype, sub = s.split()
-            cure = (obj, etype, int(sub)); events[cure] = []; continue
+            cure = (obj, etype, sub if etype == 'collision' and not sub.lstrip('-').isdigit() else int(sub)); events[cure] = []; continue
         if s.startswith('parent '):
             _, child, par = s.split(); parents[child] = par; continue
         if s == 'end':
@@ -222,7 +230,7 @@ if __name__ == '__main__':
     scripts = [{'name': 'scr_undef', 'args': 0, 'asm': 'exit.e'}]
     objs = {}
     for (obj, etype, sub), lines in res['events'].items():
-        fn = '%s_%s_%s_%d.asm' % (family, obj, etype, sub)
+        fn = '%s_%s_%s_%s.asm' % (family, obj, etype, sub)
         open('%s/%s' % (outdir, fn), 'w').write(hdr + '\n'.join(lines) + '\n')
         objs.setdefault(obj, []).append({'type': etype, 'subtype': sub, 'asm_file': fn})
     extra_objs = []

@@ -1,0 +1,9 @@
+; Generated from collisions.gold: each statement is the comment above its code.
+; show ["twin", self.tag, other.tag]
+        push.v other.tag
+        push.v self.tag
+        push.s "twin"
+        conv.s.v
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v

@@ -1,0 +1,6 @@
+; Generated from game_end.gold: each statement is the comment above its code.
+; show "golden room end"
+        push.s "golden room end"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v

@@ -1,0 +1,8 @@
+; Generated from lifecycle.gold: each statement is the comment above its code.
+; show ["b precreate", self.x]
+        push.v self.x
+        push.s "b precreate"
+        conv.s.v
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v

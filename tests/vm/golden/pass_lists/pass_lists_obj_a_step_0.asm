@@ -1,0 +1,9 @@
+; Generated from pass_lists.gold: each statement is the comment above its code.
+; show ["a step", glob_f, self.x]
+        push.v self.x
+        push.v global.f
+        push.s "a step"
+        conv.s.v
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v

@@ -1,0 +1,8 @@
+; Generated from room_persist.gold: each statement is the comment above its code.
+; show ["keep room end", self.x]
+        push.v self.x
+        push.s "keep room end"
+        conv.s.v
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v

@@ -1,0 +1,11 @@
+; Generated from timelines.gold: each statement is the comment above its code.
+; show ["script moment 5", glob_f]
+        push.v global.f
+        push.s "script moment 5"
+        conv.s.v
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v
+        push.s "no result"
+        conv.s.v
+        ret.v

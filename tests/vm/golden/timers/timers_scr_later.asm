@@ -1,0 +1,11 @@
+; Generated from timers.gold: each statement is the comment above its code.
+; show ["later", glob_f]
+        push.v global.f
+        push.s "later"
+        conv.s.v
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v
+        push.s "no result"
+        conv.s.v
+        ret.v
