@@ -260,6 +260,23 @@ TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
     for (const std::string& line : g_console) actions += line.find("Fui interagido") != std::string::npos;
     EXPECT_EQ(actions, 2);
     EXPECT_EQ(int32_t(R(hud, cp_npc_proximo)), tonho);
+
+    // The avatar walks away: the count keeps its last value, but a tap on the NPC's head no
+    // longer acts, as confirm no longer does.
+    game::SetOn(avatar, cp_y, y - 900);
+    Event(tonho, &game::obj_pai_npc_step);
+    EXPECT_EQ(R(tonho, cp_player_in_range), 2) << "the count of the last step with an avatar near";
+    g_console.clear();
+    game::SetGlobal(game::player_interacted, 77);
+    const RValue data = Call(cp_ds_map_create);
+    Call(cp_ds_map_set, {data, "posX", x});
+    Call(cp_ds_map_set, {data, "posY", y - 100});
+    g_EventDataMap = int32_t(game::Real(data));
+    Event(tonho, &game::obj_pai_npc_global_tap);
+    g_EventDataMap = -1;
+    Call(cp_ds_map_destroy, {data});
+    EXPECT_FALSE(Logged("Fui interagido"));
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::player_interacted), 77);
 }
 
 // The HUD's plate names the NPC reported last in a step; the begin step forgets it; an object with
