@@ -537,6 +537,44 @@ TEST_F(Blessings, ControllerKeysAndBlur)
     EXPECT_DOUBLE_EQ(game::Real(Call(bt_fx_get_parameter, {fx, "g_Radius"})), 0);
 }
 
+// With the submenu open its entries 10, 5, 6, 7 stand in a ring: moving onto the close entry keeps
+// the category listed, moving onto another entry lists its own; left changes nothing but still
+// takes the step. The backdrop is drawn only while the submenu is open, from the 1k picture at
+// scale 2 when the 1k art is in use.
+TEST_F(Blessings, OpenSubmenuRingAndBackdrop)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira;
+    game::SetOn(controller, bt_submenu_visivel, true);
+    game::SetOn(controller, bt_botao_clicado_submenu, 7);
+    game::SetOn(controller, bt_botao_selecionado, 7);
+    struct Move {
+        int command;
+        double focus, category;
+    } moves[] = {{game::kCmdDown, 10, 7}, {game::kCmdDown, 5, 5}, {game::kCmdUp, 10, 5}, {game::kCmdUp, 7, 7},
+                 {game::kCmdPrevious, 6, 6}, {game::kCmdNext, 7, 7}, {game::kCmdLeft, 7, 7}};
+    for (const Move& m : moves) {
+        Press({m.command});
+        Step(&game::obj_controle_tela_benzedeira_step, controller);
+        EXPECT_DOUBLE_EQ(Focus(), m.focus) << m.command;
+        EXPECT_DOUBLE_EQ(game::GetRealOn(controller, bt_botao_clicado_submenu), m.category) << m.command;
+        EXPECT_TRUE(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step))) << m.command;
+    }
+    game::SetGlobal(bt_ram_texture_size, 0);
+    for (bool open : {true, false}) {
+        game::SetOn(controller, bt_submenu_visivel, open);
+        NotedDraws draws;
+        Step(&game::obj_controle_tela_benzedeira_draw, controller);
+        const std::vector<Drawn> backdrop = NotedDraws::SpritesAt(777, 0);
+        ASSERT_EQ(backdrop.size(), open ? 1u : 0u);
+        if (open) {
+            EXPECT_EQ(backdrop[0].n[0], 1092);
+            EXPECT_EQ(backdrop[0].n[4], 2);
+        }
+    }
+    game::SetGlobal(bt_ram_texture_size, 1);
+}
+
 // The pointer drops the focus of a button it is not over only when it was used by the player who
 // opened the screen: a still pointer or another player's pointer keeps it.
 TEST_F(Blessings, ButtonsDropFocusOnlyToTheOwnersPointer)

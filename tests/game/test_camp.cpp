@@ -49,7 +49,9 @@ game::Variable cp_pagina("pagina"), cp_pagina_alvo("pagina_alvo"), cp_fade_state
 game::Variable cp_switch_cenario("switch_cenario"), cp_switch_cenario_angulo("switch_cenario_angulo"), cp_is_dia("is_dia");
 game::Variable cp_image_angle("image_angle"), cp_evolucao_painel("evolucao_painel"), cp_id("id"), cp_hspeed("hspeed");
 game::Builtin cp_ds_map_create("ds_map_create"), cp_ds_map_set("ds_map_set"), cp_ds_map_destroy("ds_map_destroy");
-game::Variable cp_closest_player("closest_player");
+game::Variable cp_closest_player("closest_player"), cp_painel_y("painel_y"), cp_mouse_x("mouse_x");
+game::Variable cp_image_yscale("image_yscale"), cp_mask_index("mask_index"), cp_spr_parado("spr_parado");
+game::Variable cp_spr_mask_movimento("spr_mask_movimento");
 game::Global cp_ram_texture_size("ram_texture_size"), cp_ram_atual("ram_atual"), cp_fps_multiplicador("fps_multiplicador");
 
 constexpr int kNoone = -4, kSpace = 32, kRight = 39, kUp = 38;
@@ -159,6 +161,34 @@ TEST_F(Camp, AvatarWalksPausesAndIsFollowedAboveItsFeet)
     const double before = R(avatar, cp_image_xscale);
     Event(avatar, &game::obj_player_acampamento_draw);
     EXPECT_DOUBLE_EQ(R(avatar, cp_image_xscale), before > 0 ? -before : before);
+}
+
+// A switch of the texture size swaps the avatar's picture in its Draw and its mask (from the mask
+// set's day row) in its next Step, and doubles or halves its scale keeping the way it faces.
+TEST_F(Camp, AvatarFollowsTheTextureSizeFacingTheSameWay)
+{
+    GotoRoom(rooms::rm_acampamento);
+    const int32_t avatar = First(objects::obj_player_acampamento);
+    const auto day = [&](const game::Variable& set, int size) {
+        return game::Real(game::ElementOf(game::ElementOf(game::GetOn(avatar, set), 0), size));
+    };
+    EXPECT_DOUBLE_EQ(R(avatar, cp_sprite_index), day(cp_spr_parado, 1));
+    EXPECT_DOUBLE_EQ(R(avatar, cp_mask_index), day(cp_spr_mask_movimento, 1));
+    game::SetOn(avatar, cp_image_xscale, -R(avatar, cp_image_xscale));  // facing left
+    const double width = R(avatar, cp_image_xscale);
+    game::SetGlobal(cp_ram_texture_size, 0);
+    Event(avatar, &game::obj_player_acampamento_draw);
+    EXPECT_DOUBLE_EQ(R(avatar, cp_sprite_index), day(cp_spr_parado, 0));
+    EXPECT_DOUBLE_EQ(R(avatar, cp_image_xscale), 2 * width);
+    EXPECT_DOUBLE_EQ(R(avatar, cp_image_yscale), 2 * std::fabs(width));
+    EXPECT_DOUBLE_EQ(R(avatar, cp_mask_index), day(cp_spr_mask_movimento, 1)) << "the mask waits for the Step";
+    Keys({});
+    Event(avatar, &game::obj_player_acampamento_step);
+    EXPECT_DOUBLE_EQ(R(avatar, cp_mask_index), day(cp_spr_mask_movimento, 0));
+    game::SetGlobal(cp_ram_texture_size, 1);
+    Event(avatar, &game::obj_player_acampamento_draw);
+    EXPECT_DOUBLE_EQ(R(avatar, cp_sprite_index), day(cp_spr_parado, 1));
+    EXPECT_DOUBLE_EQ(R(avatar, cp_image_xscale), width);
 }
 
 // An NPC counts the avatars whose masks touch its circle (400 pixels; the interactive base 200)
@@ -372,6 +402,66 @@ TEST_F(Camp, LauncherStartsTheBattleAndClosesAfterIt)
     EXPECT_LT(CallReal(cp_instance_exists, {panel}), 0.5);
     const RValue groups = game::GetGlobal(cp_ram_atual);
     for (int32_t i = 0; i < game::LengthOf(groups); ++i) EXPECT_NE(game::Real(game::ElementOf(groups, i)), 2);
+}
+
+// The launcher's input runs button by button inside its Draw. From no selection a key wakes the
+// start button, and in the same step up moves on to the last difficulty and left to the back arrow;
+// confirm with a move on a difficulty chooses it and moves on. The pointer moving onto a button
+// handled earlier in the frame selects it at once; onto one handled later it first only clears the
+// selection, and the next frame with the pointer in use selects it.
+TEST_F(Camp, LauncherInputRunsButtonByButton)
+{
+    game::SetGlobal(game::player_interacted, 0);
+    game::SetGlobal(game::mapa_atual, 0);
+    game::SetGlobal(game::dificuldade_atual, 2);
+    GotoRoom(rooms::rm_badogue);
+    const int32_t panel = First(objects::obj_badogue_controle);
+    game::SetOn(panel, cp_evolucao_painel, 1);  // the board in its place
+    game::SetOn(panel, cp_painel_y, 0);
+    const auto frame = [&] {
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        Event(panel, &game::obj_badogue_controle_draw);
+    };
+    constexpr int kCmdLeft = 0, kCmdUp = 2, kCmdDown = 3, kCmdConfirm = 4;  // the command layer's numbers
+    struct Case {
+        double from;
+        std::vector<int> commands;
+        double to, difficulty;
+    } cases[] = {{0, {kCmdUp}, 6, 2}, {0, {kCmdLeft}, 1, 2}, {0, {kCmdDown}, 2, 2}, {0, {kCmdConfirm}, 2, 2},
+                 {3, {kCmdConfirm, kCmdDown}, 4, 0}, {6, {kCmdDown}, 2, 2}, {2, {kCmdUp}, 6, 2}, {3, {kCmdUp}, 1, 2}};
+    for (const Case& c : cases) {
+        game::SetGlobal(game::dificuldade_atual, 2);
+        game::SetOn(panel, cp_botao_selecionado, c.from);
+        IO_Clear();
+        for (int command : c.commands) IO_OnKeyDown(CommandKey(command));
+        IO_Update();
+        frame();
+        EXPECT_DOUBLE_EQ(R(panel, cp_botao_selecionado), c.to) << c.from << " " << c.commands[0];
+        EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::dificuldade_atual), c.difficulty) << c.from << " " << c.commands[0];
+        EXPECT_TRUE(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step)));
+    }
+
+    // The pointer, in room units (the view starts at the room's origin): the frame's origin is
+    // (cam_x - 1720, cam_y - 1280) and the board is in place.
+    IO_Clear();
+    IO_OnMouseMove(100, 100);
+    IO_Update();
+    const double scale = game::Real(game::GetBuiltinGlobal(cp_mouse_x)) / 100;
+    const double ox = game::GetGlobalReal(game::cam_x) - 1720, oy = game::GetGlobalReal(game::cam_y) - 1280;
+    const auto pointAt = [&](double x, double y) {
+        IO_OnMouseMove(int32_t(std::lround(x / scale)), int32_t(std::lround(y / scale)));
+        IO_Update();
+        frame();
+    };
+    game::SetOn(panel, cp_botao_selecionado, 2);
+    pointAt(ox + 2141, oy + 853);  // difficulty 1, handled before the start button
+    EXPECT_DOUBLE_EQ(R(panel, cp_botao_selecionado), 4);
+    pointAt(ox + 550, oy + 650);  // the back arrow, handled after the difficulties
+    EXPECT_DOUBLE_EQ(R(panel, cp_botao_selecionado), 0);
+    pointAt(ox + 560, oy + 650);
+    EXPECT_DOUBLE_EQ(R(panel, cp_botao_selecionado), 1);
+    IO_Clear();
+    game::SetGlobal(game::dificuldade_atual, 1);
 }
 
 // Entering the launcher from the camp, where the camera followed the avatar to the slingshot: from
