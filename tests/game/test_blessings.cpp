@@ -21,10 +21,10 @@
 #include "game/core/Units.h"
 #include "game/core/Utilities.h"
 #include "game/input/Comandos.h"
-#include "runner/code/Code_Function.h"
 #include "runner/instance/Instance.h"
 #include "runner/io/IO_State.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/NotedDraws.h"
 
 namespace blessings_test {
 
@@ -54,60 +54,14 @@ game::Global bt_cam_x("cam_x"), bt_cam_y("cam_y"), bt_xMEIO("xMEIO"), bt_yMEIO("
 
 const game::Const pe000{"PE000"}, dia{"Dia"}, noite{"Noite"};
 
-// What the screen draws: draw_sprite_ext and draw_text_transformed swapped, while one lives, for
-// routines that note each call (its numbers, and its text) and then draw as the built-in does.
-struct Drawn {
-    bool sprite;
-    std::vector<double> n;  // sprite, frame, x, y, x scale ... or x, y, x scale ...
-    std::string text;
-};
-std::vector<Drawn> g_drawn;
-BuiltinRoutine g_drawOriginal[2];
-const char* const kDrawNames[2] = {"draw_sprite_ext", "draw_text_transformed"};
-template <int I>
-void NoteDraw(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)
+std::vector<NotedDraw> SpritesAt(double x, double y) { return NotedDraws::At(NotedDraws::kSprite, x, y); }
+// The text drawn at (x, y), or null.
+const NotedDraw* TextAt(double x, double y)
 {
-    Drawn d{I == 0, {}, {}};
-    for (int32_t i = 0; i < argc; ++i) {
-        if (RValue_Kind(&args[i]) == VALUE_STRING) d.text = game::Text(args[i]);
-        else d.n.push_back(game::Real(args[i]));
-    }
-    g_drawn.push_back(d);
-    g_drawOriginal[I](result, self, other, argc, args);
+    for (const NotedDraw& d : NotedDraws::Drawn())
+        if (d.kind == NotedDraws::kText && d.n.size() > 1 && d.n[0] == x && d.n[1] == y) return &d;
+    return nullptr;
 }
-class NotedDraws {
-public:
-    NotedDraws()
-    {
-        const BuiltinRoutine noting[2] = {&NoteDraw<0>, &NoteDraw<1>};
-        for (int i = 0; i < 2; ++i) {
-            int32_t index = -1, argc = 0;
-            const char* name = nullptr;
-            EXPECT_TRUE(Code_Function_Find(kDrawNames[i], &index));
-            Code_Function_GetInfo(index, &name, &g_drawOriginal[i], &argc);
-            Code_Function_Replace(kDrawNames[i], noting[i]);
-        }
-        g_drawn.clear();
-    }
-    ~NotedDraws()
-    {
-        for (int i = 0; i < 2; ++i) Code_Function_Replace(kDrawNames[i], g_drawOriginal[i]);
-    }
-    // The sprites drawn at (x, y), in order.
-    static std::vector<Drawn> SpritesAt(double x, double y)
-    {
-        std::vector<Drawn> found;
-        for (const Drawn& d : g_drawn)
-            if (d.sprite && d.n.size() > 3 && d.n[2] == x && d.n[3] == y) found.push_back(d);
-        return found;
-    }
-    static const Drawn* TextAt(double x, double y)
-    {
-        for (const Drawn& d : g_drawn)
-            if (!d.sprite && d.n.size() > 1 && d.n[0] == x && d.n[1] == y) return &d;
-        return nullptr;
-    }
-};
 
 class Blessings : public GameFixture {
 protected:
@@ -565,7 +519,7 @@ TEST_F(Blessings, OpenSubmenuRingAndBackdrop)
         game::SetOn(controller, bt_submenu_visivel, open);
         NotedDraws draws;
         Step(&game::obj_controle_tela_benzedeira_draw, controller);
-        const std::vector<Drawn> backdrop = NotedDraws::SpritesAt(777, 0);
+        const std::vector<NotedDraw> backdrop = SpritesAt(777, 0);
         ASSERT_EQ(backdrop.size(), open ? 1u : 0u);
         if (open) {
             EXPECT_EQ(backdrop[0].n[0], 1092);
@@ -656,12 +610,12 @@ TEST_F(Blessings, ButtonsFollowTheirSubmenuState)
         game::obj_botao_benzedeira_draw(subNight, subNight);
     }
     game::SetGlobal(bt_ram_texture_size, 1);
-    const std::vector<Drawn> neutral = NotedDraws::SpritesAt(482 + 75, 1470 + 38), night = NotedDraws::SpritesAt(482 + 95, 1209 + 33);
+    const std::vector<NotedDraw> neutral = SpritesAt(482 + 75, 1470 + 38), night = SpritesAt(482 + 95, 1209 + 33);
     ASSERT_EQ(neutral.size(), 1u);
     ASSERT_EQ(night.size(), 1u);
     EXPECT_EQ(neutral[0].n[0], 1104);
     EXPECT_EQ(night[0].n[0], 1084);
-    for (const Drawn* d : {&neutral[0], &night[0]}) {
+    for (const NotedDraw* d : {&neutral[0], &night[0]}) {
         EXPECT_EQ(d->n[1], 1) << "frame 1 of the label";
         EXPECT_EQ(d->n[4], 2);
         EXPECT_EQ(d->n[5], 2);
@@ -710,26 +664,26 @@ TEST_F(Blessings, PanelDrawsPricesPipsAndTheResetButton)
     const int32_t pips[] = {270, 386, 502, 618, 734};
     for (int e = 0; e < 2; ++e) {
         const double cx = e * 1100.0;
-        const std::vector<Drawn> buy = NotedDraws::SpritesAt(cx + 850, cy + 180);
+        const std::vector<NotedDraw> buy = SpritesAt(cx + 850, cy + 180);
         ASSERT_EQ(buy.size(), 1u) << e;
         EXPECT_EQ(buy[0].n[0], 1075);
         EXPECT_EQ(buy[0].n[1], e == 0 ? 0 : 1) << "the button is unavailable only with a level left that the money cannot pay";
         for (int j = 0; j < 5; ++j) {
-            const std::vector<Drawn> pip = NotedDraws::SpritesAt(cx + pips[j], cy + 222);
+            const std::vector<NotedDraw> pip = SpritesAt(cx + pips[j], cy + 222);
             ASSERT_EQ(pip.size(), 1u) << e << " " << j;
             EXPECT_EQ(pip[0].n[0], e == 0 ? 1077 : 1079);
-            EXPECT_EQ(NotedDraws::SpritesAt(cx + pips[j] + 11, cy + 235).size(), e == 1 && j == 0 ? 1u : 0u) << e << " " << j;
+            EXPECT_EQ(SpritesAt(cx + pips[j] + 11, cy + 235).size(), e == 1 && j == 0 ? 1u : 0u) << e << " " << j;
         }
-        const Drawn* price = NotedDraws::TextAt(cx + 955, cy + 250);
+        const NotedDraw* price = TextAt(cx + 955, cy + 250);
         ASSERT_NE(price, nullptr) << e;
         EXPECT_EQ(price->text, e == 0 ? std::string(game::Text(Fn(&game::txt, {"BENZEDEIRA_ATRIBUTO_MAX"})))
                                       : std::string(game::Text(Fn(&game::numero_encurtado, {100}))));
     }
-    const Drawn* heading = NotedDraws::TextAt(820, 847 - 25);
+    const NotedDraw* heading = TextAt(820, 847 - 25);
     ASSERT_NE(heading, nullptr);
     Fn(&game::draw_set_text, {4, 0, 2, 987415});
     const double w = CallReal(bt_string_width, {heading->text.c_str()}) * 0.4;
-    EXPECT_EQ(NotedDraws::SpritesAt(820 + 50 + w, 847 - 265).size(), 1u);
+    EXPECT_EQ(SpritesAt(820 + 50 + w, 847 - 265).size(), 1u);
 }
 
 // In the panel: next and previous list from an entry move the focus to the new category's entry;

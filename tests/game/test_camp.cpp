@@ -28,6 +28,7 @@
 #include "runner/run/SystemQueries.h"
 #include "runner/variable/Variable_Instance.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/NotedDraws.h"
 
 namespace camp_test {
 
@@ -332,6 +333,58 @@ TEST_F(Camp, NamePlates)
     game::SetOn(hud, cp_npc_proximo, First(objects::obj_tonho));
     Event(hud, &game::obj_acampamento_hud_controller_begin_step);
     EXPECT_DOUBLE_EQ(R(hud, cp_npc_proximo), kNoone);
+}
+
+// The HUD keeps to the view: the money plate 677 left of its right edge and 40 above its top, "$ "
+// and the amount 429 left and 154 below, at natural size or shrunk into 292 x 71 when long; a nearby
+// NPC's plate stretched to its width and 136 high on the top edge, its label 66 below the edge.
+// With no NPC near, or one whose object has no plate, only the money is drawn.
+TEST_F(Camp, HudDrawsTheMoneyAndTheNearbyNpcsPlate)
+{
+    GotoRoom(rooms::rm_acampamento);
+    const int32_t hud = First(objects::obj_acampamento_hud_controller);
+    const double camX = game::GetGlobalReal(game::cam_x), right = camX + game::GetGlobalReal(game::xMEIO);
+    const double top = game::GetGlobalReal(game::cam_y) - game::GetGlobalReal(game::yMEIO);
+    struct Case {
+        double money;
+        int32_t npc;
+        const char* money_text;
+        const char* label;
+        double plateX, width, labelX;
+    } cases[] = {{7, kNoone, "$ 7", nullptr, 0, 0, 0},
+                 {1234567.5, objects::obj_benzedeira, "$ 1234567.50", "Benzedeira", -140, 336, 27},
+                 {0, objects::obj_armeira, "$ 0", "Armeira", -140, 267, 0},
+                 {0, objects::obj_tonho, "$ 0", "Cordelista", -165, 319, 0},
+                 {0, objects::obj_calango_barraca, "$ 0", "Calango", -140, 273, 3},
+                 {0, objects::obj_badogue, "$ 0", nullptr, 0, 0, 0}};
+    for (const Case& c : cases) {
+        game::SetGlobal(game::reis, c.money);
+        game::SetOn(hud, cp_npc_proximo, c.npc == kNoone ? kNoone : First(c.npc));
+        NotedDraws draws;
+        Event(hud, &game::obj_acampamento_hud_controller_draw);
+        EXPECT_EQ(NotedDraws::At(NotedDraws::kSprite, right - 677, top - 40).size(), 1u) << c.money_text;
+        const std::vector<NotedDraw> money = NotedDraws::At(NotedDraws::kText, right - 429, top + 154);
+        ASSERT_EQ(money.size(), 1u) << c.money_text;
+        EXPECT_EQ(money[0].text, c.money_text);
+        if (c.money > 1000) EXPECT_LT(money[0].n[2], 1) << "a long amount shrinks";
+        else EXPECT_EQ(money[0].n[2], 1) << "a short amount keeps its size";
+        size_t texts = 0, plates = 0;
+        for (const NotedDraw& d : NotedDraws::Drawn()) {
+            texts += d.kind == NotedDraws::kText;
+            plates += d.kind == NotedDraws::kStretched;
+        }
+        EXPECT_EQ(texts, c.label ? 2u : 1u) << c.money_text;
+        EXPECT_EQ(plates, c.label ? 1u : 0u) << c.money_text;
+        if (!c.label) continue;
+        const std::vector<NotedDraw> plate = NotedDraws::At(NotedDraws::kStretched, camX + c.plateX, top);
+        ASSERT_EQ(plate.size(), 1u) << c.label;
+        EXPECT_EQ(plate[0].n[4], c.width);
+        EXPECT_EQ(plate[0].n[5], 136);
+        const std::vector<NotedDraw> label = NotedDraws::At(NotedDraws::kText, camX + c.labelX, top + 66);
+        ASSERT_EQ(label.size(), 1u) << c.label;
+        EXPECT_EQ(label[0].text, c.label);
+    }
+    game::SetGlobal(game::reis, 0);
 }
 
 // The launcher's keyboard table, and its notes' percentages (distance from 1, no sign).
