@@ -407,16 +407,17 @@ TEST_F(Camp, LauncherNavigationAndNotes)
     EXPECT_EQ(game::Camp_LauncherNotes("{#R}", halves).size(), 303u);
 }
 
-// A difficulty outside the four (a save edited by hand) stops the launcher's draw with the labels'
-// bounds error where the notes are read, instead of reading past the labels.
-TEST_F(Camp, LauncherWithAnUnknownDifficultyReportsTheBoundsError)
+// A difficulty outside the four or a map outside the two (a save edited by hand) stops the
+// launcher's draw with the bounds error of the list it indexes (the difficulty labels where the
+// notes are read, the map names where the name is drawn), instead of reading past the labels or
+// naming the second map; a fraction reads as the index it truncates to.
+TEST_F(Camp, LauncherWithAnUnknownDifficultyOrMapReportsTheBoundsError)
 {
     game::SetGlobal(game::player_interacted, 0);
     game::SetGlobal(game::mapa_atual, 0);
     GotoRoom(rooms::rm_badogue);
     const int32_t panel = First(objects::obj_badogue_controle);
-    for (double difficulty : {4.0, 9.0, -1.0}) {
-        game::SetGlobal(game::dificuldade_atual, difficulty);
+    const auto errorOfDraw = [&] {
         std::string error;
         try {
             Event(panel, &game::obj_badogue_controle_draw);
@@ -424,10 +425,24 @@ TEST_F(Camp, LauncherWithAnUnknownDifficultyReportsTheBoundsError)
             RValue* m = KZObjectBase_FindVarByName(e.value.obj, "message");
             error = m ? RValue_StringOrEmpty(m) : "<no message>";
         }
-        EXPECT_EQ(error, "index out of bounds request " + std::to_string(int(difficulty)) + " maximum size is 4") << difficulty;
+        return error;
+    };
+    struct Case {
+        double map, difficulty;
+        const char* error;
+    } cases[] = {{0, 4, "index out of bounds request 4 maximum size is 4"},
+                 {0, 9, "index out of bounds request 9 maximum size is 4"},
+                 {0, -1, "index out of bounds request -1 maximum size is 4"},
+                 {2, 1, "index out of bounds request 2 maximum size is 2"},
+                 {-1, 1, "index out of bounds request -1 maximum size is 2"},
+                 {1.5, 3, ""},
+                 {0, 3, ""}};
+    for (const Case& c : cases) {
+        game::SetGlobal(game::mapa_atual, c.map);
+        game::SetGlobal(game::dificuldade_atual, c.difficulty);
+        EXPECT_EQ(errorOfDraw(), c.error) << c.map << " " << c.difficulty;
     }
-    game::SetGlobal(game::dificuldade_atual, 3);
-    Event(panel, &game::obj_badogue_controle_draw);
+    game::SetGlobal(game::mapa_atual, 0);
     game::SetGlobal(game::dificuldade_atual, 1);
 }
 
