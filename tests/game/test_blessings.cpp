@@ -316,6 +316,29 @@ TEST_F(Blessings, LevelsRoundTripThroughTheIni)
     Call(bt_file_delete, {path});
 }
 
+// A character whose id is no text (a number here) keeps a section of its own, named with the id's
+// text form, and its levels come back from it.
+TEST_F(Blessings, CharacterWhoseIdIsANumberHasItsOwnSection)
+{
+    const RValue row = game::CheckedElement(game::GetGlobal(game::conteudo_personagens_jogaveis), 0);
+    const RValue id = game::ElementOf(row, 0);
+    game::StoreElement(row, 0, 0);
+    const char* path = "blessings_number_id.ini";
+    Call(bt_file_delete, {path});
+    Fn(&game::benzedeira_set_level_atributo_personagem, {0, 1, dia, 2, false});
+    Call(bt_ini_open, {path});
+    Fn(&game::benzedeira_salvar_upgrades_gerais);
+    Call(bt_ini_close);
+    Call(bt_ini_open, {path});
+    EXPECT_STREQ(game::Text(Call(bt_ini_read_string, {"benzedeira_personagem_0_Dia", "VIDA_MAX", ""})), "2.000000");
+    ResetLevels();
+    Fn(&game::benzedeira_load_upgrades_gerais);
+    Call(bt_ini_close);
+    EXPECT_DOUBLE_EQ(Personal(0, 1, dia), 2);
+    game::StoreElement(row, 0, id);
+    Call(bt_file_delete, {path});
+}
+
 // The game's own save and load carry the levels (the save is enciphered on disk).
 TEST_F(Blessings, SaveGameCarriesTheLevels)
 {
