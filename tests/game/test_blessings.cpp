@@ -50,6 +50,7 @@ game::Variable bt_atributo_relacionado("atributo_relacionado");
 game::Global bt_ram_texture_size("ram_texture_size");
 
 game::Builtin bt_string_width("string_width");
+game::Variable bt_room("room");
 game::Global bt_cam_x("cam_x"), bt_cam_y("cam_y"), bt_xMEIO("xMEIO"), bt_yMEIO("yMEIO");
 
 const game::Const pe000{"PE000"}, dia{"Dia"}, noite{"Noite"};
@@ -550,6 +551,42 @@ TEST_F(Blessings, OpenSubmenuRingAndBackdrop)
         }
     }
     game::SetGlobal(bt_ram_texture_size, 1);
+}
+
+// Through the main loop, one press acts once: confirm on the neutral button opens its list, right
+// enters the list at its first entry (not the one after it), and confirm there buys one level, for
+// its price, and saves it.
+TEST_F(Blessings, OnePressActsOnceThroughTheMainLoop)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    // A first frame places the close button, which the controller makes at the camera's centre as
+    // the room starts (the pointer resting there would give it the focus).
+    IO_Clear();
+    RunFrames(1);
+    game::SetOn(controller, bt_botao_selecionado, 4);
+    game::SetGlobal(game::reis, 1000);
+    const double price = game::Real(Fn(&game::benzedeira_get_custo_upgrade_atributo_geral, {0}));
+    ASSERT_GT(price, 0);
+    const auto press = [&](int command) {
+        IO_OnKeyDown(Key(command));
+        RunFrames(1);
+        IO_OnKeyUp(Key(command));
+        RunFrames(1);
+    };
+    press(game::kCmdConfirm);
+    ASSERT_EQ(game::Real(game::GetBuiltinGlobal(bt_room)), rooms::rm_tela_benzedeira);
+    EXPECT_TRUE(game::Truthy(game::GetOn(controller, bt_submenu_visivel)));
+    EXPECT_DOUBLE_EQ(Focus(), 7);
+    press(game::kCmdRight);
+    EXPECT_DOUBLE_EQ(Focus(), 9);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), 0);
+    press(game::kCmdConfirm);
+    EXPECT_DOUBLE_EQ(General(0), 1);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 1000 - price);
+    ResetLevels();
+    Fn(&game::load_game, {game::GetGlobal(game::saving_atual)});
+    EXPECT_DOUBLE_EQ(General(0), 1) << "the purchase saved the game";
 }
 
 // The pointer drops the focus of a button it is not over only when it was used by the player who
