@@ -104,7 +104,8 @@ double Gunsmith_DescriptionScale(const std::function<double(double)>& heightAt)
 RValue& armeira_arma_draw_class(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     CallFn(self, other, &draw_set_text, {kTextFont, 0, 1, kCream, 1, 0});
-    const std::string id = std::string("TXT_CLASSE_") + Text(Param(argc, args, 0));
+    // The name as string("TXT_CLASSE_{0}", name) writes it: a name that is no text in its text form.
+    const std::string id = std::string("TXT_CLASSE_") + TextForm(self, Param(argc, args, 0));
     const RValue label = CallFn(self, other, &txt, {id.c_str()});
     const double w = CallReal(self, other, b_string_width, {label}) * kTextScale;
     const RValue& measure = Param(argc, args, 3);

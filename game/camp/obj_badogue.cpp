@@ -190,6 +190,18 @@ double CurveValue(CInstance* self, CInstance* other, int channel, double progres
     return CallReal(self, other, b_animcurve_channel_evaluate, {c, progress < 0 ? 0.0 : progress > 1 ? 1.0 : progress});
 }
 
+// The current map as an index of the two map names. Any other value (a hand-edited save) stops the
+// event with the bounds error of the names' list, as the list's own read would.
+int32_t MapIndex(CInstance* self, CInstance* other)
+{
+    const RValue map = GetGlobal(mapa_atual);
+    const int32_t index = RValue_ToInt32(&map);
+    if (index == 0 || index == 1) return index;
+    const RValue names = Call(self, other, b_new_array, {k::caatinga, k::canudos});
+    CheckedElement(names, index);
+    return 1;  // only when script errors do not stop the event
+}
+
 // The current difficulty as an index of the four labels. Any other value (a save edited by hand
 // holds what it likes) stops the event with the script error of the labels' list read out of its
 // bounds, as the list's own read would.
@@ -305,7 +317,7 @@ void obj_badogue_controle_draw(CInstance* self, CInstance* other)
     }
     // 8. The map's name.
     CallFn(self, other, &draw_set_text, {kTitleFont, 0, 0, kBrown});
-    const RValue name = CallFn(self, other, &txt, {map == 0 ? k::caatinga : k::canudos});
+    const RValue name = CallFn(self, other, &txt, {MapIndex(self, other) == 0 ? k::caatinga : k::canudos});
     CallFn(self, other, &draw_text_ext_transformed_with_outline,
            {f.ox + 845, f.py + 675, name, 1, 10000, 0.25, 0.25, 0, kCream, 10, 15});
     // 9-10. The difficulty board (its frame the difficulty as it stands) and the four buttons.

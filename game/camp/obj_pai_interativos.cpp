@@ -18,7 +18,8 @@ namespace interativos {
 Builtin b_event_inherited("event_inherited"), b_ds_list_create("ds_list_create"), b_ds_list_destroy("ds_list_destroy");
 Builtin b_ds_list_find_value("ds_list_find_value"), b_instance_nearest("instance_nearest");
 Builtin b_instance_exists("instance_exists"), b_point_distance("point_distance");
-Builtin b_collision_circle_list("collision_circle_list"), b_show_debug_message("show_debug_message");
+Builtin b_collision_circle_list("collision_circle_list"), b_collision_circle("collision_circle");
+Builtin b_show_debug_message("show_debug_message");
 Builtin b_room_goto("room_goto"), b_ds_map_find_value("ds_map_find_value"), b_point_in_circle("point_in_circle");
 Variable v_id("id"), v_sprite_index("sprite_index"), v_event_data("event_data");
 BuiltinNumber<kRealFieldX> v_x("x");
@@ -92,8 +93,19 @@ void Step(CInstance* self, CInstance* other, bool npc)
     Call(self, other, b_ds_list_destroy, {list});
 }
 
-// The tap handlers act only while an avatar stands within the radius, as the confirm path does.
-bool TapMayAct(CInstance* self) { return GetReal(self, v_player_in_range) > 0 && !Paused(); }
+// The tap handlers act only while an avatar stands within the radius, as the confirm path does:
+// the nearest avatar within it and an avatar's mask touching the circle, looked at when the tap
+// comes. The count of the last step cannot tell: it keeps its value once every avatar has left.
+bool TapMayAct(CInstance* self, CInstance* other)
+{
+    if (Paused()) return false;
+    const double x = GetReal(self, v_x), y = GetReal(self, v_y), radius = GetReal(self, v_interact_radius);
+    const RValue closest = Call(self, other, b_instance_nearest, {x, y, kAvatar});
+    if (!Exists(self, other, closest)) return false;
+    const int32_t target = int32_t(Real(closest));
+    if (CallReal(self, other, b_point_distance, {x, y, GetRealOn(target, v_px), GetRealOn(target, v_py)}) > radius) return false;
+    return Exists(self, other, Call(self, other, b_collision_circle, {x, y, radius, kAvatar, true, false}));
+}
 
 void SetUp(CInstance* self, double radius, CompiledScriptFn action)
 {
@@ -144,7 +156,7 @@ void obj_pai_interativos_step(CInstance* self, CInstance* other) { Step(self, ot
 
 void obj_pai_interativos_tap(CInstance* self, CInstance* other)
 {
-    if (TapMayAct(self)) RunAction(self, other);
+    if (TapMayAct(self, other)) RunAction(self, other);
 }
 
 void obj_pai_npc_create(CInstance* self, CInstance* other)
@@ -174,7 +186,7 @@ void obj_pai_npc_global_tap(CInstance* self, CInstance* other)
     const RValue py = Call(self, other, b_ds_map_find_value, {data, k::posY});
     const bool inside = CallReal(self, other, b_point_in_circle,
                                  {px, py, GetReal(self, v_x), GetReal(self, v_y) - kTapAbove, kTapRadius}) > 0.5;
-    if (!inside || !TapMayAct(self)) return;
+    if (!inside || !TapMayAct(self, other)) return;
     RunAction(self, other);
     SetGlobal(player_interacted, CallFn(self, other, &comando_player_clicked));
 }

@@ -155,9 +155,11 @@ bool SaveFlag(int argc, RValue** args, int i)
     return !Given(flag) || Truthy(flag);
 }
 
-std::string CharacterSection(const RValue& id, const Const& form)
+// The section of a character's form: the id as the section name's format writes it (the text form
+// of an id that is no text), so no two characters share one.
+std::string CharacterSection(CInstance* self, const RValue& id, const Const& form)
 {
-    return std::string("benzedeira_personagem_") + Text(id) + "_" + form.Text();
+    return std::string("benzedeira_personagem_") + TextForm(self, id) + "_" + form.Text();
 }
 int32_t CharacterRows() { return LengthOf(GetGlobal(conteudo_personagens_jogaveis)); }
 
@@ -285,7 +287,7 @@ RValue& benzedeira_salvar_upgrades_gerais(CInstance* self, CInstance* other, RVa
     for (int32_t row = 0, rows = CharacterRows(); row < rows; ++row) {
         const RValue id = CallFn(self, other, &conteudo_personagens_jogaveis_get_id, {row});
         for (const Const* form : {&k::dia, &k::noite}) {
-            const std::string section = CharacterSection(id, *form);
+            const std::string section = CharacterSection(self, id, *form);
             for (int i = 0; i < int(std::size(k::character_keys)); ++i)
                 Call(self, other, b_ini_write_real,
                      {section.c_str(), k::character_keys[i],
@@ -308,7 +310,7 @@ RValue& benzedeira_load_upgrades_gerais(CInstance* self, CInstance* other, RValu
     for (int32_t row = 0, rows = CharacterRows(); row < rows; ++row) {
         const RValue id = CallFn(self, other, &conteudo_personagens_jogaveis_get_id, {row});
         for (const Const* form : {&k::dia, &k::noite}) {
-            const std::string section = CharacterSection(id, *form);
+            const std::string section = CharacterSection(self, id, *form);
             for (int i = 0; i < int(std::size(k::character_keys)); ++i) {
                 const double level = CallReal(self, other, b_ini_read_real, {section.c_str(), k::character_keys[i], 0});
                 const double safe = Blessing_SafeLevel(CharacterRecord(self, id, Arg(i + 1).v, form->v), level);

@@ -1,7 +1,8 @@
 // The faith-healer's blessings on the stand-in data file loaded in this process: the records'
 // queries on small records made here, the level setters and the levels' round trip through an ini,
 // the entries' purchase, refund and description, the screen controller's keys and blur, the buttons'
-// pointer focus and the list panel's scrolling bounds, navigation and surface.
+// pointer focus, taps, places and labels, and the list panel's drawing, scrolling bounds, navigation
+// and surface.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,10 +19,12 @@
 #include "game/core/RunFlow.h"
 #include "game/core/Saving.h"
 #include "game/core/Units.h"
+#include "game/core/Utilities.h"
 #include "game/input/Comandos.h"
 #include "runner/instance/Instance.h"
 #include "runner/io/IO_State.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/NotedDraws.h"
 
 namespace blessings_test {
 
@@ -46,7 +49,20 @@ game::Variable bt_tipo("tipo"), bt_x("x"), bt_y("y"), bt_mouse_x_prev("mouse_x_p
 game::Variable bt_atributo_relacionado("atributo_relacionado");
 game::Global bt_ram_texture_size("ram_texture_size");
 
+game::Builtin bt_string_width("string_width");
+game::Variable bt_room("room");
+game::Global bt_cam_x("cam_x"), bt_cam_y("cam_y"), bt_xMEIO("xMEIO"), bt_yMEIO("yMEIO");
+
 const game::Const pe000{"PE000"}, dia{"Dia"}, noite{"Noite"};
+
+std::vector<NotedDraw> SpritesAt(double x, double y) { return NotedDraws::At(NotedDraws::kSprite, x, y); }
+// The text drawn at (x, y), or null.
+const NotedDraw* TextAt(double x, double y)
+{
+    for (const NotedDraw& d : NotedDraws::Drawn())
+        if (d.kind == NotedDraws::kText && d.n.size() > 1 && d.n[0] == x && d.n[1] == y) return &d;
+    return nullptr;
+}
 
 class Blessings : public GameFixture {
 protected:
@@ -132,6 +148,15 @@ protected:
         const RValue array = game::GetOn(objects::obj_painel_bencaos_tela_benzedeira, list);
         for (int32_t i = 0; i < game::LengthOf(array); ++i) ids.push_back(int32_t(game::Real(game::ElementOf(array, i))));
         return ids;
+    }
+    // The button of this tipo.
+    static CInstance* Button(int tipo)
+    {
+        CInstance* found = nullptr;
+        game::With(nullptr, nullptr, int(objects::obj_botao_benzedeira), [&](CInstance* b, CInstance*) {
+            if (game::Real(game::Get(b, bt_tipo)) == tipo) found = b;
+        });
+        return found;
     }
     static void OpenScreen()
     {
@@ -289,6 +314,29 @@ TEST_F(Blessings, LevelsRoundTripThroughTheIni)
     Call(bt_ini_close);
     for (int i = 0; i < 13; ++i) EXPECT_DOUBLE_EQ(General(i), 0);
     for (int i = 1; i <= 12; ++i) EXPECT_DOUBLE_EQ(Personal(pe000, i, noite), 0);
+    Call(bt_file_delete, {path});
+}
+
+// A character whose id is no text (a number here) keeps a section of its own, named with the id's
+// text form, and its levels come back from it.
+TEST_F(Blessings, CharacterWhoseIdIsANumberHasItsOwnSection)
+{
+    const RValue row = game::CheckedElement(game::GetGlobal(game::conteudo_personagens_jogaveis), 0);
+    const RValue id = game::ElementOf(row, 0);
+    game::StoreElement(row, 0, 0);
+    const char* path = "blessings_number_id.ini";
+    Call(bt_file_delete, {path});
+    Fn(&game::benzedeira_set_level_atributo_personagem, {0, 1, dia, 2, false});
+    Call(bt_ini_open, {path});
+    Fn(&game::benzedeira_salvar_upgrades_gerais);
+    Call(bt_ini_close);
+    Call(bt_ini_open, {path});
+    EXPECT_STREQ(game::Text(Call(bt_ini_read_string, {"benzedeira_personagem_0_Dia", "VIDA_MAX", ""})), "2.000000");
+    ResetLevels();
+    Fn(&game::benzedeira_load_upgrades_gerais);
+    Call(bt_ini_close);
+    EXPECT_DOUBLE_EQ(Personal(0, 1, dia), 2);
+    game::StoreElement(row, 0, id);
     Call(bt_file_delete, {path});
 }
 
@@ -467,6 +515,80 @@ TEST_F(Blessings, ControllerKeysAndBlur)
     EXPECT_DOUBLE_EQ(game::Real(Call(bt_fx_get_parameter, {fx, "g_Radius"})), 0);
 }
 
+// With the submenu open its entries 10, 5, 6, 7 stand in a ring: moving onto the close entry keeps
+// the category listed, moving onto another entry lists its own; left changes nothing but still
+// takes the step. The backdrop is drawn only while the submenu is open, from the 1k picture at
+// scale 2 when the 1k art is in use.
+TEST_F(Blessings, OpenSubmenuRingAndBackdrop)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira;
+    game::SetOn(controller, bt_submenu_visivel, true);
+    game::SetOn(controller, bt_botao_clicado_submenu, 7);
+    game::SetOn(controller, bt_botao_selecionado, 7);
+    struct Move {
+        int command;
+        double focus, category;
+    } moves[] = {{game::kCmdDown, 10, 7}, {game::kCmdDown, 5, 5}, {game::kCmdUp, 10, 5}, {game::kCmdUp, 7, 7},
+                 {game::kCmdPrevious, 6, 6}, {game::kCmdNext, 7, 7}, {game::kCmdLeft, 7, 7}};
+    for (const Move& m : moves) {
+        Press({m.command});
+        Step(&game::obj_controle_tela_benzedeira_step, controller);
+        EXPECT_DOUBLE_EQ(Focus(), m.focus) << m.command;
+        EXPECT_DOUBLE_EQ(game::GetRealOn(controller, bt_botao_clicado_submenu), m.category) << m.command;
+        EXPECT_TRUE(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step))) << m.command;
+    }
+    game::SetGlobal(bt_ram_texture_size, 0);
+    for (bool open : {true, false}) {
+        game::SetOn(controller, bt_submenu_visivel, open);
+        NotedDraws draws;
+        Step(&game::obj_controle_tela_benzedeira_draw, controller);
+        const std::vector<NotedDraw> backdrop = SpritesAt(777, 0);
+        ASSERT_EQ(backdrop.size(), open ? 1u : 0u);
+        if (open) {
+            EXPECT_EQ(backdrop[0].n[0], 1092);
+            EXPECT_EQ(backdrop[0].n[4], 2);
+        }
+    }
+    game::SetGlobal(bt_ram_texture_size, 1);
+}
+
+// Through the main loop, one press acts once: confirm on the neutral button opens its list, right
+// enters the list at its first entry (not the one after it), and confirm there buys one level, for
+// its price, and saves it.
+TEST_F(Blessings, OnePressActsOnceThroughTheMainLoop)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    // A first frame places the close button, which the controller makes at the camera's centre as
+    // the room starts (the pointer resting there would give it the focus).
+    IO_Clear();
+    RunFrames(1);
+    game::SetOn(controller, bt_botao_selecionado, 4);
+    game::SetGlobal(game::reis, 1000);
+    const double price = game::Real(Fn(&game::benzedeira_get_custo_upgrade_atributo_geral, {0}));
+    ASSERT_GT(price, 0);
+    const auto press = [&](int command) {
+        IO_OnKeyDown(Key(command));
+        RunFrames(1);
+        IO_OnKeyUp(Key(command));
+        RunFrames(1);
+    };
+    press(game::kCmdConfirm);
+    ASSERT_EQ(game::Real(game::GetBuiltinGlobal(bt_room)), rooms::rm_tela_benzedeira);
+    EXPECT_TRUE(game::Truthy(game::GetOn(controller, bt_submenu_visivel)));
+    EXPECT_DOUBLE_EQ(Focus(), 7);
+    press(game::kCmdRight);
+    EXPECT_DOUBLE_EQ(Focus(), 9);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), 0);
+    press(game::kCmdConfirm);
+    EXPECT_DOUBLE_EQ(General(0), 1);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 1000 - price);
+    ResetLevels();
+    Fn(&game::load_game, {game::GetGlobal(game::saving_atual)});
+    EXPECT_DOUBLE_EQ(General(0), 1) << "the purchase saved the game";
+}
+
 // The pointer drops the focus of a button it is not over only when it was used by the player who
 // opened the screen: a still pointer or another player's pointer keeps it.
 TEST_F(Blessings, ButtonsDropFocusOnlyToTheOwnersPointer)
@@ -496,6 +618,132 @@ TEST_F(Blessings, ButtonsDropFocusOnlyToTheOwnersPointer)
     IO_Update();
     stepRow();
     EXPECT_DOUBLE_EQ(Focus(), 2);
+}
+
+// The buttons answer the pointer in their own submenu state: the row and the close button while it
+// is closed, the entries while it is open. A tap runs the button's action for the player who opened
+// the screen only, while the pointer entering a button moves the focus for anyone. The close button
+// keeps to the view's top edge, the entries hide off the room while closed, and an entry's label
+// moves 15 left while its category is shown (the 1k labels at scale 2).
+TEST_F(Blessings, ButtonsFollowTheirSubmenuState)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira;
+    auto category = [&] { return game::GetRealOn(controller, bt_botao_clicado_submenu); };
+    auto open = [&] { return game::Truthy(game::GetOn(controller, bt_submenu_visivel)); };
+    CInstance *close = Button(1), *rowDay = Button(2), *rowNight = Button(3), *subDay = Button(5), *subNight = Button(6);
+    CInstance *subNeutral = Button(7), *subClose = Button(10);
+    ASSERT_TRUE(close && rowDay && rowNight && subDay && subNight && subNeutral && subClose);
+
+    game::obj_botao_benzedeira_mouse_enter(subDay, subDay);
+    EXPECT_DOUBLE_EQ(Focus(), 4) << "an entry of the closed submenu takes no focus";
+    game::obj_botao_benzedeira_tap(subDay, subDay);
+    EXPECT_FALSE(open());
+    game::obj_botao_benzedeira_mouse_enter(rowDay, rowDay);
+    EXPECT_DOUBLE_EQ(Focus(), 2);
+    game::obj_botao_benzedeira_tap(rowNight, rowNight);
+    EXPECT_TRUE(open());
+    EXPECT_DOUBLE_EQ(category(), 6);
+    EXPECT_DOUBLE_EQ(Focus(), 6);
+
+    game::obj_botao_benzedeira_mouse_enter(rowDay, rowDay);
+    game::obj_botao_benzedeira_tap(close, close);
+    EXPECT_DOUBLE_EQ(Focus(), 6) << "the row and the close button are out of play while the submenu is open";
+    EXPECT_DOUBLE_EQ(category(), 6);
+    game::obj_botao_benzedeira_tap(subNeutral, subNeutral);
+    EXPECT_DOUBLE_EQ(category(), 7);
+    EXPECT_DOUBLE_EQ(Focus(), 7);
+
+    // Placement: the close button at the view's top edge, 350 in from its right; the entries back
+    // where they were made while open, off the room while closed.
+    for (CInstance* b : {close, subDay}) game::obj_botao_benzedeira_step(b, b);
+    EXPECT_DOUBLE_EQ(game::Real(game::Get(close, bt_x)), game::GetGlobalReal(bt_cam_x) + game::GetGlobalReal(bt_xMEIO) - 350);
+    EXPECT_DOUBLE_EQ(game::Real(game::Get(close, bt_y)), game::GetGlobalReal(bt_cam_y) - game::GetGlobalReal(bt_yMEIO));
+    EXPECT_DOUBLE_EQ(game::Real(game::Get(subDay, bt_x)), 482);
+    EXPECT_DOUBLE_EQ(game::Real(game::Get(subDay, bt_y)), 948);
+
+    // The labels: the shown category's (7) 15 further left, from the 1k pair at scale 2.
+    game::SetGlobal(bt_ram_texture_size, 0);
+    {
+        NotedDraws draws;
+        game::obj_botao_benzedeira_draw(subNeutral, subNeutral);
+        game::obj_botao_benzedeira_draw(subNight, subNight);
+    }
+    game::SetGlobal(bt_ram_texture_size, 1);
+    const std::vector<NotedDraw> neutral = SpritesAt(482 + 75, 1470 + 38), night = SpritesAt(482 + 95, 1209 + 33);
+    ASSERT_EQ(neutral.size(), 1u);
+    ASSERT_EQ(night.size(), 1u);
+    EXPECT_EQ(neutral[0].n[0], 1104);
+    EXPECT_EQ(night[0].n[0], 1084);
+    for (const NotedDraw* d : {&neutral[0], &night[0]}) {
+        EXPECT_EQ(d->n[1], 1) << "frame 1 of the label";
+        EXPECT_EQ(d->n[4], 2);
+        EXPECT_EQ(d->n[5], 2);
+    }
+
+    // Another player's pointer: no tap, but the pointer entering still moves the focus.
+    Fn(&game::input_player_set, {0, 7});
+    game::obj_botao_benzedeira_tap(subClose, subClose);
+    EXPECT_TRUE(open());
+    game::obj_botao_benzedeira_mouse_enter(subClose, subClose);
+    EXPECT_DOUBLE_EQ(Focus(), 10);
+    Fn(&game::input_player_set, {0, 10});
+    game::obj_botao_benzedeira_tap(subClose, subClose);
+    EXPECT_FALSE(open());
+    EXPECT_DOUBLE_EQ(category(), -1);
+    EXPECT_DOUBLE_EQ(Focus(), 2);
+    game::obj_botao_benzedeira_step(subDay, subDay);
+    EXPECT_DOUBLE_EQ(game::Real(game::Get(subDay, bt_x)), -1000);
+    EXPECT_DOUBLE_EQ(game::Real(game::Get(subDay, bt_y)), -1000);
+}
+
+// The panel's entries: one at its top level shows the top-level text as its price on an available
+// button, every pip bought and no marker; one whose next level costs more than the money has shows
+// the unavailable button, its short price and the marker on its next pip. The reset-all button
+// stands 50 right of the heading, whose drawn width is 0.4 of its text's.
+TEST_F(Blessings, PanelDrawsPricesPipsAndTheResetButton)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    game::SetOn(controller, bt_submenu_visivel, true);
+    game::SetOn(controller, bt_botao_clicado_submenu, 7);
+    const std::vector<int32_t> general = List(bt_atributos_geral);
+    ASSERT_GE(general.size(), 2u);
+    game::SetOn(general[0], bt_atributo_level_atual, 5);
+    game::SetOn(general[0], bt_numero_upgrades, 5);
+    game::SetOn(general[1], bt_atributo_level_atual, 0);
+    game::SetOn(general[1], bt_numero_upgrades, 5);
+    game::SetOn(general[1], bt_custo_upgrade, 100);
+    game::SetGlobal(game::reis, 99);
+    {
+        NotedDraws draws;
+        game::SetGlobal(game::ui_clicou_nesse_step, true);  // drawing only
+        Step(&game::obj_painel_bencaos_tela_benzedeira_draw, panel);
+    }
+    const double cy = 25;  // the list at its top: the offset -25
+    const int32_t pips[] = {270, 386, 502, 618, 734};
+    for (int e = 0; e < 2; ++e) {
+        const double cx = e * 1100.0;
+        const std::vector<NotedDraw> buy = SpritesAt(cx + 850, cy + 180);
+        ASSERT_EQ(buy.size(), 1u) << e;
+        EXPECT_EQ(buy[0].n[0], 1075);
+        EXPECT_EQ(buy[0].n[1], e == 0 ? 0 : 1) << "the button is unavailable only with a level left that the money cannot pay";
+        for (int j = 0; j < 5; ++j) {
+            const std::vector<NotedDraw> pip = SpritesAt(cx + pips[j], cy + 222);
+            ASSERT_EQ(pip.size(), 1u) << e << " " << j;
+            EXPECT_EQ(pip[0].n[0], e == 0 ? 1077 : 1079);
+            EXPECT_EQ(SpritesAt(cx + pips[j] + 11, cy + 235).size(), e == 1 && j == 0 ? 1u : 0u) << e << " " << j;
+        }
+        const NotedDraw* price = TextAt(cx + 955, cy + 250);
+        ASSERT_NE(price, nullptr) << e;
+        EXPECT_EQ(price->text, e == 0 ? std::string(game::Text(Fn(&game::txt, {"BENZEDEIRA_ATRIBUTO_MAX"})))
+                                      : std::string(game::Text(Fn(&game::numero_encurtado, {100}))));
+    }
+    const NotedDraw* heading = TextAt(820, 847 - 25);
+    ASSERT_NE(heading, nullptr);
+    Fn(&game::draw_set_text, {4, 0, 2, 987415});
+    const double w = CallReal(bt_string_width, {heading->text.c_str()}) * 0.4;
+    EXPECT_EQ(SpritesAt(820 + 50 + w, 847 - 265).size(), 1u);
 }
 
 // In the panel: next and previous list from an entry move the focus to the new category's entry;

@@ -28,6 +28,7 @@
 #include "runner/run/SystemQueries.h"
 #include "runner/variable/Variable_Instance.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/NotedDraws.h"
 
 namespace camp_test {
 
@@ -49,7 +50,9 @@ game::Variable cp_pagina("pagina"), cp_pagina_alvo("pagina_alvo"), cp_fade_state
 game::Variable cp_switch_cenario("switch_cenario"), cp_switch_cenario_angulo("switch_cenario_angulo"), cp_is_dia("is_dia");
 game::Variable cp_image_angle("image_angle"), cp_evolucao_painel("evolucao_painel"), cp_id("id"), cp_hspeed("hspeed");
 game::Builtin cp_ds_map_create("ds_map_create"), cp_ds_map_set("ds_map_set"), cp_ds_map_destroy("ds_map_destroy");
-game::Variable cp_closest_player("closest_player");
+game::Variable cp_closest_player("closest_player"), cp_painel_y("painel_y"), cp_mouse_x("mouse_x");
+game::Variable cp_image_yscale("image_yscale"), cp_mask_index("mask_index"), cp_spr_parado("spr_parado");
+game::Variable cp_spr_mask_movimento("spr_mask_movimento");
 game::Global cp_ram_texture_size("ram_texture_size"), cp_ram_atual("ram_atual"), cp_fps_multiplicador("fps_multiplicador");
 
 constexpr int kNoone = -4, kSpace = 32, kRight = 39, kUp = 38;
@@ -161,6 +164,34 @@ TEST_F(Camp, AvatarWalksPausesAndIsFollowedAboveItsFeet)
     EXPECT_DOUBLE_EQ(R(avatar, cp_image_xscale), before > 0 ? -before : before);
 }
 
+// A switch of the texture size swaps the avatar's picture in its Draw and its mask (from the mask
+// set's day row) in its next Step, and doubles or halves its scale keeping the way it faces.
+TEST_F(Camp, AvatarFollowsTheTextureSizeFacingTheSameWay)
+{
+    GotoRoom(rooms::rm_acampamento);
+    const int32_t avatar = First(objects::obj_player_acampamento);
+    const auto day = [&](const game::Variable& set, int size) {
+        return game::Real(game::ElementOf(game::ElementOf(game::GetOn(avatar, set), 0), size));
+    };
+    EXPECT_DOUBLE_EQ(R(avatar, cp_sprite_index), day(cp_spr_parado, 1));
+    EXPECT_DOUBLE_EQ(R(avatar, cp_mask_index), day(cp_spr_mask_movimento, 1));
+    game::SetOn(avatar, cp_image_xscale, -R(avatar, cp_image_xscale));  // facing left
+    const double width = R(avatar, cp_image_xscale);
+    game::SetGlobal(cp_ram_texture_size, 0);
+    Event(avatar, &game::obj_player_acampamento_draw);
+    EXPECT_DOUBLE_EQ(R(avatar, cp_sprite_index), day(cp_spr_parado, 0));
+    EXPECT_DOUBLE_EQ(R(avatar, cp_image_xscale), 2 * width);
+    EXPECT_DOUBLE_EQ(R(avatar, cp_image_yscale), 2 * std::fabs(width));
+    EXPECT_DOUBLE_EQ(R(avatar, cp_mask_index), day(cp_spr_mask_movimento, 1)) << "the mask waits for the Step";
+    Keys({});
+    Event(avatar, &game::obj_player_acampamento_step);
+    EXPECT_DOUBLE_EQ(R(avatar, cp_mask_index), day(cp_spr_mask_movimento, 0));
+    game::SetGlobal(cp_ram_texture_size, 1);
+    Event(avatar, &game::obj_player_acampamento_draw);
+    EXPECT_DOUBLE_EQ(R(avatar, cp_sprite_index), day(cp_spr_parado, 1));
+    EXPECT_DOUBLE_EQ(R(avatar, cp_image_xscale), width);
+}
+
 // An NPC counts the avatars whose masks touch its circle (400 pixels; the interactive base 200)
 // once the nearest is within the radius; holding confirm there runs its action and records the
 // player; the gunsmith leaves for its screen. A room without an avatar has none in range.
@@ -260,6 +291,23 @@ TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
     for (const std::string& line : g_console) actions += line.find("Fui interagido") != std::string::npos;
     EXPECT_EQ(actions, 2);
     EXPECT_EQ(int32_t(R(hud, cp_npc_proximo)), tonho);
+
+    // The avatar walks away: the count keeps its last value, but a tap on the NPC's head no
+    // longer acts, as confirm no longer does.
+    game::SetOn(avatar, cp_y, y - 900);
+    Event(tonho, &game::obj_pai_npc_step);
+    EXPECT_EQ(R(tonho, cp_player_in_range), 2) << "the count of the last step with an avatar near";
+    g_console.clear();
+    game::SetGlobal(game::player_interacted, 77);
+    const RValue data = Call(cp_ds_map_create);
+    Call(cp_ds_map_set, {data, "posX", x});
+    Call(cp_ds_map_set, {data, "posY", y - 100});
+    g_EventDataMap = int32_t(game::Real(data));
+    Event(tonho, &game::obj_pai_npc_global_tap);
+    g_EventDataMap = -1;
+    Call(cp_ds_map_destroy, {data});
+    EXPECT_FALSE(Logged("Fui interagido"));
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::player_interacted), 77);
 }
 
 // The HUD's plate names the NPC reported last in a step; the begin step forgets it; an object with
@@ -287,6 +335,58 @@ TEST_F(Camp, NamePlates)
     EXPECT_DOUBLE_EQ(R(hud, cp_npc_proximo), kNoone);
 }
 
+// The HUD keeps to the view: the money plate 677 left of its right edge and 40 above its top, "$ "
+// and the amount 429 left and 154 below, at natural size or shrunk into 292 x 71 when long; a nearby
+// NPC's plate stretched to its width and 136 high on the top edge, its label 66 below the edge.
+// With no NPC near, or one whose object has no plate, only the money is drawn.
+TEST_F(Camp, HudDrawsTheMoneyAndTheNearbyNpcsPlate)
+{
+    GotoRoom(rooms::rm_acampamento);
+    const int32_t hud = First(objects::obj_acampamento_hud_controller);
+    const double camX = game::GetGlobalReal(game::cam_x), right = camX + game::GetGlobalReal(game::xMEIO);
+    const double top = game::GetGlobalReal(game::cam_y) - game::GetGlobalReal(game::yMEIO);
+    struct Case {
+        double money;
+        int32_t npc;
+        const char* money_text;
+        const char* label;
+        double plateX, width, labelX;
+    } cases[] = {{7, kNoone, "$ 7", nullptr, 0, 0, 0},
+                 {1234567.5, objects::obj_benzedeira, "$ 1234567.50", "Benzedeira", -140, 336, 27},
+                 {0, objects::obj_armeira, "$ 0", "Armeira", -140, 267, 0},
+                 {0, objects::obj_tonho, "$ 0", "Cordelista", -165, 319, 0},
+                 {0, objects::obj_calango_barraca, "$ 0", "Calango", -140, 273, 3},
+                 {0, objects::obj_badogue, "$ 0", nullptr, 0, 0, 0}};
+    for (const Case& c : cases) {
+        game::SetGlobal(game::reis, c.money);
+        game::SetOn(hud, cp_npc_proximo, c.npc == kNoone ? kNoone : First(c.npc));
+        NotedDraws draws;
+        Event(hud, &game::obj_acampamento_hud_controller_draw);
+        EXPECT_EQ(NotedDraws::At(NotedDraws::kSprite, right - 677, top - 40).size(), 1u) << c.money_text;
+        const std::vector<NotedDraw> money = NotedDraws::At(NotedDraws::kText, right - 429, top + 154);
+        ASSERT_EQ(money.size(), 1u) << c.money_text;
+        EXPECT_EQ(money[0].text, c.money_text);
+        if (c.money > 1000) EXPECT_LT(money[0].n[2], 1) << "a long amount shrinks";
+        else EXPECT_EQ(money[0].n[2], 1) << "a short amount keeps its size";
+        size_t texts = 0, plates = 0;
+        for (const NotedDraw& d : NotedDraws::Drawn()) {
+            texts += d.kind == NotedDraws::kText;
+            plates += d.kind == NotedDraws::kStretched;
+        }
+        EXPECT_EQ(texts, c.label ? 2u : 1u) << c.money_text;
+        EXPECT_EQ(plates, c.label ? 1u : 0u) << c.money_text;
+        if (!c.label) continue;
+        const std::vector<NotedDraw> plate = NotedDraws::At(NotedDraws::kStretched, camX + c.plateX, top);
+        ASSERT_EQ(plate.size(), 1u) << c.label;
+        EXPECT_EQ(plate[0].n[4], c.width);
+        EXPECT_EQ(plate[0].n[5], 136);
+        const std::vector<NotedDraw> label = NotedDraws::At(NotedDraws::kText, camX + c.labelX, top + 66);
+        ASSERT_EQ(label.size(), 1u) << c.label;
+        EXPECT_EQ(label[0].text, c.label);
+    }
+    game::SetGlobal(game::reis, 0);
+}
+
 // The launcher's keyboard table, and its notes' percentages (distance from 1, no sign).
 TEST_F(Camp, LauncherNavigationAndNotes)
 {
@@ -307,16 +407,17 @@ TEST_F(Camp, LauncherNavigationAndNotes)
     EXPECT_EQ(game::Camp_LauncherNotes("{#R}", halves).size(), 303u);
 }
 
-// A difficulty outside the four (a save edited by hand) stops the launcher's draw with the labels'
-// bounds error where the notes are read, instead of reading past the labels.
-TEST_F(Camp, LauncherWithAnUnknownDifficultyReportsTheBoundsError)
+// A difficulty outside the four or a map outside the two (a save edited by hand) stops the
+// launcher's draw with the bounds error of the list it indexes (the difficulty labels where the
+// notes are read, the map names where the name is drawn), instead of reading past the labels or
+// naming the second map; a fraction reads as the index it truncates to.
+TEST_F(Camp, LauncherWithAnUnknownDifficultyOrMapReportsTheBoundsError)
 {
     game::SetGlobal(game::player_interacted, 0);
     game::SetGlobal(game::mapa_atual, 0);
     GotoRoom(rooms::rm_badogue);
     const int32_t panel = First(objects::obj_badogue_controle);
-    for (double difficulty : {4.0, 9.0, -1.0}) {
-        game::SetGlobal(game::dificuldade_atual, difficulty);
+    const auto errorOfDraw = [&] {
         std::string error;
         try {
             Event(panel, &game::obj_badogue_controle_draw);
@@ -324,10 +425,24 @@ TEST_F(Camp, LauncherWithAnUnknownDifficultyReportsTheBoundsError)
             RValue* m = KZObjectBase_FindVarByName(e.value.obj, "message");
             error = m ? RValue_StringOrEmpty(m) : "<no message>";
         }
-        EXPECT_EQ(error, "index out of bounds request " + std::to_string(int(difficulty)) + " maximum size is 4") << difficulty;
+        return error;
+    };
+    struct Case {
+        double map, difficulty;
+        const char* error;
+    } cases[] = {{0, 4, "index out of bounds request 4 maximum size is 4"},
+                 {0, 9, "index out of bounds request 9 maximum size is 4"},
+                 {0, -1, "index out of bounds request -1 maximum size is 4"},
+                 {2, 1, "index out of bounds request 2 maximum size is 2"},
+                 {-1, 1, "index out of bounds request -1 maximum size is 2"},
+                 {1.5, 3, ""},
+                 {0, 3, ""}};
+    for (const Case& c : cases) {
+        game::SetGlobal(game::mapa_atual, c.map);
+        game::SetGlobal(game::dificuldade_atual, c.difficulty);
+        EXPECT_EQ(errorOfDraw(), c.error) << c.map << " " << c.difficulty;
     }
-    game::SetGlobal(game::dificuldade_atual, 3);
-    Event(panel, &game::obj_badogue_controle_draw);
+    game::SetGlobal(game::mapa_atual, 0);
     game::SetGlobal(game::dificuldade_atual, 1);
 }
 
@@ -355,6 +470,66 @@ TEST_F(Camp, LauncherStartsTheBattleAndClosesAfterIt)
     EXPECT_LT(CallReal(cp_instance_exists, {panel}), 0.5);
     const RValue groups = game::GetGlobal(cp_ram_atual);
     for (int32_t i = 0; i < game::LengthOf(groups); ++i) EXPECT_NE(game::Real(game::ElementOf(groups, i)), 2);
+}
+
+// The launcher's input runs button by button inside its Draw. From no selection a key wakes the
+// start button, and in the same step up moves on to the last difficulty and left to the back arrow;
+// confirm with a move on a difficulty chooses it and moves on. The pointer moving onto a button
+// handled earlier in the frame selects it at once; onto one handled later it first only clears the
+// selection, and the next frame with the pointer in use selects it.
+TEST_F(Camp, LauncherInputRunsButtonByButton)
+{
+    game::SetGlobal(game::player_interacted, 0);
+    game::SetGlobal(game::mapa_atual, 0);
+    game::SetGlobal(game::dificuldade_atual, 2);
+    GotoRoom(rooms::rm_badogue);
+    const int32_t panel = First(objects::obj_badogue_controle);
+    game::SetOn(panel, cp_evolucao_painel, 1);  // the board in its place
+    game::SetOn(panel, cp_painel_y, 0);
+    const auto frame = [&] {
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        Event(panel, &game::obj_badogue_controle_draw);
+    };
+    constexpr int kCmdLeft = 0, kCmdUp = 2, kCmdDown = 3, kCmdConfirm = 4;  // the command layer's numbers
+    struct Case {
+        double from;
+        std::vector<int> commands;
+        double to, difficulty;
+    } cases[] = {{0, {kCmdUp}, 6, 2}, {0, {kCmdLeft}, 1, 2}, {0, {kCmdDown}, 2, 2}, {0, {kCmdConfirm}, 2, 2},
+                 {3, {kCmdConfirm, kCmdDown}, 4, 0}, {6, {kCmdDown}, 2, 2}, {2, {kCmdUp}, 6, 2}, {3, {kCmdUp}, 1, 2}};
+    for (const Case& c : cases) {
+        game::SetGlobal(game::dificuldade_atual, 2);
+        game::SetOn(panel, cp_botao_selecionado, c.from);
+        IO_Clear();
+        for (int command : c.commands) IO_OnKeyDown(CommandKey(command));
+        IO_Update();
+        frame();
+        EXPECT_DOUBLE_EQ(R(panel, cp_botao_selecionado), c.to) << c.from << " " << c.commands[0];
+        EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::dificuldade_atual), c.difficulty) << c.from << " " << c.commands[0];
+        EXPECT_TRUE(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step)));
+    }
+
+    // The pointer, in room units (the view starts at the room's origin): the frame's origin is
+    // (cam_x - 1720, cam_y - 1280) and the board is in place.
+    IO_Clear();
+    IO_OnMouseMove(100, 100);
+    IO_Update();
+    const double scale = game::Real(game::GetBuiltinGlobal(cp_mouse_x)) / 100;
+    const double ox = game::GetGlobalReal(game::cam_x) - 1720, oy = game::GetGlobalReal(game::cam_y) - 1280;
+    const auto pointAt = [&](double x, double y) {
+        IO_OnMouseMove(int32_t(std::lround(x / scale)), int32_t(std::lround(y / scale)));
+        IO_Update();
+        frame();
+    };
+    game::SetOn(panel, cp_botao_selecionado, 2);
+    pointAt(ox + 2141, oy + 853);  // difficulty 1, handled before the start button
+    EXPECT_DOUBLE_EQ(R(panel, cp_botao_selecionado), 4);
+    pointAt(ox + 550, oy + 650);  // the back arrow, handled after the difficulties
+    EXPECT_DOUBLE_EQ(R(panel, cp_botao_selecionado), 0);
+    pointAt(ox + 560, oy + 650);
+    EXPECT_DOUBLE_EQ(R(panel, cp_botao_selecionado), 1);
+    IO_Clear();
+    game::SetGlobal(game::dificuldade_atual, 1);
 }
 
 // Entering the launcher from the camp, where the camera followed the avatar to the slingshot: from

@@ -357,6 +357,21 @@ TEST_F(Gunsmith, SlotsOpenTheirOwnPageAndShowTheStartingWeapon)
     EXPECT_DOUBLE_EQ(game::GetRealOn(night, gs_x), 150);
 }
 
+// A chip's label is the text of "TXT_CLASSE_" followed by the class name in its text form, as
+// string() writes it: a name that is a number measures as its digits do, one left undefined as
+// "undefined" (the text of a number is no empty name).
+TEST_F(Gunsmith, ChipLabelsTakeTheNamesTextForm)
+{
+    CInstance* slot = Instance_FindById(ById(objects::obj_armeira_slots, 4));
+    ASSERT_NE(slot, nullptr);
+    const auto advance = [&](const Arg& name) {
+        return game::Real(game::CallFn(slot, nullptr, &game::armeira_arma_draw_class, {name, 0, 0, true}));
+    };
+    EXPECT_EQ(advance(7), advance("7"));
+    EXPECT_EQ(advance(RValue()), advance("undefined"));
+    EXPECT_GT(advance(7), advance(""));
+}
+
 // ---- the weapon list ----
 
 TEST_F(Gunsmith, ListNavigatesEquipsAndSaves)
