@@ -434,6 +434,10 @@ TEST_F(RunnerWindowTest, VisibleRectsBuiltinMakesAnArray) {
 // interpreter's padding gives them, and never past what it was given.
 TEST_F(RunnerWindowTest, BuiltinsGivenFewerArgumentsReadUndefined) {
     Code_Function_Free();
+    // Some of them build arrays (window_get_visible_rects): the collector frees them at its end.
+    GC_Init();
+    KZObjectBase* global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    GC_InitGameRoots(global, false);
     Graphics_RegisterBuiltins();
     Function_Window_RegisterMessages();
     Dialog_SetMode(DialogMode::kConsole);
@@ -469,4 +473,5 @@ TEST_F(RunnerWindowTest, BuiltinsGivenFewerArgumentsReadUndefined) {
     VM_SetErrorHandler(previous);
     Dialog_SetConsoleWriter(nullptr);
     Code_Function_Free();
+    GC_Shutdown();
 }
