@@ -15,8 +15,9 @@
 // fused step is the only fast path for a shape. Every side must give the same result. Counters:
 // ours_s, nofusion_s, lua54_s, luajit_s, ratio_vs_lua, ratio_nofusion, ratio_vs_luajit, spread
 // (ours: slowest of the timed runs over the fastest, less one), lua_spread (the same for Lua),
-// machine_spread (with KZ_BENCH_PROBE=1 or KZ_BENCH_TRACE=reps: the same for a fixed probe run at
-// each turn, what the machine alone swings while that program is measured), first_s (ours' untimed
+// machine_spread (with KZ_BENCH_PROBE=1 or KZ_BENCH_TRACE=reps: the same for two fixed probes run at
+// each turn, the larger of the two, what the machine alone swings while that program is measured;
+// see MachineProbe and DispatchProbe), first_s (ours' untimed
 // first run); a table with the geometric means follows the run.
 //
 // Where a spread comes from (KZ_BENCH_TRACE=reps shows each run): ours' timed runs take no page
@@ -26,7 +27,13 @@
 // that is the machine's own shows in the probe, and in ours and Lua on the same program together.
 // No side's run is preceded by a settling step (a cache flush, a collection of another side): with
 // the sides always in the same order each starts from the same kind of state, and flushing the
-// caches before every side was tried and did not make any side steadier.
+// caches before every side was tried and did not make any side steadier. On a shared host most of
+// the swing is the host's: both sides slow by half for a while when the core they run on is busy
+// with another thread too, which the dispatching probe shows and the multiplies do not. One swing
+// is the two sides': ours' item blocks over 512 bytes come from the C heap that Lua uses too, so
+// where a program's rows land moves with what Lua freed before it (p20_grid alone, with
+// KZ_BENCH_OURS_ONLY=1, kept its rows at the same addresses run after run and stayed within 16%;
+// beside Lua they moved at every run and it swung by 70%).
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -202,6 +209,46 @@ double MachineProbe()
     return t;
 }
 
+// A second fixed piece of work, timed on its own: a loop that dispatches through a table of eight
+// small steps chosen by a fixed program of 4096 codes, as an interpreter does (an indirect jump
+// at every step, short steps with independent work). The multiplies and the chase above wait on
+// their own results and hardly slow when the processor's core is shared with another busy thread
+// (a host's second hardware thread); a dispatching loop slows by half or more then, as the sides'
+// interpreters do, so a swing of that kind shows here and not above.
+double DispatchProbe()
+{
+    static uint8_t codes[4096];
+    static bool made = false;
+    if (!made) {
+        uint64_t x = 0x2545f4914f6cdd1dull;
+        for (uint8_t& c : codes) {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            c = uint8_t(x >> 61);
+        }
+        made = true;
+    }
+    uint64_t a = 1, b = 2, c = 3, d = 4;
+    const double t0 = benchlua::ThreadCpuSeconds();
+    for (int round = 0; round < 1000; ++round) {
+        for (uint32_t pc = 0; pc < sizeof codes; ++pc) {
+            switch (codes[pc]) {
+            case 0: a += b; break;
+            case 1: b ^= c << 1; break;
+            case 2: c += d >> 1; break;
+            case 3: d -= a; break;
+            case 4: a ^= d + 3; break;
+            case 5: b += c ^ 5; break;
+            case 6: c -= b >> 2; break;
+            default: d += a ^ c; break;
+            }
+            asm volatile("" : "+r"(a), "+r"(b), "+r"(c), "+r"(d)); // one step at a time, no merging
+        }
+    }
+    const double t = benchlua::ThreadCpuSeconds() - t0;
+    asm volatile("" : : "r"(a ^ b ^ c ^ d));
+    return t;
+}
+
 // The process's CPU time over ours' last timed part alone (the collection after it left out), for
 // the trace: less the run's own time it is what other threads (the collector's) did meanwhile.
 double g_processCpuOverRun = 0;
@@ -295,7 +342,7 @@ void BM_Program(benchmark::State& state, Program* p)
             lua.Run(&want);
             if (jitRuns) jitRuns = luajit.Run(&gotJit) >= 0;
         }
-        double probe = 1e30, probeSlowest = 0;
+        double probe = 1e30, probeSlowest = 0, dispatch = 1e30, dispatchSlowest = 0;
         for (int rep = 0; rep < benchlua::Reps(); ++rep) {
             VM_SetFusion(!noFusionOnly);
             const double t = RunTraced(rep + 1, &got);
@@ -306,6 +353,9 @@ void BM_Program(benchmark::State& state, Program* p)
             const double pt = g_ring ? MachineProbe() : 0;
             probe = std::min(probe, pt);
             probeSlowest = std::max(probeSlowest, pt);
+            const double dt = g_ring ? DispatchProbe() : 0;
+            dispatch = std::min(dispatch, dt);
+            dispatchSlowest = std::max(dispatchSlowest, dt);
             if (oursOnly || noFusionOnly) {
                 gotPlain = want = got;
                 nofusion = l = ours;
@@ -335,9 +385,9 @@ void BM_Program(benchmark::State& state, Program* p)
             }
             if (traceReps) {
                 getrusage(RUSAGE_THREAD, &r2);
-                std::printf("%s run %d: Lua %.2f ms (%ld minor faults; C heap's free chunks %zu -> %zu), LuaJIT %.2f ms (%ld minor faults), probe %.2f ms\n",
+                std::printf("%s run %d: Lua %.2f ms (%ld minor faults; C heap's free chunks %zu -> %zu), LuaJIT %.2f ms (%ld minor faults), probe %.2f ms, dispatch probe %.2f ms\n",
                             p->name.c_str(), rep + 1, lt * 1e3, r1.ru_minflt - r0.ru_minflt, heap0.ordblks, heap1.ordblks, ljt * 1e3,
-                            r2.ru_minflt - r1.ru_minflt, pt * 1e3);
+                            r2.ru_minflt - r1.ru_minflt, pt * 1e3, dt * 1e3);
             }
         }
         if (!jitRuns && luajit.Valid())
@@ -346,7 +396,8 @@ void BM_Program(benchmark::State& state, Program* p)
         p->luajit = jitRuns ? lj : 0;
         p->spread = oursSlowest / ours - 1;
         p->luaSpread = lSlowest > 0 ? lSlowest / l - 1 : 0;
-        p->machineSpread = probeSlowest > 0 ? probeSlowest / probe - 1 : 0;
+        // The machine's swing is the larger of the two probes' (each catches a kind the other misses).
+        p->machineSpread = std::max(probeSlowest > 0 ? probeSlowest / probe - 1 : 0, dispatchSlowest > 0 ? dispatchSlowest / dispatch - 1 : 0);
         p->ran = true;
         p->valid = got == want && gotPlain == want;
         if (!p->valid) {
