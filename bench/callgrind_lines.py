@@ -21,11 +21,18 @@ def own_costs(profile, function):
     inside = False
     addr = 0
     after_call = False
+    names = {}
+    compressed = re.compile(r"^(c?fn)=\((\d+)\)(?: (.*))?$")
     entry = re.compile(r"^(0x[0-9a-f]+|[+-]\d+|\*)\s+\S+\s+(\d+)")
     with open(profile) as f:
         for line in f:
+            # Function names are compressed: "(id) name" where one first appears (on a fn= or cfn=
+            # line), "(id)" alone after that.
+            named = compressed.match(line)
+            if named and named.group(3):
+                names[named.group(2)] = named.group(3)
             if line.startswith("fn="):
-                inside = function in line
+                inside = function in (names.get(named.group(2), "") if named else line)
                 continue
             if not inside or line.startswith(("cfn=", "cfi=", "cob=")):
                 continue
