@@ -1336,6 +1336,14 @@ bool VMBuffer::Prepare()
         if (r.chain && fast[r.at >> 2] == VMOP_LOCK_EQ_BR && aux[(r.at + 4) >> 2] == uint16_t(k))
             fast[r.at >> 2] = VMOP_LOCK_EQ_CHAIN;
     }
+    // Two local pushes in a row that no run took, neither the first nor the second (final now that
+    // expression statements have taken their places), pushed as one step, as argument pairs are.
+    for (int32_t o = 0; o + 16 <= b->size;) {
+        const int32_t len = VM_InstrLength(wordAt(o));
+        if (fast[o >> 2] == VMOP_PUSHLOC && len == 8 && fast[(o + 8) >> 2] == VMOP_PUSHLOC && VM_InstrLength(wordAt(o + 8)) == 8)
+            fast[o >> 2] = VMOP_LOC_PAIR;
+        o += len;
+    }
     // The end of the code: a called script that gets there returns from the loop's own step.
     fast[words] = VMOP_CODE_END;
     // Branch targets must be instruction starts (or the end of the code).
