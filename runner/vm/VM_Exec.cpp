@@ -1187,7 +1187,7 @@ bool VMBuffer::Prepare()
                 if (f == VMOP_LOC_ARITH_K && (idAt(o + 12 + cl) == VMOP_SET_BT || idAt(o + 12 + cl) == VMOP_SET_BF))
                     f = VMOP_LOC_ARITH_K_BR;
             } else if (isPushLoc(o + 8) && isArith(o + 16, 5))
-                f = VMOP_LOCL_ARITH;
+                f = (wordAt(o + 16) >> 24) == 0x08 ? VMOP_LOCL_MUL : VMOP_LOCL_ARITH;
             else if (plain[(o + 8) >> 2] == VMOP_PUSH_ARG && VM_InstrLength(wordAt(o + 8)) == 8 && isArith(o + 16, 5))
                 f = VMOP_LOC_ARG_ARITH;
             else if (idAt(o + 8) == VMOP_POPLOC && (wordAt(o + 12) & 0x80000000u)) f = VMOP_LOC_MOVE;
