@@ -147,8 +147,9 @@ void StartGame()
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     Code_Function_Add("method", F_Method, 1, false);
-    // A run of frames: the collector runs as in a windowed run.
-    std::vector<std::string> args = {"-game", path, "-headless", "-frames", "1000000"};
+    // A run of frames: the collector runs as in a windowed run. No audio: no program makes a sound,
+    // and the silent output's pacing thread would wake every millisecond through every timed run.
+    std::vector<std::string> args = {"-game", path, "-headless", "-noaudio", "-frames", "1000000"};
     Runner_ParseCommandLine(&args);
     Run_SetPacing(false);
     Runner_PreInit();

@@ -1188,7 +1188,7 @@ bool VMBuffer::Prepare()
                 if (f == VMOP_LOC_ARITH_K && (idAt(o + 12 + cl) == VMOP_SET_BT || idAt(o + 12 + cl) == VMOP_SET_BF))
                     f = VMOP_LOC_ARITH_K_BR;
             } else if (isPushLoc(o + 8) && isArith(o + 16, 5))
-                f = VMOP_LOCL_ARITH;
+                f = (wordAt(o + 16) >> 24) == 0x08 ? VMOP_LOCL_MUL : VMOP_LOCL_ARITH;
             else if (plain[(o + 8) >> 2] == VMOP_PUSH_ARG && VM_InstrLength(wordAt(o + 8)) == 8 && isArith(o + 16, 5))
                 f = VMOP_LOC_ARG_ARITH;
             else if (idAt(o + 8) == VMOP_POPLOC && (wordAt(o + 12) & 0x80000000u)) f = VMOP_LOC_MOVE;
@@ -1336,6 +1336,14 @@ bool VMBuffer::Prepare()
         const SwitchRun& r = switchRuns[k];
         if (r.chain && fast[r.at >> 2] == VMOP_LOCK_EQ_BR && aux[(r.at + 4) >> 2] == uint16_t(k))
             fast[r.at >> 2] = VMOP_LOCK_EQ_CHAIN;
+    }
+    // Two local pushes in a row that no run took, neither the first nor the second (final now that
+    // expression statements have taken their places), pushed as one step, as argument pairs are.
+    for (int32_t o = 0; o + 16 <= b->size;) {
+        const int32_t len = VM_InstrLength(wordAt(o));
+        if (fast[o >> 2] == VMOP_PUSHLOC && len == 8 && fast[(o + 8) >> 2] == VMOP_PUSHLOC && VM_InstrLength(wordAt(o + 8)) == 8)
+            fast[o >> 2] = VMOP_LOC_PAIR;
+        o += len;
     }
     // The end of the code: a called script that gets there returns from the loop's own step.
     fast[words] = VMOP_CODE_END;

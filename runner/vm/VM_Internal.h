@@ -165,6 +165,8 @@ enum VMFastOp : uint8_t {
     VMOP_K_TO_ELEM,      // pushi.e k; conv.i.v; LOC_ELEM_POP: a[index] = k
     VMOP_LOC_ARITH_K_BR, // a LOC_ARITH_K whose result a set.v.v compare and bt/bf take next (x < y op k)
     VMOP_LOC_ARITH_K_TOP_BR, // a LOC_ARITH_K whose result a LOC_ARITH_TOP_BR takes next (x < y op k op z)
+    VMOP_LOC_PAIR,       // pushloc.v x; pushloc.v y: two locals passed on (to a call, say)
+    VMOP_LOCL_MUL,       // a LOCL_ARITH whose operation is mul.v.v (x * y, x * x)
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

@@ -1333,7 +1333,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_STR_POPLOC, &&L_ARGL_ARITH, &&L_ARG_LOC_ARITH, &&L_LOC_ARG_ARITH, &&L_K_CMP_JOIN,
         &&L_LOC_MOD_K, &&L_LOC_REM_K, &&L_LOCK_EQ_BR, &&L_INC_B_CMP, &&L_CALL_REAL1, &&L_CALL_REAL2,
         &&L_LOCK_ELEM, &&L_LOC_ELEM_POP, &&L_LOCK_EQ_CHAIN, &&L_ARG_PAIR, &&L_LOC_ARITH_TOP_BR, &&L_LOC_TO_ELEM,
-        &&L_K_TO_ELEM, &&L_LOC_ARITH_K_BR, &&L_LOC_ARITH_K_TOP_BR,
+        &&L_K_TO_ELEM, &&L_LOC_ARITH_K_BR, &&L_LOC_ARITH_K_TOP_BR, &&L_LOC_PAIR,
+        &&L_LOCL_MUL,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1992,6 +1993,8 @@ next: __attribute__((unused));
     case VMOP_K_TO_ELEM: goto L_K_TO_ELEM;
     case VMOP_LOC_ARITH_K_BR: goto L_LOC_ARITH_K_BR;
     case VMOP_LOC_ARITH_K_TOP_BR: goto L_LOC_ARITH_K_TOP_BR;
+    case VMOP_LOC_PAIR: goto L_LOC_PAIR;
+    case VMOP_LOCL_MUL: goto L_LOCL_MUL;
     default: goto L_GENERIC;
     }
 
@@ -3700,6 +3703,18 @@ L_LOCL_ARITH: {
     // pushloc.v x; pushloc.v y; arithmetic .v.v over two real locals: the real result pushed.
     VM_PAIR_ARITH_STEP(RealLocal(lv, run, code, start), RealLocal(lv, run, code, start + 8), VM_ARITH_RESULT, L_PUSHLOC_BODY);
 }
+L_LOCL_MUL: {
+    // The same with mul.v.v, known when the code was prepared: the product of two real locals
+    // without RealOp's tests of the operation (add and sub come before mul there).
+    VM_STEP(8);
+    const RValue* x = RealLocal(lv, run, code, start);
+    const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
+    if (y) {
+        start += 16;
+        VM_ARITH_RESULT(x->val * y->val, start + 4);
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
 L_ARGL_ARITH: {
     // push.v argumentN; push.v argumentM; arithmetic .v.v over two real arguments: the real result
     // pushed (or taken by the step after it, as for two locals).
@@ -4187,6 +4202,22 @@ L_ARG_PAIR: {
         }
     }
     VM_FALL_BACK(L_PUSH_ARG_BODY);
+}
+L_LOC_PAIR: {
+    // pushloc.v x; pushloc.v y, two real locals (passed on to a call, say): both pushed in one step.
+    // Otherwise the first runs alone and the second as its own word's step.
+    VM_STEP(8);
+    const RValue* x = LocalBox(lv, run, code, start);
+    const RValue* y = x ? LocalBox(lv, run, code, pc) : nullptr;
+    static_assert(VALUE_REAL == 0, "reals told apart by a zero kind");
+    if (y && ((x->kind | y->kind) & kKindMask) == VALUE_REAL) {
+        VM_Move16(sp - 16, x);
+        VM_Move16(sp - 32, y);
+        sp -= 32;
+        pc += 8;
+        VM_NEXT();
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_CODE_END: {
     // A called script's code has ended without ret: the real 0 is its result. At a run's outermost

@@ -296,6 +296,22 @@ TEST_F(VMCalls, ArgumentsAtTheEdgesOfTheOffsetRange)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// The elements of an array result (kind and value each, in order), as the pair tests compare them.
+static std::string PackedElements(RValue& r)
+{
+    std::string d;
+    if (r.Kind() != VALUE_ARRAY) return std::string("not an array");
+    for (int32_t i = 0; i < Array_GetLength(r.arr); ++i) {
+        const RValue* e = RValue_ArrayElement(&r, i);
+        d += std::to_string(int(e->Kind())) + ":";
+        if (e->Kind() == VALUE_STRING) d += RValue_StringOrEmpty(e);
+        else if (e->Kind() == VALUE_REAL) d += std::to_string(e->val);
+        else if (e->Kind() == VALUE_INT64) d += std::to_string(e->v64);
+        d += " ";
+    }
+    return d;
+}
+
 // Two argument pushes in a row that no other run takes are pushed as one step when both hold
 // reals; any other pair (a string, an int64 or bool, a padded undefined) runs as two pushes. Pairs
 // passed on to a call, one whose second push starts a run of its own (b + c), one whose second
@@ -313,19 +329,6 @@ TEST_F(VMCalls, ArgumentPairsPushBothInOrder)
         std::string(a) + "2\n" + a + "0\n" + a + "1\n" + a + "2\ncall.i test_pack/4\nret.v\n",
         std::string(a) + "2\nb second\nfirst:\n" + a + "0\nsecond:\n" + a + "1\ncall.i test_pack/2\nret.v\n",
         std::string(a) + "0\n" + a + "1\npushi.e 40\nconv.i.v\ncall.i pairDown/3\nret.v\n",
-    };
-    auto described = [](RValue& r) {
-        std::string d;
-        if (r.Kind() != VALUE_ARRAY) return std::string("not an array");
-        for (int32_t i = 0; i < Array_GetLength(r.arr); ++i) {
-            const RValue* e = RValue_ArrayElement(&r, i);
-            d += std::to_string(int(e->Kind())) + ":";
-            if (e->Kind() == VALUE_STRING) d += RValue_StringOrEmpty(e);
-            else if (e->Kind() == VALUE_REAL) d += std::to_string(e->val);
-            else if (e->Kind() == VALUE_INT64) d += std::to_string(e->v64);
-            d += " ";
-        }
-        return d;
     };
     RValue text, other, wide, truth;
     RValue_InitString(&text, "text");
@@ -345,15 +348,84 @@ TEST_F(VMCalls, ArgumentPairsPushBothInOrder)
             if (adds && k != 0 && k != 3) continue; // (a string or undefined added is an error)
             VMTest_SetLoopMode(VMLoopMode::Debug);
             RValue want = Run(s, nullptr, args);
-            const std::string expected = described(want);
+            const std::string expected = PackedElements(want);
             RValue_Free(&want);
             EXPECT_NE(expected, "not an array") << body;
             for (VMLoopMode mode : kVMLoopModes) {
                 VMTest_SetLoopMode(mode);
                 RValue got = Run(s, nullptr, args);
-                EXPECT_EQ(described(got), expected) << body << " (" << VMTest_LoopModeName(mode) << ")";
+                EXPECT_EQ(PackedElements(got), expected) << body << " (" << VMTest_LoopModeName(mode) << ")";
                 RValue_Free(&got);
             }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&text);
+    RValue_Free(&other);
+}
+
+// Two local pushes in a row that no other run takes are pushed as one step when both hold reals;
+// any other pair (a string, an int64 or bool, an undefined) runs as two pushes. Pairs passed on to
+// a call, one whose second push starts a run of its own (a + b), four pushes (two pairs), one whose
+// second push is a branch target, and a local never set (its error): every loop mode gives the
+// debug loop's elements, in order.
+TEST_F(VMCalls, LocalPairsPushBothInOrder)
+{
+    const std::string fill = ".args 3\npush.v arguments.argument0\npop.v.v local.a\npush.v arguments.argument1\n"
+                             "pop.v.v local.b\npush.v arguments.argument2\npop.v.v local.c\n";
+    const std::string bodies[] = {
+        "pushloc.v a\npushloc.v b\ncall.i test_pack/2\nret.v\n",
+        "pushloc.v c\npushloc.v a\npushloc.v b\nadd.v.v\ncall.i test_pack/2\nret.v\n",
+        "pushloc.v c\npushloc.v a\npushloc.v b\npushloc.v c\ncall.i test_pack/4\nret.v\n",
+        "pushloc.v c\nb second\nfirst:\npushloc.v a\nsecond:\npushloc.v b\ncall.i test_pack/2\nret.v\n",
+    };
+    RValue text, other, wide, truth;
+    RValue_InitString(&text, "text");
+    RValue_InitString(&other, "other");
+    RValue_InitInt64(&wide, int64_t(1) << 40);
+    RValue_InitBool(&truth, 1);
+    RValue undefined;
+    RValue_InitUndefined(&undefined);
+    const std::vector<std::vector<RValue>> argSets = {
+        {VMTest_Real(1), VMTest_Real(2), VMTest_Real(3)}, {text, VMTest_Real(2), VMTest_Real(3)},
+        {VMTest_Real(1), other, text},                    {wide, truth, VMTest_Real(3)},
+        {VMTest_Real(4), undefined, VMTest_Real(5)},
+    };
+    for (const std::string& body : bodies) {
+        VMScript& s = Script("locpairs", fill + body);
+        const bool adds = body.find("add.v.v") != std::string::npos;
+        for (size_t k = 0; k < argSets.size(); ++k) {
+            const std::vector<RValue>& args = argSets[k];
+            if (adds && k != 0 && k != 3) continue; // (a string or undefined added is an error)
+            VMTest_SetLoopMode(VMLoopMode::Debug);
+            RValue want = Run(s, nullptr, args);
+            const std::string expected = PackedElements(want);
+            RValue_Free(&want);
+            EXPECT_NE(expected, "not an array") << body;
+            for (VMLoopMode mode : kVMLoopModes) {
+                VMTest_SetLoopMode(mode);
+                RValue got = Run(s, nullptr, args);
+                EXPECT_EQ(PackedElements(got), expected) << body << " (" << VMTest_LoopModeName(mode) << ")";
+                RValue_Free(&got);
+            }
+        }
+    }
+    // The pair is the step the first body's pushes were given.
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VMScript& pair = Script("locpairs", fill + bodies[0]);
+    RValue ran = Run(pair, nullptr, argSets[0]);
+    RValue_Free(&ran);
+    const int32_t words = int32_t(pair.bytes.size() / 4);
+    EXPECT_NE(std::find(pair.buffer->fastOps, pair.buffer->fastOps + words, VMOP_LOC_PAIR), pair.buffer->fastOps + words);
+    // A local never set, first or second of the pair: every loop reports what the debug loop does.
+    for (const char* unset : {"pushloc.v d\npushloc.v a\n", "pushloc.v a\npushloc.v d\n"}) {
+        const std::string code = fill + unset + "call.i test_pack/2\nret.v\n";
+        VMTest_SetLoopMode(VMLoopMode::Debug);
+        const std::string want = RunError(Script("locunset", code));
+        EXPECT_FALSE(want.empty()) << code;
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            EXPECT_EQ(RunError(Script("locunset", code)), want) << VMTest_LoopModeName(mode);
         }
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -2990,6 +2991,65 @@ TEST_F(VMInstr, ArgumentAndLocalArithmetic)
         snprintf(code, sizeof code, ".args 2\npush.v arguments.argument1\npop.v.v local.l\n%sadd.v.v\nret.v", orders[order]);
         CheckGeneralPairAddition(code, order == 0 ? "abcd" : "cdab");
     }
+}
+
+// Two locals as the two operands of arithmetic (the same local twice too, x * x): every operation,
+// the result returned, stored into a local or compared; a bool and a string pair take the general
+// path; mul is a step of its own, and every loop mode gives the same.
+TEST_F(VMInstr, TwoLocalArithmetic)
+{
+    const auto& ops = kPairArithOps;
+    const auto& tails = kPairArithTails;
+    const char* set = ".args 2\npush.v arguments.argument0\npop.v.v local.l\npush.v arguments.argument1\npop.v.v local.m\n";
+    for (const PairArithOp& op : ops) {
+        for (int t = 0; t < 3; ++t) {
+            char code[640];
+            snprintf(code, sizeof code, "%spushloc.v l\npushloc.v m\n%s.v.v\n%s", set, op.name, tails[t]);
+            CheckRealPair(code, op.x, op.y, t < 2 ? op.expect : op.expect == 9.5 ? 1.0 : 0.0);
+        }
+    }
+    char square[320];
+    snprintf(square, sizeof square, "%spushloc.v m\npushloc.v m\nmul.v.v\npushloc.v l\nadd.v.v\nret.v", set);
+    CheckRealPair(square, 0.5, -3, 9.5);
+    char sum[320], product[320];
+    snprintf(sum, sizeof sum, "%spushloc.v l\npushloc.v m\nadd.v.v\nret.v", set);
+    snprintf(product, sizeof product, "%spushloc.v l\npushloc.v m\nmul.v.v\nret.v", set);
+    CheckGeneralPairAddition(sum, "abcd");
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VMScript& mul = Script("mulpair", product);
+    RValue r = Run(mul, nullptr, {VMTest_Real(3), VMTest_Real(4)});
+    EXPECT_EQ(r.val, 12.0);
+    const int32_t words = int32_t(mul.bytes.size() / 4);
+    EXPECT_NE(std::find(mul.buffer->fastOps, mul.buffer->fastOps + words, VMOP_LOCL_MUL), mul.buffer->fastOps + words);
+    // A bool or a string times a real takes the general operation: every loop mode ends as the
+    // debug loop does (its result or its error).
+    RValue yes, text;
+    RValue_SetBool(&yes, true);
+    RValue_SetString(&text, "ab");
+    auto outcome = [&](const RValue& left) {
+        VMScript& s = Script("mulpair", product);
+        try {
+            RValue got = Run(s, nullptr, {left, VMTest_Real(5)});
+            std::string d = std::to_string(int(got.Kind())) + ":" +
+                            (got.Kind() == VALUE_STRING ? std::string(RValue_StringOrEmpty(&got)) : std::to_string(got.val));
+            RValue_Free(&got);
+            return d;
+        } catch (const std::runtime_error& e) {
+            return std::string("error: ") + e.what();
+        }
+    };
+    for (const RValue* left : {&yes, &text}) {
+        VMTest_SetLoopMode(VMLoopMode::Debug);
+        const std::string want = outcome(*left);
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            EXPECT_EQ(outcome(*left), want) << VMTest_LoopModeName(mode);
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Debug);
+    EXPECT_EQ(outcome(yes), std::to_string(int(VALUE_REAL)) + ":" + std::to_string(5.0));
+    RValue_Free(&text);
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 // `a > 5 || b op k` and `a > 5 && b op k` as a compiler emits them: the second comparison's
