@@ -210,20 +210,21 @@ template <class U>
 [[gnu::flatten]] CInstance* Code_UnitPass(CInstance* inst, CodePassRun& run);
 
 namespace code_pass {
-// The folded pass's loop over the instances after one whose run stayed tested under the list's
-// certificate (self.Certified(), and in the dense view when DenseView), from next, the link of that
-// one: it knows the certificate in use, as the flag is cleared only with the tested accesses, so on
-// the way through a body that stayed tested the compiler knows it set and only the ways that left
-// them test it. Each instance's link is read before its body, so that the next instance's loads
-// need not wait for it (read after the body, it costs fewer instructions and more time), but only
-// the way through a body that stayed tested uses it: a body that left has it from the moment it
-// left, before anything else ran (LeftLink), so the ways that leave keep no link of their own,
-// which leaves the loop a register. False for an instance BindNextCertified does not take (inst,
+// The pass's loop over the instances after one whose run stayed tested under the list's certificate
+// (self.Certified(), and in the dense view when DenseView), from next, the link of that one, each
+// given its first-walk work before its body when Folded (the folded pass, below): it knows the
+// certificate in use, as the flag is cleared only with the tested accesses, so on the way through a
+// body that stayed tested the compiler knows it set and only the ways that left them test it. Each
+// instance's link is read before its body, so that the next instance's loads need not wait for it
+// (read after the body, it costs fewer instructions and more time), but only the way through a body
+// that stayed tested uses it: a body that left has it from the moment it left, before anything
+// else ran (LeftLink), so the ways that leave keep no link of their own, which leaves the loop a
+// register. False for an instance BindNextCertified does not take (inst,
 // with its link read into next; the view left): the general branch takes it, BindNextCertified
 // refusing it again there (a refusal changes nothing). True when a run left the tested accesses
 // (inst the instance, next its link) or at the list's end (both null). An exception leaving a body
 // leaves next its link, as the walk needs.
-template <bool DenseView, class U>
+template <bool DenseView, bool Folded, class U>
 [[gnu::always_inline]] inline bool CertifiedRun(typename U::Self& self, CInstance*& inst, CInstance*& next,
                                                 const FirstWalkImages& images, ScriptTraceFrame& frame)
 {
@@ -238,7 +239,7 @@ template <bool DenseView, class U>
                 next = link;
                 return false;
             }
-            Instance_FirstWalkStepFolded(i, images);
+            if constexpr (Folded) Instance_FirstWalkStepFolded(i, images);
             frame.line = 1;
             U::Body(self, i, frame);
             if (!self.Certified()) {
@@ -311,9 +312,9 @@ template <class U>
                 bool refused;
                 if (self.Dense()) {
                     self.EnterDenseView();
-                    refused = !CertifiedRun<true, U>(self, inst, next, images, trace.frame);
+                    refused = !CertifiedRun<true, true, U>(self, inst, next, images, trace.frame);
                 } else {
-                    refused = !CertifiedRun<false, U>(self, inst, next, images, trace.frame);
+                    refused = !CertifiedRun<false, true, U>(self, inst, next, images, trace.frame);
                 }
                 if (refused) [[unlikely]] goto again;
             }
@@ -348,6 +349,7 @@ template <class U>
     try {
         for (; inst; inst = next) {
             next = inst->ownNext;
+        again:
             code_pass::Prefetch(inst, !self.Certified());
             // After a run that tested nothing out, nothing else has run since it entered: an
             // instance BindNext takes needs neither the walk's context and guards again nor the
@@ -365,6 +367,21 @@ template <class U>
             }
             trace.frame.line = 1;
             U::Body(self, inst, trace.frame);
+            // The instances after a run under the list's certificate in the loop the folded pass
+            // uses, without the first-walk work: the tests of each are its flags and its variables'
+            // kinds alone, and in the dense view the boxes are one place and constants. A refused
+            // instance (inst, with next its link) comes back to the general branch.
+            if (self.Certified()) {
+                bool refused;
+                const FirstWalkImages& none = g_FirstWalkImages;  // not read without the fold
+                if (self.Dense()) {
+                    self.EnterDenseView();
+                    refused = !code_pass::CertifiedRun<true, false, U>(self, inst, next, none, trace.frame);
+                } else {
+                    refused = !code_pass::CertifiedRun<false, false, U>(self, inst, next, none, trace.frame);
+                }
+                if (refused) [[unlikely]] goto again;
+            }
         }
     } catch (...) {
         run.next = next;
