@@ -116,10 +116,11 @@ namespace code_pass {
 // How far ahead of the instance running its event the loop asks for memory, in instances. Instances
 // made one after another lie one after another in memory, one chunk each (InstanceSlab.cpp), and an
 // object's list keeps them in that order, so the instance that many places ahead is most often that
-// many chunks ahead. A compiled step takes a fraction of a memory access, so the hint must run about
-// eighteen instances ahead (measured best at 50,000 instances). A prefetch never faults: an instance
-// elsewhere only makes the hint useless.
-constexpr uintptr_t kLookahead = 18;
+// many chunks ahead. A compiled step takes a fraction of a memory access, so the hint must run a few
+// dozen instances ahead: at 50,000 instances on a shared machine, whose memory answers slower than
+// a quiet one's, 26 beat 18 by 3-8% (18 was best on a quiet one), and at 10,000 they are even. A
+// prefetch never faults: an instance elsewhere only makes the hint useless.
+constexpr uintptr_t kLookahead = 26;
 // One line asked for (nothing is read: the operand only names the address). On x86-64 written as
 // the instruction itself with its address as an operand: the compiler's own form is sometimes given
 // a register made for the address alone, one more instruction an instance in a loop of a few dozen.
@@ -229,9 +230,10 @@ template <bool DenseView, bool Folded, class U>
                                                 const FirstWalkImages& images, ScriptTraceFrame& frame)
 {
     CInstance* i = next;
+    CInstance* link = nullptr;
     try {
-        while (i) {
-            CInstance* const link = i->ownNext;
+        if (i) do {
+            link = i->ownNext;
             Prefetch(i, false);
             if (!self.BindNextCertified(i)) [[unlikely]] {
                 if constexpr (DenseView) self.LeaveDenseView();
@@ -247,8 +249,15 @@ template <bool DenseView, bool Folded, class U>
                 next = self.LeftLink();
                 return true;
             }
-            i = link;
-        }
+            // Without the fold the next instance is the neighbour made from i when the link names
+            // it (Instance_FollowLink), so its loads need not wait for the link's; in the folded
+            // loop that measured slower (about 5% at 10,000 instances), and the link is taken as read.
+            if constexpr (Folded) {
+                if (!(i = link)) break;
+            } else {
+                if (!Instance_FollowLink(i, link)) break;
+            }
+        } while (true);
     } catch (...) {
         // Only what runs after the body left the tested accesses can throw.
         next = self.LeftLink();
