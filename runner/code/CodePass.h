@@ -116,10 +116,11 @@ namespace code_pass {
 // How far ahead of the instance running its event the loop asks for memory, in instances. Instances
 // made one after another lie one after another in memory, one chunk each (InstanceSlab.cpp), and an
 // object's list keeps them in that order, so the instance that many places ahead is most often that
-// many chunks ahead. A compiled step takes a fraction of a memory access, so the hint must run about
-// eighteen instances ahead (measured best at 50,000 instances). A prefetch never faults: an instance
-// elsewhere only makes the hint useless.
-constexpr uintptr_t kLookahead = 18;
+// many chunks ahead. A compiled step takes a fraction of a memory access, so the hint must run a few
+// dozen instances ahead: at 50,000 instances on a shared machine, whose memory answers slower than
+// a quiet one's, 26 beat 18 by 3-8% (18 was best on a quiet one), and at 10,000 they are even. A
+// prefetch never faults: an instance elsewhere only makes the hint useless.
+constexpr uintptr_t kLookahead = 26;
 // One line asked for (nothing is read: the operand only names the address). On x86-64 written as
 // the instruction itself with its address as an operand: the compiler's own form is sometimes given
 // a register made for the address alone, one more instruction an instance in a loop of a few dozen.
@@ -210,27 +211,29 @@ template <class U>
 [[gnu::flatten]] CInstance* Code_UnitPass(CInstance* inst, CodePassRun& run);
 
 namespace code_pass {
-// The folded pass's loop over the instances after one whose run stayed tested under the list's
-// certificate (self.Certified(), and in the dense view when DenseView), from next, the link of that
-// one: it knows the certificate in use, as the flag is cleared only with the tested accesses, so on
-// the way through a body that stayed tested the compiler knows it set and only the ways that left
-// them test it. Each instance's link is read before its body, so that the next instance's loads
-// need not wait for it (read after the body, it costs fewer instructions and more time), but only
-// the way through a body that stayed tested uses it: a body that left has it from the moment it
-// left, before anything else ran (LeftLink), so the ways that leave keep no link of their own,
-// which leaves the loop a register. False for an instance BindNextCertified does not take (inst,
+// The pass's loop over the instances after one whose run stayed tested under the list's certificate
+// (self.Certified(), and in the dense view when DenseView), from next, the link of that one, each
+// given its first-walk work before its body when Folded (the folded pass, below): it knows the
+// certificate in use, as the flag is cleared only with the tested accesses, so on the way through a
+// body that stayed tested the compiler knows it set and only the ways that left them test it. Each
+// instance's link is read before its body, so that the next instance's loads need not wait for it
+// (read after the body, it costs fewer instructions and more time), but only the way through a body
+// that stayed tested uses it: a body that left has it from the moment it left, before anything
+// else ran (LeftLink), so the ways that leave keep no link of their own, which leaves the loop a
+// register. False for an instance BindNextCertified does not take (inst,
 // with its link read into next; the view left): the general branch takes it, BindNextCertified
 // refusing it again there (a refusal changes nothing). True when a run left the tested accesses
 // (inst the instance, next its link) or at the list's end (both null). An exception leaving a body
 // leaves next its link, as the walk needs.
-template <bool DenseView, class U>
+template <bool DenseView, bool Folded, class U>
 [[gnu::always_inline]] inline bool CertifiedRun(typename U::Self& self, CInstance*& inst, CInstance*& next,
                                                 const FirstWalkImages& images, ScriptTraceFrame& frame)
 {
     CInstance* i = next;
+    CInstance* link = nullptr;
     try {
-        while (i) {
-            CInstance* const link = i->ownNext;
+        if (i) do {
+            link = i->ownNext;
             Prefetch(i, false);
             if (!self.BindNextCertified(i)) [[unlikely]] {
                 if constexpr (DenseView) self.LeaveDenseView();
@@ -238,7 +241,7 @@ template <bool DenseView, class U>
                 next = link;
                 return false;
             }
-            Instance_FirstWalkStepFolded(i, images);
+            if constexpr (Folded) Instance_FirstWalkStepFolded(i, images);
             frame.line = 1;
             U::Body(self, i, frame);
             if (!self.Certified()) {
@@ -246,8 +249,15 @@ template <bool DenseView, class U>
                 next = self.LeftLink();
                 return true;
             }
-            i = link;
-        }
+            // Without the fold the next instance is the neighbour made from i when the link names
+            // it (Instance_FollowLink), so its loads need not wait for the link's; in the folded
+            // loop that measured slower (about 5% at 10,000 instances), and the link is taken as read.
+            if constexpr (Folded) {
+                if (!(i = link)) break;
+            } else {
+                if (!Instance_FollowLink(i, link)) break;
+            }
+        } while (true);
     } catch (...) {
         // Only what runs after the body left the tested accesses can throw.
         next = self.LeftLink();
@@ -311,9 +321,9 @@ template <class U>
                 bool refused;
                 if (self.Dense()) {
                     self.EnterDenseView();
-                    refused = !CertifiedRun<true, U>(self, inst, next, images, trace.frame);
+                    refused = !CertifiedRun<true, true, U>(self, inst, next, images, trace.frame);
                 } else {
-                    refused = !CertifiedRun<false, U>(self, inst, next, images, trace.frame);
+                    refused = !CertifiedRun<false, true, U>(self, inst, next, images, trace.frame);
                 }
                 if (refused) [[unlikely]] goto again;
             }
@@ -348,6 +358,7 @@ template <class U>
     try {
         for (; inst; inst = next) {
             next = inst->ownNext;
+        again:
             code_pass::Prefetch(inst, !self.Certified());
             // After a run that tested nothing out, nothing else has run since it entered: an
             // instance BindNext takes needs neither the walk's context and guards again nor the
@@ -365,6 +376,21 @@ template <class U>
             }
             trace.frame.line = 1;
             U::Body(self, inst, trace.frame);
+            // The instances after a run under the list's certificate in the loop the folded pass
+            // uses, without the first-walk work: the tests of each are its flags and its variables'
+            // kinds alone, and in the dense view the boxes are one place and constants. A refused
+            // instance (inst, with next its link) comes back to the general branch.
+            if (self.Certified()) {
+                bool refused;
+                const FirstWalkImages& none = g_FirstWalkImages;  // not read without the fold
+                if (self.Dense()) {
+                    self.EnterDenseView();
+                    refused = !code_pass::CertifiedRun<true, false, U>(self, inst, next, none, trace.frame);
+                } else {
+                    refused = !code_pass::CertifiedRun<false, false, U>(self, inst, next, none, trace.frame);
+                }
+                if (refused) [[unlikely]] goto again;
+            }
         }
     } catch (...) {
         run.next = next;

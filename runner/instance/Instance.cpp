@@ -490,17 +490,28 @@ bool CObjectInstanceList::Certify() const
         return false;
     }
     // Every member, whatever its flags: a flag that takes a member out of a pass may go again
-    // without a change the epoch hears of.
+    // without a change the epoch hears of. The look comes as a pass first meets the list, often
+    // over instances no walk has read for a while: the lines it reads (the self tests' line and the
+    // own-list link's) are asked for well ahead, and the walk goes on to the neighbour made from
+    // the member when its link names it (Instance_FollowLink), so that the members' loads overlap
+    // instead of each waiting for the link before it.
     const CObject* const object = head ? head->object : nullptr;
     const CVarLayout* const layout = head ? head->varLayout : nullptr;
     uint64_t present = ~uint64_t(0);
-    for (const CInstance* i = head; i; i = i->ownNext) {
+    constexpr std::size_t kAhead = 32 * kInstanceChunkBytes;
+    CInstance* i = head;
+    CInstance* link = nullptr;
+    if (i) do {
+        const char* const ahead = reinterpret_cast<const char*>(&i->slots) + kAhead;
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 128);
+        link = i->ownNext;
         if (i->object != object || i->varLayout != layout || (i->inlineBoxes && i->inlineBoxes != i->ownBlock)) {
             failedEpoch = epoch;
             return false;
         }
         present &= i->inlinePresent;
-    }
+    } while (Instance_FollowLink(i, link));
     certObject = object;
     certLayout = layout;
     certPresent = head ? present : 0;

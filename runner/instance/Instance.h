@@ -161,7 +161,8 @@ public:
     // the object's own list reads to go on (the link, the creation stamp) and holds the first boxes
     // of the variable block. A compiled step over a list whose certificate answers for its
     // instances (InstanceOwnList.h) reads those two lines alone for an object with up to three
-    // variables, and each of the update's walks reads one. Rarely used fields come after those.
+    // variables (one pair of lines, as the instance lies in its chunk), and each of the update's
+    // walks reads one. Rarely used fields come after those.
     int32_t object_index = 0;
     CObject* object = nullptr;
     // The boxes of the variables its layout knows (VarLayout.h), made at the first variable the
@@ -521,12 +522,13 @@ inline void Instance_FirstWalkCatchUp(const CInstance* reached)
     if (g_FirstWalkFolded) [[unlikely]] g_FirstWalkCatchUp(reached);
 }
 
-// Instances are handed out in chunks that start on a 128-byte boundary (a pair of cache lines the
-// hardware fetches together), the instance kInstanceChunkOffset bytes into its chunk: the line that
-// ends the base object and starts the instance (see the field order) is then the first of a pair,
-// the update's walk line its second, and the own-list link with the variable block begins the next
-// pair. The chunk's size
-// (the instance's and the offset, rounded up to 128) is also the distance between instances made one
+// Instances are handed out in chunks of a whole number of 128-byte pairs of cache lines (a pair the
+// hardware fetches together), the instance kInstanceChunkOffset bytes into its chunk, and a page's
+// chunks start where the update's walk line (see the field order) starts a pair: the own-list link
+// with the variable block's first boxes completes that pair, so a step over a certified list reads
+// one pair an instance; the line that ends the base object and starts the instance, which only
+// the self tests of an uncertified step read, ends the pair before. The chunk's size (the
+// instance's and the offset, rounded up to 128) is also the distance between instances made one
 // after another.
 constexpr std::size_t kInstanceChunkAlign = 128;
 constexpr std::size_t kInstanceChunkOffset = 16;

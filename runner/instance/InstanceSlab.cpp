@@ -58,21 +58,26 @@ void UnmapSlabPage(char* page, size_t size)
     PageMemory_Unmap(page, size);
 }
 
-// A chunk's 128-byte alignment and the instance's place in it (Instance.h) put the lines a step
-// reads at the start of two pairs of cache lines.
+// The chunks' place in a page and the instance's in its chunk (Instance.h) put the update's walk
+// line at the start of a pair of cache lines and the line of the own-list link and the block's first
+// boxes at its end.
 constexpr std::size_t kChunkAlign = kInstanceChunkAlign;
 constexpr std::size_t kChunkOffset = kInstanceChunkOffset;
 static_assert(kChunkOffset % alignof(CInstance) == 0 && kChunkOffset >= sizeof(void*), "the free link fits before it");
 constexpr std::size_t kChunkSize = kInstanceChunkBytes;
+static_assert(kChunkSize % kChunkAlign == 0 && kChunkOffset + sizeof(CInstance) <= kChunkSize, "the instance fits its chunk");
 // The lines of the field order (Instance.h): the line from the base object's slot array to the
 // block's bookkeeping, the update's walk line, then the line that starts with the own-list link and
 // the creation stamp and goes on with the variable block's first boxes, each whole and starting a
-// line, the first two a pair. offsetof on a class with virtual functions is conditionally
+// line, the last two a pair. offsetof on a class with virtual functions is conditionally
 // supported; GCC and Clang give the layout they use.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 constexpr std::size_t kHotLine = offsetof(CInstance, slots);
-static_assert((kChunkOffset + kHotLine) % kChunkAlign == 0, "the hot line starts a pair");
+// Where the first chunk starts in a page: the walk line (the hot line's next) then starts a pair in
+// every chunk, as the chunk's size is a whole number of pairs.
+constexpr std::size_t kPageLead = (kChunkAlign - (kChunkOffset + kHotLine + 64) % kChunkAlign) % kChunkAlign;
+static_assert((kPageLead + kChunkOffset + kHotLine + 64) % kChunkAlign == 0, "the walk line starts a pair");
 static_assert(offsetof(CInstance, object_index) < offsetof(CInstance, object), "the object number fills the base's tail");
 static_assert(offsetof(CInstance, objectKind) > kHotLine && offsetof(CInstance, inlinePresent) + 8 <= kHotLine + 64,
               "the kind and the block's bookkeeping share one line");
@@ -85,7 +90,7 @@ static_assert(offsetof(CInstance, ownNext) == kHotLine + 128 && offsetof(CInstan
 // A page is one huge page of the system (PageMemory.h): a walk over tens of thousands of instances
 // then needs a few address-translation entries, not one per 4 KiB of instances.
 constexpr std::size_t kPageSize = kPageMemoryHugeBytes;
-constexpr int32_t kChunksPerPage = int32_t(kPageSize / kChunkSize);
+constexpr int32_t kChunksPerPage = int32_t((kPageSize - kPageLead) / kChunkSize);
 
 // Pages made ahead by the collector's helper thread, already backed by memory, at most this many:
 // a burst of instances (a room's start, a saved game's load) then links pages instead of waiting
@@ -208,7 +213,7 @@ void* CInstance::operator new(std::size_t size)
             if (!AddPage(s)) throw std::bad_alloc();
             pageTaken = true;
         }
-        p = s.pages[s.pageCount - 1] + kChunkSize * size_t(s.bumpUsed++);
+        p = s.pages[s.pageCount - 1] + kPageLead + kChunkSize * size_t(s.bumpUsed++);
         zero = s.bumpZero;
         SLAB_UNPOISON(p, kChunkSize);
     }

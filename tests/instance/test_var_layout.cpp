@@ -363,10 +363,10 @@ TEST_F(LayoutTest, ReferenceRemembersThePlaceOnlyForItsLayout)
 }
 
 // Instances come from pages of the system's huge-page size, a chunk each in creation order, and each
-// lies so that its hot line (the base object's slot array to the block's bookkeeping) starts a
-// 128-byte pair, the walk line completes it and the own-list link, the creation stamp and the
-// variable block start the next pair, three boxes of the block on that line. More instances than
-// one page holds take a second page; the room's end gives them all back.
+// lies so that its hot line (the base object's slot array to the block's bookkeeping) ends a
+// 128-byte pair, the walk line starts the next pair and the own-list link, the creation stamp and
+// the variable block complete it, three boxes of the block on that line. More instances than one
+// page holds take a second page; the room's end gives them all back.
 TEST_F(LayoutTest, InstancesFillPagesInCreationOrder)
 {
     const int32_t n = int32_t(kPageMemoryHugeBytes / kInstanceChunkBytes) + 10;
@@ -375,7 +375,7 @@ TEST_F(LayoutTest, InstancesFillPagesInCreationOrder)
     int32_t adjacent = 0;
     for (int32_t k = 0; k < n; ++k) {
         const uintptr_t hot = reinterpret_cast<uintptr_t>(&made[k]->slots);
-        ASSERT_EQ(hot % kInstanceChunkAlign, 0u) << k;
+        ASSERT_EQ(hot % kInstanceChunkAlign, 64u) << k;
         EXPECT_EQ(reinterpret_cast<uintptr_t>(&made[k]->next), hot + 64);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(&made[k]->ownNext), hot + 128);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(&made[k]->ownBlock[0]), hot + 144);
