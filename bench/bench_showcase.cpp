@@ -9,16 +9,18 @@
 // CodeUnitSelf, its trace frame kept) and once as the byte code a compiler plainly emits (the same
 // code as bench_gameloop). The compiled step is written as a body over its self, which gives the link
 // its pass form: the walk enters it once per run of instances (CodePass.h). Reported per frame (mean
-// CPU time over 300 frames): `update_ms`, the whole update pass of the runner (event dispatch
-// included); `step_pass_ms` (compiled only), the update's step pass alone (the walk over the object's
+// CPU time over 300 frames, after 300 untimed frames of warm-up as the peer has): `update_ms`, the
+// whole update pass of the runner (event dispatch included); `first_update_ms`, the same over the
+// warm-up frames, which hold the room's first frames (the first walk over instances not yet in the
+// cache, the step pass's certificate); `step_pass_ms` (compiled only), the update's step pass alone (the walk over the object's
 // instances running the unit's pass form), and `units_ms`, the step's per-instance entry alone run
 // over every instance, the work the unit itself does. Both end with the same bounce count.
 //
 // Beside the compiled step, in the same run: its peer, the same movement over N records as a LuaJIT
 // game writes it with the JIT compiler on (the update of love_bunnies/main.lua: one array per field,
 // one loop, called once a frame), started from the same places and speeds; `luajit_ms` per frame over
-// 300 frames after 300 frames of warm-up, so that both sides end after 600 frames of movement with
-// the same bounce count (checked). Without LuaJIT's library the peer is reported missing and skipped.
+// 300 frames after 300 frames of warm-up (in which its JIT compiles the loop), then 300 more untimed,
+// so that both sides end after 900 frames of movement with the same bounce count (checked). Without LuaJIT's library the peer is reported missing and skipped.
 //
 // BM_ShowcaseFrame: whole frames of the showcase in attract mode on the null device (headless),
 // with at least 500 chasers and 2,000 particles alive (topped up before each frame).
@@ -255,6 +257,7 @@ double LuaJitStep(benchmark::State& state, int n, double ourBounces, std::string
     benchluajit::Program peer(LuaJitStepChunk(n), benchluajit::Jit::kOn);
     double bounces = 0;
     const double t = peer.Valid() && peer.Run(&bounces) >= 0 ? peer.Run(&bounces) : -1;
+    if (t >= 0 && peer.Run(&bounces) < 0) bounces = -1;  // the 300 frames our side times its units over
     if (t < 0) {
         *why = peer.Error();
         return -1;
@@ -276,6 +279,9 @@ void BM_StepCompiled(benchmark::State& state)
     for (auto _ : state) {
         double t0 = benchlua::ThreadCpuSeconds();
         for (int f = 0; f < kFrames; ++f) Run_Update();
+        const double first = (benchlua::ThreadCpuSeconds() - t0) / kFrames;
+        t0 = benchlua::ThreadCpuSeconds();
+        for (int f = 0; f < kFrames; ++f) Run_Update();
         double update = (benchlua::ThreadCpuSeconds() - t0) / kFrames;
         // Another 300 frames of movement, half of them timed as the units alone over the same
         // instances, half as the update's step pass alone (HandleStep(0): the walk over the object's
@@ -289,12 +295,14 @@ void BM_StepCompiled(benchmark::State& state)
         for (int f = kFrames / 2; f < kFrames; ++f) HandleStep(0);
         double stepPass = (benchlua::ThreadCpuSeconds() - t0) / (kFrames - kFrames / 2);
         state.counters["update_ms"] = update * 1e3;
+        state.counters["first_update_ms"] = first * 1e3;
         state.counters["units_ms"] = units * 1e3;
         state.counters["step_pass_ms"] = stepPass * 1e3;
         const double bounces = BounceTotal();
         g_bounceTotals[1][SizeIndex(n)] = bounces;
-        std::printf("compiled N=%d: update pass %.3f ms/frame (step pass %.3f), step units alone %.3f ms/frame", n,
-                    update * 1e3, stepPass * 1e3, units * 1e3);
+        std::printf("compiled N=%d: update pass %.3f ms/frame (first 300 frames %.3f; step pass %.3f), step units alone "
+                    "%.3f ms/frame",
+                    n, update * 1e3, first * 1e3, stepPass * 1e3, units * 1e3);
         std::string why;
         if (const double peer = LuaJitStep(state, n, bounces, &why); peer >= 0) {
             state.counters["luajit_ms"] = peer;
@@ -313,7 +321,9 @@ void BM_StepByteCode(benchmark::State& state)
     int n = int(state.range(0));
     StartGame(n, false);
     for (auto _ : state) {
-        // Twice 300 frames, so that both runs end after the same 600 frames of movement.
+        // Three times 300 frames, the second timed, so that both runs end after the same 900 frames of
+        // movement.
+        for (int f = 0; f < kFrames; ++f) Run_Update();
         double t0 = benchlua::ThreadCpuSeconds();
         for (int f = 0; f < kFrames; ++f) Run_Update();
         double update = (benchlua::ThreadCpuSeconds() - t0) / kFrames;
