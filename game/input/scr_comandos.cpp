@@ -353,16 +353,20 @@ RValue& comando_check(CInstance* self, CInstance*, RValue& result, int argc, RVa
     return result;
 }
 
+// A check type left out is undefined, which equals none of the three types: no key is tested and
+// the list answers false.
 RValue& check_comando_teclado(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetBool(&result, KeyboardList(self, Param(argc, args, 0), int(Real(Param(argc, args, 1)))));
+    RValue_SetBool(&result, KeyboardList(self, Param(argc, args, 0), int(RealOr(argc, args, 1, -1))));
     return result;
 }
 
+// The type, dead zone and stick flag go to each code's test as given, so one left out (undefined)
+// takes that test's default: held, 0.5, the stick counting.
 RValue& check_comando_joystick(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetBool(&result, JoystickList(self, int(Real(Param(argc, args, 0))), Param(argc, args, 1), int(Real(Param(argc, args, 2))),
-                                         Real(Param(argc, args, 3)), Real(Param(argc, args, 4)) > 0.5));
+    RValue_SetBool(&result, JoystickList(self, int(Real(Param(argc, args, 0))), Param(argc, args, 1), int(RealOr(argc, args, 2, 0)),
+                                         RealOr(argc, args, 3, 0.5), RealOr(argc, args, 4, 1) > 0.5));
     return result;
 }
 

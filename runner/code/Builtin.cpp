@@ -14,26 +14,26 @@ const char* Code_GetFunctionName(const BuiltinFunction* function)
 
 const char* Code_CurrentFunctionName() { return Code_GetFunctionName(g_CodeCurrentBuiltin); }
 
-static_assert(sizeof(RValue) == 16, "PaddedArguments keeps values of 16 bytes inline");
+static_assert(sizeof(RValue) == 16, "argument blocks keep values of 16 bytes inline");
+static_assert(alignof(RValue) <= 16, "argument blocks align their inline values to 16");
 
-PaddedArguments::PaddedArguments(int32_t argc, RValue* args, int32_t declared) : values(args), count(argc < 0 ? 0 : argc)
+RValue* Code_AllocArgumentBlock(int32_t declared)
 {
-    if (declared <= count) return;
-    RValue* block = declared <= kInline ? reinterpret_cast<RValue*>(m_inline)
-                                        : static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(declared)));
-    for (; m_made < declared; ++m_made) {
-        if (m_made < count) new (&block[m_made]) RValue(args[m_made]);
-        else new (&block[m_made]) RValue();
-    }
-    values = block;
-    count = declared;
+    return static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(declared)));
 }
 
-PaddedArguments::~PaddedArguments()
+void Code_FillArgumentBlock(RValue* block, const RValue* given, int32_t count, int32_t declared)
 {
-    if (m_made == 0) return;
-    for (int32_t i = 0; i < m_made; ++i) values[i].~RValue();
-    if (m_made > kInline) KZ_FREE(values);
+    for (int32_t i = 0; i < declared; ++i) {
+        if (i < count) new (&block[i]) RValue(given[i]);
+        else new (&block[i]) RValue();
+    }
+}
+
+void Code_ReleaseArgumentBlock(RValue* block, int32_t made, bool onHeap)
+{
+    for (int32_t i = 0; i < made; ++i) block[i].~RValue();
+    if (onHeap) KZ_FREE(block);
 }
 
 void Code_CallBuiltinPadded(BuiltinRoutine routine, int32_t declared, RValue& result, CInstance* self, CInstance* other,

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runner/code/ArgumentPadding.h"
+
 struct RValue;
 class CInstance;
 
@@ -40,24 +42,8 @@ const char* Code_GetFunctionName(const BuiltinFunction* function);
 // The name of the current built-in (as above).
 const char* Code_CurrentFunctionName();
 
-// A call's arguments made up to a declared count: the given block itself when it holds that many,
-// else a block of copies of the given ones followed by undefined ones (small counts kept inline),
-// released with this object. `count` is the block's length.
-class PaddedArguments {
-public:
-    PaddedArguments(int32_t argc, RValue* args, int32_t declared);
-    ~PaddedArguments();
-    PaddedArguments(const PaddedArguments&) = delete;
-    PaddedArguments& operator=(const PaddedArguments&) = delete;
-    RValue* values;
-    int32_t count;
-
-private:
-    static constexpr int32_t kInline = 16;
-    static constexpr size_t kValueSize = 16;
-    int32_t m_made = 0;
-    alignas(16) unsigned char m_inline[kInline * kValueSize];
-};
+// A call's arguments made up to a count known only at the call (small counts kept inline).
+using PaddedArguments = CodePaddedArguments<16>;
 
 // Calls the routine with the arguments given and their count, in a block at least as long as its
 // declared count, the slots past the given ones undefined. A call can pass fewer than the declared

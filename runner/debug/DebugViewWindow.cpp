@@ -110,12 +110,9 @@ void DrawSprite(const DbgControl& c, bool button) {
     Reading sprite(c.sprite, ReadAs::kNumber), frame(c.frame, ReadAs::kNumber), callable(c.callable);
     FramePicture pic;
     const bool callableOk = !button || (callable.ok && TimeSource_ScriptIsCallable(&callable.value));
-    if (!sprite.ok || !frame.ok || !callableOk || !ResolveFrame(sprite.value, frame.value, &pic)) {
-        ImGui::BeginDisabled();
-        ImGui::TextUnformatted(button ? "" : "Unable to evaluate");
-        ImGui::EndDisabled();
-        return;
-    }
+    // A reference that does not read, or a frame with no picture, leaves the control empty: no
+    // text in its place, nothing to press.
+    if (!sprite.ok || !frame.ok || !callableOk || !ResolveFrame(sprite.value, frame.value, &pic)) return;
     const TexturePageEntry& e = *pic.entry;
     const ImVec2 size = DisplaySize(c, e);
     const float tw = pic.texture->texelWidth, th = pic.texture->texelHeight;

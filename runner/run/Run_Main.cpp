@@ -1607,8 +1607,10 @@ void Run_Update()
     if (Settle()) return;
     SequenceManager::PerformEvent(g_RunRoom, 3, 0);
     HandleStep(0);
-    // The messages of sprites' own sequences collected since the last delivery.
+    // The messages of sprites' own sequences collected since the last delivery, then the moments
+    // the layer sprite elements crossed.
     Sequence_DeliverSpriteMessageEvents();
+    Sequence_RunSpriteMomentEvents();
     Sequence_ClearSpriteMessageEvents();
     if (Settle()) return;
     // Motion: friction, gravity, paths and speed, or in a room with a physics world its step in

@@ -33,10 +33,17 @@ struct MomentEntry {
     KeyframeBase* keyframe;
     CSequenceInstance* instance;
 };
+// A moment of a sprite's own sequence, crossed by a layer sprite element: no sequence instance
+// plays it, so the sprite's sequence itself is the moment's self.
+struct SpriteMomentEntry {
+    KeyframeBase* keyframe;
+    CSequence* sequence;
+};
 
 std::vector<MessageEntry> g_messages;
 std::vector<MomentEntry> g_moments;
 std::vector<MessageEntry> g_spriteMessages;
+std::vector<SpriteMomentEntry> g_spriteMoments;
 bool g_collecting = false;
 
 // The store's index ranges crossed between from and to (GetKeyframeRange's two ranges, each -1
@@ -104,6 +111,43 @@ void DeliverList(std::vector<MessageEntry>& list, const char* eventType)
     }
 }
 
+void StoreMethod(KZObjectBase* holder, const char* name, int32_t function);
+
+// The method held by `holder`'s variable `name`, run with `self` as self and other: its bound self
+// is cleared, it gets no arguments and its result is dropped. Nothing when the variable is absent
+// or holds no method.
+void CallMethodOn(KZObjectBase* holder, const char* name, KZObjectBase* self)
+{
+    if (!holder || !self) return;
+    RValue* var = KZObjectBase_FindVarByName(holder, name);
+    if (!var || var->Kind() != VALUE_OBJECT || !var->obj || var->obj->objectKind != OBJECT_KIND_METHOD) return;
+    RValue method = *var; // collected object: a plain copy of the reference
+    auto* ref = static_cast<CScriptRef*>(method.obj);
+    RValue_Free(&ref->boundSelf);
+    RValue_InitReal(&ref->boundSelf, 0.0);
+    RValue result;
+    RValue_InitUnset(&result);
+    JS_CallMethodOnSelf(reinterpret_cast<CInstance*>(self), &result, &method, 0, nullptr);
+    RValue_Free(&result);
+}
+
+// Every moment key of a sequence whose function name resolves gets the method in its variable
+// "event"; the names are freed either way, so a sequence is linked once.
+void LinkMoments(CSequence* sequence)
+{
+    IKeyframeStore* moments = sequence ? sequence->momentKeyframes : nullptr;
+    if (!moments || moments->keyClass != KEY_CLASS_MOMENT_EVENT) return;
+    for (int32_t k = 0; k < moments->count; ++k)
+        moments->items[k]->channels->ForEach([](auto& e) {
+            auto* key = static_cast<CMomentEventKey*>(e.value);
+            if (!key->eventName) return;
+            int32_t index = -1;
+            if (Code_Function_Find(key->eventName, &index)) StoreMethod(key, "event", index);
+            KZ_FREE(key->eventName);
+            key->eventName = nullptr;
+        });
+}
+
 // The method in a variable of the event map's kind, made from a function index.
 void StoreMethod(KZObjectBase* holder, const char* name, int32_t function)
 {
@@ -133,34 +177,18 @@ void Sequence_LinkEventFunctions()
             // A kind outside the table names no variable: the entry is ignored.
             if (const char* name = Sequence_EventVariableName(e.key)) StoreMethod(sequence, name, e.value);
         });
-        IKeyframeStore* moments = sequence->momentKeyframes;
-        if (!moments || moments->keyClass != KEY_CLASS_MOMENT_EVENT) continue;
-        for (int32_t k = 0; k < moments->count; ++k)
-            moments->items[k]->channels->ForEach([](auto& e) {
-                auto* key = static_cast<CMomentEventKey*>(e.value);
-                if (!key->eventName) return;
-                int32_t index = -1;
-                if (Code_Function_Find(key->eventName, &index)) StoreMethod(key, "event", index);
-                KZ_FREE(key->eventName);
-                key->eventName = nullptr;
-            });
+        LinkMoments(sequence);
     }
+    // Sprites' own sequences are not in the table; their moments run for the layer sprite
+    // elements that show them.
+    const int32_t sprites = Sprite_Count();
+    for (int32_t s = 0; s < sprites; ++s)
+        if (CSprite* sprite = Sprite_Exists(s) ? Sprite_GetByIndex(s) : nullptr) LinkMoments(sprite->sequence);
 }
 
 void Sequence_CallEventMethod(KZObjectBase* holder, const char* name, CSequenceInstance* instance)
 {
-    if (!holder || !instance) return;
-    RValue* var = KZObjectBase_FindVarByName(holder, name);
-    if (!var || var->Kind() != VALUE_OBJECT || !var->obj || var->obj->objectKind != OBJECT_KIND_METHOD) return;
-    RValue method = *var; // collected object: a plain copy of the reference
-    auto* ref = static_cast<CScriptRef*>(method.obj);
-    RValue_Free(&ref->boundSelf);
-    RValue_InitReal(&ref->boundSelf, 0.0);
-    RValue result;
-    RValue_InitUnset(&result);
-    auto* self = reinterpret_cast<CInstance*>(static_cast<KZObjectBase*>(instance));
-    JS_CallMethodOnSelf(self, &result, &method, 0, nullptr);
-    RValue_Free(&result);
+    CallMethodOn(holder, name, instance);
 }
 
 void SequenceManager::PerformEvent(CRoom* room, int32_t eventType, int32_t subtype)
@@ -228,6 +256,16 @@ void Sequence_CollectSpriteMessageEvents(CSequence* spriteSequence, int32_t elem
                  from, to, direction, false, [&](KeyframeBase* k) { g_spriteMessages.push_back({k, elementId}); });
 }
 
+void Sequence_CollectSpriteMomentEvents(CSequence* spriteSequence, double gameSpeed, float speedScale, float direction,
+                                        float from, float to)
+{
+    if (!spriteSequence) return;
+    IKeyframeStore* store = spriteSequence->momentKeyframes;
+    if (!store || store->keyClass != KEY_CLASS_MOMENT_EVENT) return;
+    VisitCrossed(store, spriteSequence->loopmode, StepOf(spriteSequence, gameSpeed, speedScale), spriteSequence->length,
+                 from, to, direction, false, [&](KeyframeBase* k) { g_spriteMoments.push_back({k, spriteSequence}); });
+}
+
 void Sequence_SetCollecting(bool on) { g_collecting = on; }
 
 void Sequence_GraphicTrackSpriteMessages(TrackEvalNode* node, CSequence* sequence, CSequenceInstance* instance,
@@ -279,16 +317,33 @@ void Sequence_ClearStepEvents()
 }
 
 void Sequence_DeliverSpriteMessageEvents() { DeliverList(g_spriteMessages, "sprite event"); }
-void Sequence_ClearSpriteMessageEvents() { g_spriteMessages.clear(); }
+
+void Sequence_RunSpriteMomentEvents()
+{
+    // By index: a moment's script may move a sprite element's head and collect more.
+    for (size_t i = 0; i < g_spriteMoments.size(); ++i) {
+        const SpriteMomentEntry entry = g_spriteMoments[i];
+        if (entry.keyframe->keyClass != KEY_CLASS_MOMENT_EVENT) continue;
+        CallMethodOn(entry.keyframe->FirstChannelEntry(), "event", entry.sequence);
+    }
+}
+
+void Sequence_ClearSpriteMessageEvents()
+{
+    g_spriteMessages.clear();
+    g_spriteMoments.clear();
+}
 
 void Sequence_ResetEvents()
 {
     g_messages.clear();
     g_moments.clear();
     g_spriteMessages.clear();
+    g_spriteMoments.clear();
 }
 
 SequenceEventCounts Sequence_PendingEvents()
 {
-    return {int32_t(g_messages.size()), int32_t(g_moments.size()), int32_t(g_spriteMessages.size())};
+    return {int32_t(g_messages.size()), int32_t(g_moments.size()), int32_t(g_spriteMessages.size()),
+            int32_t(g_spriteMoments.size())};
 }

@@ -4,9 +4,10 @@
 // broadcast to the room when the head passes them).
 //
 // Crossed keyframes are collected while the instances are updated and delivered afterwards, so
-// every script sees a fully updated room. Three lists hold them: the sequences' messages and
-// moments (emptied at the start of each sequence step and delivered at its end) and the messages of
-// sprites' own sequences (delivered and emptied by the update right after the step events).
+// every script sees a fully updated room. Four lists hold them: the sequences' messages and
+// moments (emptied at the start of each sequence step and delivered at its end), and the messages
+// and moments of sprites' own sequences (delivered and emptied by the update right after the step
+// events; only layer sprite elements raise the moments, with the sprite's sequence as self).
 //
 // A message delivery puts a map {"event_type", "element_id", "message"} into event_data, runs the
 // broadcast-message method of every playing sequence of the room, then the broadcast-message event
@@ -43,6 +44,10 @@ void Sequence_CollectMomentEvents(CSequenceInstance* instance, CSequence* sequen
 // The message keyframes of a sprite's own sequence crossed between from and to.
 void Sequence_CollectSpriteMessageEvents(CSequence* spriteSequence, int32_t elementId, double gameSpeed,
                                          float speedScale, float direction, float from, float to);
+// The moment keyframes of a sprite's own sequence crossed between from and to by a layer sprite
+// element; each runs with the sprite's sequence as self, after the sprite messages.
+void Sequence_CollectSpriteMomentEvents(CSequence* spriteSequence, double gameSpeed, float speedScale, float direction,
+                                        float from, float to);
 
 // Whether the evaluation under way may collect crossed keyframes: set by the sequence step's
 // update of a playing instance, clear for the drawing's updates.
@@ -61,14 +66,16 @@ void Sequence_DeliverMessageEvents();
 void Sequence_RunMomentEvents();
 // Empties the message and moment lists (the start of a sequence step).
 void Sequence_ClearStepEvents();
-// The update's delivery of sprite messages, then the emptying of their list.
+// The update's delivery of sprite messages, then the sprite moments in the order crossed, then the
+// emptying of both lists.
 void Sequence_DeliverSpriteMessageEvents();
+void Sequence_RunSpriteMomentEvents();
 void Sequence_ClearSpriteMessageEvents();
 // Forgets every list (start of a run).
 void Sequence_ResetEvents();
 
 // Entries waiting in each list (tests).
 struct SequenceEventCounts {
-    int32_t messages, moments, spriteMessages;
+    int32_t messages, moments, spriteMessages, spriteMoments;
 };
 SequenceEventCounts Sequence_PendingEvents();

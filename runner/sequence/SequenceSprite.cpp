@@ -128,5 +128,7 @@ bool Sequence_StepLayerSpriteElement(CLayerSpriteElement* e, float fps)
     }
     if (head != from && sequence->messageEventKeyframes && sequence->messageEventKeyframes->count > 0)
         Sequence_CollectSpriteMessageEvents(sequence, e->id, fps, 1.0f, moved, from, head);
+    if (head != from && sequence->momentKeyframes && sequence->momentKeyframes->count > 0)
+        Sequence_CollectSpriteMomentEvents(sequence, fps, 1.0f, moved, from, head);
     return true;
 }

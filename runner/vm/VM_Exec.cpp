@@ -2277,9 +2277,7 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
     if (sp - run->stack < 16 * pad + kVMFrameSize + 2 * kVMStackMargin)
         sp = GrowBy(sp, run, 16 * pad + kVMFrameSize + 2 * kVMStackMargin);
     if (pad) {
-        memmove(sp - 16 * pad, sp, size_t(16) * argc);
-        sp -= 16 * pad;
-        for (int32_t i = argc; i < argc + pad; ++i) VM_PutUndefined(sp + 16 * i);
+        sp = VM_PadArgumentsInPlace(sp, argc, pad);
         argc += pad;
     }
     uint8_t* frame = VM_EnterFrame(run, script, buf, argc, sp, run->pc, locals);

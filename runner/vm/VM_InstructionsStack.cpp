@@ -1395,13 +1395,9 @@ VM_HANDLER(DoCall)
         double len = VM_MethodLength(method);
         if (len > double(n) && len <= 4096.0) {
             padded = true;
-            int32_t pad = int32_t(len) - n;
-            uint8_t* top = sp + 16 * n;
+            const int32_t pad = int32_t(len) - n;
             sp = VM_EnsureStack(sp, run, 16 * pad + kVMStackMargin);
-            top = sp + 16 * n;
-            memmove(sp - 16 * pad, sp, size_t(16) * size_t(n));
-            sp -= 16 * pad;
-            for (uint8_t* p = sp + 16 * n; p < top; p += 16) VM_PutUndefined(p);
+            sp = VM_PadArgumentsInPlace(sp, n, pad);
             n += pad;
         }
     }

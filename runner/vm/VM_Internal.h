@@ -278,6 +278,17 @@ inline void VM_PutReal(uint8_t* p, double d)
     VM_PutValue(p, VALUE_REAL, u);
 }
 inline void VM_PutUndefined(uint8_t* p) { VM_PutValue(p, VALUE_UNDEFINED, 0); }
+// Pads the n argument slots at sp with `pad` undefined slots after them, on the stack itself (the
+// interpreter's calls keep their arguments in place): the arguments move down into the room the
+// caller made below sp, so the uppermost slot, where the call's result goes, stays put. Returns
+// the new sp.
+inline uint8_t* VM_PadArgumentsInPlace(uint8_t* sp, int32_t n, int32_t pad)
+{
+    memmove(sp - 16 * pad, sp, size_t(16) * size_t(n));
+    sp -= 16 * pad;
+    for (int32_t i = n; i < n + pad; ++i) VM_PutUndefined(sp + 16 * i);
+    return sp;
+}
 // Grows the stack until at least need bytes lie below sp.
 uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* run, int32_t need);
 // Releases the value held in a stack slot and leaves it undefined.

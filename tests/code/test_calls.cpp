@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "ContractFixture.h"
+#include "runner/code/Builtin.h"
 #include "runner/datafile/Options.h"
+#include "runner/function/BuiltinArgs.h"
 #include "runner/function/Function_Script.h"
 #include "runner/gc/ObjectTypes.h"
+#include "runner/value/SharedString.h"
 
 namespace {
 
@@ -135,6 +138,52 @@ TEST_F(CallTest, BuiltinThroughAValueReadsUndefinedPastTheArgumentsGiven)
     RValue* three[] = {&a, &a, &b};
     VM_CallMethod(nullptr, nullptr, &result, 3, &method, three);
     EXPECT_EQ(seenArgc, 3);
+}
+
+// Argument blocks padded to a count: the caller's block itself when it holds enough; otherwise
+// counted copies then undefined values (inline, or on the heap past the inline room), released
+// with the padder, so the caller's string keeps its count and a write into a copy leaves it as it
+// was.
+TEST_F(CallTest, PaddedArgumentBlocksCopyWithCountsAndReleaseThem)
+{
+    RValue given[2];
+    RValue_SetString(&given[0], "kept text");
+    RValue_SetReal(&given[1], 5);
+    SharedString* text = given[0].str;
+    ASSERT_NE(text, nullptr);
+    const int32_t before = text->count.load();
+    struct Case {
+        int32_t argc, declared;
+        bool copied;
+        int32_t count;
+    };
+    for (const Case& c : {Case{2, 2, false, 2}, Case{2, 1, false, 2}, Case{1, 3, true, 3}, Case{2, 20, true, 20},
+                          Case{-1, 0, false, 0}, Case{0, 2, true, 2}}) {
+        {
+            PaddedArguments padded(c.argc, given, c.declared);
+            EXPECT_EQ(padded.values != given, c.copied) << c.argc << " " << c.declared;
+            EXPECT_EQ(padded.count, c.count) << c.argc << " " << c.declared;
+            if (!c.copied) continue;
+            const int32_t kept = c.argc < 0 ? 0 : c.argc;
+            for (int32_t i = 0; i < padded.count; ++i)
+                EXPECT_EQ(padded.values[i].Kind(), i < kept ? given[i].Kind() : uint32_t(VALUE_UNDEFINED)) << i;
+            EXPECT_EQ(text->count.load(), before + (kept > 0 ? 1 : 0));
+            if (kept > 0) RValue_SetString(&padded.values[0], "written by the callee");
+        }
+        EXPECT_EQ(text->count.load(), before);
+        EXPECT_STREQ(RValue_StringOrEmpty(&given[0]), "kept text");
+    }
+    {
+        BuiltinArgs<3> in(1, given);
+        EXPECT_STREQ(RValue_StringOrEmpty(&in.args[0]), "kept text");
+        EXPECT_EQ(in.args[2].Kind(), uint32_t(VALUE_UNDEFINED));
+        BuiltinArgs<2> none(0, nullptr);
+        EXPECT_EQ(none.args[1].Kind(), uint32_t(VALUE_UNDEFINED));
+        BuiltinArgs<1> enough(2, given);
+        EXPECT_EQ(enough.args, given);
+    }
+    EXPECT_EQ(text->count.load(), before);
+    for (RValue& v : given) RValue_Free(&v);
 }
 
 // Method binding: how the method is given x option bit 32 (clear: a bound method's other is the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/debug/DebugFrameTime.h"
 #include "runner/debug/DebugOverlayInternal.h"
+#include "runner/debug/DebugView.h"
 #include "runner/debug/DebugWindowsMath.h"
 #include "runner/file/FileResolve.h"
 #include "runner/function/Function_Debug.h"
@@ -363,6 +365,35 @@ TEST_F(OverlayTest, QueuedFontsMergeAtFrameStartAndSurviveARebuild)
     EXPECT_NE(font->FindGlyphNoFallback(0x03A9), nullptr);
     DebugOverlay_ChangeWindows(0, kOverlayOpen);
     File_SetRoots(nullptr, nullptr);
+}
+
+// A debug-view control whose references do not read: a slider still draws its value, disabled; a
+// sprite picture and a sprite button draw nothing at all in its place (no disabled text).
+TEST_F(OverlayTest, UnreadableSpritePicturesDrawNothing)
+{
+    auto disabledTexts = [&](DbgControlKind kind) {
+        DebugView_Clear();
+        DebugView_Create("v", true, 0, 0, 400, 300);  // sized: a placed-by-default view starts too small to show it
+        auto c = std::make_unique<DbgControl>();
+        c->kind = kind;
+        c->label = "p";
+        DebugView_AddControl(std::move(c));
+        DebugOverlay_ChangeWindows(kOverlayOpen | kOverlayDebugView, 0);
+        Frame();
+        s_device->ClearDraws();
+        Frame();
+        ImVec4 text = ImGui::GetStyle().Colors[ImGuiCol_Text];
+        text.w *= ImGui::GetStyle().DisabledAlpha;
+        const uint32_t disabled = ImGui::ColorConvertFloat4ToU32(text);
+        int n = 0;
+        for (const VertexPosColourTex& v : DrawnVertices()) n += v.colour == disabled;
+        return n;
+    };
+    EXPECT_GT(disabledTexts(DbgControlKind::kSlider), 0);
+    EXPECT_EQ(disabledTexts(DbgControlKind::kSprite), 0);
+    EXPECT_EQ(disabledTexts(DbgControlKind::kSpriteButton), 0);
+    DebugView_Clear();
+    DebugOverlay_ChangeWindows(0, ~0u);
 }
 
 }  // namespace

@@ -340,6 +340,36 @@ TEST_F(Comandos, RefusedDeadZoneKeepsThePadsAndAnswers)
     EXPECT_EQ(game::Real(Call(i_gamepad_get_axis_deadzone, {0})), 1);
 }
 
+// Lists asked without a check type (undefined): the keyboard tests no key and answers false; each
+// pad code's test takes its own defaults (held, dead zone 0.5, stick counting). Neither is an error.
+TEST_F(Comandos, ListsWithoutACheckType)
+{
+    Key(37, true);
+    RValue keys = Call(i_array_create, {1, 37});
+    EXPECT_EQ(Error(&game::check_comando_teclado, {keys}), "");
+    EXPECT_FALSE(game::Real(CallFn(Self(), nullptr, &game::check_comando_teclado, {keys})) > 0.5);
+    EXPECT_TRUE(game::Real(CallFn(Self(), nullptr, &game::check_comando_teclado, {keys, 0})) > 0.5);
+
+    Pad(true, "untyped");
+    RValue buttons = Call(i_array_create, {1, 32769});
+    auto pad = [&](std::initializer_list<Arg> args) {
+        EXPECT_EQ(Error(&game::check_comando_joystick, args), "");
+        return game::Real(CallFn(Self(), nullptr, &game::check_comando_joystick, args)) > 0.5;
+    };
+    EXPECT_FALSE(pad({0, buttons}));
+    HostPad_SetVirtualButton(pads.back(), 0, true);
+    Gamepad_Update();
+    EXPECT_TRUE(pad({0, buttons}));
+    EXPECT_TRUE(pad({0, buttons, 0}));
+    EXPECT_FALSE(pad({0, buttons, 2}));
+    // The left stick stands in for the d-pad up code by default.
+    HostPad_SetVirtualAxis(pads.back(), 1, -32768);
+    Gamepad_Update();
+    RValue up = Call(i_array_create, {1, 32781});
+    EXPECT_TRUE(pad({0, up}));
+    EXPECT_FALSE(pad({0, up, 0, 0.5, false}));
+}
+
 TEST_F(Comandos, ControllerFamilies)
 {
     const std::pair<const char*, int> cases[] = {
