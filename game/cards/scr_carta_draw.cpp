@@ -110,6 +110,8 @@ struct BodyLook {
     // The surface's tiles as drawn with this look, once read back for BodyCover.
     outline::TileLayout tiles;
     bool tilesRead = false;
+    // The largest box of fully opaque tiles in them (none: w = 0), found when they are read.
+    outline::Rect opaqueTiles;
 };
 
 // Two values the same for drawing: of one kind, numbers bit for bit, texts letter for letter;
@@ -483,8 +485,9 @@ bool BodyCover(CInstance* card, CInstance* other, double x, double y, double sca
     if (!body.tilesRead) {
         body.tiles = outline::ReadSurfaceLayout(card, other, Real(look.surface), int32_t(kSurfaceW), int32_t(kSurfaceH));
         body.tilesRead = true;
+        if (!outline::OpaqueTileBox(body.tiles, body.opaqueTiles)) body.opaqueTiles = {};
     }
-    return outline::SurfaceCover(card, other, body.tiles, kSurfaceW, kSurfaceH, x, y, scale, angle, cover);
+    return outline::SurfaceCoverOfBox(card, other, body.opaqueTiles, kSurfaceW, kSurfaceH, x, y, scale, angle, cover);
 }
 CoveredBody::CoveredBody(const outline::Rect& cover)
 {

@@ -108,6 +108,10 @@ bool OpaqueTileBox(const TileLayout& layout, Rect& out);
 // state that is not plain, a view that is more than a scale and shift, an angle past 36 degrees).
 bool SurfaceCover(CInstance* self, CInstance* other, const TileLayout& layout, double w, double h, double x, double y, double scale,
                   double angle, Rect& out);
+// The same for a layout whose largest opaque box (OpaqueTileBox, in tiles) the caller already has: a
+// layout kept frame after frame (a card body at rest) has its box worked out once, not per draw.
+bool SurfaceCoverOfBox(CInstance* self, CInstance* other, const Rect& opaqueTiles, double w, double h, double x, double y,
+                       double scale, double angle, Rect& out);
 // draw_surface_ext (surface, x, y, scale, scale, angle, colour, alpha) of a W x H surface, but for
 // the pixels of `cover`, which the caller knows a later draw replaces (see SurfaceCover): drawn once
 // per scissored part of the quad's box around it, the same pixels elsewhere. Whole when the state

@@ -560,7 +560,13 @@ bool outline::SurfaceCover(CInstance* self, CInstance* other, const TileLayout& 
                            double scale, double angle, Rect& out)
 {
     Rect tiles;
-    if (!(scale > 0) || !OpaqueTileBox(layout, tiles) || !ClearLeavesTarget(self, other)) return false;
+    return OpaqueTileBox(layout, tiles) && SurfaceCoverOfBox(self, other, tiles, w, h, x, y, scale, angle, out);
+}
+
+bool outline::SurfaceCoverOfBox(CInstance* self, CInstance* other, const Rect& tiles, double w, double h, double x, double y,
+                                double scale, double angle, Rect& out)
+{
+    if (!(scale > 0) || tiles.w <= 0 || tiles.h <= 0 || !ClearLeavesTarget(self, other)) return false;
     PixelMapping m;
     if (!TargetMapping(self, other, m)) return false;
     const double a = angle * kTurn / 360;
