@@ -382,6 +382,9 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy)
     if (!ReadValues(&s, mode, int64_t(w) * h, vs)) return false;
     DS_DetachProxy(proxy);
     if (!SetSize(w, h)) return false;
+    // A grid of height 0 has no cells to store, however wide the text says it is (up to 2^31 - 1
+    // empty columns to step through).
+    if (h == 0) return true;
     size_t i = 0;
     for (int32_t x = 0; x < w; ++x)
         for (int32_t y = 0; y < h; ++y) StoreCell(Cell(x, y), &vs[i++]);

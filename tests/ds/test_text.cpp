@@ -211,6 +211,13 @@ TEST_F(DSText, ColumnOrderZeroBytesAndQueueRange)
     expected.I32(603).I32(2).I32(3);
     for (double v : {0, 1, 2, 10, 11, 12}) expected.I32(0).F64(v);
     EXPECT_EQ(Str(Call("ds_grid_write", {g})), expected.text);
+    // No rows: the grid takes the width the text gives, the widest there is, and has no cells.
+    const std::string flatText = Hex().I32(603).I32(0x7FFFFFFF).I32(0).text;
+    const RValue flat = Call("ds_grid_create", {2, 2});
+    Call("ds_grid_read", {flat, flatText});
+    EXPECT_EQ(Num(Call("ds_grid_width", {flat})), 2147483647.0);
+    EXPECT_EQ(Num(Call("ds_grid_height", {flat})), 0.0);
+    EXPECT_EQ(Str(Call("ds_grid_write", {flat})), flatText);
 
     RValue zero;
     zero.str = SharedString_CreateN("ab\0cd", 5);

@@ -68,11 +68,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+// One input's trees. The values it holds live in this function's frame, which the collector does
+// not see: they must all be released (on return) before the caller collects.
+void Run(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 16)) return 0;
     RValue v;
-    if (!Json_ParseBytes(&v, reinterpret_cast<const char*>(data), int32_t(size))) return 0;
+    if (!Json_ParseBytes(&v, reinterpret_cast<const char*>(data), int32_t(size))) return;
     FlexNode first = FlexPanel_CreateNode(nullptr);
     FlexNode second = FlexPanel_CreateNode(nullptr);
     FlexNode third = FlexPanel_CreateNode(nullptr);
@@ -97,8 +100,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FlexPanel_FreeNode(first, true);
     FlexPanel_FreeNode(second, true);
     FlexPanel_FreeNode(third, true);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 16)) return 0;
+    Run(data, size);
+    // The first input collects too, so that a replay of one input shows what a collection frees.
     static int runs = 0;
-    if (++runs % 256 == 0) GC_CollectAll();
+    if (runs++ % 256 == 0) GC_CollectAll();
     return 0;
 }
 

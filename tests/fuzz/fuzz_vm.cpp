@@ -52,10 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VM_SetDispatch(mode == 1 || mode == 3 ? VMDispatch::Switch : VMDispatch::Goto);
     VM_SetFusion(mode < 2);
     g_VMDebuggerConnected = mode == 4;
-    RValue result;
-    try {
-        VM_ExecuteCode(&desc, nullptr, nullptr, &result, nullptr, 0, nullptr);
-    } catch (KZVXLException&) {
+    {
+        // The result is released before the collection below: this frame is not one of its roots.
+        RValue result;
+        try {
+            VM_ExecuteCode(&desc, nullptr, nullptr, &result, nullptr, 0, nullptr);
+        } catch (KZVXLException&) {
+        }
     }
     g_VMDebuggerConnected = false;
     VM_SetFusion(true);
