@@ -24,19 +24,23 @@ namespace {
 // An instance whose object change of this pass is still to be applied is filed under its old
 // object: that is the list it leaves or joins here, and the change then moves it on (or, for an
 // instance now in the deactivated list, only forgets the old object).
-void CRoom::ApplyActivation(CRoom* room) {
-    if (!room) return;
+void CRoom::ReturnReactivated(CRoom* room, bool toObjects) {
     for (CInstance* i = room->deactivated.head; i;) {
         CInstance* next = i->next;
         if (!(i->instFlags & kInstDeactivated)) {
             room->deactivated.Unlink(i);
             room->active.Append(i);
             i->instFlags &= ~kInstInDeactivatedList;
-            CObject::AddInstance(i->oldObject ? i->oldObject : i->object, i);
+            if (toObjects) CObject::AddInstance(i->oldObject ? i->oldObject : i->object, i);
             LayerManager::ReplaceDeactivated(room, i);
         }
         i = next;
     }
+}
+
+void CRoom::ApplyActivation(CRoom* room) {
+    if (!room) return;
+    ReturnReactivated(room, true);
     for (CInstance* i = room->active.head; i;) {
         CInstance* next = i->next;
         if (i->instFlags & kInstDeactivated) {

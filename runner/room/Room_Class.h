@@ -162,6 +162,9 @@ public:
     // Moves instances between the active and deactivated lists (deactivated ones out of their
     // objects' lists, reactivated ones back in).
     static void ApplyActivation(CRoom* room);
+    // Its first half: the instances of the deactivated list whose flag is clear go back to the
+    // active list (and, with toObjects, to their objects' lists).
+    static void ReturnReactivated(CRoom* room, bool toObjects);
     // One step of layer animation at `fps` frames per second (the game speed).
     static void AnimateLayers(CRoom* room, float fps);
     // Appends the room's save record. A room that uses physics cannot be saved: the script error

@@ -1196,17 +1196,8 @@ void Room_Start(int32_t index, bool gameStart)
         // another room runs; that room's end-of-pass settling never sees this room's lists, so the
         // instance comes back here in the deactivated list without its flag. It is settled into
         // the active list now, as the end of that pass would have done, instead of being left where
-        // no event, query or activation reaches it.
-        for (CInstance* i = room->deactivated.head; i;) {
-            CInstance* next = i->next;
-            if (!(i->instFlags & kInstDeactivated)) {
-                room->deactivated.Unlink(i);
-                room->active.Append(i);
-                i->instFlags &= ~kInstInDeactivatedList;
-                LayerManager::ReplaceDeactivated(room, i);
-            }
-            i = next;
-        }
+        // no event, query or activation reaches it (its object takes it back below, with the others).
+        CRoom::ReturnReactivated(room, false);
         for (CInstance* i = room->active.head; i; i = i->next) {
             if (i->instFlags & (kInstGone | kInstDeactivated)) continue;
             CObject::AddInstance(i->object, i);
