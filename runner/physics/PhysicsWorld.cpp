@@ -342,10 +342,6 @@ namespace {
 // The most sub-steps one frame takes (see CPhysicsWorld::Update).
 constexpr int32_t kMaxSubSteps = 1 << 16;
 
-// Performs the collision event of self against other. The pair was tested before either event
-// ran, so an instance its partner's event destroyed still hears of the contact.
-void PerformCollision(CInstance* self, CInstance* other) { Event_PerformCollision(self, other); }
-
 }  // namespace
 
 void CPhysicsWorld::RunCollisionEvents()
@@ -361,8 +357,10 @@ void CPhysicsWorld::RunCollisionEvents()
         currentA = ia;
         currentB = ib;
         if (!(ia->instFlags & kInstGone) && !(ib->instFlags & kInstGone)) {
-            PerformCollision(ia, ib);
-            PerformCollision(ib, ia);
+            // The pair was tested before either event ran: an instance its partner's event
+            // destroyed still hears of the contact.
+            Event_PerformCollision(ia, ib);
+            Event_PerformCollision(ib, ia);
         }
         currentContact = nullptr;
         currentA = currentB = nullptr;
