@@ -267,6 +267,20 @@ template <bool DenseView, bool Folded, class U>
     return true;
 }
 
+// CertifiedRun after a run that stayed tested under the list's certificate, in the dense view when
+// the variables lie one after another (one place for all the boxes, the others at constant
+// distances from it). False as CertifiedRun's.
+template <bool Folded, class U>
+[[gnu::always_inline]] inline bool CertifiedRuns(typename U::Self& self, CInstance*& inst, CInstance*& next,
+                                                 const FirstWalkImages& images, ScriptTraceFrame& frame)
+{
+    if (self.Dense()) {
+        self.EnterDenseView();
+        return CertifiedRun<true, Folded, U>(self, inst, next, images, frame);
+    }
+    return CertifiedRun<false, Folded, U>(self, inst, next, images, frame);
+}
+
 // The pass form while the update's first walk is folded into the step pass (g_FirstWalkFolded,
 // Instance.h): the same loop, where each instance gets its first-walk work before anything of it
 // runs. Only what runs outside a tested run clears the flag (a tested run that leaves, the general
@@ -315,18 +329,9 @@ template <class U>
             trace.frame.line = 1;
             U::Body(self, inst, trace.frame);
             // While the list's certificate answers for the run, the instances after it in a loop of
-            // their own (CertifiedRun). When the variables lie one after another, that loop in the
-            // dense view: one place for all the boxes, the others at constant distances from it.
-            if (self.Certified()) {
-                bool refused;
-                if (self.Dense()) {
-                    self.EnterDenseView();
-                    refused = !CertifiedRun<true, true, U>(self, inst, next, images, trace.frame);
-                } else {
-                    refused = !CertifiedRun<false, true, U>(self, inst, next, images, trace.frame);
-                }
-                if (refused) [[unlikely]] goto again;
-            }
+            // their own (CertifiedRuns).
+            if (self.Certified() && !CertifiedRuns<true, U>(self, inst, next, images, trace.frame)) [[unlikely]]
+                goto again;
         advance:
             if (!(inst = next)) break;
             next = inst->ownNext;
@@ -380,17 +385,9 @@ template <class U>
             // uses, without the first-walk work: the tests of each are its flags and its variables'
             // kinds alone, and in the dense view the boxes are one place and constants. A refused
             // instance (inst, with next its link) comes back to the general branch.
-            if (self.Certified()) {
-                bool refused;
-                const FirstWalkImages& none = g_FirstWalkImages;  // not read without the fold
-                if (self.Dense()) {
-                    self.EnterDenseView();
-                    refused = !code_pass::CertifiedRun<true, false, U>(self, inst, next, none, trace.frame);
-                } else {
-                    refused = !code_pass::CertifiedRun<false, false, U>(self, inst, next, none, trace.frame);
-                }
-                if (refused) [[unlikely]] goto again;
-            }
+            // (g_FirstWalkImages is not read without the fold.)
+            if (self.Certified() && !code_pass::CertifiedRuns<false, U>(self, inst, next, g_FirstWalkImages, trace.frame))
+                [[unlikely]] goto again;
         }
     } catch (...) {
         run.next = next;
