@@ -91,7 +91,7 @@ void obj_coletavel_mamona_step(CInstance* self, CInstance* other)
         Set(self, v_porcentagem, p);
         // Greater as the scripts compare: by more than the tolerance (at 16,667 us a step the ninth
         // step's 0.300006 is not past 0.3).
-        if (p - 0.3 > kTolerancia) Set(self, v_image_speed, 1);
+        if (map::Above(p, 0.3)) Set(self, v_image_speed, 1);
         const RValue channel = Call(self, other, b_animcurve_get_channel, {int(curves::ac_mamona_queda), 0});
         const double c = CallReal(self, other, b_animcurve_channel_evaluate, {channel, p});
         Set(self, v_image_xscale, FullScale() * (1 - c));
