@@ -39,7 +39,7 @@ game::Builtin h_draw_get_font("draw_get_font"), h_array_create("array_create"), 
 game::Variable h_room_persistent("room_persistent"), h_faixa_surface("faixa_surface"), h_array_eventos("array_eventos");
 game::Variable h_mouse_x("mouse_x"), h_mouse_y("mouse_y"), h_vida("vida"), h_vida_get_porcetagem("vida_get_porcetagem");
 game::Variable h_y_draw_offset("y_draw_offset"), h_x("x"), h_y("y");
-game::Global h_players("multiplayer_n_jogadores"), h_inimigos_por_turno("inimigos_por_turno_array");
+game::Global h_pontos("pontos_de_bencao"), h_players("multiplayer_n_jogadores"), h_inimigos_por_turno("inimigos_por_turno_array");
 game::Builtin h_draw_rectangle_colour("draw_rectangle_colour"), h_draw_set_alpha("draw_set_alpha"), h_draw_get_alpha("draw_get_alpha");
 game::Builtin h_lengthdir_x("lengthdir_x"), h_lengthdir_y("lengthdir_y"), h_draw_primitive_begin("draw_primitive_begin");
 game::Builtin h_draw_vertex("draw_vertex"), h_draw_primitive_end("draw_primitive_end");
@@ -151,6 +151,29 @@ TEST_F(Hud, StopwatchCounterReadsTheTurnOfThirty)
     Code_Function_Replace("draw_text_transformed", g_drawTextTransformed);
     game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
     EXPECT_EQ(g_shownTexts, (std::vector<std::string>{"1/30", "30/30", "1/30"}));
+}
+
+// The blessing counter shows player 0's points (shortened, with the shortening's blank), whatever
+// the other players have.
+TEST_F(Hud, CounterShowsPlayerZerosPoints)
+{
+    CInstance* counter = First(game::objects::obj_peleja_contador_pontos_de_bencao);
+    ASSERT_NE(counter, nullptr);
+    game::SetGlobal(h_pontos, Call(h_array_create, {4, 0}));
+    game::SetGlobalAt(h_pontos, 0, 7);
+    game::SetGlobalAt(h_pontos, 1, 99);
+    int32_t index = -1;
+    ASSERT_TRUE(Code_Function_Find("draw_text_transformed", &index));
+    const char* name = nullptr;
+    int32_t argc = 0;
+    Code_Function_GetInfo(index, &name, &g_drawTextTransformed, &argc);
+    Code_Function_Replace("draw_text_transformed", &RecordText);
+    g_shownTexts.clear();
+    Draw(&game::obj_peleja_contador_pontos_de_bencao_draw, counter);
+    Code_Function_Replace("draw_text_transformed", g_drawTextTransformed);
+    game::SetGlobal(h_pontos, Call(h_array_create, {4, 0}));
+    ASSERT_FALSE(g_shownTexts.empty());
+    for (const std::string& text : g_shownTexts) EXPECT_EQ(text, "7 ");  // the outline's copies, then the text
 }
 
 // A Draw adds the frame's time unless planning or a pause is open, and opens planning when the

@@ -43,9 +43,10 @@ game::Builtin m_random_set_seed("random_set_seed"), m_array_create("array_create
 game::Global m_players("multiplayer_n_jogadores");
 game::Variable m_x("x"), m_y("y"), m_depth("depth"), m_object_index("object_index"), m_id_coletavel("id_coletavel");
 game::Variable m_vida_sofrer_dano("vida_sofrer_dano"), m_aberto("compartimento_aberto"), m_xstart("xstart"), m_ystart("ystart");
-game::Variable m_id("id");
+game::Variable m_id("id"), m_room_width("room_width"), m_room_height("room_height");
 game::Global m_ram_texture_size("ram_texture_size");
 game::Builtin m_instance_activate_object("instance_activate_object"), m_instance_deactivate_object("instance_deactivate_object");
+game::Builtin m_instance_exists("instance_exists");
 game::Variable m_update_cell("update_cell_optimization_and_position"), m_extend_cell("extend_room_system_update_cell");
 game::Variable m_return_home("return_home"), m_fui_inicializada("fui_inicializada"), m_tam("tam_cenario_array");
 game::Variable m_meus_cenarios("meus_cenarios"), m_id_comp("id_comp_quebravel"), m_sprite_index("sprite_index");
@@ -198,6 +199,39 @@ TEST_F(Map, GridRowByRow)
             EXPECT_EQ(corners[size_t(i)].first, 6000.0 * (i / 5));
             EXPECT_EQ(corners[size_t(i)].second, 6000.0 * (i % 5));
         }
+    });
+}
+
+// Another room size: the cells are made row by row from the top left, and a side that is not a
+// multiple of 6000 gets a last column or row reaching past the room's edge.
+TEST_F(Map, GridOfOtherRoomSizes)
+{
+    Guard([&] {
+        const int32_t controller = Instances(objects::obj_geracao_procedural_controller)[0];
+        using Corners = std::vector<std::pair<double, double>>;
+        struct Case {
+            double w, h;
+            Corners corners;
+        } cases[] = {
+            {12000, 12000, {{0, 0}, {6000, 0}, {0, 6000}, {6000, 6000}}},
+            {13000, 6000, {{0, 0}, {6000, 0}, {12000, 0}}},
+            {6000, 6001, {{0, 0}, {0, 6000}}},
+        };
+        for (const Case& c : cases) {
+            game::SetOn(controller, m_room_width, c.w);
+            game::SetOn(controller, m_room_height, c.h);
+            Hooks hooks({{"instance_create_layer", false}});
+            On(controller, &game::spawn_ground);
+            Corners corners;
+            for (const std::vector<double>& call : hooks(0).calls) {
+                ASSERT_EQ(call.size(), 5u);
+                EXPECT_EQ(call[4], double(objects::obj_geracao_procedural_cell));
+                corners.push_back({call[1], call[2]});
+            }
+            EXPECT_EQ(corners, c.corners) << c.w << " x " << c.h;
+        }
+        game::SetOn(controller, m_room_width, 30000);
+        game::SetOn(controller, m_room_height, 30000);
     });
 }
 
@@ -513,6 +547,54 @@ TEST_F(Map, CellFirstSeenWhileMovedCarriesItsContents)
     });
 }
 
+// A cell moves its contents while they are switched off (its Draw End still marks each one where
+// it stands), and they wake where the cell put them; a cell already at home leaves its contents
+// where they are.
+TEST_F(Map, CellMovesReachSwitchedOffContents)
+{
+    Guard([&] {
+        const int32_t cell = Instances(objects::obj_geracao_procedural_cell)[1];  // home (6000, 0)
+        // Not yet filled (the contents other tests made for it are gone).
+        game::SetOn(cell, m_fui_inicializada, false);
+        game::SetOn(cell, m_meus_cenarios, Call(m_array_create, {0}));
+        game::SetOn(cell, m_tam, 0);
+        SetBorders(0, 0, 30000, 30000);
+        Held(cell, m_update_cell);
+        SetBorders(100000, 100000, 110000, 110000);
+        Held(cell, m_update_cell);
+        const RValue lista = game::GetOn(cell, m_meus_cenarios);
+        const int32_t n = game::LengthOf(lista);
+        ASSERT_GT(n, 0);
+        const int32_t first = Id(game::ElementOf(lista, 0));
+        ASSERT_FALSE(CallReal(m_instance_exists, {first}) > 0.5) << "switched off";
+        Held(cell, m_move_self_right);
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t id = Id(game::ElementOf(lista, i));
+            EXPECT_NEAR(Get(id, m_x), Get(id, m_xstart) + 30000, 0.01);  // x is kept in single precision
+        }
+        {
+            Hooks hooks({{"draw_circle", false}});
+            CInstance* c = Instance_FindById(cell);
+            game::obj_geracao_procedural_cell_draw_end(c, c);
+            ASSERT_EQ(hooks(0).calls.size(), size_t(n));
+            EXPECT_EQ(hooks(0).calls[0][1], Get(first, m_x));
+        }
+        Call(m_instance_activate_object, {first});
+        EXPECT_NEAR(Get(first, m_x), Get(first, m_xstart) + 30000, 0.01);
+        Call(m_instance_deactivate_object, {first});
+        Held(cell, m_return_home);
+        EXPECT_EQ(Get(first, m_x), Get(first, m_xstart));
+        // At home: nothing is touched.
+        game::SetOn(first, m_x, 77);
+        game::SetOn(first, m_y, 88);
+        Held(cell, m_return_home);
+        EXPECT_EQ(Get(first, m_x), 77);
+        EXPECT_EQ(Get(first, m_y), 88);
+        game::SetOn(first, m_x, Get(first, m_xstart));
+        game::SetOn(first, m_y, Get(first, m_ystart));
+    });
+}
+
 // With the camera's centre outside on both axes one call carries every active instance of the six
 // listed objects (children included) one room size back on each axis; a deactivated one stays.
 TEST_F(Map, ExtendRoomCarriesEveryListedObjectOnBothAxes)
@@ -720,7 +802,7 @@ TEST_F(Map, CompartmentListsByRarity)
 
 // ---- pickups: two players in the battle room, the mix recorded ----
 
-game::Builtin m_audio_is_playing("audio_is_playing"), m_audio_stop_sound("audio_stop_sound"), m_instance_exists("instance_exists");
+game::Builtin m_audio_is_playing("audio_is_playing"), m_audio_stop_sound("audio_stop_sound");
 game::Variable m_alarm("alarm"), m_player_que_coletou("player_que_coletou"), m_valor_real("valor_real"), m_vida_add("vida_add");
 game::Variable m_funcao_coleta("funcao_coleta"), m_speed("speed"), m_hspeed("hspeed"), m_vspeed("vspeed");
 game::Variable m_inst_inimigo("inst_inimigo"), m_mamona("inst_coletavel_mamona_associada"), m_image_xscale("image_xscale");
