@@ -811,6 +811,7 @@ game::Variable m_cooldown("cooldown_aparicao"), m_inst_player("inst_player"), m_
 game::Variable m_afastar_start("afastar_start"), m_meus_coletaveis("meus_coletaveis"), m_fim_start("fim_start");
 game::Variable m_texture_size_atual("texture_size_atual"), m_image_yscale("image_yscale");
 game::Builtin m_sprite_get_number("sprite_get_number");
+game::Variable m_direction("direction");
 
 // What the recording methods saw: the instance they are bound to, then their number arguments.
 Seen g_seen;
@@ -1082,6 +1083,32 @@ TEST_F(Pickups, FlightTopSpeedByDistance)
             EXPECT_EQ(Get(f, m_x), 10000 - c.dist + c.dx) << c.dist;
             Call(m_instance_destroy, {f});
         }
+    });
+}
+
+// A pause stops the whole step: the flight keeps its speed, direction and place and goes on from
+// them afterwards. The target is read every step: once the period changes it aims at the
+// character's form of the new period.
+TEST_F(Pickups, FlightPausesAndAimsAtTheFormOfThePeriod)
+{
+    Guard([&] {
+        Place(Form(0, "Dia"), 10000, 10000);    // straight right of the flight
+        Place(Form(0, "Noite"), 10000, 5000);   // up and right, at 45 degrees
+        const int32_t f = Flight(5000, 10000, 0);
+        const double direction = Get(f, m_direction);
+        game::SetGlobal(game::in_pause_any, true);
+        for (int step = 0; step < 3; ++step) Event(&game::obj_coletando_auxiliar_step, f);
+        EXPECT_EQ(Get(f, m_speed), -20);
+        EXPECT_EQ(Get(f, m_direction), direction);
+        EXPECT_EQ(Get(f, m_x), 5000);
+        game::SetGlobal(game::in_pause_any, false);
+        Event(&game::obj_coletando_auxiliar_step, f);
+        EXPECT_NEAR(Get(f, m_speed), -20 + 0.0001 * 16667, 1e-4);
+        EXPECT_NEAR(Get(f, m_direction), 0 + 20, 1e-4);
+        SetPeriod("Noite");
+        Event(&game::obj_coletando_auxiliar_step, f);
+        EXPECT_NEAR(Get(f, m_direction), 45 + 20, 1e-4);
+        SetPeriod("Dia");
     });
 }
 
