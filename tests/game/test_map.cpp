@@ -811,7 +811,9 @@ game::Variable m_cooldown("cooldown_aparicao"), m_inst_player("inst_player"), m_
 game::Variable m_afastar_start("afastar_start"), m_meus_coletaveis("meus_coletaveis"), m_fim_start("fim_start");
 game::Variable m_texture_size_atual("texture_size_atual"), m_image_yscale("image_yscale");
 game::Builtin m_sprite_get_number("sprite_get_number");
-game::Variable m_direction("direction");
+game::Variable m_direction("direction"), m_destacar("destacar"), m_nome("nome"), m_tipo("tipo_de_coletavel");
+game::Variable m_valor_string("valor_string"), m_raridade("raridade"), m_sprite_base("sprite_base"), m_layer("layer");
+game::Builtin m_layer_get_name("layer_get_name");
 
 // What the recording methods saw: the instance they are bound to, then their number arguments.
 Seen g_seen;
@@ -949,6 +951,41 @@ TEST_F(Pickups, CollectRadiusFormAndView)
                 ASSERT_EQ(flights.size(), 1u);
                 EXPECT_EQ(Get(flights[0], m_player_que_coletou), c.collector);
             }
+        }
+    });
+}
+
+// Collecting hands the flight the pickup's picture and data and the collector's number; a
+// highlighted pickup flies on the highlight layer, any other on the plain one.
+TEST_F(Pickups, CollectingHandsTheFlightThePickupsData)
+{
+    Guard([&] {
+        for (const bool highlighted : {true, false}) {
+            SCOPED_TRACE(highlighted);
+            const int32_t pickup = Pickup(5000, 6000, Arg("CO004"));
+            game::SetOn(pickup, m_destacar, highlighted);
+            game::SetOn(pickup, m_image_index, 2);
+            game::SetOn(pickup, m_image_speed, 0.5);
+            std::vector<RValue> carried;
+            for (const game::Variable* v : {&m_id_coletavel, &m_nome, &m_tipo, &m_destacar, &m_valor_real, &m_valor_string, &m_raridade,
+                                            &m_funcao_coleta, &m_sprite_base, &m_sprite_index})
+                carried.push_back(game::GetOn(pickup, *v));
+            game::With(Self(), nullptr, pickup, [](CInstance* s, CInstance* o) { game::CallFn(s, o, &game::coletar, {1}); });
+            EXPECT_FALSE(Exists(pickup));
+            const std::vector<int32_t> flights = Instances(objects::obj_coletando_auxiliar);
+            ASSERT_EQ(flights.size(), 1u);
+            const int32_t f = flights[0];
+            size_t i = 0;
+            for (const game::Variable* v : {&m_id_coletavel, &m_nome, &m_tipo, &m_destacar, &m_valor_real, &m_valor_string, &m_raridade,
+                                            &m_funcao_coleta, &m_sprite_base, &m_sprite_index})
+                EXPECT_TRUE(game::Equal(game::GetOn(f, *v), carried[i++])) << i;
+            EXPECT_EQ(Get(f, m_player_que_coletou), 1);
+            EXPECT_EQ(Get(f, m_image_index), 2);
+            EXPECT_EQ(Get(f, m_image_speed), 0.5);
+            EXPECT_EQ(Get(f, m_x), 5000);
+            EXPECT_EQ(Get(f, m_y), 6000);
+            EXPECT_STREQ(game::Text(Call(m_layer_get_name, {game::GetOn(f, m_layer)})), highlighted ? "Coletando_Destaque" : "Coletando");
+            Call(m_instance_destroy, {f});
         }
     });
 }
