@@ -17,6 +17,7 @@
 
 #include "common/ConsoleCapture.h"
 #include "game/attributes/Attributes.h"
+#include "game/attributes/Equipment.h"
 #include "game/battle/Enemies.h"
 #include "game/battle/Players.h"
 #include "game/content/Content.h"
@@ -814,6 +815,8 @@ game::Builtin m_sprite_get_number("sprite_get_number");
 game::Variable m_direction("direction"), m_destacar("destacar"), m_nome("nome"), m_tipo("tipo_de_coletavel");
 game::Variable m_valor_string("valor_string"), m_raridade("raridade"), m_sprite_base("sprite_base"), m_layer("layer");
 game::Builtin m_layer_get_name("layer_get_name");
+game::Variable m_player_n("player_n"), m_periodo_do_dia("periodo_do_dia");
+game::Global m_pontos("pontos_de_bencao");
 
 // What the recording methods saw: the instance they are bound to, then their number arguments.
 Seen g_seen;
@@ -987,6 +990,54 @@ TEST_F(Pickups, CollectingHandsTheFlightThePickupsData)
             EXPECT_STREQ(game::Text(Call(m_layer_get_name, {game::GetOn(f, m_layer)})), highlighted ? "Coletando_Destaque" : "Coletando");
             Call(m_instance_destroy, {f});
         }
+    });
+}
+
+// The collect-function table by the names the content rows give (exactly those: another spelling
+// finds nothing). A blessing pickup benefits every player, whoever collected it; a spinning-top
+// or clock pickup activates the effect its text names for its collector in the current period.
+TEST_F(Pickups, CollectFunctionsByName)
+{
+    Guard([&] {
+        const struct {
+            const char* name;
+            CompiledScriptFn fn;
+        } table[] = {{"PONTOS_BENCAO", &game::coleta_pontos_bencao}, {"REIS", &game::coleta_reis},
+                     {"COMIDA", &game::coleta_comida},               {"PIAO", &game::coleta_piao},
+                     {"LACO_ENCANTADO", &game::coleta_laco_encantado}, {"RELOGIO", &game::coleta_relogio},
+                     {"MAMONA", &game::coleta_mamona},               {"reis", nullptr},
+                     {"PIAO ", nullptr}};
+        for (const auto& row : table) {
+            const RValue method = Fn(&game::coletaveis_get_funcao, {row.name});
+            CInstance* bound = nullptr;
+            if (row.fn) EXPECT_EQ(game::MethodFunction(method, &bound), row.fn) << row.name;
+            else EXPECT_EQ(RValue_Kind(&method), VALUE_UNDEFINED) << row.name;
+        }
+
+        game::SetGlobal(m_pontos, Call(m_array_create, {4, 0}));
+        const int32_t flight = Make(0, 0, "Coletando", objects::obj_coletando_auxiliar);
+        game::SetOn(flight, m_player_que_coletou, 1);
+        game::SetOn(flight, m_valor_real, 3);
+        Fn(&game::coleta_pontos_bencao, {flight});
+        EXPECT_GT(game::Real(game::GetGlobalAt(m_pontos, 0)), 0);
+        EXPECT_GT(game::Real(game::GetGlobalAt(m_pontos, 1)), 0);
+        game::SetGlobal(m_pontos, Call(m_array_create, {4, 0}));
+
+        SetPeriod("Noite");
+        game::SetOn(flight, m_valor_string, "ET000");
+        for (CompiledScriptFn fn : {&game::coleta_piao, &game::coleta_relogio}) {
+            const int32_t before = Count(objects::obj_efeito_temp);
+            Fn(fn, {flight});
+            const std::vector<int32_t> effects = Instances(objects::obj_efeito_temp);
+            ASSERT_EQ(int32_t(effects.size()), before + 1);
+            const int32_t e = effects.back();
+            EXPECT_EQ(Get(e, m_player_n), 1);
+            EXPECT_STREQ(game::Text(game::GetOn(e, m_periodo_do_dia)), "Noite");
+            Call(m_instance_destroy, {e});
+        }
+        Fn(&game::efeito_temp_limpar_todos);
+        SetPeriod("Dia");
+        Call(m_instance_destroy, {flight});
     });
 }
 
