@@ -44,6 +44,7 @@ game::Builtin m_random_set_seed("random_set_seed"), m_array_create("array_create
 game::Global m_players("multiplayer_n_jogadores");
 game::Variable m_x("x"), m_y("y"), m_depth("depth"), m_object_index("object_index"), m_id_coletavel("id_coletavel");
 game::Variable m_vida_sofrer_dano("vida_sofrer_dano"), m_aberto("compartimento_aberto"), m_xstart("xstart"), m_ystart("ystart");
+game::Variable m_hit_afastar("afastar_start"), m_hit_sangrar("sangrar_start"), m_vida("vida");
 game::Variable m_id("id"), m_room_width("room_width"), m_room_height("room_height");
 game::Global m_ram_texture_size("ram_texture_size");
 game::Builtin m_instance_activate_object("instance_activate_object"), m_instance_deactivate_object("instance_deactivate_object");
@@ -333,20 +334,44 @@ TEST_F(Map, DropByRow)
     });
 }
 
-// The first hit opens a compartment and drops once; later hits (also in the same step) drop nothing,
-// and the damage method answers false.
+// The first hit of any kind (damage, knock-back, bleeding, a projectile, the spinning top) opens a
+// compartment and drops once, 30 px above it; later hits of every kind, also in the same step, drop
+// nothing, and the damage method answers false.
 TEST_F(Map, CompartmentDropsOnce)
 {
     Guard([&] {
-        const int32_t box = int32_t(CallReal(m_instance_create_layer, {1000, 1000, "Cenario_Procedural", int(objects::obj_comp_quebravel)}));
-        const RValue hit = game::GetOn(box, m_vida_sofrer_dano);
-        for (int i = 0; i < 3; ++i) EXPECT_FALSE(game::Truthy(game::map::CallMethodValue(Self(), nullptr, hit, {5})));
-        EXPECT_TRUE(game::Truthy(game::GetOn(box, m_aberto)));
-        const std::vector<int32_t> drops = Instances(objects::obj_coletavel);
-        ASSERT_EQ(drops.size(), 1u);
-        EXPECT_EQ(Get(drops[0], m_y), 970);
-        const double row = Get(drops[0], m_id_coletavel);
-        EXPECT_TRUE(row != 2 && row != 3 && row != 9) << row;
+        enum Hit { kDamage, kKnockBack, kBleeding, kProjectile, kTop };
+        const Hit hits[] = {kDamage, kKnockBack, kBleeding, kProjectile, kTop};
+        auto hit = [](int32_t box, Hit h) {
+            CInstance* b = Instance_FindById(box);
+            switch (h) {
+            case kDamage:
+                EXPECT_FALSE(game::Truthy(game::map::CallMethodValue(Self(), nullptr, game::GetOn(box, m_vida_sofrer_dano), {5})));
+                break;
+            case kKnockBack: game::map::CallMethodValue(Self(), nullptr, game::GetOn(box, m_hit_afastar), {3000, 0.25, 0, 20, 1}); break;
+            case kBleeding: game::map::CallMethodValue(Self(), nullptr, game::GetOn(box, m_hit_sangrar), {1, 1}); break;
+            case kProjectile: game::obj_comp_quebravel_collision_projetil(b, b); break;
+            case kTop: game::obj_comp_quebravel_collision_piao(b, b); break;
+            }
+        };
+        for (const Hit first : hits) {
+            SCOPED_TRACE(int(first));
+            const int32_t box = int32_t(CallReal(m_instance_create_layer, {1000, 1000, "Cenario_Procedural", int(objects::obj_comp_quebravel)}));
+            hit(box, first);
+            EXPECT_TRUE(game::Truthy(game::GetOn(box, m_aberto)));
+            EXPECT_EQ(Get(box, m_vida), 0);
+            for (const Hit later : hits) {
+                hit(box, later);
+                hit(box, later);
+            }
+            const std::vector<int32_t> drops = Instances(objects::obj_coletavel);
+            ASSERT_EQ(drops.size(), 1u);
+            EXPECT_EQ(Get(drops[0], m_y), 970);
+            const double row = Get(drops[0], m_id_coletavel);
+            EXPECT_TRUE(row != 2 && row != 3 && row != 9) << row;
+            Call(m_instance_destroy, {drops[0]});
+            Call(m_instance_destroy, {box});
+        }
     });
 }
 
