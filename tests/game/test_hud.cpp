@@ -259,7 +259,7 @@ TEST_F(Hud, MarkerTooltipOnHover)
 
 // Player 0's effects of the current period's form, good ones first: the first stays at the top, a
 // later one slides down towards its place 150 below by 99.9 % of the way per second; an effect of
-// the other form is not placed; when the first one ends the second slides up.
+// the other form, or of another player, is not placed; when the first one ends the second slides up.
 TEST_F(Hud, EffectsColumnSlidesIntoPlace)
 {
     CInstance* column = First(game::objects::obj_hud_peleja_efeitos_temporarios_controller);
@@ -267,6 +267,7 @@ TEST_F(Hud, EffectsColumnSlidesIntoPlace)
     const int32_t bad = int32_t(Real(&game::efeito_temp_ativar, {"ET008", "Dia", 0}));
     const int32_t good = int32_t(Real(&game::efeito_temp_ativar, {"ET000", "Dia", 0}));
     const int32_t night = int32_t(Real(&game::efeito_temp_ativar, {"ET001", "Noite", 0}));
+    const int32_t player1 = int32_t(Real(&game::efeito_temp_ativar, {"ET002", "Dia", 1}));
     game::SetGlobal(game::delta_time_corrigido, 1000000);
     Draw(&game::obj_hud_peleja_efeitos_temporarios_controller_draw, column);
     EXPECT_EQ(game::GetRealOn(good, h_y_draw_offset), 0);
@@ -274,6 +275,7 @@ TEST_F(Hud, EffectsColumnSlidesIntoPlace)
     Draw(&game::obj_hud_peleja_efeitos_temporarios_controller_draw, column);
     EXPECT_NEAR(game::GetRealOn(bad, h_y_draw_offset), 149.99985, 1e-9);
     EXPECT_EQ(game::GetRealOn(night, h_y_draw_offset), 0) << "an effect of the other form stays where its Create put it";
+    EXPECT_EQ(game::GetRealOn(player1, h_y_draw_offset), 0) << "nor does another player's effect";
     // The good effect ends: its day list is empty again.
     RValue goodLists = game::GetGlobalAt(game::efeitos_temp_ativos_bons, 0);
     game::StoreElement(goodLists, 0, Call(h_array_create, {0}));
@@ -283,7 +285,7 @@ TEST_F(Hud, EffectsColumnSlidesIntoPlace)
     EXPECT_EQ(game::GetReal(column, h_x), game::GetGlobalReal(game::cam_x) + 1114);
     EXPECT_EQ(game::GetReal(column, h_y), game::GetGlobalReal(game::cam_y) - 308);
     Fn(&game::efeito_temp_limpar_todos);
-    for (int32_t e : {bad, good, night}) Call(h_instance_destroy, {e});
+    for (int32_t e : {bad, good, night, player1}) Call(h_instance_destroy, {e});
 }
 
 // The bars leave the drawing colour at the last filling's: an enemy's after the players'; a player
