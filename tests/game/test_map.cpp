@@ -51,6 +51,7 @@ game::Builtin m_instance_activate_object("instance_activate_object"), m_instance
 game::Builtin m_instance_exists("instance_exists");
 game::Variable m_update_cell("update_cell_optimization_and_position"), m_extend_cell("extend_room_system_update_cell");
 game::Variable m_return_home("return_home"), m_fui_inicializada("fui_inicializada"), m_tam("tam_cenario_array");
+game::Variable m_ja_ativado("cenario_ja_foi_ativado"), m_ja_desativado("cenario_ja_foi_desativado");
 game::Variable m_meus_cenarios("meus_cenarios"), m_id_comp("id_comp_quebravel"), m_sprite_index("sprite_index");
 game::Builtin m_sprite_get_name("sprite_get_name"), m_game_get_speed("game_get_speed");
 game::Variable m_move_self_right("move_self_right"), m_cell_alarm("alarm");
@@ -163,6 +164,16 @@ protected:
         for (int32_t object : {int32_t(objects::obj_coletavel), int32_t(objects::obj_comp_quebravel), int32_t(objects::obj_cenario_peleja),
                                int32_t(objects::obj_coletando_auxiliar)})
             game::With(Self(), nullptr, object, [](CInstance* s, CInstance* o) { game::Call(s, o, m_instance_destroy); });
+        // Every cell at home and not yet filled: the contents earlier tests made for it are gone.
+        for (int32_t cell : Instances(objects::obj_geracao_procedural_cell)) {
+            game::SetOn(cell, m_fui_inicializada, false);
+            game::SetOn(cell, m_ja_ativado, false);
+            game::SetOn(cell, m_ja_desativado, false);
+            game::SetOn(cell, m_meus_cenarios, Call(m_array_create, {0}));
+            game::SetOn(cell, m_tam, 0);
+            game::SetOn(cell, m_x, Get(cell, m_xstart));
+            game::SetOn(cell, m_y, Get(cell, m_ystart));
+        }
         Fn(&game::linha_do_tempo_set);
         game::SetGlobal(game::in_pause_any, false);
         Call(m_random_set_seed, {12345});
@@ -580,10 +591,6 @@ TEST_F(Map, CellMovesReachSwitchedOffContents)
 {
     Guard([&] {
         const int32_t cell = Instances(objects::obj_geracao_procedural_cell)[1];  // home (6000, 0)
-        // Not yet filled (the contents other tests made for it are gone).
-        game::SetOn(cell, m_fui_inicializada, false);
-        game::SetOn(cell, m_meus_cenarios, Call(m_array_create, {0}));
-        game::SetOn(cell, m_tam, 0);
         SetBorders(0, 0, 30000, 30000);
         Held(cell, m_update_cell);
         SetBorders(100000, 100000, 110000, 110000);
@@ -618,6 +625,8 @@ TEST_F(Map, CellMovesReachSwitchedOffContents)
         EXPECT_EQ(Get(first, m_y), 88);
         game::SetOn(first, m_x, Get(first, m_xstart));
         game::SetOn(first, m_y, Get(first, m_ystart));
+        SetBorders(0, 0, 30000, 30000);
+        Held(cell, m_update_cell);  // switched on again, so that the next test's clearing reaches them
     });
 }
 
