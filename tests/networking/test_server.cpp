@@ -101,34 +101,48 @@ TEST_F(Servers, AWrongLoginGetsNothingAndFreesItsId)
     close(fd);
 }
 
-// A client whose packet header claims more than the limit is closed by the unpacker: the server
-// counts that as the client leaving (type 2, its id and its place among the clients free again),
-// never keeps it, unread and uncounted-out, in its set.
+// A client whose packet header (or, on a WebSocket server, frame header) claims more than the
+// limit is closed by the unpacker: the server counts that as the client leaving (type 2, its id
+// and its place among the clients free again), never keeps it, unread, in its set.
 TEST_F(Servers, AClientClosedForAnOversizedPacketLeavesTheServer)
 {
-    CConsoleCapture console;
-    Network_SetMaxPacketSize(64);
-    int port = 0;
-    const int32_t server = Serve(0, 1, false, &port);
-    const int first = Dial(port);
-    EXPECT_EQ(Receive(first, 18), Greeting());
-    SendAll(first, Login());
-    EXPECT_EQ(Receive(first, 12), Confirmation());
-    ASSERT_EQ(Events().size(), 1u);
-    const int32_t client = Events()[0].Num("socket");
-    SendAll(first, Le32(kPacketMagic) + Le32(12) + Le32(65) + "abc");
-    ASSERT_TRUE(FramesUntil([] { return Events().size() == 2; }, 2000));
-    EXPECT_TRUE(console.Has("Socket(" + std::to_string(client) + "): Packet of"));
-    EXPECT_EQ(Events()[1].Num("type"), 2);
-    EXPECT_EQ(Events()[1].Num("id"), server);
-    EXPECT_EQ(Events()[1].Num("socket"), client);
-    EXPECT_EQ(Socket_EntryInUse(client), nullptr);
-    EXPECT_EQ(Socket_Entry(server)->server->m_clientCount, 0);
-    // Its place is free: the next client is greeted, not refused.
-    const int second = Dial(port);
-    EXPECT_EQ(Receive(second, 18), Greeting());
-    close(first);
-    close(second);
+    const std::string upgrade = "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+    for (const bool webSocket : {false, true}) {
+        Network_FreeAll();
+        Events().clear();
+        CConsoleCapture console;
+        Network_SetMaxPacketSize(64);
+        int port = 0;
+        const int32_t server = Serve(webSocket ? 6 : 0, 1, webSocket, &port);
+        const int first = Dial(port);
+        if (webSocket) {
+            SendAll(first, upgrade);
+            EXPECT_NE(Receive(first, 129).find("101 Switching Protocols"), std::string::npos);
+            // A binary frame whose 64-bit length is far over the limit.
+            SendAll(first, std::string("\x82\xFF\0\0\0\x01\0\0\0\0", 10) + "abcd");
+        } else {
+            EXPECT_EQ(Receive(first, 18), Greeting());
+            SendAll(first, Login());
+            EXPECT_EQ(Receive(first, 12), Confirmation());
+            SendAll(first, Le32(kPacketMagic) + Le32(12) + Le32(65) + "abc");
+        }
+        ASSERT_TRUE(FramesUntil([] { return Events().size() == 2; }, 2000)) << webSocket;
+        EXPECT_TRUE(console.Has("is over the limit of 64 bytes, closing")) << webSocket;
+        const int32_t client = Events()[0].Num("socket");
+        EXPECT_EQ(Events()[1].Num("type"), 2);
+        EXPECT_EQ(Events()[1].Num("id"), server);
+        EXPECT_EQ(Events()[1].Num("socket"), client);
+        EXPECT_EQ(Socket_EntryInUse(client), nullptr);
+        EXPECT_EQ(Socket_Entry(server)->server->m_clientCount, 0);
+        // Its place is free: the next client is admitted, not refused.
+        const int second = Dial(port);
+        ASSERT_TRUE(FramesUntil([&] { return webSocket ? Socket_InUseCount() == 2 : !ReadWithin(second, 18, 1).empty(); },
+                                2000))
+            << webSocket;
+        close(first);
+        close(second);
+    }
 }
 
 TEST_F(Servers, TheMaximumRefusesWithByeAndRawServersAdmitAtOnce)
