@@ -71,6 +71,11 @@ TEST_F(Servers, LoginAdmitsWholeOrInPiecesAndPacketsArrive)
         EXPECT_EQ(connect.Num("id"), server);
         EXPECT_EQ(connect.Num("port"), port);
         EXPECT_EQ(connect.Key("ip"), "::ffff:127.0.0.1");
+        // "other_port": the client's own port, as the server sees its peer.
+        sockaddr_in self{};
+        socklen_t selfLength = sizeof self;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&self), &selfLength);
+        EXPECT_EQ(connect.Num("other_port"), ntohs(self.sin_port));
         const int32_t client = connect.Num("socket");
         SendAll(fd, Framed("a") + Framed("bb"));
         ASSERT_TRUE(FramesUntil([] { return Events().size() == 3; }));
@@ -81,6 +86,9 @@ TEST_F(Servers, LoginAdmitsWholeOrInPiecesAndPacketsArrive)
         ASSERT_TRUE(FramesUntil([] { return Events().size() == 4; }));
         EXPECT_EQ(Events()[3].Num("type"), 2);
         EXPECT_EQ(Events()[3].Num("socket"), client);
+        EXPECT_EQ(Events()[3].Num("port"), port);
+        EXPECT_EQ(Events()[3].Num("other_port"), ntohs(self.sin_port));
+        EXPECT_EQ(Events()[3].Key("ip"), "::ffff:127.0.0.1");
         EXPECT_EQ(Socket_EntryInUse(client), nullptr);
     }
 }
