@@ -284,6 +284,7 @@ TEST_F(Servers, UpgradeRequestsAnsweredOrRefusedWithTheirReason)
         {"GET / HTTP/1.1\r\nupgrade: websocket\r\nconnection: Upgrade\r\nSec-WebSocket-Key: k\r\n\r\n",
          "'Connection' was not sent"},
         {"POST / HTTP/1.1\r\n\r\n", "first packet isn't a HTTP request"},
+        {std::string("\x16\x03\x01\x00xxxx", 8), "first packet isn't a HTTP request"},   // a TLS hello
     };
     for (const Case& c : cases) {
         Network_FreeAll();
@@ -305,6 +306,9 @@ TEST_F(Servers, UpgradeRequestsAnsweredOrRefusedWithTheirReason)
             FramesUntil([&] { return console.Has("WS handshake failed"); }, 2000);
             EXPECT_TRUE(console.Has(std::string("): WS handshake failed (") + c.reason + ").\n")) << c.reason;
             EXPECT_EQ(Socket_InUseCount(), 1) << c.reason;
+            // A request that is none fails on its first piece and is dumped byte by byte.
+            if (c.request[0] == 'P') EXPECT_TRUE(console.Has("Request data: P O S T   /  \n"));
+            if (c.request[0] == '\x16') EXPECT_TRUE(console.Has("Request data: 16 03 01 00 x x x\n"));
         }
         close(fd);
     }
