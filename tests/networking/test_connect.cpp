@@ -63,8 +63,12 @@ TEST_P(Connect, SynchronousConnectReturnsAfterTheHandshakeAndPacketsFlow)
     CConsoleCapture console;
     const int32_t id = int32_t(Num(Call("network_create_socket", {0})));
     EXPECT_EQ(Num(Call("network_connect", {id, GetParam().host, port})), 0);
-    EXPECT_TRUE(console.Has("Socket(" + std::to_string(id) + "): Handshake completed.\n"));
-    EXPECT_TRUE(console.Has("Socket(" + std::to_string(id) + "): Synchronous connection completed\n"));
+    const std::string n = std::to_string(id);
+    for (const std::string& line :
+         {"Starting VXS handshake for socket(" + n + ") at t=", "Socket(" + n + "): Handshake step 1 completed.\n",
+          "ProcessVXSHandshakeData2 returning true " + n + "\n", "Socket(" + n + "): Handshake completed.\n",
+          "Socket(" + n + "): Synchronous connection completed\n"})
+        EXPECT_TRUE(console.Has(line)) << line;
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(Num(Call("network_send_packet", {id, BufferWith("ping"), 4})), 16);
     ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
@@ -80,9 +84,12 @@ TEST_P(Connect, AsynchronousConnectReturnsTheIdAtOnceAndFinishesWithTypeFour)
     ASSERT_GE(fd, 0);
     PeerProcess peer([&] { return PlayPeer(fd, Peer::Good); });
     close(fd);
+    CConsoleCapture console;
     const int32_t id = int32_t(Num(Call("network_create_socket", {0})));
     EXPECT_EQ(Num(Call("network_connect_async", {id, GetParam().host, port})), id);
     EXPECT_FALSE(g_network_async_connect);
+    EXPECT_TRUE(console.Has("ConnectWrap with g_network_async_connect setting handshake state to 1 " +
+                            std::to_string(id) + "\n"));
     ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
     const NetEvent& e = Events()[0];
     EXPECT_EQ(e.keys.size(), 6u);

@@ -54,6 +54,7 @@ TEST_F(Servers, LoginAdmitsWholeOrInPiecesAndPacketsArrive)
     const int32_t server = Serve(0, 4, false, &port);
     for (bool pieces : {false, true}) {
         Events().clear();
+        CConsoleCapture console;
         const int fd = Dial(port);
         EXPECT_EQ(Receive(fd, 18), Greeting());
         if (pieces) {
@@ -89,6 +90,8 @@ TEST_F(Servers, LoginAdmitsWholeOrInPiecesAndPacketsArrive)
         EXPECT_EQ(Events()[3].Num("port"), port);
         EXPECT_EQ(Events()[3].Num("other_port"), ntohs(self.sin_port));
         EXPECT_EQ(Events()[3].Key("ip"), "::ffff:127.0.0.1");
+        EXPECT_TRUE(console.Has("Client(" + std::to_string(client) + ") Connected: ::ffff:127.0.0.1\n"));
+        EXPECT_TRUE(console.Has("Client(" + std::to_string(client) + ") Disconnected: ::ffff:127.0.0.1\n"));
         EXPECT_EQ(Socket_EntryInUse(client), nullptr);
     }
 }
@@ -161,8 +164,10 @@ TEST_F(Servers, TheMaximumRefusesWithByeAndRawServersAdmitAtOnce)
     ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
     EXPECT_EQ(Events()[0].Num("type"), 1);
     EXPECT_EQ(ReadWithin(first, 1, 50), "");  // no greeting on a raw server
+    CConsoleCapture console;
     const int second = Dial(port);
     EXPECT_EQ(Receive(second, 6), "VX:BYE");
+    EXPECT_TRUE(console.Has("Client Refused: ::ffff:127.0.0.1\n"));
     EXPECT_EQ(ReadWithin(second, 1, 500), "");  // and closed
     SendAll(first, "raw bytes");
     ASSERT_TRUE(FramesUntil([] { return Events().size() == 2; }));
@@ -243,7 +248,15 @@ TEST_F(Servers, CreationChecksItsArguments)
     EXPECT_TRUE(HasError("Error: WSS not yet implemented"));
     Call("network_set_config", {2, 0});
     EXPECT_TRUE(HasError("unable to enable reliable UDP on a server it must be a socket"));
-    (void)port;
+    // A start that fails frees its entry: a port another socket listens on, a type without sockets.
+    const int holder = Listen(false, &port);
+    CConsoleCapture console;
+    EXPECT_EQ(Num(Call("network_create_server", {0, port, 2})), -1);
+    EXPECT_TRUE(console.Has("cannot bind port "));
+    EXPECT_EQ(Num(Call("network_create_server", {3, 0, 2})), -1);
+    EXPECT_TRUE(console.Has("Error: Can't open main server socket\n"));
+    EXPECT_EQ(Socket_InUseCount(), 1);
+    close(holder);
 }
 
 // A datagram server: one type 3 event per datagram with its sender, framed headers stripped.
