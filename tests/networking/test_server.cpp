@@ -315,6 +315,7 @@ TEST_F(Servers, UpgradeRequestsAnsweredOrRefusedWithTheirReason)
             EXPECT_NE(answer.find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n"), std::string::npos);
             // Then the greeting, in a binary frame.
             EXPECT_EQ(answer.substr(answer.size() - 20), std::string("\x82\x12", 2) + Greeting());
+            EXPECT_TRUE(console.Has("Socket(1): WebSocket handshake completed, switching to WS protocol.\n"));
         } else {
             FramesUntil([&] { return console.Has("WS handshake failed"); }, 2000);
             EXPECT_TRUE(console.Has(std::string("): WS handshake failed (") + c.reason + ").\n")) << c.reason;
