@@ -236,7 +236,9 @@ void kzServer::AcceptAndRead()
             Admit();
             continue;
         }
-        const bool read = s->ProcessStream(this);
+        // A read that closed the connection (a packet or frame over the size limit) ends it as the
+        // peer's leaving does: a client without its OS socket is never read again.
+        const bool read = s->ProcessStream(this) && s->m_handle != kNetNoHandle;
         if (read && s->m_clientState != kClientClosed) continue;
         // Removal moves the last socket into this position: look at it again.
         if (read) {

@@ -228,11 +228,14 @@ KZ_BUILTIN(F_wallpaper_set_subscriptions)
     }
     const ScriptArray* names = args[0].arr;
     const int32_t n = names ? names->length : 0;
+    // The names are taken in order: a "desktop_mouse" before a name that is not a string has turned
+    // the hook on by the time the error stops the call.
     for (int32_t i = 0; i < n; ++i) {
         if (names->items[i].Kind() != VALUE_STRING) {
             VM_Error("Error in LiveWallpaper subscriptions definition. Array members should be strings.");
             return;
         }
+        if (std::string(RValue_StringOrEmpty(&names->items[i])) == "desktop_mouse") Window_SetDesktopMouseHook(true);
     }
     RValue copy;
     Array_MakeValue(&copy, nullptr);

@@ -216,6 +216,42 @@ TEST_F(RollbackBuiltins, PlayerPrefsRoundTripAndRefusals)
     EXPECT_EQ(Str(Call("rollback_get_player_prefs", {0})), "blue");
 }
 
+// Each refusal reports its own text: the options once a game exists, the preferences without
+// player preferences or once running, input before the game runs and without a player id.
+TEST_F(RollbackBuiltins, RefusalsReportTheirOwnTexts)
+{
+    CConsoleCapture console;
+    Call("rollback_set_player_prefs", {1});
+    EXPECT_TRUE(HasError("rollback_use_player_prefs must be called before rollback_set_player_prefs."));
+    Call("rollback_create_game", {1, 0});
+    EXPECT_TRUE(console.Has("Starting in single player mode.\n"));
+    for (const char* name : {"rollback_use_late_join", "rollback_use_player_prefs", "rollback_define_input",
+                             "rollback_define_mock_input"}) {
+        builtin_call::Errors().clear();
+        Call(name, {});
+        EXPECT_TRUE(HasError(std::string(name) + " must be called before rollback_create_game and rollback_join_game."))
+            << name;
+    }
+    builtin_call::Errors().clear();
+    Call("rollback_define_player", {12345});
+    EXPECT_TRUE(HasError("rollback_define_player must be called before rollback_create_game and rollback_join_game."));
+    Call("rollback_get_input", {0});
+    EXPECT_TRUE(HasError("Do not read player input before the game has started. Call to rollback_get_input()."));
+    Run_MainLoopIteration();
+    ASSERT_TRUE(Rollback_GetState().running);
+    builtin_call::Errors().clear();
+    Call("rollback_get_input", {});
+    EXPECT_TRUE(HasError("Could not find player_id on this instance, you need to pass it in to rollback_get_input()."));
+    Call("rollback_get_info", {});
+    EXPECT_TRUE(HasError("Could not find player_id on this instance, you need to pass it in to rollback_get_info()."));
+    Rollback_GetState().usePlayerPrefs = true;
+    Call("rollback_set_player_prefs", {1});
+    EXPECT_TRUE(HasError("rollback_set_player_prefs has to be called before rollback_start_game."));
+    Rollback_GetState().usePlayerPrefs = false;
+    Call("rollback_join_game", {});
+    EXPECT_TRUE(console.Has("Warning: You can only join multiplayer games in the orvixnet target.\n"));
+}
+
 TEST_F(RollbackBuiltins, CallsWithoutTheirArgumentsReadUndefined)
 {
     // Compiled code hands an empty call no argument array: each built-in must take the missing

@@ -63,8 +63,12 @@ TEST_P(Connect, SynchronousConnectReturnsAfterTheHandshakeAndPacketsFlow)
     CConsoleCapture console;
     const int32_t id = int32_t(Num(Call("network_create_socket", {0})));
     EXPECT_EQ(Num(Call("network_connect", {id, GetParam().host, port})), 0);
-    EXPECT_TRUE(console.Has("Socket(" + std::to_string(id) + "): Handshake completed.\n"));
-    EXPECT_TRUE(console.Has("Socket(" + std::to_string(id) + "): Synchronous connection completed\n"));
+    const std::string n = std::to_string(id);
+    for (const std::string& line :
+         {"Starting VXS handshake for socket(" + n + ") at t=", "Socket(" + n + "): Handshake step 1 completed.\n",
+          "ProcessVXSHandshakeData2 returning true " + n + "\n", "Socket(" + n + "): Handshake completed.\n",
+          "Socket(" + n + "): Synchronous connection completed\n"})
+        EXPECT_TRUE(console.Has(line)) << line;
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(Num(Call("network_send_packet", {id, BufferWith("ping"), 4})), 16);
     ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
@@ -80,9 +84,12 @@ TEST_P(Connect, AsynchronousConnectReturnsTheIdAtOnceAndFinishesWithTypeFour)
     ASSERT_GE(fd, 0);
     PeerProcess peer([&] { return PlayPeer(fd, Peer::Good); });
     close(fd);
+    CConsoleCapture console;
     const int32_t id = int32_t(Num(Call("network_create_socket", {0})));
     EXPECT_EQ(Num(Call("network_connect_async", {id, GetParam().host, port})), id);
     EXPECT_FALSE(g_network_async_connect);
+    EXPECT_TRUE(console.Has("ConnectWrap with g_network_async_connect setting handshake state to 1 " +
+                            std::to_string(id) + "\n"));
     ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
     const NetEvent& e = Events()[0];
     EXPECT_EQ(e.keys.size(), 6u);
@@ -172,6 +179,46 @@ TEST_F(Handshake, AClosedPortFailsBothWays)
     ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
     EXPECT_EQ(Events()[0].Num("succeeded"), 0);
     EXPECT_EQ(Socket_Get(0)->m_handle, kNetNoHandle);
+}
+
+// A listener whose accept queue is full drops new connection requests, so a connect to it neither
+// succeeds nor is refused: with a 100 ms time-out the synchronous connect fails with the time-out
+// line and the asynchronous one ends, after the time-out, in type 4 with "succeeded" 0.
+TEST_F(Handshake, AConnectThatIsNeverAnsweredTimesOut)
+{
+    int port = 0;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), len), 0);
+    ASSERT_EQ(listen(fd, 0), 0);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    // Fill the accept queue (never accepted).
+    std::vector<int> queued;
+    for (int i = 0; i < 2; ++i) {
+        queued.push_back(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        connect(queued.back(), reinterpret_cast<sockaddr*>(&a), len);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    CConsoleCapture console;
+    Call("network_set_config", {0, 100});
+    Call("network_create_socket", {0});
+    EXPECT_EQ(Num(Call("network_connect", {0, "127.0.0.1", port})), -1);
+    EXPECT_TRUE(console.Has("Socket(0): Connection to 127.0.0.1 failed (timeout)\n"));
+    EXPECT_EQ(Socket_Get(0)->m_handle, kNetNoHandle);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Num(Call("network_connect_async", {0, "127.0.0.1", port})), 0);
+    ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }, 3000));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_EQ(Events()[0].Num("type"), 4);
+    EXPECT_EQ(Events()[0].Num("succeeded"), 0);
+    EXPECT_TRUE(console.Has("Socket(0): Socket connection timed out (start="));
+    EXPECT_EQ(Socket_Get(0)->m_handle, kNetNoHandle);
+    for (int q : queued) close(q);
+    close(fd);
 }
 
 // A raw connect runs no handshake: the first bytes are data.

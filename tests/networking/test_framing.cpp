@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include "common/ConsoleCapture.h"
+#include "runner/run/CommandLine.h"
 
 using namespace nettest;
 
@@ -66,6 +67,22 @@ TEST_F(Framing, TwoPacketsInOneReadGiveTwoEventsInOrder)
     EXPECT_EQ(e.Key("buffer"), "ref");
     EXPECT_NE(e.Key("ip"), "<absent>");
     EXPECT_NE(e.Key("port"), "<absent>");
+}
+
+// With -networkdebug every packet read and every framed packet written is dumped: 16 bytes a line,
+// the offset, the bytes in hex, a tab, then letters and digits as they are and anything else as '.'.
+TEST_F(Framing, NetworkDebugDumpsWhatIsReadAndWritten)
+{
+    CConsoleCapture console;
+    Runner_Settings().networkDebug = true;
+    const int32_t id = Open();
+    Arrive(Framed("Hello, world 0123456789"));
+    EXPECT_TRUE(console.Has("RCV : 00000000 ::  48 65 6c 6c 6f 2c 20 77 6f 72 6c 64 20 30 31 32\t H e l l o . . w o r l d . 0 1 2\n"
+                            "00000010 ::  33 34 35 36 37 38 39\t 3 4 5 6 7 8 9\n"));
+    builtin_call::Call("network_send_packet", {id, BufferWith("ok!"), 3});
+    Runner_Settings().networkDebug = false;
+    EXPECT_TRUE(console.Has("WRI : 00000000 ::  6f 6b 21\t o k .\n"));
+    EXPECT_EQ(ReadWithin(peer, 15, 1000), Framed("ok!"));
 }
 
 TEST_F(Framing, ASplitPacketIsDeliveredAfterItsSecondReadAndShortReadsAreHeld)

@@ -129,6 +129,36 @@ TEST_F(ReliableUdp, DeliversOnceAndDropsBadDatagramsWithTheirLines)
     EXPECT_TRUE(console.Has(":" + std::to_string(senderPort) + " does not match"));
 }
 
+// A sender's ring keeps its last 255 ids: the 256th overwrites the oldest, whose late copy is then
+// delivered again, while a copy of the next oldest is still dropped.
+TEST_F(ReliableUdp, TheRingKeepsTheLast255IdsOfASender)
+{
+    int receiverPort = 0, senderPort = 0;
+    const int32_t receiver = Bound(&receiverPort, true);
+    const int32_t sender = Bound(&senderPort, false);
+    // What the receiver delivered (the plain sender also gets the receiver's acks as data).
+    auto delivered = [&] {
+        std::vector<std::string> out;
+        for (const NetEvent& e : Events())
+            if (e.Num("id") == receiver) out.push_back(e.payload);
+        return out;
+    };
+    for (uint32_t id = 1; id <= 256; ++id) {
+        SendRaw(sender, receiverPort, Datagram(kRelyData, id, std::to_string(id)));
+        if (id % 32 == 0) ASSERT_TRUE(FramesUntil([&] { return delivered().size() == id; }));
+    }
+    CConsoleCapture console;
+    SendRaw(sender, receiverPort, Datagram(kRelyData, 2, "2 again"));
+    SendRaw(sender, receiverPort, Datagram(kRelyData, 1, "1 again"));
+    ASSERT_TRUE(FramesUntil([&] { return delivered().size() == 257 && console.Has("Already received packet 2"); }));
+    Settle(Events().size());
+    const std::vector<std::string> got = delivered();
+    ASSERT_EQ(got.size(), 257u);
+    EXPECT_EQ(got[255], "256");
+    EXPECT_EQ(got[256], "1 again");
+    EXPECT_TRUE(console.Has("Already received packet 2 from 127.0.0.1:"));
+}
+
 TEST_F(ReliableUdp, AcksReachOnlyTheSocketAndPeerThatSent)
 {
     int aPort = 0, bPort = 0, strangerPort = 0;

@@ -54,6 +54,7 @@ TEST_F(Servers, LoginAdmitsWholeOrInPiecesAndPacketsArrive)
     const int32_t server = Serve(0, 4, false, &port);
     for (bool pieces : {false, true}) {
         Events().clear();
+        CConsoleCapture console;
         const int fd = Dial(port);
         EXPECT_EQ(Receive(fd, 18), Greeting());
         if (pieces) {
@@ -71,6 +72,11 @@ TEST_F(Servers, LoginAdmitsWholeOrInPiecesAndPacketsArrive)
         EXPECT_EQ(connect.Num("id"), server);
         EXPECT_EQ(connect.Num("port"), port);
         EXPECT_EQ(connect.Key("ip"), "::ffff:127.0.0.1");
+        // "other_port": the client's own port, as the server sees its peer.
+        sockaddr_in self{};
+        socklen_t selfLength = sizeof self;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&self), &selfLength);
+        EXPECT_EQ(connect.Num("other_port"), ntohs(self.sin_port));
         const int32_t client = connect.Num("socket");
         SendAll(fd, Framed("a") + Framed("bb"));
         ASSERT_TRUE(FramesUntil([] { return Events().size() == 3; }));
@@ -81,6 +87,11 @@ TEST_F(Servers, LoginAdmitsWholeOrInPiecesAndPacketsArrive)
         ASSERT_TRUE(FramesUntil([] { return Events().size() == 4; }));
         EXPECT_EQ(Events()[3].Num("type"), 2);
         EXPECT_EQ(Events()[3].Num("socket"), client);
+        EXPECT_EQ(Events()[3].Num("port"), port);
+        EXPECT_EQ(Events()[3].Num("other_port"), ntohs(self.sin_port));
+        EXPECT_EQ(Events()[3].Key("ip"), "::ffff:127.0.0.1");
+        EXPECT_TRUE(console.Has("Client(" + std::to_string(client) + ") Connected: ::ffff:127.0.0.1\n"));
+        EXPECT_TRUE(console.Has("Client(" + std::to_string(client) + ") Disconnected: ::ffff:127.0.0.1\n"));
         EXPECT_EQ(Socket_EntryInUse(client), nullptr);
     }
 }
@@ -101,6 +112,50 @@ TEST_F(Servers, AWrongLoginGetsNothingAndFreesItsId)
     close(fd);
 }
 
+// A client whose packet header (or, on a WebSocket server, frame header) claims more than the
+// limit is closed by the unpacker: the server counts that as the client leaving (type 2, its id
+// and its place among the clients free again), never keeps it, unread, in its set.
+TEST_F(Servers, AClientClosedForAnOversizedPacketLeavesTheServer)
+{
+    const std::string upgrade = "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+    for (const bool webSocket : {false, true}) {
+        Network_FreeAll();
+        Events().clear();
+        CConsoleCapture console;
+        Network_SetMaxPacketSize(64);
+        int port = 0;
+        const int32_t server = Serve(webSocket ? 6 : 0, 1, webSocket, &port);
+        const int first = Dial(port);
+        if (webSocket) {
+            SendAll(first, upgrade);
+            EXPECT_NE(Receive(first, 129).find("101 Switching Protocols"), std::string::npos);
+            // A binary frame whose 64-bit length is far over the limit.
+            SendAll(first, std::string("\x82\xFF\0\0\0\x01\0\0\0\0", 10) + "abcd");
+        } else {
+            EXPECT_EQ(Receive(first, 18), Greeting());
+            SendAll(first, Login());
+            EXPECT_EQ(Receive(first, 12), Confirmation());
+            SendAll(first, Le32(kPacketMagic) + Le32(12) + Le32(65) + "abc");
+        }
+        ASSERT_TRUE(FramesUntil([] { return Events().size() == 2; }, 2000)) << webSocket;
+        EXPECT_TRUE(console.Has("is over the limit of 64 bytes, closing")) << webSocket;
+        const int32_t client = Events()[0].Num("socket");
+        EXPECT_EQ(Events()[1].Num("type"), 2);
+        EXPECT_EQ(Events()[1].Num("id"), server);
+        EXPECT_EQ(Events()[1].Num("socket"), client);
+        EXPECT_EQ(Socket_EntryInUse(client), nullptr);
+        EXPECT_EQ(Socket_Entry(server)->server->m_clientCount, 0);
+        // Its place is free: the next client is admitted, not refused.
+        const int second = Dial(port);
+        ASSERT_TRUE(FramesUntil([&] { return webSocket ? Socket_InUseCount() == 2 : !ReadWithin(second, 18, 1).empty(); },
+                                2000))
+            << webSocket;
+        close(first);
+        close(second);
+    }
+}
+
 TEST_F(Servers, TheMaximumRefusesWithByeAndRawServersAdmitAtOnce)
 {
     int port = 0;
@@ -109,8 +164,10 @@ TEST_F(Servers, TheMaximumRefusesWithByeAndRawServersAdmitAtOnce)
     ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
     EXPECT_EQ(Events()[0].Num("type"), 1);
     EXPECT_EQ(ReadWithin(first, 1, 50), "");  // no greeting on a raw server
+    CConsoleCapture console;
     const int second = Dial(port);
     EXPECT_EQ(Receive(second, 6), "VX:BYE");
+    EXPECT_TRUE(console.Has("Client Refused: ::ffff:127.0.0.1\n"));
     EXPECT_EQ(ReadWithin(second, 1, 500), "");  // and closed
     SendAll(first, "raw bytes");
     ASSERT_TRUE(FramesUntil([] { return Events().size() == 2; }));
@@ -191,7 +248,15 @@ TEST_F(Servers, CreationChecksItsArguments)
     EXPECT_TRUE(HasError("Error: WSS not yet implemented"));
     Call("network_set_config", {2, 0});
     EXPECT_TRUE(HasError("unable to enable reliable UDP on a server it must be a socket"));
-    (void)port;
+    // A start that fails frees its entry: a port another socket listens on, a type without sockets.
+    const int holder = Listen(false, &port);
+    CConsoleCapture console;
+    EXPECT_EQ(Num(Call("network_create_server", {0, port, 2})), -1);
+    EXPECT_TRUE(console.Has("cannot bind port "));
+    EXPECT_EQ(Num(Call("network_create_server", {3, 0, 2})), -1);
+    EXPECT_TRUE(console.Has("Error: Can't open main server socket\n"));
+    EXPECT_EQ(Socket_InUseCount(), 1);
+    close(holder);
 }
 
 // A datagram server: one type 3 event per datagram with its sender, framed headers stripped.
@@ -232,6 +297,7 @@ TEST_F(Servers, UpgradeRequestsAnsweredOrRefusedWithTheirReason)
         {"GET / HTTP/1.1\r\nupgrade: websocket\r\nconnection: Upgrade\r\nSec-WebSocket-Key: k\r\n\r\n",
          "'Connection' was not sent"},
         {"POST / HTTP/1.1\r\n\r\n", "first packet isn't a HTTP request"},
+        {std::string("\x16\x03\x01\x00xxxx", 8), "first packet isn't a HTTP request"},   // a TLS hello
     };
     for (const Case& c : cases) {
         Network_FreeAll();
@@ -249,10 +315,14 @@ TEST_F(Servers, UpgradeRequestsAnsweredOrRefusedWithTheirReason)
             EXPECT_NE(answer.find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n"), std::string::npos);
             // Then the greeting, in a binary frame.
             EXPECT_EQ(answer.substr(answer.size() - 20), std::string("\x82\x12", 2) + Greeting());
+            EXPECT_TRUE(console.Has("Socket(1): WebSocket handshake completed, switching to WS protocol.\n"));
         } else {
             FramesUntil([&] { return console.Has("WS handshake failed"); }, 2000);
             EXPECT_TRUE(console.Has(std::string("): WS handshake failed (") + c.reason + ").\n")) << c.reason;
             EXPECT_EQ(Socket_InUseCount(), 1) << c.reason;
+            // A request that is none fails on its first piece and is dumped byte by byte.
+            if (c.request[0] == 'P') EXPECT_TRUE(console.Has("Request data: P O S T   /  \n"));
+            if (c.request[0] == '\x16') EXPECT_TRUE(console.Has("Request data: 16 03 01 00 x x x\n"));
         }
         close(fd);
     }

@@ -3,6 +3,8 @@
 // datagram does not hold back the ones behind it.
 #include "networking/NetFixture.h"
 
+#include "common/ConsoleCapture.h"
+
 using namespace nettest;
 using builtin_call::Call;
 using builtin_call::Num;
@@ -86,6 +88,37 @@ TEST_F(Udp, SizesAreBoundedByTheBufferAndUnknownHostsFail)
     EXPECT_EQ(Num(Call("network_send_udp_raw", {sender, "", receiverPort, BufferWith("four"), 4})), -1);
     ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
     EXPECT_EQ(Events()[0].payload, "four");
+}
+
+// A port another program holds: bound on the retry with address reuse when that program allowed
+// reuse too, else both bind lines, -1 and the id free again.
+TEST_F(Udp, APortInUseBindsOnTheReuseRetryOnlyWhenItsHolderAllowsReuse)
+{
+    for (bool holderAllows : {false, true}) {
+        CConsoleCapture console;
+        const int holder = socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        if (holderAllows) setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        a.sin6_addr = in6addr_loopback;  // clashes with the socket's any-address bind
+        socklen_t len = sizeof a;
+        ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&a), len), 0);
+        getsockname(holder, reinterpret_cast<sockaddr*>(&a), &len);
+        const int port = ntohs(a.sin6_port);
+        const double id = Num(Call("network_create_socket_ext", {1, port}));
+        EXPECT_TRUE(console.Has("): Can't bind port\n")) << holderAllows;
+        EXPECT_TRUE(console.Has("Setting SO_REUSEADDR and retrying...")) << holderAllows;
+        EXPECT_EQ(console.Has("): Can't bind port even with SO_REUSEADDR\n"), !holderAllows);
+        if (holderAllows) {
+            EXPECT_EQ(id, 0);
+            Call("network_destroy", {0});
+        } else {
+            EXPECT_EQ(id, -1);
+            EXPECT_EQ(Socket_InUseCount(), 0);
+        }
+        close(holder);
+    }
 }
 
 }  // namespace

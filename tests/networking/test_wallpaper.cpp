@@ -166,6 +166,22 @@ TEST_F(Wallpaper, DefinitionGivesSettingsOutsideWallpaperMode)
     EXPECT_FALSE(Window_GetDesktopMouseHook());
 }
 
+// The names are taken in order: a "desktop_mouse" before the first name that is not a string has
+// turned the hook on when the error stops the call; nothing after it runs (no subscription data).
+TEST_F(Wallpaper, ASubscriptionListStopsAtItsFirstNameThatIsNoString)
+{
+    Runner_Settings().wallpaper = true;
+    for (const char* json : {R"([5,"desktop_mouse"])", R"(["desktop_mouse",5,"weather"])"}) {
+        ContractLog::Errors().clear();
+        Window_SetDesktopMouseHook(false);
+        Subscribe(json);
+        EXPECT_TRUE(HasError("Error in LiveWallpaper subscriptions definition. Array members should be strings."))
+            << json;
+        EXPECT_EQ(Window_GetDesktopMouseHook(), json[1] == '"') << json;
+        EXPECT_EQ(Config(true), "<none>") << json;
+    }
+}
+
 TEST_F(Wallpaper, BadDefinitionsKeepTheSettings)
 {
     Define(R"([{"name":"kept","value":1}])");

@@ -31,6 +31,12 @@ struct ScriptedClient : WebSocketClient {
         static std::string protocol;
         return protocol;
     }
+    // The open state of the next client made: 1 open, 0 still opening, 2 failed.
+    static int32_t& NextState()
+    {
+        static int32_t state = 1;
+        return state;
+    }
     std::deque<std::pair<std::string, bool>> incoming;
     std::vector<std::pair<std::string, bool>> sent;
     std::string current;
@@ -64,6 +70,7 @@ struct ScriptedClient : WebSocketClient {
         LastUrl() = url;
         LastProtocol() = protocol ? protocol : "<none>";
         auto* c = new ScriptedClient;
+        c->state = NextState();
         c->incoming.emplace_back(Greeting(), false);
         Last() = c;
         return c;
@@ -81,6 +88,7 @@ protected:
     {
         NetTest::TearDown();
         WebSocket_SetClientFactory(nullptr);
+        ScriptedClient::NextState() = 1;
     }
 };
 
@@ -173,6 +181,53 @@ TEST_F(WebSocketSocket, HandshakeInMessagesAndMessageKinds)
     EXPECT_EQ(Events()[1].Num("message_type"), 2);
     EXPECT_EQ(Events()[2].payload, "binary one");
     EXPECT_EQ(Events()[2].Num("message_type"), 1);
+}
+
+// A client that never opens times out (with its line, after the connect time-out) and one that
+// fails ends at once: synchronously -1, asynchronously type 4 with "succeeded" 0; either way the
+// client is gone.
+TEST_F(WebSocketSocket, OpeningsThatFailOrNeverFinish)
+{
+    Call("network_set_config", {0, 50});
+    for (const int32_t state : {0, 2}) {
+        for (const bool async : {false, true}) {
+            CConsoleCapture console;
+            Events().clear();
+            ScriptedClient::NextState() = state;
+            Call("network_create_socket", {6});
+            const auto start = std::chrono::steady_clock::now();
+            if (async) {
+                EXPECT_EQ(Num(Call("network_connect_raw_async", {0, "ws://h", 0})), 0);
+                ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }, 2000));
+                EXPECT_EQ(Events()[0].Num("type"), 4);
+                EXPECT_EQ(Events()[0].Num("succeeded"), 0);
+            } else {
+                EXPECT_EQ(Num(Call("network_connect_raw", {0, "ws://h", 0})), -1);
+                EXPECT_TRUE(console.Has("Socket(0): Waiting for synchronous connection to h to complete...\n"));
+            }
+            if (state == 0) {
+                EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+                if (async) EXPECT_TRUE(console.Has("Socket(0): WebSocket connection timed out (start="));
+            }
+            EXPECT_EQ(ScriptedClient::Last(), nullptr) << state << async;
+            Call("network_destroy", {0});
+        }
+    }
+}
+
+// A message that holds no packet is dropped with its line (after the unpacker's own warning).
+TEST_F(WebSocketSocket, AMessageWithoutAPacketIsDropped)
+{
+    Call("network_create_socket", {6});
+    ASSERT_EQ(Num(Call("network_connect", {0, "ws://h", 0})), 0);
+    CConsoleCapture console;
+    ScriptedClient::Last()->incoming.emplace_back("not a packet at all", false);
+    ScriptedClient::Last()->incoming.emplace_back(Framed("after"), false);
+    Frame();
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].payload, "after");
+    EXPECT_TRUE(console.Has("WARNING: Discarding malformed data on socket 0"));
+    EXPECT_TRUE(console.Has("Got a WebSocket message, but UnpackVXS() didn't like it, dropping!\n"));
 }
 
 }  // namespace
