@@ -532,6 +532,9 @@ RValue& array_choose(CInstance* self, CInstance*, RValue& result, int argc, RVal
 // value / max of a turn (more than one turn above max). A pie of one section or less draws nothing;
 // any positive value leaves the alpha at 1. Numbers (the HUD passes nothing else) go to the drawing
 // directly; any other colour, radius or alpha through the built-ins, which convert or report it.
+// The runtime's primitive holds 1001 vertices and drops any after them, so the fan stops at the
+// centre and 1000 rim vertices (more than sixteen turns): a value far above max, or any positive
+// value over a max of 0, whose share is infinite, would otherwise never end the loop.
 RValue& draw_pie(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     const double x = Real(Param(argc, args, 0)), y = Real(Param(argc, args, 1));
@@ -541,7 +544,7 @@ RValue& draw_pie(CInstance* self, CInstance*, RValue& result, int argc, RValue**
     const RValue& alpha = Param(argc, args, 6);
     RValue_SetUndefined(&result);
     if (!(value > 0)) return result;
-    constexpr double kSections = 60, kSectionAngle = 360 / kSections;
+    constexpr double kSections = 60, kSectionAngle = 360 / kSections, kRimVertices = 1000;
     const double filled = (value / max) * kSections;
     if (filled > 1) {
         if (IsNumber(colour) && IsNumber(radius) && IsNumber(alpha)) {
@@ -549,7 +552,7 @@ RValue& draw_pie(CInstance* self, CInstance*, RValue& result, int argc, RValue**
             DrawSetAlpha(alpha.val);
             DrawPrimitiveBegin(6);
             DrawVertex(x, y);
-            for (double k = 0; k <= filled; ++k) {
+            for (double k = 0; k <= filled && k < kRimVertices; ++k) {
                 const double angle = k * kSectionAngle + 90;
                 DrawVertex(x + LengthdirX(radius.val, angle), y + LengthdirY(radius.val, angle));
             }
@@ -559,7 +562,7 @@ RValue& draw_pie(CInstance* self, CInstance*, RValue& result, int argc, RValue**
             Call(self, nullptr, b_draw_set_alpha, {alpha});
             Call(self, nullptr, b_draw_primitive_begin, {6});
             Call(self, nullptr, b_draw_vertex, {x, y});
-            for (double k = 0; k <= filled; ++k) {
+            for (double k = 0; k <= filled && k < kRimVertices; ++k) {
                 const double angle = k * kSectionAngle + 90;
                 Call(self, nullptr, b_draw_vertex,
                      {x + CallReal(self, nullptr, b_lengthdir_x, {radius, angle}), y + CallReal(self, nullptr, b_lengthdir_y, {radius, angle})});
