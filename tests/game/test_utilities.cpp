@@ -14,7 +14,9 @@
 
 #include "game/core/Contract.h"
 #include "game/core/Utilities.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/sprite/Primitives.h"
+#include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/ScenarioFrame.h"
 
@@ -124,6 +126,18 @@ TEST_F(Utilities, JsonFormatLaysOutCompactAndFormattedAlike)
     // A prefix starts every line; an escaped quote does not end the string; extra closers stop at 0.
     EXPECT_EQ(Str(&game::json_format, {"[\"a\\\",b\"]", 1, "> "}), "> [\n>  \"a\\\",b\"\n> ]");
     EXPECT_EQ(Str(&game::json_format, {"]]", 4}), "\n]\n]");
+    // The indentation counts as the runtime's string_repeat takes its count: truncated, a count
+    // beyond 32 bits by its low 32 bits (2^32 + 2 is 2), and its script error for a text past its
+    // limit (not an attempt at a text of that many bytes).
+    EXPECT_EQ(Str(&game::json_format, {"[1]", 2.5}), "[\n  1\n]");
+    EXPECT_EQ(Str(&game::json_format, {"[1]", 4294967298.0}), "[\n  1\n]");
+    std::string error;
+    try {
+        Fn(&game::json_format, {"[1]", 3e8});
+    } catch (KZVXLException& e) {
+        error = RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "message"));
+    }
+    EXPECT_EQ(error, "string_repeat :: the result would be too long");
 }
 
 TEST_F(Utilities, ArrayRemoveChangesTheCallersArray)
