@@ -301,7 +301,9 @@ RValue& get_datetime_saving(CInstance* self, CInstance* other, RValue& result, i
     std::string text = Text(IsUndefined(formatArg) ? k::formato.v : formatArg);
     const std::string year = std::to_string(int(CallReal(self, other, b_date_get_year, {t})));
     ReplaceFirst(text, "YYYY", year);
-    ReplaceFirst(text, "YY", year.size() >= 4 ? year.substr(2, 2) : year);
+    // Characters 3 and 4 of the year's text, as many of them as it has (a year the date built-ins
+    // cannot tell, -1, has none).
+    ReplaceFirst(text, "YY", year.size() > 2 ? year.substr(2, 2) : std::string());
     ReplaceFirst(text, "MM", TwoDigits(CallReal(self, other, b_date_get_month, {t})));
     ReplaceFirst(text, "DD", TwoDigits(CallReal(self, other, b_date_get_day, {t})));
     RValue_SetString(&result, text.c_str());

@@ -274,6 +274,11 @@ TEST_F(SavedGame, DateOfTheSaveInItsFormat)
     Fn(&game::safe_ini_set_by_string, {"zKordis/memory_card_01.ini", text});
     EXPECT_STREQ(game::Text(Fn(&game::get_datetime_saving, {"zKordis/memory_card_01.ini"})), "05/03/25");
     EXPECT_STREQ(game::Text(Fn(&game::get_datetime_saving, {"zKordis/memory_card_01.ini", "MM/DD YYYY"})), "03/05 2025");
+    // A time the date built-ins cannot place reads -1 for year, month and day: "YY" takes the
+    // year text's third and fourth characters, and "-1" has none.
+    Fn(&game::safe_ini_set_by_string, {"zKordis/memory_card_01.ini", "[save]\ndatetime=1e300\n"});
+    EXPECT_STREQ(game::Text(Fn(&game::get_datetime_saving, {"zKordis/memory_card_01.ini"})), "-1/-1/");
+    EXPECT_STREQ(game::Text(Fn(&game::get_datetime_saving, {"zKordis/memory_card_01.ini", "YYYY"})), "-1");
     EXPECT_EQ(game::Real(Fn(&game::get_progresso_in_saving, {"zKordis/memory_card_01.ini"})), 0);
     EXPECT_NE(std::string(game::Text(Fn(&game::safe_ini_get_string, {"zKordis/memory_card_01.ini"}))).find("datetime"),
               std::string::npos);
