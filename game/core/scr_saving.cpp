@@ -58,10 +58,18 @@ RValue SaveKey()
     return key;
 }
 
-// Opens the save's ini through the enciphered file; false when the file exists but does not open.
+// Opens the save's ini through the enciphered file; false when the file exists but does not open,
+// which is named on the console: the progress then reads as on a first start, and only the file
+// name tells the player's lost progress from a new game.
 bool SafeOpen(CInstance* self, CInstance* other, const RValue& name)
 {
-    return Real(CallFn(self, other, &ini_open_encrypted_zlib, {CipheredPath(name), SaveKey()})) > 0.5;
+    const RValue path = CipheredPath(name);
+    if (Real(CallFn(self, other, &ini_open_encrypted_zlib, {path, SaveKey()})) > 0.5) return true;
+    const std::string file = Text(path);
+    Call(self, other, b_show_debug_message,
+         {(file + ": the save cannot be read (damaged, cut short or enciphered under another key); its progress reads as a "
+                  "first start's, and the file is kept as " + file + k::bak.Text() + " when the game next saves").c_str()});
+    return false;
 }
 
 void SafeClose(CInstance* self, CInstance* other, const RValue& name)

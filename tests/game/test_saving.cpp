@@ -257,7 +257,11 @@ TEST_F(SavedGame, AnUnreadableSaveIsKeptAsBakBeforeItIsReplaced)
 {
     const std::string damaged = "not a save at all";
     WriteFile(SaveName(), damaged);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Fn(&game::load_game, {"zKordis/memory_card_01.ini"});
+    const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("zKordis/memory_card_01.zkordi: the save cannot be read"), std::string::npos) << log;
     EXPECT_EQ(ReadFile(Area() / SaveName()), damaged);  // the load leaves it
     Fn(&game::save_game, {});
     EXPECT_EQ(ReadFile(Area() / "zKordis/memory_card_01.zkordi.bak"), damaged);
