@@ -153,8 +153,9 @@ TEST(GameSettings, KeysComeFromTheEnvironmentThenTheFileThenTheDefault)
     {
         FILE* f = std::fopen(file.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        std::fputs("# the game's settings\n[keys]\ncontent_key = FromFile1\n[online]\nfeedback_token = FromFile3\n"
-                   "analytics_token = FromFile4\n", f);
+        // Saved with a byte order mark and CRLF line ends, its first line a key.
+        std::fputs("\xEF\xBB\xBF" "content_key = FromFile1\r\n# the game's settings\r\n[online]\r\nfeedback_token = FromFile3\r\n"
+                   "analytics_token = FromFile4\r\n", f);
         std::fclose(f);
     }
     setenv("KZ_GAME_SETTINGS", file.c_str(), 1);
