@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -173,6 +174,36 @@ TEST_F(SavedGame, EncipheredIniOpensEmptyWhenMissingOrUnreadable)
         Call(s_ini_close);
     }
     EXPECT_FALSE(fs::exists(Area() / "i/missing.zkordi"));  // opening never writes
+}
+
+// An ini whose enciphered stream is longer than one key schedule (5000 bytes): the script path
+// (the runtime's buffers, compressor and digest built-ins) writes what the plain cipher reads, and
+// reads back every key, across the schedule change.
+TEST_F(SavedGame, EncipheredIniRoundTripsPastAScheduleChange)
+{
+    const std::string key = game::Settings_SaveIniKey();
+    std::mt19937 rng(7);
+    std::string text = "[k]\n";
+    for (int i = 0; i < 400; ++i) {
+        std::string value;
+        for (int c = 0; c < 24; ++c) value += char('a' + rng() % 26);  // barely compressible
+        text += "c" + std::to_string(i) + "=" + value + "\n";
+    }
+    Call(s_ini_open_from_string, {text.c_str()});
+    Fn(&game::ini_close_encrypted_zlib, {"i/big.zkordi", key.c_str()});
+    const std::string file = ReadFile(Area() / "i/big.zkordi");
+    ASSERT_GT(file.size(), 5000u);
+    std::string plain;
+    ASSERT_TRUE(game::Cipher_Open(file, key, plain));
+    EXPECT_NE(plain.find("c399="), std::string::npos);
+    EXPECT_GT(game::Real(Fn(&game::ini_open_encrypted_zlib, {"i/big.zkordi", key.c_str()})), 0.5);
+    std::mt19937 again(7);
+    for (int i = 0; i < 400; ++i) {
+        std::string value;
+        for (int c = 0; c < 24; ++c) value += char('a' + again() % 26);
+        if (i % 50 == 49) EXPECT_EQ(game::Text(Call(s_ini_read_string, {"k", ("c" + std::to_string(i)).c_str(), "-"})), value) << i;
+    }
+    Call(s_ini_close);
 }
 
 TEST_F(SavedGame, NoSaveGivesTheFirstStartDefaults)
