@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/platform/Digest.h"
+#include "runner/platform/UTF8.h"
 
 namespace game {
 
@@ -35,45 +36,25 @@ std::string Sha1Hex(const void* data, size_t size)
     return hex;
 }
 
-// The code point of the character at i, moving i past it. A malformed UTF-8 byte (a lead byte
-// above 0xF7, one without room for its trail bytes or followed by a byte that is no trail byte)
-// stands for itself.
-uint32_t NextCodePoint(std::string_view s, size_t& i)
-{
-    const uint8_t c = uint8_t(s[i]);
-    int32_t extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (c >= 0xF8 || i + size_t(extra) >= s.size()) extra = 0;  // no room for its trail bytes
-    uint32_t cp = extra ? c & (0x3Fu >> extra) : c;
-    for (int32_t k = 1; k <= extra; ++k) {
-        const uint8_t t = uint8_t(s[i + size_t(k)]);
-        if ((t & 0xC0) != 0x80) {
-            extra = 0;
-            cp = c;
-            break;
-        }
-        cp = cp << 6 | (t & 0x3F);
-    }
-    i += size_t(extra) + 1;
-    return cp;
-}
-
-// The text's UTF-16-LE code units.
-std::vector<uint8_t> Utf16Le(std::string_view s)
+// The text's 16-bit code units as the runtime's md5_string_unicode and sha1_string_unicode take
+// them, so that this D equals the game's: the text up to its first zero byte, decoded as the
+// runtime decodes script texts (the lead byte alone gives a sequence's length; one cut short by the
+// end reads U+FFFD), a code point above U+FFFF as its low 16 bits and then its high bits.
+std::vector<uint8_t> Utf16Le(const std::string& text)
 {
     std::vector<uint8_t> out;
-    out.reserve(s.size() * 2);
+    out.reserve(text.size() * 2);
     auto unit = [&](uint32_t u) {
         out.push_back(uint8_t(u));
         out.push_back(uint8_t(u >> 8));
     };
-    for (size_t i = 0; i < s.size();) {
-        uint32_t cp = NextCodePoint(s, i);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            unit(0xD800 | (cp >> 10));
-            unit(0xDC00 | (cp & 0x3FF));
-        } else {
+    for (const char* p = text.c_str(); *p;) {
+        const uint32_t cp = UTF8_GetChar(&p);
+        if (cp <= 0xFFFF) {
             unit(cp);
+        } else {
+            unit(cp & 0xFFFF);
+            unit(cp >> 16);
         }
     }
     return out;
@@ -83,11 +64,12 @@ std::vector<uint8_t> Utf16Le(std::string_view s)
 
 int64_t Cipher_HexToDecFast(std::string_view text)
 {
-    // One digit per character, read from its code point (the digest texts are ASCII, where the two
-    // are the same).
+    // One digit per character, read from its code point as the runtime's ord of each character
+    // reads it (the digest texts are ASCII, where the two are the same).
+    const std::string terminated(text);
     uint64_t n = 0;
-    for (size_t i = 0; i < text.size();) {
-        const int64_t c = NextCodePoint(text, i);
+    for (const char* p = terminated.c_str(); *p;) {
+        const int64_t c = UTF8_GetChar(&p);
         n = n * 16 + uint64_t(((c + 4) % 23 - 6) & 15);
     }
     return int64_t(n);
@@ -95,9 +77,11 @@ int64_t Cipher_HexToDecFast(std::string_view text)
 
 std::string Cipher_DigestText(std::string_view text)
 {
-    const std::vector<uint8_t> u16 = Utf16Le(text);
-    return Md5Hex(u16.data(), u16.size()) + Sha1Hex(u16.data(), u16.size()) + Md5Hex(text.data(), text.size()) +
-           Sha1Hex(text.data(), text.size());
+    // The digest built-ins take a text up to its first zero byte.
+    const std::string x(text.substr(0, text.find('\0')));
+    const std::vector<uint8_t> u16 = Utf16Le(x);
+    return Md5Hex(u16.data(), u16.size()) + Sha1Hex(u16.data(), u16.size()) + Md5Hex(x.data(), x.size()) +
+           Sha1Hex(x.data(), x.size());
 }
 
 CCipher::CCipher(std::string_view key, int32_t sign, CipherDigestFn digest) : m_digest(digest), m_sign(sign)

@@ -22,8 +22,9 @@ constexpr int32_t kCipherBytesPerSchedule = 5000;
 // so "0"-"9" read 0-9, "A"-"F" 10-15 and "a"-"f" 3-8. An empty text gives 0.
 int64_t Cipher_HexToDecFast(std::string_view text);
 
-// D(x) of the digest chain. The UTF-16 half takes each byte of an ASCII text as one code unit; the
-// game's keys are ASCII, and other characters are widened from their UTF-8 sequence.
+// D(x) of the digest chain, equal to the one the game's script functions make with the runtime's
+// digest built-ins for every text: the UTF-16 half takes the code units of md5_string_unicode (an
+// ASCII text's bytes one unit each; the game's keys are ASCII).
 std::string Cipher_DigestText(std::string_view text);
 // How a caller computes D (the script functions use the digest built-ins; tests and the generator
 // the plain one above).

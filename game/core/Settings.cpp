@@ -55,7 +55,10 @@ void Settings_Load()
     if (const std::string path = SettingsPath(); !path.empty()) {
         std::ifstream in(path);
         std::string line;
-        while (std::getline(in, line)) {
+        for (bool first = true; std::getline(in, line); first = false) {
+            // A file saved by an editor that marks UTF-8 starts with a byte order mark: without
+            // this its first key would match no name, and its value would quietly be left out.
+            if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
             const std::string t = Trim(line);
             if (t.empty() || t[0] == '#' || t[0] == ';' || t[0] == '[') continue;
             const size_t eq = t.find('=');

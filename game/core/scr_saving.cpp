@@ -58,10 +58,18 @@ RValue SaveKey()
     return key;
 }
 
-// Opens the save's ini through the enciphered file; false when the file exists but does not open.
+// Opens the save's ini through the enciphered file; false when the file exists but does not open,
+// which is named on the console: the progress then reads as on a first start, and only the file
+// name tells the player's lost progress from a new game.
 bool SafeOpen(CInstance* self, CInstance* other, const RValue& name)
 {
-    return Real(CallFn(self, other, &ini_open_encrypted_zlib, {CipheredPath(name), SaveKey()})) > 0.5;
+    const RValue path = CipheredPath(name);
+    if (Real(CallFn(self, other, &ini_open_encrypted_zlib, {path, SaveKey()})) > 0.5) return true;
+    const std::string file = Text(path);
+    Call(self, other, b_show_debug_message,
+         {(file + ": the save cannot be read (damaged, cut short or enciphered under another key); its progress reads as a "
+                  "first start's, and the file is kept as " + file + k::bak.Text() + " when the game next saves").c_str()});
+    return false;
 }
 
 void SafeClose(CInstance* self, CInstance* other, const RValue& name)
@@ -301,7 +309,9 @@ RValue& get_datetime_saving(CInstance* self, CInstance* other, RValue& result, i
     std::string text = Text(IsUndefined(formatArg) ? k::formato.v : formatArg);
     const std::string year = std::to_string(int(CallReal(self, other, b_date_get_year, {t})));
     ReplaceFirst(text, "YYYY", year);
-    ReplaceFirst(text, "YY", year.size() >= 4 ? year.substr(2, 2) : year);
+    // Characters 3 and 4 of the year's text, as many of them as it has (a year the date built-ins
+    // cannot tell, -1, has none).
+    ReplaceFirst(text, "YY", year.size() > 2 ? year.substr(2, 2) : std::string());
     ReplaceFirst(text, "MM", TwoDigits(CallReal(self, other, b_date_get_month, {t})));
     ReplaceFirst(text, "DD", TwoDigits(CallReal(self, other, b_date_get_day, {t})));
     RValue_SetString(&result, text.c_str());

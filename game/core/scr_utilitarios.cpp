@@ -21,7 +21,7 @@ Builtin b_array_create("array_create"), b_array_contains("array_contains"), b_is
 Builtin b_randomize("randomize"), b_random("random"), b_irandom("irandom"), b_chr("chr");
 Builtin b_string_length("string_length"), b_string_char_at("string_char_at"), b_string_split("string_split");
 Builtin b_string_count("string_count"), b_string_format("string_format"), b_string_ends_with("string_ends_with");
-Builtin b_string_replace("string_replace"), b_ini_read_string("ini_read_string");
+Builtin b_string_replace("string_replace"), b_string_repeat("string_repeat"), b_ini_read_string("ini_read_string");
 Builtin b_file_text_open_read("file_text_open_read"), b_file_text_read_string("file_text_read_string");
 Builtin b_file_text_readln("file_text_readln"), b_file_text_eof("file_text_eof"), b_file_text_close("file_text_close");
 Builtin b_asset_get_index("asset_get_index"), b_show_error("show_error");
@@ -383,9 +383,11 @@ RValue& json_format(CInstance* self, CInstance*, RValue& result, int argc, RValu
     const double indent = RealOr(argc, args, 1, 4);
     const RValue& prefixArg = Param(argc, args, 2);
     const std::string prefix = IsUndefined(prefixArg) ? "" : Text(prefixArg);
+    // The indentation is the runtime's string_repeat of a space: its count is taken as a 32-bit
+    // integer (truncated; out of that range it is no count, and no spaces), and a result past the
+    // runtime's string limit is its script error, not an allocation of that many bytes.
     auto newLine = [&](double level) {
-        const double spaces = level * indent;
-        return "\n" + prefix + (spaces > 0 ? std::string(size_t(spaces), ' ') : std::string());
+        return "\n" + prefix + Text(Call(self, nullptr, b_string_repeat, {k::espaco, level * indent}));
     };
     std::string out = prefix;
     double level = 0;
@@ -532,6 +534,9 @@ RValue& array_choose(CInstance* self, CInstance*, RValue& result, int argc, RVal
 // value / max of a turn (more than one turn above max). A pie of one section or less draws nothing;
 // any positive value leaves the alpha at 1. Numbers (the HUD passes nothing else) go to the drawing
 // directly; any other colour, radius or alpha through the built-ins, which convert or report it.
+// The runtime's primitive holds 1001 vertices and drops any after them, so the fan stops at the
+// centre and 1000 rim vertices (more than sixteen turns): a value far above max, or any positive
+// value over a max of 0, whose share is infinite, would otherwise never end the loop.
 RValue& draw_pie(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     const double x = Real(Param(argc, args, 0)), y = Real(Param(argc, args, 1));
@@ -541,7 +546,7 @@ RValue& draw_pie(CInstance* self, CInstance*, RValue& result, int argc, RValue**
     const RValue& alpha = Param(argc, args, 6);
     RValue_SetUndefined(&result);
     if (!(value > 0)) return result;
-    constexpr double kSections = 60, kSectionAngle = 360 / kSections;
+    constexpr double kSections = 60, kSectionAngle = 360 / kSections, kRimVertices = 1000;
     const double filled = (value / max) * kSections;
     if (filled > 1) {
         if (IsNumber(colour) && IsNumber(radius) && IsNumber(alpha)) {
@@ -549,7 +554,7 @@ RValue& draw_pie(CInstance* self, CInstance*, RValue& result, int argc, RValue**
             DrawSetAlpha(alpha.val);
             DrawPrimitiveBegin(6);
             DrawVertex(x, y);
-            for (double k = 0; k <= filled; ++k) {
+            for (double k = 0; k <= filled && k < kRimVertices; ++k) {
                 const double angle = k * kSectionAngle + 90;
                 DrawVertex(x + LengthdirX(radius.val, angle), y + LengthdirY(radius.val, angle));
             }
@@ -559,7 +564,7 @@ RValue& draw_pie(CInstance* self, CInstance*, RValue& result, int argc, RValue**
             Call(self, nullptr, b_draw_set_alpha, {alpha});
             Call(self, nullptr, b_draw_primitive_begin, {6});
             Call(self, nullptr, b_draw_vertex, {x, y});
-            for (double k = 0; k <= filled; ++k) {
+            for (double k = 0; k <= filled && k < kRimVertices; ++k) {
                 const double angle = k * kSectionAngle + 90;
                 Call(self, nullptr, b_draw_vertex,
                      {x + CallReal(self, nullptr, b_lengthdir_x, {radius, angle}), y + CallReal(self, nullptr, b_lengthdir_y, {radius, angle})});

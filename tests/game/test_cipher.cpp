@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/core/Cipher.h"
@@ -48,6 +49,21 @@ TEST(GameCipher, HexReaderReadsLowerCaseLettersAsThreeToEight)
                  // AND taken on the negative remainder too
                  {"\x13", 10}, {"\xC3\xA9", 1}, {"a\xE2\x82\xAC", 61}};
     for (const auto& c : cases) EXPECT_EQ(game::Cipher_HexToDecFast(c.text), c.value) << '"' << c.text << '"';
+}
+
+// D of a text beyond ASCII equals the game's (the runtime's digest built-ins): worked out with
+// Python's hashlib over the code units md5_string_unicode makes, U+1F600 as F600 then 0001 (no
+// surrogate pair), and a lead byte FF taking the next byte into a sequence that the end cuts short,
+// which reads U+FFFD. A zero byte ends the text, as it ends a text the built-ins are given.
+TEST(GameCipher, DigestTextTakesTheRuntimesCodeUnits)
+{
+    EXPECT_EQ(game::Cipher_DigestText("\xF0\x9F\x98\x80x"),
+              "d37d9f63581915b98edc16fa16b32ff2" "0e4038fe238f03449e9f74db7e4b77ec16b000de"
+              "387521b62098c4bb1c77dc464d1b265c" "8b1d691b0f3ce4ef62149b1718846cd1c3b6a0df");
+    EXPECT_EQ(game::Cipher_DigestText("a\xFF" "b"),
+              "2906b24272d606fe454f840d8e8299d8" "8ee8e620dd794c3d4ed7977bedb36844585d2a40"
+              "45b560b6678f428bcc2226dbdf5f23dd" "2b962856b5d3a293cc64cbfaf1e1580c7cefeba7");
+    EXPECT_EQ(game::Cipher_DigestText(std::string_view("ab\0cd", 5)), game::Cipher_DigestText("ab"));
 }
 
 TEST(GameCipher, DefaultKeySchedulesMatchTheIndependentVector)
@@ -153,8 +169,9 @@ TEST(GameSettings, KeysComeFromTheEnvironmentThenTheFileThenTheDefault)
     {
         FILE* f = std::fopen(file.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        std::fputs("# the game's settings\n[keys]\ncontent_key = FromFile1\n[online]\nfeedback_token = FromFile3\n"
-                   "analytics_token = FromFile4\n", f);
+        // Saved with a byte order mark and CRLF line ends, its first line a key.
+        std::fputs("\xEF\xBB\xBF" "content_key = FromFile1\r\n# the game's settings\r\n[online]\r\nfeedback_token = FromFile3\r\n"
+                   "analytics_token = FromFile4\r\n", f);
         std::fclose(f);
     }
     setenv("KZ_GAME_SETTINGS", file.c_str(), 1);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -175,6 +176,36 @@ TEST_F(SavedGame, EncipheredIniOpensEmptyWhenMissingOrUnreadable)
     EXPECT_FALSE(fs::exists(Area() / "i/missing.zkordi"));  // opening never writes
 }
 
+// An ini whose enciphered stream is longer than one key schedule (5000 bytes): the script path
+// (the runtime's buffers, compressor and digest built-ins) writes what the plain cipher reads, and
+// reads back every key, across the schedule change.
+TEST_F(SavedGame, EncipheredIniRoundTripsPastAScheduleChange)
+{
+    const std::string key = game::Settings_SaveIniKey();
+    std::mt19937 rng(7);
+    std::string text = "[k]\n";
+    for (int i = 0; i < 400; ++i) {
+        std::string value;
+        for (int c = 0; c < 24; ++c) value += char('a' + rng() % 26);  // barely compressible
+        text += "c" + std::to_string(i) + "=" + value + "\n";
+    }
+    Call(s_ini_open_from_string, {text.c_str()});
+    Fn(&game::ini_close_encrypted_zlib, {"i/big.zkordi", key.c_str()});
+    const std::string file = ReadFile(Area() / "i/big.zkordi");
+    ASSERT_GT(file.size(), 5000u);
+    std::string plain;
+    ASSERT_TRUE(game::Cipher_Open(file, key, plain));
+    EXPECT_NE(plain.find("c399="), std::string::npos);
+    EXPECT_GT(game::Real(Fn(&game::ini_open_encrypted_zlib, {"i/big.zkordi", key.c_str()})), 0.5);
+    std::mt19937 again(7);
+    for (int i = 0; i < 400; ++i) {
+        std::string value;
+        for (int c = 0; c < 24; ++c) value += char('a' + again() % 26);
+        if (i % 50 == 49) EXPECT_EQ(game::Text(Call(s_ini_read_string, {"k", ("c" + std::to_string(i)).c_str(), "-"})), value) << i;
+    }
+    Call(s_ini_close);
+}
+
 TEST_F(SavedGame, NoSaveGivesTheFirstStartDefaults)
 {
     Fn(&game::load_game, {"zKordis/memory_card_01.ini"});
@@ -257,7 +288,11 @@ TEST_F(SavedGame, AnUnreadableSaveIsKeptAsBakBeforeItIsReplaced)
 {
     const std::string damaged = "not a save at all";
     WriteFile(SaveName(), damaged);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Fn(&game::load_game, {"zKordis/memory_card_01.ini"});
+    const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("zKordis/memory_card_01.zkordi: the save cannot be read"), std::string::npos) << log;
     EXPECT_EQ(ReadFile(Area() / SaveName()), damaged);  // the load leaves it
     Fn(&game::save_game, {});
     EXPECT_EQ(ReadFile(Area() / "zKordis/memory_card_01.zkordi.bak"), damaged);
@@ -274,6 +309,11 @@ TEST_F(SavedGame, DateOfTheSaveInItsFormat)
     Fn(&game::safe_ini_set_by_string, {"zKordis/memory_card_01.ini", text});
     EXPECT_STREQ(game::Text(Fn(&game::get_datetime_saving, {"zKordis/memory_card_01.ini"})), "05/03/25");
     EXPECT_STREQ(game::Text(Fn(&game::get_datetime_saving, {"zKordis/memory_card_01.ini", "MM/DD YYYY"})), "03/05 2025");
+    // A time the date built-ins cannot place reads -1 for year, month and day: "YY" takes the
+    // year text's third and fourth characters, and "-1" has none.
+    Fn(&game::safe_ini_set_by_string, {"zKordis/memory_card_01.ini", "[save]\ndatetime=1e300\n"});
+    EXPECT_STREQ(game::Text(Fn(&game::get_datetime_saving, {"zKordis/memory_card_01.ini"})), "-1/-1/");
+    EXPECT_STREQ(game::Text(Fn(&game::get_datetime_saving, {"zKordis/memory_card_01.ini", "YYYY"})), "-1");
     EXPECT_EQ(game::Real(Fn(&game::get_progresso_in_saving, {"zKordis/memory_card_01.ini"})), 0);
     EXPECT_NE(std::string(game::Text(Fn(&game::safe_ini_get_string, {"zKordis/memory_card_01.ini"}))).find("datetime"),
               std::string::npos);

@@ -14,6 +14,9 @@
 
 #include "game/core/Contract.h"
 #include "game/core/Utilities.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/sprite/Primitives.h"
+#include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/ScenarioFrame.h"
 
@@ -26,6 +29,7 @@ game::Builtin t_array_create("array_create"), t_array_push("array_push"), t_arra
 game::Builtin t_ini_open("ini_open"), t_ini_write_string("ini_write_string"), t_ini_close("ini_close");
 game::Builtin t_asset_get_index("asset_get_index"), t_file_text_open_write("file_text_open_write");
 game::Builtin t_file_text_write_string("file_text_write_string"), t_file_text_close("file_text_close"), t_file_delete("file_delete");
+game::Builtin t_draw_get_alpha("draw_get_alpha");
 game::Global t_delta("delta_time_corrigido"), t_bound("numero_encurtado");
 game::Variable t_id("id");
 // Two references to one global the game does not have, and one declared after them.
@@ -122,6 +126,18 @@ TEST_F(Utilities, JsonFormatLaysOutCompactAndFormattedAlike)
     // A prefix starts every line; an escaped quote does not end the string; extra closers stop at 0.
     EXPECT_EQ(Str(&game::json_format, {"[\"a\\\",b\"]", 1, "> "}), "> [\n>  \"a\\\",b\"\n> ]");
     EXPECT_EQ(Str(&game::json_format, {"]]", 4}), "\n]\n]");
+    // The indentation counts as the runtime's string_repeat takes its count: truncated, a count
+    // beyond 32 bits by its low 32 bits (2^32 + 2 is 2), and its script error for a text past its
+    // limit (not an attempt at a text of that many bytes).
+    EXPECT_EQ(Str(&game::json_format, {"[1]", 2.5}), "[\n  1\n]");
+    EXPECT_EQ(Str(&game::json_format, {"[1]", 4294967298.0}), "[\n  1\n]");
+    std::string error;
+    try {
+        Fn(&game::json_format, {"[1]", 3e8});
+    } catch (KZVXLException& e) {
+        error = RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "message"));
+    }
+    EXPECT_EQ(error, "string_repeat :: the result would be too long");
 }
 
 TEST_F(Utilities, ArrayRemoveChangesTheCallersArray)
@@ -277,6 +293,23 @@ TEST_F(Utilities, ViewportEdges)
     const Case cases[] = {{0, 700, false}, {1, 700, true}, {2560, 700, true}, {2561, 700, false},
                           {100, 0, false}, {100, 1, true}, {100, 1439, true}, {100, 1440, false}};
     for (const Case& c : cases) EXPECT_EQ(game::Real(Fn(&game::is_point_in_viewport, {c.x, c.y})) > 0.5, c.in) << c.x << "," << c.y;
+}
+
+// The fan's vertices as the runtime's primitive keeps them: the centre and one rim vertex per
+// section edge up to the share drawn, at most the 1001 a primitive holds, so a share without bound
+// (a max of 0, or a value far above max) ends there instead of looping on; the alpha is 1 after.
+TEST_F(Utilities, PieVerticesStopAtWhatAPrimitiveHolds)
+{
+    struct Case {
+        double value, max;
+        int vertices;
+    };
+    const Case cases[] = {{0.25, 1, 1 + 16}, {1.5, 1, 1 + 91}, {20, 1, 1001}, {5, 0, 1001}, {1e300, 1, 1001}};
+    for (const Case& c : cases) {
+        Fn(&game::draw_pie, {100, 100, c.value, c.max, 0x0000FF, 50, 0.5});
+        EXPECT_EQ(GR_Draw_Primitive_VertexCount(), c.vertices) << c.value << "/" << c.max;
+        EXPECT_EQ(CallReal(t_draw_get_alpha), 1) << c.value << "/" << c.max;
+    }
 }
 
 // The pie scenario draws pies of radius 250 at x = 400, 1000, 1600, 2200 (y = 720) for 0, a quarter,
