@@ -28,7 +28,9 @@ void Sound_ReadPlayOptions(SoundPlayParams* p, int32_t argc, RValue* args, int32
     }
     if (Given(args, argc, first + 2)) {
         const double pitch = KZGR(args, first + 2);
-        p->pitch = pitch >= 2.2250738585072014e-308 ? pitch : 2.2250738585072014e-308;
+        // Only a pitch below the smallest normal double is raised; NaN is kept, and the voice's
+        // effective pitch (clipped to its range) makes it 1/256 when it plays.
+        p->pitch = pitch < 2.2250738585072014e-308 ? 2.2250738585072014e-308 : pitch;
     }
     if (Given(args, argc, first + 3)) p->listenerMask = KZGU32(args, first + 3);
 }

@@ -301,9 +301,11 @@ void Audio_SetVoiceGain(AudioVoice* v, float gain, int32_t timeMs)
     if (v->active && !v->stopping && v->slot >= 0) Audio_PushVoiceGain(v);
 }
 
+// A pitch below the smallest normal float is raised to it; NaN is kept as the sound's or the voice's
+// own pitch, and AudioVoice_GetPitch clips the product (NaN to 1/256) before the source sees it.
 void Audio_SetSoundPitch(AudioAsset* a, int32_t soundId, float pitch)
 {
-    if (!(pitch >= 1.1754944e-38f)) pitch = 1.1754944e-38f;
+    if (pitch < 1.1754944e-38f) pitch = 1.1754944e-38f;
     a->pitch = pitch;
     for (AudioVoice* v : g_voices)
         if (v->active && !v->stopping && int64_t(v->soundId) == int64_t(soundId)) Audio_PushVoicePitch(v);
@@ -311,7 +313,7 @@ void Audio_SetSoundPitch(AudioAsset* a, int32_t soundId, float pitch)
 
 void Audio_SetVoicePitch(AudioVoice* v, float pitch)
 {
-    if (!(pitch >= 1.1754944e-38f)) pitch = 1.1754944e-38f;
+    if (pitch < 1.1754944e-38f) pitch = 1.1754944e-38f;
     v->pitch = pitch;
     Audio_PushVoicePitch(v);
 }

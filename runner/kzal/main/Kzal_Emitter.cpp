@@ -136,7 +136,7 @@ int32_t KZAL_EmitterSetPitch(int32_t index, double pitch)
 {
     AudioEmitter* e;
     if (int32_t s = EmitterLookup(index, &e)) return s;
-    if (!(pitch >= 2.2250738585072014e-308)) pitch = 2.2250738585072014e-308;
+    if (pitch < 2.2250738585072014e-308) pitch = 2.2250738585072014e-308;  // NaN is kept: the voices' clip takes it
     e->pitch = float(pitch);
     ForLiveVoices(e, [](AudioVoice* v) { Audio_PushVoicePitch(v); });
     return KZAL_OK;
