@@ -23,15 +23,24 @@
 //     rasteriser working in the calling thread) puts all of a frame's work in the CPU column, which
 //     holds within about 1% from run to run: a steadier figure to compare two builds by (the
 //     threaded time is still the target). With it, `KZ_GL_DRAW_TIMES=N` (host/gpu) weighs each call
-//     without the threads' hand-over in every figure; the hand scene's timed frames start at 1022
-//     with `--benchmark_filter=Hand` (each benchmark run settles its scene again first, and the
-//     first runs' frames still see the selected card's jaw settle: pick a frame of the last run).
+//     without the threads' hand-over in every figure. Each benchmark run settles its scene again
+//     first, and for about 175 frames of that the selected card's jaw eases and its body is drawn
+//     again every frame: a frame listed must be one past that. With `--benchmark_filter=Hand
+//     --benchmark_min_time=0.001` one run of one frame is timed, and frames 480 to 655 show the
+//     hand at rest (600 is one); in longer runs the timed frames of a run start 360 frames after
+//     the last one's end (1022 for the second), and how many runs there are depends on the timing.
 //     `KZ_GL_CALL_TIMES=N` lists the same calls threaded and unwaited, each with its own wall time
 //     and the caller's time before it: the calls where the recording thread waits for the
 //     rasteriser (a draw sampling a surface still being filled, the present, the read) stand out.
 //     With threads, the device hands a target's queued draws to them once the batch has been open
 //     for 1 ms (so they rasterise while the frame goes on being recorded); `KZ_GL_BATCH_MS=T` sets
 //     that age (0: only at a target switch, a present or a read, as before), to weigh it.
+//   `asleep_ms` and `queued_ms` (GL modes): the calling thread's time per timed frame asleep
+//     (waiting for the rasteriser: wall time less its time running and its time waiting to run) and
+//     waiting to run (a loaded host's share), from /proc/thread-self/schedstat, whose running time
+//     lags by at most the slice in progress. On a loaded host llvmpipe's threads, too, mostly wait
+//     to run: every batch they rasterise takes all of them through two barriers, so a batch lasts
+//     until its last thread has had a CPU, whatever its size.
 //   BM_LoopPlanningFrames (`bench_planning loop`, null device): the loop scenario played from its
 //     recording (KZ_LOOP_REC) from room 0; each frame spent in the first planning room (tutorial,
 //     offer, hand, return) timed on its own, update and draw. Reported: the median and the slowest
@@ -106,6 +115,23 @@ game::Variable bp_id("id"), bp_tipo("tipo_de_carta"), bp_borda("borda"), bp_room
 game::OwnVariable bp_inst_banner("inst_banner"), bp_array_armas_inst("array_armas_inst");
 
 constexpr int kSettleFrames = 240;
+
+// The calling thread's time on a CPU and waiting for one, in ns (/proc/thread-self/schedstat).
+struct ThreadSched {
+    bool valid = false;
+    double ranNs = 0, queuedNs = 0;
+};
+ThreadSched ReadThreadSched()
+{
+    ThreadSched s;
+    if (FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
+        unsigned long long ran = 0, queued = 0;
+        s.valid = std::fscanf(f, "%llu %llu", &ran, &queued) == 2;
+        s.ranNs = double(ran), s.queuedNs = double(queued);
+        std::fclose(f);
+    }
+    return s;
+}
 
 double NewCard(double type)
 {
@@ -246,10 +272,21 @@ void BM_SceneFrame(benchmark::State& state, bool gl, bool (*scene)(bool))
         null->TakePasses(); // start the count here
     }
     int64_t frames = 0;
+    const ThreadSched sched0 = ReadThreadSched();
+    const auto wall0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         Run_MainLoopIteration();
         if (gl) benchmark::DoNotOptimize(game::CallReal(benchgame::Self(), nullptr, bp_draw_getpixel, {0, 0}));
         ++frames;
+    }
+    // On the GL device: the calling thread's time per frame spent asleep (waiting for the
+    // rasteriser, wall time less its running and its waiting to be run) and waiting to be run (on a
+    // loaded host), from the kernel's accounting.
+    if (const ThreadSched sched1 = ReadThreadSched(); gl && frames && sched0.valid && sched1.valid) {
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
+        const double ran = (sched1.ranNs - sched0.ranNs) / 1e6, queued = (sched1.queuedNs - sched0.queuedNs) / 1e6;
+        state.counters["asleep_ms"] = (wall - ran - queued) / double(frames);
+        state.counters["queued_ms"] = queued / double(frames);
     }
     if (null && frames) {
         for (int i = 0; i < 5; ++i) state.counters[names[i]] = double(null->Calls(counted[i]) - before[i]) / double(frames);
