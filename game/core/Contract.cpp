@@ -318,6 +318,7 @@ std::string TextForm(CInstance* self, const RValue& v)
 }
 double RealConverted(const RValue& v) { return RValue_ToReal(&v); }
 bool Equal(const RValue& a, const RValue& b) { return RValue_Equal(&a, &b); }
+void ScriptError(const char* message) { VM_Error("%s", message); }
 bool Less(const RValue& a, const RValue& b) { return RValue_Less(&a, &b); }
 
 bool InstanceKnown(int32_t id) { return Instance_FindById(id) != nullptr; }

@@ -270,6 +270,11 @@ inline bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 bool Equal(const RValue& a, const RValue& b);
 bool Less(const RValue& a, const RValue& b);
 
+// Raises a script error with the message, as the runtime's own errors are raised: the run that
+// called the unit ends (unless a try catches it). The report may return (a test's handler, a
+// debugger's watch): the caller then goes on as after any refused call, with nothing done.
+void ScriptError(const char* message);
+
 // Whether an instance of this id is in the game, active or deactivated (instance_exists answers
 // for active ones alone).
 bool InstanceKnown(int32_t id);
