@@ -134,11 +134,12 @@ double GetGlobalReal(const Global& var);
 // whose answer is a global that rarely changes).
 const RValue* GlobalIn(const Global& var);
 void SetGlobal(const Global& var, const Arg& value);
-// Element `index` of a global array. A negative index is the error the runtime's element read of
-// the global gives (as CheckedElement: "index out of bounds request %d maximum size is %d", or
-// "trying to index variable that is not an array" for a global that holds no array): nothing is
-// read (undefined) or written. That includes INT32_MIN, which the runtime takes for "the whole
-// value": only GetGlobal and SetGlobal reach it.
+// Element `index` of a global array. A negative index, and for a read one past the array's end, is
+// the error the runtime's element read of the global gives (as CheckedElement: "index out of
+// bounds request %d maximum size is %d", or "trying to index variable that is not an array" for a
+// global that holds no array): nothing is read (undefined) or written. The negative indices include
+// INT32_MIN, which the runtime takes for "the whole value": only GetGlobal and SetGlobal reach it.
+// A write past the end grows the array.
 RValue GetGlobalAt(const Global& var, int32_t index);
 void SetGlobalAt(const Global& var, int32_t index, const Arg& value);
 // A script number used as an array index, truncated toward zero; NaN and numbers outside the int
