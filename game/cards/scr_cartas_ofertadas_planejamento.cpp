@@ -2,6 +2,7 @@
 // on offer has `onde_esta_essa_carta` 2; accepting the offer moves its cards into the hand (1),
 // which keeps them from the clearing that follows.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -160,11 +161,16 @@ RValue& cartas_ofertadas_no_planejamento_limpar(CInstance* self, CInstance* othe
     return result;
 }
 
+// Far above any offer the game's attributes give (a handful), and few enough to make in a frame.
+constexpr int32_t kMaxOfferCards = 10000;
+
 // (player, replace the offer, how many = the player's attribute): draws card ids from two weighted
 // pools, the good cards' and the bad cards', alternating from a random first pool, and offers a new
 // card for each. A replacing draw (a reroll) clears the current offer first and draws none of the
 // cards it replaced. An emptied pool gives way to the other; with both empty nothing is offered.
-// The count is truncated; NaN or an infinite count offers nothing (cards::CardCount).
+// The count is truncated; NaN or an infinite count offers nothing (cards::CardCount). A finite
+// count above kMaxOfferCards is a script error and offers nothing: each card is an instance made
+// now, and a count of 1e12 (an attribute run away) made them for hours until memory ran out.
 RValue& cartas_ofertadas_no_planejamento_sortear(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     const RValue& player = Param(argc, args, 0);
@@ -215,6 +221,14 @@ RValue& cartas_ofertadas_no_planejamento_sortear(CInstance* self, CInstance* oth
     }
     double count = quantidade == -1 ? Real(CallFn(self, other, &atributo_get_valor_final_de_cartas_ganhas_no_planejamento, {player})) : quantidade;
     if (Real(GetGlobal(linha_do_tempo_turno_atual)) == 0) count += 1;
+    if (std::isfinite(count) && cards::CardCount(count) > kMaxOfferCards) {
+        char message[160];
+        std::snprintf(message, sizeof message, "cartas_ofertadas_no_planejamento_sortear: an offer of %.0f cards is more than an offer holds (%d)",
+                      std::trunc(count), kMaxOfferCards);
+        ScriptError(message);
+        RValue_SetUndefined(&result);
+        return result;
+    }
     RValue pools[2];
     for (int32_t p = 0; p < 2; ++p) {
         pools[p] = Call(self, other, b_array_create, {0});

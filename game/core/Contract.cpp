@@ -197,8 +197,18 @@ void SetGlobal(const Global& var, const Arg& value)
 RValue GetGlobalAt(const Global& var, int32_t index)
 {
     if (GlobalIndexRefused(var, index)) return RValue();
+    Array_ClearIndexError();
     RValue out;
     Variable_Global_GetValue(var.Slot(), index, &out, false, false);
+    if (ArrayIndexError.raised) {
+        // Past the end of the global's array: the element read only notes the index, and its
+        // stand-in 0 would pass for an element. The error the runtime's element read gives instead,
+        // and nothing read.
+        Array_ClearIndexError();
+        const RValue* v = GlobalIn(var);
+        CheckedElementOrError(v ? *v : RValue(), index);
+        return RValue();
+    }
     return out;
 }
 
@@ -318,6 +328,7 @@ std::string TextForm(CInstance* self, const RValue& v)
 }
 double RealConverted(const RValue& v) { return RValue_ToReal(&v); }
 bool Equal(const RValue& a, const RValue& b) { return RValue_Equal(&a, &b); }
+void ScriptError(const char* message) { VM_Error("%s", message); }
 bool Less(const RValue& a, const RValue& b) { return RValue_Less(&a, &b); }
 
 bool InstanceKnown(int32_t id) { return Instance_FindById(id) != nullptr; }

@@ -134,11 +134,12 @@ double GetGlobalReal(const Global& var);
 // whose answer is a global that rarely changes).
 const RValue* GlobalIn(const Global& var);
 void SetGlobal(const Global& var, const Arg& value);
-// Element `index` of a global array. A negative index is the error the runtime's element read of
-// the global gives (as CheckedElement: "index out of bounds request %d maximum size is %d", or
-// "trying to index variable that is not an array" for a global that holds no array): nothing is
-// read (undefined) or written. That includes INT32_MIN, which the runtime takes for "the whole
-// value": only GetGlobal and SetGlobal reach it.
+// Element `index` of a global array. A negative index, and for a read one past the array's end, is
+// the error the runtime's element read of the global gives (as CheckedElement: "index out of
+// bounds request %d maximum size is %d", or "trying to index variable that is not an array" for a
+// global that holds no array): nothing is read (undefined) or written. The negative indices include
+// INT32_MIN, which the runtime takes for "the whole value": only GetGlobal and SetGlobal reach it.
+// A write past the end grows the array.
 RValue GetGlobalAt(const Global& var, int32_t index);
 void SetGlobalAt(const Global& var, int32_t index, const Arg& value);
 // A script number used as an array index, truncated toward zero; NaN and numbers outside the int
@@ -269,6 +270,11 @@ inline bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 // never below one another, and texts equal by content.
 bool Equal(const RValue& a, const RValue& b);
 bool Less(const RValue& a, const RValue& b);
+
+// Raises a script error with the message, as the runtime's own errors are raised: the run that
+// called the unit ends (unless a try catches it). The report may return (a test's handler, a
+// debugger's watch): the caller then goes on as after any refused call, with nothing done.
+void ScriptError(const char* message);
 
 // Whether an instance of this id is in the game, active or deactivated (instance_exists answers
 // for active ones alone).

@@ -3,6 +3,7 @@
 // game's random generator). Conversions, array storage, value equality and drawing are the
 // runtime's, reached through its built-ins; texts are assembled here.
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "game/core/Contract.h"
@@ -209,11 +210,23 @@ RValue& array_encontrar_indice_por_valor_do_subarray(CInstance* self, CInstance*
 
 // count characters drawn from the alphabet (the printable ASCII range when it is empty). Reseeds
 // the game's generator first, so the rest of the game sees a new sequence too.
+// A text longer than kMaxRandomTextBytes (the string built-ins' bound on what they make) is a
+// script error and nothing is drawn: a count of 1e12 would otherwise draw for hours while its text
+// asked for a terabyte. Characters of several bytes count by their bytes.
+constexpr double kMaxRandomTextBytes = double(1 << 28);
 RValue& string_random(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     Call(self, nullptr, b_randomize);
     const RValue& alphabet = Param(argc, args, 0);
     const double count = std::trunc(Real(Param(argc, args, 1)));
+    auto tooLong = [&]() -> RValue& {
+        char message[160];
+        std::snprintf(message, sizeof message, "string_random: a text of %.0f characters is longer than a text may be (%.0f bytes)",
+                      count, kMaxRandomTextBytes);
+        ScriptError(message);
+        return SetText(result, k::vazio);
+    };
+    if (count > kMaxRandomTextBytes) return tooLong();
     const double length = CallReal(self, nullptr, b_string_length, {alphabet});
     std::string t;
     for (double k = 0; k < count; ++k) {
@@ -223,6 +236,7 @@ RValue& string_random(CInstance* self, CInstance*, RValue& result, int argc, RVa
         } else {
             t += Text(Call(self, nullptr, b_chr, {std::floor(CallReal(self, nullptr, b_random, {95})) + 32}));
         }
+        if (double(t.size()) > kMaxRandomTextBytes) return tooLong();
     }
     return SetText(result, t);
 }

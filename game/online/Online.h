@@ -50,6 +50,11 @@ bool Online_FeedbackSendPressed(CInstance* form);
 // server-supplied id or status holds).
 std::string Online_FormEncode(const std::string& s);
 
+// The "Host" header of the feedback upload: the upload address's host (and port, as written) with
+// "www." in front; an address whose host already begins with "www." keeps it as it is, and one
+// with no host gives "" (no header is sent).
+std::string Online_UploadHostHeader(const std::string& url);
+
 // The size above which the review viewer leaves a downloaded archive packed (64 MB); tests lower
 // it to keep their archives small, 0 restores it.
 void Online_SetViewerArchiveLimit(double bytes);

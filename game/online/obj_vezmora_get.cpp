@@ -77,7 +77,7 @@ const Const s_id{"id"}, build{"build"}, v{"v"}, feedback{"feedback"}, level{"lev
 const Const msg{"msg"}, s_tipo{"tipo"}, tipo_comentario{"Coment\xC3\xA1rio"}, tipo_bug{"BUG"};
 const Const linha_fps{"[|n|][|n|]fps: {0}, fps_real: {1}"}, linha_so{"[|n|]so: {0}"};
 const Const dados{"feedback_dados.txt"}, prints{"FEEEDBACKS_PRINTS/Screen_"}, png{".png"}, gif{"gif_"};
-const Const user_agent{"User-Agent"}, vxuploader{"vxuploader"}, content_type{"Content-Type"};
+const Const host{"Host"}, user_agent{"User-Agent"}, vxuploader{"vxuploader"}, content_type{"Content-Type"};
 const Const form{"application/x-www-form-urlencoded"}, accept{"Accept"}, tudo{"*/*"}, post{"POST"};
 const Const log_envio{"Vezmo [{0}] sendo enviado para: {1}"}, log_resposta{"http_request_save_feedback:"};
 const Const log_sem_endereco{"Vezmo: no feedback upload address is set (feedback_upload_url); the report is not sent"};
@@ -250,6 +250,8 @@ void Upload(CInstance* self)
     const RValue file = Get(self, v_file_zip);
     const RValue name = Call(self, nullptr, b_filename_name, {file});
     const double headers = CallReal(self, nullptr, b_ds_map_create);
+    const std::string host = Online_UploadHostHeader(url);
+    if (!host.empty()) Call(self, nullptr, b_ds_map_add, {headers, k::host, host.c_str()});
     Call(self, nullptr, b_ds_map_add, {headers, k::user_agent, k::vxuploader});
     Call(self, nullptr, b_ds_map_add, {headers, k::content_type, k::form});
     Call(self, nullptr, b_ds_map_add, {headers, k::accept, k::tudo});

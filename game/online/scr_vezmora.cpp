@@ -2,6 +2,7 @@
 // name the form writes into a report, the global script scr_vezmora that binds both and loads the
 // feature's pictures, and the three on-screen feedback buttons (the camp prop, the battle HUD
 // button, the planning screen's button).
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -163,6 +164,22 @@ std::string Online_FormEncode(const std::string& s)
         }
     }
     return out;
+}
+
+std::string Online_UploadHostHeader(const std::string& url)
+{
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    size_t end = url.find_first_of("/?#", start);
+    if (end == std::string::npos) end = url.size();
+    std::string host = url.substr(start, end - start);
+    const size_t at = host.rfind('@');
+    if (at != std::string::npos) host.erase(0, at + 1);
+    if (host.empty()) return host;
+    if (host.size() >= 4 && std::equal(host.begin(), host.begin() + 4, "www.",
+                                       [](char a, char b) { return std::tolower((unsigned char)a) == b; }))
+        return host;
+    return "www." + host;
 }
 
 }  // namespace game

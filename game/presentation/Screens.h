@@ -23,13 +23,18 @@ KZ_GAME_TELA_INICIAL(KZ_GAME_DECLARE_FUNCTION)
 KZ_GAME_MENU_ACTIONS(KZ_GAME_DECLARE_FUNCTION)
 #undef KZ_GAME_DECLARE_FUNCTION
 
-// A button identifier against a constant, as the runtime compares numbers (equal within 0.00001);
-// a value that is no number matches nothing.
-inline bool Screens_Is(double id, double n) { return std::fabs(id - n) < 0.00001; }
+// A button identifier against a constant by the runtime's value comparison: numbers are equal when
+// they differ by at most 0.00001.
+inline bool Screens_Is(double id, double n) { return std::fabs(id - n) <= 0.00001; }
+// A value of another kind compares as the script's == has it: a text is read as a number (one that
+// is no number matches nothing), a reference (an instance, an asset) by its index. Undefined and an
+// unset value match nothing, and say nothing: the read that gave them has reported what it had to.
 inline bool Screens_Is(const RValue& id, double n)
 {
     const int kind = RValue_Kind(&id);
-    return (kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL) && Screens_Is(Real(id), n);
+    if (kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL) return Screens_Is(Real(id), n);
+    if (kind == VALUE_UNDEFINED || kind == VALUE_UNSET) return false;
+    return Equal(id, Arg(n).v);
 }
 
 }  // namespace game

@@ -159,8 +159,9 @@ bool Handle_IsValid(int64_t tag, int32_t index)
     if (tag >= kRefTagAssetFirst && tag <= 0x1FFFFFF) return Asset_GetName(index, int32_t(tag - kRefTagAssetFirst)) != nullptr;
     if (tag >= 0x2000001 && tag <= 0x2000020) return DsExists(tag, index);
     if (tag == kRefTagInstance) {
-        // The id counter holds the last id given out, which names a live-range instance too.
-        return index == -4 || (index >= 100000 && uint32_t(index) <= Room_GetNextInstanceId());
+        // Ids from 100000 up to, not including, the id counter (which holds the last id given out):
+        // the newest instance's id, the counter itself, parses to no instance (-4).
+        return index == -4 || (index >= 100000 && uint32_t(index) < Room_GetNextInstanceId());
     }
     if (tag == kRefTagTimeSource) return TimeSource_Exists(index);
     if (tag == kTypesRefTagVertexFormat) return index < 0 || VertexFormat_Find(uint32_t(index)) != nullptr;

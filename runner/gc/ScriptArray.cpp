@@ -624,6 +624,8 @@ namespace {
 struct OpenRef {
     const RValue* element;
     bool moved;
+    bool withOwner;
+    KZObjectBase* owner;
 };
 OpenRef g_openRefs[kArrayOpenRefs];
 
@@ -633,23 +635,24 @@ bool InItemRange(const RValue* p, const RValue* from, const RValue* to)
 }
 } // namespace
 
-void Array_NoteOpenElementRef(const RValue* element)
+void Array_NoteOpenElementRef(const RValue* element, bool withOwner, KZObjectBase* owner)
 {
     int32_t n = g_ArrayOpenRefCount.load(std::memory_order_relaxed);
     if (n == kArrayOpenRefs) {
         std::memmove(static_cast<void*>(g_openRefs), g_openRefs + 1, sizeof(OpenRef) * size_t(n - 1));
         --n;
     }
-    g_openRefs[n] = {element, false};
+    g_openRefs[n] = {element, false, withOwner, owner};
     g_ArrayOpenRefCount.store(n + 1, std::memory_order_relaxed);
 }
 
-bool Array_TakeOpenElementRef(const RValue* element)
+bool Array_TakeOpenElementRef(const RValue* element, KZObjectBase** owner)
 {
     const int32_t n = g_ArrayOpenRefCount.load(std::memory_order_relaxed);
     for (int32_t i = n; i-- > 0;) {
         if (g_openRefs[i].element != element) continue;
         const bool moved = g_openRefs[i].moved;
+        if (owner && g_openRefs[i].withOwner) *owner = g_openRefs[i].owner;
         g_ArrayOpenRefCount.store(i, std::memory_order_relaxed);
         return !moved;
     }

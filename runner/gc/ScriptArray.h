@@ -119,10 +119,13 @@ extern std::atomic<size_t> g_ArrayElementRefCount;
 // meanwhile. Main thread; at most kArrayOpenRefs are kept (the oldest go first).
 constexpr int32_t kArrayOpenRefs = 16;
 extern std::atomic<int32_t> g_ArrayOpenRefCount;
-void Array_NoteOpenElementRef(const RValue* element);
+// A note may carry the owner the write through the pointer is to name (withOwner): the one the
+// step that made the pointer set, which the code between may change.
+void Array_NoteOpenElementRef(const RValue* element, bool withOwner = false, KZObjectBase* owner = nullptr);
 // False when element was noted and its items have moved or been freed since (it must not be
-// followed); true otherwise. Takes back element's note and any noted after it.
-bool Array_TakeOpenElementRef(const RValue* element);
+// followed); true otherwise. Takes back element's note and any noted after it; when that note
+// carried an owner, *owner gets it (owner left as it was otherwise).
+bool Array_TakeOpenElementRef(const RValue* element, KZObjectBase** owner = nullptr);
 inline void Array_ClearOpenElementRefs() { g_ArrayOpenRefCount.store(0, std::memory_order_relaxed); }
 
 void Array_ItemsResizedSlow(const RValue* oldItems, int32_t oldCapacity, const RValue* newItems, int32_t newCapacity);

@@ -134,6 +134,7 @@ int32_t PredictSteps(float x, float y, float xg, float yg, float step, int32_t m
 constexpr int32_t kClearRunMost = 4096;
 constexpr int32_t kClearRunFirst = 16;
 
+
 }  // namespace
 
 // Walks straight at the goal until it is reached or a step is blocked; the walk goes into the path.
@@ -154,9 +155,11 @@ bool MP_LinearPath(IMPAgent& inst, CPath* path, float xg, float yg, float stepSi
             path->AddPoint(xg, yg, 100);
             return true;
         }
+        const int32_t room = kMPMaxWalkPoints - path->GetCount();
+        if (room <= 0) return false;
         if (plainSteps > 0) {
             --plainSteps;
-        } else if (const int32_t n = PredictSteps(x, y, xg, yg, stepSize, runLength, run); n >= kClearRunFirst) {
+        } else if (const int32_t n = PredictSteps(x, y, xg, yg, stepSize, std::min(runLength, room), run); n >= kClearRunFirst) {
             const float lastX = run[size_t(2 * n - 2)], lastY = run[size_t(2 * n - 1)];
             if (inst.FreeThroughout(x, y, lastX, lastY, object, checkAll)) {
                 for (int32_t i = 0; i < n; ++i) path->AddPoint(run[size_t(2 * i)], run[size_t(2 * i + 1)], 100);
@@ -213,6 +216,7 @@ bool MP_PotentialPath(IMPAgent& inst, CPath* path, float xg, float yg, float ste
             path->AddPoint(xg, yg, 100);
             return true;
         }
+        if (path->GetCount() >= kMPMaxWalkPoints) return false;
         float before = path->GetLength();
         PotentialTurnAndStep(inst, xg, yg, stepSize, object, checkAll);
         path->AddPoint(inst.GetX(), inst.GetY(), 100);

@@ -42,6 +42,11 @@ struct MPPotentialSettings {
 float MP_PointDirection(float x1, float y1, float x2, float y2);
 // True when the goal lies within one step, whether or not it could be entered.
 bool MP_LinearStep(IMPAgent& inst, float xg, float yg, float stepSize, int object, bool checkAll);
+// A simulated walk (the two path planners) fails once its path holds this many points. A step size
+// tiny next to the distance makes a walk of as many steps as single-precision positions allow
+// along the way (2^24 and more), each a point of the path: hundreds of megabytes for one call. A
+// walk that fails so keeps the points it made, as one stopped by a wall does.
+constexpr int32_t kMPMaxWalkPoints = 1 << 20;
 bool MP_LinearPath(IMPAgent& inst, CPath* path, float xg, float yg, float stepSize, int object, bool checkAll);
 bool MP_PotentialStep(IMPAgent& inst, float xg, float yg, float stepSize, int object, bool checkAll);
 bool MP_PotentialPath(IMPAgent& inst, CPath* path, float xg, float yg, float stepSize, float factor, int object,

@@ -231,6 +231,33 @@ static bool IsVariableElementStore(uint32_t word, uint32_t imm)
     return op == 0x45 && t1 == 5 && t2 == 5 && (imm & 0xE0000000u) == 0x20000000u && (scope == -1 || scope == -2 || scope == -5);
 }
 
+// Whether the code after the pushac at `at`, up to the popaf or pushac that goes through the
+// element pointer it leaves, may run code (which may move the items the pointer points into): the
+// compiler brackets such an index expression with savearef, which notes the pointer; byte code
+// made otherwise may not. Only constants, local reads and the conversions and arithmetic over them,
+// with one item left for the index, count as running nothing; savearef right after the pushac
+// counts as the bracket it is.
+static bool PushacIndexMayRunCode(const uint8_t* code, int32_t size, int32_t at)
+{
+    int32_t o = at + 4, items = 0;
+    for (int32_t k = 0; k < 16 && o + 4 <= size; ++k) {
+        uint32_t w;
+        memcpy(&w, code + o, 4);
+        const uint32_t op = w >> 24;
+        if (op == 0xFF && VM_InstrLength(w) == 4) {
+            const int16_t sub = int16_t(w & 0xFFFF);
+            if (k == 0 && sub == -8) return false;
+            return !((sub == -3 || sub == -4) && items == 1);
+        }
+        if (op == 0x84 || (op == 0xC0 && ((w >> 16) & 15) != 5) || op == 0xC1) ++items;
+        else if (op == 0x07 || op == 0x11 || op == 0x12) {
+        } else if ((op >= 0x08 && op <= 0x10) || op == 0x13 || op == 0x14 || op == 0x15) --items;
+        else return true;
+        o += VM_InstrLength(w);
+    }
+    return true;
+}
+
 static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const uint8_t* operand, bool hasOperand)
 {
     uint32_t op = word >> 24;
@@ -334,6 +361,7 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
         if (VM_InstrLength(word) == 4) {
             int16_t sub = int16_t(word & 0xFFFF);
             if (sub == -2) fast = VMOP_PUSHAF;
+            else if (sub == -4 && PushacIndexMayRunCode(b->code, b->size, at)) h = DoPushacNoted;
             else if (sub == -4) fast = VMOP_PUSHAC;
             else if (sub == -3) fast = VMOP_POPAF;
         }

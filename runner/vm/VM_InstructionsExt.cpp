@@ -225,13 +225,30 @@ RValue* ArrayTarget(RValue* slotValue)
 {
     if (slotValue->Kind() == VALUE_ARRAY) return slotValue;
     if (slotValue->Kind() == VALUE_PTR && slotValue->ptr &&
-        Array_TakeOpenElementRef(static_cast<const RValue*>(slotValue->ptr)) && !Array_ElementRefStale(slotValue)) {
+        Array_TakeOpenElementRef(static_cast<const RValue*>(slotValue->ptr), &g_currentArrayOwner) &&
+        !Array_ElementRefStale(slotValue)) {
         auto* p = static_cast<RValue*>(slotValue->ptr);
         if (p->Kind() == VALUE_ARRAY) return p;
     }
     return nullptr;
 }
 } // namespace
+
+uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* run);
+
+// pushac whose index expression, before the step that goes through the element pointer, may run
+// code and is not bracketed by savearef (byte code not made by the compiler; see PickHandler): the
+// pointer is noted as savearef notes it, together with the owner restorearef would give back, so
+// that the step taking it refuses it once its items moved and writes naming that owner.
+VM_HANDLER(DoPushacNoted)
+{
+    sp = VM_DoBreak(word, sp, operand, run);
+    VMVal top;
+    top.Load(sp);
+    if (top.Kind() == VALUE_PTR && top.v()->ptr)
+        Array_NoteOpenElementRef(static_cast<const RValue*>(top.v()->ptr), true, g_currentArrayOwner);
+    return sp;
+}
 
 VMBreakpoint g_VMBreakpoints[kVMBreakpoints];
 int32_t g_VMArmedBreakpoints = 0;

@@ -396,6 +396,7 @@ VM_HANDLER(DoPopEnv);
 VM_HANDLER(DoRet);
 VM_HANDLER(DoExit);
 VM_HANDLER(DoPopzOrBreak);
+VM_HANDLER(DoPushacNoted);
 VM_HANDLER(DoIllegal);
 // Specialised forms chosen by preparation.
 VM_HANDLER(DoPopLocalFast);

@@ -4559,7 +4559,16 @@ void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals)
                         g_VMDebug.stepMode = -1;
                         word = 0xFF0F0000u;
                     }
-                    sp = g_VMHandlerTable[(word >> 24) & 0x1F](word, sp, operand, run);
+                    VMHandler handler = g_VMHandlerTable[(word >> 24) & 0x1F];
+                    // The one prepared handler that does more than the table's: a pushac whose
+                    // index expression may run code notes its pointer (see PickHandler).
+                    if ((word >> 24) == 0xFF && int16_t(word & 0xFFFF) == -4) {
+                        const VMHandler* prepared = VM_RunHandlers(run);
+                        const int32_t* map = VM_RunOffsetMap(run);
+                        if (prepared && map && map[run->start >> 2] >= 0 && prepared[map[run->start >> 2]] == DoPushacNoted)
+                            handler = DoPushacNoted;
+                    }
+                    sp = handler(word, sp, operand, run);
                 }
                 if (!run->abandoned && VM_InCall(run)) {
                     sp = VM_ReturnFromFrame(sp, run);

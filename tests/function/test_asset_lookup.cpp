@@ -16,6 +16,7 @@
 #include "runner/buffer/VertexBuffer.h"
 #include "runner/debug/DebugRef.h"
 #include "runner/graphics/Surface.h"
+#include "runner/room/RoomTable.h"
 
 namespace {
 
@@ -153,6 +154,24 @@ TEST_F(AssetLookupTest, HandleValidityBySlotCount)
     EXPECT_EQ(uint64_t(h.v64), (uint64_t(0x8000001) << 32) | 2u);
     h = CallBuiltin("handle_parse", {Str("ref sprite shared")}); // sprite 0, though object 0 comes first
     EXPECT_EQ(uint64_t(h.v64), (uint64_t(0x1000001) << 32) | 0u);
+}
+
+// Instance handles name ids from 100000 up to, not including, the id counter, which holds the last
+// id given out: the newest instance's id parses to no instance, as any id above it does.
+TEST_F(AssetLookupTest, InstanceHandlesStopBelowTheIdCounter)
+{
+    const uint32_t saved = Room_GetNextInstanceId();
+    Room_SetNextInstanceId(100005);
+    const struct {
+        const char* text;
+        int32_t index;
+    } cases[] = {{"ref instance 100000", 100000}, {"ref instance 100004", 100004}, {"ref instance 100005", -4},
+                 {"ref instance 100006", -4},     {"ref instance 99999", -4},    {"ref instance -4", -4}};
+    for (const auto& c : cases) {
+        RValue h = CallBuiltin("handle_parse", {Str(c.text)});
+        EXPECT_EQ(uint64_t(h.v64), (uint64_t(0x4000001) << 32) | uint32_t(c.index)) << c.text;
+    }
+    Room_SetNextInstanceId(saved);
 }
 
 // Without an installed count, buffers, vertex buffers, surfaces and debug references are counted

@@ -139,6 +139,18 @@ protected:
         }
     }
 
+    // The text of the script error the body raises ("" when it raises none).
+    template <class F>
+    static std::string ErrorOf(F&& body)
+    {
+        try {
+            body();
+        } catch (KZVXLException& e) {
+            return RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage"));
+        }
+        return std::string();
+    }
+
     static CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
     static RValue Fn(CompiledScriptFn fn, std::initializer_list<game::Arg> args = {})
     {

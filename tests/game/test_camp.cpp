@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/camp/Camp.h"
@@ -729,6 +730,20 @@ TEST_F(Camp, MenuActionTables)
     g_console.clear();
     Fn(&game::acao_do_botao_benzedeira, {9});
     EXPECT_TRUE(g_console.empty());
+    // The identifier compares as the script's == does: a text that reads as a number and a
+    // reference by its index are that number; a text that is no number, and undefined, no row.
+    RValue ref;
+    ref.flags = 0;
+    ref.kind = VALUE_REF;
+    ref.v64 = int64_t((uint64_t(0x1000001) << 32) | 3u);
+    const std::pair<game::Arg, const char*> kinds[] = {{"10", "BT_SUBMENU_FECHAR"}, {"4.000001", "BT_NEUTRO"}, {ref, "BT_NOITE"},
+                                                       {"BT", nullptr}, {"", nullptr}, {RValue(), nullptr}};
+    for (const auto& [id, line] : kinds) {
+        g_console.clear();
+        Fn(&game::acao_do_botao_benzedeira, {id});
+        if (line) EXPECT_TRUE(Logged(line)) << line;
+        else EXPECT_TRUE(g_console.empty()) << g_console.size();
+    }
 
     GotoRoom(rooms::rm_vezmora_boas_vindas_1);
     const int32_t vez = First(objects::obj_controle_tela_vezmora);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -1040,6 +1041,15 @@ TEST_F(CardOffer, AQuantityIsTruncatedAndANonFiniteOneOffersNothing)
         Draw(0, std::nan(""));
         EXPECT_TRUE(OfferedRows(0).empty());
     });
+    // A count no offer could hold is refused before any card is made, with an error that names it.
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
+    for (double huge : {1e12, 10001.0, 3e9}) {
+        const std::string error = ErrorOf([&] { Draw(0, huge); });
+        EXPECT_NE(error.find("an offer of " + std::to_string(int64_t(huge)) + " cards is more than an offer holds (10000)"),
+                  std::string::npos)
+            << huge << ": " << error;
+        EXPECT_TRUE(OfferedRows(0).empty()) << huge;
+    }
 }
 
 TEST_F(CardOffer, TheBackpackFiltersWhatIsOffered)

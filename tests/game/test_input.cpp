@@ -201,6 +201,15 @@ TEST_F(Comandos, ABadPlayerIndexIsAnIndexErrorAndLeavesTheTable)
               std::string::npos);
     EXPECT_NE(errorOf([] { game::SetGlobalAt(game::input_player, -3, 1); }).find("index out of bounds request -3"), std::string::npos);
     EXPECT_EQ(Show(game::GetGlobal(game::input_player)), before);
+    // A read past the end is the same error (it gave the read's stand-in 0, as if the element were
+    // there); the last element is still read.
+    for (int32_t past : {4, 1000, INT32_MAX})
+        EXPECT_NE(errorOf([&] { game::GetGlobalAt(game::input_player, past); })
+                      .find("index out of bounds request " + std::to_string(past) + " maximum size is 4"),
+                  std::string::npos)
+            << past;
+    EXPECT_EQ(errorOf([] { game::GetGlobalAt(game::input_player, 3); }), "");
+    EXPECT_EQ(Show(game::GetGlobal(game::input_player)), before);
     // A global that holds no array reports what the runtime's element read of it reports, and
     // keeps its value.
     const std::string number = Show(game::GetGlobal(game::player_interacted));

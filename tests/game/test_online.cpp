@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/core/Contract.h"
@@ -307,6 +308,21 @@ protected:
     static void NoAddressSendFails();
 };
 
+// The upload names its server as "www." and the address's host; a host that has it already, or
+// sign-in details and a port in the address, do not make it "www.www." or leak the details.
+TEST(FeedbackHost, UploadHostHeaderIsTheAddressHostWithWww)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://example.org/PHPsAPPs/up.php", "www.example.org"},
+        {"https://WWW.example.org/up", "WWW.example.org"},
+        {"https://user:pw@example.org:8443?x=1", "www.example.org:8443"},
+        {"http://example.org", "www.example.org"},
+        {"example.org/up", "www.example.org"},
+        {"https:///up", ""},
+    };
+    for (const auto& [url, host] : cases) EXPECT_EQ(game::Online_UploadHostHeader(url), host) << url;
+}
+
 TEST_F(Feedback, RingCapturesWrapAndFreezeWhilePaused)
 {
     game::SetGlobal(o_in_pause_any, false);
@@ -473,6 +489,7 @@ TEST_F(Feedback, RefusalsThenConfirmationUploadTheRecordAndTheRing)
     for (const LoopbackHttpServer::Request& r : requests) {
         EXPECT_EQ(r.method, "POST");
         EXPECT_EQ(r.path, "/up");
+        EXPECT_EQ(r.Header("host"), "www.127.0.0.1:" + std::to_string(server.Port()));
         EXPECT_EQ(r.Header("user-agent"), "vxuploader");
         EXPECT_EQ(Field(r.body, "t"), "tok+en/=");
         EXPECT_EQ(Field(r.body, "name"), "feedback_" + id + ".zip");

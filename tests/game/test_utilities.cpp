@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,11 @@ TEST_F(Utilities, RandomTextAndTheWordCharacterFilter)
     for (char c : any) EXPECT_TRUE(c >= 32 && c <= 126) << int(c);
     EXPECT_EQ(Str(&game::string_random, {"ab", 0}), "");
     for (char c : Str(&game::string_random, {"xy", 40})) EXPECT_TRUE(c == 'x' || c == 'y');
+    // A text longer than a text may be is refused at once, before anything is drawn.
+    for (double huge : {1e12, std::numeric_limits<double>::infinity()})
+        EXPECT_NE(ErrorOf([&] { Fn(&game::string_random, {"ab", huge}); }).find("is longer than a text may be (268435456 bytes)"),
+                  std::string::npos)
+            << huge;
     EXPECT_EQ(Str(&game::string_lettersdigits_universal, {"a-\xC3\xA9\xC3\x97" "1"}), "a\xC3\xA9" "1");
     EXPECT_EQ(Str(&game::string_lettersdigits_universal, {"\xC2\xB5\xC3\xB7\xE2\x82\xAC"}), "\xC2\xB5");  // micro kept, division and euro not
 }

@@ -150,6 +150,30 @@ TEST_F(Planners, LinearPathOfTinyStepsTakesClearRunsWhole) {
     }
 }
 
+// A walk whose path would pass kMPMaxWalkPoints points fails there, the points so far kept and the
+// agent put back; one whose path just fits still reaches its goal. Both planners.
+TEST_F(Planners, WalksStopAtThePointBound) {
+    const float fits = float(kMPMaxWalkPoints - 1);  // start, fits - 1 steps, the goal
+    const struct {
+        bool potential;
+        float goal;
+        bool reaches;
+    } cases[] = {{false, fits, true}, {false, fits + 1, false}, {false, 3e6f, false}, {true, 3e6f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.potential ? "potential " : "linear ") << c.goal);
+        ClearingAgent a;
+        a.dir = 7;
+        CPath p;
+        const bool reached = c.potential ? MP_PotentialPath(a, &p, c.goal, 0, 1, 4, -3, false)
+                                         : MP_LinearPath(a, &p, c.goal, 0, 1, -3, false);
+        EXPECT_EQ(reached, c.reaches);
+        EXPECT_EQ(p.GetCount(), kMPMaxWalkPoints);
+        EXPECT_FLOAT_EQ(p.GetPoint(p.GetCount() - 1).x, c.reaches ? c.goal : float(kMPMaxWalkPoints - 1));
+        EXPECT_EQ(a.x, 0);
+        EXPECT_EQ(a.dir, 7);
+    }
+}
+
 TEST_F(Planners, SettingsAreRaisedToOne) {
     MP_PotentialSettings(0, 0, 0, false);
     const MPPotentialSettings& s = MP_GetPotentialSettings();

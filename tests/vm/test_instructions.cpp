@@ -988,17 +988,22 @@ TEST_F(VMInstr, KeptElementPointerRefusedAfterItsArrayMoved)
     const std::string grid = "push.i 0\npushi.e 0\nconv.i.v\npop.i.v local.g[]\n"
                              "pushi.e 1\nconv.i.v\npushloc.v g\npush.i 0\npushac\npush.i 0\npopaf\n"
                              "push.i 0\npushi.e 0\nconv.i.v\npop.i.v local.h[]\n";
-    auto nested = [&](const char* resized) {
-        return grid + "pushi.e 7\nconv.i.v\npushloc.v g\npush.i 0\npushac\nsavearef\npush.d 100000\nconv.d.v\npushloc.v " +
-               resized + "\ncall.i array_resize/2\npopz.v\npush.i 0\nrestorearef\npopaf\n" +
-               "pushi.e 8\nconv.i.v\npushloc.v g\npush.i 0\npushac\npush.i 1\npopaf\n" + read;
+    // With bracket false the index expression is not bracketed by savearef and restorearef, as byte
+    // code not made by the compiler may have it: the write is kept as safe.
+    auto nested = [&](const char* resized, bool bracket = true) {
+        return grid + "pushi.e 7\nconv.i.v\npushloc.v g\npush.i 0\npushac\n" + (bracket ? "savearef\n" : "") +
+               "push.d 100000\nconv.d.v\npushloc.v " + resized + "\ncall.i array_resize/2\npopz.v\npush.i 0\n" +
+               (bracket ? "restorearef\n" : "") + "popaf\n" + "pushi.e 8\nconv.i.v\npushloc.v g\npush.i 0\npushac\npush.i 1\npopaf\n" +
+               read;
     };
     for (VMLoopMode mode : kVMLoopModes) {
         VMTest_SetLoopMode(mode);
         EXPECT_EQ(Run(Script("kept", keep + read)).val, 5) << VMTest_LoopModeName(mode);
-        EXPECT_EQ(Run(Script("other", nested("h"))).val, 7) << VMTest_LoopModeName(mode);
-        const std::string moved = RunError(Script("itself", nested("g")));
-        EXPECT_NE(moved.find("Array setup incorrect"), std::string::npos) << VMTest_LoopModeName(mode) << ": " << moved;
+        for (bool bracket : {true, false}) {
+            EXPECT_EQ(Run(Script("other", nested("h", bracket))).val, 7) << VMTest_LoopModeName(mode) << bracket;
+            const std::string moved = RunError(Script("itself", nested("g", bracket)));
+            EXPECT_NE(moved.find("Array setup incorrect"), std::string::npos) << VMTest_LoopModeName(mode) << bracket << ": " << moved;
+        }
         // An index expression that throws leaves no pointer noted once the run is over.
         RunError(Script("thrown", grid + "pushi.e 7\nconv.i.v\npushloc.v g\npush.i 0\npushac\nsavearef\ncall.i test_throw/0\n"
                                          "conv.v.i\nrestorearef\npopaf\n" + read));
