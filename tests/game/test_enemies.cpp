@@ -970,6 +970,23 @@ TEST_F(Spawner, MoreEnemiesTurnsAndTheMiniBoss)
     });
 }
 
+// 2.01 s are a hair under 2010000 microseconds: 201 steps of 10000 leave the countdown within the
+// runtime's tolerance of 0, which is not below 0, so the tick comes in the step after.
+TEST_F(Spawner, ACountdownWithinTheToleranceOfZeroTicksOneStepLater)
+{
+    Guard([&] {
+        const int32_t s = MakeSpawner({0, 1, 2}, 2.01, "");
+        made.push_back(s);
+        game::SetGlobal(game::delta_time_corrigido, 10000);
+        game::SetOn(s, e_cooldown_spawn, 2.01 * 1000000);
+        CInstance* i = Inst(s);
+        for (int k = 0; k < 201; ++k) game::obj_spawn_inimigo_controller_step(i, i);
+        EXPECT_EQ(Count(objects::obj_inimigo), 0);
+        game::obj_spawn_inimigo_controller_step(i, i);
+        EXPECT_EQ(Count(objects::obj_inimigo), 1);
+    });
+}
+
 // Planning and pause freeze the countdown where it stands; an empty list places nothing while the
 // countdown keeps falling, and so does a turn whose list was taken away after its count was read.
 TEST_F(Spawner, PlanningAndPauseFreezeTheCountdown)

@@ -672,6 +672,23 @@ TEST_F(Equipment, EffectInstanceLifecycle)
     game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
 }
 
+TEST_F(Equipment, AnEffectsTimeWithinTheToleranceOfZeroLastsOneMoreStep)
+{
+    // 2.01 s are a hair under 2010000 microseconds: after 201 steps of 10000 the timer is within the
+    // runtime's tolerance of 0, which is not below 0, so the effect ends in the step after.
+    Guard([&] {
+        game::SetGlobal(game::delta_time_corrigido, 10000);
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+        const int32_t e = Activate("ET002", "Dia", 0);
+        game::SetOn(e, eq_duracao, 2.01 * 1000000);
+        game::SetOn(e, eq_timer, 2.01 * 1000000);
+        for (int i = 0; i < 201; ++i) Step(e);
+        EXPECT_TRUE(Exists(e));
+        Step(e);
+        EXPECT_FALSE(Exists(e));
+    });
+}
+
 TEST_F(Equipment, ItemsAndModifiersRunTheirBehavioursAroundTheirLists)
 {
     Guard([&] {
