@@ -51,10 +51,23 @@ RValue& Ignore(CInstance*, CInstance*, RValue& result, int, RValue**)
     return result;
 }
 
-// The change scales with the class count: value x count for the summed types, value to the power
-// count for the multiplied ones, 0 for the types never folded. Armour and critical chance go by
-// their fold (summed) too: as powers, more pieces of the class would give less (0.05 to the third),
-// and no piece at all would add a whole 1 to the sum (armour at its cap). The instance's end function runs
+// How the scaling change grows with the class count: value x count, value to the power count, or
+// nothing (the types never folded). Armour and critical chance take the power although their
+// accumulator adds them, so a count of 0 adds a whole 1 to either.
+enum class Scale { None, Times, Power };
+Scale ScaleOf(const RValue& type)
+{
+    const int32_t id = RValue_ToInt32(&type);
+    if (id == ATRIBUTO_ARMADURA || id == ATRIBUTO_CRITICOS) return Scale::Power;
+    switch (Atributo_Fold(id)) {
+    case Fold::Sum: return Scale::Times;
+    case Fold::Product: return Scale::Power;
+    case Fold::None: break;
+    }
+    return Scale::None;
+}
+
+// The change scales with the class count by its type's rule. The instance's end function runs
 // before the new change goes in, so a removing end function replaces the previous change.
 RValue& Escalavel(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
@@ -65,10 +78,10 @@ RValue& Escalavel(CInstance* self, CInstance*, RValue& result, int argc, RValue*
     const RValue list = equipment::ChangeList(self, attributes::modificadores, m.player, m.form, m.type);
     RValue change;
     RValue_SetReal(&change, 0);
-    switch (Atributo_Fold(RValue_ToInt32(&m.type))) {
-    case Fold::Sum: RValue_SetReal(&change, Real(value) * count); break;
-    case Fold::Product: change = Call(self, nullptr, b_power, {value, count}); break;
-    case Fold::None: break;
+    switch (ScaleOf(m.type)) {
+    case Scale::Times: RValue_SetReal(&change, Real(value) * count); break;
+    case Scale::Power: change = Call(self, nullptr, b_power, {value, count}); break;
+    case Scale::None: break;
     }
     equipment::CallBehaviour(self, equipment::VariableOf(self, m.id, k::funcao_final), m.id);
     equipment::AppendChange(self, list, m.id, change);

@@ -1,6 +1,6 @@
 // An attribute change as the bare number text that cards and loadout popups place in their wording:
-// a count as it is, armour and critical chance as hundredths, a factor as its rounded percentage of
-// change; never a sign.
+// a count as it is, armour as hundredths, a factor (and critical chance) as its rounded percentage
+// of change; never a sign.
 #include "game/attributes/Attributes.h"
 
 #include "game/core/Contract.h"
@@ -15,16 +15,17 @@ Global g_atributo_get_alteracao_valor_em_string("atributo_get_alteracao_valor_em
 
 enum class Shown { Plain, Hundredths, Percent };
 
-// How a type's change is shown. Critical chance is a summed chance (0.05 is five points), so it is
-// shown in hundredths like armour: the factor rule would read 0.05 as "95".
+// How a type's change is shown: armour in hundredths; the multiplied types and critical chance by
+// the factor rule (critical chance is summed by its accumulator, yet its text reads as a factor's);
+// every other type as it is.
 Shown ShownAs(const RValue& type)
 {
     if (RValue_Kind(&type) == VALUE_UNDEFINED) return Shown::Plain;
     const double t = Real(type);
     if (!(t >= 0 && t < double(ATRIBUTO_COUNT)) || t != int32_t(t)) return Shown::Plain;
     const int32_t id = int32_t(t);
-    if (id == ATRIBUTO_ARMADURA || id == ATRIBUTO_CRITICOS) return Shown::Hundredths;
-    return Atributo_Fold(id) == Fold::Product ? Shown::Percent : Shown::Plain;
+    if (id == ATRIBUTO_ARMADURA) return Shown::Hundredths;
+    return id == ATRIBUTO_CRITICOS || Atributo_Fold(id) == Fold::Product ? Shown::Percent : Shown::Plain;
 }
 
 }  // namespace change_text

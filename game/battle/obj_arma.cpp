@@ -7,6 +7,7 @@
 #include "game/attributes/Equipment.h"
 #include "game/battle/Weapons.h"
 #include "game/content/Content.h"
+#include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
@@ -136,7 +137,12 @@ void obj_arma_step(CInstance* self, CInstance* other)
     const double fator = Real(CallFn(self, other, &atributo_get_valor_final_de_recarga_arma_aceleracao, {player}));
     double cooldown = GetReal(self, v_cooldown_ataque) - GetGlobalReal(delta_time_corrigido) * fator;
     Set(self, v_cooldown_ataque, cooldown);
-    if (cooldown < 0) {
+    // Below 0 as the runtime compares: a reload of content seconds (2.01 s is a hair under 2010000
+    // microseconds) that the steps run down to within the tolerance of 0 waits one more step.
+    RValue left, zero;
+    RValue_SetReal(&left, cooldown);
+    RValue_SetReal(&zero, 0);
+    if (Less(left, zero)) {
         cooldown += GetReal(self, v_atributos_recarga) * armas::kMicro;
         Set(self, v_cooldown_ataque, cooldown);
         armas::CallMethodValue(self, self, Get(self, v_funcao_ataque), {Get(self, v_id)});

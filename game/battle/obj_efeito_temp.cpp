@@ -5,6 +5,7 @@
 // it out of its player's four lists of active effects before the end behaviour runs, so that
 // behaviour already sees the lists without it.
 #include "game/attributes/Equipment.h"
+#include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
@@ -67,8 +68,8 @@ void obj_efeito_temp_create(CInstance* self, CInstance*)
 }
 
 // Start (once), update, countdown, each only in the effect's period; start and update only in the
-// battle room. A timer of exactly 0 lives one more step: the effect ends below 0, in the step that
-// takes it there, so an effect of no duration still starts, updates and ends once.
+// battle room. A timer of 0 lives one more step: the effect ends below 0, in the step that takes it
+// there, so an effect of no duration still starts, updates and ends once.
 void obj_efeito_temp_step(CInstance* self, CInstance* other)
 {
     if (Truthy(GetGlobal(in_pause_any))) return;
@@ -79,9 +80,13 @@ void obj_efeito_temp_step(CInstance* self, CInstance* other)
     }
     if (Truthy(Get(self, v_inicializou)) && inBattle && InPeriod(self)) equipment::CallOnSelf(self, other, Get(self, v_funcao_update));
     if (!InPeriod(self)) return;
-    const double timer = GetReal(self, v_timer) - GetGlobalReal(delta_time_corrigido);
-    Set(self, v_timer, timer);
-    if (timer < 0) Call(self, other, b_instance_destroy);
+    RValue timer, zero;
+    RValue_SetReal(&timer, GetReal(self, v_timer) - GetGlobalReal(delta_time_corrigido));
+    RValue_SetReal(&zero, 0);
+    SetValue(self, v_timer, timer);
+    // Below 0 as the runtime compares: a duration of content seconds (2.01 s is a hair under
+    // 2010000 microseconds) that its steps bring to within the tolerance of 0 has one more step.
+    if (Less(timer, zero)) Call(self, other, b_instance_destroy);
 }
 
 void obj_efeito_temp_destroy(CInstance* self, CInstance* other)

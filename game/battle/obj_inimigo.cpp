@@ -382,7 +382,10 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
     }
     const double duracao = GetReal(self, v_sangrar_duracao);
     const double blend = GetReal(self, v_sangrar_blend);
-    if (duracao > 0) {
+    // The bleeding's and the freeze's time left are above 0 as the runtime compares: a time of
+    // content seconds that the steps run down to within the tolerance of 0 (4.03 s is a hair over
+    // 4030000 microseconds) is over, not good for one more step.
+    if (duracao > kTolerancia) {
         Set(self, v_sangrar_duracao, duracao - dt);
         CallOwn(self, other, v_vida_sofrer_dano, {GetReal(self, v_sangrar_dano) / kMicro * dt});
         Set(self, v_sangrar_blend, std::clamp(blend + kSangrarTaxa * dt, 0.0, kSangrarBlendMax));
@@ -393,7 +396,7 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
     const int32_t i = PeriodIndex();
     const RValue* cell = FrozenCell(self, i);
     const double restante = cell ? Real(*cell) : Real(CheckedElement(Get(self, v_efeito_congelar), i));
-    if (restante > 0) {
+    if (restante > kTolerancia) {
         RValue congelar = Get(self, v_efeito_congelar);
         SetElement(congelar, i, restante - dt);
         Set(self, v_speed, 0);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/battle/Enemies.h"
+#include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
@@ -60,7 +61,12 @@ void obj_spawn_inimigo_controller_step(CInstance* self, CInstance* other)
     // taken) stops at its end, and a turn without a list has nothing to place.
     const RValue list = GetGlobalAt(inimigos_por_turno_array, turno);
     const double len = std::min(GetReal(self, v_len), double(LengthOf(list)));
-    if (!(cooldown < 0 && len > 0)) return;
+    // Below 0 as the runtime compares: an interval the steps run down to within the tolerance of 0
+    // ticks one step later.
+    RValue left, zero;
+    RValue_SetReal(&left, cooldown);
+    RValue_SetReal(&zero, 0);
+    if (!(Less(left, zero) && len > 0)) return;
     RValue evento;
     linha_do_tempo_get_evento_agora(self, other, evento, 0, nullptr);
     RValue intervalo;

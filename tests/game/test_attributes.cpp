@@ -656,7 +656,7 @@ TEST_F(AttributeEngine, ChangeTextsByTheTypesRule)
         {-3, 1, "3"},
         {2, "Re-rolls (GERAL)", "2"},
         {1.25, "Dano das armas (TIKO/ZARO)", "25"},
-        {0.05, 9, Text(Arg(0.05 * 100).v)},  // a summed chance, in hundredths
+        {0.05, 9, "95"},  // summed by its accumulator, shown by the factor rule
         {-0.5, 19, "0.50"},
         {-0.5, 27, "0.50"},
         {-0.5, "", "0.50"},

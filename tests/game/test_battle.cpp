@@ -269,6 +269,25 @@ TEST_F(ScreenEffects, DrinkTakenWhileFadingOutFadesOutFirst)
     });
 }
 
+TEST_F(ScreenEffects, DrinkFadesOutInWholeFramesFromAnyStrength)
+{
+    Guard([&] {
+        // 0.02 a frame: the last frame's leftover (0.2 less ten times 0.02 is a hair above 0) is 0 as
+        // the runtime compares, so the fade ends on the frame its strength gives.
+        for (const auto& [strength, frames] : {std::pair{0.2, 10}, std::pair{0.5, 25}, std::pair{1.0, 50}}) {
+            game::SetOn(aux, bt_cachaca_ativo, true);
+            game::SetOn(aux, bt_cachaca_intensidade, strength);
+            game::SetOn(aux, bt_cachaca_desligando, true);
+            Draw(frames - 1);
+            EXPECT_TRUE(Flag(aux, bt_cachaca_ativo)) << strength;
+            Draw();
+            EXPECT_EQ(Intensity(), 0) << strength;
+            EXPECT_FALSE(Flag(aux, bt_cachaca_ativo)) << strength;
+            EXPECT_FALSE(Flag(aux, bt_cachaca_desligando)) << strength;
+        }
+    });
+}
+
 TEST_F(ScreenEffects, WithoutTheFilterLayersNothingChanges)
 {
     Guard([&] {

@@ -546,6 +546,30 @@ TEST_F(Enemies, BleedingTakes20OverTwoSecondsAndTintsUpToHalf)
     });
 }
 
+// 4.03 s are a hair over 4030000 microseconds: 403 steps of 10000 leave a bleeding or a freeze
+// within the runtime's tolerance of 0, which is not above 0, so it is over: no 404th bleeding step,
+// and the behaviour runs again in the 404th step.
+TEST_F(Enemies, BleedingAndFreezeWithinTheToleranceOfZeroAreOver)
+{
+    Guard([&] {
+        game::SetGlobal(game::delta_time_corrigido, 10000);
+        const int32_t e = Enemy(0, 0, 0);
+        game::SetOn(e, e_vida, 1000);
+        Method(e, e_sangrar_start, {10, 4.03});
+        for (int i = 0; i < 404; ++i) Step(e);
+        EXPECT_NEAR(Get(e, e_vida), 1000 - 40.3, 1e-9);
+
+        Player(5000, 0);
+        const int32_t f = Enemy(1000, 0, 0);
+        RValue congelar = game::GetOn(f, e_efeito_congelar);
+        game::SetElement(congelar, 0, 4.03 * 1000000);
+        for (int i = 0; i < 403; ++i) Step(f);
+        EXPECT_EQ(Get(f, e_speed), 0);
+        Step(f);
+        EXPECT_GT(Get(f, e_speed), 0);
+    });
+}
+
 // A freeze set on a "Dia" turn holds the enemy still and blue on day turns only; on the night
 // turn between them the enemy follows its behaviour (here: chases the player) and the day's freeze
 // waits. A pause stops the enemy and every timer.
@@ -967,6 +991,23 @@ TEST_F(Spawner, MoreEnemiesTurnsAndTheMiniBoss)
         const int32_t none = MakeSpawner({0}, 2, "MiniChefe");
         EXPECT_EQ(SpawnTimes(none, 1), std::vector<double>{0});
         EXPECT_TRUE(Get(none, e_minichefe_spawnou) > 0.5);
+    });
+}
+
+// 2.01 s are a hair under 2010000 microseconds: 201 steps of 10000 leave the countdown within the
+// runtime's tolerance of 0, which is not below 0, so the tick comes in the step after.
+TEST_F(Spawner, ACountdownWithinTheToleranceOfZeroTicksOneStepLater)
+{
+    Guard([&] {
+        const int32_t s = MakeSpawner({0, 1, 2}, 2.01, "");
+        made.push_back(s);
+        game::SetGlobal(game::delta_time_corrigido, 10000);
+        game::SetOn(s, e_cooldown_spawn, 2.01 * 1000000);
+        CInstance* i = Inst(s);
+        for (int k = 0; k < 201; ++k) game::obj_spawn_inimigo_controller_step(i, i);
+        EXPECT_EQ(Count(objects::obj_inimigo), 0);
+        game::obj_spawn_inimigo_controller_step(i, i);
+        EXPECT_EQ(Count(objects::obj_inimigo), 1);
     });
 }
 

@@ -381,8 +381,8 @@ protected:
 
 TEST_F(Modifiers, ScalingChangeByTypeAndCount)
 {
-    // value x count for every summed type (armour and criticals too), value to the power count for
-    // the multiplied ones, 0 for the types never folded.
+    // value x count for the summed types, value to the power count for the multiplied ones and for
+    // armour and criticals (summed by their accumulator), 0 for the types never folded.
     const struct {
         const char* label;
         int32_t type;
@@ -392,8 +392,9 @@ TEST_F(Modifiers, ScalingChangeByTypeAndCount)
     } cases[] = {
         {kDano, 5, 1.1, 2, "1.21"},
         {"Vida m\xC3\xA1xima (TIKO/ZARO)", 1, 2, 3, "6"},
-        {"Armadura (TIKO/ZARO)", 3, 2, 3, "6"},
-        {"Frequ\xC3\xAAncia de cr\xC3\xADticos (TIKO/ZARO)", 9, 0.05, 2, "0.1"},
+        {"Armadura (TIKO/ZARO)", 3, 2, 3, "8"},
+        {"Armadura (TIKO/ZARO)", 3, 0.5, 0, "1"},
+        {"Frequ\xC3\xAAncia de cr\xC3\xADticos (TIKO/ZARO)", 9, 3, 2, "9"},
         {"Vida m\xC3\xA1xima (TIKO/ZARO)", 1, 2, 0, "0"},
         {"Recarga das armas (TIKO/ZARO)", 4, 1.5, 0, "1"},
         {"Cartas do Calango (GERAL)", 19, 3, 2, "0"},
@@ -669,6 +670,23 @@ TEST_F(Equipment, EffectInstanceLifecycle)
         });
     }
     game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+}
+
+TEST_F(Equipment, AnEffectsTimeWithinTheToleranceOfZeroLastsOneMoreStep)
+{
+    // 2.01 s are a hair under 2010000 microseconds: after 201 steps of 10000 the timer is within the
+    // runtime's tolerance of 0, which is not below 0, so the effect ends in the step after.
+    Guard([&] {
+        game::SetGlobal(game::delta_time_corrigido, 10000);
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+        const int32_t e = Activate("ET002", "Dia", 0);
+        game::SetOn(e, eq_duracao, 2.01 * 1000000);
+        game::SetOn(e, eq_timer, 2.01 * 1000000);
+        for (int i = 0; i < 201; ++i) Step(e);
+        EXPECT_TRUE(Exists(e));
+        Step(e);
+        EXPECT_FALSE(Exists(e));
+    });
 }
 
 TEST_F(Equipment, ItemsAndModifiersRunTheirBehavioursAroundTheirLists)

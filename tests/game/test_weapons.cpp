@@ -328,6 +328,9 @@ TEST_F(Weapons, CooldownRunsInItsOwnPeriodOnly)
             {"a zero reload factor stops the weapon", kStep, 1, 0, 0, 5, 0},
             {"one attack, then a full reload", kStep, 1, 1, 0, 59, 1},
             {"the reload's overshoot carries", kStep, 1, 1, 0, 61, 2},
+            // 2.01 s are a hair under 2010000 microseconds: within the tolerance of 0 is not below it.
+            {"a reload run down to within the tolerance of 0 waits a step", 10000, 2.01, 1, 0, 201, 1},
+            {"and attacks in the next", 10000, 2.01, 1, 0, 202, 2},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
