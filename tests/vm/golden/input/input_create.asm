@@ -887,7 +887,17 @@ try_done_12:
         conv.d.v
         call.i keyboard_key_press/1
         popz.v
-; show ["same frame", keyboard_check(65), keyboard_check_pressed(65)]
+; keyboard_check_direct reads the keyboard itself, which has the key at once
+; show ["same frame", keyboard_check(65), keyboard_check_pressed(65), keyboard_check_direct(65), keyboard_check_direct(1), keyboard_check_direct(66)]
+        push.d 66.0
+        conv.d.v
+        call.i keyboard_check_direct/1
+        push.d 1.0
+        conv.d.v
+        call.i keyboard_check_direct/1
+        push.d 65.0
+        conv.d.v
+        call.i keyboard_check_direct/1
         push.d 65.0
         conv.d.v
         call.i keyboard_check_pressed/1
@@ -896,6 +906,6 @@ try_done_12:
         call.i keyboard_check/1
         push.s "same frame"
         conv.s.v
-        call.i @@NewVXLArray@@/3
+        call.i @@NewVXLArray@@/6
         call.i show_debug_message/1
         popz.v

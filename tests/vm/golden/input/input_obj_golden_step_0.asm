@@ -5,7 +5,10 @@
         conv.d.v
         add.v.v
         pop.v.v global.f
-; show [glob_f, keyboard_check(65), keyboard_check_pressed(65), keyboard_check_released(65), bltn_keyboard_key, bltn_keyboard_lastkey]
+; show [glob_f, keyboard_check(65), keyboard_check_pressed(65), keyboard_check_released(65), bltn_keyboard_key, bltn_keyboard_lastkey, keyboard_check_direct(65)]
+        push.d 65.0
+        conv.d.v
+        call.i keyboard_check_direct/1
         pushbltn.v keyboard_lastkey
         pushbltn.v keyboard_key
         push.d 65.0
@@ -18,7 +21,7 @@
         conv.d.v
         call.i keyboard_check/1
         push.v global.f
-        call.i @@NewVXLArray@@/6
+        call.i @@NewVXLArray@@/7
         call.i show_debug_message/1
         popz.v
 ; if glob_f == 3
