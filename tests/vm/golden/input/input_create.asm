@@ -880,6 +880,45 @@ try_done_12:
         call.i @@NewVXLArray@@/3
         call.i show_debug_message/1
         popz.v
+; a line without two commas is refused with a message; a slot's own test mapping, then none again
+; do gamepad_add_hardware_mapping_from_string("only,one comma")
+        push.s "only,one comma"
+        conv.s.v
+        call.i gamepad_add_hardware_mapping_from_string/1
+        popz.v
+; do gamepad_test_mapping(0, "abc,Own Pad,b:b1,x:q7,leftx:a0~")
+        push.s "abc,Own Pad,b:b1,x:q7,leftx:a0~"
+        conv.s.v
+        push.d 0.0
+        conv.d.v
+        call.i gamepad_test_mapping/2
+        popz.v
+; show gamepad_get_mapping(0)
+        push.d 0.0
+        conv.d.v
+        call.i gamepad_get_mapping/1
+        call.i show_debug_message/1
+        popz.v
+; do gamepad_remove_mapping(0)
+        push.d 0.0
+        conv.d.v
+        call.i gamepad_remove_mapping/1
+        popz.v
+; show [gamepad_get_mapping(0), string_count("\n", gamepad_get_hardware_mappings()) > 700]
+        call.i gamepad_get_hardware_mappings/0
+        push.s "\n"
+        conv.s.v
+        call.i string_count/2
+        push.d 700.0
+        conv.d.v
+        set.v.v gt
+        conv.b.v
+        push.d 0.0
+        conv.d.v
+        call.i gamepad_get_mapping/1
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v
 ; keyboard_key_press reaches the game like a real key, in a later frame; a room change clears
 ; the key although it is still held, and its release then is no release for the game
 ; do keyboard_key_press(65)
