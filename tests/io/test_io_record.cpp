@@ -325,6 +325,36 @@ TEST_F(IORecordTest, CommandLineBlockRoundTripsThroughAFile)
     // Past the end: edges cleared, everything else kept.
     RecordFrame();
     EXPECT_FALSE(IO_KeyPressed('Q'));
+    IO_Shutdown();
+
+    // A file cut inside its third frame plays two frames, then says once where it ends and keeps
+    // the second frame's state.
+    fp = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(fp, nullptr);
+    std::vector<uint8_t> head(size_t(kIOFrameBlockSize) * 2 + 100);
+    ASSERT_EQ(std::fread(head.data(), 1, head.size(), fp), head.size());
+    std::fclose(fp);
+    fp = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    std::fwrite(head.data(), 1, head.size(), fp);
+    std::fclose(fp);
+    IO_SetCommandLineFile(path.c_str(), true);
+    IO_Init();
+    RecordFrame();
+    RecordFrame();
+    auto held = [] {
+        return IO_GetInputString() + "l" + std::to_string(IO_GetLastKey()) + "x" + std::to_string(IO_GetMouseX()) +
+               "d" + std::to_string(IO_KeyDown(37));
+    };
+    const std::string second = held();
+    testing::internal::CaptureStderr();
+    RecordFrame();
+    RecordFrame();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Input playback file " + path + " ends inside a frame: 100 of its " +
+                        std::to_string(kIOFrameBlockSize) + " bytes\n");
+    EXPECT_EQ(held(), second);
+    EXPECT_EQ(second, "aA" "l37" "x1" "d1");
     std::remove(path.c_str());
 }
 
