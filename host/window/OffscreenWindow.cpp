@@ -124,6 +124,9 @@ class COffscreenWindow final : public CWindowBase {
   bool IsKeyDownNow(int32_t vk) override {
     return vk >= 0 && vk < 256 && m_keys[vk].load(std::memory_order_relaxed);
   }
+  // The Num Lock toggle is the keyboard's too: it stays as it was last set.
+  bool GetNumLock() override { return m_numLock; }
+  void SetNumLock(bool on) override { m_numLock = on; }
 
   void SetCursor(WindowCursor c) override { m_cursor = c; }
   void SetMousePosition(int32_t x, int32_t y) override {
@@ -185,6 +188,7 @@ class COffscreenWindow final : public CWindowBase {
   bool m_fullscreen = false;
   bool m_locked = false;
   std::atomic<bool> m_keys[256] = {};
+  bool m_numLock = false;
 };
 
 }  // namespace

@@ -137,6 +137,12 @@ TEST_F(OffscreenWindowTest, KeyStateFollowsWhatWasPostedBeforeTheGameSeesIt) {
   EXPECT_TRUE(window->IsKeyDownNow(kVK_Control));
   for (int vk : {-1, 256}) EXPECT_FALSE(window->IsKeyDownNow(vk));
   Pump();
+  // The Num Lock toggle keeps what it was set to.
+  EXPECT_FALSE(window->GetNumLock());
+  window->SetNumLock(true);
+  EXPECT_TRUE(window->GetNumLock());
+  window->SetNumLock(false);
+  EXPECT_FALSE(window->GetNumLock());
 }
 
 TEST_F(OffscreenWindowTest, AltF4ClosesInsteadOfReachingTheGame) {

@@ -610,6 +610,29 @@ try_done_7:
         call.i gesture_get_tap_count/0
         call.i show_debug_message/1
         popz.v
+; the Num Lock toggle: off, then as the game sets it
+; show keyboard_get_numlock()
+        call.i keyboard_get_numlock/0
+        call.i show_debug_message/1
+        popz.v
+; do keyboard_set_numlock(True)
+        push.b true
+        conv.b.v
+        call.i keyboard_set_numlock/1
+        popz.v
+; show keyboard_get_numlock()
+        call.i keyboard_get_numlock/0
+        call.i show_debug_message/1
+        popz.v
+; do keyboard_set_numlock(False)
+        push.b false
+        conv.b.v
+        call.i keyboard_set_numlock/1
+        popz.v
+; show keyboard_get_numlock()
+        call.i keyboard_get_numlock/0
+        call.i show_debug_message/1
+        popz.v
 ; the virtual keyboard status starts true
 ; show [keyboard_virtual_status(), keyboard_virtual_height()]
         call.i keyboard_virtual_height/0
