@@ -2,13 +2,10 @@
 // (servers, CI, -headless) and tests: size, position, caption, fullscreen and focus behave as on a
 // desktop, and input arrives only through PostEvent. The GPU layer renders offscreen on its own.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <thread>
 
 #include "host/window/WindowBackends.h"
-#include "host/window/WindowEvents.h"
 
 namespace {
 
@@ -105,25 +102,8 @@ class COffscreenWindow final : public CWindowBase {
     Focus(true);
   }
 
-  // The keyboard's own state is what was posted: a key is down from the moment its key-down is
-  // posted until its key-up is, before either reaches the game (as a desktop's asynchronous key
-  // state runs ahead of the window's messages). Shift, Control and Alt also hold their left or
-  // right key by the event's side.
-  void PostEvent(const WindowEvent& e) override {
-    if (e.type == WindowEvent::kKeyDown || e.type == WindowEvent::kKeyUp) {
-      const bool down = e.type == WindowEvent::kKeyDown;
-      const int32_t vk = e.vk & 0xFF;
-      m_keys[vk].store(down, std::memory_order_relaxed);
-      if (vk == kVK_Shift || vk == kVK_Control || vk == kVK_Menu) {
-        const int32_t left = vk == kVK_Shift ? kVK_LShift : vk == kVK_Control ? kVK_LControl : kVK_LMenu;
-        m_keys[left + (e.rightSide ? 1 : 0)].store(down, std::memory_order_relaxed);
-      }
-    }
-    CWindowBase::PostEvent(e);
-  }
-  bool IsKeyDownNow(int32_t vk) override {
-    return vk >= 0 && vk < 256 && m_keys[vk].load(std::memory_order_relaxed);
-  }
+  // The keyboard's own state is what was posted to the window (CWindowBase::PostEvent).
+  bool IsKeyDownNow(int32_t vk) override { return PostedKeyDown(vk); }
   // The Num Lock toggle is the keyboard's too: it stays as it was last set.
   bool GetNumLock() override { return m_numLock; }
   void SetNumLock(bool on) override { m_numLock = on; }
@@ -187,7 +167,6 @@ class COffscreenWindow final : public CWindowBase {
   bool m_minimised = false;
   bool m_fullscreen = false;
   bool m_locked = false;
-  std::atomic<bool> m_keys[256] = {};
   bool m_numLock = false;
 };
 
