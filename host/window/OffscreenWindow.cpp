@@ -102,6 +102,12 @@ class COffscreenWindow final : public CWindowBase {
     Focus(true);
   }
 
+  // The keyboard's own state is what was posted to the window (CWindowBase::PostEvent).
+  bool IsKeyDownNow(int32_t vk) override { return PostedKeyDown(vk); }
+  // The Num Lock toggle is the keyboard's too: it stays as it was last set.
+  bool GetNumLock() override { return m_numLock; }
+  void SetNumLock(bool on) override { m_numLock = on; }
+
   void SetCursor(WindowCursor c) override { m_cursor = c; }
   void SetMousePosition(int32_t x, int32_t y) override {
     WindowEvent e;
@@ -161,6 +167,7 @@ class COffscreenWindow final : public CWindowBase {
   bool m_minimised = false;
   bool m_fullscreen = false;
   bool m_locked = false;
+  bool m_numLock = false;
 };
 
 }  // namespace

@@ -333,7 +333,9 @@ class CSdlWindow final : public CWindowBase {
     x = gx;
     y = gy;
   }
-  bool IsKeyDownNow(int32_t vk) override {
+  // The keyboard as the platform has it, and the keys posted to the window (see PostEvent).
+  bool IsKeyDownNow(int32_t vk) override { return PostedKeyDown(vk) || PlatformKeyDown(vk); }
+  bool PlatformKeyDown(int32_t vk) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     if (!keys) return false;

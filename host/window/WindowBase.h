@@ -2,6 +2,8 @@
 // calls (modifier tracking, the Alt/Control left-right split, Alt+F4 and Alt+Enter, control
 // characters, touch pointer records) and the state both backends keep. Internal to host/window.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -9,13 +11,27 @@
 #include <thread>
 
 #include "host/window/Window.h"
+#include "host/window/WindowEvents.h"
 
 class CWindowBase : public IWindow {
  public:
   void SetSink(IWindowEventSink* sink) override { m_sink = sink; }
   IWindowEventSink* GetSink() const override { return m_sink; }
-  // Any thread may post; only the thread that made the window pumps.
+  // Any thread may post; only the thread that made the window pumps. A posted key (one the game
+  // synthesised, or a test's) is down in the keyboard's own state from the moment its key-down is
+  // posted until its key-up is, before either is delivered, as a desktop's asynchronous key state
+  // runs ahead of the window's messages; Shift, Control and Alt also hold their left or right key
+  // by the event's side.
   void PostEvent(const WindowEvent& event) override {
+    if (event.type == WindowEvent::kKeyDown || event.type == WindowEvent::kKeyUp) {
+      const bool down = event.type == WindowEvent::kKeyDown;
+      const int32_t vk = event.vk & 0xFF;
+      m_postedKeys[vk].store(down, std::memory_order_relaxed);
+      if (vk == kVK_Shift || vk == kVK_Control || vk == kVK_Menu) {
+        const int32_t left = vk == kVK_Shift ? kVK_LShift : vk == kVK_Control ? kVK_LControl : kVK_LMenu;
+        m_postedKeys[left + (event.rightSide ? 1 : 0)].store(down, std::memory_order_relaxed);
+      }
+    }
     std::lock_guard<std::mutex> g(m_queueLock);
     m_queue.push_back(event);
   }
@@ -55,6 +71,10 @@ class CWindowBase : public IWindow {
  protected:
   // Translates one event and hands it to the sink.
   void Dispatch(const WindowEvent& e);
+  // Whether a posted key is down now (see PostEvent).
+  bool PostedKeyDown(int32_t vk) const {
+    return vk >= 0 && vk < 256 && m_postedKeys[vk].load(std::memory_order_relaxed);
+  }
   // Delivers the queued events; returns how many.
   int32_t DrainQueue();
   bool QueueEmpty() {
@@ -76,6 +96,7 @@ class CWindowBase : public IWindow {
   IWindowEventSink* m_sink = nullptr;
   std::mutex m_queueLock;
   std::deque<WindowEvent> m_queue;
+  std::atomic<bool> m_postedKeys[256] = {};
   const std::thread::id m_owner = std::this_thread::get_id();
   std::string m_caption;
   bool m_allowAltEnter = false;

@@ -15,6 +15,8 @@ enum WindowVK : int32_t {
   kVK_Menu = 0x12,  // Alt
   kVK_Escape = 0x1B,
   kVK_F4 = 0x73,
+  kVK_LShift = 0xA0,
+  kVK_RShift = 0xA1,
   kVK_LControl = 0xA2,
   kVK_RControl = 0xA3,
   kVK_LMenu = 0xA4,
@@ -89,7 +91,7 @@ struct WindowEvent {
   int32_t vk = 0;           // keys
   int32_t scancode = 0;     // keys
   bool repeat = false;      // key down
-  bool rightSide = false;   // keys: the right-hand Alt or Control
+  bool rightSide = false;   // keys: the right-hand Alt or Control (or Shift, for a posted key)
   uint32_t codepoint = 0;   // char
   int32_t button = 0;       // mouse buttons
   int32_t x = 0, y = 0;     // mouse, pointers

@@ -253,7 +253,7 @@ bool InputRecorder_LoadPlain(const uint8_t* data, size_t size)
     }
     // The header: version, seed, index, 16 words, reserved, frame count, flags (84 bytes), label.
     if (s_rec.play.size() < 84) {
-        Say("Version mismatch in input playback %d to %d \n", 0, kInputRecordVersion);
+        Say("Input playback cut short: %d bytes, its header needs 84\n", int32_t(s_rec.play.size()));
         s_rec.hasPlayBuffer = false;
         return false;
     }

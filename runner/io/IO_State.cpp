@@ -515,7 +515,13 @@ void IO_Update()
     if (s_cmdPlayback && s_cmdFile) {
         // The file plays pad 0 too: live pads are not read meanwhile, as live keys are not.
         uint8_t block[kIOFrameBlockSize];
-        if (std::fread(block, 1, sizeof block, s_cmdFile) == sizeof block) IO_ReadFrameBlock(block);
+        const size_t got = std::fread(block, 1, sizeof block, s_cmdFile);
+        if (got == sizeof block) IO_ReadFrameBlock(block);
+        // A file cut inside a frame: that frame is not played, and the file is at its end after it,
+        // so this is said once.
+        else if (got > 0)
+            std::fprintf(stderr, "Input playback file %s ends inside a frame: %zu of its %d bytes\n", s_cmdPath, got,
+                         kIOFrameBlockSize);
     } else {
         IO_CopyPendingState();
         UpdateMouseDelta();

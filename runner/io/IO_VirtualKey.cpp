@@ -77,9 +77,12 @@ void VirtualKey_DeleteAll()
     for (VirtualKey& k : s_keys) k.flags = 0;
 }
 
+// A handle names one of the table's slots: all 128, or as many as a loaded game save brought.
+static bool ValidHandle(int32_t handle) { return handle >= 1 && handle <= s_slotCount; }
+
 bool VirtualKey_Show(int32_t handle, bool visible)
 {
-    if (handle < 1 || handle > kVirtualKeySlots) return false;
+    if (!ValidHandle(handle)) return false;
     VirtualKey& k = s_keys[handle - 1];
     if (visible) k.flags |= kVirtualKeyVisible;
     else k.flags &= ~kVirtualKeyVisible;
@@ -88,7 +91,7 @@ bool VirtualKey_Show(int32_t handle, bool visible)
 
 bool VirtualKey_DeleteHandle(int32_t handle)
 {
-    if (handle < 1 || handle > kVirtualKeySlots) return false;
+    if (!ValidHandle(handle)) return false;
     VirtualKey_Delete(handle - 1);
     return true;
 }
@@ -137,7 +140,8 @@ void VirtualKey_GetDrawRects(int32_t areaLeft, int32_t areaTop, int32_t areaW, i
     out->clear();
     if (guiW <= 0 || guiH <= 0) return;
     const float sx = float(areaW) / guiW, sy = float(areaH) / guiH;
-    for (const VirtualKey& k : s_keys) {
+    for (int32_t i = 0; i < s_slotCount; ++i) {
+        const VirtualKey& k = s_keys[i];
         if ((k.flags & (kVirtualKeyInUse | kVirtualKeyVisible)) != (kVirtualKeyInUse | kVirtualKeyVisible)) continue;
         out->push_back(float(k.x) * sx + float(areaLeft));
         out->push_back(float(k.y) * sy + float(areaTop));

@@ -32,7 +32,8 @@ int32_t VirtualKey_FindFree();
 int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t width, int32_t height, int32_t key);
 void VirtualKey_Delete(int32_t slot);
 void VirtualKey_DeleteAll();
-// Handle-based operations of the built-ins; false for a handle outside 1 to 128.
+// Handle-based operations of the built-ins; false for a handle outside 1 to the slot count (128
+// unless a loaded game save brought fewer).
 bool VirtualKey_Show(int32_t handle, bool visible);
 bool VirtualKey_DeleteHandle(int32_t handle);
 VirtualKey* VirtualKey_Get(int32_t slot);

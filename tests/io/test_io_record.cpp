@@ -209,6 +209,35 @@ TEST_F(IORecordTest, RefusalsPrintTheirLines)
     ASSERT_EQ(compress(packed.data(), &n, plain.data(), plain.size()), 0);
     EXPECT_FALSE(InputRecorder_LoadBytes(packed.data(), n));
     EXPECT_EQ(InputRecorder_LastMessage(), "Version mismatch in input playback 1 to 20833 \n");
+
+    // A recording cut short: its compressed stream ends early, or the header itself is cut. Each is
+    // refused with its own line, and the random generator is left alone.
+    InputRecorder_Reset();
+    InputRecorder_StartRecording(kInputRecordKeyboard);
+    RecordFrame();
+    ASSERT_TRUE(InputRecorder_Compress(&file));
+    InputRecorder_Reset();
+    RandomState before;
+    Random_GetState(&before);
+    EXPECT_FALSE(InputRecorder_LoadBytes(file.data(), file.size() / 2));
+    EXPECT_EQ(InputRecorder_LastMessage(), "Unable to decompress input playback\n");
+    EXPECT_FALSE(InputRecorder_LoadBytes(junk, sizeof junk));
+    EXPECT_EQ(InputRecorder_LastMessage(), "Unable to decompress input playback\n");
+    plain.assign(40, 0xFF);
+    plain[0] = uint8_t(20833 & 0xFF);
+    plain[1] = uint8_t(20833 >> 8);
+    plain[2] = plain[3] = 0;
+    n = packed.size();
+    ASSERT_EQ(compress(packed.data(), &n, plain.data(), plain.size()), 0);
+    EXPECT_FALSE(InputRecorder_LoadBytes(packed.data(), n));
+    EXPECT_EQ(InputRecorder_LastMessage(), "Input playback cut short: 40 bytes, its header needs 84\n");
+    RandomState after;
+    Random_GetState(&after);
+    EXPECT_EQ(after.seed, before.seed);
+    EXPECT_EQ(after.index, before.index);
+    InputRecorder_StartPlayback();
+    RecordFrame();
+    EXPECT_EQ(InputRecorder_LastMessage(), "Unable to find PlayBuffer, can't playback frame\n");
 }
 
 TEST_F(IORecordTest, PlaybackCharacterCountIsBoundedByTheBytesLeftAndTheString)
@@ -296,6 +325,36 @@ TEST_F(IORecordTest, CommandLineBlockRoundTripsThroughAFile)
     // Past the end: edges cleared, everything else kept.
     RecordFrame();
     EXPECT_FALSE(IO_KeyPressed('Q'));
+    IO_Shutdown();
+
+    // A file cut inside its third frame plays two frames, then says once where it ends and keeps
+    // the second frame's state.
+    fp = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(fp, nullptr);
+    std::vector<uint8_t> head(size_t(kIOFrameBlockSize) * 2 + 100);
+    ASSERT_EQ(std::fread(head.data(), 1, head.size(), fp), head.size());
+    std::fclose(fp);
+    fp = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    std::fwrite(head.data(), 1, head.size(), fp);
+    std::fclose(fp);
+    IO_SetCommandLineFile(path.c_str(), true);
+    IO_Init();
+    RecordFrame();
+    RecordFrame();
+    auto held = [] {
+        return IO_GetInputString() + "l" + std::to_string(IO_GetLastKey()) + "x" + std::to_string(IO_GetMouseX()) +
+               "d" + std::to_string(IO_KeyDown(37));
+    };
+    const std::string second = held();
+    testing::internal::CaptureStderr();
+    RecordFrame();
+    RecordFrame();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Input playback file " + path + " ends inside a frame: 100 of its " +
+                        std::to_string(kIOFrameBlockSize) + " bytes\n");
+    EXPECT_EQ(held(), second);
+    EXPECT_EQ(second, "aA" "l37" "x1" "d1");
     std::remove(path.c_str());
 }
 

@@ -467,6 +467,24 @@ TEST_F(IOStateTest, VirtualKeyBlockSavesAndLoads)
     EXPECT_FALSE(VirtualKey_Load(bad.data(), bad.size()));
     EXPECT_FALSE(VirtualKey_Load(block.data(), block.size() - 1));
     EXPECT_EQ(VirtualKey_Get(0)->key, 'Q');
+
+    // A block of fewer slots makes the table that small: handles past it are refused, and a
+    // visible key left past it is neither drawn nor given out again.
+    VirtualKey_DeleteAll();
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(VirtualKey_Add(10 * i, 0, 5, 5, 'A' + i), i + 1);
+    ASSERT_TRUE(VirtualKey_Show(5, true));
+    block.clear();
+    VirtualKey_Save(&block);
+    block[4] = 3;
+    block.resize(8 + 3 * 44);
+    ASSERT_TRUE(VirtualKey_Load(block.data(), block.size()));
+    EXPECT_TRUE(VirtualKey_Show(3, true));
+    EXPECT_FALSE(VirtualKey_Show(4, true));
+    EXPECT_FALSE(VirtualKey_DeleteHandle(5));
+    std::vector<float> rects;
+    VirtualKey_GetDrawRects(0, 0, 100, 100, 100, 100, &rects);
+    EXPECT_EQ(rects, (std::vector<float>{20, 0, 25, 5}));
+    EXPECT_EQ(VirtualKey_Add(0, 0, 1, 1, 'Z'), -1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "host/window/KeyMap.h"
 #include "host/window/Utf8.h"
 #include "host/window/Window.h"
+#include "host/window/WindowEvents.h"
 
 namespace {
 
@@ -115,6 +116,33 @@ TEST_F(OffscreenWindowTest, AltAndControlArriveAsGenericThenSidedKeys) {
   window->PostEvent(Key(true, kVK_Attn));
   EXPECT_EQ(Pump(), (Calls{"down 18 m2", "down 164 m2", "down 65 m2", "up 65 m2", "up 18 m0", "up 164 m0",
                            "down 17 m4", "down 163 m4", "down 16 m5", "down 90 m5 r", "up 17 m1", "up 163 m1"}));
+}
+
+TEST_F(OffscreenWindowTest, KeyStateFollowsWhatWasPostedBeforeTheGameSeesIt) {
+  EXPECT_FALSE(window->IsKeyDownNow('A'));
+  window->PostEvent(Key(true, 'A'));
+  window->PostEvent(Key(true, kVK_Shift, true));
+  window->PostEvent(Key(true, kVK_Control));
+  // Down as soon as posted, before any pumping.
+  EXPECT_TRUE(window->IsKeyDownNow('A'));
+  EXPECT_TRUE(window->IsKeyDownNow(kVK_Shift));
+  EXPECT_TRUE(window->IsKeyDownNow(kVK_RShift));
+  EXPECT_FALSE(window->IsKeyDownNow(kVK_LShift));
+  EXPECT_TRUE(window->IsKeyDownNow(kVK_LControl));
+  EXPECT_FALSE(window->IsKeyDownNow(kVK_RControl));
+  window->PostEvent(Key(false, 'A'));
+  window->PostEvent(Key(false, kVK_Shift, true));
+  EXPECT_FALSE(window->IsKeyDownNow('A'));
+  EXPECT_FALSE(window->IsKeyDownNow(kVK_RShift));
+  EXPECT_TRUE(window->IsKeyDownNow(kVK_Control));
+  for (int vk : {-1, 256}) EXPECT_FALSE(window->IsKeyDownNow(vk));
+  Pump();
+  // The Num Lock toggle keeps what it was set to.
+  EXPECT_FALSE(window->GetNumLock());
+  window->SetNumLock(true);
+  EXPECT_TRUE(window->GetNumLock());
+  window->SetNumLock(false);
+  EXPECT_FALSE(window->GetNumLock());
 }
 
 TEST_F(OffscreenWindowTest, AltF4ClosesInsteadOfReachingTheGame) {

@@ -1,0 +1,44 @@
+; Generated from keyevents.gold: each statement is the comment above its code.
+; let glob_f = glob_f + 1
+        push.v global.f
+        push.d 1.0
+        conv.d.v
+        add.v.v
+        pop.v.v global.f
+; show ["step", glob_f]
+        push.v global.f
+        push.s "step"
+        conv.s.v
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v
+; if glob_f == 3
+        push.v global.f
+        push.d 3.0
+        conv.d.v
+        set.v.v eq
+        conv.b.v
+        conv.v.b
+        bf if_end_0
+; do keyboard_key_release(66)
+        push.d 66.0
+        conv.d.v
+        call.i keyboard_key_release/1
+        popz.v
+if_end_0:
+; if glob_f == 5
+        push.v global.f
+        push.d 5.0
+        conv.d.v
+        set.v.v eq
+        conv.b.v
+        conv.v.b
+        bf if_end_1
+; finish
+        push.s "vm-golden end"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+        call.i game_end/0
+        popz.v
+if_end_1:
