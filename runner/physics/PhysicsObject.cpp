@@ -138,8 +138,14 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* def, CInstance* instance, fl
         // A body at a position or angle that is not a finite number is refused (the solver cannot
         // place it) rather than made.
         if (!Physics_Check(bd.position.IsValid() && std::isfinite(bd.angle), "bd->position.IsValid()")) return -1;
-        bd.linearDamping = def->linearDamping;
-        bd.angularDamping = def->angularDamping;
+        // The library stops the process on a negative or NaN damping in a body definition but
+        // takes any value through its setters: such a damping is reported (in debug mode) and
+        // given to the body once it exists, as the setters would.
+        auto sound = [](float d) { return std::isfinite(d) && d >= 0; };
+        Physics_Check(sound(def->linearDamping), "b2IsValid(bd->linearDamping) && bd->linearDamping >= 0.0f");
+        Physics_Check(sound(def->angularDamping), "b2IsValid(bd->angularDamping) && bd->angularDamping >= 0.0f");
+        bd.linearDamping = sound(def->linearDamping) ? def->linearDamping : 0.0f;
+        bd.angularDamping = sound(def->angularDamping) ? def->angularDamping : 0.0f;
         bd.allowSleep = true;
         bd.awake = def->awake;
         object = new CPhysicsObject();
@@ -148,6 +154,8 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* def, CInstance* instance, fl
         object->collisionCategory = slot;
         bd.userData.pointer = reinterpret_cast<uintptr_t>(object);
         object->body = world->CreateBody(&bd);
+        if (bd.linearDamping != def->linearDamping) object->body->SetLinearDamping(def->linearDamping);
+        if (bd.angularDamping != def->angularDamping) object->body->SetAngularDamping(def->angularDamping);
         if (bodyOffset) {
             object->offsetX = offsetX;
             object->offsetY = offsetY;
