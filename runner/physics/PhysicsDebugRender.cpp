@@ -1,6 +1,6 @@
 #include "runner/physics/PhysicsDebugRender.h"
 
-#include <algorithm>
+#include <cmath>
 
 #include "runner/graphics/DrawState.h"
 #include "runner/physics/PhysicsInternal.h"
@@ -10,10 +10,13 @@
 
 namespace {
 
+// The integer part of value x 256, of which only the low 8 bits count: 1.0 wraps round to 0.
+// A value too large for an integer (or NaN) gives 0.
 uint32_t DebugChannel(float v)
 {
-    const int32_t c = int32_t(v * 256.0f);
-    return uint32_t(std::clamp(c, 0, 255));
+    const float c = v * 256.0f;
+    if (!(std::fabs(c) < 2147483648.0f)) return 0;
+    return uint32_t(int32_t(c)) & 0xFF;
 }
 
 // Sets the slot's colour for the life of a draw and puts the previous one back.

@@ -86,10 +86,12 @@ protected:
     }
 };
 
-TEST_F(DrawingTest, LibraryColoursBecomeRunnerColoursClampedAt255)
+// Each channel is the integer part of value x 256 cut to its low 8 bits, so a full channel wraps.
+TEST_F(DrawingTest, LibraryColoursBecomeRunnerColoursKeepingTheLow8Bits)
 {
     EXPECT_EQ(Physics_DebugColour(b2Color(0.9f, 0.5f, 0.0f)), 230u | 128u << 8);
-    EXPECT_EQ(Physics_DebugColour(b2Color(1.0f, 1.0f, 1.0f)), 0xFFFFFFu);
+    EXPECT_EQ(Physics_DebugColour(b2Color(1.0f, 1.0f, 1.0f)), 0u);
+    EXPECT_EQ(Physics_DebugColour(b2Color(1.0f, 0.999f, 0.3f)), 0u | 255u << 8 | 76u << 16);
 }
 
 // Shapes and centre-of-mass axes: the axes are 0.4 metres long, 4 pixels at 0.1 metres a pixel,
