@@ -8,6 +8,7 @@
 
 #include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
+#include "runner/physics/PhysicsGeometry.h"
 #include "runner/physics/PhysicsInternal.h"
 #include "runner/physics/PhysicsJoint.h"
 #include "runner/value/Error.h"
@@ -78,8 +79,18 @@ bool Physics_MassIsSound(const b2Body* body, const PhysicsMassChange& change)
     if (!body || body->GetType() != b2_dynamicBody) return true;
     float mass = 0, inertia = 0;
     b2Vec2 centre(0, 0);
+    bool sound = true;
     auto add = [&](const b2Shape* shape, float density) {
         if (density == 0.0f) return;
+        // The library's polygon mass stops the process on a polygon without area (a box with a
+        // side of 0, made while it had no density).
+        if (shape->GetType() == b2Shape::e_polygon) {
+            const auto* p = static_cast<const b2PolygonShape*>(shape);
+            if (!(Physics_PolygonArea(p->m_vertices, p->m_count) > kPhysicsMinPolygonArea)) {
+                sound = false;
+                return;
+            }
+        }
         b2MassData md;
         shape->ComputeMass(&md, density);
         mass += md.mass;
@@ -92,6 +103,7 @@ bool Physics_MassIsSound(const b2Body* body, const PhysicsMassChange& change)
         const bool changed = change.changed && Physics_FixtureRecord(f) == change.changed;
         add(f->GetShape(), changed ? change.changedDensity : f->GetDensity());
     }
+    if (!sound) return false;
     if (mass > 0.0f) {
         const float inverse = 1.0f / mass;
         centre *= inverse;
