@@ -1,6 +1,6 @@
 #include "runner/physics/PhysicsDebugRender.h"
 
-#include <algorithm>
+#include <cmath>
 
 #include "runner/graphics/DrawState.h"
 #include "runner/physics/PhysicsInternal.h"
@@ -10,10 +10,13 @@
 
 namespace {
 
+// The integer part of value x 256, of which only the low 8 bits count: 1.0 wraps round to 0.
+// A value too large for an integer (or NaN) gives 0.
 uint32_t DebugChannel(float v)
 {
-    const int32_t c = int32_t(v * 256.0f);
-    return uint32_t(std::clamp(c, 0, 255));
+    const float c = v * 256.0f;
+    if (!(std::fabs(c) < 2147483648.0f)) return 0;
+    return uint32_t(int32_t(c)) & 0xFF;
 }
 
 // Sets the slot's colour for the life of a draw and puts the previous one back.
@@ -135,9 +138,26 @@ void CPhysicsObject::DebugDraw(float inverseScale) const
             const auto* c = static_cast<const b2CircleShape*>(s);
             DebugEllipse(b2Mul(xf, c->m_p), c->m_radius, inverseScale, true);
         } else if (s->GetType() == b2Shape::e_polygon) {
+            // A large polygon is made of convex pieces that share edges inside it: only its outline
+            // is drawn, each piece's edges but those another piece of the same fixture also has.
             const auto* p = static_cast<const b2PolygonShape*>(s);
-            for (int32 i = 0; i < p->m_count; ++i)
-                DebugLine(b2Mul(xf, p->m_vertices[i]), b2Mul(xf, p->m_vertices[(i + 1) % p->m_count]), inverseScale);
+            const CPhysicsBodyFixture* record = Physics_FixtureRecord(f);
+            auto inside = [&](b2Vec2 a, b2Vec2 b) {
+                if (!record || record->pieceCount < 2) return false;
+                for (int32_t k = 0; k < record->pieceCount; ++k) {
+                    if (record->pieces[k] == f) continue;
+                    const auto* q = static_cast<const b2PolygonShape*>(record->pieces[k]->GetShape());
+                    for (int32 j = 0; j < q->m_count; ++j) {
+                        const b2Vec2 c = q->m_vertices[j], d = q->m_vertices[(j + 1) % q->m_count];
+                        if ((c == a && d == b) || (c == b && d == a)) return true;
+                    }
+                }
+                return false;
+            };
+            for (int32 i = 0; i < p->m_count; ++i) {
+                const b2Vec2 a = p->m_vertices[i], b = p->m_vertices[(i + 1) % p->m_count];
+                if (!inside(a, b)) DebugLine(b2Mul(xf, a), b2Mul(xf, b), inverseScale);
+            }
         }
     }
     for (const b2JointEdge* edge = body->GetJointList(); edge; edge = edge->next) {

@@ -249,7 +249,17 @@ bool Physics_BuildShapes(const CPhysicsFixture& def, PhysicsShapeSet* out, const
         return true;
     }
     case kPhysicsShapePolygon:
-        return BuildPolygonPieces(def.vertices, out, failure);
+        if (BuildPolygonPieces(def.vertices, out, failure)) return true;
+        // A box with a side of 0 has no area, which only the library's mass sums refuse: without a
+        // density it is the library's box as given (a wall of no thickness, its skin aside).
+        if (def.box && !(def.density > 0) && def.vertices.size() == 4) {
+            const b2Vec2 low = Vec(def.vertices[0]), high = Vec(def.vertices[2]);
+            out->count = 0;
+            out->polygons[0].SetAsBox(0.5f * (high.x - low.x), 0.5f * (high.y - low.y), 0.5f * (low + high), 0);
+            out->shapes[out->count++] = &out->polygons[0];
+            return true;
+        }
+        return false;
     case kPhysicsShapeChain:
         return BuildChains(def.vertices, def.chainLoop, out, failure);
     default:

@@ -8,6 +8,7 @@
 
 #include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
+#include "runner/physics/PhysicsGeometry.h"
 #include "runner/physics/PhysicsInternal.h"
 #include "runner/physics/PhysicsJoint.h"
 #include "runner/value/Error.h"
@@ -78,8 +79,18 @@ bool Physics_MassIsSound(const b2Body* body, const PhysicsMassChange& change)
     if (!body || body->GetType() != b2_dynamicBody) return true;
     float mass = 0, inertia = 0;
     b2Vec2 centre(0, 0);
+    bool sound = true;
     auto add = [&](const b2Shape* shape, float density) {
         if (density == 0.0f) return;
+        // The library's polygon mass stops the process on a polygon without area (a box with a
+        // side of 0, made while it had no density).
+        if (shape->GetType() == b2Shape::e_polygon) {
+            const auto* p = static_cast<const b2PolygonShape*>(shape);
+            if (!(Physics_PolygonArea(p->m_vertices, p->m_count) > kPhysicsMinPolygonArea)) {
+                sound = false;
+                return;
+            }
+        }
         b2MassData md;
         shape->ComputeMass(&md, density);
         mass += md.mass;
@@ -92,6 +103,7 @@ bool Physics_MassIsSound(const b2Body* body, const PhysicsMassChange& change)
         const bool changed = change.changed && Physics_FixtureRecord(f) == change.changed;
         add(f->GetShape(), changed ? change.changedDensity : f->GetDensity());
     }
+    if (!sound) return false;
     if (mass > 0.0f) {
         const float inverse = 1.0f / mass;
         centre *= inverse;
@@ -138,8 +150,14 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* def, CInstance* instance, fl
         // A body at a position or angle that is not a finite number is refused (the solver cannot
         // place it) rather than made.
         if (!Physics_Check(bd.position.IsValid() && std::isfinite(bd.angle), "bd->position.IsValid()")) return -1;
-        bd.linearDamping = def->linearDamping;
-        bd.angularDamping = def->angularDamping;
+        // The library stops the process on a negative or NaN damping in a body definition but
+        // takes any value through its setters: such a damping is reported (in debug mode) and
+        // given to the body once it exists, as the setters would.
+        auto sound = [](float d) { return std::isfinite(d) && d >= 0; };
+        Physics_Check(sound(def->linearDamping), "b2IsValid(bd->linearDamping) && bd->linearDamping >= 0.0f");
+        Physics_Check(sound(def->angularDamping), "b2IsValid(bd->angularDamping) && bd->angularDamping >= 0.0f");
+        bd.linearDamping = sound(def->linearDamping) ? def->linearDamping : 0.0f;
+        bd.angularDamping = sound(def->angularDamping) ? def->angularDamping : 0.0f;
         bd.allowSleep = true;
         bd.awake = def->awake;
         object = new CPhysicsObject();
@@ -148,6 +166,8 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* def, CInstance* instance, fl
         object->collisionCategory = slot;
         bd.userData.pointer = reinterpret_cast<uintptr_t>(object);
         object->body = world->CreateBody(&bd);
+        if (bd.linearDamping != def->linearDamping) object->body->SetLinearDamping(def->linearDamping);
+        if (bd.angularDamping != def->angularDamping) object->body->SetAngularDamping(def->angularDamping);
         if (bodyOffset) {
             object->offsetX = offsetX;
             object->offsetY = offsetY;

@@ -363,11 +363,14 @@ PHYS_BUILTIN(F_PhysicsRemoveFixture)
 namespace {
 
 // -1 self, -2 other, an object index below 100000 the first of that object's own instances (not
-// its children's; the other keywords name no object), else the instance of that id.
+// its children's; the other keywords name no object), else the instance of that id. A self or
+// other that is not an instance (a struct whose method calls the built-in) is no instance.
 CInstance* FindJointInstance(int32_t value, CInstance* self, CInstance* other)
 {
-    if (value == -1) return self;
-    if (value == -2) return other;
+    if (value == -1 || value == -2) {
+        CInstance* i = value == -1 ? self : other;
+        return i && AsBase(i)->objectKind == OBJECT_KIND_INSTANCE ? i : nullptr;
+    }
     if (value < 100000) {
         CObject* object = value >= 0 ? Object_Find(value) : nullptr;
         return object ? object->ownInstances.head : nullptr;

@@ -195,6 +195,40 @@ TEST_F(BodyTest, TheFirstFixtureDecidesTheBodyTypeUntilAllAreRemoved)
     EXPECT_EQ(Body(s)->GetType(), b2_dynamicBody);
 }
 
+// A damping the library's body definition refuses (negative, NaN) still makes the body, with that
+// damping, as the setters give it; debug mode reports the check.
+TEST_F(BodyTest, ADampingTheBodyDefinitionRefusesStillMakesTheBody)
+{
+    struct Case {
+        const char* setter;
+        float value;
+        const char* check;
+    };
+    const Case cases[] = {
+        {"physics_fixture_set_linear_damping", -1, "b2IsValid(bd->linearDamping) && bd->linearDamping >= 0.0f"},
+        {"physics_fixture_set_linear_damping", NAN, "b2IsValid(bd->linearDamping) && bd->linearDamping >= 0.0f"},
+        {"physics_fixture_set_angular_damping", -0.5f, "b2IsValid(bd->angularDamping) && bd->angularDamping >= 0.0f"},
+        {"physics_fixture_set_angular_damping", INFINITY, "b2IsValid(bd->angularDamping) && bd->angularDamping >= 0.0f"},
+    };
+    for (bool debug : {false, true}) {
+        Physics_SetDebugMode(debug);
+        for (const Case& c : cases) {
+            Log::Errors().clear();
+            const int32_t f = BoxFixture(4, 4, 1);
+            Call(c.setter, nullptr, {f, c.value});
+            CInstance* i = Make(0, 100, 100);
+            EXPECT_EQ(Bind(f, i), 0) << c.setter << " " << c.value;
+            ASSERT_NE(Body(i), nullptr);
+            const bool linear = std::string(c.setter).find("linear") != std::string::npos;
+            const float got = linear ? Body(i)->GetLinearDamping() : Body(i)->GetAngularDamping();
+            if (std::isnan(c.value)) EXPECT_TRUE(std::isnan(got));
+            else EXPECT_EQ(got, c.value);
+            EXPECT_EQ(Log::Errors(), debug ? std::vector<std::string>{c.check} : std::vector<std::string>{});
+            Update();
+        }
+    }
+}
+
 TEST_F(BodyTest, AVelocityOnAStaticBodyMakesItKinematic)
 {
     CInstance* i = Make(0, 100, 100);

@@ -2,6 +2,8 @@
 // colours, the draw colour kept), one instance's debug view, and particles drawn with a sprite.
 #include "PhysicsFixture.h"
 
+#include <cmath>
+
 #include "graphics/TextureFixture.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/physics/PhysicsDebugRender.h"
@@ -86,10 +88,12 @@ protected:
     }
 };
 
-TEST_F(DrawingTest, LibraryColoursBecomeRunnerColoursClampedAt255)
+// Each channel is the integer part of value x 256 cut to its low 8 bits, so a full channel wraps.
+TEST_F(DrawingTest, LibraryColoursBecomeRunnerColoursKeepingTheLow8Bits)
 {
     EXPECT_EQ(Physics_DebugColour(b2Color(0.9f, 0.5f, 0.0f)), 230u | 128u << 8);
-    EXPECT_EQ(Physics_DebugColour(b2Color(1.0f, 1.0f, 1.0f)), 0xFFFFFFu);
+    EXPECT_EQ(Physics_DebugColour(b2Color(1.0f, 1.0f, 1.0f)), 0u);
+    EXPECT_EQ(Physics_DebugColour(b2Color(1.0f, 0.999f, 0.3f)), 0u | 255u << 8 | 76u << 16);
 }
 
 // Shapes and centre-of-mass axes: the axes are 0.4 metres long, 4 pixels at 0.1 metres a pixel,
@@ -136,6 +140,31 @@ TEST_F(DrawingTest, AnInstancesDebugViewLeavesEdgesOut)
     Mark();
     Call("physics_draw_debug", i, {});
     EXPECT_EQ(Drawn<TV16>(EGpuTopology::LineList).size(), 8u);  // the box's four sides
+}
+
+// A polygon of more points than one library polygon holds is drawn as its outline only: twelve
+// sides, none of the edges its pieces share inside it.
+TEST_F(DrawingTest, AnInstancesDebugViewDrawsALargePolygonAsItsOutline)
+{
+    CInstance* i = Make(0, 100, 50);
+    const int32_t f = int32_t(Num(Call("physics_fixture_create", nullptr, {})));
+    Call("physics_fixture_set_polygon_shape", nullptr, {f});
+    for (int k = 0; k < 12; ++k) {
+        const double t = 2 * M_PI * k / 12;
+        Call("physics_fixture_add_point", nullptr, {f, 20 * std::cos(t), 20 * std::sin(t)});
+    }
+    Call("physics_fixture_set_density", nullptr, {f, 1});
+    ASSERT_EQ(Bind(f, i), 0);
+    ASSERT_GT(i->physics->fixtures[0]->pieceCount, 1);
+    Mark();
+    Call("physics_draw_debug", i, {});
+    const std::vector<TV16> lines = Drawn<TV16>(EGpuTopology::LineList);
+    ASSERT_EQ(lines.size(), 24u);
+    // Every side joins two neighbouring corners, 20 pixels from the centre.
+    for (size_t k = 0; k < lines.size(); k += 2) {
+        const double d = std::hypot(lines[k].x - lines[k + 1].x, lines[k].y - lines[k + 1].y);
+        EXPECT_NEAR(d, 2 * 20 * std::sin(M_PI / 12), 0.05) << k;
+    }
 }
 
 // Particles are quads of the sprite's frame about each particle; the type mask picks particles by

@@ -196,6 +196,15 @@ TEST_F(JointInstanceTest, AnObjectArgumentNamesItsOwnFirstInstance)
     EXPECT_TRUE(Log::Errors().empty());
     EXPECT_EQ(PhysicsJoint_Find(id)->joint->GetBodyA(), Body(c));
     EXPECT_EQ(PhysicsJoint_Find(id)->joint->GetBodyB(), Body(post));
+    // Self and other name instances only: a struct in their place (the kind alone decides) is
+    // not found, whatever fields it holds.
+    post->objectKind = OBJECT_KIND_STRUCT;
+    for (int32_t keyword : {-1, -2}) {
+        Log::Errors().clear();
+        EXPECT_EQ(Num(Call("physics_joint_distance_create", post, {keyword, c->id, 100, 100, 100, 150, 0}, post)), -1);
+        EXPECT_EQ(Log::Errors(), (std::vector<std::string>{"Unable to find instance: " + std::to_string(keyword)}));
+    }
+    post->objectKind = OBJECT_KIND_INSTANCE;
 }
 
 }  // namespace

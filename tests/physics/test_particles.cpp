@@ -137,6 +137,41 @@ TEST_F(ParticleTest, GroupHandlesShapesAndTheirReuse)
     EXPECT_EQ(Buffer_Get(b)->Tell(), 0);
 }
 
+// Joining puts both groups' particles at the end of the array, the receiving group's first, the
+// others keeping their order; the joined group has both groups' flags and the free slot is reused.
+TEST_F(ParticleTest, AJoinedGroupTakesBothGroupsFlagsAndItsParticlesGoLast)
+{
+    Call("physics_particle_set_radius", nullptr, {2});
+    auto group = [](double x, int32_t groupFlags, int32_t category) {
+        Call("physics_particle_group_begin", nullptr, {0, groupFlags, x, 100, 0, 0, 0, 0, 0, 1, 1, category});
+        Call("physics_particle_group_box", nullptr, {2, 2});
+        return int32_t(Num(Call("physics_particle_group_end", nullptr, {})));
+    };
+    Create(0, 0, 0, 0, 1, 7);  // a single particle ahead of both groups
+    const int32_t to = group(100, 1, 1);
+    Create(0, 0, 0, 0, 1, 8);  // and one between them
+    const int32_t from = group(200, 2, 2);
+    const int32_t nTo = int32_t(Num(Call("physics_particle_group_count", nullptr, {to})));
+    const int32_t nFrom = int32_t(Num(Call("physics_particle_group_count", nullptr, {from})));
+    ASSERT_GT(nTo, 0);
+    ASSERT_GT(nFrom, 0);
+    Call("physics_particle_group_join", nullptr, {to, from});
+    EXPECT_EQ(Num(Call("physics_particle_get_group_flags", nullptr, {to})), 3);
+    EXPECT_EQ(Num(Call("physics_particle_get_group_flags", nullptr, {from})), 0);
+    EXPECT_EQ(Num(Call("physics_particle_group_count", nullptr, {to})), nTo + nFrom);
+    const CPhysicsParticleSystem& ps = *world->particles;
+    std::vector<int32_t> categories(ps.userData.begin(), ps.userData.end());
+    std::vector<int32_t> expected{7, 8};
+    expected.insert(expected.end(), size_t(nTo), 1);
+    expected.insert(expected.end(), size_t(nFrom), 2);
+    EXPECT_EQ(categories, expected);
+    // Joining a group into itself, or with a free handle, changes nothing.
+    Call("physics_particle_group_join", nullptr, {to, to});
+    Call("physics_particle_group_join", nullptr, {to, from});
+    EXPECT_EQ(Num(Call("physics_particle_group_count", nullptr, {to})), nTo + nFrom);
+    EXPECT_EQ(group(300, 0, 3), from);
+}
+
 // Water poured into a cup stays in it: the walls and floor hold it every frame, and the splash of
 // its landing dies down.
 TEST_F(ParticleTest, WaterPouredIntoAWalledBoxStays)

@@ -271,6 +271,50 @@ TEST_F(WorldTest, CollisionVariablesDescribeTheCurrentContactForItsTwoInstances)
     EXPECT_EQ(world->GetCollisionPointCount(other), 0);
 }
 
+// A box with a side of 0 and no density is a wall of no thickness: it holds what falls on it and
+// answers ray casts; giving it a density later is refused, as its mass cannot be computed.
+TEST_F(WorldTest, ABoxWithoutAreaAndWithoutDensityIsAThinWall)
+{
+    LoadObjects({Obj("obj_faller", {Collides(1, 0)}), Obj("obj_wall", {Collides(0, 1)}), Obj("obj_other")});
+    EnterWorld();
+    CInstance* wall = Make(1, 100, 150);
+    const int32_t flat = BoxFixture(60, 0, 0);
+    ASSERT_EQ(Bind(flat, wall), 0);
+    ASSERT_NE(Body(wall), nullptr);
+    EXPECT_EQ(Body(wall)->GetType(), b2_staticBody);
+    // Its extent is the box's, about its place.
+    b2AABB box;
+    Body(wall)->GetFixtureList()->GetShape()->ComputeAABB(&box, Body(wall)->GetTransform(), 0);
+    EXPECT_NEAR(box.lowerBound.x, 4, 0.02);
+    EXPECT_NEAR(box.upperBound.x, 16, 0.02);
+    EXPECT_NEAR(box.upperBound.y - box.lowerBound.y, 0, 0.03);
+    // An offset moves it with the rest of the definition.
+    CInstance* side = Make(1, 300, 150);
+    const int32_t thin = BoxFixture(0, 20, 0);
+    EXPECT_EQ(Num(Call("physics_fixture_bind_ext", side, {thin, -1, 10, 0})), 0);
+    Body(side)->GetFixtureList()->GetShape()->ComputeAABB(&box, Body(side)->GetTransform(), 0);
+    EXPECT_NEAR(0.5f * (box.lowerBound.x + box.upperBound.x), 31, 1e-4);
+    // A falling box and a falling ball come to rest on the wall.
+    CInstance* crate = Make(0, 90, 100);
+    CInstance* ball = Make(0, 120, 100);
+    Bind(BoxFixture(5, 5, 1), crate);
+    Bind(CircleFixture(5, 1), ball);
+    for (int frame = 0; frame < 120; ++frame) Update();
+    EXPECT_NEAR(crate->y, 145, 0.5);
+    EXPECT_NEAR(ball->y, 145, 0.5);
+    float nx = 0, ny = 0;
+    double fraction = 0;
+    EXPECT_TRUE(wall->physics->RayCast(60, 100, 60, 200, 1, &nx, &ny, &fraction));
+    EXPECT_NEAR(fraction, 0.5, 1e-3);
+    // With a density the library could not compute its mass: refused, the body unchanged.
+    CInstance* mover = Make(2, 200, 0);
+    Bind(CircleFixture(5, 1), mover);
+    EXPECT_EQ(Num(Call("physics_fixture_bind", mover, {flat, -1})), 1);
+    Call("physics_set_density", mover, {1, 2});
+    EXPECT_EQ(Num(Call("physics_get_density", mover, {1})), 0);
+    for (int frame = 0; frame < 5; ++frame) Update();
+}
+
 // Children that collide as their parent does share the parent's category, so any number of them
 // fit; the 33rd object needing a category of its own is refused and gets no fixture.
 TEST_F(WorldTest, ThirtyTwoCategoriesAndTheParentWalk)

@@ -173,12 +173,36 @@ CPhysicsParticleSystem::Group* CPhysicsParticleSystem::GetGroup(int32_t handle) 
     return handle >= 0 && size_t(handle) < groups.size() ? groups[size_t(handle)] : nullptr;
 }
 
+// As the library joins two groups: their particles move to the end of the array, those of `to`
+// first and then those of `from`, each in its own order, while the others keep theirs; the joined
+// group carries the flags of both.
 bool CPhysicsParticleSystem::JoinGroups(int32_t to, int32_t from)
 {
-    if (to == from || !GetGroup(to) || !GetGroup(from)) return false;
+    Group* into = GetGroup(to);
+    Group* gone = GetGroup(from);
+    if (to == from || !into || !gone) return false;
+    std::vector<size_t> order;
+    order.reserve(position.size());
+    for (int32_t pass : {-1, to, from})
+        for (size_t i = 0; i < position.size(); ++i) {
+            const int32_t g = group[i];
+            if (pass == -1 ? (g != to && g != from) : g == pass) order.push_back(i);
+        }
+    auto permute = [&order](auto& v) {
+        auto moved = v;
+        for (size_t k = 0; k < order.size(); ++k) moved[k] = v[order[k]];
+        v.swap(moved);
+    };
+    permute(position);
+    permute(velocity);
+    permute(flags);
+    permute(colour);
+    permute(userData);
+    permute(group);
     for (int32_t& g : group)
         if (g == from) g = to;
-    delete groups[size_t(from)];
+    into->flags |= gone->flags;
+    delete gone;
     groups[size_t(from)] = nullptr;
     return true;
 }

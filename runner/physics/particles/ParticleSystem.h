@@ -111,7 +111,8 @@ public:
     // would need more than 4,194,304 particles.
     int32_t CreateGroup(const ParticleGroupDef& def);
     Group* GetGroup(int32_t handle) const;
-    // Moves every particle of `from` into `to`; the from slot becomes free.
+    // Moves every particle of `from` into `to`, the two groups' particles to the end of the array
+    // (`to`'s, then `from`'s), and gives `to` both groups' flags; the from slot becomes free.
     bool JoinGroups(int32_t to, int32_t from);
     // Marks the group's particles zombies and frees its slot.
     void DestroyGroup(int32_t handle);
