@@ -1803,6 +1803,18 @@ bool VM_DropFrameSlotsFrom(RValue* v, RValue* slots, KZObjectBase* object)
     return false;
 }
 
+__attribute__((noinline, cold)) void VM_OpenFrameRegion(uint8_t* frame, const VMCodeDesc* script)
+{
+    if (!g_ProfilerActive || !script || script->codeIndex < 0) return;
+    Profiler::Push(kProfilerKindCode, uint32_t(script->codeIndex));
+    VM_FRAME_PUT(frame, localsKind, VM_FRAME_GET(frame, localsKind) | kVMFrameProfiled);
+}
+
+__attribute__((noinline, cold)) void VM_CloseFrameRegion()
+{
+    if (g_ProfilerActive) Profiler::Pop();
+}
+
 int32_t VM_FrameSlotsInUse() { return int32_t(g_VMFrameSlots.top - g_VMFrameSlots.base); }
 
 void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf)

@@ -36,6 +36,7 @@
 #include "runner/run/Console.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/run/Run.h"
+#include "runner/script/Script.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/vm/VM_Exec.h"
 #include "tools/datawin/Assembler.h"
@@ -1248,6 +1249,41 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnArguments)
     std::vector<Args> listed;
     for (const StateFrame& f : stack.records) listed.push_back(f.args);
     EXPECT_EQ(listed, (std::vector<Args>{{"9.000000"}, {"1.000000", "2.000000"}, {}}));
+}
+
+// While profiling, a script the step event's byte code calls is a region of the script's code entry
+// under the event's, once per call (two instances, each calling it twice).
+TEST(DebuggerProfile, AScriptCalledFromByteCodeIsARegionUnderItsCaller)
+{
+    const std::string path = WriteJsonGameFile("debugprofile.win", R"({
+      "name": "debugprofile", "debug": true,
+      "scripts": [{"name": "scr_two", "asm": )" + Asm({"pushi.e 2", "conv.i.v", "ret.v"}) + R"(}],
+      "objects": [{"name": "obj_p", "events": [{"type": "step", "asm": )" +
+                                                   Asm({"call.i scr_two/0", "popz.v", "call.i scr_two/0", "popz.v"}) + R"(}]}],
+      "rooms": [{"name": "rm_main", "instances": [{"object": "obj_p", "x": 0, "y": 0}, {"object": "obj_p", "x": 9, "y": 9}]}]
+    })");
+    StartGame(path);
+    Run_MainLoopIteration();
+    Ask(Status(1, 1));
+    Run_MainLoopIteration();
+    ASSERT_TRUE(Profiler_Active());
+    const CScript* script = Script_Get(Script_FindIndex("scr_two"));
+    ASSERT_TRUE(script && script->code);
+    const CCode* step = Event_GetCode(Object_Find(Object_FindByName("obj_p"))->FindEvent(3, 0));
+    ASSERT_NE(step, nullptr);
+    const uint32_t stepId = kProfilerKindCode << 28 | uint32_t(step->index);
+    const uint32_t scriptId = kProfilerKindCode << 28 | uint32_t(script->code->index);
+    uint64_t underStep = 0, anywhere = 0;
+    for (int32_t k = 0; k < Profiler::NodeCount(); ++k) {
+        const ProfilerNode* n = Profiler::Node(k);
+        if (n->id == scriptId) anywhere += n->calls;
+        if (n->id != stepId) continue;
+        for (int32_t c = n->firstChild; c >= 0; c = Profiler::Node(c)->nextSibling)
+            if (Profiler::Node(c)->id == scriptId) underStep += Profiler::Node(c)->calls;
+    }
+    EXPECT_EQ(underStep, 4u);
+    EXPECT_EQ(anywhere, 4u);
+    StopGame();
 }
 
 // "-profiledump FILE 1" on a game that leaves debugging enabled writes the profile report.
