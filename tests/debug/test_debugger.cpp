@@ -405,6 +405,61 @@ TEST_F(Debugger, SeveralQueriesInOneAndCommandsWithoutAReply)
     EXPECT_EQ(t.U32(), 1u);
 }
 
+// Hostile packets: shorter than the header, or with a body cut inside what the command reads.
+// Each says so on the console; nothing is read past the packet; a cut step does not step (it would
+// otherwise run as a step in), and a cut query still answers with what it could read.
+TEST_F(Debugger, PacketsCutShortAreReportedAndReadNoFurther)
+{
+    const std::string whole = Request(1);
+    const struct {
+        size_t bytes;
+    } cuts[] = {{0}, {4}, {8}, {12}, {15}};
+    for (const auto& c : cuts) {
+        CConsoleCapture console;
+        std::vector<uint8_t> reply;
+        // A copy of exactly the cut length, so a read past it is a read past the block.
+        std::vector<uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(c.bytes));
+        ProcessDebugPacket(nullptr, &reply, bytes.empty() ? nullptr : bytes.data(), int32_t(bytes.size()));
+        EXPECT_TRUE(reply.empty()) << c.bytes;
+        EXPECT_TRUE(console.Has("ProcessDebugPacket: packet of " + std::to_string(c.bytes) +
+                                " bytes is shorter than its 16-byte header\n"))
+            << c.bytes;
+    }
+    {
+        CConsoleCapture console;
+        const int32_t mode = g_VMDebug.stepMode;
+        Ask(Request(3));
+        ASSERT_TRUE(Debug_IsPaused());
+        std::string cutMode;
+        cutMode += '\1';
+        EXPECT_TRUE(Ask(Request(6, cutMode)).empty());
+        EXPECT_TRUE(Debug_IsPaused());
+        EXPECT_EQ(g_VMDebug.stepMode, mode);
+        EXPECT_TRUE(console.Has("ProcessDebugPacket: request 6 ends inside its body (17 bytes)\n"));
+        Ask(Request(4));
+    }
+    {
+        CConsoleCapture console;
+        std::string sequenceOnly;
+        Put32(sequenceOnly, 77);
+        std::vector<uint8_t> reply = Ask(Request(1, sequenceOnly));
+        ASSERT_GE(reply.size(), 20u);
+        DbgReader r = Body(reply, 1);
+        EXPECT_EQ(StatusHead(r).second, 77u);
+        EXPECT_TRUE(console.Has("ProcessDebugPacket: request 1 ends inside its body (20 bytes)\n"));
+    }
+    {
+        // A header claiming more bytes than arrived is read by what arrived.
+        CConsoleCapture console;
+        std::string claim = Request(15);
+        claim[8] = char(0xFF);
+        claim[9] = char(0xFF);
+        EXPECT_EQ(Ask(claim).size(), 16u);
+        EXPECT_TRUE(Ask(Request(0xFFFFFFFFu)).empty());
+        EXPECT_TRUE(console.Has("ProcessDebugPacket called with unknown command -1\n"));
+    }
+}
+
 // ---- the game's picture and its state ----
 
 TEST_F(Debugger, TheGameDataReplyHasItsSectionsInOrderAndSetsTheFirstUnsentId)
