@@ -2237,6 +2237,8 @@ void VM_RepeatedCall(VMRepeatedCall* c, RValue* result, RValue* args)
     VMBuffer* buf = c->buf;
     VMCodeDesc* code = c->code;
     CheckMachineStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), code->name);
+    // While profiling, each call is a region of its code entry.
+    ProfilerScope region(kProfilerKindCode, uint32_t(code->codeIndex), code->codeIndex >= 0);
     const int32_t argc = c->argc, n = c->n;
     uint8_t* area = LendArguments(run, argc, n, args);
 

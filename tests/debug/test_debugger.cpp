@@ -1307,14 +1307,21 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnArguments)
 }
 
 // While profiling, a script the step event's byte code calls is a region of the script's code entry
-// under the event's, once per call (two instances, each calling it twice).
+// under the event's, once per call (two instances, each calling it twice); so is each call of a
+// sort's comparison method, made from the built-in.
 TEST(DebuggerProfile, AScriptCalledFromByteCodeIsARegionUnderItsCaller)
 {
     const std::string path = WriteJsonGameFile("debugprofile.win", R"({
       "name": "debugprofile", "debug": true,
-      "scripts": [{"name": "scr_two", "asm": )" + Asm({"pushi.e 2", "conv.i.v", "ret.v"}) + R"(}],
+      "scripts": [{"name": "scr_two", "asm": )" + Asm({"pushi.e 2", "conv.i.v", "ret.v"}) + R"(},
+                  {"name": "scr_cmp", "asm": )" + Asm({".args 2", "push.v arguments.argument0", "push.v arguments.argument1",
+                                                       "sub.v.v", "ret.v"}) + R"(}],
       "objects": [{"name": "obj_p", "events": [{"type": "step", "asm": )" +
-                                                   Asm({"call.i scr_two/0", "popz.v", "call.i scr_two/0", "popz.v"}) + R"(}]}],
+                                                   Asm({"call.i scr_two/0", "popz.v", "call.i scr_two/0", "popz.v",
+                                                        "push.i @scr_cmp", "conv.i.v", "pushi.e -1", "conv.i.v", "call.i method/2",
+                                                        "pushi.e 2", "conv.i.v", "pushi.e 1", "conv.i.v", "pushi.e 3",
+                                                        "conv.i.v", "call.i @@NewVXLArray@@/3", "call.i array_sort/2",
+                                                        "popz.v"}) + R"(}]}],
       "rooms": [{"name": "rm_main", "instances": [{"object": "obj_p", "x": 0, "y": 0}, {"object": "obj_p", "x": 9, "y": 9}]}]
     })");
     StartGame(path);
@@ -1338,6 +1345,12 @@ TEST(DebuggerProfile, AScriptCalledFromByteCodeIsARegionUnderItsCaller)
     }
     EXPECT_EQ(underStep, 4u);
     EXPECT_EQ(anywhere, 4u);
+    const CScript* cmp = Script_Get(Script_FindIndex("scr_cmp"));
+    ASSERT_TRUE(cmp && cmp->code);
+    uint64_t comparisons = 0;
+    for (int32_t k = 0; k < Profiler::NodeCount(); ++k)
+        if (Profiler::Node(k)->id == (kProfilerKindCode << 28 | uint32_t(cmp->code->index))) comparisons += Profiler::Node(k)->calls;
+    EXPECT_GE(comparisons, 4u); // at least two per instance's sort of three
     StopGame();
 }
 

@@ -2932,7 +2932,8 @@ bool ProfiledChildOf(int32_t parent, int32_t child)
 // While profiling, a script called from byte code is a region of its code entry, nested under its
 // caller's: a recursion makes a chain of nodes and counts every call; frames left by a throw (caught
 // in an outer frame, or leaving the run) close their regions, so what opens next hangs under the
-// region that was open before the run. Code that is no code entry opens none. In every loop mode.
+// region that was open before the run; repeated calls from native code are regions of their own.
+// Code that is no code entry opens none. In every loop mode.
 TEST_F(VMCalls, ScriptCallsAreProfilerRegionsOfTheirCodeEntries)
 {
     Script("fib", kFib);
@@ -2982,6 +2983,18 @@ TEST_F(VMCalls, ScriptCallsAreProfilerRegionsOfTheirCodeEntries)
             EXPECT_TRUE(id == fibId || id == (kProfilerKindCode << 28 | 42u) || id == (kProfilerKindCode << 28 | 43u))
                 << std::hex << id;
         }
+        // Calls from native code on one run record (a sort's comparison) are regions too.
+        VMRepeatedCall* repeated = VM_BeginRepeatedCall(&fib.desc, nullptr, nullptr, 1);
+        ASSERT_NE(repeated, nullptr);
+        const uint64_t before = ProfiledCalls(fibId);
+        for (int k = 0; k < 3; ++k) {
+            RValue one, out;
+            RValue_InitReal(&one, 1);
+            VM_RepeatedCall(repeated, &out, &one);
+            EXPECT_EQ(out.val, 1.0);
+        }
+        VM_EndRepeatedCall(repeated);
+        EXPECT_EQ(ProfiledCalls(fibId) - before, 3u) << VMTest_LoopModeName(mode);
         EndProfiledFrame();
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
