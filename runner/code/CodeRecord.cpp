@@ -95,6 +95,7 @@ CCode::CCode(int32_t idx, int32_t argument, bool isUnlisted)
     desc.sourceText = source;
     desc.sourcePositions = sourcePositions;
     desc.staticSource = &staticStruct;
+    desc.codeIndex = index;
     kind = uint8_t(argument + 1);
     unlisted = isUnlisted ? 1 : 0;
     if (idx >= 0 && !unlisted) {

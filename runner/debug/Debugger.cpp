@@ -238,13 +238,21 @@ kzServer* Debug_Server() { return s_dbg.server; }
 void ProcessDebugPacket(kzSocket* link, std::vector<uint8_t>* reply, const uint8_t* data, int32_t size)
 {
     reply->clear();
-    if (!data || size < 16) return;
+    if (!data || size < 16) {
+        KZ_DEBUG_PRINTF("ProcessDebugPacket: packet of %d bytes is shorter than its 16-byte header\n", data ? int(size) : 0);
+        return;
+    }
     DbgReader r(data, size_t(size));
     r.U32();
     r.U32();
     r.U32();
     const uint32_t command = r.U32();
     DbgWriter w{*reply};
+    // A request whose body ends before the command has read all it needs: the readers gave zeros
+    // past the end and the reply holds what could be read; the console says so.
+    auto reportShort = [&] {
+        if (r.isShort) KZ_DEBUG_PRINTF("ProcessDebugPacket: request %d ends inside its body (%d bytes)\n", int(command), int(size));
+    };
     switch (command) {
     case 1: case 7: case 8: case 10: case 11: case 12: case 13: case 16: case 17: case 18:
         Dbg_BeginReply(w, command);
@@ -252,6 +260,7 @@ void ProcessDebugPacket(kzSocket* link, std::vector<uint8_t>* reply, const uint8
             reply->clear();
             return;
         }
+        reportShort();
         FinishReply(link, *reply);
         return;
     case 19: {
@@ -269,6 +278,7 @@ void ProcessDebugPacket(kzSocket* link, std::vector<uint8_t>* reply, const uint8
             ++answered;
         }
         w.Patch(countAt, answered);
+        reportShort();
         FinishReply(link, *reply);
         return;
     }
@@ -282,8 +292,20 @@ void ProcessDebugPacket(kzSocket* link, std::vector<uint8_t>* reply, const uint8
         return;
     case 3: Pause(true); return;
     case 4: Debug_SetPaused(false); return;
-    case 6: Step(r.S32()); return;
-    case 9: Debug_SetBreakpoints(r); return;
+    case 6: {
+        // Without its mode a step would run as a step in: a cut request changes nothing.
+        const int32_t mode = r.S32();
+        if (r.isShort) {
+            reportShort();
+            return;
+        }
+        Step(mode);
+        return;
+    }
+    case 9:
+        Debug_SetBreakpoints(r);
+        reportShort();
+        return;
     case 14:
         g_VMDebug.keepBreakpointsOut = true;
         VM_RestoreBreakpointWords();

@@ -21,6 +21,7 @@
 #include "runner/gc/WriteBarrier.h"
 #include "runner/function/BuiltinArgs.h"
 #include "runner/datafile/Options.h"
+#include "runner/debug/Profiler.h"
 #include "runner/instance/With.h"
 #include "runner/script/Script.h"
 
@@ -278,6 +279,8 @@ void Method_Call(CInstance* self, CInstance* other, RValue* result, RValue* meth
     RValue_SetUndefined(result);
     if (VMCodeDesc* direct = Method_DirectCode(method, &self, &other)) {
         GCWriteScope scope(reinterpret_cast<KZObjectBase*>(self));
+        // While profiling, the run is a region of its code entry, as the general call's is.
+        ProfilerScope region(kProfilerKindCode, uint32_t(direct->codeIndex), direct->codeIndex >= 0);
         VM_ExecuteCode(direct, reinterpret_cast<KZObjectBase*>(self), reinterpret_cast<KZObjectBase*>(other), result,
                        nullptr, argc, args);
         return;

@@ -287,7 +287,7 @@ void kzServer::HandlePacket(kzSocket* client, uint8_t* data, int32_t size, const
     if (client->m_clientState != kClientLoggedIn && !Socket_IsDatagramType(m_type)) return;
     // A debugger link's packets are the debugger's requests; anything else on it is dropped.
     if (client->m_debuggerLink) {
-        if (size >= 16 && Word(data) == kDebugPacketMagic && Word(data + 4) == kDebugHeaderWord)
+        if (size >= 8 && Word(data) == kDebugPacketMagic && Word(data + 4) == kDebugHeaderWord)
             Debug_ServeLinkPacket(client, data, size);
         return;
     }

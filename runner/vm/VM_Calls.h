@@ -16,6 +16,7 @@
 //    record knowing its stack position, so a call with no try block writes nothing for them;
 //  - frameField (no code sets it: it stays 0) and selfPrototype (read by nothing).
 #pragma once
+#include "runner/debug/Profiler.h"
 #include "runner/vm/VM_Internal.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
@@ -119,6 +120,12 @@ __attribute__((always_inline)) inline bool VM_TakeFrameSlots(int32_t bytes, RVal
 // use and takes them there, else (the block full, or no layout) the frame makes its own object.
 // Written into the run's current record, the frame's.
 void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf);
+// The frame profiler's region of a script call (kind 1, the callee's code index), opened while
+// profiling runs, the record at `frame` flagged kVMFrameProfiled so that its pop closes it; code
+// that is no code entry opens none. VM_CloseFrameRegion closes it when profiling still runs (a
+// pause in between left the region open, and the next profiled frame starts with none).
+void VM_OpenFrameRegion(uint8_t* frame, const VMCodeDesc* script);
+void VM_CloseFrameRegion();
 // The returning frame's object made over its slots (VM_FrameLocals): let go of it as the frame's own
 // object would be, without the slots, which stay on the locals stack.
 void VM_CloseFrameLocals(KZObjectBase* locals);
@@ -303,6 +310,8 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
         slots = VM_FRAME_GET(frame, localSlots);
         if (VM_FRAME_GET(frame, locals)) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     }
+    // While profiling, the call is a region of the callee's code entry (its return closes it).
+    if (__builtin_expect(g_ProfilerActive, 0)) VM_OpenFrameRegion(frame, script);
     if (calleeSlots) *calleeSlots = slots;
     return frame;
 }
@@ -393,6 +402,8 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
             kinds |= uint64_t(1) << (VM_Get<uint32_t>(a + 12) & 63);
         if ((kinds & kReleaseMask) != 0) VM_ReleaseArgSlots(calleeArgs, calleeArgc);
     }
+    // The region the call opened while profiling (a known shape has none: its head is unflagged).
+    if (__builtin_expect((calleeKind & kVMFrameProfiled) != 0, 0)) VM_CloseFrameRegion();
     VMCodeDesc* code = VM_FRAME_GET(rec, code);
     int32_t callerFrame = VM_FRAME_GET(rec, callerFrameDistance);
     // A call frame always records its caller's.

@@ -1831,6 +1831,18 @@ bool VM_DropFrameSlotsFrom(RValue* v, RValue* slots, KZObjectBase* object)
     return false;
 }
 
+__attribute__((noinline, cold)) void VM_OpenFrameRegion(uint8_t* frame, const VMCodeDesc* script)
+{
+    if (!g_ProfilerActive || !script || script->codeIndex < 0) return;
+    Profiler::Push(kProfilerKindCode, uint32_t(script->codeIndex));
+    VM_FRAME_PUT(frame, localsKind, VM_FRAME_GET(frame, localsKind) | kVMFrameProfiled);
+}
+
+__attribute__((noinline, cold)) void VM_CloseFrameRegion()
+{
+    if (g_ProfilerActive) Profiler::Pop();
+}
+
 int32_t VM_FrameSlotsInUse() { return int32_t(g_VMFrameSlots.top - g_VMFrameSlots.base); }
 
 void VM_EnterFrameLocalsSlow(VMExec* run, const VMBuffer* buf)
@@ -2253,6 +2265,8 @@ void VM_RepeatedCall(VMRepeatedCall* c, RValue* result, RValue* args)
     VMBuffer* buf = c->buf;
     VMCodeDesc* code = c->code;
     CheckMachineStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), code->name);
+    // While profiling, each call is a region of its code entry.
+    ProfilerScope region(kProfilerKindCode, uint32_t(code->codeIndex), code->codeIndex >= 0);
     const int32_t argc = c->argc, n = c->n;
     uint8_t* area = LendArguments(run, argc, n, args);
 

@@ -394,6 +394,9 @@ struct VMCodeDesc {
     // there whichever path reached the code: VM_GetStaticStruct reads and makes the struct there
     // and staticStruct only mirrors it.
     KZObjectBase** staticSource = nullptr;
+    // The code entry's index (a region of the frame profiler names the code by it); -1 for code that
+    // is no code entry, whose calls open no region.
+    int32_t codeIndex = -1;
 };
 
 // Variable access by target, instances and scripts: implemented by the variable and instance
@@ -614,8 +617,12 @@ constexpr int32_t kVMFrameKeepsSelf = 4;
 // stays after the block ends): a frame without it holds no try record of its own, so its return
 // need not look at the run's try list.
 constexpr int32_t kVMFrameHadTry = 8;
+// Set in a call frame's localsKind when the call opened a profiler region (it was made while
+// profiling ran): its return, or its unwinding, closes the region. A flagged record matches none of
+// the head words below, so the returns that tell a frame by its head word never see one.
+constexpr int32_t kVMFrameProfiled = 16;
 // The record's flags beside its locals kind.
-constexpr int32_t kVMFrameFlags = kVMFrameKeepsSelf | kVMFrameHadTry;
+constexpr int32_t kVMFrameFlags = kVMFrameKeepsSelf | kVMFrameHadTry | kVMFrameProfiled;
 // The mark and the locals word of a call frame with no locals of its own that keeps no self and
 // entered no try block (the usual callee of a recursion), as one word: a return tells such a frame
 // in one compare and has nothing of the frame to let go of but its arguments.

@@ -36,6 +36,7 @@
 #include "runner/run/Console.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/run/Run.h"
+#include "runner/script/Script.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/vm/VM_Exec.h"
 #include "tools/datawin/Assembler.h"
@@ -402,6 +403,61 @@ TEST_F(Debugger, SeveralQueriesInOneAndCommandsWithoutAReply)
     Put32(tooMany, 15);
     ReplyReader t(Ask(Request(19, tooMany)), 19);
     EXPECT_EQ(t.U32(), 1u);
+}
+
+// Hostile packets: shorter than the header, or with a body cut inside what the command reads.
+// Each says so on the console; nothing is read past the packet; a cut step does not step (it would
+// otherwise run as a step in), and a cut query still answers with what it could read.
+TEST_F(Debugger, PacketsCutShortAreReportedAndReadNoFurther)
+{
+    const std::string whole = Request(1);
+    const struct {
+        size_t bytes;
+    } cuts[] = {{0}, {4}, {8}, {12}, {15}};
+    for (const auto& c : cuts) {
+        CConsoleCapture console;
+        std::vector<uint8_t> reply;
+        // A copy of exactly the cut length, so a read past it is a read past the block.
+        std::vector<uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(c.bytes));
+        ProcessDebugPacket(nullptr, &reply, bytes.empty() ? nullptr : bytes.data(), int32_t(bytes.size()));
+        EXPECT_TRUE(reply.empty()) << c.bytes;
+        EXPECT_TRUE(console.Has("ProcessDebugPacket: packet of " + std::to_string(c.bytes) +
+                                " bytes is shorter than its 16-byte header\n"))
+            << c.bytes;
+    }
+    {
+        CConsoleCapture console;
+        const int32_t mode = g_VMDebug.stepMode;
+        Ask(Request(3));
+        ASSERT_TRUE(Debug_IsPaused());
+        std::string cutMode;
+        cutMode += '\1';
+        EXPECT_TRUE(Ask(Request(6, cutMode)).empty());
+        EXPECT_TRUE(Debug_IsPaused());
+        EXPECT_EQ(g_VMDebug.stepMode, mode);
+        EXPECT_TRUE(console.Has("ProcessDebugPacket: request 6 ends inside its body (17 bytes)\n"));
+        Ask(Request(4));
+    }
+    {
+        CConsoleCapture console;
+        std::string sequenceOnly;
+        Put32(sequenceOnly, 77);
+        std::vector<uint8_t> reply = Ask(Request(1, sequenceOnly));
+        ASSERT_GE(reply.size(), 20u);
+        DbgReader r = Body(reply, 1);
+        EXPECT_EQ(StatusHead(r).second, 77u);
+        EXPECT_TRUE(console.Has("ProcessDebugPacket: request 1 ends inside its body (20 bytes)\n"));
+    }
+    {
+        // A header claiming more bytes than arrived is read by what arrived.
+        CConsoleCapture console;
+        std::string claim = Request(15);
+        claim[8] = char(0xFF);
+        claim[9] = char(0xFF);
+        EXPECT_EQ(Ask(claim).size(), 16u);
+        EXPECT_TRUE(Ask(Request(0xFFFFFFFFu)).empty());
+        EXPECT_TRUE(console.Has("ProcessDebugPacket called with unknown command -1\n"));
+    }
 }
 
 // ---- the game's picture and its state ----
@@ -1248,6 +1304,54 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnArguments)
     std::vector<Args> listed;
     for (const StateFrame& f : stack.records) listed.push_back(f.args);
     EXPECT_EQ(listed, (std::vector<Args>{{"9.000000"}, {"1.000000", "2.000000"}, {}}));
+}
+
+// While profiling, a script the step event's byte code calls is a region of the script's code entry
+// under the event's, once per call (two instances, each calling it twice); so is each call of a
+// sort's comparison method, made from the built-in.
+TEST(DebuggerProfile, AScriptCalledFromByteCodeIsARegionUnderItsCaller)
+{
+    const std::string path = WriteJsonGameFile("debugprofile.win", R"({
+      "name": "debugprofile", "debug": true,
+      "scripts": [{"name": "scr_two", "asm": )" + Asm({"pushi.e 2", "conv.i.v", "ret.v"}) + R"(},
+                  {"name": "scr_cmp", "asm": )" + Asm({".args 2", "push.v arguments.argument0", "push.v arguments.argument1",
+                                                       "sub.v.v", "ret.v"}) + R"(}],
+      "objects": [{"name": "obj_p", "events": [{"type": "step", "asm": )" +
+                                                   Asm({"call.i scr_two/0", "popz.v", "call.i scr_two/0", "popz.v",
+                                                        "push.i @scr_cmp", "conv.i.v", "pushi.e -1", "conv.i.v", "call.i method/2",
+                                                        "pushi.e 2", "conv.i.v", "pushi.e 1", "conv.i.v", "pushi.e 3",
+                                                        "conv.i.v", "call.i @@NewVXLArray@@/3", "call.i array_sort/2",
+                                                        "popz.v"}) + R"(}]}],
+      "rooms": [{"name": "rm_main", "instances": [{"object": "obj_p", "x": 0, "y": 0}, {"object": "obj_p", "x": 9, "y": 9}]}]
+    })");
+    StartGame(path);
+    Run_MainLoopIteration();
+    Ask(Status(1, 1));
+    Run_MainLoopIteration();
+    ASSERT_TRUE(Profiler_Active());
+    const CScript* script = Script_Get(Script_FindIndex("scr_two"));
+    ASSERT_TRUE(script && script->code);
+    const CCode* step = Event_GetCode(Object_Find(Object_FindByName("obj_p"))->FindEvent(3, 0));
+    ASSERT_NE(step, nullptr);
+    const uint32_t stepId = kProfilerKindCode << 28 | uint32_t(step->index);
+    const uint32_t scriptId = kProfilerKindCode << 28 | uint32_t(script->code->index);
+    uint64_t underStep = 0, anywhere = 0;
+    for (int32_t k = 0; k < Profiler::NodeCount(); ++k) {
+        const ProfilerNode* n = Profiler::Node(k);
+        if (n->id == scriptId) anywhere += n->calls;
+        if (n->id != stepId) continue;
+        for (int32_t c = n->firstChild; c >= 0; c = Profiler::Node(c)->nextSibling)
+            if (Profiler::Node(c)->id == scriptId) underStep += Profiler::Node(c)->calls;
+    }
+    EXPECT_EQ(underStep, 4u);
+    EXPECT_EQ(anywhere, 4u);
+    const CScript* cmp = Script_Get(Script_FindIndex("scr_cmp"));
+    ASSERT_TRUE(cmp && cmp->code);
+    uint64_t comparisons = 0;
+    for (int32_t k = 0; k < Profiler::NodeCount(); ++k)
+        if (Profiler::Node(k)->id == (kProfilerKindCode << 28 | uint32_t(cmp->code->index))) comparisons += Profiler::Node(k)->calls;
+    EXPECT_GE(comparisons, 4u); // at least two per instance's sort of three
+    StopGame();
 }
 
 // "-profiledump FILE 1" on a game that leaves debugging enabled writes the profile report.

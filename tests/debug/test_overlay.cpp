@@ -5,7 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <imgui.h>
 
 #include "common/ConsoleCapture.h"
 #include "common/FakeClock.h"
@@ -397,3 +400,19 @@ TEST_F(OverlayTest, UnreadableSpritePicturesDrawNothing)
 }
 
 }  // namespace
+
+// The platform layer's key map: every key the overlay's library names is fed from its virtual key,
+// and codes the map does not list (or that are no virtual key at all) map to no key.
+TEST(OverlayKeys, VirtualKeysMapToTheLibrarysNamedKeys)
+{
+    const std::pair<int, int> named[] = {
+        {8, ImGuiKey_Backspace},   {9, ImGuiKey_Tab},       {13, ImGuiKey_Enter},     {27, ImGuiKey_Escape},
+        {32, ImGuiKey_Space},      {33, ImGuiKey_PageUp},   {34, ImGuiKey_PageDown},  {35, ImGuiKey_End},
+        {36, ImGuiKey_Home},       {37, ImGuiKey_LeftArrow}, {38, ImGuiKey_UpArrow},  {39, ImGuiKey_RightArrow},
+        {40, ImGuiKey_DownArrow},  {45, ImGuiKey_Insert},   {46, ImGuiKey_Delete},    {'A', ImGuiKey_A},
+        {'C', ImGuiKey_C},         {'V', ImGuiKey_V},       {'X', ImGuiKey_X},        {'Y', ImGuiKey_Y},
+        {'Z', ImGuiKey_Z}};
+    for (const auto& [vk, key] : named) EXPECT_EQ(DebugOverlay_MapVirtualKey(vk), key) << vk;
+    for (int vk : {-1, 0, 7, 12, 14, 41, 108, 124, 255, 256, 100000})
+        EXPECT_EQ(DebugOverlay_MapVirtualKey(vk), int(ImGuiKey_COUNT)) << vk;
+}

@@ -2910,3 +2910,92 @@ TEST_F(VMCalls, ReturnsTellCallFramesFromTheBottomRecordByTheirMark)
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
+
+namespace {
+// The calls of the nodes with id `id` anywhere in the profiler's tree.
+uint64_t ProfiledCalls(uint32_t id)
+{
+    uint64_t calls = 0;
+    for (int32_t i = 0; i < Profiler::NodeCount(); ++i)
+        if (Profiler::Node(i)->id == id) calls += Profiler::Node(i)->calls;
+    return calls;
+}
+// Whether node `child` hangs directly under node `parent`.
+bool ProfiledChildOf(int32_t parent, int32_t child)
+{
+    for (int32_t k = Profiler::Node(parent)->firstChild; k >= 0; k = Profiler::Node(k)->nextSibling)
+        if (k == child) return true;
+    return false;
+}
+} // namespace
+
+// While profiling, a script called from byte code is a region of its code entry, nested under its
+// caller's: a recursion makes a chain of nodes and counts every call; frames left by a throw (caught
+// in an outer frame, or leaving the run) close their regions, so what opens next hangs under the
+// region that was open before the run; repeated calls from native code are regions of their own.
+// Code that is no code entry opens none. In every loop mode.
+TEST_F(VMCalls, ScriptCallsAreProfilerRegionsOfTheirCodeEntries)
+{
+    Script("fib", kFib);
+    VMScript& fib = Script("fib", kFib);
+    fib.desc.codeIndex = 41;
+    VMScript& thrower = Script("thrower", "push.s \"x\"\nconv.s.v\ncall.i test_throw/1\nret.v\n");
+    thrower.desc.codeIndex = 42;
+    VMScript& mid = Script("mid", "call.i thrower/0\nret.v\n");
+    mid.desc.codeIndex = 43;
+    VMScript& bare = Script("bare", "call.i mid/0\nret.v\n");
+    const std::string text = "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i try_hook/2\npopz.v\n"
+                             "call.i mid/0\npopz.v\n"
+                             "call.i try_end/0\npopz.v\npushi.e 1\nconv.i.v\nret.v\n"
+                             "pushi.e 30001\npopz.i\nret.v\n";
+    VMScript& probe = Script("caught", std::string(text).replace(text.find("CATCH"), 5, "0"));
+    const int32_t off = MarkerOffset(probe, 30001) - 4;
+    VMScript& caught = Script("caught", std::string(text).replace(text.find("CATCH"), 5, std::to_string(off)));
+    const uint32_t fibId = kProfilerKindCode << 28 | 41u;
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        StartProfiledFrame();
+        ASSERT_TRUE(Profiler_Active());
+        RValue arg;
+        RValue_InitReal(&arg, 5);
+        EXPECT_EQ(Run(fib, nullptr, {arg}).val, 5.0) << VMTest_LoopModeName(mode);
+        // fib(5) is one run whose byte code makes 14 more calls: four levels of nodes below the root.
+        EXPECT_EQ(ProfiledCalls(fibId), 14u) << VMTest_LoopModeName(mode);
+        int32_t depth = 0;
+        for (int32_t n = Profiler::Node(0)->firstChild; n >= 0; n = Profiler::Node(n)->firstChild) {
+            EXPECT_EQ(Profiler::Node(n)->id, fibId) << VMTest_LoopModeName(mode);
+            ++depth;
+        }
+        EXPECT_EQ(depth, 4) << VMTest_LoopModeName(mode);
+
+        // Thrown through two profiled frames, caught by the run's own code, then leaving the run.
+        EXPECT_NE(VMTest_ExceptionMessage(Run(caught)).find("thrown from a built-in"), std::string::npos);
+        EXPECT_NE(RunError(bare).find("thrown from a built-in: x"), std::string::npos);
+        EXPECT_EQ(ProfiledCalls(kProfilerKindCode << 28 | 42u), 2u) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(ProfiledCalls(kProfilerKindCode << 28 | 43u), 2u) << VMTest_LoopModeName(mode);
+        const int32_t after = Profiler::FindOrAddChild(kProfilerKindEngine, kProfRegionHandleOther);
+        EXPECT_TRUE(ProfiledChildOf(0, after)) << VMTest_LoopModeName(mode);
+        // The scripts without a code entry (the callers above) made no node of kind 1 but fib's,
+        // the thrower's and mid's.
+        for (int32_t i = 1; i < Profiler::NodeCount(); ++i) {
+            const uint32_t id = Profiler::Node(i)->id;
+            if (id >> 28 != kProfilerKindCode) continue;
+            EXPECT_TRUE(id == fibId || id == (kProfilerKindCode << 28 | 42u) || id == (kProfilerKindCode << 28 | 43u))
+                << std::hex << id;
+        }
+        // Calls from native code on one run record (a sort's comparison) are regions too.
+        VMRepeatedCall* repeated = VM_BeginRepeatedCall(&fib.desc, nullptr, nullptr, 1);
+        ASSERT_NE(repeated, nullptr);
+        const uint64_t before = ProfiledCalls(fibId);
+        for (int k = 0; k < 3; ++k) {
+            RValue one, out;
+            RValue_InitReal(&one, 1);
+            VM_RepeatedCall(repeated, &out, &one);
+            EXPECT_EQ(out.val, 1.0);
+        }
+        VM_EndRepeatedCall(repeated);
+        EXPECT_EQ(ProfiledCalls(fibId) - before, 3u) << VMTest_LoopModeName(mode);
+        EndProfiledFrame();
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
