@@ -198,7 +198,7 @@ bool ComandoCheck(CInstance* self, int player, int command, int type, bool stick
         default: return false;
         }
     }
-    const Device device = DeviceOf(int(Real(Index(GetGlobal(input_player), player))));
+    const Device device = DeviceOf(ScriptIndex(Real(Index(GetGlobal(input_player), player))));
     const RValue teclado = device.teclado ? Index(GetGlobal(*device.teclado), command) : RValue();
     const RValue joystick = device.joystick ? Index(GetGlobal(*device.joystick), command) : RValue();
     const bool byKeyboard = KeyboardList(self, teclado, type);
@@ -283,7 +283,7 @@ RValue& input_player_set(CInstance*, CInstance*, RValue& result, int argc, RValu
 
 RValue& joystick_set_tipo(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
-    const int pad = int(Real(Param(argc, args, 0)));
+    const int pad = ScriptIndex(Real(Param(argc, args, 0)));
     const double family = RealOr(argc, args, 1, -1);
     if (family != -1) {
         SetGlobalAt(joystick_tipo, pad, family);
@@ -310,8 +310,8 @@ RValue& comando_player_clicked(CInstance* self, CInstance*, RValue& result, int,
 
 RValue& comando_check(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    const int player = int(Real(Param(argc, args, 0))), command = int(Real(Param(argc, args, 1)));
-    RValue_SetBool(&result, ComandoCheck(self, player, command, int(RealOr(argc, args, 2, 0)), RealOr(argc, args, 3, 1) > 0.5,
+    const int player = ScriptIndex(Real(Param(argc, args, 0))), command = ScriptIndex(Real(Param(argc, args, 1)));
+    RValue_SetBool(&result, ComandoCheck(self, player, command, ScriptIndex(RealOr(argc, args, 2, 0)), RealOr(argc, args, 3, 1) > 0.5,
                                          RealOr(argc, args, 4, 0.5)));
     return result;
 }
@@ -320,7 +320,7 @@ RValue& comando_check(CInstance* self, CInstance*, RValue& result, int argc, RVa
 // the list answers false.
 RValue& check_comando_teclado(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetBool(&result, KeyboardList(self, Param(argc, args, 0), int(RealOr(argc, args, 1, -1))));
+    RValue_SetBool(&result, KeyboardList(self, Param(argc, args, 0), ScriptIndex(RealOr(argc, args, 1, -1))));
     return result;
 }
 
@@ -328,15 +328,15 @@ RValue& check_comando_teclado(CInstance* self, CInstance*, RValue& result, int a
 // takes that test's default: held, 0.5, the stick counting.
 RValue& check_comando_joystick(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetBool(&result, JoystickList(self, int(Real(Param(argc, args, 0))), Param(argc, args, 1), int(RealOr(argc, args, 2, 0)),
+    RValue_SetBool(&result, JoystickList(self, ScriptIndex(Real(Param(argc, args, 0))), Param(argc, args, 1), ScriptIndex(RealOr(argc, args, 2, 0)),
                                          RealOr(argc, args, 3, 0.5), RealOr(argc, args, 4, 1) > 0.5));
     return result;
 }
 
 RValue& check_comando_joystick_unit(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetBool(&result, JoystickUnit(self, int(Real(Param(argc, args, 0))), Param(argc, args, 1), RealOr(argc, args, 2, 0.5),
-                                         int(RealOr(argc, args, 3, 0)), RealOr(argc, args, 4, 1) > 0.5));
+    RValue_SetBool(&result, JoystickUnit(self, ScriptIndex(Real(Param(argc, args, 0))), Param(argc, args, 1), RealOr(argc, args, 2, 0.5),
+                                         ScriptIndex(RealOr(argc, args, 3, 0)), RealOr(argc, args, 4, 1) > 0.5));
     return result;
 }
 

@@ -287,6 +287,26 @@ TEST_F(Comandos, OutOfRangePlayersAndCommands)
     EXPECT_FALSE(Check(1, 9));
     Players({0, 0, 0, 0}, 5);  // no mouse owner among the four slots
     EXPECT_EQ(Error(&game::comando_player_clicked, {}), "index out of bounds request 4 maximum size is 4");
+
+    // Numbers that are no integer in range (NaN, an infinity, past 2^31) are converted without an
+    // undefined cast: a player or command is an index error, a check type, pad or device code none.
+    Players({10, 0, 0, 0}, 1);
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    for (double bad : {nan, inf, 1e10}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(Error(&game::comando_check, {bad, 0}), "index out of bounds request -2147483648 maximum size is 4");
+        EXPECT_EQ(Error(&game::comando_check, {0, bad}), "index out of bounds request -2147483648 maximum size is 9");
+        Key(37, true);
+        EXPECT_FALSE(game::Real(CallFn(Self(), nullptr, &game::comando_check, {0, 0, bad})) > 0.5);
+        const RValue left = game::GetGlobalAt(i_inteiro, 0);
+        EXPECT_FALSE(game::Real(CallFn(Self(), nullptr, &game::check_comando_teclado, {left, bad})) > 0.5);
+        EXPECT_FALSE(game::Real(CallFn(Self(), nullptr, &game::check_comando_joystick, {bad, left, 0})) > 0.5);
+        EXPECT_NE(Error(&game::joystick_set_tipo, {bad, 1}).find("index out of bounds request -2147483648"), std::string::npos);
+        CallFn(Self(), nullptr, &game::input_player_set, {0, bad});
+        EXPECT_FALSE(Check(0, 0));
+        Key(37, false);
+        Players({10, 0, 0, 0}, 1);
+    }
 }
 
 TEST_F(Comandos, LeftStickRunsTheDpadStates)
