@@ -198,8 +198,9 @@ void Step::PointerPosition()
         my = ry;
     }
     const double xs = R(var::image_xscale), ys = R(var::image_yscale);
-    mx_ = xs == 0 ? 0 : mx / xs;
-    my_ = ys == 0 ? 0 : my / ys;
+    // A scale of 0, as values compare (within the epsilon), maps its axis to the anchor.
+    mx_ = Near(xs, 0) ? 0 : mx / xs;
+    my_ = Near(ys, 0) ? 0 : my / ys;
 }
 
 void Step::Run()

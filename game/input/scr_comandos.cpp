@@ -11,6 +11,7 @@
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/Units.h"
+#include "game/core/Utilities.h"
 #include "game/input/Comandos.h"
 
 namespace game {
@@ -197,7 +198,7 @@ bool ComandoCheck(CInstance* self, int player, int command, int type, bool stick
         default: return false;
         }
     }
-    const Device device = DeviceOf(int(Real(Index(GetGlobal(input_player), player))));
+    const Device device = DeviceOf(ScriptIndex(Real(Index(GetGlobal(input_player), player))));
     const RValue teclado = device.teclado ? Index(GetGlobal(*device.teclado), command) : RValue();
     const RValue joystick = device.joystick ? Index(GetGlobal(*device.joystick), command) : RValue();
     const bool byKeyboard = KeyboardList(self, teclado, type);
@@ -208,45 +209,14 @@ bool ComandoCheck(CInstance* self, int player, int command, int type, bool stick
     return byKeyboard || byPad;
 }
 
-// A settings piece the runtime's conversion takes as a number: plain decimal text.
-bool ParseNumber(const std::string& piece, double* out)
-{
-    if (piece.find_first_of("xXnNiI") != std::string::npos) return false;
-    char* end = nullptr;
-    *out = std::strtod(piece.c_str(), &end);
-    if (end == piece.c_str()) return false;
-    while (*end == ' ') ++end;
-    return *end == '\0';
-}
-
-// One binding list from the open settings file: the key's text split at "||", empty pieces
-// dropped. A piece that is no number makes the whole key fall back to its default, with a warning,
-// so one mistyped binding never stops the game from starting.
+// One binding list from the open settings file: the key's text split at "||", empty pieces dropped,
+// each piece converted by the runtime (a piece that is no number is its conversion error); a
+// missing key reads the default, written as text first.
 RValue ReadList(CInstance* self, const std::string& key, std::span<const int32_t> fallback)
 {
-    const std::string defaultText = Comandos_ListText(fallback);
-    const std::string text = Text(Call(self, nullptr, b_ini_read_string, {k::secao, key.c_str(), defaultText.c_str()}));
-    std::vector<double> values;
-    bool valid = true;
-    for (size_t at = 0; at <= text.size() && valid;) {
-        size_t end = text.find("||", at);
-        if (end == std::string::npos) end = text.size();
-        if (end > at) {
-            double v = 0;
-            valid = ParseNumber(text.substr(at, end - at), &v);
-            values.push_back(v);
-        }
-        at = end + 2;
-    }
-    if (!valid) {
-        const std::string warning = "COMANDOS: \"" + key + "\" holds \"" + text + "\", which is not a list of numbers; its default " +
-                                    defaultText + " is used";
-        Call(self, nullptr, b_show_debug_message, {warning.c_str()});
-        values.assign(fallback.begin(), fallback.end());
-    }
-    RValue list = Call(self, nullptr, b_array_create, {int(values.size())});
-    for (size_t i = 0; i < values.size(); ++i) SetElement(list, int32_t(i), values[i]);
-    return list;
+    RValue defaults = Call(self, nullptr, b_array_create, {int(fallback.size())});
+    for (size_t i = 0; i < fallback.size(); ++i) SetElement(defaults, int32_t(i), fallback[i]);
+    return CallFn(self, nullptr, &ini_read_array, {k::secao, key.c_str(), defaults});
 }
 
 RValue ReadTable(CInstance* self, ComandoLayout layout, int pad)
@@ -302,13 +272,6 @@ std::string Comandos_Key(ComandoLayout layout, int pad, int command)
     return kPrefixes[int(layout)] + std::to_string(command);
 }
 
-std::string Comandos_ListText(std::span<const int32_t> list)
-{
-    std::string text;
-    for (int32_t v : list) text += std::to_string(v) + "||";
-    return text;
-}
-
 std::string Comandos_TipoKey(int pad) { return "joystick_" + std::to_string(pad); }
 
 RValue& input_player_set(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
@@ -320,7 +283,7 @@ RValue& input_player_set(CInstance*, CInstance*, RValue& result, int argc, RValu
 
 RValue& joystick_set_tipo(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
-    const int pad = int(Real(Param(argc, args, 0)));
+    const int pad = ScriptIndex(Real(Param(argc, args, 0)));
     const double family = RealOr(argc, args, 1, -1);
     if (family != -1) {
         SetGlobalAt(joystick_tipo, pad, family);
@@ -347,8 +310,8 @@ RValue& comando_player_clicked(CInstance* self, CInstance*, RValue& result, int,
 
 RValue& comando_check(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    const int player = int(Real(Param(argc, args, 0))), command = int(Real(Param(argc, args, 1)));
-    RValue_SetBool(&result, ComandoCheck(self, player, command, int(RealOr(argc, args, 2, 0)), RealOr(argc, args, 3, 1) > 0.5,
+    const int player = ScriptIndex(Real(Param(argc, args, 0))), command = ScriptIndex(Real(Param(argc, args, 1)));
+    RValue_SetBool(&result, ComandoCheck(self, player, command, ScriptIndex(RealOr(argc, args, 2, 0)), RealOr(argc, args, 3, 1) > 0.5,
                                          RealOr(argc, args, 4, 0.5)));
     return result;
 }
@@ -357,7 +320,7 @@ RValue& comando_check(CInstance* self, CInstance*, RValue& result, int argc, RVa
 // the list answers false.
 RValue& check_comando_teclado(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetBool(&result, KeyboardList(self, Param(argc, args, 0), int(RealOr(argc, args, 1, -1))));
+    RValue_SetBool(&result, KeyboardList(self, Param(argc, args, 0), ScriptIndex(RealOr(argc, args, 1, -1))));
     return result;
 }
 
@@ -365,15 +328,15 @@ RValue& check_comando_teclado(CInstance* self, CInstance*, RValue& result, int a
 // takes that test's default: held, 0.5, the stick counting.
 RValue& check_comando_joystick(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetBool(&result, JoystickList(self, int(Real(Param(argc, args, 0))), Param(argc, args, 1), int(RealOr(argc, args, 2, 0)),
+    RValue_SetBool(&result, JoystickList(self, ScriptIndex(Real(Param(argc, args, 0))), Param(argc, args, 1), ScriptIndex(RealOr(argc, args, 2, 0)),
                                          RealOr(argc, args, 3, 0.5), RealOr(argc, args, 4, 1) > 0.5));
     return result;
 }
 
 RValue& check_comando_joystick_unit(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetBool(&result, JoystickUnit(self, int(Real(Param(argc, args, 0))), Param(argc, args, 1), RealOr(argc, args, 2, 0.5),
-                                         int(RealOr(argc, args, 3, 0)), RealOr(argc, args, 4, 1) > 0.5));
+    RValue_SetBool(&result, JoystickUnit(self, ScriptIndex(Real(Param(argc, args, 0))), Param(argc, args, 1), RealOr(argc, args, 2, 0.5),
+                                         ScriptIndex(RealOr(argc, args, 3, 0)), RealOr(argc, args, 4, 1) > 0.5));
     return result;
 }
 

@@ -228,7 +228,9 @@ void obj_cutscene_retorno_suave_draw_gui(CInstance* self, CInstance* other)
     const double step = 0.0000005 * GetGlobalReal(delta_time_corrigido);
     const double alpha = GetReal(self, v_alpha) - (step < 0.02 ? step : 0.02);
     Set(self, v_alpha, alpha);
-    if (alpha <= 0) Call(self, other, b_instance_destroy);
+    // "0 or less" as scripts compare, within the epsilon: at 40 frames a second the cover loses
+    // 0.0125 a frame and stands a rounding error above 0 after the 80th frame.
+    if (alpha <= kEpsilon) Call(self, other, b_instance_destroy);
     Call(self, other, b_draw_set_alpha, {alpha});
     Call(self, other, b_draw_set_colour, {kBlack});
     const double cx = GetGlobalReal(cam_x), cy = GetGlobalReal(cam_y), w = GetGlobalReal(xMAX), h = GetGlobalReal(yMAX);

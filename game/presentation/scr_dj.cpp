@@ -425,7 +425,8 @@ RValue& dj_criar_som_player_delay_step(CInstance* self, CInstance* other, RValue
 // ---- Music tracks ----
 
 // A track that the runner could not start (voice -1: no such sound, or its audio group not loaded)
-// is not listed: nothing would ever remove it.
+// is listed all the same; like a track that has ended, it leaves the list once a stop names it. It
+// has no voice whose gain could fade in (the audio layer would report -1 as no sound).
 RValue& dj_set_trilha_sonora(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     const RValue& track = Param(argc, args, 0);
@@ -437,15 +438,14 @@ RValue& dj_set_trilha_sonora(CInstance* self, CInstance* other, RValue& result, 
     }
     result = Call(nullptr, nullptr, b_audio_play_sound,
                   {track, Opt(argc, args, 4, 90), IsTrueNumber(Opt(argc, args, 3, true)), 0});
-    if (Real(result) < 0) return result;
-    Call(nullptr, nullptr, b_audio_sound_gain, {result, GetGlobal(msc_gain_global), fade});
+    if (Real(result) >= 0) Call(nullptr, nullptr, b_audio_sound_gain, {result, GetGlobal(msc_gain_global), fade});
     Call(nullptr, nullptr, b_array_push,
          {GetGlobal(msc_array_trilhas), Call(nullptr, nullptr, b_new_array, {result, kPlaying, track})});
     return result;
 }
 
-// Fades out every track not kept. A track whose voice has ended by itself is marked as fading too,
-// so that the completion pass removes it rather than leaving it listed for ever.
+// Fades out every playing track not kept. A track whose voice is not playing (it ended by itself, or
+// never started) is passed over and stays listed: only dj_stop_trilha_sonora naming it marks it.
 RValue& dj_stop_all_trilha_sonora(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
@@ -460,9 +460,10 @@ RValue& dj_stop_all_trilha_sonora(CInstance*, CInstance*, RValue& result, int ar
     for (int32_t i = 0; i < n; ++i) {
         const RValue entry = SlotOf(list, i);
         if (Same(SlotReal(entry, 1), kFading)) continue;
-        if (CallReal(nullptr, nullptr, b_array_contains, {keep, SlotOf(entry, 2)}) > 0.5) continue;
         const RValue voice = SlotOf(entry, 0);
-        if (Playing(voice)) Call(nullptr, nullptr, b_audio_sound_gain, {voice, 0, fade});
+        if (!Playing(voice)) continue;
+        if (CallReal(nullptr, nullptr, b_array_contains, {keep, SlotOf(entry, 2)}) > 0.5) continue;
+        Call(nullptr, nullptr, b_audio_sound_gain, {voice, 0, fade});
         StoreElement(entry, 1, kFading);
     }
     ArmFadeCompletion(fade);

@@ -640,6 +640,30 @@ TEST_F(Camp, CutsceneSkipAndPause)
     }
 }
 
+// The fade back from black loses the smaller of 0.02 and 0.0000005 x the frame time a frame and goes
+// once it is at 0 as scripts compare: 80 frames at 40 a second (where 80 x 0.0125 leaves a
+// rounding error above 0), 125 at 16 ms, 50 when the step is capped at 0.02.
+TEST_F(Camp, CutsceneFadeEndsOnItsLastFrame)
+{
+    Guard([&] {
+        // The cover spans the view around the camera's centre.
+        for (const game::Global* g : {&game::cam_x, &game::cam_y}) game::SetGlobal(*g, 0);
+        for (const game::Global* g : {&game::xMAX, &game::yMAX}) game::SetGlobal(*g, 1000);
+        const struct {
+            double frameTime;
+            int frames;
+        } cases[] = {{25000, 80}, {16000, 125}, {50000, 50}};
+        for (const auto& c : cases) {
+            game::SetGlobal(game::delta_time_corrigido, c.frameTime);
+            const int32_t fade = Create(0, 0, objects::obj_cutscene_retorno_suave);
+            for (int i = 0; i < c.frames - 1; ++i) Event(fade, &game::obj_cutscene_retorno_suave_draw_gui);
+            EXPECT_GT(CallReal(cp_instance_exists, {fade}), 0.5) << c.frameTime;
+            Event(fade, &game::obj_cutscene_retorno_suave_draw_gui);
+            EXPECT_LT(CallReal(cp_instance_exists, {fade}), 0.5) << c.frameTime;
+        }
+    });
+}
+
 // A turn of the title scenery totals exactly 180 degrees at most 12 degrees a 40 ms step; the
 // clouds follow the day angle; angles below 0 stay negative.
 TEST_F(Camp, TitleSceneryTurnsHalfATurn)

@@ -155,13 +155,12 @@ TEST_F(Comandos, BindingTablesFromDefaultsAndTheSettingsFile)
     EXPECT_EQ(Show(game::GetGlobal(i_tipo)), "[-100,-100,-100,-100]");
 
     Start({{"teclado_inteiro_0", "37||||65"}, {"joystick_1_4", "32770||"}, {"teclado_inteiro_4", "-1||17||65||"},
-           {"teclado_esquerdo_0", ""}, {"teclado_direito_1", "39||abc||"}, {"teclado_inteiro_5", "1||"}});
+           {"teclado_esquerdo_0", ""}, {"teclado_inteiro_5", "1||"}});
     EXPECT_EQ(Slot(i_inteiro, 0), "[37,65]");
     EXPECT_EQ(Slot(i_joystick_1, 4), "[32770]");
     EXPECT_EQ(Slot(i_joystick_0, 4), "[32769]");  // the other pads keep the default
     EXPECT_EQ(Slot(i_inteiro, 4), "[-1,17,65]");
     EXPECT_EQ(Slot(i_esquerdo, 0), "[]");      // an empty value unbinds
-    EXPECT_EQ(Slot(i_direito, 1), "[39]");     // a piece that is no number: the key's default
     EXPECT_EQ(Slot(i_inteiro, 5), "0");        // never read
 
     // The combination needs both keys; the emptied left-half command never answers.
@@ -171,6 +170,13 @@ TEST_F(Comandos, BindingTablesFromDefaultsAndTheSettingsFile)
     EXPECT_TRUE(Check(0, 4));
     Players({7}, 1);
     EXPECT_FALSE(Check(0, 0));
+
+    // A piece that is no number is the runtime's conversion error, not a silent default.
+    Call(i_ini_open, {"config_tiko.ini"});
+    Call(i_ini_write_string, {"COMANDOS", "teclado_direito_1", "39||abc||"});
+    Call(i_ini_close);
+    CallFn(Self(), nullptr, &game::scr_multiplayer_local);
+    EXPECT_EQ(Error(&game::scr_comandos, {}), "unable to convert string \"abc\" to number");
 }
 
 // A player's input slot comes from a script number. One that is no index (NaN, an infinity, out
@@ -290,6 +296,26 @@ TEST_F(Comandos, OutOfRangePlayersAndCommands)
     EXPECT_FALSE(Check(1, 9));
     Players({0, 0, 0, 0}, 5);  // no mouse owner among the four slots
     EXPECT_EQ(Error(&game::comando_player_clicked, {}), "index out of bounds request 4 maximum size is 4");
+
+    // Numbers that are no integer in range (NaN, an infinity, past 2^31) are converted without an
+    // undefined cast: a player or command is an index error, a check type, pad or device code none.
+    Players({10, 0, 0, 0}, 1);
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    for (double bad : {nan, inf, 1e10}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(Error(&game::comando_check, {bad, 0}), "index out of bounds request -2147483648 maximum size is 4");
+        EXPECT_EQ(Error(&game::comando_check, {0, bad}), "index out of bounds request -2147483648 maximum size is 9");
+        Key(37, true);
+        EXPECT_FALSE(game::Real(CallFn(Self(), nullptr, &game::comando_check, {0, 0, bad})) > 0.5);
+        const RValue left = game::GetGlobalAt(i_inteiro, 0);
+        EXPECT_FALSE(game::Real(CallFn(Self(), nullptr, &game::check_comando_teclado, {left, bad})) > 0.5);
+        EXPECT_FALSE(game::Real(CallFn(Self(), nullptr, &game::check_comando_joystick, {bad, left, 0})) > 0.5);
+        EXPECT_NE(Error(&game::joystick_set_tipo, {bad, 1}).find("index out of bounds request -2147483648"), std::string::npos);
+        CallFn(Self(), nullptr, &game::input_player_set, {0, bad});
+        EXPECT_FALSE(Check(0, 0));
+        Key(37, false);
+        Players({10, 0, 0, 0}, 1);
+    }
 }
 
 TEST_F(Comandos, LeftStickRunsTheDpadStates)

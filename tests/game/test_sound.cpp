@@ -445,8 +445,9 @@ TEST_F(Sound, RoomsStartAndEndTheirMusic)
 
 // Stopping tracks: all but the kept asset fade over the given time, the completion pass comes 70
 // steps later at 60 steps a second, and looks again every quarter second while a fade still runs;
-// a track told to stop no longer counts as on. A track that never started is not listed, and one
-// that ended by itself leaves the list at the next general stop.
+// a track told to stop no longer counts as on. A track that never started (voice -1) is listed all
+// the same; it and one that ended by itself are passed over by a general stop and still count as
+// on, and leave the list once a stop names their asset or voice.
 TEST_F(Sound, StopsFadeAllButTheKeptTracks)
 {
     RunFrames(35);
@@ -473,26 +474,42 @@ TEST_F(Sound, StopsFadeAllButTheKeptTracks)
     EXPECT_EQ(game::LengthOf(Tracks()), 1);
 
     EXPECT_EQ(Fn(&game::dj_set_trilha_sonora, {200, false}), -1);
-    EXPECT_EQ(game::LengthOf(Tracks()), 1);
+    ASSERT_EQ(game::LengthOf(Tracks()), 2);
+    EXPECT_EQ(Slot(Tracks(), 1, 0), -1);
+    EXPECT_EQ(Slot(Tracks(), 1, 1), gs::kPlaying);
+    EXPECT_EQ(Slot(Tracks(), 1, 2), 200);
     const double once = Fn(&game::dj_set_trilha_sonora, {int(snd::mus_noite), false, 0, false});
     RunFrames(40);
     EXPECT_FALSE(Playing(once));
     GameFixture::Fn(&game::dj_stop_all_trilha_sonora, {0});
     RunFrames(11);
-    ASSERT_EQ(game::LengthOf(Tracks()), 1);  // the kept track, still fading
+    ASSERT_EQ(game::LengthOf(Tracks()), 3);  // the kept track, still fading, and the two silent ones
+    EXPECT_EQ(Slot(Tracks(), 0, 0), kept);
+    EXPECT_EQ(Slot(Tracks(), 1, 1), gs::kPlaying);
+    EXPECT_EQ(Slot(Tracks(), 2, 1), gs::kPlaying);
+    EXPECT_TRUE(Fn(&game::dj_trilha_sonora_is_playing, {200}) > 0.5);
+    EXPECT_TRUE(Fn(&game::dj_trilha_sonora_is_playing, {int(snd::mus_noite)}) > 0.5);
+    GameFixture::Fn(&game::dj_stop_trilha_sonora, {200, RValue(), 0});
+    GameFixture::Fn(&game::dj_stop_trilha_sonora, {RValue(), once, 0});
+    EXPECT_FALSE(Fn(&game::dj_trilha_sonora_is_playing, {200}) > 0.5);
+    RunFrames(11);
+    ASSERT_EQ(game::LengthOf(Tracks()), 1);
     EXPECT_EQ(Slot(Tracks(), 0, 0), kept);
 }
 
 // The game pause pauses every playing track but the exempt one and resumes exactly those; a music
-// gain changed meanwhile reaches only the tracks that play.
+// gain changed meanwhile reaches only the tracks that play. A listed track without a voice is
+// paused and resumed with the others.
 TEST_F(Sound, PauseSparesTheExemptTrack)
 {
     RunFrames(35);
+    EXPECT_EQ(Fn(&game::dj_set_trilha_sonora, {200, false}), -1);
     const RValue tracks = Tracks();
     game::SetOn(kDj, dj_asset_msc_ui, int(snd::mus_acampamento));
     game::SetGlobal(game::in_screen_pause, true);
     game::SetGlobal(gs::msc_gain_global, 0.5);
     RunFrames(2);
+    EXPECT_EQ(Slot(tracks, 3, 1), gs::kPaused);
     for (int32_t i = 0; i < 3; ++i) {
         const bool spared = i == 2;
         EXPECT_EQ(Slot(tracks, i, 1), spared ? gs::kPlaying : gs::kPaused) << i;
@@ -501,6 +518,7 @@ TEST_F(Sound, PauseSparesTheExemptTrack)
     }
     game::SetGlobal(game::in_screen_pause, false);
     RunFrames(2);
+    EXPECT_EQ(Slot(tracks, 3, 1), gs::kPlaying);
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(Slot(tracks, i, 1), gs::kPlaying) << i;
         EXPECT_FALSE(CallReal(dj_audio_is_paused, {Slot(tracks, i, 0)}) > 0.5) << i;

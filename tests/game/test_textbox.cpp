@@ -700,6 +700,32 @@ TEST_F(TextBox, ShiftAndPointerSelections)
     EXPECT_EQ(Caret(box), 12);
 }
 
+// A box flattened on one axis (a scale of 0, or one within the comparison's epsilon of 0) maps the
+// pointer to the anchor on that axis: a click far to the right lands at the row start, a click far
+// below on the first row.
+TEST_F(TextBox, APointerOnAFlattenedAxisIsAtTheAnchor)
+{
+    for (double flat : {0.0, 1e-7}) {
+        SCOPED_TRACE(flat);
+        const RValue wide = Box(true, 600, 200);
+        SetText(wide, "mmm iii");
+        Enable(wide);
+        Fn(&game::input_text_set_transformation, {wide, 100, 50, flat, 1, 0});
+        Step(wide);
+        Click(wide, 100 + 1000, 51);
+        EXPECT_EQ(Caret(wide), 1);
+
+        const RValue tall = Box(true, 600, 200);
+        SetText(tall, "mmm\niii\nmmm");
+        Enable(tall);
+        Fn(&game::input_text_set_transformation, {tall, 100, 50, 1, flat, 0});
+        Step(tall);
+        Click(tall, 100 + 1000, 51 + 1000);
+        EXPECT_EQ(Num(tall, var::cursor_line), 0);
+        EXPECT_EQ(Caret(tall), 4);  // the end of the first row, in front of its newline
+    }
+}
+
 // A moved box lays out again but keeps its text, even with a selection (the edit step is skipped).
 TEST_F(TextBox, AMovedBoxKeepsItsSelectedText)
 {
