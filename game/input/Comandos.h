@@ -34,6 +34,8 @@ std::span<const int32_t> Comandos_Default(ComandoLayout layout, int command);
 // The settings key of a layout's command ("teclado_esquerdo_0"; a gamepad's carries its slot:
 // "joystick_2_7").
 std::string Comandos_Key(ComandoLayout layout, int pad, int command);
+// A list as the settings file stores it: each element followed by "||".
+std::string Comandos_ListText(std::span<const int32_t> list);
 // The key of a gamepad's controller family in the "joystick_tipo" section ("joystick_0").
 std::string Comandos_TipoKey(int pad);
 

@@ -11,7 +11,6 @@
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/Units.h"
-#include "game/core/Utilities.h"
 #include "game/input/Comandos.h"
 
 namespace game {
@@ -209,14 +208,45 @@ bool ComandoCheck(CInstance* self, int player, int command, int type, bool stick
     return byKeyboard || byPad;
 }
 
-// One binding list from the open settings file: the key's text split at "||", empty pieces dropped,
-// each piece converted by the runtime (a piece that is no number is its conversion error); a
-// missing key reads the default, written as text first.
+// A settings piece the runtime's conversion takes as a number: plain decimal text.
+bool ParseNumber(const std::string& piece, double* out)
+{
+    if (piece.find_first_of("xXnNiI") != std::string::npos) return false;
+    char* end = nullptr;
+    *out = std::strtod(piece.c_str(), &end);
+    if (end == piece.c_str()) return false;
+    while (*end == ' ') ++end;
+    return *end == '\0';
+}
+
+// One binding list from the open settings file: the key's text split at "||", empty pieces
+// dropped. A piece that is no number makes the whole key fall back to its default, with a warning,
+// so one mistyped binding never stops the game from starting.
 RValue ReadList(CInstance* self, const std::string& key, std::span<const int32_t> fallback)
 {
-    RValue defaults = Call(self, nullptr, b_array_create, {int(fallback.size())});
-    for (size_t i = 0; i < fallback.size(); ++i) SetElement(defaults, int32_t(i), fallback[i]);
-    return CallFn(self, nullptr, &ini_read_array, {k::secao, key.c_str(), defaults});
+    const std::string defaultText = Comandos_ListText(fallback);
+    const std::string text = Text(Call(self, nullptr, b_ini_read_string, {k::secao, key.c_str(), defaultText.c_str()}));
+    std::vector<double> values;
+    bool valid = true;
+    for (size_t at = 0; at <= text.size() && valid;) {
+        size_t end = text.find("||", at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) {
+            double v = 0;
+            valid = ParseNumber(text.substr(at, end - at), &v);
+            values.push_back(v);
+        }
+        at = end + 2;
+    }
+    if (!valid) {
+        const std::string warning = "COMANDOS: \"" + key + "\" holds \"" + text + "\", which is not a list of numbers; its default " +
+                                    defaultText + " is used";
+        Call(self, nullptr, b_show_debug_message, {warning.c_str()});
+        values.assign(fallback.begin(), fallback.end());
+    }
+    RValue list = Call(self, nullptr, b_array_create, {int(values.size())});
+    for (size_t i = 0; i < values.size(); ++i) SetElement(list, int32_t(i), values[i]);
+    return list;
 }
 
 RValue ReadTable(CInstance* self, ComandoLayout layout, int pad)
@@ -270,6 +300,13 @@ std::string Comandos_Key(ComandoLayout layout, int pad, int command)
 {
     if (layout == ComandoLayout::Joystick) return "joystick_" + std::to_string(pad) + "_" + std::to_string(command);
     return kPrefixes[int(layout)] + std::to_string(command);
+}
+
+std::string Comandos_ListText(std::span<const int32_t> list)
+{
+    std::string text;
+    for (int32_t v : list) text += std::to_string(v) + "||";
+    return text;
 }
 
 std::string Comandos_TipoKey(int pad) { return "joystick_" + std::to_string(pad); }

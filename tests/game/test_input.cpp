@@ -155,12 +155,13 @@ TEST_F(Comandos, BindingTablesFromDefaultsAndTheSettingsFile)
     EXPECT_EQ(Show(game::GetGlobal(i_tipo)), "[-100,-100,-100,-100]");
 
     Start({{"teclado_inteiro_0", "37||||65"}, {"joystick_1_4", "32770||"}, {"teclado_inteiro_4", "-1||17||65||"},
-           {"teclado_esquerdo_0", ""}, {"teclado_inteiro_5", "1||"}});
+           {"teclado_esquerdo_0", ""}, {"teclado_direito_1", "39||abc||"}, {"teclado_inteiro_5", "1||"}});
     EXPECT_EQ(Slot(i_inteiro, 0), "[37,65]");
     EXPECT_EQ(Slot(i_joystick_1, 4), "[32770]");
     EXPECT_EQ(Slot(i_joystick_0, 4), "[32769]");  // the other pads keep the default
     EXPECT_EQ(Slot(i_inteiro, 4), "[-1,17,65]");
     EXPECT_EQ(Slot(i_esquerdo, 0), "[]");      // an empty value unbinds
+    EXPECT_EQ(Slot(i_direito, 1), "[39]");     // a piece that is no number: the key's default
     EXPECT_EQ(Slot(i_inteiro, 5), "0");        // never read
 
     // The combination needs both keys; the emptied left-half command never answers.
@@ -170,13 +171,6 @@ TEST_F(Comandos, BindingTablesFromDefaultsAndTheSettingsFile)
     EXPECT_TRUE(Check(0, 4));
     Players({7}, 1);
     EXPECT_FALSE(Check(0, 0));
-
-    // A piece that is no number is the runtime's conversion error, not a silent default.
-    Call(i_ini_open, {"config_tiko.ini"});
-    Call(i_ini_write_string, {"COMANDOS", "teclado_direito_1", "39||abc||"});
-    Call(i_ini_close);
-    CallFn(Self(), nullptr, &game::scr_multiplayer_local);
-    EXPECT_EQ(Error(&game::scr_comandos, {}), "unable to convert string \"abc\" to number");
 }
 
 // A player's input slot comes from a script number. One that is no index (NaN, an infinity, out
