@@ -132,23 +132,33 @@ void RecordText(RValue& result, CInstance* self, CInstance* other, int32_t argc,
     g_drawTextTransformed(result, self, other, argc, args);
 }
 
-// The turn counter reads the 1-based turn over a fixed 30: "1/30" on the first turn, "30/30" on
-// the last, and the text follows the turn from one frame to the next.
-TEST_F(Hud, StopwatchCounterReadsTheTurnOfThirty)
+// Puts RecordText in place of draw_text_transformed, with the list of shown texts emptied; the
+// test puts the built-in back (StopRecordingShownTexts) once its draws are done.
+bool RecordShownTexts()
 {
-    CInstance* watch = First(game::objects::obj_ui_cronometro_dia_noite);
     int32_t index = -1;
-    ASSERT_TRUE(Code_Function_Find("draw_text_transformed", &index));
+    if (!Code_Function_Find("draw_text_transformed", &index)) return false;
     const char* name = nullptr;
     int32_t argc = 0;
     Code_Function_GetInfo(index, &name, &g_drawTextTransformed, &argc);
     Code_Function_Replace("draw_text_transformed", &RecordText);
     g_shownTexts.clear();
+    return true;
+}
+
+void StopRecordingShownTexts() { Code_Function_Replace("draw_text_transformed", g_drawTextTransformed); }
+
+// The turn counter reads the 1-based turn over a fixed 30: "1/30" on the first turn, "30/30" on
+// the last, and the text follows the turn from one frame to the next.
+TEST_F(Hud, StopwatchCounterReadsTheTurnOfThirty)
+{
+    CInstance* watch = First(game::objects::obj_ui_cronometro_dia_noite);
+    ASSERT_TRUE(RecordShownTexts());
     for (int32_t turn : {0, 29, 0}) {
         game::SetGlobal(game::linha_do_tempo_turno_atual, turn);
         Draw(&game::obj_ui_cronometro_dia_noite_draw, watch);
     }
-    Code_Function_Replace("draw_text_transformed", g_drawTextTransformed);
+    StopRecordingShownTexts();
     game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
     EXPECT_EQ(g_shownTexts, (std::vector<std::string>{"1/30", "30/30", "1/30"}));
 }
@@ -162,15 +172,9 @@ TEST_F(Hud, CounterShowsPlayerZerosPoints)
     game::SetGlobal(h_pontos, Call(h_array_create, {4, 0}));
     game::SetGlobalAt(h_pontos, 0, 7);
     game::SetGlobalAt(h_pontos, 1, 99);
-    int32_t index = -1;
-    ASSERT_TRUE(Code_Function_Find("draw_text_transformed", &index));
-    const char* name = nullptr;
-    int32_t argc = 0;
-    Code_Function_GetInfo(index, &name, &g_drawTextTransformed, &argc);
-    Code_Function_Replace("draw_text_transformed", &RecordText);
-    g_shownTexts.clear();
+    ASSERT_TRUE(RecordShownTexts());
     Draw(&game::obj_peleja_contador_pontos_de_bencao_draw, counter);
-    Code_Function_Replace("draw_text_transformed", g_drawTextTransformed);
+    StopRecordingShownTexts();
     game::SetGlobal(h_pontos, Call(h_array_create, {4, 0}));
     ASSERT_FALSE(g_shownTexts.empty());
     for (const std::string& text : g_shownTexts) EXPECT_EQ(text, "7 ");  // the outline's copies, then the text
