@@ -1010,6 +1010,221 @@ try_done_11:
         call.i @@NewVXLArray@@/4
         call.i show_debug_message/1
         popz.v
+; fixed-point layout of odd values and counts
+; show [string_format(nan, 5, 2), string_format(-inf, 0, 0), string_format(-0.0, 0, 1), string_format(True, 2, 0), string_format("5", 3, 0), string_format(1, nan, nan), string_format(7, "3", 0)]
+        push.d 0.0
+        conv.d.v
+        push.s "3"
+        conv.s.v
+        push.d 7.0
+        conv.d.v
+        call.i string_format/3
+        push.d nan
+        conv.d.v
+        push.d nan
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        call.i string_format/3
+        push.d 0.0
+        conv.d.v
+        push.d 3.0
+        conv.d.v
+        push.s "5"
+        conv.s.v
+        call.i string_format/3
+        push.d 0.0
+        conv.d.v
+        push.d 2.0
+        conv.d.v
+        push.b true
+        conv.b.v
+        call.i string_format/3
+        push.d 1.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d -0.0
+        conv.d.v
+        call.i string_format/3
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d inf
+        conv.d.v
+        neg.v
+        call.i string_format/3
+        push.d 2.0
+        conv.d.v
+        push.d 5.0
+        conv.d.v
+        push.d nan
+        conv.d.v
+        call.i string_format/3
+        call.i @@NewVXLArray@@/7
+        call.i show_debug_message/1
+        popz.v
+; show string_length(string_format(1, 0, 300))
+        push.d 300.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        call.i string_format/3
+        call.i string_length/1
+        call.i show_debug_message/1
+        popz.v
+; try string_format(undefined, 1, 1)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_12
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 1.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        call.i scr_undef/0
+        call.i string_format/3
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_12
+try_catch_12:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_12:
+; try string_format(1, "x", 1)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_13
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 1.0
+        conv.d.v
+        push.s "x"
+        conv.s.v
+        push.d 1.0
+        conv.d.v
+        call.i string_format/3
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_13
+try_catch_13:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_13:
+; placeholders next to stray braces
+; show [string("{0", 1), string("{0}}", 1), string("{{{0}}}", 1), string("{00}", 1), string("{-1}", 1), string("{0}", undefined), string_ext("{0}{1}", [[1]])]
+        push.d 1.0
+        conv.d.v
+        call.i @@NewVXLArray@@/1
+        call.i @@NewVXLArray@@/1
+        push.s "{0}{1}"
+        conv.s.v
+        call.i string_ext/2
+        call.i scr_undef/0
+        push.s "{0}"
+        conv.s.v
+        call.i string/2
+        push.d 1.0
+        conv.d.v
+        push.s "{-1}"
+        conv.s.v
+        call.i string/2
+        push.d 1.0
+        conv.d.v
+        push.s "{00}"
+        conv.s.v
+        call.i string/2
+        push.d 1.0
+        conv.d.v
+        push.s "{{{0}}}"
+        conv.s.v
+        call.i string/2
+        push.d 1.0
+        conv.d.v
+        push.s "{0}}"
+        conv.s.v
+        call.i string/2
+        push.d 1.0
+        conv.d.v
+        push.s "{0"
+        conv.s.v
+        call.i string/2
+        call.i @@NewVXLArray@@/7
+        call.i show_debug_message/1
+        popz.v
+; bytes written and read at odd positions
+; let half = string_set_byte_at("é", 1, 65)
+        push.d 65.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        push.s "é"
+        conv.s.v
+        call.i string_set_byte_at/3
+        pop.v.v local.half
+; show [string_length(half), string_byte_length(half), string_set_byte_at("abc", 1.9, 300), string_byte_at(string_set_byte_at("abc", 1, -1), 1), string_byte_at("abc", nan), string_starts_with(55, 5)]
+        push.d 5.0
+        conv.d.v
+        push.d 55.0
+        conv.d.v
+        call.i string_starts_with/2
+        push.d nan
+        conv.d.v
+        push.s "abc"
+        conv.s.v
+        call.i string_byte_at/2
+        push.d 1.0
+        conv.d.v
+        push.d -1.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        push.s "abc"
+        conv.s.v
+        call.i string_set_byte_at/3
+        call.i string_byte_at/2
+        push.d 300.0
+        conv.d.v
+        push.d 1.9
+        conv.d.v
+        push.s "abc"
+        conv.s.v
+        call.i string_set_byte_at/3
+        pushloc.v half
+        call.i string_byte_length/1
+        pushloc.v half
+        call.i string_length/1
+        call.i @@NewVXLArray@@/6
+        call.i show_debug_message/1
+        popz.v
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1
