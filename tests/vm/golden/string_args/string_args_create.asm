@@ -1225,6 +1225,176 @@ try_done_13:
         call.i @@NewVXLArray@@/6
         call.i show_debug_message/1
         popz.v
+; windows of arrays and characters at fractional, huge and text offsets
+; show [string_concat_ext(["a", "b", "c"], 1.7, 1), string_concat_ext(["a", "b", "c"], 0, 1e300), string_concat_ext(["a", "b", "c"], 2, -1e300), string_concat_ext(["a", "b", "c"], -1e300, 1), string_concat_ext(["a", "b", "c"], 1e300, 1), string_join_ext(",", ["a", "b"], "1")]
+        push.s "1"
+        conv.s.v
+        push.s "b"
+        conv.s.v
+        push.s "a"
+        conv.s.v
+        call.i @@NewVXLArray@@/2
+        push.s ","
+        conv.s.v
+        call.i string_join_ext/3
+        push.d 1.0
+        conv.d.v
+        push.d 1e+300
+        conv.d.v
+        push.s "c"
+        conv.s.v
+        push.s "b"
+        conv.s.v
+        push.s "a"
+        conv.s.v
+        call.i @@NewVXLArray@@/3
+        call.i string_concat_ext/3
+        push.d 1.0
+        conv.d.v
+        push.d -1e+300
+        conv.d.v
+        push.s "c"
+        conv.s.v
+        push.s "b"
+        conv.s.v
+        push.s "a"
+        conv.s.v
+        call.i @@NewVXLArray@@/3
+        call.i string_concat_ext/3
+        push.d -1e+300
+        conv.d.v
+        push.d 2.0
+        conv.d.v
+        push.s "c"
+        conv.s.v
+        push.s "b"
+        conv.s.v
+        push.s "a"
+        conv.s.v
+        call.i @@NewVXLArray@@/3
+        call.i string_concat_ext/3
+        push.d 1e+300
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.s "c"
+        conv.s.v
+        push.s "b"
+        conv.s.v
+        push.s "a"
+        conv.s.v
+        call.i @@NewVXLArray@@/3
+        call.i string_concat_ext/3
+        push.d 1.0
+        conv.d.v
+        push.d 1.7
+        conv.d.v
+        push.s "c"
+        conv.s.v
+        push.s "b"
+        conv.s.v
+        push.s "a"
+        conv.s.v
+        call.i @@NewVXLArray@@/3
+        call.i string_concat_ext/3
+        call.i @@NewVXLArray@@/6
+        call.i show_debug_message/1
+        popz.v
+; let glob_seen = []
+        call.i @@NewVXLArray@@/0
+        pop.v.v global.seen
+; do string_foreach("héllo", scr_collect, -1, -2)
+        push.d -2.0
+        conv.d.v
+        push.d -1.0
+        conv.d.v
+        push.i @scr_collect
+        conv.i.v
+        push.s "héllo"
+        conv.s.v
+        call.i string_foreach/4
+        popz.v
+; do string_foreach("ab", scr_collect, 0, 1e300)
+        push.d 1e+300
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.i @scr_collect
+        conv.i.v
+        push.s "ab"
+        conv.s.v
+        call.i string_foreach/4
+        popz.v
+; do string_foreach("ab", scr_collect, 1e300, -1e300)
+        push.d -1e+300
+        conv.d.v
+        push.d 1e+300
+        conv.d.v
+        push.i @scr_collect
+        conv.i.v
+        push.s "ab"
+        conv.s.v
+        call.i string_foreach/4
+        popz.v
+; show glob_seen
+        push.v global.seen
+        call.i show_debug_message/1
+        popz.v
+; splitting on a lone continuation byte finds nothing inside a character
+; show [string_split("éa", tail), string_split_ext("é", [tail, ""]), string_split(5.5, "."), string_join(tail)]
+        pushloc.v tail
+        call.i string_join/1
+        push.s "."
+        conv.s.v
+        push.d 5.5
+        conv.d.v
+        call.i string_split/2
+        push.s ""
+        conv.s.v
+        pushloc.v tail
+        call.i @@NewVXLArray@@/2
+        push.s "é"
+        conv.s.v
+        call.i string_split_ext/2
+        pushloc.v tail
+        push.s "éa"
+        conv.s.v
+        call.i string_split/2
+        call.i @@NewVXLArray@@/4
+        call.i show_debug_message/1
+        popz.v
+; try string_split("a,b", ",", "x")
+        push.i -1
+        conv.i.v
+        push.i &try_catch_14
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.s "x"
+        conv.s.v
+        push.s ","
+        conv.s.v
+        push.s "a,b"
+        conv.s.v
+        call.i string_split/3
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_14
+try_catch_14:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_14:
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1
