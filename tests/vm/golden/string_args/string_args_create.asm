@@ -1395,6 +1395,82 @@ try_catch_14:
         call.i show_debug_message/1
         popz.v
 try_done_14:
+; case mapping of less usual letters (simple one-to-one mappings only), surrogate codes kept as encoded
+; show [string_lower(chr(304)) == "i", string_upper(chr(305)) == "I", ord(string_upper(chr(454))), ord(string_lower(chr(8490))), ord(string_upper(chr(181))), ord(string_upper(chr(64256))), ord(string_lower(chr(453))), ord(string_upper(chr(453)))]
+        push.d 453.0
+        conv.d.v
+        call.i chr/1
+        call.i string_upper/1
+        call.i ord/1
+        push.d 453.0
+        conv.d.v
+        call.i chr/1
+        call.i string_lower/1
+        call.i ord/1
+        push.d 64256.0
+        conv.d.v
+        call.i chr/1
+        call.i string_upper/1
+        call.i ord/1
+        push.d 181.0
+        conv.d.v
+        call.i chr/1
+        call.i string_upper/1
+        call.i ord/1
+        push.d 8490.0
+        conv.d.v
+        call.i chr/1
+        call.i string_lower/1
+        call.i ord/1
+        push.d 454.0
+        conv.d.v
+        call.i chr/1
+        call.i string_upper/1
+        call.i ord/1
+        push.d 305.0
+        conv.d.v
+        call.i chr/1
+        call.i string_upper/1
+        push.s "I"
+        conv.s.v
+        set.v.v eq
+        conv.b.v
+        push.d 304.0
+        conv.d.v
+        call.i chr/1
+        call.i string_lower/1
+        push.s "i"
+        conv.s.v
+        set.v.v eq
+        conv.b.v
+        call.i @@NewVXLArray@@/8
+        call.i show_debug_message/1
+        popz.v
+; show [ord(chr(55296)), string_length(chr(55296)), string_byte_length(chr(55296)), string_upper(chr(55296)) == chr(55296)]
+        push.d 55296.0
+        conv.d.v
+        call.i chr/1
+        call.i string_upper/1
+        push.d 55296.0
+        conv.d.v
+        call.i chr/1
+        set.v.v eq
+        conv.b.v
+        push.d 55296.0
+        conv.d.v
+        call.i chr/1
+        call.i string_byte_length/1
+        push.d 55296.0
+        conv.d.v
+        call.i chr/1
+        call.i string_length/1
+        push.d 55296.0
+        conv.d.v
+        call.i chr/1
+        call.i ord/1
+        call.i @@NewVXLArray@@/4
+        call.i show_debug_message/1
+        popz.v
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1
