@@ -66,6 +66,57 @@
         call.i @@NewVXLArray@@/6
         call.i show_debug_message/1
         popz.v
+; a count given as a text that starts with a digit reads as a number literal: blanks around it,
+; hexadecimal (wide values keep their low 32 bits), exponents; trailing letters make it NaN (0)
+; show [string_copy("hello", "2 ", 2), string_copy("hello", "0x3", 1), string_char_at("abc", "1e0"), string_char_at("abc", "3.9"), string_length(string_repeat("ab", "2e1")), string_copy("hello", "0x100000002", 1), string_char_at("abc", "2px"), chr("0X41")]
+        push.s "0X41"
+        conv.s.v
+        call.i chr/1
+        push.s "2px"
+        conv.s.v
+        push.s "abc"
+        conv.s.v
+        call.i string_char_at/2
+        push.d 1.0
+        conv.d.v
+        push.s "0x100000002"
+        conv.s.v
+        push.s "hello"
+        conv.s.v
+        call.i string_copy/3
+        push.s "2e1"
+        conv.s.v
+        push.s "ab"
+        conv.s.v
+        call.i string_repeat/2
+        call.i string_length/1
+        push.s "3.9"
+        conv.s.v
+        push.s "abc"
+        conv.s.v
+        call.i string_char_at/2
+        push.s "1e0"
+        conv.s.v
+        push.s "abc"
+        conv.s.v
+        call.i string_char_at/2
+        push.d 1.0
+        conv.d.v
+        push.s "0x3"
+        conv.s.v
+        push.s "hello"
+        conv.s.v
+        call.i string_copy/3
+        push.d 2.0
+        conv.d.v
+        push.s "2 "
+        conv.s.v
+        push.s "hello"
+        conv.s.v
+        call.i string_copy/3
+        call.i @@NewVXLArray@@/8
+        call.i show_debug_message/1
+        popz.v
 ; try string_char_at("abc", "-1")
         push.i -1
         conv.i.v
