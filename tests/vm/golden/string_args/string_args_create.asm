@@ -746,6 +746,71 @@ try_done_5:
         call.i @@NewVXLArray@@/6
         call.i show_debug_message/1
         popz.v
+; search and trim windows that start inside a run of two-byte characters
+; show [string_last_pos_ext("é", "éaé", 2), string_pos_ext("é", "éaé", 2), string_last_pos_ext("aé", "aéaé", 3), string_count("éé", "ééé"), string_trim_start("éé-x", ["-", "é"]), string_trim_end("xé-é", ["é", "-"]), string_hash_to_newline("é#é") == "é" + chr(13) + chr(10) + "é"]
+        push.s "é#é"
+        conv.s.v
+        call.i string_hash_to_newline/1
+        push.s "é"
+        conv.s.v
+        push.d 13.0
+        conv.d.v
+        call.i chr/1
+        add.v.v
+        push.d 10.0
+        conv.d.v
+        call.i chr/1
+        add.v.v
+        push.s "é"
+        conv.s.v
+        add.v.v
+        set.v.v eq
+        conv.b.v
+        push.s "-"
+        conv.s.v
+        push.s "é"
+        conv.s.v
+        call.i @@NewVXLArray@@/2
+        push.s "xé-é"
+        conv.s.v
+        call.i string_trim_end/2
+        push.s "é"
+        conv.s.v
+        push.s "-"
+        conv.s.v
+        call.i @@NewVXLArray@@/2
+        push.s "éé-x"
+        conv.s.v
+        call.i string_trim_start/2
+        push.s "ééé"
+        conv.s.v
+        push.s "éé"
+        conv.s.v
+        call.i string_count/2
+        push.d 3.0
+        conv.d.v
+        push.s "aéaé"
+        conv.s.v
+        push.s "aé"
+        conv.s.v
+        call.i string_last_pos_ext/3
+        push.d 2.0
+        conv.d.v
+        push.s "éaé"
+        conv.s.v
+        push.s "é"
+        conv.s.v
+        call.i string_pos_ext/3
+        push.d 2.0
+        conv.d.v
+        push.s "éaé"
+        conv.s.v
+        push.s "é"
+        conv.s.v
+        call.i string_last_pos_ext/3
+        call.i @@NewVXLArray@@/7
+        call.i show_debug_message/1
+        popz.v
 ; real of odd texts
 ; show [real("0x10"), real("0b101"), real("0xFF_FF"), real(" 12"), real("ref 42"), real("+5"), real(".5"), real("1e3"), real("1e400"), real("-inf"), real(True)]
         push.b true
