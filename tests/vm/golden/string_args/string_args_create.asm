@@ -811,6 +811,56 @@ try_done_5:
         call.i @@NewVXLArray@@/7
         call.i show_debug_message/1
         popz.v
+; replacing past the first growth of the output; pointers as text
+; show [string_length(string_replace_all(string_repeat("a", 1000), "a", "bcd")), string_length(string_replace(string_repeat("é", 300), "é", "")), string_byte_length(string_replace_all(string_repeat("é", 300), "é", "")), string(ptr(0)), string_length(ptr(255)) > 0]
+        push.d 255.0
+        conv.d.v
+        call.i ptr/1
+        call.i string_length/1
+        push.d 0.0
+        conv.d.v
+        set.v.v gt
+        conv.b.v
+        push.d 0.0
+        conv.d.v
+        call.i ptr/1
+        call.i string/1
+        push.s ""
+        conv.s.v
+        push.s "é"
+        conv.s.v
+        push.d 300.0
+        conv.d.v
+        push.s "é"
+        conv.s.v
+        call.i string_repeat/2
+        call.i string_replace_all/3
+        call.i string_byte_length/1
+        push.s ""
+        conv.s.v
+        push.s "é"
+        conv.s.v
+        push.d 300.0
+        conv.d.v
+        push.s "é"
+        conv.s.v
+        call.i string_repeat/2
+        call.i string_replace/3
+        call.i string_length/1
+        push.s "bcd"
+        conv.s.v
+        push.s "a"
+        conv.s.v
+        push.d 1000.0
+        conv.d.v
+        push.s "a"
+        conv.s.v
+        call.i string_repeat/2
+        call.i string_replace_all/3
+        call.i string_length/1
+        call.i @@NewVXLArray@@/5
+        call.i show_debug_message/1
+        popz.v
 ; real of odd texts
 ; show [real("0x10"), real("0b101"), real("0xFF_FF"), real(" 12"), real("ref 42"), real("+5"), real(".5"), real("1e3"), real("1e400"), real("-inf"), real(True)]
         push.b true
