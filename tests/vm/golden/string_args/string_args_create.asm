@@ -1231,6 +1231,34 @@ try_done_11:
         call.i @@NewVXLArray@@/7
         call.i show_debug_message/1
         popz.v
+; show [string_format(i64(9007199254740993), 0, 0), string_format(i32(5), 2, 1), string_format(1e15 + 0.5, 0, 1)]
+        push.d 1.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 1000000000000000.0
+        conv.d.v
+        push.d 0.5
+        conv.d.v
+        add.v.v
+        call.i string_format/3
+        push.d 1.0
+        conv.d.v
+        push.d 2.0
+        conv.d.v
+        push.i 5
+        conv.i.v
+        call.i string_format/3
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.l 9007199254740993
+        conv.l.v
+        call.i string_format/3
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v
 ; show string_length(string_format(1, 0, 300))
         push.d 300.0
         conv.d.v
