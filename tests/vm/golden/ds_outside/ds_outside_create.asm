@@ -1894,6 +1894,214 @@ try_done_16:
         call.i @@NewVXLArray@@/3
         call.i show_debug_message/1
         popz.v
+; containers that own themselves through marks: destroying or clearing them ends without a loop or a
+; second destruction
+; let cyc = ds_list_create()
+        call.i ds_list_create/0
+        pop.v.v local.cyc
+; do ds_list_add(cyc, cyc)
+        pushloc.v cyc
+        pushloc.v cyc
+        call.i ds_list_add/2
+        popz.v
+; do ds_list_mark_as_list(cyc, 0)
+        push.d 0.0
+        conv.d.v
+        pushloc.v cyc
+        call.i ds_list_mark_as_list/2
+        popz.v
+; do ds_list_destroy(cyc)
+        pushloc.v cyc
+        call.i ds_list_destroy/1
+        popz.v
+; let ma = ds_map_create()
+        call.i ds_map_create/0
+        pop.v.v local.ma
+; let mb = ds_map_create()
+        call.i ds_map_create/0
+        pop.v.v local.mb
+; do ds_map_add_map(ma, "b", mb)
+        pushloc.v mb
+        push.s "b"
+        conv.s.v
+        pushloc.v ma
+        call.i ds_map_add_map/3
+        popz.v
+; do ds_map_add_map(mb, "a", ma)
+        pushloc.v ma
+        push.s "a"
+        conv.s.v
+        pushloc.v mb
+        call.i ds_map_add_map/3
+        popz.v
+; do ds_map_destroy(ma)
+        pushloc.v ma
+        call.i ds_map_destroy/1
+        popz.v
+; show [ds_exists(cyc, 2), ds_exists(ma, 1), ds_exists(mb, 1)]
+        push.d 1.0
+        conv.d.v
+        pushloc.v mb
+        call.i ds_exists/2
+        push.d 1.0
+        conv.d.v
+        pushloc.v ma
+        call.i ds_exists/2
+        push.d 2.0
+        conv.d.v
+        pushloc.v cyc
+        call.i ds_exists/2
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v
+; a malformed text leaves a list or stack as it was; a map is emptied first
+; let bad = ds_list_create()
+        call.i ds_list_create/0
+        pop.v.v local.bad
+; do ds_list_add(bad, "keep")
+        push.s "keep"
+        conv.s.v
+        pushloc.v bad
+        call.i ds_list_add/2
+        popz.v
+; do ds_list_read(bad, "zz")
+        push.s "zz"
+        conv.s.v
+        pushloc.v bad
+        call.i ds_list_read/2
+        popz.v
+; do ds_list_read(bad, 5)
+        push.d 5.0
+        conv.d.v
+        pushloc.v bad
+        call.i ds_list_read/2
+        popz.v
+; let bs = ds_stack_create()
+        call.i ds_stack_create/0
+        pop.v.v local.bs
+; do ds_stack_push(bs, 1)
+        push.d 1.0
+        conv.d.v
+        pushloc.v bs
+        call.i ds_stack_push/2
+        popz.v
+; do ds_stack_read(bs, "3501000000000000")
+        push.s "3501000000000000"
+        conv.s.v
+        pushloc.v bs
+        call.i ds_stack_read/2
+        popz.v
+; let bm = ds_map_create()
+        call.i ds_map_create/0
+        pop.v.v local.bm
+; do ds_map_set(bm, "a", 1)
+        push.d 1.0
+        conv.d.v
+        push.s "a"
+        conv.s.v
+        pushloc.v bm
+        call.i ds_map_set/3
+        popz.v
+; do ds_map_read(bm, "garbage")
+        push.s "garbage"
+        conv.s.v
+        pushloc.v bm
+        call.i ds_map_read/2
+        popz.v
+; show [ds_list_size(bad), ds_list_find_value(bad, 0), ds_stack_size(bs), ds_map_size(bm)]
+        pushloc.v bm
+        call.i ds_map_size/1
+        pushloc.v bs
+        call.i ds_stack_size/1
+        push.d 0.0
+        conv.d.v
+        pushloc.v bad
+        call.i ds_list_find_value/2
+        pushloc.v bad
+        call.i ds_list_size/1
+        call.i @@NewVXLArray@@/4
+        call.i show_debug_message/1
+        popz.v
+; sorting items that cannot all be ordered (undefined among reals and strings) keeps every item
+; let mix = ds_list_create()
+        call.i ds_list_create/0
+        pop.v.v local.mix
+; do ds_list_add(mix, 3, undefined, 1, "a", undefined)
+        call.i scr_undef/0
+        push.s "a"
+        conv.s.v
+        push.d 1.0
+        conv.d.v
+        call.i scr_undef/0
+        push.d 3.0
+        conv.d.v
+        pushloc.v mix
+        call.i ds_list_add/6
+        popz.v
+; do ds_list_sort(mix, True)
+        push.b true
+        conv.b.v
+        pushloc.v mix
+        call.i ds_list_sort/2
+        popz.v
+; show [ds_list_size(mix), ds_list_find_index(mix, "a") >= 0, ds_list_find_index(mix, 3) >= 0]
+        push.d 3.0
+        conv.d.v
+        pushloc.v mix
+        call.i ds_list_find_index/2
+        push.d 0.0
+        conv.d.v
+        set.v.v ge
+        conv.b.v
+        push.s "a"
+        conv.s.v
+        pushloc.v mix
+        call.i ds_list_find_index/2
+        push.d 0.0
+        conv.d.v
+        set.v.v ge
+        conv.b.v
+        pushloc.v mix
+        call.i ds_list_size/1
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v
+; sizes below one bucket still make a working map
+; let tiny = ds_map_create(0)
+        push.d 0.0
+        conv.d.v
+        call.i ds_map_create/1
+        pop.v.v local.tiny
+; do ds_map_set(tiny, "x", 1)
+        push.d 1.0
+        conv.d.v
+        push.s "x"
+        conv.s.v
+        pushloc.v tiny
+        call.i ds_map_set/3
+        popz.v
+; do ds_map_set(tiny, 2, "y")
+        push.s "y"
+        conv.s.v
+        push.d 2.0
+        conv.d.v
+        pushloc.v tiny
+        call.i ds_map_set/3
+        popz.v
+; show [ds_map_size(tiny), ds_map_find_value(tiny, "x"), ds_map_find_value(tiny, 2)]
+        push.d 2.0
+        conv.d.v
+        pushloc.v tiny
+        call.i ds_map_find_value/2
+        push.s "x"
+        conv.s.v
+        pushloc.v tiny
+        call.i ds_map_find_value/2
+        pushloc.v tiny
+        call.i ds_map_size/1
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1
