@@ -2102,6 +2102,203 @@ try_done_16:
         call.i @@NewVXLArray@@/3
         call.i show_debug_message/1
         popz.v
+; a queue that has compacted its storage copies and round-trips with its head and tail
+; let cq = ds_queue_create()
+        call.i ds_queue_create/0
+        pop.v.v local.cq
+; for i 40
+        push.d 0.0
+        conv.d.v
+        pop.v.v local.i
+for_top_17:
+        pushloc.v i
+        push.d 40.0
+        conv.d.v
+        set.v.v lt
+        bf for_end_17
+; do ds_queue_enqueue(cq, i)
+        pushloc.v i
+        pushloc.v cq
+        call.i ds_queue_enqueue/2
+        popz.v
+        pushloc.v i
+        push.d 1.0
+        conv.d.v
+        add.v.v
+        pop.v.v local.i
+        b for_top_17
+for_end_17:
+; for i 21
+        push.d 0.0
+        conv.d.v
+        pop.v.v local.i
+for_top_18:
+        pushloc.v i
+        push.d 21.0
+        conv.d.v
+        set.v.v lt
+        bf for_end_18
+; do ds_queue_dequeue(cq)
+        pushloc.v cq
+        call.i ds_queue_dequeue/1
+        popz.v
+        pushloc.v i
+        push.d 1.0
+        conv.d.v
+        add.v.v
+        pop.v.v local.i
+        b for_top_18
+for_end_18:
+; let cqc = ds_queue_create()
+        call.i ds_queue_create/0
+        pop.v.v local.cqc
+; do ds_queue_copy(cqc, cq)
+        pushloc.v cq
+        pushloc.v cqc
+        call.i ds_queue_copy/2
+        popz.v
+; let cqr = ds_queue_create()
+        call.i ds_queue_create/0
+        pop.v.v local.cqr
+; do ds_queue_read(cqr, ds_queue_write(cq))
+        pushloc.v cq
+        call.i ds_queue_write/1
+        pushloc.v cqr
+        call.i ds_queue_read/2
+        popz.v
+; show [ds_queue_size(cqc), ds_queue_head(cqc), ds_queue_tail(cqc), ds_queue_size(cqr), ds_queue_head(cqr), ds_queue_tail(cqr)]
+        pushloc.v cqr
+        call.i ds_queue_tail/1
+        pushloc.v cqr
+        call.i ds_queue_head/1
+        pushloc.v cqr
+        call.i ds_queue_size/1
+        pushloc.v cqc
+        call.i ds_queue_tail/1
+        pushloc.v cqc
+        call.i ds_queue_head/1
+        pushloc.v cqc
+        call.i ds_queue_size/1
+        call.i @@NewVXLArray@@/6
+        call.i show_debug_message/1
+        popz.v
+; deleting the key just visited leaves the walk on the next key
+; let wm = ds_map_create()
+        call.i ds_map_create/0
+        pop.v.v local.wm
+; do ds_map_set(wm, 1, "a")
+        push.s "a"
+        conv.s.v
+        push.d 1.0
+        conv.d.v
+        pushloc.v wm
+        call.i ds_map_set/3
+        popz.v
+; do ds_map_set(wm, 2, "b")
+        push.s "b"
+        conv.s.v
+        push.d 2.0
+        conv.d.v
+        pushloc.v wm
+        call.i ds_map_set/3
+        popz.v
+; do ds_map_set(wm, 3, "c")
+        push.s "c"
+        conv.s.v
+        push.d 3.0
+        conv.d.v
+        pushloc.v wm
+        call.i ds_map_set/3
+        popz.v
+; let wk = ds_map_find_first(wm)
+        pushloc.v wm
+        call.i ds_map_find_first/1
+        pop.v.v local.wk
+; let wn = ds_map_find_next(wm, wk)
+        pushloc.v wk
+        pushloc.v wm
+        call.i ds_map_find_next/2
+        pop.v.v local.wn
+; do ds_map_delete(wm, wk)
+        pushloc.v wk
+        pushloc.v wm
+        call.i ds_map_delete/2
+        popz.v
+; show [wk, wn, ds_map_find_next(wm, wn), ds_map_find_previous(wm, wn), ds_map_size(wm)]
+        pushloc.v wm
+        call.i ds_map_size/1
+        pushloc.v wn
+        pushloc.v wm
+        call.i ds_map_find_previous/2
+        pushloc.v wn
+        pushloc.v wm
+        call.i ds_map_find_next/2
+        pushloc.v wn
+        pushloc.v wk
+        call.i @@NewVXLArray@@/5
+        call.i show_debug_message/1
+        popz.v
+; an undefined priority orders below everything; a struct item is written without payload and
+; reads back undefined
+; let up = ds_priority_create()
+        call.i ds_priority_create/0
+        pop.v.v local.up
+; do ds_priority_add(up, "n", 5)
+        push.d 5.0
+        conv.d.v
+        push.s "n"
+        conv.s.v
+        pushloc.v up
+        call.i ds_priority_add/3
+        popz.v
+; do ds_priority_add(up, "u", undefined)
+        call.i scr_undef/0
+        push.s "u"
+        conv.s.v
+        pushloc.v up
+        call.i ds_priority_add/3
+        popz.v
+; show [ds_priority_find_max(up), ds_priority_find_min(up)]
+        pushloc.v up
+        call.i ds_priority_find_min/1
+        pushloc.v up
+        call.i ds_priority_find_max/1
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v
+; let sl = ds_list_create()
+        call.i ds_list_create/0
+        pop.v.v local.sl
+; do ds_list_add(sl, struct(a=1), 7)
+        push.d 7.0
+        conv.d.v
+        call.i @@NewObject@@/0
+        pushloc.v sl
+        call.i ds_list_add/3
+        popz.v
+; let slr = ds_list_create()
+        call.i ds_list_create/0
+        pop.v.v local.slr
+; do ds_list_read(slr, ds_list_write(sl))
+        pushloc.v sl
+        call.i ds_list_write/1
+        pushloc.v slr
+        call.i ds_list_read/2
+        popz.v
+; show [ds_list_size(slr), ds_list_find_value(slr, 0), ds_list_find_value(slr, 1)]
+        push.d 1.0
+        conv.d.v
+        pushloc.v slr
+        call.i ds_list_find_value/2
+        push.d 0.0
+        conv.d.v
+        pushloc.v slr
+        call.i ds_list_find_value/2
+        pushloc.v slr
+        call.i ds_list_size/1
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1
