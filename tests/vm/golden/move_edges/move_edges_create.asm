@@ -77,6 +77,56 @@
         call.i @@NewVXLArray@@/4
         call.i show_debug_message/1
         popz.v
+; a negative speed runs backwards along the direction; writing a component with its own value changes
+; nothing, so speed and direction stay
+; let self.speed = -2
+        push.d -2.0
+        conv.d.v
+        pop.v.v self.speed
+; show [self.speed, self.direction, self.hspeed, self.vspeed]
+        push.v self.vspeed
+        push.v self.hspeed
+        push.v self.direction
+        push.v self.speed
+        call.i @@NewVXLArray@@/4
+        call.i show_debug_message/1
+        popz.v
+; let self.hspeed = self.hspeed
+        push.v self.hspeed
+        pop.v.v self.hspeed
+; show [self.speed, self.direction]
+        push.v self.direction
+        push.v self.speed
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v
+; towards the instance's own position: no offset, so the direction stays and the speed runs along it
+; do motion_set(90, 0)
+        push.d 0.0
+        conv.d.v
+        push.d 90.0
+        conv.d.v
+        call.i motion_set/2
+        popz.v
+; do move_towards_point(self.x, self.y, 5)
+        push.d 5.0
+        conv.d.v
+        push.v self.y
+        push.v self.x
+        call.i move_towards_point/3
+        popz.v
+; show [self.speed, self.direction, self.hspeed, self.vspeed < -4.999]
+        push.v self.vspeed
+        push.d -4.999
+        conv.d.v
+        set.v.v lt
+        conv.b.v
+        push.v self.hspeed
+        push.v self.direction
+        push.v self.speed
+        call.i @@NewVXLArray@@/4
+        call.i show_debug_message/1
+        popz.v
 ; do motion_set(0, 0)
         push.d 0.0
         conv.d.v
@@ -833,6 +883,31 @@ for_end_0:
         push.d 1.0
         conv.d.v
         pushloc.v f
+        pushi.e -9
+        pop.v.v stack.speed
+; friction brings a negative speed up towards 0 and stops there: -3, -2, -1, 0
+; let sl = instance_create_depth(40, 56, 0, asset_get_index("obj_slider"))
+        push.s "obj_slider"
+        conv.s.v
+        call.i asset_get_index/1
+        push.d 0.0
+        conv.d.v
+        push.d 56.0
+        conv.d.v
+        push.d 40.0
+        conv.d.v
+        call.i instance_create_depth/4
+        pop.v.v local.sl
+; set sl.friction = 1
+        push.d 1.0
+        conv.d.v
+        pushloc.v sl
+        pushi.e -9
+        pop.v.v stack.friction
+; set sl.speed = -3
+        push.d -3.0
+        conv.d.v
+        pushloc.v sl
         pushi.e -9
         pop.v.v stack.speed
 ; let glob_frames = 0
