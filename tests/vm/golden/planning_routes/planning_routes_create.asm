@@ -730,6 +730,156 @@ try_done_1:
         call.i @@NewVXLArray@@/2
         call.i show_debug_message/1
         popz.v
+; a column of crates at x 24 across the room: heading 0, every direction within 30 degrees is blocked
+; ahead, so the step turns on the spot by 30; with turning on the spot off it stays as it is
+; for k 4
+        push.d 0.0
+        conv.d.v
+        pop.v.v local.k
+for_top_2:
+        pushloc.v k
+        push.d 4.0
+        conv.d.v
+        set.v.v lt
+        bf for_end_2
+; do instance_create_depth(24, k * 16, 0, asset_get_index("obj_crate"))
+        push.s "obj_crate"
+        conv.s.v
+        call.i asset_get_index/1
+        push.d 0.0
+        conv.d.v
+        pushloc.v k
+        push.d 16.0
+        conv.d.v
+        mul.v.v
+        push.d 24.0
+        conv.d.v
+        call.i instance_create_depth/4
+        popz.v
+        pushloc.v k
+        push.d 1.0
+        conv.d.v
+        add.v.v
+        pop.v.v local.k
+        b for_top_2
+for_end_2:
+; let self.x = 0
+        push.d 0.0
+        conv.d.v
+        pop.v.v self.x
+; let self.y = 24
+        push.d 24.0
+        conv.d.v
+        pop.v.v self.y
+; let self.direction = 0
+        push.d 0.0
+        conv.d.v
+        pop.v.v self.direction
+; let r0 = mp_potential_step_object(56, 24, 4, asset_get_index("obj_crate"))
+        push.s "obj_crate"
+        conv.s.v
+        call.i asset_get_index/1
+        push.d 4.0
+        conv.d.v
+        push.d 24.0
+        conv.d.v
+        push.d 56.0
+        conv.d.v
+        call.i mp_potential_step_object/4
+        pop.v.v local.r0
+; show [r0, self.x, self.y, self.direction]
+        push.v self.direction
+        push.v self.y
+        push.v self.x
+        pushloc.v r0
+        call.i @@NewVXLArray@@/4
+        call.i show_debug_message/1
+        popz.v
+; do mp_potential_settings(30, 10, 3, False)
+        push.b false
+        conv.b.v
+        push.d 3.0
+        conv.d.v
+        push.d 10.0
+        conv.d.v
+        push.d 30.0
+        conv.d.v
+        call.i mp_potential_settings/4
+        popz.v
+; let self.direction = 0
+        push.d 0.0
+        conv.d.v
+        pop.v.v self.direction
+; let r0 = mp_potential_step_object(56, 24, 4, asset_get_index("obj_crate"))
+        push.s "obj_crate"
+        conv.s.v
+        call.i asset_get_index/1
+        push.d 4.0
+        conv.d.v
+        push.d 24.0
+        conv.d.v
+        push.d 56.0
+        conv.d.v
+        call.i mp_potential_step_object/4
+        pop.v.v local.r0
+; show [r0, self.x, self.y, self.direction]
+        push.v self.direction
+        push.v self.y
+        push.v self.x
+        pushloc.v r0
+        call.i @@NewVXLArray@@/4
+        call.i show_debug_message/1
+        popz.v
+; a goal within one step is moved to at once, facing it; a path to it is the start and the goal
+; let r0 = mp_potential_step(0, 26, 4, True)
+        push.b true
+        conv.b.v
+        push.d 4.0
+        conv.d.v
+        push.d 26.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        call.i mp_potential_step/4
+        pop.v.v local.r0
+; show [r0, self.x, self.y, self.direction]
+        push.v self.direction
+        push.v self.y
+        push.v self.x
+        pushloc.v r0
+        call.i @@NewVXLArray@@/4
+        call.i show_debug_message/1
+        popz.v
+; let r0 = mp_potential_path(p, 0, 24, 4, 1, True)
+        push.b true
+        conv.b.v
+        push.d 1.0
+        conv.d.v
+        push.d 4.0
+        conv.d.v
+        push.d 24.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        pushloc.v p
+        call.i mp_potential_path/6
+        pop.v.v local.r0
+; show [r0, path_get_number(p), path_get_point_y(p, 0), path_get_point_y(p, 1), self.y]
+        push.v self.y
+        push.d 1.0
+        conv.d.v
+        pushloc.v p
+        call.i path_get_point_y/2
+        push.d 0.0
+        conv.d.v
+        pushloc.v p
+        call.i path_get_point_y/2
+        pushloc.v p
+        call.i path_get_number/1
+        pushloc.v r0
+        call.i @@NewVXLArray@@/5
+        call.i show_debug_message/1
+        popz.v
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1
