@@ -1,0 +1,32 @@
+; Generated from path_edges.gold: each statement is the comment above its code.
+; let glob_frames = glob_frames + 1
+        push.v global.frames
+        push.d 1.0
+        conv.d.v
+        add.v.v
+        pop.v.v global.frames
+; show [glob_frames, self.x, self.y, self.path_index, self.path_position]
+        push.v self.path_position
+        push.v self.path_index
+        push.v self.y
+        push.v self.x
+        push.v global.frames
+        call.i @@NewVXLArray@@/5
+        call.i show_debug_message/1
+        popz.v
+; if glob_frames == 2
+        push.v global.frames
+        push.d 2.0
+        conv.d.v
+        set.v.v eq
+        conv.b.v
+        conv.v.b
+        bf if_end_0
+; finish
+        push.s "vm-golden end"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+        call.i game_end/0
+        popz.v
+if_end_0:
