@@ -139,10 +139,7 @@ void obj_arma_step(CInstance* self, CInstance* other)
     Set(self, v_cooldown_ataque, cooldown);
     // Below 0 as the runtime compares: a reload of content seconds (2.01 s is a hair under 2010000
     // microseconds) that the steps run down to within the tolerance of 0 waits one more step.
-    RValue left, zero;
-    RValue_SetReal(&left, cooldown);
-    RValue_SetReal(&zero, 0);
-    if (Less(left, zero)) {
+    if (Less(cooldown, 0.0)) {
         cooldown += GetReal(self, v_atributos_recarga) * armas::kMicro;
         Set(self, v_cooldown_ataque, cooldown);
         armas::CallMethodValue(self, self, Get(self, v_funcao_ataque), {Get(self, v_id)});

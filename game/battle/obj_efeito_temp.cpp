@@ -80,13 +80,11 @@ void obj_efeito_temp_step(CInstance* self, CInstance* other)
     }
     if (Truthy(Get(self, v_inicializou)) && inBattle && InPeriod(self)) equipment::CallOnSelf(self, other, Get(self, v_funcao_update));
     if (!InPeriod(self)) return;
-    RValue timer, zero;
-    RValue_SetReal(&timer, GetReal(self, v_timer) - GetGlobalReal(delta_time_corrigido));
-    RValue_SetReal(&zero, 0);
-    SetValue(self, v_timer, timer);
+    const double timer = GetReal(self, v_timer) - GetGlobalReal(delta_time_corrigido);
+    Set(self, v_timer, timer);
     // Below 0 as the runtime compares: a duration of content seconds (2.01 s is a hair under
     // 2010000 microseconds) that its steps bring to within the tolerance of 0 has one more step.
-    if (Less(timer, zero)) Call(self, other, b_instance_destroy);
+    if (Less(timer, 0.0)) Call(self, other, b_instance_destroy);
 }
 
 void obj_efeito_temp_destroy(CInstance* self, CInstance* other)

@@ -63,10 +63,7 @@ void obj_spawn_inimigo_controller_step(CInstance* self, CInstance* other)
     const double len = std::min(GetReal(self, v_len), double(LengthOf(list)));
     // Below 0 as the runtime compares: an interval the steps run down to within the tolerance of 0
     // ticks one step later.
-    RValue left, zero;
-    RValue_SetReal(&left, cooldown);
-    RValue_SetReal(&zero, 0);
-    if (!(Less(left, zero) && len > 0)) return;
+    if (!(Less(cooldown, 0.0) && len > 0)) return;
     RValue evento;
     linha_do_tempo_get_evento_agora(self, other, evento, 0, nullptr);
     RValue intervalo;

@@ -330,6 +330,13 @@ double RealConverted(const RValue& v) { return RValue_ToReal(&v); }
 bool Equal(const RValue& a, const RValue& b) { return RValue_Equal(&a, &b); }
 void ScriptError(const char* message) { VM_Error("%s", message); }
 bool Less(const RValue& a, const RValue& b) { return RValue_Less(&a, &b); }
+bool Less(double a, double b)
+{
+    RValue x, y;
+    RValue_SetReal(&x, a);
+    RValue_SetReal(&y, b);
+    return RValue_Less(&x, &y);
+}
 
 bool InstanceKnown(int32_t id) { return Instance_FindById(id) != nullptr; }
 

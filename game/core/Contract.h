@@ -270,6 +270,8 @@ inline bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 // never below one another, and texts equal by content.
 bool Equal(const RValue& a, const RValue& b);
 bool Less(const RValue& a, const RValue& b);
+// The same for two reals (no value to build at the call).
+bool Less(double a, double b);
 
 // Raises a script error with the message, as the runtime's own errors are raised: the run that
 // called the unit ends (unless a try catches it). The report may return (a test's handler, a

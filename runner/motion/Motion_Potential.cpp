@@ -134,7 +134,6 @@ int32_t PredictSteps(float x, float y, float xg, float yg, float step, int32_t m
 constexpr int32_t kClearRunMost = 4096;
 constexpr int32_t kClearRunFirst = 16;
 
-
 }  // namespace
 
 // Walks straight at the goal until it is reached or a step is blocked; the walk goes into the path.
