@@ -52,14 +52,16 @@ struct TypeCache {
     }
 };
 
-// Colour modes 1 and 2 between two colours: per channel a (1 - t) + b t, to the nearest integer
-// with ties to even (Colour_Merge's rounding; the channels stay within 0 .. 255).
+// Colour modes 1 and 2 between two colours, as Colour_Merge blends them: per channel
+// a (1 - t) + b t in single precision, to the nearest integer with ties to even. t lies within
+// 0 .. 1 here, so the channels stay within 0 .. 255 and need none of its wrapping.
 inline uint32_t Merge(uint32_t a, uint32_t b, double t)
 {
+    const float f = float(t);
     uint32_t out = 0;
     for (int c = 0; c < 24; c += 8) {
-        const double v = double((a >> c) & 0xFF) * (1.0 - t) + double((b >> c) & 0xFF) * t;
-        out |= uint32_t(std::lrint(v)) << c;
+        const float v = float((a >> c) & 0xFF) * (1.0f - f) + float((b >> c) & 0xFF) * f;
+        out |= uint32_t(std::nearbyint(v)) << c;
     }
     return out;
 }

@@ -383,6 +383,20 @@ TEST_F(ParticleTest, ColourModesOverLife)
     for (const Row& row : rows)
         EXPECT_EQ(Particle_ComputeColour(row.mode, params, row.age, 10, 0x123456, false), row.expected)
             << "mode " << row.mode << " age " << row.age;
+    // The update step blends as Colour_Merge does, in single precision: red 1 -> 40 at 1/6 is 7.5000005
+    // (8), not the 7.4999999 (7) of double arithmetic; mode 2 at 7/12 of life is 1/6 of the way from c2
+    // to c3, red 0 -> 3 giving exactly 0.5 (0, ties to even) where doubles give 0.5000000000000002 (1).
+    const int32_t two = StillType(6), three = StillType(12);
+    ParticleType_Colour2(two, 0x000001, 0x000028);
+    ParticleType_Colour3(three, 0xFFFFFF, 0x000000, 0x000003);
+    ParticleSystem_CreateParticles(r.ps, 0, 0, two, 1);
+    ParticleSystem_CreateParticles(r.ps, 0, 0, three, 1);
+    ParticleSystem_Update(r.ps);
+    EXPECT_EQ(Particle(r.ps, r.em, 0)->colour, 0x000008u);
+    for (int k = 1; k < 7; ++k) ParticleSystem_Update(r.ps);
+    ASSERT_EQ(ParticleSystem_ParticleCount(r.ps), 1);  // the first one died at age 6
+    EXPECT_EQ(Particle(r.ps, r.em, 0)->colour, 0x000000u);
+    ParticleSystem_ClearParticles(r.ps);
     // Mode 5 draws one mix at birth and holds it.
     ParticleType_ColourMix(t, 0x000000, 0xFFFFFF);
     Random_SetSeed(3);
