@@ -201,9 +201,11 @@ struct SavedStates {
   }
 };
 
-// Colour vectors of the draw colour and alpha.
+// Colour vectors of the draw colour and alpha. The alpha is clamped before its conversion: a huge
+// one has no int (it draws opaque), nor has NaN (it draws transparent).
 void ColourVectors(uint32_t colour, float alpha, VectorRenderParams* p) {
-  const int32_t a = std::clamp(int32_t(alpha * 255.f), 0, 255);
+  const float scaled = alpha * 255.f;
+  const int32_t a = std::isnan(scaled) ? 0 : int32_t(std::clamp(scaled, 0.0f, 255.0f));
   for (int k = 0; k < 3; ++k) p->v1[k] = p->v2[k] = int32_t((colour >> (8 * k)) & 0xFF);
   p->v1[3] = a;
   p->v2[3] = 0;

@@ -509,6 +509,16 @@ TEST_F(VectorSprite, PlainAndStretchedDraws) {
     const auto half = Drawn16();
     ASSERT_NO_FATAL_FAILURE(expectSameColours(v, half, k));
     EXPECT_LT(half[0].c >> 24, opaque[0].c >> 24) << k;
+    // An alpha beyond any int draws opaque, one that is no number transparent (as alpha 0).
+    Mark();
+    s->Draw(0, 20, 30, 1, 1, 0, 0xFFFFFF, 1e10f);
+    ASSERT_NO_FATAL_FAILURE(expectSameColours(Drawn16(), opaque, k + 10));
+    Mark();
+    s->Draw(0, 20, 30, 1, 1, 0, 0xFFFFFF, 0);
+    const auto clear = Drawn16();
+    Mark();
+    s->Draw(0, 20, 30, 1, 1, 0, 0xFFFFFF, std::nanf(""));
+    ASSERT_NO_FATAL_FAILURE(expectSameColours(Drawn16(), clear, k + 20));
     Mark();
     s->DrawStretched(0, 20, 30, 0, 30, 0xFFFFFF, 1);
     EXPECT_TRUE(Drawn16().empty()) << k;
