@@ -38,11 +38,13 @@ inline float Tri(int32_t k)
     return t - 1.0f;
 }
 
-// The corner colours of a quad: as GR_Draw_Quad_Colors gives them, worked out here while no corner
-// ids are asked for (the common case, in the innermost loop).
+// The corner colours of a quad: as GR_Draw_Quad_Colors gives them, worked out here for a colour
+// other than white while no corner ids are asked for (in the innermost loop). White goes through it:
+// it keeps the alpha of its last white quad, reused for any alpha within 0.0001 of it, and every
+// white quad drawn afterwards sees what these left there.
 inline void CornerColours(uint32_t colour, float alpha, bool cornerIds, uint32_t c[4])
 {
-    if (cornerIds) {
+    if (cornerIds || (colour & 0xFFFFFFu) == 0xFFFFFFu) {
         GR_Draw_Quad_Colors(colour, alpha, c);
         return;
     }

@@ -5,6 +5,7 @@
 #include "ParticleFixture.h"
 #include "graphics/TextureFixture.h"
 #include "runner/graphics/BuiltinImages.h"
+#include "runner/graphics/DrawState.h"
 #include "runner/particle/ParticleDraw.h"
 #include "runner/sprite/Sprite_Main.h"
 
@@ -120,6 +121,28 @@ TEST_F(DrawTest, SizesWigglesAndColours)
     ExpectCorners(v, 0, {-hy, -hy, hy, hy}, {hx, -hx, -hx, hx});
     // 0xFF x 0x80 / 255 = 0x80 per lit channel; alpha 0.5 truncates to 127.
     EXPECT_EQ(v[0].colour, 0x7F800080u);
+}
+
+// White quads take their alpha byte through the shared white colours, which keep the alpha they
+// were made for and serve any alpha within 0.0001 of it: 0.50196 makes byte 127, and 0.502 (byte 128
+// on its own) is served 127 too, as is a white quad drawn after the particles. Colours other than
+// white take their own byte.
+TEST_F(DrawTest, WhiteQuadsShareTheCachedAlpha)
+{
+    uint32_t c[4];
+    GR_Draw_Quad_Colors(0xFFFFFF, 1.0, c);
+    Add(0, 0)->alpha = 0.50196f;
+    Add(0, 0)->alpha = 0.502f;
+    CParticle* red = Add(0, 0);
+    red->colour = 0x0000FF;
+    red->alpha = 0.502f;
+    const auto v = Draw();
+    ASSERT_EQ(v.size(), 18u);
+    EXPECT_EQ(v[0].colour, 0x7FFFFFFFu);
+    EXPECT_EQ(v[6].colour, 0x7FFFFFFFu);
+    EXPECT_EQ(v[12].colour, 0x800000FFu);
+    GR_Draw_Quad_Colors(0xFFFFFF, 0.50199, c);
+    EXPECT_EQ(c[0], 0x7FFFFFFFu);
 }
 
 TEST_F(DrawTest, WhatIsNotDrawn)
