@@ -345,7 +345,8 @@ uint32_t Vector_TransformColour(uint32_t s, const int32_t v[4], const int32_t mu
   uint32_t out = 0;
   for (int k = 0; k < 4; ++k) {
     const int32_t c = (int32_t((s >> (8 * k)) & 0xFF) * v[k]) >> 8;
-    const int32_t x = std::clamp(int32_t((int64_t(mul[k]) * c) >> 8) + add[k], 0, 255);
+    // In 64 bits: the terms may be anywhere in the int32 range, and so may their sum.
+    const int32_t x = int32_t(std::clamp<int64_t>(((int64_t(mul[k]) * c) >> 8) + add[k], 0, 255));
     out |= uint32_t(x) << (8 * k);
   }
   return out;

@@ -41,7 +41,9 @@ uint32_t Pack(const int32_t c[4]) {
 // A colour made from a colour vector alone (textured fills): clamp(((mul * v) >> 8) + add).
 uint32_t FromVector(const int32_t v[4], const int32_t mul[4], const int32_t add[4]) {
   int32_t out[4];
-  for (int k = 0; k < 4; ++k) out[k] = std::clamp(int32_t((int64_t(mul[k]) * v[k]) >> 8) + add[k], 0, 255);
+  // In 64 bits: terms from the data file may be anywhere in the int32 range, and so may their sum.
+  for (int k = 0; k < 4; ++k)
+    out[k] = int32_t(std::clamp<int64_t>(((int64_t(mul[k]) * v[k]) >> 8) + add[k], 0, 255));
   return Pack(out);
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +217,9 @@ TEST(VectorRead, GradientSamplesAndColourTransform) {
   // Terms clamp to 0 .. 255 per channel.
   const int32_t mul[4] = {512, 0, 256, 256}, add[4] = {0, 10, -300, 0};
   EXPECT_EQ(Vector_TransformColour(0xFF808080u, v, mul, add), 0x7E000AFEu);
+  // Terms at the ends of the int32 range: the product and the sum do not wrap round.
+  const int32_t big[4] = {INT32_MAX, INT32_MAX, INT32_MIN, 0}, bigAdd[4] = {INT32_MAX, 0, INT32_MIN, INT32_MAX};
+  EXPECT_EQ(Vector_TransformColour(0xFFFFFFFFu, v, big, bigAdd), 0xFF00FFFFu);
 }
 
 // ---- sprites on the null device ----
