@@ -331,14 +331,13 @@ bool Equal(const RValue& a, const RValue& b) { return RValue_Equal(&a, &b); }
 void ScriptError(const char* message) { VM_Error("%s", message); }
 bool Less(const RValue& a, const RValue& b) { return RValue_Less(&a, &b); }
 namespace {
-// One of the runtime's comparisons applied to two reals.
+// One of the runtime's comparisons applied to two reals, held as arguments are (set in place, and
+// nothing to release): the game's crowds compare a few numbers per enemy every step.
 template <bool (*Compare)(const RValue*, const RValue*)>
 bool ComparedReals(double a, double b)
 {
-    RValue x, y;
-    RValue_InitReal(&x, a);
-    RValue_InitReal(&y, b);
-    return Compare(&x, &y);
+    const Arg x(a), y(b);
+    return Compare(&x.v, &y.v);
 }
 }  // namespace
 bool Less(double a, double b) { return ComparedReals<RValue_Less>(a, b); }
