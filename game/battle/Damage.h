@@ -6,7 +6,7 @@
 
 namespace game {
 
-// A damage of exactly this (within the runtime's 1e-05) kills whatever the life left.
+// A damage of exactly this (within the runtime's comparison epsilon) kills whatever the life left.
 constexpr double kDanoMorteInstantanea = -314159.265359;
 
 // Whether an enemy's hit list (`array_instancias_que_deram_dano`) holds a source: array_contains's

@@ -71,7 +71,6 @@ constexpr double kPeixeiraAreaMax = 1232;     // the knife's area at scale 1
 constexpr double kGiro = 16;                  // the sandal's spin per drawn frame, degrees
 constexpr int32_t kExcluido = objects::obj_comp_quebravel;  // the enemy child whose hit lists stay
 constexpr double kExplosaoDistancia = 100, kExplosaoEscala = 0.2;
-constexpr double kTolerancia = 1e-05;
 
 // Read in place where the projectile's block holds it: every contact step asks it.
 bool Initialised(CInstance* self)
@@ -120,7 +119,7 @@ RValue RingSearch(CInstance* self, CInstance* other, double x0, double y0, doubl
     for (double radius = kRaioInicial; radius <= max; radius += step) {
         RValue candidate = Call(self, other, b_collision_circle, {x0, y0, radius, int(objects::obj_inimigo), true, false});
         if (Real(candidate) == kNoone) continue;
-        if (Real(GetOn(int32_t(Real(candidate)), v_vida)) <= kTolerancia) RValue_SetReal(&candidate, kNoone);
+        if (LessEq(Real(GetOn(int32_t(Real(candidate)), v_vida)), 0)) RValue_SetReal(&candidate, kNoone);
         return candidate;
     }
     return alvo;
@@ -209,12 +208,12 @@ double Elapsed(CInstance* self) { return (Real(Get(self, v_current_time)) - GetR
 // from the attributes (0.4 x 1.1 is a hair above 0.44) is over when the clock reaches it.
 bool LoopWhileLasting(CInstance* self, CInstance* other)
 {
-    const double past = Elapsed(self) - GetReal(self, v_duracao);
-    if (CallReal(self, other, b_round, {Get(self, v_image_index)}) > 4 && past < -kTolerancia) {
+    const double elapsed = Elapsed(self), duracao = GetReal(self, v_duracao);
+    if (CallReal(self, other, b_round, {Get(self, v_image_index)}) > 4 && Less(elapsed, duracao)) {
         Set(self, v_image_index, 0);
         return false;
     }
-    return past >= -kTolerancia;
+    return GreaterEq(elapsed, duracao);
 }
 
 }  // namespace arma_projetil
@@ -272,7 +271,7 @@ RValue& funcao_inicializadora_peixeira(CInstance* self, CInstance* other, RValue
         const double tx = Visual(self, other, alvo, v_x_visual), ty = Visual(self, other, alvo, v_y_visual);
         const double angle = CallReal(self, other, b_point_direction, {x, y, tx, ty});
         Set(self, v_image_angle, angle);
-        if (angle >= 180 - kTolerancia && angle <= 270 + kTolerancia) Set(self, v_image_yscale, -scale);
+        if (GreaterEq(angle, 180) && LessEq(angle, 270)) Set(self, v_image_yscale, -scale);
     } else {
         Call(self, other, b_instance_destroy);
     }
@@ -420,7 +419,7 @@ void obj_arma_projetil_peixeira_create(CInstance* self, CInstance* other)
 void obj_arma_projetil_peixeira_step(CInstance* self, CInstance* other)
 {
     Preamble(self, other, true, v_funcao_peixeira);
-    if (Real(Get(self, v_image_index)) - 3 >= -kTolerancia && !Truthy(Get(self, v_dei_dano)) && Initialised(self)) {
+    if (GreaterEq(Real(Get(self, v_image_index)), 3) && !Truthy(Get(self, v_dei_dano)) && Initialised(self)) {
         const RValue alvo = Get(self, v_alvo);
         if (armas::Exists(self, other, alvo)) DamageCall(self, other, alvo);
         Set(self, v_dei_dano, true);

@@ -29,7 +29,6 @@ const Const angle{"g_DistortAngle"}, radius{"g_DistortRadius"}, offset{"g_Distor
 }  // namespace k
 
 constexpr double kFadeIn = 0.05, kFadeOut = 0.02, kPhaseStep = 0.001, kSway = 50, kRadius = 15, kBlur = 10;
-constexpr double kTolerancia = 1e-05;  // the runtime's comparison tolerance
 
 bool NoFilter(const RValue& fx) { return RValue_Kind(&fx) != VALUE_OBJECT && Real(fx) == -1; }
 
@@ -65,7 +64,7 @@ void obj_aux_cachaca_draw(CInstance* self, CInstance* other)
         intensidade -= kFadeOut;
         // "0 or less" as the runtime compares: the crumb that repeated steps of 0.02 can leave above
         // 0 (from a strength of 0.2, say) ends the fade on its frame instead of one frame later.
-        if (intensidade <= kTolerancia) {
+        if (LessEq(intensidade, 0)) {
             intensidade = 0;
             Set(self, v_cachaca_ativo, false);
             Set(self, v_cachaca_desligando, false);

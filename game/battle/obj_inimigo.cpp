@@ -68,7 +68,6 @@ constexpr double kPararAbaixo = 5;              // knock-back speed under which 
 constexpr double kSangrarTaxa = 0.0000024;      // bleeding tint change per microsecond
 constexpr double kSangrarBlendMax = 0.5;
 constexpr double kBranco = 16777215, kVermelho = 4274122, kAzul = 16711680;
-constexpr double kTolerancia = 1e-05;           // the runtime's comparison tolerance
 
 bool Paused() { return GetGlobalReal(in_pause_any) > 0.5; }
 
@@ -250,12 +249,12 @@ RValue& SofrerDano(CInstance* self, CInstance* other, RValue& result, int argc, 
     Set(self, v_vida, vida);
     RValue instantaneo;
     RValue_SetReal(&instantaneo, kDanoMorteInstantanea);
-    if (vida <= kTolerancia || Equal(dano, instantaneo)) {
+    if (LessEq(vida, 0) || Equal(dano, instantaneo)) {
         Call(self, other, b_instance_destroy);
         // The category drawn here selects nothing yet: the drop is always collectible 0.
         Call(self, other, b_irandom, {CallReal(self, other, b_array_length, {Get(self, v_drop_categoria)}) - 1});
         const double r = CallReal(self, other, b_random, {1});
-        if (r <= GetReal(self, v_drop_chance) + kTolerancia)
+        if (LessEq(r, GetReal(self, v_drop_chance)))
             CallFn(self, other, &coletavel_dropar, {GetReal(self, v_x), GetReal(self, v_y), 0});
     }
     RValue_SetBool(&result, true);
@@ -385,7 +384,7 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
     // The bleeding's and the freeze's time left are above 0 as the runtime compares: a time of
     // content seconds that the steps run down to within the tolerance of 0 (4.03 s is a hair over
     // 4030000 microseconds) is over, not good for one more step.
-    if (duracao > kTolerancia) {
+    if (Greater(duracao, 0)) {
         Set(self, v_sangrar_duracao, duracao - dt);
         CallOwn(self, other, v_vida_sofrer_dano, {GetReal(self, v_sangrar_dano) / kMicro * dt});
         Set(self, v_sangrar_blend, std::clamp(blend + kSangrarTaxa * dt, 0.0, kSangrarBlendMax));
@@ -396,7 +395,7 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
     const int32_t i = PeriodIndex();
     const RValue* cell = FrozenCell(self, i);
     const double restante = cell ? Real(*cell) : Real(CheckedElement(Get(self, v_efeito_congelar), i));
-    if (restante > kTolerancia) {
+    if (Greater(restante, 0)) {
         RValue congelar = Get(self, v_efeito_congelar);
         SetElement(congelar, i, restante - dt);
         Set(self, v_speed, 0);
@@ -424,7 +423,7 @@ void obj_inimigo_draw(CInstance* self, CInstance* other)
     if (alvo != kNoone) {
         const double base = GetGlobalReal(ram_texture_size) == 0 ? GetReal(self, v_xscale_1k) : GetReal(self, v_xscale_2k);
         const double dir = CallReal(self, other, b_point_direction, {x, y, GetRealOn(alvo, v_x), GetRealOn(alvo, v_y)});
-        const bool left = dir >= 90 - kTolerancia && dir <= 270 + kTolerancia;
+        const bool left = GreaterEq(dir, 90) && LessEq(dir, 270);
         Set(self, v_image_xscale, left ? base : -base);
     }
     const RValue mamona = Get(self, v_mamona);

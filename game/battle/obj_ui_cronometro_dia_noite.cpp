@@ -24,7 +24,6 @@ Variable v_x("x"), v_y("y");
 
 constexpr double kCorner = 250;          // the dial's centre from the view's top-left corner
 constexpr double kTextColour = 987415;   // dark brown-black
-constexpr double kEpsilon = 1e-05;       // the scripts' comparison tolerance
 
 namespace k {
 const Const dia{"Dia"}, relogio{"spr_hud_relogio_001"}, corpo{"spr_hud_relogio_002"};
@@ -72,7 +71,7 @@ void obj_ui_cronometro_dia_noite_draw(CInstance* self, CInstance* other)
     const double length = total * Real(GetGlobalAt(cronometro_proporcao, day ? 0 : 1));
     const double elapsed = GetGlobalReal(cronometro_time_atual);
     // Planning starts once; the room change lands at the end of this frame, after the drawing below.
-    if (elapsed > length + kEpsilon) CallFn(self, other, &planejamento_start);
+    if (Greater(elapsed, length)) CallFn(self, other, &planejamento_start);
     const double x = GetGlobalReal(cam_x) - GetGlobalReal(xMEIO) + kCorner;
     const double y = GetGlobalReal(cam_y) - GetGlobalReal(yMEIO) + kCorner;
     Set(self, v_x, x);

@@ -49,7 +49,6 @@ KZ_GAME_WEAPON_FUNCTIONS(KZ_GAME_WEAPON_KEY)
 #undef KZ_GAME_WEAPON_KEY
 }  // namespace k
 
-constexpr double kTolerancia = 1e-05;  // the runtime's comparison tolerance
 constexpr double kDelayPasso = 100000, kDelayPeixeira = 200000;
 constexpr double kSanfonaPasso = 25, kSanfonaEscala = 700;
 constexpr double kEspingardaAbertura = 15, kEspingardaExplosao = 100;
@@ -59,10 +58,6 @@ const int kSonsGarras[] = {sounds::snd_garras_ataque_1, sounds::snd_garras_ataqu
                            sounds::snd_garras_ataque_4};
 const int kSonsChinelo[] = {sounds::snd_chinelo_arremesso_1, sounds::snd_chinelo_arremesso_2, sounds::snd_chinelo_arremesso_3,
                             sounds::snd_chinelo_arremesso_4, sounds::snd_chinelo_arremesso_5, sounds::snd_chinelo_arremesso_6};
-
-// r <= chance as the runtime compares numbers: within the tolerance counts as equal, and a chance
-// that is no number (NaN) lies below every r.
-bool AtMost(double r, double chance) { return r - chance <= kTolerancia; }
 
 // A weapon's final value of one attribute for its player.
 double Final(CInstance* self, CInstance* other, CompiledScriptFn getter, const RValue& player, const RValue& weapon)
@@ -183,7 +178,7 @@ bool Damage(CInstance* self, CInstance* other, Hit& hit, double factor, bool wit
 bool Critical(CInstance* self, CInstance* other, const Hit& hit, bool needed = true)
 {
     const double r = RandomReal(1);
-    return needed && AtMost(r, Final(self, other, &atributo_get_valor_final_de_frequencia_de_criticos, hit.player, hit.weapon));
+    return needed && LessEq(r, Final(self, other, &atributo_get_valor_final_de_frequencia_de_criticos, hit.player, hit.weapon));
 }
 // The shared ending of the sandal, wave and blast: on a survivor, a counted critical hit deals
 // `factor` times the damage more without a source (so it always counts). A projectile resting on

@@ -38,22 +38,6 @@ constexpr int kAxisLeftH = 32785, kAxisLeftV = 32786;
 enum Joystick { kKnobX = 1, kKnobY = 2, kCentreX = 3, kCentreY = 4, kRadius = 5 };
 enum Held { kLeft = 1, kRight = 2, kUp = 4, kDown = 8 };
 
-// The script comparisons, with the runtime's tolerance.
-bool Above(double a, double b)
-{
-    RValue ra, rb;
-    RValue_SetReal(&ra, a);
-    RValue_SetReal(&rb, b);
-    return Less(rb, ra);
-}
-bool Same(double a, double b)
-{
-    RValue ra, rb;
-    RValue_SetReal(&ra, a);
-    RValue_SetReal(&rb, b);
-    return Equal(ra, rb);
-}
-
 bool CurupiraActive(CInstance* self, CInstance* other)
 {
     return CallReal(self, other, b_instance_exists, {int(objects::obj_aux_pes_curupira)}) > 0.5 &&
@@ -131,7 +115,7 @@ RValue& player_movimento(CInstance* self, CInstance* other, RValue& result, int 
     Set(self, v_direction, CallReal(self, other, b_point_direction, {0, 0, h, w}));
     Set(self, v_speed, v * std::min(1.0, std::fabs(h) + std::fabs(w)));
 
-    if (Above(GetReal(self, v_speed), kLeastAnalogSpeed)) {
+    if (Greater(GetReal(self, v_speed), kLeastAnalogSpeed)) {
         if (spinning) Set(self, v_speed, v);
         Set(self, v_direcao_olhando, GetReal(self, v_direction));
         CallFn(self, other, &tocar_som_passo);
@@ -162,7 +146,7 @@ RValue& player_movimento_check_parede(CInstance* self, CInstance* other, RValue&
     const double x = GetReal(self, v_x), y = GetReal(self, v_y);
     if (CallReal(self, other, b_place_free, {x + GetReal(self, v_hspeed), y}) < 0.5) Set(self, v_hspeed, 0);
     if (CallReal(self, other, b_place_free, {x, y + GetReal(self, v_vspeed)}) < 0.5) Set(self, v_vspeed, 0);
-    RValue_SetBool(&result, !Same(GetReal(self, v_speed), 0));
+    RValue_SetBool(&result, !Equal(GetReal(self, v_speed), 0));
     return result;
 }
 

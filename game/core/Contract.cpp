@@ -330,13 +330,21 @@ double RealConverted(const RValue& v) { return RValue_ToReal(&v); }
 bool Equal(const RValue& a, const RValue& b) { return RValue_Equal(&a, &b); }
 void ScriptError(const char* message) { VM_Error("%s", message); }
 bool Less(const RValue& a, const RValue& b) { return RValue_Less(&a, &b); }
-bool Less(double a, double b)
+namespace {
+// One of the runtime's comparisons applied to two reals, held as arguments are (set in place, and
+// nothing to release): the game's crowds compare a few numbers per enemy every step.
+template <bool (*Compare)(const RValue*, const RValue*)>
+bool ComparedReals(double a, double b)
 {
-    RValue x, y;
-    RValue_SetReal(&x, a);
-    RValue_SetReal(&y, b);
-    return RValue_Less(&x, &y);
+    const Arg x(a), y(b);
+    return Compare(&x.v, &y.v);
 }
+}  // namespace
+bool Less(double a, double b) { return ComparedReals<RValue_Less>(a, b); }
+bool LessEq(double a, double b) { return ComparedReals<RValue_LessEqual>(a, b); }
+bool Greater(double a, double b) { return ComparedReals<RValue_Greater>(a, b); }
+bool GreaterEq(double a, double b) { return ComparedReals<RValue_GreaterEqual>(a, b); }
+bool Equal(double a, double b) { return ComparedReals<RValue_Equal>(a, b); }
 
 bool InstanceKnown(int32_t id) { return Instance_FindById(id) != nullptr; }
 

@@ -270,8 +270,16 @@ inline bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 // never below one another, and texts equal by content.
 bool Equal(const RValue& a, const RValue& b);
 bool Less(const RValue& a, const RValue& b);
-// The same for two reals (no value to build at the call).
+// The same for two reals (no value to build at the call), the one rule for every comparison of
+// numbers the game's code makes: the runtime's comparison with the epsilon in force (1e-05 unless a
+// script changed it with math_set_epsilon). Reals whose difference is at most the epsilon are equal
+// (the boundary included), and so are two infinities of one sign; a NaN on either side is never
+// equal, below or at most, and is always above and at least (the comparison's "different").
 bool Less(double a, double b);
+bool LessEq(double a, double b);
+bool Greater(double a, double b);
+bool GreaterEq(double a, double b);
+bool Equal(double a, double b);
 
 // Raises a script error with the message, as the runtime's own errors are raised: the run that
 // called the unit ends (unless a try catches it). The report may return (a test's handler, a

@@ -60,21 +60,6 @@ enum Key {
 };
 constexpr char32_t kDel = 127;
 
-// Comparisons with the runtime's tolerance.
-bool Near(double a, double b)
-{
-    RValue x, y;
-    RValue_SetReal(&x, a);
-    RValue_SetReal(&y, b);
-    return Equal(x, y);
-}
-bool Above(double a, double b)
-{
-    RValue x, y;
-    RValue_SetReal(&x, a);
-    RValue_SetReal(&y, b);
-    return Less(y, x);
-}
 // The integer part of a value; 0 for one that has none in range (NaN, an infinity, past 2^63).
 int64_t Whole(double a) { return std::fabs(a) < 9.2e18 ? int64_t(a) : 0; }
 // a >> 1: the integer part halved, rounding toward minus infinity.
@@ -191,7 +176,7 @@ void Step::PointerPosition()
     double mx = CallReal(self_, nullptr, b_device_mouse_x_to_gui, {0}) - R(var::x);
     double my = CallReal(self_, nullptr, b_device_mouse_y_to_gui, {0}) - R(var::y);
     const double a = R(var::image_angle);
-    if (!Near(a, 0)) {
+    if (!Equal(a, 0)) {
         const double rx = CallReal(self_, nullptr, b_lengthdir_y, {my, a}) + CallReal(self_, nullptr, b_lengthdir_x, {mx, a});
         const double ry = CallReal(self_, nullptr, b_lengthdir_x, {my, a}) - CallReal(self_, nullptr, b_lengthdir_y, {mx, a});
         mx = rx;
@@ -199,8 +184,8 @@ void Step::PointerPosition()
     }
     const double xs = R(var::image_xscale), ys = R(var::image_yscale);
     // A scale of 0, as values compare (within the epsilon), maps its axis to the anchor.
-    mx_ = Near(xs, 0) ? 0 : mx / xs;
-    my_ = Near(ys, 0) ? 0 : my / ys;
+    mx_ = Equal(xs, 0) ? 0 : mx / xs;
+    my_ = Equal(ys, 0) ? 0 : my / ys;
 }
 
 void Step::Run()
@@ -299,7 +284,7 @@ bool Step::KeyRows()
     }
     const bool pressed = Truthy(CallReal(self_, nullptr, b_mouse_check_button_pressed, {1}));
     const bool dragged = selectionEnabled_ && Truthy(CallReal(self_, nullptr, b_mouse_check_button, {1})) &&
-                         (!Near(mx_, R(var::m_x_previous)) || !Near(my_, R(var::m_y_previous)));
+                         (!Equal(mx_, R(var::m_x_previous)) || !Equal(my_, R(var::m_y_previous)));
     const bool rowKey = multiline_ && (key == kUp || key == kDown || key == kPageUp || key == kPageDown);
     if (pressed || dragged || rowKey) {
         PlaceCaret();
@@ -482,8 +467,8 @@ void Step::PlaceCaret()
     const bool pressed = Truthy(CallReal(self_, nullptr, b_mouse_check_button_pressed, {1}));
     if (selectionEnabled_ && pressed) {
         const double now = CallReal(self_, nullptr, b_get_timer);
-        doubleClick = R(var::enabled_step) > 1 && R(var::selection_start) == 0 && Near(mx_, R(var::m_x_previous)) &&
-                      Near(my_, R(var::m_y_previous)) && now - R(var::mouse_pressed_previous) < R(var::double_click_time) &&
+        doubleClick = R(var::enabled_step) > 1 && R(var::selection_start) == 0 && Equal(mx_, R(var::m_x_previous)) &&
+                      Equal(my_, R(var::m_y_previous)) && now - R(var::mouse_pressed_previous) < R(var::double_click_time) &&
                       (IsWord(At(cursor_)) || IsWord(At(cursor_ - 1)));
         S(var::mouse_pressed_previous, now);
     }
@@ -563,7 +548,7 @@ void Step::PlaceCaret()
         if (u > 0)
             for (;;) {
                 const double distance = std::fabs(u - sum);
-                if (best != -1 && Above(distance, best)) {
+                if (best != -1 && Greater(distance, best)) {
                     --cursor_;
                     break;
                 }

@@ -48,13 +48,6 @@ namespace map {
 constexpr double kCellSide = 6000, kInnerSide = 500;
 constexpr double kNoone = -4;
 
-// Numbers compared as the scripts compare them: within 1e-05 counts as equal, so "below" and
-// "above" mean by more than that. The map's rolls against their chances are such comparisons.
-constexpr double kTolerance = 1e-05;
-inline bool Below(double a, double b) { return a - b < -kTolerance; }
-inline bool Above(double a, double b) { return a - b > kTolerance; }
-inline bool AtMost(double a, double b) { return a - b <= kTolerance; }
-
 // Calls a method value (a held function bound to its instance) with the arguments given.
 RValue CallMethodValue(CInstance* self, CInstance* other, const RValue& method, std::initializer_list<Arg> args = {});
 // Calls the method an instance holds in `var` (on the instance itself as self).

@@ -43,10 +43,10 @@ void obj_cenario_peleja_create(CInstance* self, CInstance* other)
     const double r = CallReal(self, other, b_random_range, {0, 1});
     const Const* const* names = kSmall;
     int32_t n = int32_t(std::size(kSmall));
-    if (map::Below(r, GetReal(self, v_chance_grande))) {
+    if (Less(r, GetReal(self, v_chance_grande))) {
         names = kLarge;
         n = int32_t(std::size(kLarge));
-    } else if (map::Below(r, GetReal(self, v_chance_medio))) {
+    } else if (Less(r, GetReal(self, v_chance_medio))) {
         names = kMedium;
         n = int32_t(std::size(kMedium));
     }

@@ -33,7 +33,6 @@ const Const mamona{"spr_peleja_mamona_002"};
 
 constexpr double kAparicao = 500000;  // microseconds of corrected time
 constexpr double kEscondeDoQuadro = 14;
-constexpr double kTolerancia = 1e-05;  // the runtime's comparison tolerance
 
 // The full size: the low texture size's pictures are drawn at twice the scale.
 double FullScale() { return GetGlobalReal(ram_texture_size) == 0 ? 2 : 1; }
@@ -91,7 +90,7 @@ void obj_coletavel_mamona_step(CInstance* self, CInstance* other)
         Set(self, v_porcentagem, p);
         // Greater as the scripts compare: by more than the tolerance (at 16,667 us a step the ninth
         // step's 0.300006 is not past 0.3).
-        if (map::Above(p, 0.3)) Set(self, v_image_speed, 1);
+        if (Greater(p, 0.3)) Set(self, v_image_speed, 1);
         const RValue channel = Call(self, other, b_animcurve_get_channel, {int(curves::ac_mamona_queda), 0});
         const double c = CallReal(self, other, b_animcurve_channel_evaluate, {channel, p});
         Set(self, v_image_xscale, FullScale() * (1 - c));
@@ -101,10 +100,10 @@ void obj_coletavel_mamona_step(CInstance* self, CInstance* other)
         Set(self, v_image_xscale, FullScale());
         Set(self, v_image_yscale, FullScale());
     }
-    if (GetReal(self, v_image_index) >= GetReal(self, v_image_number) - 1 - kTolerancia) {
+    if (GreaterEq(GetReal(self, v_image_index), GetReal(self, v_image_number) - 1)) {
         With(self, other, e, [](CInstance* s, CInstance* o) { map::CallHeld(s, o, v_vida_sofrer_dano, {kDanoMorteInstantanea}); });
         Call(self, other, b_instance_destroy);
-    } else if (GetReal(self, v_image_index) >= kEscondeDoQuadro - kTolerancia) {
+    } else if (GreaterEq(GetReal(self, v_image_index), kEscondeDoQuadro)) {
         SetOn(e, v_image_alpha, 0);
     }
 }

@@ -26,7 +26,6 @@ namespace k {
 const Const piao{"spr_peleja_piaogrande_001"}, fumaca{"spr_peleja_piaogrande_002"}, ataques{layers::Ataques};
 }
 
-constexpr double kTolerancia = 1e-05;  // the runtime's comparison tolerance
 // The knock-back a touch gives: speed, braking time, direction offset and damage.
 constexpr double kAfastarSpeed = 3000, kAfastarFrenagem = 0.25, kAfastarDesvio = 20, kAfastarDano = 1;
 
@@ -92,7 +91,7 @@ void obj_coletavel_piao_draw(CInstance* self, CInstance* other)
     const RValue smoke = Get(self, v_inst_fumaca);
     const bool hasSmoke = Exists(self, smoke);
     const int32_t s = int32_t(Real(smoke));
-    if (hasSmoke && (GetRealOn(s, v_image_index) <= 1 + kTolerancia || Truthy(GetOn(s, v_fim)))) {
+    if (hasSmoke && (LessEq(GetRealOn(s, v_image_index), 1) || Truthy(GetOn(s, v_fim)))) {
         With(self, other, player, [](CInstance* p, CInstance* o) {
             Call(p, o, b_draw_sprite_ext,
                  {Get(p, v_sprite_index), Get(p, v_image_index), GetReal(p, v_x), GetReal(p, v_y), Get(p, v_image_xscale),
@@ -127,7 +126,7 @@ void obj_coletavel_piao_fumaca_step(CInstance* self, CInstance* other)
     Set(self, v_y, GetRealOn(int32_t(Real(top)), v_y));
     CallFn(self, other, &sprite_peleja_update);
     const double last = CallReal(self, other, b_sprite_get_number, {Get(self, v_sprite_index)}) - 1;
-    if (GetReal(self, v_image_index) >= last - kTolerancia && GetReal(self, v_image_speed) != 0) {
+    if (GreaterEq(GetReal(self, v_image_index), last) && GetReal(self, v_image_speed) != 0) {
         Set(self, v_image_speed, 0);
         Set(self, v_image_alpha, 0);
         if (Truthy(Get(self, v_fim))) {

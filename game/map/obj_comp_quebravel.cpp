@@ -146,7 +146,7 @@ RValue& def_meus_coletaveis_quebravel(CInstance* self, CInstance* other, RValue&
     const double r = CallReal(self, other, b_random_range, {0, 1});
     const int32_t t = TierOf(Param(argc, args, 0));
     if (t < 0) return result;
-    const int32_t tier = t < kTiers - 1 && map::AtMost(r, Real(Param(argc, args, 1))) ? t + 1 : t;
+    const int32_t tier = t < kTiers - 1 && LessEq(r, Real(Param(argc, args, 1))) ? t + 1 : t;
     result = GetGlobalAt(array_raridade_coletaveis, tier);
     return result;
 }
@@ -192,7 +192,7 @@ void obj_comp_quebravel_create(CInstance* self, CInstance* other)
     Set(self, v_chance_epico, 0.1);
     Set(self, v_chance_raro, 0.25);
     Set(self, v_chance_maior, 0.15);
-    const int32_t kind = map::AtMost(r, 0.05) ? 3 : map::AtMost(r, 0.1) ? 2 : map::AtMost(r, 0.25) ? 1 : 0;
+    const int32_t kind = LessEq(r, 0.05) ? 3 : LessEq(r, 0.1) ? 2 : LessEq(r, 0.25) ? 1 : 0;
     Set(self, v_id_comp, kind);
     SetValue(self, v_nome, CallFn(self, other, &conteudo_comp_quebraveis_get_nome, {kind}));
     SetValue(self, v_raridade, CallFn(self, other, &conteudo_comp_quebraveis_get_raridade, {kind}));

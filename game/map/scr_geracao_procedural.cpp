@@ -178,13 +178,13 @@ RValue& generate_inner_cells(CInstance* self, CInstance* other, RValue& result, 
     for (double iy = y0; iy < y0 + map::kCellSide; iy += map::kInnerSide)
         for (double ix = x0; ix < x0 + map::kCellSide; ix += map::kInnerSide) {
             const double r = CallReal(self, other, b_random, {1});
-            if (map::Above(r, chance)) continue;
+            if (Greater(r, chance)) continue;
             const double px = CallReal(self, other, b_random_range, {ix + kMargin, ix + kPlace});
             const double py = CallReal(self, other, b_random_range, {iy + kMargin, iy + kPlace});
-            if (map::Below(r, quebravel)) {
+            if (Less(r, quebravel)) {
                 StoreElement(lista, n++, Call(self, other, b_instance_create_layer,
                                               {px, py, k::cenario_procedural, int(objects::obj_comp_quebravel)}));
-            } else if (map::Below(r, chao)) {
+            } else if (Less(r, chao)) {
                 LayGround(self, other, px, py);
             } else {
                 StoreElement(lista, n++, Call(self, other, b_instance_create_layer,

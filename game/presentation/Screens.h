@@ -3,8 +3,6 @@
 // binds its functions to globals of the same names as method values.
 #pragma once
 
-#include <cmath>
-
 #include "game/core/Contract.h"
 
 #define KZ_GAME_CUTSCENES(F) F(cutscene_play) F(draw_surface_aspect_fit)
@@ -24,8 +22,8 @@ KZ_GAME_MENU_ACTIONS(KZ_GAME_DECLARE_FUNCTION)
 #undef KZ_GAME_DECLARE_FUNCTION
 
 // A button identifier against a constant by the runtime's value comparison: numbers are equal when
-// they differ by at most 0.00001.
-inline bool Screens_Is(double id, double n) { return std::fabs(id - n) <= 0.00001; }
+// they differ by at most the epsilon.
+inline bool Screens_Is(double id, double n) { return Equal(id, n); }
 // A value of another kind compares as the script's == has it: a text is read as a number (one that
 // is no number matches nothing), a reference (an instance, an asset) by its index. Undefined and an
 // unset value match nothing, and say nothing: the read that gave them has reported what it had to.

@@ -53,8 +53,6 @@ RValue PairOf(CInstance* self, const RValue& base);
 // size outside the pair).
 int32_t SizeIndex();
 RValue VariantOf(const RValue& pair);
-// Whether two numbers are equal as the runtime compares them.
-bool Same(double a, double b);
 // Doubles (size 0) or halves the instance's image scales; sets its draw scales for a size.
 void ScaleForSize(CInstance* self, int32_t size);
 void SetDrawScale(CInstance* self, int32_t size);

@@ -42,7 +42,6 @@ const Const formato{
 
 constexpr int kShift = 16, kControl = 17, kSpace = 32, kUp = 38, kDown = 40, kKeyM = 77, kKeyN = 78, kKeyS = 83,
               kKeyU = 85;
-constexpr double kEpsilon = 1e-05;
 
 bool Exists(const Arg& instance) { return CallReal(nullptr, nullptr, b_instance_exists, {instance}) > 0.5; }
 bool Held(int key) { return CallReal(nullptr, nullptr, b_keyboard_check, {key}) > 0.5; }
@@ -77,9 +76,9 @@ RValue PeriodNow(CInstance* self)
 void VolumeKeys(int key, const Global& gain)
 {
     const double g = GetGlobalReal(gain);
-    if (Held(kUp) && Held(key) && g < 1 - kEpsilon) SetGlobal(gain, g + 0.01);
+    if (Held(kUp) && Held(key) && Less(g, 1)) SetGlobal(gain, g + 0.01);
     const double h = GetGlobalReal(gain);
-    if (Held(kDown) && Held(key) && h > kEpsilon) SetGlobal(gain, h - 0.01);
+    if (Held(kDown) && Held(key) && Greater(h, 0)) SetGlobal(gain, h - 0.01);
 }
 
 }  // namespace

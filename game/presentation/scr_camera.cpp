@@ -57,8 +57,6 @@ const Const timer_no_destino{"timer_no_destino"}, path{"path"}, angle_path_add{"
 const Const X{"X"}, Y{"Y"}, referencia{"referencia"};
 }  // namespace k
 
-constexpr double kEpsilon = 1e-05;
-
 // A flag argument or variable: true only when it holds a true number, a boolean or an integer of
 // either width (absent or unset reads false).
 bool Flag(const RValue& v)
@@ -132,7 +130,7 @@ RValue& camera_set_responsividade_de_tela(CInstance* self, CInstance* other, RVa
     // A minimised window reports no size: keep the view it had until it has one again.
     if (!(w > 0 && h > 0)) return result;
     const RValue code = GetGlobal(resolucao);
-    if (std::fabs(GetReal(self, v_display_h) - h) < kEpsilon && std::fabs(GetReal(self, v_display_w) - w) < kEpsilon &&
+    if (Equal(GetReal(self, v_display_h), h) && Equal(GetReal(self, v_display_w), w) &&
         Equal(Get(self, v_resolucao_previa), code))
         return result;
     Set(self, v_display_h, h);
@@ -141,8 +139,8 @@ RValue& camera_set_responsividade_de_tela(CInstance* self, CInstance* other, RVa
 
     const double a = w / h, wide = 16.0 / 9.0;
     double vw = 2560, vh = 1440;
-    if (a > wide + kEpsilon) vw = 1440 * a;
-    else if (a < wide - kEpsilon) vh = 2560 / a;
+    if (Greater(a, wide)) vw = 1440 * a;
+    else if (Less(a, wide)) vh = 2560 / a;
     const RValue cam = View0(self);
     Call(self, other, b_camera_set_view_size, {cam, vw, vh});
     double cw = CallReal(self, other, b_camera_get_view_width, {cam});
@@ -239,7 +237,7 @@ RValue& CalcularGradienteMetodo2(CInstance* self, CInstance* other, RValue& resu
     for (int32_t i = 0; i < n; ++i) {
         const RValue p = ElementOf(points, i);
         const double d = CallReal(self, other, b_point_distance, {x, y, ElementOf(p, 0), ElementOf(p, 1)});
-        if (std::fabs(d) < kEpsilon) {
+        if (Equal(d, 0)) {
             result = ElementOf(p, 2);
             return result;
         }
@@ -346,12 +344,14 @@ RValue& zoom_camera(CInstance* self, CInstance* other, RValue& result, int argc,
 
 // Whole turns off, one at a time. An angle so large that taking 360 off no longer changes it (or an
 // infinite one) would never come into range: its whole turns go at once first (an infinite angle
-// becomes NaN), so the answer always comes.
+// becomes NaN), so the answer always comes. A NaN is above 180 to the comparison and stays NaN
+// whatever is taken off: it is the answer as it is.
 double Angle180(double a)
 {
     if (std::fabs(a) > 1e6) a = std::fmod(a, 360.0);
-    while (a > 180 + kEpsilon) a -= 360;
-    while (a < -180 - kEpsilon) a += 360;
+    if (std::isnan(a)) return a;
+    while (Greater(a, 180)) a -= 360;
+    while (Less(a, -180)) a += 360;
     return a;
 }
 

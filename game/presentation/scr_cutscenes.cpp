@@ -39,7 +39,7 @@ const Const videos{"videos/"}, boot{"videos/boot_intro.mp4"}, type{"type"}, vide
 const Const video_end{"video_end"}, cannot_open{"cutscene: the video cannot be opened: "}, vazio{""};
 }
 
-constexpr double kWhite = 16777215, kBlack = 0, kBootGain = 0.3, kSkipAt = 100, kEpsilon = 1e-05;
+constexpr double kWhite = 16777215, kBlack = 0, kBootGain = 0.3, kSkipAt = 100;
 constexpr int kStatusClosed = 0, kStatusPlaying = 2, kStatusPaused = 3;
 // The skip commands, tested in this order: confirm, mouse click, left and right shoulder.
 constexpr int kSkipCommands[] = {4, 5, 8, 7};
@@ -175,7 +175,7 @@ void obj_cutscene_play_step(CInstance* self, CInstance* other)
         Set(self, v_pular_timer, GetReal(self, v_pular_timer) + GetGlobalReal(fps_multiplicador));
         // "At least 100" as scripts compare, within the epsilon: at 165 steps a second the count
         // adds 60/165 a step and stands a rounding error short of 100 after the 275th step.
-        if (GetReal(self, v_pular_timer) >= kSkipAt - kEpsilon) {
+        if (GreaterEq(GetReal(self, v_pular_timer), kSkipAt)) {
             EndCutscene(self, other);
             return;
         }
@@ -230,7 +230,7 @@ void obj_cutscene_retorno_suave_draw_gui(CInstance* self, CInstance* other)
     Set(self, v_alpha, alpha);
     // "0 or less" as scripts compare, within the epsilon: at 40 frames a second the cover loses
     // 0.0125 a frame and stands a rounding error above 0 after the 80th frame.
-    if (alpha <= kEpsilon) Call(self, other, b_instance_destroy);
+    if (LessEq(alpha, 0)) Call(self, other, b_instance_destroy);
     Call(self, other, b_draw_set_alpha, {alpha});
     Call(self, other, b_draw_set_colour, {kBlack});
     const double cx = GetGlobalReal(cam_x), cy = GetGlobalReal(cam_y), w = GetGlobalReal(xMAX), h = GetGlobalReal(yMAX);

@@ -31,9 +31,8 @@ bool InView(CInstance* self, int32_t id)
         const double x = GetRealOn(id, v_x), y = GetRealOn(id, v_y);
         left = x - 1, top = y - 1, right = x + 1, bottom = y + 1;
     }
-    auto below = [](double a, double b) { return a < b - 1e-05; };
-    return !(below(right, GetGlobalReal(borda_left)) || below(GetGlobalReal(borda_right), left) ||
-             below(bottom, GetGlobalReal(borda_top)) || below(GetGlobalReal(borda_bottom), top));
+    return !(Less(right, GetGlobalReal(borda_left)) || Less(GetGlobalReal(borda_right), left) ||
+             Less(bottom, GetGlobalReal(borda_top)) || Less(GetGlobalReal(borda_bottom), top));
 }
 
 int32_t SelfId(CInstance* self) { return int32_t(GetReal(self, v_id)); }

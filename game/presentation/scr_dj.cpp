@@ -52,17 +52,14 @@ namespace k {
 const Const som{"som"}, musica{"musica"}, sistema{"sistema"}, cutscene{"cutscene"};
 }  // namespace k
 
-constexpr double kEpsilon = 1e-05;  // reals this close count as equal, as scripts compare them
 constexpr int32_t kCamera = objects::obj_camera;
 
-bool Same(double a, double b) { return std::fabs(a - b) <= kEpsilon; }
-bool Below(double a, double b) { return a < b && !Same(a, b); }
 bool IsNumber(const RValue& v)
 {
     const auto kind = RValue_Kind(&v);
     return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL || kind == VALUE_REF;
 }
-bool IsNone(const RValue& v) { return IsNumber(v) && Same(Real(v), kNone); }
+bool IsNone(const RValue& v) { return IsNumber(v) && Equal(Real(v), kNone); }
 bool IsTrueNumber(const RValue& v) { return IsNumber(v) && Real(v) > 0.5; }
 bool Undefined(const RValue& v) { return RValue_Kind(&v) == VALUE_UNDEFINED; }
 
@@ -120,8 +117,8 @@ double Distance(double x1, double y1, double x2, double y2)
 // callers ask only while one exists).
 bool InRange(const Scene& s, double x, double y, double falloff, double margin = kMargin)
 {
-    if (Same(x, kGone) || Same(y, kGone) || !s.camera) return false;
-    return Below(Distance(s.x, s.y, x, y), falloff + margin);
+    if (Equal(x, kGone) || Equal(y, kGone) || !s.camera) return false;
+    return Less(Distance(s.x, s.y, x, y), falloff + margin);
 }
 
 // Where a follower sounds: the instance's position, moved by the offset turned with its angle.
@@ -130,7 +127,7 @@ void FollowedPosition(double instance, double length, double direction, double& 
     const int32_t target = int32_t(instance);
     x = GetRealOn(target, v_x);
     y = GetRealOn(target, v_y);
-    if (Same(length, 0)) return;
+    if (Equal(length, 0)) return;
     const double angle = GetRealOn(target, v_image_angle) + direction;
     x += CallReal(nullptr, nullptr, b_lengthdir_x, {length, angle});
     y += CallReal(nullptr, nullptr, b_lengthdir_y, {length, angle});
@@ -283,9 +280,9 @@ void Sound_CullingPass(CInstance* self)
         const double falloff = FalloffMax(scene, SlotReal(entry, kRadiusSlot));
         const double voice = SlotReal(entry, kVoice);
         if (InRange(scene, SlotReal(entry, kX), SlotReal(entry, kY), falloff)) {
-            if (Same(voice, kNone) || !Playing(voice)) Restart(entry, SlotReal(entry, kEmitter), falloff);
+            if (Equal(voice, kNone) || !Playing(voice)) Restart(entry, SlotReal(entry, kEmitter), falloff);
             Call(nullptr, nullptr, b_audio_emitter_falloff, {SlotReal(entry, kEmitter), kReference, falloff, 1});
-        } else if (!Same(voice, kNone)) {
+        } else if (!Equal(voice, kNone)) {
             Call(nullptr, nullptr, b_audio_stop_sound, {voice});
             StoreElement(entry, kVoice, kNone);
         }
@@ -305,7 +302,7 @@ void Sound_FollowPass(CInstance* self)
             Call(nullptr, nullptr, b_audio_emitter_falloff,
                  {emitter, kReference, FalloffMax(scene, SlotReal(entry, kRadiusSlot)), 1});
         const double followed = SlotReal(entry, kFollowed);
-        if (Same(followed, kNone) || Same(SlotReal(entry, kVoice), kNone)) continue;
+        if (Equal(followed, kNone) || Equal(SlotReal(entry, kVoice), kNone)) continue;
         if (Exists(followed)) {
             double x, y;
             FollowedPosition(followed, SlotReal(entry, kLength), SlotReal(entry, kDirection), x, y);
@@ -324,7 +321,7 @@ void Sound_FollowPass(CInstance* self)
 void Sound_GainUpdate(CInstance* self)
 {
     const double gain = GetGlobalReal(som_gain_global);
-    if (Same(gain, GetReal(self, v_som_gain_local))) return;
+    if (Equal(gain, GetReal(self, v_som_gain_local))) return;
     Set(self, v_som_gain_local, gain);
     const RValue list = GetGlobal(som_array_sons_loop);
     const int32_t n = LengthOf(list);
@@ -336,7 +333,7 @@ void Sound_GainUpdate(CInstance* self)
 
 void Sound_Flush(CInstance* self)
 {
-    if (IsTrueNumber(Get(self, v_room_persistent)) || Same(GetReal(self, v_room), GetReal(self, v_asset_room_configuracao)))
+    if (IsTrueNumber(Get(self, v_room_persistent)) || Equal(GetReal(self, v_room), GetReal(self, v_asset_room_configuracao)))
         return;
     const RValue list = GetGlobal(som_array_sons_loop);
     const int32_t n = LengthOf(list);
@@ -405,7 +402,7 @@ RValue& dj_criar_som_player_delay_step(CInstance* self, CInstance* other, RValue
         const RValue entry = SlotOf(queue, i);
         const double left = SlotReal(entry, 0) - 1;
         StoreElement(entry, 0, left);
-        if (left > 0 && !Same(left, 0)) {
+        if (Greater(left, 0) && !std::isnan(left)) {
             ++i;
             continue;
         }
@@ -459,7 +456,7 @@ RValue& dj_stop_all_trilha_sonora(CInstance*, CInstance*, RValue& result, int ar
     const int32_t n = LengthOf(list);
     for (int32_t i = 0; i < n; ++i) {
         const RValue entry = SlotOf(list, i);
-        if (Same(SlotReal(entry, 1), kFading)) continue;
+        if (Equal(SlotReal(entry, 1), kFading)) continue;
         const RValue voice = SlotOf(entry, 0);
         if (!Playing(voice)) continue;
         if (CallReal(nullptr, nullptr, b_array_contains, {keep, SlotOf(entry, 2)}) > 0.5) continue;
@@ -479,7 +476,7 @@ RValue& dj_stop_trilha_sonora(CInstance*, CInstance*, RValue& result, int argc, 
     const int32_t n = LengthOf(list);
     for (int32_t i = 0; i < n; ++i) {
         const RValue entry = SlotOf(list, i);
-        if (Same(SlotReal(entry, 1), kFading)) continue;
+        if (Equal(SlotReal(entry, 1), kFading)) continue;
         const RValue voice = SlotOf(entry, 0);
         const bool named = (!Undefined(voiceWanted) && Equal(voice, voiceWanted)) ||
                            (!Undefined(track) && Equal(SlotOf(entry, 2), track));
@@ -498,7 +495,7 @@ RValue& dj_trilha_sonora_is_playing(CInstance*, CInstance*, RValue& result, int 
     bool on = false;
     for (int32_t i = 0, n = LengthOf(list); i < n && !on; ++i) {
         const RValue& entry = SlotOf(list, i);
-        on = Equal(SlotOf(entry, 2), track) && !Same(SlotReal(entry, 1), kFading);
+        on = Equal(SlotOf(entry, 2), track) && !Equal(SlotReal(entry, 1), kFading);
     }
     RValue_SetBool(&result, on);
     return result;
@@ -513,14 +510,14 @@ void Sound_FadeCompletionPass(CInstance* self)
     int32_t i = 0;
     while (i < n) {
         const RValue entry = SlotOf(list, i);
-        if (!Same(SlotReal(entry, 1), kFading)) {
+        if (!Equal(SlotReal(entry, 1), kFading)) {
             ++i;
             continue;
         }
         const RValue voice = SlotOf(entry, 0);
         if (Playing(voice)) {
             const double gain = CallReal(nullptr, nullptr, b_audio_sound_get_gain, {voice});
-            if (gain > 0 && !Same(gain, 0)) {
+            if (Greater(gain, 0)) {
                 SetOnAt(int32_t(GetReal(self, v_id)), v_alarm, 1, GameSpeed() / 4);
                 ++i;
                 continue;
@@ -540,10 +537,10 @@ void Sound_PausePass(CInstance* self, bool paused)
     for (int32_t i = 0; i < LengthOf(list); ++i) {
         const RValue entry = SlotOf(list, i);
         const double state = SlotReal(entry, 1);
-        if (paused && Same(state, kPlaying) && !Equal(SlotOf(entry, 2), spared)) {
+        if (paused && Equal(state, kPlaying) && !Equal(SlotOf(entry, 2), spared)) {
             Call(nullptr, nullptr, b_audio_pause_sound, {SlotOf(entry, 0)});
             StoreElement(entry, 1, kPaused);
-        } else if (!paused && Same(state, kPaused)) {
+        } else if (!paused && Equal(state, kPaused)) {
             Call(nullptr, nullptr, b_audio_resume_sound, {SlotOf(entry, 0)});
             StoreElement(entry, 1, kPlaying);
         }
@@ -553,13 +550,13 @@ void Sound_PausePass(CInstance* self, bool paused)
 void Sound_MusicGainUpdate(CInstance* self)
 {
     const double gain = GetGlobalReal(msc_gain_global);
-    if (Same(gain, GetReal(self, v_msc_gain_local))) return;
+    if (Equal(gain, GetReal(self, v_msc_gain_local))) return;
     Set(self, v_msc_gain_local, gain);
     const RValue list = GetGlobal(msc_array_trilhas);
     for (int32_t i = 0, n = LengthOf(list); i < n; ++i) {
         const RValue entry = SlotOf(list, i);
         const RValue voice = SlotOf(entry, 0);
-        if (Same(SlotReal(entry, 1), kPlaying) && Playing(voice))
+        if (Equal(SlotReal(entry, 1), kPlaying) && Playing(voice))
             Call(nullptr, nullptr, b_audio_sound_gain, {voice, gain, 0});
     }
 }

@@ -37,13 +37,10 @@ const Const enabled{"enabled"}, left{"left"}, right{"right"}, top{"top"}, bottom
 }  // namespace k
 
 constexpr double kWhite = 16777215;
-constexpr double kEpsilon = 1e-05;  // the runtime's tolerance for equal numbers
 
 }  // namespace
 
 namespace variants {
-
-bool Same(double a, double b) { return std::fabs(a - b) < kEpsilon; }
 
 int32_t SizeIndex() { return int32_t(GetGlobalReal(ram_texture_size)); }
 
@@ -166,7 +163,7 @@ RValue& texture_size_update(CInstance* self, CInstance*, RValue& result, int, RV
 {
     RValue_SetUndefined(&result);
     const double size = GetGlobalReal(ram_texture_size);
-    if (Same(GetReal(self, v_texture_size_atual), size)) return result;
+    if (Equal(GetReal(self, v_texture_size_atual), size)) return result;
     Set(self, v_texture_size_atual, size);
     const double frame = GetReal(self, v_image_index);
     Set(self, v_sprite_index, VariantOf(Get(self, v_texture_size_sprite_index)));
@@ -216,7 +213,7 @@ RValue& draw_sprite_texture_size(CInstance* self, CInstance* other, RValue& resu
     RValue_SetUndefined(&result);
     const RValue sprite = VariantOf(Param(argc, args, 0));
     const double size = GetGlobalReal(ram_texture_size);
-    if (!Same(GetReal(self, v_texture_size_atual), size)) {
+    if (!Equal(GetReal(self, v_texture_size_atual), size)) {
         Set(self, v_texture_size_atual, size);
         SetDrawScale(self, int32_t(size));
     }

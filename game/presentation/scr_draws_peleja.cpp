@@ -113,7 +113,7 @@ RValue& sprite_peleja_update(CInstance* self, CInstance*, RValue& result, int, R
     RValue_SetUndefined(&result);
     const double size = GetGlobalReal(ram_texture_size);
     const RValue& period = LinhaDoTempo_PeriodoAgora();  // only this instance changes below
-    const bool sizeChanged = !Same(GetReal(self, v_texture_size_atual), size);
+    const bool sizeChanged = !Equal(GetReal(self, v_texture_size_atual), size);
     if (!sizeChanged && SameText(Get(self, v_turno), period)) return result;
     ShowFrom(self, Get(self, v_sprite_peleja), PeriodIndex(period));
     SetValue(self, v_turno, period);
@@ -143,9 +143,9 @@ RValue& draw_sprite_peleja(CInstance* self, CInstance* other, RValue& result, in
     const RValue& cell = CheckedElement(set, PeriodIndex(period));
     const RValue sprite = RValue_Kind(&cell) == VALUE_ARRAY ? VariantOf(cell) : VariantOf(set);
     const double size = GetGlobalReal(ram_texture_size);
-    if (!Same(GetReal(self, v_texture_size_atual), size) || !SameText(Get(self, v_turno), period)) {
+    if (!Equal(GetReal(self, v_texture_size_atual), size) || !SameText(Get(self, v_turno), period)) {
         SetValue(self, v_turno, period);
-        if (!Same(GetReal(self, v_texture_size_atual), size)) {
+        if (!Equal(GetReal(self, v_texture_size_atual), size)) {
             Set(self, v_texture_size_atual, size);
             SetDrawScale(self, int32_t(size));
         }

@@ -1,8 +1,6 @@
 // The frame rate: one of nine fixed rates, or an automatic mode that steps down the list when the
 // machine cannot hold the rate and back up while its ceiling allows, deciding at most once a second
 // when called once a frame. fps_multiplicador scales per-frame amounts tuned at 60 frames a second.
-#include <cmath>
-
 #include "game/core/Contract.h"
 #include "game/core/Units.h"
 #include "game/presentation/Camera.h"
@@ -23,12 +21,11 @@ const Const fps{"fps"};
 // The rates from the fastest down; each steps down to the next and up to the previous.
 constexpr double kRates[] = {240, 165, 144, 120, 90, 60, 40, 30, 25};
 constexpr int kCount = 9;
-constexpr double kEpsilon = 1e-05;
 
 int IndexOf(double rate)
 {
     for (int i = 0; i < kCount; ++i)
-        if (std::fabs(rate - kRates[i]) < kEpsilon) return i;
+        if (Equal(rate, kRates[i])) return i;
     return -1;
 }
 
@@ -64,22 +61,22 @@ RValue& fps_set(CInstance* self, CInstance* other, RValue& result, int argc, RVa
     } else {
         SetGlobal(fps_auto, true);
         const int at = IndexOf(previous);
-        if (GetGlobalReal(fps_auto_cooldown) > previous + kEpsilon && at >= 0) {
+        if (Greater(GetGlobalReal(fps_auto_cooldown), previous) && at >= 0) {
             const double target = GetReal(self, v_fps) * 1.2;
-            if (target < kRates[at] - kEpsilon) {
+            if (Less(target, kRates[at])) {
                 const int down = at + 1 < kCount ? at + 1 : at;
                 Apply(down);
                 SetGlobal(fps_auto_teto_in_room, kRates[down]);
-            } else if (at > 0 && GetGlobalReal(fps_auto_teto_in_room) > kRates[at - 1] + kEpsilon) {
+            } else if (at > 0 && Greater(GetGlobalReal(fps_auto_teto_in_room), kRates[at - 1])) {
                 Apply(at - 1);
             }
         }
     }
     const double now = GetGlobalReal(fps_atual);
-    if (std::fabs(now - previous) >= kEpsilon) {
+    if (!Equal(now, previous)) {
         SetGlobal(fps_auto_cooldown, 0);
         Call(self, other, b_game_set_speed, {now, 0});
-    } else if (GetGlobalReal(fps_auto_cooldown) < 500) {
+    } else if (Less(GetGlobalReal(fps_auto_cooldown), 500)) {
         SetGlobal(fps_auto_cooldown, GetGlobalReal(fps_auto_cooldown) + 1);
     }
     if (RValue_Kind(&Param(argc, args, 1)) != VALUE_UNDEFINED && Real(Param(argc, args, 1)) > 0.5)

@@ -123,7 +123,7 @@ RValue& ram_grupo_load(CInstance* self, CInstance* other, RValue& result, int ar
     const double size = GetGlobalReal(ram_texture_size);
     ForEachEntry(cell, [&](double code, const RValue& name) {
         if (code == kAudio) Call(self, other, b_audio_group_load, {name});
-        else if ((code == k1k || code == k2k) && variants::Same(code, size)) Call(self, other, b_texturegroup_load, {name});
+        else if ((code == k1k || code == k2k) && Equal(code, size)) Call(self, other, b_texturegroup_load, {name});
         return true;
     });
     Call(self, other, b_array_push, {GetGlobal(ram_atual), g});
@@ -155,7 +155,7 @@ RValue& ram_check_is_loaded(CInstance* self, CInstance* other, RValue& result, i
     for (int32_t i = 0; i < n; ++i) {
         const bool loaded = ForEachEntry(Cell(ElementOf(list, i)), [&](double code, const RValue& name) {
             if (code == kAudio) return CallReal(self, other, b_audio_group_is_loaded, {name}) > 0.5;
-            if (!variants::Same(code, size)) return true;
+            if (!Equal(code, size)) return true;
             const double status = CallReal(self, other, b_texturegroup_get_status, {name});
             return status != kUnloaded && status != kLoading;
         });

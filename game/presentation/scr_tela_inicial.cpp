@@ -60,7 +60,7 @@ const Const nuvens[] = {Const("spr_ui_inicial_nuvem_001"), Const("spr_ui_inicial
 constexpr int32_t kControle = objects::obj_tela_inicial_controle;
 constexpr double kOutline = 4233445, kLabel = 987415;
 constexpr int kButtonFont = fonts::fnt_titulo;
-constexpr double kTurn = 180, kDegreesPerSecond = 300, kPathEnd = 0.99, kEpsilon = 1e-05;
+constexpr double kTurn = 180, kDegreesPerSecond = 300, kPathEnd = 0.99;
 
 
 RValue Elements(CInstance* self, CInstance* other, const Const& layer)
@@ -115,7 +115,7 @@ RValue& gira_cenario(CInstance* self, CInstance* other, RValue& result, int, RVa
     Set(self, v_switch_cenario_angulo, turned);
     // Both tests compare as scripts do, within the epsilon: 15 steps of 40 ms add up to a rounding
     // error short of 180, which is 180 (the turn ends there rather than with a 16th, empty step).
-    if (turned > kTurn + kEpsilon) passo -= turned - kTurn;
+    if (Greater(turned, kTurn)) passo -= turned - kTurn;
     // The remainder keeps the dividend's sign: angles below 0 stay negative.
     const double e = std::fmod(a0 - passo, 360.0), d = std::fmod(a3 - passo, 360.0);
     for (const RValue* el : {&Element(fundo, 0), &Element(frente, 0)}) Call(self, other, b_layer_sprite_angle, {*el, e});
@@ -128,7 +128,7 @@ RValue& gira_cenario(CInstance* self, CInstance* other, RValue& result, int, RVa
     PlaceSatellite(self, other, Element(fundo, 4), GetReal(self, v_noite_dir), d);
     PlaceSatellite(self, other, Element(fundo, 5), GetReal(self, v_noite_esq), d);
     for (int32_t i : {4, 5}) Call(self, other, b_layer_sprite_angle, {Element(fundo, i), d});
-    if (GetReal(self, v_switch_cenario_angulo) >= kTurn - kEpsilon) {
+    if (GreaterEq(GetReal(self, v_switch_cenario_angulo), kTurn)) {
         Set(self, v_switch_cenario, false);
         Set(self, v_is_dia, !Truthy(Get(self, v_is_dia)));
     }
@@ -208,7 +208,7 @@ void obj_tela_inicial_controle_step(CInstance* self, CInstance* other)
     const int32_t sunMoon = objects::obj_tela_inicial_sol_lua;
     // Below 0.99 as scripts compare, within the epsilon: a position a rounding error short of 0.99
     // is the end of the path too.
-    const double position = GetRealOn(sunMoon, v_path_position) < kPathEnd - kEpsilon ? GetRealOn(sunMoon, v_path_position) : 1;
+    const double position = Less(GetRealOn(sunMoon, v_path_position), kPathEnd) ? GetRealOn(sunMoon, v_path_position) : 1;
     if (position == 1) {
         const bool day = Truthy(Get(self, v_is_dia));
         Set(self, v_switch_cenario, true);

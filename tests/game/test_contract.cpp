@@ -13,6 +13,7 @@
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "runner/gc/ScriptArray.h"
+#include "runner/value/Compare.h"
 #include "runner/value/Error.h"
 #include "runner/value/ValueConvert.h"
 #include "tests/game/GameFixture.h"
@@ -110,6 +111,45 @@ TEST(Contract, RefusedCallsReportAndReturnUndefined)
     ASSERT_EQ(g_reports.size(), 2u);
     EXPECT_EQ(g_reports[0], "built-in no_such_builtin is not in this runner");
     EXPECT_EQ(g_reports[1], "built-in some_builtin called with 17 arguments, more than 16");
+}
+
+// The comparisons of two reals: the runtime's rule with the epsilon in force. The boundary (a
+// difference of exactly the epsilon) is equal; a NaN is never below, at most or equal, and always
+// above and at least; infinities of one sign are equal; a changed epsilon applies at once.
+TEST(Contract, RealComparisonsTakeTheRuntimesRuleAndEpsilon)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case {
+        double a, b, epsilon;
+        bool less, lessEq, greater, greaterEq, equal;
+    } cases[] = {
+        {0, 1e-05, 1e-05, false, true, false, true, true},      // at the boundary: equal
+        {1e-05, 0, 1e-05, false, true, false, true, true},
+        {0, 1.5e-05, 1e-05, true, true, false, false, false},   // just past it
+        {1.5e-05, 0, 1e-05, false, false, true, true, false},
+        {0.1 + 0.2, 0.3, 1e-05, false, true, false, true, true},
+        {0.1 + 0.2, 0.3, 0, false, false, true, true, false},   // no tolerance: the rounding shows
+        {1, 1.4, 0.5, false, true, false, true, true},          // a wider epsilon set by a script
+        {0, 1e-06, 1e-11, true, true, false, false, false},     // the epsilon math_set_epsilon(0) sets
+        {nan, 0, 1e-05, false, false, true, true, false},
+        {0, nan, 1e-05, false, false, true, true, false},
+        {nan, nan, 1e-05, false, false, true, true, false},
+        {inf, inf, 1e-05, false, true, false, true, true},
+        {-inf, -inf, 1e-05, false, true, false, true, true},
+        {-inf, inf, 1e-05, true, true, false, false, false},
+        {inf, 1e308, 1e-05, false, false, true, true, false},
+    };
+    const double saved = Math_Epsilon;
+    for (const Case& c : cases) {
+        Math_Epsilon = c.epsilon;
+        SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b << " within " << c.epsilon);
+        EXPECT_EQ(game::Less(c.a, c.b), c.less);
+        EXPECT_EQ(game::LessEq(c.a, c.b), c.lessEq);
+        EXPECT_EQ(game::Greater(c.a, c.b), c.greater);
+        EXPECT_EQ(game::GreaterEq(c.a, c.b), c.greaterEq);
+        EXPECT_EQ(game::Equal(c.a, c.b), c.equal);
+    }
+    Math_Epsilon = saved;
 }
 
 // A unit's array[i] = value with an index that names no element (ScriptIndex of NaN, an infinity or
