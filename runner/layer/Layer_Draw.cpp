@@ -96,19 +96,33 @@ void Layer_CallEffectMethod(const CLayer* l, const char* method, int32_t type, i
     g_EventNumber = sn;
 }
 
-void BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
+// What a layer's bracket opened, so that its end closes the same even when the layer's own drawing
+// or events destroyed the layer (its record is back in the pool, reset, or already another layer's).
+struct LayerBracket {
+    int32_t id = -1;
+    bool shader = false;
+};
+
+LayerBracket BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
 {
+    LayerBracket b;
+    b.id = l->id;
     if (viewSpace) CLayer::BeginViewSpace(l);
     if (HasEffect(l)) Layer_CallEffectMethod(l, "layer_begin", type, subtype);
-    if (l->shaderID != -1) Builtin_ShaderSet(l->shaderID);
+    b.shader = l->shaderID != -1;
+    if (b.shader) Builtin_ShaderSet(l->shaderID);
     if (scripts) Layer_RunScript(l->id, l->beginScript, type, subtype);
+    return b;
 }
 
-void EndLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
+// A layer destroyed inside its bracket runs no end script and no effect end; its shader is reset and
+// its view-space set-up undone all the same.
+void EndLayer(CLayer* l, const LayerBracket& b, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
 {
-    if (scripts) Layer_RunScript(l->id, l->endScript, type, subtype);
-    if (l->shaderID != -1) Builtin_ShaderReset();
-    if (HasEffect(l)) Layer_CallEffectMethod(l, "layer_end", type, subtype);
+    const bool alive = l->id == b.id;
+    if (scripts && alive) Layer_RunScript(l->id, l->endScript, type, subtype);
+    if (b.shader) Builtin_ShaderReset();
+    if (alive && HasEffect(l)) Layer_CallEffectMethod(l, "layer_end", type, subtype);
     if (viewSpace) CLayer::EndViewSpace(l);
 }
 
@@ -340,7 +354,7 @@ void DrawLayers(int32_t mask)
     for (CLayer* l = room->layers.last; l; l = l->prev) {
         if (!l->visible || !(l->kind & mask)) continue;
         SetLayerDepth(l);
-        BeginLayer(l, 8, 0, true, true);
+        const LayerBracket bracket = BeginLayer(l, 8, 0, true, true);
         const bool walk = !noneVisible || l->elements.instanceCount != l->elements.count;
         for (CLayerElementBase* e = walk ? l->elements.first : nullptr; e; e = e->next) {
             if (e->type == kLayerElementInstance) {
@@ -356,7 +370,7 @@ void DrawLayers(int32_t mask)
             DrawElement(l, e);
         }
         if (clipped) Graphics_SetScissor(sx, sy, sw, sh);
-        EndLayer(l, 8, 0, true, true);
+        EndLayer(l, bracket, 8, 0, true, true);
     }
     if ((mask & kLayerMaskRoom) && !noneVisible) DrawUnlayeredInstances(room, 8, 0, true);
     VertexBuilder_Flush();
@@ -370,7 +384,7 @@ bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool pr
     bool cleared = false;
     for (CLayer* l = room->layers.last; l; l = l->prev) {
         if (!l->visible || (!preDraw && !(l->kind & mask))) continue;
-        BeginLayer(l, type, subtype, !preDraw, scripts);
+        const LayerBracket bracket = BeginLayer(l, type, subtype, !preDraw, scripts);
         if (!preDraw) SetLayerDepth(l);
         for (CLayerElementBase* e = l->elements.first; e; e = e->next) {
             if (e->type != kLayerElementInstance) {
@@ -387,7 +401,7 @@ bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool pr
             }
             Run_PerformEvent(i, type, subtype);
         }
-        EndLayer(l, type, subtype, !preDraw, scripts);
+        EndLayer(l, bracket, type, subtype, !preDraw, scripts);
     }
     if (preDraw || (mask & kLayerMaskRoom)) {
         for (CInstance* i = room->active.head; i;) {
@@ -459,7 +473,7 @@ bool EventForOne(CRoom* room, CInstance* i, int32_t type, int32_t subtype, int32
     }
     CLayer* l = LayerManager::GetLayerFromID(room, i->layer);
     if (!l || !l->visible || (!preDraw && !(l->kind & mask))) return false;
-    BeginLayer(l, type, subtype, !preDraw, preDraw);
+    const LayerBracket bracket = BeginLayer(l, type, subtype, !preDraw, preDraw);
     bool cleared = false;
     if (runs) {
         if (!preDraw) SetLayerDepth(l);
@@ -469,7 +483,7 @@ bool EventForOne(CRoom* room, CInstance* i, int32_t type, int32_t subtype, int32
         }
         Run_PerformEvent(i, type, subtype);
     }
-    EndLayer(l, type, subtype, !preDraw, preDraw);
+    EndLayer(l, bracket, type, subtype, !preDraw, preDraw);
     return cleared;
 }
 
