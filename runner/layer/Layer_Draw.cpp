@@ -115,13 +115,13 @@ LayerBracket BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace
     return b;
 }
 
-// A layer destroyed inside its bracket runs no end script and no effect end; its shader is reset and
-// its view-space set-up undone all the same.
+// A layer destroyed inside its bracket runs no end script and no effect end; the shader it set is
+// reset and its view-space set-up undone all the same.
 void EndLayer(CLayer* l, const LayerBracket& b, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
 {
     const bool alive = l->id == b.id;
     if (scripts && alive) Layer_RunScript(l->id, l->endScript, type, subtype);
-    if (b.shader) Builtin_ShaderReset();
+    if (alive ? l->shaderID != -1 : b.shader) Builtin_ShaderReset();
     if (alive && HasEffect(l)) Layer_CallEffectMethod(l, "layer_end", type, subtype);
     if (viewSpace) CLayer::EndViewSpace(l);
 }
