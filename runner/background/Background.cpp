@@ -330,7 +330,9 @@ void Tileset_DrawTilemap(const float cull[4], const CLayerTilemapElement* map, f
                 const uint32_t shown = b->FrameOf(cell & kTileIndexMask, frame);
                 if ((cell & kTileIndexMask) == 0 || shown == 0) continue;
                 ++s_emitted;
-                SlowTile(b, shown, cell, x + float(col * tw), y + float(row * th), 1, 1, 0xFFFFFFFFu, 1.0f);
+                // A cell's pixel offset is formed in 64 bits: it may pass the 32-bit range.
+                SlowTile(b, shown, cell, x + float(int64_t(col) * tw), y + float(int64_t(row) * th), 1, 1,
+                         0xFFFFFFFFu, 1.0f);
             }
         return;
     }
@@ -359,7 +361,8 @@ void Tileset_DrawTilemap(const float cull[4], const CLayerTilemapElement* map, f
             }
             float u[4], tv[4];
             TileUV(b, tex, shown, cell, u, tv);
-            EmitQuad(v, x + float(col * tw), y + float(row * th), float(tw), float(th), z, col4, u, tv);
+            EmitQuad(v, x + float(int64_t(col) * tw), y + float(int64_t(row) * th), float(tw), float(th), z, col4, u,
+                     tv);
             v += 6;
             --room;
             ++s_emitted;

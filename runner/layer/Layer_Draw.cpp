@@ -23,6 +23,7 @@
 #include "runner/layer/Layer.h"
 #include "runner/layer/Layer_SequenceDraw.h"
 #include "runner/object/Object.h"
+#include "runner/object/ObjectLists.h"
 #include "runner/particle/Particle.h"
 #include "runner/particle/ParticleDraw.h"
 #include "runner/room/Room_Class.h"
@@ -95,19 +96,33 @@ void Layer_CallEffectMethod(const CLayer* l, const char* method, int32_t type, i
     g_EventNumber = sn;
 }
 
-void BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
+// What a layer's bracket opened, so that its end closes the same even when the layer's own drawing
+// or events destroyed the layer (its record is back in the pool, reset, or already another layer's).
+struct LayerBracket {
+    int32_t id = -1;
+    bool shader = false;
+};
+
+LayerBracket BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
 {
+    LayerBracket b;
+    b.id = l->id;
     if (viewSpace) CLayer::BeginViewSpace(l);
     if (HasEffect(l)) Layer_CallEffectMethod(l, "layer_begin", type, subtype);
-    if (l->shaderID != -1) Builtin_ShaderSet(l->shaderID);
+    b.shader = l->shaderID != -1;
+    if (b.shader) Builtin_ShaderSet(l->shaderID);
     if (scripts) Layer_RunScript(l->id, l->beginScript, type, subtype);
+    return b;
 }
 
-void EndLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
+// A layer destroyed inside its bracket runs no end script and no effect end; the shader it set is
+// reset and its view-space set-up undone all the same.
+void EndLayer(CLayer* l, const LayerBracket& b, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
 {
-    if (scripts) Layer_RunScript(l->id, l->endScript, type, subtype);
-    if (l->shaderID != -1) Builtin_ShaderReset();
-    if (HasEffect(l)) Layer_CallEffectMethod(l, "layer_end", type, subtype);
+    const bool alive = l->id == b.id;
+    if (scripts && alive) Layer_RunScript(l->id, l->endScript, type, subtype);
+    if (alive ? l->shaderID != -1 : b.shader) Builtin_ShaderReset();
+    if (alive && HasEffect(l)) Layer_CallEffectMethod(l, "layer_end", type, subtype);
     if (viewSpace) CLayer::EndViewSpace(l);
 }
 
@@ -339,7 +354,7 @@ void DrawLayers(int32_t mask)
     for (CLayer* l = room->layers.last; l; l = l->prev) {
         if (!l->visible || !(l->kind & mask)) continue;
         SetLayerDepth(l);
-        BeginLayer(l, 8, 0, true, true);
+        const LayerBracket bracket = BeginLayer(l, 8, 0, true, true);
         const bool walk = !noneVisible || l->elements.instanceCount != l->elements.count;
         for (CLayerElementBase* e = walk ? l->elements.first : nullptr; e; e = e->next) {
             if (e->type == kLayerElementInstance) {
@@ -355,7 +370,7 @@ void DrawLayers(int32_t mask)
             DrawElement(l, e);
         }
         if (clipped) Graphics_SetScissor(sx, sy, sw, sh);
-        EndLayer(l, 8, 0, true, true);
+        EndLayer(l, bracket, 8, 0, true, true);
     }
     if ((mask & kLayerMaskRoom) && !noneVisible) DrawUnlayeredInstances(room, 8, 0, true);
     VertexBuilder_Flush();
@@ -369,7 +384,7 @@ bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool pr
     bool cleared = false;
     for (CLayer* l = room->layers.last; l; l = l->prev) {
         if (!l->visible || (!preDraw && !(l->kind & mask))) continue;
-        BeginLayer(l, type, subtype, !preDraw, scripts);
+        const LayerBracket bracket = BeginLayer(l, type, subtype, !preDraw, scripts);
         if (!preDraw) SetLayerDepth(l);
         for (CLayerElementBase* e = l->elements.first; e; e = e->next) {
             if (e->type != kLayerElementInstance) {
@@ -386,7 +401,7 @@ bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool pr
             }
             Run_PerformEvent(i, type, subtype);
         }
-        EndLayer(l, type, subtype, !preDraw, scripts);
+        EndLayer(l, bracket, type, subtype, !preDraw, scripts);
     }
     if (preDraw || (mask & kLayerMaskRoom)) {
         for (CInstance* i = room->active.head; i;) {
@@ -416,14 +431,81 @@ void SetPassCull(const float cull[4])
 
 }  // namespace
 
+namespace {
+
+// How an event pass runs while the layer-script host does not exist: not at all when no object
+// listening to the event has a live first instance; for one instance alone when exactly one object
+// listens and its list holds that one instance; otherwise as the general walk.
+enum class PassShortcut { Nothing, OneInstance, Walk };
+
+PassShortcut EventShortcut(int32_t type, int32_t subtype, CInstance** single)
+{
+    *single = nullptr;
+    const CObjectList* list = ObjectLists_Get(type, subtype);
+    if (!list || list->count == 0) return PassShortcut::Nothing;
+    bool counted = false;
+    CInstance* lone = nullptr;
+    for (int32_t k = 0; k < list->count; ++k) {
+        const CObject* obj = Object_Find(list->objects[k]);
+        CInstance* first = obj ? obj->ownInstances.head : nullptr;
+        if (!first || (first->instFlags & kInstGone)) continue;
+        counted = true;
+        if (list->count == 1 && !first->ownNext) lone = first;
+    }
+    if (!counted) return PassShortcut::Nothing;
+    if (!lone) return PassShortcut::Walk;
+    *single = lone;
+    return PassShortcut::OneInstance;
+}
+
+// The one-instance form of an event pass: only that instance's layer is bracketed. The pre-draw
+// pass takes every visible layer and runs the layer's scripts around the event; the other passes
+// take a layer of the mask, set up its view space and depth, and run no layer script.
+bool EventForOne(CRoom* room, CInstance* i, int32_t type, int32_t subtype, int32_t mask, bool preDraw, bool clear)
+{
+    const bool runs = Drawable(i) && i->object->HasEvent(type, subtype);
+    if (!(i->instFlags & kInstOnLayer)) {
+        // An instance no layer lists (a room built without layers) answers as in the general walk.
+        if (!runs || !(preDraw || (mask & kLayerMaskRoom))) return false;
+        if (clear) GR_Draw_Clear(0xFF000000u | (uint32_t(Window_GetColour()) & 0xFFFFFFu));
+        Run_PerformEvent(i, type, subtype);
+        return clear;
+    }
+    CLayer* l = LayerManager::GetLayerFromID(room, i->layer);
+    if (!l || !l->visible || (!preDraw && !(l->kind & mask))) return false;
+    const LayerBracket bracket = BeginLayer(l, type, subtype, !preDraw, preDraw);
+    bool cleared = false;
+    if (runs) {
+        if (!preDraw) SetLayerDepth(l);
+        if (clear) {
+            GR_Draw_Clear(0xFF000000u | (uint32_t(Window_GetColour()) & 0xFFFFFFu));
+            cleared = true;
+        }
+        Run_PerformEvent(i, type, subtype);
+    }
+    EndLayer(l, bracket, type, subtype, !preDraw, preDraw);
+    return cleared;
+}
+
+}  // namespace
+
 void DrawLayerEvent(const float cull[4], int32_t type, int32_t subtype, int32_t mask)
 {
     CRoom* room = g_RunRoom;
     SetPassCull(cull);
     if (!room) return;
-    // Until a layer script has run (and made the script host) a pass without listeners is free.
-    if (!LayerManager::GetScriptInstance() && !Run_HasListeners(type, subtype)) return;
-    EventWalk(room, type, subtype, mask, false, true, false);
+    if (LayerManager::GetScriptInstance()) {
+        EventWalk(room, type, subtype, mask, false, true, false);
+        return;
+    }
+    // Until a layer script has run (and made the script host) the pass runs no layer script, and a
+    // pass without listeners is free.
+    CInstance* single;
+    switch (EventShortcut(type, subtype, &single)) {
+    case PassShortcut::Nothing: return;
+    case PassShortcut::OneInstance: EventForOne(room, single, type, subtype, mask, false, false); return;
+    case PassShortcut::Walk: EventWalk(room, type, subtype, mask, false, false, false); return;
+    }
 }
 
 bool DrawPreDrawEvent(const float cull[4], int32_t type, int32_t subtype, bool clear)
@@ -431,8 +513,14 @@ bool DrawPreDrawEvent(const float cull[4], int32_t type, int32_t subtype, bool c
     CRoom* room = g_RunRoom;
     SetPassCull(cull);
     if (!room) return false;
-    if (!LayerManager::GetScriptInstance() && !Run_HasListeners(type, subtype)) return false;
-    return EventWalk(room, type, subtype, 0, true, true, clear);
+    if (LayerManager::GetScriptInstance()) return EventWalk(room, type, subtype, 0, true, true, clear);
+    CInstance* single;
+    switch (EventShortcut(type, subtype, &single)) {
+    case PassShortcut::Nothing: return false;
+    case PassShortcut::OneInstance: return EventForOne(room, single, type, subtype, 0, true, clear);
+    case PassShortcut::Walk: return EventWalk(room, type, subtype, 0, true, true, clear);
+    }
+    return false;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Layer and element records: the pools, resetting and giving records back, the layer's scripts and
 // its collector proxy, giving one element back and destroying a layer, the view-space set-up, and
 // the process-wide drawing state of layers (forced depth, global tile mask).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,11 @@ CCamera* s_viewSpaceCamera = nullptr;
 int32_t s_viewSpaceCameraId = -1;
 // What was drawn through before the set-up applied the camera's matrices.
 GraphicsViewState s_viewSpaceFrame;
+// The layer whose set-up is open and the viewport it found. Kept here rather than read back from
+// the layer at the end: a draw event may destroy the layer while it draws, which gives its record
+// back to the pool reset, and the view and camera must still come back as they were.
+const CLayer* s_viewSpaceLayer = nullptr;
+int32_t s_viewSpacePort[4] = {};
 
 // The integer a script value stands for (-1 for kinds that are not numbers or references).
 int64_t ElementsScriptNumber(const RValue* v)
@@ -464,6 +470,8 @@ void CLayer::BeginViewSpace(CLayer* l)
 {
     if (!l || l->kind != kLayerKindView) return;
     Graphics_GetViewport(&l->savedPort[0], &l->savedPort[1], &l->savedPort[2], &l->savedPort[3]);
+    s_viewSpaceLayer = l;
+    std::copy(l->savedPort, l->savedPort + 4, s_viewSpacePort);
     CCamera* camera = g_LayerServices.activeCamera ? g_LayerServices.activeCamera() : nullptr;
     if (camera) {
         Graphics_SaveViewState(&s_viewSpaceFrame);
@@ -494,9 +502,11 @@ void CLayer::BeginViewSpace(CLayer* l)
 
 void CLayer::EndViewSpace(CLayer* l)
 {
-    if (!l || l->kind != kLayerKindView) return;
+    if (!l || l != s_viewSpaceLayer) return;
+    s_viewSpaceLayer = nullptr;
     CRoom* room = g_RunRoom;
-    if (room && room->enableViews) Graphics_SetViewport(l->savedPort[0], l->savedPort[1], l->savedPort[2], l->savedPort[3]);
+    if (room && room->enableViews)
+        Graphics_SetViewport(s_viewSpacePort[0], s_viewSpacePort[1], s_viewSpacePort[2], s_viewSpacePort[3]);
     CCamera* camera = g_LayerServices.activeCamera ? g_LayerServices.activeCamera() : nullptr;
     if (camera) {
         if (g_LayerServices.cameraEnd) g_LayerServices.cameraEnd(camera);

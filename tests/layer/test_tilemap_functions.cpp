@@ -7,6 +7,7 @@
 #include "graphics/TextureFixture.h"
 #include "runner/background/Background.h"
 #include "runner/function/BuiltinTables.h"
+#include "runner/graphics/DrawState.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/room/Room_Class.h"
 #include "tests/layer/LayerFixture.h"
@@ -297,6 +298,15 @@ protected:
             s.tileCount = 4;
             g.tilesets.push_back(s);
         }
+        // Tile set 2: tiles a million pixels wide, so a map of a few thousand cells reaches past
+        // the 32-bit integer range in pixels.
+        kztools::STileset wide;
+        wide.name = "wide";
+        wide.pageEntry = 0;
+        wide.tileWidth = 1 << 20;
+        wide.columns = 4;
+        wide.tileCount = 4;
+        g.tilesets.push_back(wide);
         g.objects = {Obj("obj")};
         Load(g);
         room = EnterRoom();
@@ -368,6 +378,25 @@ TEST_F(TilemapDrawTest, ScriptDrawsUseTheGivenOriginAndTheirDepth)
         for (const TV24& p : v) EXPECT_EQ(p.z, -45.0f);
         EXPECT_EQ(g_GraphicsDrawDepth, 30.0f);  // the drawing depth is left as it was
     }
+}
+
+// A cell's position is its column times the tile width in pixels, which may pass the 32-bit range
+// long before the map's cell count does: the far cell lands there, not wrapped round to the left.
+TEST_F(TilemapDrawTest, CellPositionsPastTheIntegerRangeDoNotWrap)
+{
+    RValue r = CallBuiltin("layer_tilemap_create", {Str("tiles"), Real(0), Real(0), Real(2), Real(2100), Real(1)});
+    const int32_t id = RefIndex(r);
+    CallBuiltin("tilemap_set", {Real(id), Real(1), Real(2099), Real(0)});
+    Drawn();
+    const bool cull = GR_Draw_GetSpriteCull();
+    GR_Draw_SetSpriteCull(false);
+    CallBuiltin("draw_tilemap", {Real(id), Real(20), Real(10)});
+    GR_Draw_SetSpriteCull(cull);
+    std::vector<TV24> v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    float minX = 1e30f;
+    for (const TV24& p : v) minX = std::min(minX, p.x);
+    EXPECT_FLOAT_EQ(minX, float(20.0 + 2099.0 * 1048576.0));
 }
 
 }  // namespace
