@@ -185,6 +185,17 @@ TEST_F(Quads, TiledDrawsOfNonFiniteScalesDrawNothing) {
   Mark();
   EXPECT_TRUE(TPE_DrawTiled(&e, 0, 0, 2, 3, 0.25f, 0.25f, true, true, 0xFFFFFF, 1));
   EXPECT_EQ(AllVertices<TV24>(Flushed()).size(), 23u * 13u * 6u);
+  // Texture tiles (surfaces over the room, sprites without page entries) follow the same rule: one
+  // texel tiles over 4096 x 2048 (8.4 million tiles) or over an area without end draw nothing; over
+  // 64 x 32 they draw one fan per tile.
+  const int one = Solid(1, 1, 0, 0, 0);
+  Mark();
+  EXPECT_TRUE(Texture_DrawTiled(one, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 4096, 2048, 0xFFFFFF, 1));
+  EXPECT_TRUE(Texture_DrawTiled(one, 0, 0, 0, 0, 1, 1, true, false, 0, 0, inf, 10, 0xFFFFFF, 1));
+  EXPECT_TRUE(Flushed().empty());
+  Mark();
+  EXPECT_TRUE(Texture_DrawTiled(one, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 64, 32, 0xFFFFFF, 1));
+  EXPECT_EQ(Flushed().size(), 64u * 32u);
 }
 
 TEST_F(Quads, PositionsAndSimpleDraws) {
