@@ -277,6 +277,13 @@ bool Texture_DrawTiled(int texture, float xo, float yo, float x, float y, float 
     if (!tiled) return c;
     c %= size;
     if (c > 0) c -= size;
+    // Forward by whole tiles to the first that reaches the area: jumped to, then walked the last
+    // steps, so an area far out (a camera at 1e12) or without end costs no loop of that length.
+    if (areaStart > float(c + size)) {
+      const double k = std::floor((double(areaStart) - double(c) - size) / size) - 1;
+      if (!(k < double(1LL << 50) / size)) return c;  // out of reach: no tile of it lands in the area
+      if (k > 0) c += long(k) * size;
+    }
     while (areaStart > float(c + size)) c += size;
     return c;
   };

@@ -196,6 +196,19 @@ TEST_F(Quads, TiledDrawsOfNonFiniteScalesDrawNothing) {
   Mark();
   EXPECT_TRUE(Texture_DrawTiled(one, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 64, 32, 0xFFFFFF, 1));
   EXPECT_EQ(Flushed().size(), 64u * 32u);
+  // The first tile of an area far out is found without stepping there tile by tile: an area at
+  // 1e7 draws the 17 tiles across its width from 9999999; at 1e12, where floats step by 65536, the
+  // one tile that stands for them; at infinity none.
+  Mark();
+  EXPECT_TRUE(Texture_DrawTiled(one, 0, 0, 0, 0, 1, 1, true, false, 1e7f, 0, 16, 1, 0xFFFFFF, 1));
+  ASSERT_EQ(Flushed().size(), 17u);
+  EXPECT_FLOAT_EQ(DrawVertices<TV24>(Flushed()[0])[0].x, 9999999.0f);
+  Mark();
+  EXPECT_TRUE(Texture_DrawTiled(one, 0, 0, 0, 0, 1, 1, true, false, 1e12f, 0, 16, 1, 0xFFFFFF, 1));
+  EXPECT_EQ(Flushed().size(), 1u);
+  Mark();
+  EXPECT_TRUE(Texture_DrawTiled(one, 0, 0, 0, 0, 1, 1, true, false, inf, 0, 16, 1, 0xFFFFFF, 1));
+  EXPECT_TRUE(Flushed().empty());
 }
 
 TEST_F(Quads, PositionsAndSimpleDraws) {
