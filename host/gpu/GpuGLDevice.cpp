@@ -1348,15 +1348,20 @@ void CGLDevice::SetScissor(const GpuRect& r) {
 }
 
 // Rectangles are given from the top-left; the window counts its rows from the bottom.
+// Edges are first brought within 2^29 of the origin, far past any target, so that no size, turned-
+// over row or sum the driver forms from them leaves the 32-bit range (nor a float edge converts out
+// of it).
 void CGLDevice::ApplyViewportScissor() {
+  constexpr double kFar = double(1 << 29);
+  auto edge = [](double e) { return GLint(e > -kFar ? (e < kFar ? e : kFar) : -kFar); };
   const GpuViewport& v = m_viewport;
   const GpuRect& r = m_scissor;
   const int flip = OnWindow() ? WindowHeight() : 0;
-  const GLint vy = flip ? GLint(float(flip) - v.y - v.height) : GLint(v.y);
-  glViewport(GLint(v.x), vy, GLsizei(v.width), GLsizei(v.height));
+  const GLint vx = edge(v.x), vy0 = edge(v.y), vx1 = edge(double(v.x) + v.width), vy1 = edge(double(v.y) + v.height);
+  glViewport(vx, flip ? flip - vy1 : vy0, std::max(0, vx1 - vx), std::max(0, vy1 - vy0));
   glDepthRangef(v.minDepth, v.maxDepth);
-  const GLint sy = flip ? flip - r.bottom : r.top;
-  glScissor(r.left, sy, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+  const GLint left = edge(r.left), top = edge(r.top), right = edge(r.right), bottom = edge(r.bottom);
+  glScissor(left, flip ? flip - bottom : top, std::max(0, right - left), std::max(0, bottom - top));
 }
 
 // A view that is part of the bound targets is cleared in place: binding another framebuffer for the

@@ -448,8 +448,10 @@ void SamplerGet(R& result, CInstance*, CInstance*, int32_t argc, R* args) {
     VM_ErrorText(g.message);
     return;
   }
+  // Only a stage above the last keeps the initial value; a negative one is read from the manager,
+  // which answers 0 for it, converted as any value is (so a repeat getter answers 1).
   const int32_t stage = ext ? KZGI32(args, 0) : 0;
-  if (stage < 0 || stage >= kSamplerStages) return;
+  if (stage >= kSamplerStages) return;
   const uint32_t v = RSM().GetSamplerState(stage, g.state);
   switch (g.kind) {
     case ESamp::Filter: RValue_SetReal(&result, v == 1 ? 1.0 : 0.0); break;

@@ -94,8 +94,10 @@ void RenderStateManager::ForgetTexture(GPUTexture* texture) {
   if (!texture) return;
   for (auto& t : m_applied.textures)
     if (t == texture) t = nullptr;
-  for (int i = 0; i < m_depth; ++i)
-    for (auto& t : m_stack[i].textures)
+  // Every entry, not only those below the depth: a pop below the bottom of the stack restores
+  // entry 0 again after it was popped, and would bind a texture freed in between.
+  for (auto& entry : m_stack)
+    for (auto& t : entry.textures)
       if (t == texture) t = nullptr;
 }
 

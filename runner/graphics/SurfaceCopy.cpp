@@ -167,6 +167,10 @@ TBitmap* GR_Surface_Screenshot_Part(int32_t id, int32_t x, int32_t y, int32_t w,
   if (outside)
     Graphics_DebugPrintf("Trying to grab data from outside surface bounds: x = %d, y = %d, w = %d, h = %d\n", x, y, w,
                          h);
+  // A rectangle no bitmap can hold (a row past 32 bits, or more than 4 GiB in all) makes none: the
+  // rows read back would be copied past the end of the bitmap's block.
+  const int32_t bitmapStride = TBitmap::StrideFor(w, 7);
+  if (bitmapStride <= 0 || uint64_t(bitmapStride) * uint64_t(h) + kBitmapHeaderSize > 0xFFFFFFFFull) return nullptr;
   uint8_t* block = Graphics_ReadTextureRegion(t, x, y, w, h);
   if (!block) {
     // Wholly outside: a transparent bitmap of the asked size. A failed read inside gives nothing.
@@ -181,7 +185,7 @@ TBitmap* GR_Surface_Screenshot_Part(int32_t id, int32_t x, int32_t y, int32_t w,
   bitmap->SetHeight(h);
   int32_t stride = 0;
   uint8_t* pixels = bitmap->Lock(0, nullptr, &stride);
-  for (int32_t row = 0; row < h; ++row)
+  for (int32_t row = 0; pixels && row < h; ++row)
     std::memcpy(pixels + size_t(row) * size_t(stride), block + size_t(row) * size_t(w) * 4, size_t(w) * 4);
   bitmap->Unlock();
   std::free(block);

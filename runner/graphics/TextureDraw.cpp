@@ -277,10 +277,23 @@ bool Texture_DrawTiled(int texture, float xo, float yo, float x, float y, float 
     if (!tiled) return c;
     c %= size;
     if (c > 0) c -= size;
+    // Forward by whole tiles to the first that reaches the area: jumped to, then walked the last
+    // steps, so an area far out (a camera at 1e12) or without end costs no loop of that length.
+    if (areaStart > float(c + size)) {
+      const double k = std::floor((double(areaStart) - double(c) - size) / size) - 1;
+      if (!(k < double(1LL << 50) / size)) return c;  // out of reach: no tile of it lands in the area
+      if (k > 0) c += long(k) * size;
+    }
     while (areaStart > float(c + size)) c += size;
     return c;
   };
   const long c0 = first(x, w, tileH, areaLeft), r0 = first(y, h, tileV, areaTop);
+  // Each tile is its own fan, and its vertices stay in the batcher's buffers until the frame ends:
+  // a one-texel surface tiled over a large room, or an area without end, would take more memory than
+  // the machine has. Past four million tiles the draw is dropped, as tiled page entries are.
+  const double cols = tileH ? std::max(1.0, std::ceil((double(areaLeft) + areaW - double(c0)) / w)) : 1.0;
+  const double rows = tileV ? std::max(1.0, std::ceil((double(areaTop) + areaH - double(r0)) / h)) : 1.0;
+  if (Draw_TooManyTiles(cols, rows)) return true;
   const float z = g_GraphicsDrawDepth;
   for (long c = c0; c == c0 || (tileH && float(c) < areaLeft + areaW); c += w) {
     for (long row = r0; row == r0 || (tileV && float(row) < areaTop + areaH); row += h) {

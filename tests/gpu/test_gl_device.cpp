@@ -325,6 +325,33 @@ TEST_P(GLDeviceTest, TopLeftOriginForPixelsViewportAndScissor) {
   EXPECT_PIXEL(px, 24, 56, 0, 0, 0, 255);
 }
 
+// Scissor and viewport rectangles whose edges reach the 32-bit limits (a script's scissor, a view
+// port far out): their sizes and the turned-over rows are formed without overflow, so a scissor from
+// -10 to the largest coordinate still covers the whole target and one from the smallest to row 16
+// covers the rows above 16.
+TEST_P(GLDeviceTest, ScissorsAndViewportsAtTheIntegerLimits) {
+  GpuRasterizerDesc r = NoCull();
+  r.scissor = true;
+  SetStates(GpuBlendDesc{}, NoDepth(), r);
+  m_ctx->SetScissor({-10, -10, INT32_MAX, INT32_MAX});
+  Rect(0, 0, W, H, Rgba(0, 0, 255, 255));
+  auto px = Read();
+  EXPECT_PIXEL(px, 1, 1, 0, 0, 255, 255);
+  EXPECT_PIXEL(px, W - 1, H - 1, 0, 0, 255, 255);
+  m_ctx->SetScissor({INT32_MIN, INT32_MIN, W, 16});
+  Rect(0, 0, W, H, Rgba(255, 0, 0, 255));
+  px = Read();
+  EXPECT_PIXEL(px, 5, 10, 255, 0, 0, 255);
+  EXPECT_PIXEL(px, 5, 40, 0, 0, 255, 255);
+  // A viewport wholly outside the target draws nothing and leaves the next viewport working.
+  m_ctx->SetScissor({0, 0, W, H});
+  m_ctx->SetViewport({3e9f, 3e9f, 3e9f, 3e9f, 0, 1});
+  Rect(0, 0, W, H, Rgba(0, 255, 0, 255));
+  m_ctx->SetViewport({0, 0, float(W), float(H), 0, 1});
+  px = Read();
+  EXPECT_PIXEL(px, 5, 40, 0, 0, 255, 255);
+}
+
 // Each blend setting against a known destination; the expected values follow the blend equation.
 TEST_P(GLDeviceTest, BlendModesMatchTheEquation) {
   struct Case {

@@ -155,6 +155,20 @@ TEST_F(RenderStates, PoppedSetBindsNullForAFreedTexture) {
   Graphics_FreeTexture(other);
 }
 
+// Entry 0 is read once more by a pop below the bottom, after the pop that emptied the stack.
+TEST_F(RenderStates, PopBelowTheBottomBindsNullForATextureFreedAfterThePop) {
+  GPUTexture* tex = Graphics_CreateTexture(2, 2, 0, 0, 6);
+  Graphics_SetTexture(2, tex);
+  g_RenderStateManager.PushState();
+  g_RenderStateManager.PopState(false);
+  Graphics_SetTexture(2, nullptr);
+  ASSERT_TRUE(Graphics_FreeTexture(tex));
+  g_RenderStateManager.PopState(true);
+  EXPECT_TRUE(Logged("Attempting to drop below bottom of GPU state stack\n"));
+  EXPECT_EQ(Graphics_GetStageBinding(2), nullptr);
+  EXPECT_EQ(g_RenderStateManager.GetStageTexture(2), nullptr);
+}
+
 TEST_F(RenderStates, DefaultsAndHelpers) {
   RenderStateManager& rsm = g_RenderStateManager;
   rsm.SetDefaults();

@@ -232,6 +232,9 @@ TEST_F(Surfaces, ScreenshotsAtTheEdges) {
   EXPECT_TRUE(HasLine("GR_Surface_Screenshot_Part - can't add surface with format surface_r16float, must be "
                       "surface_rgba8unorm\n"));
   for (auto [w, h] : {std::pair{0, 4}, {4, 0}, {-3, 4}}) EXPECT_EQ(GR_Surface_Screenshot_Part(s, 0, 0, w, h), nullptr);
+  // Rectangles no bitmap can hold: a row of 2.4 GB, and 8 GB in all; nothing is read back for them.
+  for (auto [w, h] : {std::pair{600000000, 1}, {40000, 50000}})
+    EXPECT_EQ(GR_Surface_Screenshot_Part(s, 0, 0, w, h), nullptr) << w << " x " << h;
 }
 
 TEST_F(Surfaces, FreeAllForgetsTheApplicationSurface) {

@@ -185,6 +185,30 @@ TEST_F(Quads, TiledDrawsOfNonFiniteScalesDrawNothing) {
   Mark();
   EXPECT_TRUE(TPE_DrawTiled(&e, 0, 0, 2, 3, 0.25f, 0.25f, true, true, 0xFFFFFF, 1));
   EXPECT_EQ(AllVertices<TV24>(Flushed()).size(), 23u * 13u * 6u);
+  // Texture tiles (surfaces over the room, sprites without page entries) follow the same rule: one
+  // texel tiles over 4096 x 2048 (8.4 million tiles) or over an area without end draw nothing; over
+  // 64 x 32 they draw one fan per tile.
+  const int one = Solid(1, 1, 0, 0, 0);
+  Mark();
+  EXPECT_TRUE(Texture_DrawTiled(one, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 4096, 2048, 0xFFFFFF, 1));
+  EXPECT_TRUE(Texture_DrawTiled(one, 0, 0, 0, 0, 1, 1, true, false, 0, 0, inf, 10, 0xFFFFFF, 1));
+  EXPECT_TRUE(Flushed().empty());
+  Mark();
+  EXPECT_TRUE(Texture_DrawTiled(one, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 64, 32, 0xFFFFFF, 1));
+  EXPECT_EQ(Flushed().size(), 64u * 32u);
+  // The first tile of an area far out is found without stepping there tile by tile: an area at
+  // 1e7 draws the 17 tiles across its width from 9999999; at 1e12, where floats step by 65536, the
+  // one tile that stands for them; at infinity none.
+  Mark();
+  EXPECT_TRUE(Texture_DrawTiled(one, 0, 0, 0, 0, 1, 1, true, false, 1e7f, 0, 16, 1, 0xFFFFFF, 1));
+  ASSERT_EQ(Flushed().size(), 17u);
+  EXPECT_FLOAT_EQ(DrawVertices<TV24>(Flushed()[0])[0].x, 9999999.0f);
+  Mark();
+  EXPECT_TRUE(Texture_DrawTiled(one, 0, 0, 0, 0, 1, 1, true, false, 1e12f, 0, 16, 1, 0xFFFFFF, 1));
+  EXPECT_EQ(Flushed().size(), 1u);
+  Mark();
+  EXPECT_TRUE(Texture_DrawTiled(one, 0, 0, 0, 0, 1, 1, true, false, inf, 0, 16, 1, 0xFFFFFF, 1));
+  EXPECT_TRUE(Flushed().empty());
 }
 
 TEST_F(Quads, PositionsAndSimpleDraws) {

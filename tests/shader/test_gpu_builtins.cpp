@@ -247,6 +247,21 @@ TEST_F(GpuBuiltinTest, FogStencilSamplersAndRanges) {
   Call("gpu_set_tex_max_aniso_ext", {Real(99), Real(0)});  // the value is checked before the stage
   EXPECT_EQ(Num(Call("gpu_get_tex_max_aniso_ext", {Real(8)})), -1);
   EXPECT_EQ(Num(Call("gpu_get_texfilter_ext", {Real(8)})), 0);
+  // A stage above 7 leaves each getter's initial value; a negative stage reads the manager's 0 for
+  // a stage out of range, converted as the getter converts any value.
+  const struct {
+    const char* name;
+    double above, negative;
+  } stages[] = {
+      {"gpu_get_texfilter_ext", 0, 0},       {"gpu_get_texrepeat_ext", 0, 1},
+      {"gpu_get_tex_mip_filter_ext", -1, 0}, {"gpu_get_tex_min_mip_ext", -1, 0},
+      {"gpu_get_tex_max_mip_ext", -1, 0},    {"gpu_get_tex_mip_bias_ext", -1, 0},
+      {"gpu_get_tex_max_aniso_ext", -1, 0},  {"gpu_get_tex_mip_enable_ext", -1, 0},
+  };
+  for (const auto& c : stages) {
+    EXPECT_EQ(Num(Call(c.name, {Real(8)})), c.above) << c.name;
+    EXPECT_EQ(Num(Call(c.name, {Real(-1)})), c.negative) << c.name;
+  }
   Call("gpu_set_tex_max_aniso_ext", {Real(3), Real(4)});
   EXPECT_EQ(Num(Call("gpu_get_tex_max_aniso_ext", {Real(3)})), 4);
   EXPECT_EQ(Num(Call("gpu_get_tex_max_aniso_ext", {Real(2)})), 16);
