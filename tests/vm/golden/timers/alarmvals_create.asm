@@ -109,6 +109,51 @@
         call.i @@NewVXLArray@@/4
         call.i show_debug_message/1
         popz.v
+; the built-ins: indexes outside 0 to 11 read -1 and write nothing
+; with glob_k
+        push.v global.k
+        conv.v.i
+        pushenv with_end_0
+with_body_0:
+; do alarm_set(12, 3)
+        push.d 3.0
+        conv.d.v
+        push.d 12.0
+        conv.d.v
+        call.i alarm_set/2
+        popz.v
+; do alarm_set(-1, 3)
+        push.d 3.0
+        conv.d.v
+        push.d -1.0
+        conv.d.v
+        call.i alarm_set/2
+        popz.v
+; do alarm_set(11, 3.9)
+        push.d 3.9
+        conv.d.v
+        push.d 11.0
+        conv.d.v
+        call.i alarm_set/2
+        popz.v
+; show [alarm_get(12), alarm_get(-1), alarm_get(11), alarm_get(0)]
+        push.d 0.0
+        conv.d.v
+        call.i alarm_get/1
+        push.d 11.0
+        conv.d.v
+        call.i alarm_get/1
+        push.d -1.0
+        conv.d.v
+        call.i alarm_get/1
+        push.d 12.0
+        conv.d.v
+        call.i alarm_get/1
+        call.i @@NewVXLArray@@/4
+        call.i show_debug_message/1
+        popz.v
+with_end_0:
+        popenv with_body_0
 ; show [game_get_speed(0), game_get_speed(1)]
         push.d 1.0
         conv.d.v
@@ -175,7 +220,7 @@
 ; try game_set_speed(-1, 0)
         push.i -1
         conv.i.v
-        push.i &try_catch_0
+        push.i &try_catch_1
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -188,8 +233,8 @@
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_0
-try_catch_0:
+        b try_done_1
+try_catch_1:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -201,7 +246,7 @@ try_catch_0:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_0:
+try_done_1:
 ; show game_get_speed(0)
         push.d 0.0
         conv.d.v
