@@ -64,8 +64,9 @@ void CFramePacer::Reset()
 
 // The wait is spent on work first: jobs, then deferred deletions, then a precise sleep of what is
 // left. The clocks advance before the wait, so time sources see the real time of the last frame.
-FramePacingPlan CFramePacer::BeginIteration()
+FramePacingPlan CFramePacer::BeginIteration(bool mayWait)
 {
+    const bool wait = frameWaitEnabled && mayWait;
     int64_t now = Timing_GetMicroseconds();
     const int64_t elapsed = now - m_lastIteration;
     m_lastIteration = now;
@@ -76,8 +77,8 @@ FramePacingPlan CFramePacer::BeginIteration()
     // The profiler's own cost in the last frame does not shorten the wait.
     int64_t used = m_lastIteration - m_frameStart;
     if (Profiler_Active()) used -= Profiler_LastFrameOverhead;
-    m_plan = FramePacing_Plan(g_FrameTimer.GetRate(), used, timingMethod, frameWaitEnabled, &vsync);
-    if (frameWaitEnabled && timingMethod != kTimingMethodNone) {
+    m_plan = FramePacing_Plan(g_FrameTimer.GetRate(), used, timingMethod, wait, &vsync);
+    if (wait && timingMethod != kTimingMethodNone) {
         int64_t budget = m_plan.budget;
         if (hooks.spendOnJobs) budget = std::max<int64_t>(0, hooks.spendOnJobs(budget));
         if (budget > 0 && hooks.deferredDeletes) budget = std::max<int64_t>(0, hooks.deferredDeletes(budget));

@@ -58,8 +58,9 @@ public:
     // Clears the iteration timing (game start): the clocks count from now.
     void Reset();
 
-    // Before the frame: advances the clocks and waits as planned. Returns the plan.
-    FramePacingPlan BeginIteration();
+    // Before the frame: advances the clocks and waits as planned. Returns the plan. mayWait false
+    // holds the wait back for this iteration alone, as a cleared frameWaitEnabled would.
+    FramePacingPlan BeginIteration(bool mayWait = true);
     // After the wait, when the game still runs: the frame starts now; counts it in its second.
     void EndWait();
 

@@ -1782,8 +1782,9 @@ int32_t Run_MainLoopIteration()
     int64_t now = Timing_GetMicroseconds();
     if (s_lastIterationTime >= 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
     s_lastIterationTime = now;
-    // The debugger may switch pacing off (status flags bit 1) while it is connected.
-    const bool pacing = s_pacing && !Debug_PacingOff();
+    // The debugger may switch the frame wait off (status flags bit 1) while it is connected: the
+    // frames then follow one another without waiting, but are still timed and counted (`fps`).
+    const bool pacing = s_pacing;
     if (pacing) {
         // The present's vsync state is the display's; the pacer's plan goes back to it.
         CFramePacer& pacer = g_FramePacer;
@@ -1792,7 +1793,7 @@ int32_t Run_MainLoopIteration()
         pacer.vsync.vsyncFailed = Graphics_VsyncTimingFailed();
         if (Profiler_Active()) Profiler::Push(kProfilerKindEngine, kProfRegionRoomSpeedSync);
         DebugOverlay_BeginTiming(kBarWait, "TimingWait");
-        pacer.BeginIteration();  // ticks the frame timer
+        pacer.BeginIteration(!Debug_PacingOff());  // ticks the frame timer
         DebugOverlay_EndTiming();
         if (Profiler_Active()) Profiler::Pop();
         Graphics_SetTimingMethod(pacer.timingMethod);
@@ -1800,10 +1801,11 @@ int32_t Run_MainLoopIteration()
         Graphics_SetGameSpeed(g_FrameTimer.GetFPS());
     } else {
         g_FrameTimer.Tick();
-        // Nothing waits, but an archive's save has steps on the main thread: while one is under way
-        // they still run each frame, or the save would never end.
-        if (Zip_SavesInProgress() > 0 && g_FramePacer.hooks.spendOnJobs) g_FramePacer.hooks.spendOnJobs(kUnpacedJobBudgetMicroseconds);
     }
+    // Nothing waits, but an archive's save has steps on the main thread: while one is under way
+    // they still run each frame, or the save would never end.
+    if ((!pacing || Debug_PacingOff()) && Zip_SavesInProgress() > 0 && g_FramePacer.hooks.spendOnJobs)
+        g_FramePacer.hooks.spendOnJobs(kUnpacedJobBudgetMicroseconds);
     if (!s_running) return 60;
     if (pacing) g_FramePacer.EndWait();
     bool ended = false;

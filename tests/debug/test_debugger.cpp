@@ -10,6 +10,7 @@
 
 #include "common/BuiltinCall.h"
 #include "common/ConsoleCapture.h"
+#include "common/FakeClock.h"
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/CodeRecord.h"
@@ -35,6 +36,8 @@
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
 #include "runner/run/EventDispatch.h"
+#include "runner/run/FramePacing.h"
+#include "runner/run/FrameTimer.h"
 #include "runner/run/Run.h"
 #include "runner/script/Script.h"
 #include "runner/value/ValueConvert.h"
@@ -305,6 +308,31 @@ TEST_F(Debugger, TheDebuggerThreadServesTheLinkWhileTheMainThreadIsHeld)
 }
 
 // ---- status, events, several queries ----
+
+// While the debugger holds the frame wait off (status flags bit 1) the frames follow one another
+// without waiting, and are still counted for `fps`: 5 ms frames make 200 in a second, not the 60 of
+// the game speed, and not none.
+TEST_F(Debugger, FramesAreCountedWithoutWaitingWhilePacingIsOff)
+{
+    FakeClockScope fake;
+    const int32_t method = g_FramePacer.timingMethod;
+    g_FramePacer.timingMethod = kTimingMethodSleep;
+    Run_SetPacing(true);
+    g_FrameTimer.SetFPS(60);
+    Ask(Status(1, 2));
+    ASSERT_TRUE(Debug_PacingOff());
+    const int64_t start = fake.clock.now;
+    for (int k = 0; k < 250; ++k) {
+        Run_MainLoopIteration();
+        fake.clock.Advance(5000);
+    }
+    EXPECT_EQ(fake.clock.now - start, 250 * 5000);
+    EXPECT_EQ(g_FramePacer.GetFPS(), 200);
+    Ask(Status(2, 0));
+    Run_SetPacing(false);
+    g_FramePacer.timingMethod = method;
+}
+
 
 TEST_F(Debugger, StatusFlagsSwitchTheProfilerAndPacingAndAnEmptyLogSendsNoEvents)
 {

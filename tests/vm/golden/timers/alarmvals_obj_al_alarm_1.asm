@@ -1,0 +1,8 @@
+; Generated from alarmvals.gold: each statement is the comment above its code.
+; show ["alarm 1", glob_f]
+        push.v global.f
+        push.s "alarm 1"
+        conv.s.v
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v
