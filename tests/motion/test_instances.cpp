@@ -206,6 +206,40 @@ TEST_F(InstCollision, InvalidBoxesAreReported) {
     EXPECT_EQ(w->bbox_bottom, 20);
 }
 
+// Each place test computes self's box at the tested place: a place whose box is not a number is
+// reported as such a box is, meets nothing, and leaves self where and as it was.
+TEST_F(InstCollision, PlaceTestsReportABoxThatIsNotANumber) {
+    CInstance* m = Make(kMover, 12, 22);
+    Make(kWall, 10, 20);
+    m->PrepareForCollision();
+    const std::string report = "Attempting to set Instance id " + std::to_string(m->id) +
+                               " with Object Index 1 (obj_mover) with invalid bound top 18.000000 bottom "
+                               "26.000000 left nan right nan\n";
+    struct Case {
+        const char* name;
+        bool (*test)(CInstance*);
+        bool expected;
+    };
+    const Case cases[] = {
+        {"place_meeting", [](CInstance* s) { return Command_PlaceMeeting(s, kWall, NAN, 22); }, false},
+        {"place_free", [](CInstance* s) { return Command_PlaceFree(s, NAN, 22); }, true},
+        {"place_empty", [](CInstance* s) { return Command_PlaceEmpty(s, NAN, 22, -3); }, true},
+        {"instance_place", [](CInstance* s) { return Command_InstancePlace(s, NAN, 22, -3) != nullptr; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::Errors().clear();
+        EXPECT_EQ(c.test(m), c.expected);
+        ASSERT_EQ(Log::Errors().size(), 1u);
+        EXPECT_EQ(Log::Errors()[0], report);
+        EXPECT_EQ(m->x, 12);
+        EXPECT_EQ(m->bbox_left, 8);
+    }
+    // At a place with a box that is a number nothing is reported.
+    Log::Errors().clear();
+    EXPECT_TRUE(Command_PlaceMeeting(m, kWall, 12, 22));
+    EXPECT_TRUE(Log::Errors().empty());
+}
 // A skeleton sprite colliding by its skeleton, added to the sprite table; its frames run at the
 // game's speed. The data stays the caller's.
 static int32_t AddSkeletonSprite(CSkeletonSprite& data, const char* json) {
