@@ -1040,6 +1040,36 @@ TEST_F(InstCollision, TargetsThatAreNoNumberNameTheirArgument) {
     DS_FreeAll();
 }
 
+// An element of an array target is a tilemap or a 32-bit target and nothing more: a reference of
+// another type there names the target of its index (only the argument itself is checked for its
+// type), and an array there is no number.
+TEST_F(InstCollision, ArrayElementsAreTilemapsOrNumbers) {
+    CInstance* mover = Make(kMover, 0, 0);
+    CInstance* ghost = Make(kGhost, 50, 50);
+    RValue sprite;
+    sprite.flags = 0;
+    sprite.kind = VALUE_REF;
+    sprite.v64 = int64_t((uint64_t(kRefTagSprite) << 32) | uint64_t(kGhost));
+    RValue spriteInArray, nested;
+    Array_SetElement(&spriteInArray, &sprite, nullptr, 0);
+    Array_SetElement(&nested, &spriteInArray, nullptr, 0);
+
+    Log::Errors().clear();
+    RValue r = CallList(F_CollisionPoint, {Num(50), Num(50), spriteInArray, Flag(false), Flag(false)}, mover);
+    EXPECT_EQ(int32_t(uint32_t(r.v64)), ghost->id);
+    EXPECT_TRUE(Log::Errors().empty());
+
+    r = CallList(F_CollisionPoint, {Num(50), Num(50), nested, Flag(false), Flag(false)}, mover);
+    EXPECT_EQ(int32_t(uint32_t(r.v64)), -4);
+    EXPECT_TRUE(Log::Has("argument 3 incorrect type (array) expecting a Number (KZGI32)"));
+
+    // The argument itself is still checked.
+    Log::Errors().clear();
+    r = CallList(F_CollisionPoint, {Num(50), Num(50), sprite, Flag(false), Flag(false)}, mover);
+    EXPECT_EQ(int32_t(uint32_t(r.v64)), -4);
+    EXPECT_TRUE(Log::Has("collision_point being called with handle that isn't a tilemap, instance or object 16777217\n"));
+}
+
 // Queries over every instance bring untracked boxes up to date once; instances made or moved after
 // that must still be found, and so must everything after the trees are rebuilt (as after a large
 // batch of destructions).
