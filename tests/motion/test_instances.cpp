@@ -1068,6 +1068,8 @@ TEST_F(InstCollision, ArrayElementsAreTilemapsOrNumbers) {
     r = CallList(F_CollisionPoint, {Num(50), Num(50), sprite, Flag(false), Flag(false)}, mover);
     EXPECT_EQ(int32_t(uint32_t(r.v64)), -4);
     EXPECT_TRUE(Log::Has("collision_point being called with handle that isn't a tilemap, instance or object 16777217\n"));
+    RValue_Free(&nested);
+    RValue_Free(&spriteInArray);
 }
 
 // Queries over every instance bring untracked boxes up to date once; instances made or moved after
