@@ -104,6 +104,9 @@ CCollider* PlaceQuery(CCollisionWorld& w, ICollisionScene& s, CCollider* self, f
     w.RefreshBoundingBoxes();
     w.Sync(self);
     MovedBody moved(self, x, y, w.IntegerMode());
+    // Self's box at the tested place is computed as any box is, so a place whose box is not a
+    // number is reported (the test then meets nothing, and self comes back as it was).
+    if (moved.moved) w.ReportInvalidBox(self);
     PlaceSearch ps{&w, &s, self, target, solidOnly, w.IntegerMode(), list};
     if (target >= kFirstInstanceId) {
         // place_meeting against one instance is the test a crowded room asks most: the instance is
@@ -309,6 +312,7 @@ public:
         w.RefreshBoundingBoxes();
         w.Sync(m_ps.self);
         MovedBody moved(m_ps.self, x, y, m_ps.integerMode);
+        if (moved.moved) w.ReportInvalidBox(m_ps.self);
         const CCollisionWorld::Tree::Rect box = CCollisionWorld::RectOf(m_ps.self);
         if (std::isnan(box.min[0]) || std::isnan(box.min[1]) || std::isnan(box.max[0]) || std::isnan(box.max[1]))
             return true;

@@ -1,9 +1,10 @@
 // How the collision built-ins take a target argument apart: an array tests its elements in index
-// order (nested arrays too; an empty or null array names nothing); a tilemap reference is tested as
-// a tilemap and nothing else is tried; instance and object references, instances and any other
-// value give a 32-bit target (-3 all, an object index, an instance id). A reference of another type
-// is reported as "<name> being called with handle that isn't a tilemap, instance or object <type>"
-// and ends the walk.
+// order (an empty or null array names nothing); a tilemap reference is tested as a tilemap and
+// nothing else is tried; instance and object references, instances and any other value give a
+// 32-bit target (-3 all, an object index, an instance id). A reference of another type is reported
+// as "<name> being called with handle that isn't a tilemap, instance or object <type>" and ends the
+// walk. An element of an array is a tilemap or a 32-bit target and nothing more: a reference of
+// another type there gives its index, an array there is no number (reported by the getter).
 // Main thread only.
 #pragma once
 #include <cstdint>
@@ -32,8 +33,15 @@ TargetWalk Collision_WalkTargets(const RValue* v, const char* name, int argIndex
     case VALUE_ARRAY:
         if (v->arr)
             for (int32_t k = 0; k < v->arr->length; ++k) {
-                const TargetWalk w = Collision_WalkTargets(&v->arr->items[k], name, argIndex, onTarget, onTilemap);
-                if (w != TargetWalk::Done) return w;
+                const RValue* e = &v->arr->items[k];
+                bool stop;
+                if (RValue_Kind(e) == VALUE_REF && int64_t(uint64_t(e->v64) >> 32) == kRefTagTilemap)
+                    stop = onTilemap(e);
+                else if (RValue_Kind(e) == VALUE_OBJECT && e->obj && e->obj->objectKind == OBJECT_KIND_INSTANCE)
+                    stop = onTarget(static_cast<CInstance*>(e->obj)->id);
+                else
+                    stop = onTarget(KZGI32Of(e, argIndex));
+                if (stop) return TargetWalk::Stopped;
             }
         return TargetWalk::Done;
     case VALUE_REF: {

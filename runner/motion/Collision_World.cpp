@@ -64,9 +64,14 @@ void CCollisionWorld::ComputeBox(CCollider* c) {
     if (valid) Update(c, previous);
     if (!m_events) return;
     m_events->Publish(c);
+    if (!valid) ReportInvalidBox(c);
+}
+
+void CCollisionWorld::ReportInvalidBox(CCollider* c) {
     // Without a mask (or a skeleton pose) the box is the position: only a mask's box is invalid.
     const CCollisionBody& b = c->body;
-    if (!valid && b.mask && !(std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) && std::isfinite(b.bottom)))
+    if (m_events && b.mask &&
+        !(std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) && std::isfinite(b.bottom)))
         m_events->InvalidBox(c);
 }
 

@@ -149,6 +149,9 @@ public:
 
     // Recomputes the box; when valid, brings the tree entry up to date (unless the tree is busy).
     void ComputeBox(CCollider* c);
+    // Reports c's box when its mask gave it a NaN or infinite edge (ICollisionEvents::InvalidBox);
+    // a box without a mask is the position and is never reported.
+    void ReportInvalidBox(CCollider* c);
     // Brings c's tree entry up to date after its box changed from `previous`.
     void Update(CCollider* c, const Tree::Rect& previous);
     // Takes c out of its tree and off both lists (destruction, deactivation).

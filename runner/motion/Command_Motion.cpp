@@ -141,6 +141,9 @@ CInstance* Command_InstanceFurthest(float x, float y, int32_t target) {
     return First(Command_InstanceFurthest(Collision_Scene(), x, y, target));
 }
 
+// These walk what a `with` block on the target visits: an instance changed to another object in
+// this pass is still filed under its old object until the pass ends, so the old object's walk
+// meets it as well as the new object's.
 CInstance* Command_InstanceFind(int32_t target, int32_t n, KZObjectBase* self, KZObjectBase* other) {
     if (n < 0) return nullptr;
     CWithIterator it;
@@ -149,7 +152,7 @@ CInstance* Command_InstanceFind(int32_t target, int32_t n, KZObjectBase* self, K
     for (KZObjectBase* p = it.Current(); p; it.Next(), p = it.Current()) {
         if (p->objectKind != OBJECT_KIND_INSTANCE) continue;
         CInstance* i = static_cast<CInstance*>(p);
-        if (!Live(i) || (target >= 0 && target < 100000 && !Instance_IsOfObject(i, target))) continue;
+        if (!Live(i)) continue;
         if (k++ == n) return i;
     }
     return nullptr;
@@ -161,7 +164,7 @@ void Command_InstanceCollect(int32_t target, KZObjectBase* self, KZObjectBase* o
     for (KZObjectBase* p = it.Current(); p; it.Next(), p = it.Current()) {
         if (p->objectKind != OBJECT_KIND_INSTANCE) continue;
         CInstance* i = static_cast<CInstance*>(p);
-        if (!Live(i) || (target >= 0 && target < 100000 && !Instance_IsOfObject(i, target))) continue;
+        if (!Live(i)) continue;
         // Only the pending lists can name an instance a second time.
         bool seen = false;
         if (it.phase >= 1)
@@ -175,7 +178,11 @@ bool Command_InstanceExists(int32_t target, KZObjectBase* self, KZObjectBase* ot
         KZObjectBase* o = target == -1 ? self : other;
         return o && (o->objectKind != OBJECT_KIND_INSTANCE || Live(static_cast<CInstance*>(o)));
     }
-    return Command_InstanceNumber(target) > 0;
+    CWithIterator it;
+    it.Init(target, self, other, false);
+    for (KZObjectBase* p = it.Current(); p; it.Next(), p = it.Current())
+        if (p->objectKind == OBJECT_KIND_INSTANCE && Live(static_cast<CInstance*>(p))) return true;
+    return false;
 }
 
 CInstance* Command_InstancePlace(KZObjectBase* self, float x, float y, int32_t target, std::vector<CInstance*>* list) {

@@ -206,6 +206,40 @@ TEST_F(InstCollision, InvalidBoxesAreReported) {
     EXPECT_EQ(w->bbox_bottom, 20);
 }
 
+// Each place test computes self's box at the tested place: a place whose box is not a number is
+// reported as such a box is, meets nothing, and leaves self where and as it was.
+TEST_F(InstCollision, PlaceTestsReportABoxThatIsNotANumber) {
+    CInstance* m = Make(kMover, 12, 22);
+    Make(kWall, 10, 20);
+    m->PrepareForCollision();
+    const std::string report = "Attempting to set Instance id " + std::to_string(m->id) +
+                               " with Object Index 1 (obj_mover) with invalid bound top 18.000000 bottom "
+                               "26.000000 left nan right nan\n";
+    struct Case {
+        const char* name;
+        bool (*test)(CInstance*);
+        bool expected;
+    };
+    const Case cases[] = {
+        {"place_meeting", [](CInstance* s) { return Command_PlaceMeeting(s, kWall, NAN, 22); }, false},
+        {"place_free", [](CInstance* s) { return Command_PlaceFree(s, NAN, 22); }, true},
+        {"place_empty", [](CInstance* s) { return Command_PlaceEmpty(s, NAN, 22, -3); }, true},
+        {"instance_place", [](CInstance* s) { return Command_InstancePlace(s, NAN, 22, -3) != nullptr; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::Errors().clear();
+        EXPECT_EQ(c.test(m), c.expected);
+        ASSERT_EQ(Log::Errors().size(), 1u);
+        EXPECT_EQ(Log::Errors()[0], report);
+        EXPECT_EQ(m->x, 12);
+        EXPECT_EQ(m->bbox_left, 8);
+    }
+    // At a place with a box that is a number nothing is reported.
+    Log::Errors().clear();
+    EXPECT_TRUE(Command_PlaceMeeting(m, kWall, 12, 22));
+    EXPECT_TRUE(Log::Errors().empty());
+}
 // A skeleton sprite colliding by its skeleton, added to the sprite table; its frames run at the
 // game's speed. The data stays the caller's.
 static int32_t AddSkeletonSprite(CSkeletonSprite& data, const char* json) {
@@ -1004,6 +1038,38 @@ TEST_F(InstCollision, TargetsThatAreNoNumberNameTheirArgument) {
             << c.name << ": " << (Log::Errors().empty() ? "" : Log::Errors()[0]);
     }
     DS_FreeAll();
+}
+
+// An element of an array target is a tilemap or a 32-bit target and nothing more: a reference of
+// another type there names the target of its index (only the argument itself is checked for its
+// type), and an array there is no number.
+TEST_F(InstCollision, ArrayElementsAreTilemapsOrNumbers) {
+    CInstance* mover = Make(kMover, 0, 0);
+    CInstance* ghost = Make(kGhost, 50, 50);
+    RValue sprite;
+    sprite.flags = 0;
+    sprite.kind = VALUE_REF;
+    sprite.v64 = int64_t((uint64_t(kRefTagSprite) << 32) | uint64_t(kGhost));
+    RValue spriteInArray, nested;
+    Array_SetElement(&spriteInArray, &sprite, nullptr, 0);
+    Array_SetElement(&nested, &spriteInArray, nullptr, 0);
+
+    Log::Errors().clear();
+    RValue r = CallList(F_CollisionPoint, {Num(50), Num(50), spriteInArray, Flag(false), Flag(false)}, mover);
+    EXPECT_EQ(int32_t(uint32_t(r.v64)), ghost->id);
+    EXPECT_TRUE(Log::Errors().empty());
+
+    r = CallList(F_CollisionPoint, {Num(50), Num(50), nested, Flag(false), Flag(false)}, mover);
+    EXPECT_EQ(int32_t(uint32_t(r.v64)), -4);
+    EXPECT_TRUE(Log::Has("argument 3 incorrect type (array) expecting a Number (KZGI32)"));
+
+    // The argument itself is still checked.
+    Log::Errors().clear();
+    r = CallList(F_CollisionPoint, {Num(50), Num(50), sprite, Flag(false), Flag(false)}, mover);
+    EXPECT_EQ(int32_t(uint32_t(r.v64)), -4);
+    EXPECT_TRUE(Log::Has("collision_point being called with handle that isn't a tilemap, instance or object 16777217\n"));
+    RValue_Free(&nested);
+    RValue_Free(&spriteInArray);
 }
 
 // Queries over every instance bring untracked boxes up to date once; instances made or moved after
