@@ -18,6 +18,7 @@
 #include "runner/gc/WriteBarrier.h"
 #include "runner/platform/ErrorHook.h"
 #include "runner/run/Console.h"
+#include "runner/vm/VM_Exec.h"
 
 RValue g_VM_PendingException;
 bool g_VM_ExceptionPending = false;
@@ -30,6 +31,7 @@ namespace {
 bool g_gameLoaded = false;
 std::string g_lastErrorText;
 ErrorContextFn g_context = nullptr;
+ErrorSourceLineFn g_sourceLine = nullptr;
 const ExceptionInterpreterHooks* g_interp = nullptr;
 
 void DefaultDisplay(const char* text, bool)
@@ -105,6 +107,7 @@ bool Exceptions_IsGameLoaded() { return g_gameLoaded; }
 void Exceptions_SetErrorDisplay(ErrorDisplayFn fn) { g_display = fn ? fn : DefaultDisplay; }
 const char* Error_GetLastText() { return g_lastErrorText.c_str(); }
 void Exceptions_SetErrorContext(ErrorContextFn fn) { g_context = fn; }
+void Exceptions_SetSourceLineProvider(ErrorSourceLineFn fn) { g_sourceLine = fn; }
 void Exceptions_SetInterpreter(const ExceptionInterpreterHooks* hooks) { g_interp = hooks; }
 const ExceptionInterpreterHooks* Exceptions_GetInterpreter() { return g_interp; }
 
@@ -135,32 +138,43 @@ void Exceptions_MakeStruct(RValue* out, const char* message, const char* longMes
     e->AddValue("stacktrace", &trace, 7);
 }
 
-// The report: a header naming what runs, the message, and the innermost unit. In a loaded game,
-// unless told not to, it throws the exception struct; otherwise it shows the report.
+namespace {
+
+// The report's location line, while byte code runs: the failing unit (the innermost frame of the
+// call-stack trace, or the running code when the trace is empty) and, when the running code has line
+// information, that unit's line and the source text of the line the code is at.
+std::string ReportLocation(VMExec* run)
+{
+    if (!run) return std::string();
+    ScriptTraceFrame* head = ScriptTrace_Head();
+    const char* name = head && head->name ? head->name : VM_RunName(run);
+    const int32_t runLine = g_VMDebug.lineOf ? g_VMDebug.lineOf(run, run->start) : -1;
+    const char* source = runLine > 0 && g_sourceLine ? g_sourceLine(run, run->start) : nullptr;
+    // Lines count from 0, as the call-stack trace's do (the mapping counts from 1).
+    const int32_t line = head ? head->line : runLine - 1;
+    char text[1536];
+    if (source) std::snprintf(text, sizeof text, " at %s (line %d) - %s\n", name, line, source);
+    else std::snprintf(text, sizeof text, "at %s\n", name);
+    return text;
+}
+
+} // namespace
+
+// The report: the head naming what runs with the message, a line break, and where byte code was
+// when it failed. In a loaded game, unless told not to, it throws the exception struct; otherwise it
+// shows the report.
 void Error_Raise(const char* message, bool abort, bool noThrow)
 {
-    std::string report;
-    char header[512];
-    if (g_context) {
-        header[0] = 0;
-        g_context(header, sizeof header);
-        report = header;
-    } else {
-        report = "ERROR in action number 1\nof Unknown Event for object <undefined>:\n";
-    }
-    report += message ? message : "";
+    if (!message) message = "";
+    VMExec* run = g_pCurrentExec;
+    std::string report = g_context ? g_context(message) : std::string();
+    if (!g_context) report = std::string("ERROR in action number 1\nof Unknown Event for object <undefined>:\n") + message;
     report += "\n";
     ScriptTrace_RefreshLines();
-    if (ScriptTraceFrame* head = ScriptTrace_Head()) {
-        char where[512];
-        ScriptTrace_FormatFrame(head, where, sizeof where);
-        report += "at ";
-        report += where;
-        report += "\n";
-    }
+    report += ReportLocation(run);
     if (!noThrow && g_gameLoaded) {
         RValue v;
-        Exceptions_MakeStruct(&v, message ? message : "", report.c_str());
+        Exceptions_MakeStruct(&v, message, report.c_str());
         throw KZVXLException(v);
     }
     Error_Display(report.c_str(), abort);

@@ -12,6 +12,7 @@
 // Exceptions_SetInterpreter; without an interpreter no frame ever handles a throw.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
@@ -40,10 +41,17 @@ void Exceptions_SetErrorDisplay(ErrorDisplayFn fn);
 // The last text shown through the error display (empty when none).
 const char* Error_GetLastText();
 
-// What is running when an error is raised, for the header of the report (event, object, ...):
-// writes the header line(s) into out. Installed by event dispatch; null gives a generic header.
-using ErrorContextFn = void (*)(char* out, int size);
+// What is running when an error is raised, for the head of the report: the text naming the event
+// and object (or the room of room creation code) with the message in its place. Installed by event
+// dispatch; null gives a generic head.
+using ErrorContextFn = std::string (*)(const char* message);
 void Exceptions_SetErrorContext(ErrorContextFn fn);
+// The source text of the line a byte-code run is at (offset: a code offset of the run's code), or
+// null when its code has none: the report then names the code without a line. Installed by the
+// debug tools, which own the line tables.
+struct VMExec;
+using ErrorSourceLineFn = const char* (*)(VMExec* run, int32_t offset);
+void Exceptions_SetSourceLineProvider(ErrorSourceLineFn fn);
 
 // ---- the report ----
 

@@ -9,6 +9,7 @@
 #include "host/net/NetSocket.h"
 #include "host/window/Window.h"
 #include "runner/buffer/IBuffer.h"
+#include "runner/code/Exceptions.h"
 #include "runner/debug/DebugCode.h"
 #include "runner/debug/DebugEvents.h"
 #include "runner/debug/DebugOverlay.h"
@@ -186,6 +187,12 @@ void Debug_InitRemoteInterface()
     g_VMDebug.lineOf = [](VMExec* run, int32_t offset) {
         return Debug_LineOfCodeOffset(VM_RunSourcePositions(run), VM_RunSourceText(run), offset);
     };
+    Exceptions_SetSourceLineProvider([](VMExec* run, int32_t offset) -> const char* {
+        DebugCodePosition position;
+        const char* source = VM_RunSourceText(run);
+        if (!source || !Debug_FindCodePosition(VM_RunSourcePositions(run), offset, &position)) return nullptr;
+        return Debug_GetSourceLineText(&position, source);
+    });
 }
 
 void Dbg_BeginReply(DbgWriter& w, uint32_t command)

@@ -419,17 +419,17 @@ void Command_GameEnd()
 namespace {
 // The head of a script error report: where the error happened (the running event and its object,
 // or the room's creation code).
-void ErrorContext(char* out, int size)
+std::string ErrorContext(const char* message)
 {
     if (g_EventType == -2) {
         const char* room = Room_GetName(s_roomIndex);
-        std::snprintf(out, size_t(size), "FATAL ERROR in Room Creation Code for room %s\n\n\n", room ? room : "<undefined>");
-        return;
+        return std::string("FATAL ERROR in Room Creation Code for room ") + (room ? room : "<undefined>") + "\n\n\n" +
+               message + "\n";
     }
     const char* object = g_EventObject >= 0 ? Object_GetName(g_EventObject) : nullptr;
     const char* event = g_EventType >= 0 ? Event_GetName(g_EventType, g_EventNumber) : "Unknown Event";
-    std::snprintf(out, size_t(size), "ERROR in action number 1\nof %s for object %s:\n", event ? event : "Unknown Event",
-                  object ? object : "<undefined>");
+    return std::string("ERROR in action number 1\nof ") + (event ? event : "Unknown Event") + " for object " +
+           (object ? object : "<undefined>") + ":\n" + message;
 }
 }  // namespace
 

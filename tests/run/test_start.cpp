@@ -275,6 +275,27 @@ TEST(RaisePath, ScriptErrorInStepEventExitsWithOneAndTheReport)
         ::testing::ExitedWithCode(1), "for object obj_bad:\nroom_goto argument 1 incorrect type");
 }
 
+// The report of an error in room creation code: the room's head, the message, an empty line, and
+// the failing unit while byte code runs.
+TEST(RaisePath, ScriptErrorInRoomCreationCodeNamesTheRoom)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string path = WriteGame("bad_room_code.win", R"({
+      "name": "badroomcode",
+      "rooms": [{"name": "rm_only", "creation_code": "push.s \"x\"\nconv.s.v\ncall.i room_goto/1\npopz.v"}]
+    })");
+    ASSERT_FALSE(path.empty());
+    EXPECT_EXIT(
+        {
+            IgnoreLeaksInThisChild();
+            Exceptions_SetErrorDisplay(StderrDisplay);
+            StartGame(path);
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(1),
+        "FATAL ERROR in Room Creation Code for room rm_only\n\n\nroom_goto argument 1 incorrect type [^\n]*\n\nat room_goto\n");
+}
+
 namespace {
 
 void ShutDown()

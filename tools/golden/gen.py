@@ -157,7 +157,7 @@ class Compiler:
             e.comment(src)
             e.emit('push.s "vm-golden end"'); e.emit('conv.s.v'); self.show()
             e.emit('call.i game_end/0'); e.emit('popz.v')
-        elif kw == 'try':
+        elif kw in ('try', 'tryreport'):
             e.comment(src)
             n = e.labels; e.labels += 1
             e.emit('push.i -1'); e.emit('conv.i.v'); e.emit('push.i &try_catch_%d' % n); e.emit('conv.i.v')
@@ -171,7 +171,7 @@ class Compiler:
             e.label('try_catch_%d' % n)
             e.emit('pop.v.v local.err'); e.emit('call.i @@finish_catch@@/0'); e.emit('popz.v')
             e.emit('push.s "! "'); e.emit('conv.s.v')
-            e.emit('pushloc.v err'); e.emit('pushi.e -9'); e.emit('push.v stack.message')
+            e.emit('pushloc.v err'); e.emit('pushi.e -9'); e.emit('push.v stack.' + ('longMessage' if kw == 'tryreport' else 'message'))
             e.emit('add.v.v'); self.show()
             e.label('try_done_%d' % n)
         else:

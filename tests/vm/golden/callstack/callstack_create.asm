@@ -35,6 +35,91 @@
         call.i array_length/1
         call.i show_debug_message/1
         popz.v
+; an error's report ends with the failing unit, its line and the source text of the line the code is at
+; tryreport "text" - 1
+        push.i -1
+        conv.i.v
+        push.i &try_catch_0
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.s "text"
+        conv.s.v
+        push.d 1.0
+        conv.d.v
+        sub.v.v
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_0
+try_catch_0:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.longMessage
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_0:
+; tryreport scr_fails()
+        push.i -1
+        conv.i.v
+        push.i &try_catch_1
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        call.i scr_fails/0
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_1
+try_catch_1:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.longMessage
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_1:
+; tryreport real("text")
+        push.i -1
+        conv.i.v
+        push.i &try_catch_2
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.s "text"
+        conv.s.v
+        call.i real/1
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_2
+try_catch_2:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.longMessage
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_2:
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1
