@@ -140,20 +140,18 @@ void Exceptions_MakeStruct(RValue* out, const char* message, const char* longMes
 
 namespace {
 
-// The report's location line, while byte code runs: the failing unit (the innermost frame of the
-// call-stack trace, or the running code when the trace is empty) and, when the running code has line
-// information, that unit's line and the source text of the line the code is at.
+// The report's location line, while byte code runs: the running unit and, when its code has line
+// information, its line and the source text of that line (name, line and text all of the code that
+// was running, also when the error came from a built-in it called).
 std::string ReportLocation(VMExec* run)
 {
     if (!run) return std::string();
-    ScriptTraceFrame* head = ScriptTrace_Head();
-    const char* name = head && head->name ? head->name : VM_RunName(run);
+    const char* name = VM_RunName(run);
     const int32_t runLine = g_VMDebug.lineOf ? g_VMDebug.lineOf(run, run->start) : -1;
     const char* source = runLine > 0 && g_sourceLine ? g_sourceLine(run, run->start) : nullptr;
-    // Lines count from 0, as the call-stack trace's do (the mapping counts from 1).
-    const int32_t line = head ? head->line : runLine - 1;
     char text[1536];
-    if (source) std::snprintf(text, sizeof text, " at %s (line %d) - %s\n", name, line, source);
+    // Lines count from 0, as the call-stack trace's do (the mapping counts from 1).
+    if (source) std::snprintf(text, sizeof text, " at %s (line %d) - %s\n", name, runLine - 1, source);
     else std::snprintf(text, sizeof text, "at %s\n", name);
     return text;
 }

@@ -73,19 +73,8 @@ void Error_SetDebuggerHooks(bool (*isConnected)(), void (*pauseWithError)(const 
 }
 void Error_SetNoDialogs(bool noDialogs) { s_noDialogs = noDialogs; }
 
-std::string Error_FormatReport(const char* message, ErrorReportDetails* details) {
+std::string Error_FormatHead(const CExecContext& c, int32_t action, const char* message) {
     if (!message) message = "";
-    ErrorByteCodeInfo bc;
-    if (s_byteCode) s_byteCode(&bc);
-    std::vector<ErrorTraceFrame> frames;
-    if (s_trace) s_trace(frames);
-
-    const int32_t action = ActionNumber(bc);
-    std::vector<std::string> stack;
-    for (const ErrorTraceFrame& f : frames)
-        stack.push_back(f.line >= 0 ? Format("%s (line %d)", OrUnknown(f.name), f.line) : std::string(OrUnknown(f.name)));
-
-    const CExecContext& c = s_context;
     std::string head;
     switch (c.eventType) {
         case kExecEventRoomCreation:
@@ -107,6 +96,22 @@ std::string Error_FormatReport(const char* message, ErrorReportDetails* details)
                           Event_GetName(c.eventType, c.eventSubtype), OrUnknown(Object_GetName(c.objectIndex)), message);
             break;
     }
+    return head;
+}
+
+std::string Error_FormatReport(const char* message, ErrorReportDetails* details) {
+    if (!message) message = "";
+    ErrorByteCodeInfo bc;
+    if (s_byteCode) s_byteCode(&bc);
+    std::vector<ErrorTraceFrame> frames;
+    if (s_trace) s_trace(frames);
+
+    const int32_t action = ActionNumber(bc);
+    std::vector<std::string> stack;
+    for (const ErrorTraceFrame& f : frames)
+        stack.push_back(f.line >= 0 ? Format("%s (line %d)", OrUnknown(f.name), f.line) : std::string(OrUnknown(f.name)));
+
+    const std::string head = Error_FormatHead(s_context, action, message);
     std::string report = head + "\n";
     if (bc.running) {
         if (bc.hasDebugInfo)

@@ -27,6 +27,9 @@ struct CExecContext {
     bool shaderFragment = false;
 };
 CExecContext& Run_ExecContext();
+// The head of a report for a context: where it happened, with the message in its place (room
+// creation code, shader compilation, a timeline's moment or an object's event).
+std::string Error_FormatHead(const CExecContext& context, int32_t action, const char* message);
 
 // ---- What the script engine supplies ----
 

@@ -32,6 +32,7 @@
 #include "runner/instance/VariableAccess.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/run/ErrorReport.h"
 #include "runner/vm/VM_Errors.h"
 #include "runner/vm/VM_Exec.h"
 #include "runner/extension/DLL.h"
@@ -418,18 +419,22 @@ void Command_GameEnd()
 
 namespace {
 // The head of a script error report: where the error happened (the running event and its object,
-// or the room's creation code).
+// a timeline's moment, the room's creation code, or a shader being compiled).
 std::string ErrorContext(const char* message)
 {
-    if (g_EventType == -2) {
-        const char* room = Room_GetName(s_roomIndex);
-        return std::string("FATAL ERROR in Room Creation Code for room ") + (room ? room : "<undefined>") + "\n\n\n" +
-               message + "\n";
+    CExecContext c = Run_ExecContext();
+    c.roomIndex = s_roomIndex;
+    if (c.eventType == kExecEventShaderCompile) return Error_FormatHead(c, 1, message);
+    if (g_EventType < 0 && g_EventType != kExecEventRoomCreation) {
+        // No event runs.
+        const char* object = g_EventObject >= 0 ? Object_GetName(g_EventObject) : nullptr;
+        return std::string("ERROR in action number 1\nof Unknown Event for object ") + (object ? object : "<undefined>") +
+               ":\n" + message;
     }
-    const char* object = g_EventObject >= 0 ? Object_GetName(g_EventObject) : nullptr;
-    const char* event = g_EventType >= 0 ? Event_GetName(g_EventType, g_EventNumber) : "Unknown Event";
-    return std::string("ERROR in action number 1\nof ") + (event ? event : "Unknown Event") + " for object " +
-           (object ? object : "<undefined>") + ":\n" + message;
+    c.eventType = g_EventType;
+    c.eventSubtype = g_EventNumber;
+    c.objectIndex = g_EventObject;
+    return Error_FormatHead(c, 1, message);
 }
 }  // namespace
 

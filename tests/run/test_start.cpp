@@ -293,7 +293,33 @@ TEST(RaisePath, ScriptErrorInRoomCreationCodeNamesTheRoom)
             std::exit(7);
         },
         ::testing::ExitedWithCode(1),
-        "FATAL ERROR in Room Creation Code for room rm_only\n\n\nroom_goto argument 1 incorrect type [^\n]*\n\nat room_goto\n");
+        "FATAL ERROR in Room Creation Code for room rm_only\n\n\nroom_goto argument 1 incorrect type [^\n]*\n\nat vxl_RoomCC_rm_only_Create\n");
+}
+
+// An error in a timeline's moment names the moment's step and the timeline, not an object event.
+TEST(RaisePath, ScriptErrorInTimelineMomentNamesTheTimeline)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string path = WriteGame("bad_moment.win", R"({
+      "name": "badmoment",
+      "timelines": [{"name": "tl_bad", "moments": [
+        {"time": 2, "asm": "push.s \"x\"\nconv.s.v\ncall.i room_goto/1\npopz.v"}]}],
+      "objects": [{"name": "obj_player", "events": [
+        {"type": "create", "subtype": 0, "asm": "push.d 0.0\nconv.d.v\npop.v.v self.timeline_index\npush.b true\nconv.b.v\npop.v.v self.timeline_running"}]}],
+      "rooms": [{"name": "rm_only", "instances": [{"object": "obj_player", "x": 0, "y": 0}]}]
+    })");
+    ASSERT_FALSE(path.empty());
+    EXPECT_EXIT(
+        {
+            IgnoreLeaksInThisChild();
+            Exceptions_SetErrorDisplay(StderrDisplay);
+            StartGame(path);
+            if (!Run_IsRunning()) std::exit(8);
+            for (int k = 0; k < 5; ++k) Run_MainLoopIteration();
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(1),
+        "ERROR in action number 1\nat time step2 of time line tl_bad:\nroom_goto argument 1 incorrect type");
 }
 
 namespace {
