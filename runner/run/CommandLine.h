@@ -69,6 +69,9 @@ struct CRunSettings {
     // 127.0.0.1 unless options.ini's "DebugServerAnyAddress" is set). -1: no server.
     int32_t debugServerPort = -1;
     bool debugServerAnyAddress = false;
+    // The first malformed value given to one of our own switches above (-frames, -snapshot,
+    // -debugserver), as a message; empty when there is none. The executables refuse to start then.
+    std::string commandLineError;
     // options.ini, section "DEFAULT".
     bool orientLandscape = true, orientLandscapeFlipped = true, orientPortrait = true, orientPortraitFlipped = true;
 };
@@ -84,7 +87,9 @@ const std::vector<std::string>& Runner_Arguments();
 // and playback, audio (on), the windowed-mode override and the start room; the other settings, such
 // as the default game path set before, stay. Then, unless `argv` is null, reads the switches
 // (compared exactly and case-sensitively; the first match acts; unknown tokens are skipped; a switch
-// with an argument takes the next token, or "" at the end). At most 100 tokens are read.
+// with an argument takes the next token, or "" at the end). At most 100 tokens are read. Our own
+// switches that take a number want a whole decimal number; any other value is named in
+// `commandLineError` (the first one only) and leaves that switch's setting as it was.
 void Runner_ParseCommandLine(const std::vector<std::string>* argv);
 
 // Reads the token at or after position into out and returns the position after it; at the end of

@@ -155,6 +155,43 @@ TEST(StartRoom, ByNameOrIndexStartsThereAndAnUnknownRoomIsRefused)
     std::remove(game.c_str());
 }
 
+// A malformed value of one of our own switches refuses the run before anything starts (exit 2).
+TEST(StartSwitches, MalformedValuesOfOurOwnSwitchesAreRefused)
+{
+    const std::string game = SwitchesGame();
+    ASSERT_FALSE(game.empty());
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string shows;
+    };
+    const Case cases[] = {
+        {{"-frames"}, 2, "-frames needs a number of frames, not \"\"\n"},
+        {{"-frames", "abc"}, 2, "-frames needs a number of frames, not \"abc\"\n"},
+        {{"-frames", "1O"}, 2, "-frames needs a number of frames, not \"1O\"\n"},
+        {{"-frames", "-5"}, 2, "-frames needs a number of frames, not \"-5\"\n"},
+        {{"-frames", "99999999999999999999"}, 2, "-frames needs a number of frames"},
+        {{"-debugserver", "x"}, 2, "-debugserver needs a port from 0 to 65535, not \"x\"\n"},
+        {{"-debugserver", "65536"}, 2, "-debugserver needs a port from 0 to 65535, not \"65536\"\n"},
+        {{"-snapshot", "0", "a.png"}, 2, "-snapshot needs a frame number from 1 and a file, not \"0\"\n"},
+        {{"-snapshot", "3"}, 2, "-snapshot needs a file after the frame number\n"},
+        {{"-frames", "x", "-debugserver", "y"}, 2, "-frames needs a number of frames, not \"x\"\n"},  // the first one
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-game", game, "-headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        int code = -1;
+        const std::string out = RunRunnerProcess(KZ_RUNNER_EXE, args, &code);
+        EXPECT_EQ(code, c.code) << c.args[0] << "\n" << out;
+        EXPECT_NE(out.find(c.shows), std::string::npos) << c.args[0] << "\n" << out;
+        EXPECT_EQ(out.find("keeper create"), std::string::npos) << c.args[0] << "\n" << out;
+        if (c.code == 2) {
+            EXPECT_EQ(out.find("Reading File"), std::string::npos) << c.args[0] << "\n" << out;  // nothing started
+        }
+    }
+    std::remove(game.c_str());
+}
+
 int s_hookRuns = 0;
 void AfterStartRoom()
 {
