@@ -155,8 +155,9 @@ TEST(StartRoom, ByNameOrIndexStartsThereAndAnUnknownRoomIsRefused)
     std::remove(game.c_str());
 }
 
-// A malformed value of one of our own switches refuses the run before anything starts (exit 2).
-TEST(StartSwitches, MalformedValuesOfOurOwnSwitchesAreRefused)
+// A malformed value of one of our own switches refuses the run before anything starts (exit 2); a
+// recording that cannot be replayed or written ends start-up before the game's code runs (exit 1).
+TEST(StartSwitches, MalformedValuesAndUnusableInputFilesAreRefused)
 {
     const std::string game = SwitchesGame();
     ASSERT_FALSE(game.empty());
@@ -176,6 +177,11 @@ TEST(StartSwitches, MalformedValuesOfOurOwnSwitchesAreRefused)
         {{"-snapshot", "0", "a.png"}, 2, "-snapshot needs a frame number from 1 and a file, not \"0\"\n"},
         {{"-snapshot", "3"}, 2, "-snapshot needs a file after the frame number\n"},
         {{"-frames", "x", "-debugserver", "y"}, 2, "-frames needs a number of frames, not \"x\"\n"},  // the first one
+        {{"-playback"}, 1, "-playback needs a file\n"},
+        {{"-playback", "/nonexistent/in.rec"}, 1, "Unable to open input playback file /nonexistent/in.rec\n"},
+        {{"-playback", KZ_TEST_BINARY_DIR}, 1, std::string("Unable to open input playback file ") + KZ_TEST_BINARY_DIR + "\n"},
+        {{"-record"}, 1, "-record needs a file\n"},
+        {{"-record", "/nonexistent/out.rec"}, 1, "Unable to open input record file /nonexistent/out.rec\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"-game", game, "-headless"};
