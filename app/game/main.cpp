@@ -92,6 +92,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args;
     std::string scenario;
+    bool scenarioGiven = false;  // an empty name is a name no scenario has
     bool importTable = false;
     bool downloads = false;  // a tool that waits for HTTP answers
     for (int i = 1; i < argc; ++i) {
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
                 return 2;
             }
             scenario = argv[++i];
+            scenarioGiven = true;
         } else if (a == "-roomlog") {
             Run_SetRoomStartHook(&LogRoomStart);
         } else if (a == "-import-table") {
@@ -158,7 +160,7 @@ int main(int argc, char** argv)
         start.keepStartRoom = true;
         // The tool stays in its room: the boot video room 0 started ends there.
         start.afterStartRoom = &game::Scenario_StopBoot;
-    } else if (!scenario.empty()) {
+    } else if (scenarioGiven) {
         g_scenario = game::Scenario_Find(scenario.c_str());
         if (!g_scenario) {
             std::fprintf(stderr, "game: no scenario \"%s\"; the scenarios are:\n", scenario.c_str());
