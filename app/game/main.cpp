@@ -32,6 +32,7 @@
 #include "runner/graphics/Surface.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
 
 namespace {
@@ -90,6 +91,7 @@ void PrintScenarios(FILE* to)
 
 int main(int argc, char** argv)
 {
+    if (argc > 0 && argv[0]) Runner_SetProgramName(argv[0]);
     std::vector<std::string> args;
     std::string scenario;
     bool scenarioGiven = false;  // an empty name is a name no scenario has

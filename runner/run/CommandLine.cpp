@@ -23,6 +23,7 @@ namespace {
 
 CRunSettings s_settings;
 std::vector<std::string> s_arguments;
+std::string s_programName;
 
 constexpr size_t kMaxTokens = 100;
 constexpr size_t kMaxTokenLength = 4095;
@@ -200,6 +201,8 @@ bool Runner_RefusedInWallpaper(const char* name)
     return true;
 }
 const std::vector<std::string>& Runner_Arguments() { return s_arguments; }
+void Runner_SetProgramName(const std::string& name) { s_programName = name.substr(0, kMaxTokenLength); }
+const std::string& Runner_ProgramName() { return s_programName; }
 
 void Runner_ParseCommandLine(const std::vector<std::string>* argv)
 {

@@ -82,6 +82,11 @@ CRunSettings& Runner_Settings();
 bool Runner_RefusedInWallpaper(const char* name);
 // The tokens of the last parsed command line, in order.
 const std::vector<std::string>& Runner_Arguments();
+// The program as named on the command line (the process's argv[0]): the token the script
+// built-ins number 0, ahead of the arguments. Set once by the executable's main; a parse keeps it.
+// Empty until set (the built-ins then name the executable's own path).
+void Runner_SetProgramName(const std::string& name);
+const std::string& Runner_ProgramName();
 
 // Resets code execution (on), the debug overlays and debug flag, extension calls (on), recording
 // and playback, audio (on), the windowed-mode override and the start room; the other settings, such

@@ -198,6 +198,30 @@ TEST(StartSwitches, MalformedValuesAndUnusableInputFilesAreRefused)
     std::remove(game.c_str());
 }
 
+// parameter_count and parameter_string as a game sees them: token 0 is the program as it was named
+// on the command line (here a link to the runner, not the runner's own path), then every argument
+// as given, a blank inside one kept; an index outside 0 to count - 1 gives the empty string.
+TEST(StartSwitches, ParametersAreTheProgramAsNamedThenTheArguments)
+{
+    std::string asm_ = "\"call.i parameter_count/0\", \"call.i show_debug_message/1\", \"popz.v\"";
+    for (int i : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 1 << 30})
+        asm_ += ", \"push.d " + std::to_string(i) + ".0\", \"conv.d.v\", \"call.i parameter_string/1\", "
+                "\"call.i show_debug_message/1\", \"popz.v\"";
+    const std::string json = R"({"name": "params", "rooms": [{"name": "rm", "creation_code": [)" + asm_ + R"(]}]})";
+    const std::string game = WriteJsonGameFile("params.win", json);
+    ASSERT_FALSE(game.empty());
+    const std::string link = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_runner_link";
+    std::remove(link.c_str());
+    ASSERT_EQ(symlink(KZ_RUNNER_EXE, link.c_str()), 0);
+    int code = -1;
+    const std::string out = RunRunnerProcess(link, {"-game", game, "-headless", "-nosuch", "two words"}, &code);
+    EXPECT_EQ(code, 0) << out;
+    const std::string want = "6\n\n" + link + "\n-game\n" + game + "\n-headless\n-nosuch\ntwo words\n\n\n\n*";
+    EXPECT_NE(out.find(want), std::string::npos) << out;
+    std::remove(link.c_str());
+    std::remove(game.c_str());
+}
+
 int s_hookRuns = 0;
 void AfterStartRoom()
 {
