@@ -32,6 +32,7 @@
 #include "runner/graphics/Surface.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
 
 namespace {
@@ -90,8 +91,10 @@ void PrintScenarios(FILE* to)
 
 int main(int argc, char** argv)
 {
+    if (argc > 0 && argv[0]) Runner_SetProgramName(argv[0]);
     std::vector<std::string> args;
     std::string scenario;
+    bool scenarioGiven = false;  // an empty name is a name no scenario has
     bool importTable = false;
     bool downloads = false;  // a tool that waits for HTTP answers
     for (int i = 1; i < argc; ++i) {
@@ -102,6 +105,7 @@ int main(int argc, char** argv)
                 return 2;
             }
             scenario = argv[++i];
+            scenarioGiven = true;
         } else if (a == "-roomlog") {
             Run_SetRoomStartHook(&LogRoomStart);
         } else if (a == "-import-table") {
@@ -158,7 +162,7 @@ int main(int argc, char** argv)
         start.keepStartRoom = true;
         // The tool stays in its room: the boot video room 0 started ends there.
         start.afterStartRoom = &game::Scenario_StopBoot;
-    } else if (!scenario.empty()) {
+    } else if (scenarioGiven) {
         g_scenario = game::Scenario_Find(scenario.c_str());
         if (!g_scenario) {
             std::fprintf(stderr, "game: no scenario \"%s\"; the scenarios are:\n", scenario.c_str());

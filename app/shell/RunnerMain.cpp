@@ -88,6 +88,10 @@ int App_RunnerMain(std::vector<std::string> args, const std::string& fallbackGam
         }
         Runner_ParseCommandLine(&args);
         CRunSettings& settings = Runner_Settings();
+        if (!settings.commandLineError.empty()) {
+            std::fprintf(stderr, "%s\n", settings.commandLineError.c_str());
+            return 2;
+        }
         if (settings.game.empty() && !settings.headless) {
             // No game beside the executable and none given: ask for one (the console answers
             // "cancelled" at once when there is nobody to ask).

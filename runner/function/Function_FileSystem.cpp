@@ -55,7 +55,7 @@ bool HasFolderPart(const char* name) { return std::strchr(name, '/') || std::str
 std::vector<std::string> Tokens()
 {
     std::vector<std::string> tokens;
-    tokens.push_back(FileSystem_ExecutablePath());
+    tokens.push_back(Runner_ProgramName().empty() ? FileSystem_ExecutablePath() : Runner_ProgramName());
     for (const std::string& t : Runner_Arguments()) tokens.push_back(t);
     return tokens;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "runner/io/Gamepad.h"
 #include "runner/io/IO_Input.h"
 #include "runner/io/IO_Record.h"
@@ -297,6 +299,9 @@ void OpenCommandLineFile()
     CloseCommandLineFile();
     if (!s_cmdPath[0]) return;
     s_cmdFile = std::fopen(s_cmdPath, s_cmdPlayback ? "rb" : "w+b");
+    // A folder opens for reading but gives no bytes: it is no recording.
+    struct stat st;
+    if (s_cmdFile && (fstat(fileno(s_cmdFile), &st) != 0 || S_ISDIR(st.st_mode))) CloseCommandLineFile();
     if (s_cmdFile) std::setvbuf(s_cmdFile, nullptr, _IONBF, 0);
     else std::fprintf(stderr, "Unable to open input %s file %s\n", s_cmdPlayback ? "playback" : "record", s_cmdPath);
 }

@@ -1,6 +1,7 @@
 // Command-line switches, options.ini and the restart arguments.
 #include "runner/run/CommandLine.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@ namespace {
 
 CRunSettings s_settings;
 std::vector<std::string> s_arguments;
+std::string s_programName;
 
 constexpr size_t kMaxTokens = 100;
 constexpr size_t kMaxTokenLength = 4095;
@@ -29,6 +31,21 @@ constexpr uint32_t kOverlayShown = 0x40000002u;
 constexpr uint32_t kOverlayAudio = 0x40000010u;
 
 int32_t Decimal(const std::string& s) { return std::atoi(s.c_str()); }
+
+// Our own switches' numbers: decimal digits only, within [low, high]. A malformed one is reported
+// once (the first), so a typo such as "-frames 1O" never runs the game for a different count.
+bool OwnNumber(CRunSettings& s, const char* name, const std::string& a, long long low, long long high, const char* what,
+               long long* out)
+{
+    bool ok = !a.empty() && a.size() <= 18 && a.find_first_not_of("0123456789") == std::string::npos;
+    if (ok) {
+        *out = std::atoll(a.c_str());
+        ok = *out >= low && *out <= high;
+    }
+    if (!ok && s.commandLineError.empty())
+        s.commandLineError = std::string(name) + " needs " + what + ", not \"" + a + "\"";
+    return ok;
+}
 
 enum SwitchArgs { kNone = 0, kOne = 1, kTwo = 2 };
 struct SwitchEntry {
@@ -94,19 +111,24 @@ const SwitchEntry kSwitches[] = {
     {"-monitor", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.monitor = a; }},
     // Ours: tests, benchmarks and CI end the game after a number of frames.
     {"-frames", kOne, [](CRunSettings& s, const std::string& a, const std::string&) {
-         long long n = std::atoll(a.c_str());
-         s.frameLimit = n < 0 ? -1 : n;
+         long long n = 0;
+         if (OwnNumber(s, "-frames", a, 0, INT64_MAX, "a number of frames", &n)) s.frameLimit = n;
      }},
     {"-lastframe", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.lastFramePath = a; }},
     {"-snapshot", kTwo, [](CRunSettings& s, const std::string& a, const std::string& b) {
-         const long long n = std::atoll(a.c_str());
-         if (n > 0 && !b.empty()) s.snapshots.push_back({n, b});
+         long long n = 0;
+         if (!OwnNumber(s, "-snapshot", a, 1, INT64_MAX, "a frame number from 1 and a file", &n)) return;
+         if (b.empty()) {
+             if (s.commandLineError.empty()) s.commandLineError = "-snapshot needs a file after the frame number";
+             return;
+         }
+         s.snapshots.push_back({n, b});
      }},
     {"-audiowav", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.audioWavPath = a; }},
     {"-fixedstep", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.fixedStep = true; }},
     {"-debugserver", kOne, [](CRunSettings& s, const std::string& a, const std::string&) {
-         const int32_t port = Decimal(a);
-         s.debugServerPort = port >= 0 && port <= 65535 ? port : -1;
+         long long port = 0;
+         if (OwnNumber(s, "-debugserver", a, 0, 65535, "a port from 0 to 65535", &port)) s.debugServerPort = int32_t(port);
      }},
     {"-startroom", kOne, [](CRunSettings& s, const std::string& a, const std::string&) {
          s.startRoomGiven = true;
@@ -179,6 +201,8 @@ bool Runner_RefusedInWallpaper(const char* name)
     return true;
 }
 const std::vector<std::string>& Runner_Arguments() { return s_arguments; }
+void Runner_SetProgramName(const std::string& name) { s_programName = name.substr(0, kMaxTokenLength); }
+const std::string& Runner_ProgramName() { return s_programName; }
 
 void Runner_ParseCommandLine(const std::vector<std::string>* argv)
 {
@@ -193,6 +217,7 @@ void Runner_ParseCommandLine(const std::vector<std::string>* argv)
     s.startRoomGiven = false;
     s.startRoom.clear();
     s.debugServerPort = -1;
+    s.commandLineError.clear();
     s_arguments.clear();
     if (!argv) return;
     size_t n = argv->size() < kMaxTokens ? argv->size() : kMaxTokens;

@@ -69,6 +69,9 @@ struct CRunSettings {
     // 127.0.0.1 unless options.ini's "DebugServerAnyAddress" is set). -1: no server.
     int32_t debugServerPort = -1;
     bool debugServerAnyAddress = false;
+    // The first malformed value given to one of our own switches above (-frames, -snapshot,
+    // -debugserver), as a message; empty when there is none. The executables refuse to start then.
+    std::string commandLineError;
     // options.ini, section "DEFAULT".
     bool orientLandscape = true, orientLandscapeFlipped = true, orientPortrait = true, orientPortraitFlipped = true;
 };
@@ -79,12 +82,19 @@ CRunSettings& Runner_Settings();
 bool Runner_RefusedInWallpaper(const char* name);
 // The tokens of the last parsed command line, in order.
 const std::vector<std::string>& Runner_Arguments();
+// The program as named on the command line (the process's argv[0]): the token the script
+// built-ins number 0, ahead of the arguments. Set once by the executable's main; a parse keeps it.
+// Empty until set (the built-ins then name the executable's own path).
+void Runner_SetProgramName(const std::string& name);
+const std::string& Runner_ProgramName();
 
 // Resets code execution (on), the debug overlays and debug flag, extension calls (on), recording
 // and playback, audio (on), the windowed-mode override and the start room; the other settings, such
 // as the default game path set before, stay. Then, unless `argv` is null, reads the switches
 // (compared exactly and case-sensitively; the first match acts; unknown tokens are skipped; a switch
-// with an argument takes the next token, or "" at the end). At most 100 tokens are read.
+// with an argument takes the next token, or "" at the end). At most 100 tokens are read. Our own
+// switches that take a number want a whole decimal number; any other value is named in
+// `commandLineError` (the first one only) and leaves that switch's setting as it was.
 void Runner_ParseCommandLine(const std::vector<std::string>* argv);
 
 // Reads the token at or after position into out and returns the position after it; at the end of

@@ -856,6 +856,18 @@ void Runner_Init()
     }
     IO_Init();
     Input_ResetLegacyJoystick();
+    {
+        // A run asked to replay or record input that cannot do so ends here: played live, or not
+        // recorded, it would report a success it did not have.
+        const CRunSettings& cl = Runner_Settings();
+        const bool wanted = cl.playback || cl.recording;
+        const std::string& file = cl.playback ? cl.playbackFile : cl.recordFile;
+        if (wanted && file.empty()) KZ_ERROR_PRINTF("%s needs a file\n", cl.playback ? "-playback" : "-record");
+        if (wanted && !(cl.playback ? IO_CommandLinePlaying() : IO_CommandLineRecording())) {
+            s_exitCode = 1;
+            return;
+        }
+    }
     KZ_DEBUG_PRINTF("Process Messages\n");
     Run_ProcessMessages();
     KZ_DEBUG_PRINTF("Splash!\n");

@@ -243,9 +243,12 @@ TEST(GameExe, ScenarioListNamesEveryScenarioAndAnUnknownOneIsRefused)
 #undef KZ_TEST_SCENARIO_NAME
     EXPECT_EQ(list, names);
     EXPECT_EQ(list.rfind("boot\nlayers\n", 0), 0u) << list;
-    const std::string refused = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "nenhum"}, &code);
-    EXPECT_EQ(code, 2);
-    EXPECT_NE(refused.find("no scenario \"nenhum\""), std::string::npos) << refused;
+    // An empty name is a name no scenario has: refused too, not a plain start of the game.
+    for (const char* name : {"nenhum", ""}) {
+        const std::string refused = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", name}, &code);
+        EXPECT_EQ(code, 2) << name;
+        EXPECT_NE(refused.find("no scenario \"" + std::string(name) + "\""), std::string::npos) << refused;
+    }
 }
 
 TEST(GameExe, TheRunnerLoadsTheStandinWithoutUnknownChunks)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -94,6 +95,37 @@ TEST(InputScript, KeysTextAClickAndStickMovesReplayFrameByFrame)
     std::remove((base + ".txt").c_str());
     std::remove((base + ".rec").c_str());
     std::remove(game.c_str());
+}
+
+// mkrec's own command line: a second output, a folder or a missing file as the script, and an
+// output that cannot be made each end with their exit code, and write nothing.
+TEST(InputScript, MkrecRefusesBadCommandLinesAndFiles)
+{
+    const std::string base = std::string(KZ_TEST_BINARY_DIR) + "/mkrec_bad_" + std::to_string(getpid());
+    std::ofstream(base + ".txt") << "1 key down right\n";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string shows;
+    };
+    const Case cases[] = {
+        {{base + ".txt", "-o", base + "_a.rec", "-o", base + "_b.rec"}, 2, "usage: mkrec script.txt -o input.rec\n"},
+        {{base + ".txt", "-o"}, 2, "usage: mkrec script.txt -o input.rec\n"},
+        {{base + ".txt", "-o", ""}, 2, "usage: mkrec script.txt -o input.rec\n"},
+        {{KZ_TEST_BINARY_DIR, "-o", base + "_a.rec"}, 1, std::string("mkrec: cannot read ") + KZ_TEST_BINARY_DIR + "\n"},
+        {{"/nonexistent/in.txt", "-o", base + "_a.rec"}, 1, "mkrec: cannot read /nonexistent/in.txt\n"},
+        {{base + ".txt", "-o", "/nonexistent/out.rec"}, 3, "mkrec: cannot write /nonexistent/out.rec\n"},
+        {{base + ".txt", "-o", KZ_TEST_BINARY_DIR}, 3, std::string("mkrec: cannot write ") + KZ_TEST_BINARY_DIR + "\n"},
+    };
+    for (const Case& c : cases) {
+        int code = -1;
+        const std::string out = RunRunnerProcess(KZ_MKREC_EXE, c.args, &code);
+        EXPECT_EQ(code, c.code) << c.args[0] << "\n" << out;
+        EXPECT_EQ(out, c.shows) << c.args[0];
+        EXPECT_FALSE(std::filesystem::exists(base + "_a.rec")) << c.args[0];
+        EXPECT_FALSE(std::filesystem::exists(base + "_b.rec")) << c.args[0];
+    }
+    std::remove((base + ".txt").c_str());
 }
 
 TEST(InputScript, WrongScriptsNameTheLineAndTheFault)

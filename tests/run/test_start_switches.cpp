@@ -155,6 +155,73 @@ TEST(StartRoom, ByNameOrIndexStartsThereAndAnUnknownRoomIsRefused)
     std::remove(game.c_str());
 }
 
+// A malformed value of one of our own switches refuses the run before anything starts (exit 2); a
+// recording that cannot be replayed or written ends start-up before the game's code runs (exit 1).
+TEST(StartSwitches, MalformedValuesAndUnusableInputFilesAreRefused)
+{
+    const std::string game = SwitchesGame();
+    ASSERT_FALSE(game.empty());
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string shows;
+    };
+    const Case cases[] = {
+        {{"-frames"}, 2, "-frames needs a number of frames, not \"\"\n"},
+        {{"-frames", "abc"}, 2, "-frames needs a number of frames, not \"abc\"\n"},
+        {{"-frames", "1O"}, 2, "-frames needs a number of frames, not \"1O\"\n"},
+        {{"-frames", "-5"}, 2, "-frames needs a number of frames, not \"-5\"\n"},
+        {{"-frames", "99999999999999999999"}, 2, "-frames needs a number of frames"},
+        {{"-debugserver", "x"}, 2, "-debugserver needs a port from 0 to 65535, not \"x\"\n"},
+        {{"-debugserver", "65536"}, 2, "-debugserver needs a port from 0 to 65535, not \"65536\"\n"},
+        {{"-snapshot", "0", "a.png"}, 2, "-snapshot needs a frame number from 1 and a file, not \"0\"\n"},
+        {{"-snapshot", "3"}, 2, "-snapshot needs a file after the frame number\n"},
+        {{"-frames", "x", "-debugserver", "y"}, 2, "-frames needs a number of frames, not \"x\"\n"},  // the first one
+        {{"-playback"}, 1, "-playback needs a file\n"},
+        {{"-playback", "/nonexistent/in.rec"}, 1, "Unable to open input playback file /nonexistent/in.rec\n"},
+        {{"-playback", KZ_TEST_BINARY_DIR}, 1, std::string("Unable to open input playback file ") + KZ_TEST_BINARY_DIR + "\n"},
+        {{"-record"}, 1, "-record needs a file\n"},
+        {{"-record", "/nonexistent/out.rec"}, 1, "Unable to open input record file /nonexistent/out.rec\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-game", game, "-headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        int code = -1;
+        const std::string out = RunRunnerProcess(KZ_RUNNER_EXE, args, &code);
+        EXPECT_EQ(code, c.code) << c.args[0] << "\n" << out;
+        EXPECT_NE(out.find(c.shows), std::string::npos) << c.args[0] << "\n" << out;
+        EXPECT_EQ(out.find("keeper create"), std::string::npos) << c.args[0] << "\n" << out;
+        if (c.code == 2) {
+            EXPECT_EQ(out.find("Reading File"), std::string::npos) << c.args[0] << "\n" << out;  // nothing started
+        }
+    }
+    std::remove(game.c_str());
+}
+
+// parameter_count and parameter_string as a game sees them: token 0 is the program as it was named
+// on the command line (here a link to the runner, not the runner's own path), then every argument
+// as given, a blank inside one kept; an index outside 0 to count - 1 gives the empty string.
+TEST(StartSwitches, ParametersAreTheProgramAsNamedThenTheArguments)
+{
+    std::string asm_ = "\"call.i parameter_count/0\", \"call.i show_debug_message/1\", \"popz.v\"";
+    for (int i : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 1 << 30})
+        asm_ += ", \"push.d " + std::to_string(i) + ".0\", \"conv.d.v\", \"call.i parameter_string/1\", "
+                "\"call.i show_debug_message/1\", \"popz.v\"";
+    const std::string json = R"({"name": "params", "rooms": [{"name": "rm", "creation_code": [)" + asm_ + R"(]}]})";
+    const std::string game = WriteJsonGameFile("params.win", json);
+    ASSERT_FALSE(game.empty());
+    const std::string link = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_runner_link";
+    std::remove(link.c_str());
+    ASSERT_EQ(symlink(KZ_RUNNER_EXE, link.c_str()), 0);
+    int code = -1;
+    const std::string out = RunRunnerProcess(link, {"-game", game, "-headless", "-nosuch", "two words"}, &code);
+    EXPECT_EQ(code, 0) << out;
+    const std::string want = "6\n\n" + link + "\n-game\n" + game + "\n-headless\n-nosuch\ntwo words\n\n\n\n*";
+    EXPECT_NE(out.find(want), std::string::npos) << out;
+    std::remove(link.c_str());
+    std::remove(game.c_str());
+}
+
 int s_hookRuns = 0;
 void AfterStartRoom()
 {

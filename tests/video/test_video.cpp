@@ -380,3 +380,35 @@ TEST_F(VideoTest, SoundThroughThePlayQueue)
     }
     EXPECT_LE(worst, 1e-4) << "at frame " << at;
 }
+
+// A clip cut short plays the frames it holds and then ends as a whole clip does (a cut-scene waiting
+// for "video_end" must not wait for ever); a close after the end posts "video_end" once more. A
+// folder is no clip.
+TEST_F(VideoTest, ACutClipEndsAfterTheFramesItHolds)
+{
+    std::ifstream in(kSilent, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 1000u);
+    const std::string cut = std::string(KZ_TEST_BINARY_DIR) + "/cut_" + std::to_string(getpid()) + ".nut";
+    std::ofstream(cut, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size() / 2));
+    Video_Open(cut.c_str());
+    ASSERT_EQ(Video_GetStatus(), 2);
+    int frames = 0, ticks = 0;
+    std::vector<uint8_t> frame(64 * 48 * 4);
+    for (; ticks < 40 && Video_GetStatus() == 2; ++ticks) {
+        if (Video_ReadFrame(frame.data(), 64, 48) == 1) ++frames;
+        Video_Tick();
+    }
+    EXPECT_EQ(Video_GetStatus(), 0);
+    EXPECT_GT(frames, 5);
+    EXPECT_LT(frames, 20);
+    Video_Close();
+    Video_Tick();
+    EXPECT_EQ(Types(), (std::vector<std::string>{"video_start", "video_end", "video_end"}));
+    std::remove(cut.c_str());
+
+    CConsoleCapture console;
+    Video_Open(KZ_TEST_BINARY_DIR);
+    EXPECT_EQ(Video_GetStatus(), 0);
+    EXPECT_TRUE(console.Has("Video player being freed\n")) << console.Get();
+}

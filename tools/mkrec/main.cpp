@@ -6,6 +6,7 @@
 // Exit codes: 0 written; 1 the script is wrong (the message names the line); 2 bad command line;
 // 3 the recording could not be written.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
     bool bad = false;
     for (int i = 1; i < argc && !bad; ++i) {
         const std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc) output = argv[++i];
+        if (a == "-o" && i + 1 < argc && output.empty()) output = argv[++i];
         else if (input.empty() && !a.empty() && a[0] != '-') input = a;
         else bad = true;
     }
@@ -27,7 +28,9 @@ int main(int argc, char** argv)
         return 2;
     }
     std::ifstream in(input, std::ios::binary);
-    if (!in) {
+    // A folder opens as a stream but reads as nothing: it is not an empty script.
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(input, ec)) {
         std::fprintf(stderr, "mkrec: cannot read %s\n", input.c_str());
         return 1;
     }
