@@ -97,6 +97,9 @@ inline __attribute__((always_inline)) int32_t GCObjectTable::AddUnchecked(KZObje
 {
     int32_t slot = -1;
     int32_t top = freeRangeCount;
+    // The stack of pairs is read downwards, most of its lines written by a sweep long before: the
+    // line a few allocations below is fetched now.
+    if (top >= 32) __builtin_prefetch(&freeRanges[top - 32]);
     while (top >= 2) {
         int32_t& first = freeRanges[top - 2];
         const int32_t last = freeRanges[top - 1] < capacity - 1 ? freeRanges[top - 1] : capacity - 1;
