@@ -46,6 +46,11 @@ constexpr int32_t kMergeWaitSteps = 4;
 // Object-table entries past the highest one in use whose memory is written in ahead of the
 // allocations that will take them (GCObjectTable::committed), beyond two steps at the last pace.
 constexpr int32_t kTableCommitAhead = 8192;
+// The entry below which the table is to be written in when the allocations go on from `from`.
+static int32_t TableCommitTarget(int32_t from)
+{
+    return int32_t(std::min<int64_t>(int64_t(from) + kTableCommitAhead + 2 * int64_t(std::max(g_GC.allocationPace, 0)), INT32_MAX));
+}
 
 GCServices g_GCServices = {DefaultMicroseconds, DefaultFps, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -116,7 +121,7 @@ int32_t GCObjectTable::SearchOrGrow()
         slot = capacity;
         if (capacity + 1 <= newCap - 1) PushRange(capacity + 1, newCap - 1);
         capacity = newCap;
-        CommitThrough(slot + kTableCommitAhead + 2 * g_GC.allocationPace);
+        CommitThrough(TableCommitTarget(slot));
     }
     return slot;
 }
@@ -1279,7 +1284,7 @@ void GC_Collect(int32_t generation)
         // The entries the next steps' allocations take from the table's fresh end, written in now.
         int32_t highest = -1;
         for (const GCGeneration& g : s.generations) highest = std::max(highest, g.slotMax);
-        s.table.CommitThrough(highest + 1 + kTableCommitAhead + 2 * s.allocationPace);
+        s.table.CommitThrough(TableCommitTarget(highest + 1));
     }
     if (!stepping) return;
     if (rests) {
