@@ -233,6 +233,11 @@ void GC_RegisterObject(KZObjectBase* object)
 {
     Runner_CheckMainThread(kGCThreadAllocationWarning);
     GC_RegisterObjectInline(object);
+    // The objects registered here (instances, and every class outside the pooled allocators) may
+    // come thousands between two collector steps (a room's start, a saved game's load): the table's
+    // written part keeps ahead of them here as well as at the steps.
+    GCObjectTable& t = g_GC.table;
+    if (object->gcSlot + kTableCommitAhead / 2 >= t.committed) t.CommitThrough(TableCommitTarget(object->gcSlot + 1));
 }
 
 void GC_NoteRegisteredDuringPromotion(int32_t slot)
