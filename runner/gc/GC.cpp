@@ -43,6 +43,14 @@ constexpr int32_t kPauseStepsMax = 30;
 // Steps of allocation at the last step's pace that the pools must hold for a resting step to leave
 // the thread's finished batch unmerged (GC_Collect).
 constexpr int32_t kMergeWaitSteps = 4;
+// Object-table entries past the highest one in use whose memory is written in ahead of the
+// allocations that will take them (GCObjectTable::committed), beyond two steps at the last pace.
+constexpr int32_t kTableCommitAhead = 8192;
+// The entry below which the table is to be written in when the allocations go on from `from`.
+static int32_t TableCommitTarget(int32_t from)
+{
+    return int32_t(std::min<int64_t>(int64_t(from) + kTableCommitAhead + 2 * int64_t(std::max(g_GC.allocationPace, 0)), INT32_MAX));
+}
 
 GCServices g_GCServices = {DefaultMicroseconds, DefaultFps, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -107,18 +115,46 @@ int32_t GCObjectTable::SearchOrGrow()
             gens = grownGens;
             attention = grownAttention;
         }
-        // Within the reservation the new entries are zero already (never written).
+        // Within the reservation the new entries are zero already (never written); the first of
+        // them, which the allocations from here take in order, are written in now (the collector's
+        // steps keep ahead of them from then on, GC_Collect).
         slot = capacity;
         if (capacity + 1 <= newCap - 1) PushRange(capacity + 1, newCap - 1);
         capacity = newCap;
+        CommitThrough(TableCommitTarget(slot));
     }
     return slot;
+}
+
+namespace {
+// Writes one byte of every page in [from, to) of a region of the reservation, rounded out to
+// whole 4 KiB blocks (the regions are whole blocks, so this stays inside the region; with larger
+// pages the commit leaves out the pages it only partly covers, which then fault in as before).
+void CommitRegion(char* base, size_t from, size_t to)
+{
+    constexpr size_t kBlock = 4096;
+    const size_t first = from & ~(kBlock - 1);
+    const size_t end = (to + kBlock - 1) & ~(kBlock - 1);
+    if (end > first) PageMemory_Commit(base + first, end - first);
+}
+} // namespace
+
+void GCObjectTable::CommitThrough(int32_t entries)
+{
+    if (reserved <= 0) return;
+    const int32_t upTo = std::min(entries, capacity);
+    if (upTo <= committed) return;
+    CommitRegion(reinterpret_cast<char*>(objects), size_t(committed) * sizeof(KZObjectBase*), size_t(upTo) * sizeof(KZObjectBase*));
+    CommitRegion(reinterpret_cast<char*>(gens), size_t(committed), size_t(upTo));
+    CommitRegion(reinterpret_cast<char*>(attention), size_t(committed), size_t(upTo));
+    committed = upTo;
 }
 
 namespace {
 // Entries the table reserves address space for: 80 bytes of address space per entry, memory only
 // for the part in use.
 constexpr int32_t kTableReservedEntries = 1 << 26;
+static_assert(kTableReservedEntries % 4096 == 0, "each region of the reservation is whole 4 KiB blocks");
 } // namespace
 
 void GCObjectTable::Create(int32_t entries)
@@ -129,6 +165,7 @@ void GCObjectTable::Create(int32_t entries)
         gens = reinterpret_cast<uint8_t*>(block + R * sizeof(KZObjectBase*));
         attention = gens + R;
         reserved = kTableReservedEntries;
+        committed = 0;
     } else {
         objects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * size_t(entries)));
         gens = static_cast<uint8_t*>(KZ_CALLOC(size_t(entries)));
@@ -151,6 +188,7 @@ void GCObjectTable::Destroy()
     objects = nullptr;
     gens = attention = nullptr;
     reserved = 0;
+    committed = 0;
 }
 
 int32_t GCObjectTable::Add(KZObjectBase* object)
@@ -195,6 +233,11 @@ void GC_RegisterObject(KZObjectBase* object)
 {
     Runner_CheckMainThread(kGCThreadAllocationWarning);
     GC_RegisterObjectInline(object);
+    // The objects registered here (instances, and every class outside the pooled allocators) may
+    // come thousands between two collector steps (a room's start, a saved game's load): the table's
+    // written part keeps ahead of them here as well as at the steps.
+    GCObjectTable& t = g_GC.table;
+    if (object->gcSlot + kTableCommitAhead / 2 >= t.committed) t.CommitThrough(TableCommitTarget(object->gcSlot + 1));
 }
 
 void GC_NoteRegisteredDuringPromotion(int32_t slot)
@@ -1242,6 +1285,12 @@ void GC_Collect(int32_t generation)
         if (GC_HandOverWaiting()) GC_PublishBatch(false);
     }
     GC_WakeThreadForPages();
+    {
+        // The entries the next steps' allocations take from the table's fresh end, written in now.
+        int32_t highest = -1;
+        for (const GCGeneration& g : s.generations) highest = std::max(highest, g.slotMax);
+        s.table.CommitThrough(TableCommitTarget(highest + 1));
+    }
     if (!stepping) return;
     if (rests) {
         s.pauseSteps++;

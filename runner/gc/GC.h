@@ -55,6 +55,13 @@ struct GCObjectTable {
     // generation bytes, then the attention bytes), so growing within it copies nothing; 0 when
     // they live in the heap and grow by reallocation.
     int32_t reserved = 0;
+    // Entries of the reservation whose memory has been written in (CommitThrough). A fresh page of
+    // the reservation that is first read (a free entry tested before it is taken) is mapped to the
+    // system's shared zero page, and the write that takes the entry then replaces that mapping,
+    // which makes every processor running the process flush its address translations: on a busy
+    // host that flush waits for each of them, milliseconds inside an allocation. Written in ahead
+    // of need, the entries' pages are the process's own from the start.
+    int32_t committed = 0;
 
     int32_t Add(KZObjectBase* object);
     // Add without the check that the caller is the main thread (GC_RegisterObjectInline's callers
@@ -83,6 +90,9 @@ struct GCObjectTable {
     void ReserveRanges(int64_t values);
     // The free-slot search past the free pairs: from the hint, wrapping once, else the table grows.
     int32_t SearchOrGrow();
+    // Within the reservation: the memory of every entry below min(entries, capacity) written in
+    // (each page once; main thread, which alone touches the table).
+    void CommitThrough(int32_t entries);
     // The table of `entries` empty entries at start-up, and its storage given back.
     void Create(int32_t entries);
     void Destroy();
@@ -97,6 +107,9 @@ inline __attribute__((always_inline)) int32_t GCObjectTable::AddUnchecked(KZObje
 {
     int32_t slot = -1;
     int32_t top = freeRangeCount;
+    // The stack of pairs is read downwards, most of its lines written by a sweep long before: the
+    // line a few allocations below is fetched now.
+    if (top >= 32) __builtin_prefetch(&freeRanges[top - 32]);
     while (top >= 2) {
         int32_t& first = freeRanges[top - 2];
         const int32_t last = freeRanges[top - 1] < capacity - 1 ? freeRanges[top - 1] : capacity - 1;

@@ -275,10 +275,21 @@ GCArrayThing* HolderPool_Take()
     // (Off the main thread, already warned about, the pool is not touched.)
     if (!pool.count || !GC_KnownMainThread()) return new GCArrayThing();
     GCArrayThing* h = pool.items[--pool.count];
-    // Pooled holders are cold: the one four takes ahead is fetched now, and the record of the one
-    // two takes ahead (its holder has arrived by then).
-    if (pool.count >= 4) __builtin_prefetch(pool.items[pool.count - 4], 1);
-    if (pool.count >= 2) __builtin_prefetch(pool.items[pool.count - 2]->array, 1);
+    // Pooled holders are cold, and so is the stack that lists them (the thread filled it). Each
+    // fetch is read from a line an earlier take fetched: the stack's line of pointers 24 takes
+    // ahead, every line of the holder 8 takes ahead (the record pointer sits in its last), the
+    // record 4 ahead and the record's element block 2 ahead.
+    const int32_t n = pool.count;
+    if (n >= 24) __builtin_prefetch(&pool.items[n - 24]);
+    if (n >= 8) {
+        const char* ahead = reinterpret_cast<const char*>(pool.items[n - 8]);
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(ahead + 64, 1);
+        __builtin_prefetch(ahead + sizeof(GCArrayThing) - 1, 1);
+    }
+    if (n >= 4) __builtin_prefetch(pool.items[n - 4]->array, 1);
+    if (n >= 2)
+        if (const ScriptArray* a = pool.items[n - 2]->array) __builtin_prefetch(a->items, 1);
     g_holderPoolCount.store(pool.count, std::memory_order_relaxed);
     // The state a new holder has (the record was emptied by HolderPool_Return).
     h->className = nullptr;

@@ -970,7 +970,9 @@ constexpr int32_t kPoolAhead = 8;
 // the compiler, which then drops the call whose result nobody uses.
 [[gnu::always_inline]] inline void PrefetchPooled(KZObjectBase* const* items, int32_t n)
 {
-    // items[n] was just taken; items[n - 1] is the next.
+    // items[n] was just taken; items[n - 1] is the next. The stack itself is cold too (the thread
+    // filled it): the line of pointers read a few takes after this one's is fetched now.
+    if (n >= 3 * kPoolAhead) __builtin_prefetch(&items[n - 3 * kPoolAhead]);
     if (n >= kPoolAhead) {
         const char* ahead = reinterpret_cast<const char*>(items[n - kPoolAhead]);
         __builtin_prefetch(ahead, 1);

@@ -5,7 +5,8 @@
 // Page layout: {next page, owning pool} (16 bytes), then the data area of pageBytes bytes, filled
 // with 'x' when the page is made. Blocks start at the first multiple of the block size strictly
 // above the header's end; a page holds pageBytes / blockSize - 1 of them. A free block's first
-// 8 bytes link to the next free block.
+// 8 bytes link to the next free block, but for the newest page's blocks not yet handed out, which
+// are cut from its top down (untouched until then).
 //
 // Pages come from the manager's large path. A trusted pool's pages are entered in the page table,
 // so MemoryManager_Free finds them; an untrusted pool (the variable boxes, the interpreter's
@@ -81,6 +82,7 @@ private:
         CBucketBase* owner;
     };
     bool NewPage();
+    int CutBlocks(void** head, int n);
     // A page's memory with its data area filled: fresh memory is faulted in here, which is the
     // costly part of a page (no lock is held while it is made ahead of need).
     static void* MakePageMemory();
@@ -104,8 +106,11 @@ private:
 
     PageHeader* m_pPages = nullptr;
     void* m_pFreeList = nullptr;
+    // The newest page's blocks from m_cutLow up to m_cutHigh have not been handed out yet (NewPage).
+    uintptr_t m_cutLow = 0;
+    uintptr_t m_cutHigh = 0;
     int32_t m_inUse = 0;
-    int32_t m_free = 0;   // blocks on the free list and in the chains
+    int32_t m_free = 0;   // blocks on the free list, in the chains and left to cut
     SRWLock m_lock;
     int32_t m_chainCount = 0;
     Chain m_chains[kMaxChains] = {};

@@ -406,8 +406,11 @@ void* CBucket<B, P, T>::MakePageMemory()
     return mem;
 }
 
-// Makes one page (or takes one made ahead) and pushes its blocks in address order, so the highest
-// block is taken first. Called with the pool's lock held.
+// Makes one page (or takes one made ahead) and leaves its blocks to be cut off from the top as they
+// are taken (CutBlocks: the highest block first, as when they were pushed in address order), once the free list and the kept batches are used up: threading a free
+// list through every block of the page here wrote a line of each, and the first refill of each
+// batch then read the links back one by one, a chain of dependent misses once the page had left
+// the cache. Called with the pool's lock held, the last page's blocks all cut.
 template <int B, int P, bool T>
 bool CBucket<B, P, T>::NewPage()
 {
@@ -429,13 +432,29 @@ bool CBucket<B, P, T>::NewPage()
     header->next = m_pPages;
     header->owner = this;
     m_pPages = header;
-    uintptr_t block = (DataStart(page) / B + 1) * B;
-    for (int i = 0; i < kBlocksPerPage; ++i, block += B) {
-        *reinterpret_cast<void**>(block) = m_pFreeList;
-        m_pFreeList = reinterpret_cast<void*>(block);
-    }
+    m_cutLow = (DataStart(page) / B + 1) * B;
+    m_cutHigh = m_cutLow + uintptr_t(kBlocksPerPage) * B;
     m_free += kBlocksPerPage;
     return true;
+}
+
+// Up to n blocks cut from the top of the newest page's uncut ones (making a page when none is
+// left), linked in address order in front of *head; answers how many. Each link is a store to a
+// line of its own, in order, so the writes stream instead of waiting on one another. Called with
+// the pool's lock held.
+template <int B, int P, bool T>
+int CBucket<B, P, T>::CutBlocks(void** head, int n)
+{
+    if (m_cutLow == m_cutHigh && !NewPage()) return 0;
+    const int left = int((m_cutHigh - m_cutLow) / B);
+    const int k = n < left ? n : left;
+    const uintptr_t first = m_cutHigh - uintptr_t(k) * B;
+    uintptr_t block = first;
+    for (int i = 0; i < k - 1; ++i, block += B) *reinterpret_cast<void**>(block) = reinterpret_cast<void*>(block + B);
+    *reinterpret_cast<void**>(block) = *head;
+    *head = reinterpret_cast<void*>(first);
+    m_cutHigh = first;
+    return k;
 }
 
 // Called off the allocating threads (the collector's thread): a pool that took a page since its
@@ -478,12 +497,17 @@ void* CBucket<B, P, T>::Alloc(bool clear, bool* pageFailed)
     void* block;
     {
         SRWLockGuard guard(m_lock);
-        if (!m_pFreeList && !PopChainToFreeList() && !NewPage()) {
-            if (pageFailed) *pageFailed = true;
-            return nullptr;
+        if (!m_pFreeList && !PopChainToFreeList()) {
+            if (m_cutLow == m_cutHigh && !NewPage()) {
+                if (pageFailed) *pageFailed = true;
+                return nullptr;
+            }
+            m_cutHigh -= B;
+            block = reinterpret_cast<void*>(m_cutHigh);
+        } else {
+            block = m_pFreeList;
+            m_pFreeList = *static_cast<void**>(block);
         }
-        block = m_pFreeList;
-        m_pFreeList = *static_cast<void**>(block);
         --m_free;
         ++m_inUse;
     }
@@ -552,16 +576,20 @@ int CBucket<B, P, T>::TakeBatch(void** chain, int n, bool* pageFailed)
     }
     void* head = nullptr;
     int got = 0;
-    while (got < n) {
-        if (!m_pFreeList && !NewPage()) {
-            if (got == 0 && pageFailed) *pageFailed = true;
-            break;
-        }
+    while (got < n && m_pFreeList) {
         void* block = m_pFreeList;
         m_pFreeList = *static_cast<void**>(block);
         *static_cast<void**>(block) = head;
         head = block;
         ++got;
+    }
+    while (got < n) {
+        const int cut = CutBlocks(&head, n - got);
+        if (!cut) {
+            if (got == 0 && pageFailed) *pageFailed = true;
+            break;
+        }
+        got += cut;
     }
     m_free -= got;
     m_inUse += got;
@@ -607,6 +635,8 @@ int64_t CBucket<B, P, T>::CheckFreeList()
         }
     };
     walk(m_pFreeList, INT64_MAX);
+    // The newest page's blocks not yet cut are free too (they lie in that page by construction).
+    visited += int64_t((m_cutHigh - m_cutLow) / B);
     for (int i = 0; i < m_chainCount; ++i) walk(m_chains[i].head, m_chains[i].count);
     for (void* head = m_chainStack; head;) {
         // The batch's blocks, head to tail, then the link to the batch below from its tail.
