@@ -493,6 +493,14 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
     uint8_t stencilValue;
   };
   OwedClears<PendingDepthClear> m_pendingClears;
+  // The clear owed to the window's own depth and stencil planes (see ClearDepthStencil).
+  struct OwedPlanes {
+    bool depth = false, stencil = false;
+    float depthValue = 1.0f;
+    uint8_t stencilValue = 0;
+  } m_windowPlanesClear;
+  bool WindowPlanesBound() const { return m_windowBackBuffer && m_targets.depth && m_targetFbos[1] == 0; }
+  void SettleWindowPlanesClear();
   // Colour clears not done yet, one per texture (see ClearRenderTarget).
   struct PendingColourClear {
     CGLTexture* texture;
@@ -1561,11 +1569,19 @@ void CGLDevice::ClearRenderTargetNow(IGpuRenderTargetView* view, const float rgb
 // resolve or update of it. A frame that clears the planes and never tests them (every sprite drawn
 // without depth) then costs no clear at all: a software renderer would write every texel of them
 // (at 2560 x 1440, 14.7 MB a frame). A later clear of the same texture replaces the planes it
-// clears. The window's own planes are cleared at once.
+// clears. The window's own planes (a depth-stencil view of the window's size bound with it stands
+// for them) are owed their clear the same way, until a draw on the window tests depth or stencil;
+// nothing else reads them. Every other clear in a window is done at once.
 void CGLDevice::ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool stencil, float depthValue,
                                   uint8_t stencilValue) {
   if (!view || (!depth && !stencil)) return;
   auto* v = static_cast<CGLDepthStencilView*>(view);
+  if (m_targets.depth == view && WindowPlanesBound() && m_boundFbo == 0) {
+    OwedPlanes& c = m_windowPlanesClear;
+    if (depth) c.depth = true, c.depthValue = depthValue;
+    if (stencil) c.stencil = true, c.stencilValue = stencilValue;
+    return;
+  }
   if (m_windowBackBuffer || !v->texture) return ClearDepthStencilNow(view, depth, stencil, depthValue, stencilValue);
   PendingDepthClear& c = m_pendingClears.For(PendingDepthClear{v->texture, v, false, false, 1.0f, 0});
   c.view = v;
@@ -1588,11 +1604,21 @@ void CGLDevice::SettleDepthClear(const IGpuTexture* texture) {
 // Before a draw: the bound depth texture when the draw tests depth or stencil, and any texture
 // the draw samples.
 void CGLDevice::SettleDepthClearsBeforeDraw() {
+  if ((m_windowPlanesClear.depth || m_windowPlanesClear.stencil) && OnWindow() && WindowPlanesBound() &&
+      (m_depthDesc.depthEnable || m_depthDesc.stencilEnable))
+    SettleWindowPlanesClear();
   if (m_pendingClears.empty()) return;
   if (m_targets.depth && (m_depthDesc.depthEnable || m_depthDesc.stencilEnable))
     SettleDepthClear(static_cast<CGLDepthStencilView*>(m_targets.depth)->texture);
   for (CGLShaderView* v : m_views)
     if (v && !m_pendingClears.empty()) SettleDepthClear(v->texture);
+}
+
+// Done in place: the window and the view standing for its planes are bound.
+void CGLDevice::SettleWindowPlanesClear() {
+  const OwedPlanes c = m_windowPlanesClear;
+  m_windowPlanesClear = OwedPlanes{};
+  ClearDepthStencilNow(m_targets.depth, c.depth, c.stencil, c.depthValue, c.stencilValue);
 }
 
 void CGLDevice::ClearDepthStencilNow(IGpuDepthStencilView* view, bool depth, bool stencil, float depthValue,

@@ -5,6 +5,9 @@
 // outside the drawn shapes, so they are exact.
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
 #include "common/GpuAvailability.h"
 
 #include <algorithm>
@@ -89,13 +92,60 @@ std::vector<uint8_t> MakePS() {
 
 uint32_t Rgba(int r, int g, int b, int a) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24; }
 
+// A window of W x H for the device: an EGL pbuffer with its own depth and stencil planes, made
+// current as the default framebuffer, as a window's drawable is.
+class PbufferWindow final : public IGpuContextProvider {
+ public:
+  static std::unique_ptr<IGpuContextProvider> Create(std::string* error) {
+    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    EGLDisplay d = getDisplay ? getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr) : EGL_NO_DISPLAY;
+    EGLint major = 0, minor = 0;
+    if (d == EGL_NO_DISPLAY || !eglInitialize(d, &major, &minor) || !eglBindAPI(EGL_OPENGL_API)) {
+      *error = "no surfaceless EGL display";
+      return nullptr;
+    }
+    const EGLint cfgAttr[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8,
+                              EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    const EGLint size[] = {EGL_WIDTH, EGLint(W), EGL_HEIGHT, EGLint(H), EGL_NONE};
+    const EGLint ctxAttr[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                              EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    auto w = std::unique_ptr<PbufferWindow>(new PbufferWindow(d));
+    if (!eglChooseConfig(d, cfgAttr, &config, 1, &count) || count < 1 ||
+        (w->m_surface = eglCreatePbufferSurface(d, config, size)) == EGL_NO_SURFACE ||
+        (w->m_context = eglCreateContext(d, config, EGL_NO_CONTEXT, ctxAttr)) == EGL_NO_CONTEXT || !w->MakeCurrent()) {
+      *error = "no pbuffer with depth and stencil planes and an OpenGL 3.3 core context";
+      return nullptr;
+    }
+    return w;
+  }
+  ~PbufferWindow() override {
+    eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (m_context != EGL_NO_CONTEXT) eglDestroyContext(m_display, m_context);
+    if (m_surface != EGL_NO_SURFACE) eglDestroySurface(m_display, m_surface);
+    eglTerminate(m_display);
+  }
+  const char* Name() const override { return "test-pbuffer-window"; }
+  bool MakeCurrent() override { return eglMakeCurrent(m_display, m_surface, m_surface, m_context) == EGL_TRUE; }
+  bool HasWindow() const override { return true; }
+  void GetDrawableSize(int* w, int* h) override { *w = int(W), *h = int(H); }
+  bool SwapBuffers(int) override { return eglSwapBuffers(m_display, m_surface) == EGL_TRUE; }
+
+ private:
+  explicit PbufferWindow(EGLDisplay d) : m_display(d) {}
+  EGLDisplay m_display;
+  EGLSurface m_surface = EGL_NO_SURFACE;
+  EGLContext m_context = EGL_NO_CONTEXT;
+};
+
 // Fixture: a 64x64 colour target with a depth-stencil buffer, a pixel-space orthographic
 // transform and the test shaders; parameterised on the clip-space path.
 class GLDeviceTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     std::string err;
-    m_provider = GpuEgl_CreateSurfaceless(&err);
+    m_provider = m_onWindow ? PbufferWindow::Create(&err) : GpuEgl_CreateSurfaceless(&err);
     if (!m_provider) KZ_NO_GL_CONTEXT(err);
     GpuGLOptions opt;
     opt.forceShaderClipFix = GetParam();
@@ -104,7 +154,12 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
     ASSERT_EQ(GpuDevice_CreateGL(m_provider.get(), opt, &m_dev), GPU_OK);
     m_ctx = m_dev->GetContext();
     GpuTextureDesc td = SurfaceDesc();
-    ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &m_target), GPU_OK);
+    if (m_onWindow) {
+      ASSERT_EQ(m_dev->ResizeBackBuffer(W, H), GPU_OK);
+      m_target = m_dev->GetBackBuffer();  // the device's own
+    } else {
+      ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &m_target), GPU_OK);
+    }
     ASSERT_EQ(m_dev->CreateRenderTargetView(m_target, &m_rtv), GPU_OK);
     td.format = EGpuFormat::D24S8;
     td.bindFlags = GPU_BIND_DEPTH_STENCIL;
@@ -140,7 +195,7 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
 
   void TearDown() override {
     for (IGpuObject* o : std::initializer_list<IGpuObject*>{m_vb, m_psBuffer, m_transform, m_layout, m_ps, m_vs, m_dsv,
-                                                            m_depthTex, m_rtv, m_target})
+                                                            m_depthTex, m_rtv, m_onWindow ? nullptr : m_target})
       if (o) o->Release();
     for (IGpuObject* o : m_states) o->Release();
     delete m_dev;
@@ -236,6 +291,7 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
   std::vector<IGpuObject*> m_states;
   GpuGLOptions::TextureCopy m_textureCopy = GpuGLOptions::TextureCopy::Auto;
   GpuGLOptions::SampledCopies m_sampledCopies = GpuGLOptions::SampledCopies::Auto;
+  bool m_onWindow = false;  // drawn on a window's framebuffer (the back buffer) instead of a texture
 
   // A surface both drawn into and sampled: its texture and its two views.
   struct Surface {
@@ -524,6 +580,58 @@ TEST_P(GLDeviceTest, DepthStencilClearsLandBeforeTheirFirstUse) {
   EXPECT_NEAR(double(words[50] & 0xFFFFFF), 0.75 * 16777215.0, 1.0);
   EXPECT_EQ(words[50] >> 24, 3u);
 }
+
+// The fixture on a window: the back buffer and a depth-stencil view of its size stand for the
+// window's own framebuffer and planes.
+class GLDeviceOnWindowTest : public GLDeviceTest {
+ protected:
+  GLDeviceOnWindowTest() { m_onWindow = true; }
+};
+
+// The window's planes are owed their clears as a texture's are: draws that test nothing leave them
+// owed, across a present too, and the first draw testing depth or stencil finds the last clear of
+// each plane. A clear made while a texture is the target is that texture's, not the window's.
+TEST_P(GLDeviceOnWindowTest, WindowPlaneClearsLandBeforeTheirFirstUse) {
+  ASSERT_TRUE(m_dev->BackBufferIsWindow());
+  m_ctx->ClearDepthStencil(m_dsv, true, true, 0.5f, 0x5A);
+  m_ctx->ClearDepthStencil(m_dsv, false, true, 0.0f, 0x21);
+  m_ctx->ClearDepthStencil(m_dsv, true, false, 0.25f, 0);
+  Rect(0, 0, 32, H, Rgba(255, 0, 0, 255), 0.5f);  // no test: the planes stay owed
+  auto px = Read();
+  EXPECT_PIXEL(px, 10, 10, 255, 0, 0, 255);
+  ASSERT_EQ(m_dev->Present(0), GPU_OK);
+  Rect(0, 0, W, H, Rgba(0, 0, 0, 255), 0.5f);  // the next frame's backdrop, drawn without a test
+  // A texture target of the same size with the same view: its clear does not reach the window.
+  IGpuTexture* other = nullptr;
+  IGpuRenderTargetView* otherRtv = nullptr;
+  ASSERT_EQ(m_dev->CreateTexture(SurfaceDesc(), nullptr, &other), GPU_OK);
+  ASSERT_EQ(m_dev->CreateRenderTargetView(other, &otherRtv), GPU_OK);
+  m_ctx->SetRenderTargets(1, &otherRtv, m_dsv);
+  m_ctx->ClearDepthStencil(m_dsv, true, true, 1.0f, 0);
+  m_ctx->SetRenderTargets(1, &m_rtv, m_dsv);
+  GpuDepthStencilDesc d;
+  d.depthEnable = true;
+  d.depthWrite = true;
+  d.depthFunc = EGpuCompare::Less;
+  SetStates(GpuBlendDesc{}, d, NoCull());
+  Rect(0, 0, W, H, Rgba(0, 255, 0, 255), 0.5f);   // behind the cleared 0.25: hidden everywhere
+  Rect(40, 0, W, H, Rgba(0, 0, 255, 255), 0.1f);  // in front: drawn
+  d.depthEnable = false;
+  d.stencilEnable = true;
+  d.front.func = d.back.func = EGpuCompare::Equal;
+  SetStates(GpuBlendDesc{}, d, NoCull(), 0x21);
+  Rect(0, 40, 16, H, Rgba(255, 255, 0, 255));  // the stencil plane holds the later 0x21
+  px = Read();
+  EXPECT_PIXEL(px, 10, 10, 0, 0, 0, 255);
+  EXPECT_PIXEL(px, 35, 10, 0, 0, 0, 255);
+  EXPECT_PIXEL(px, 50, 10, 0, 0, 255, 255);
+  EXPECT_PIXEL(px, 8, 50, 255, 255, 0, 255);
+  otherRtv->Release();
+  other->Release();
+}
+
+// The window's framebuffer is drawn into directly only with the clip origin turned by GL.
+INSTANTIATE_TEST_SUITE_P(ClipControl, GLDeviceOnWindowTest, ::testing::Values(false));
 
 // A colour clear is noted and done before the first use that can tell: a draw into the texture or
 // sampling it, a read, an update of part of it, a copy from it, the release of the view it came
