@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -315,7 +316,12 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   ~CGLDevice() override;
   GpuResult Init();
 
-  void OnRelease(void* object);
+  // What a released object can be named by besides the bindings: a texture (owed clears, the
+  // surfaces copied when fresh, the names bound on the units), a view or a shader (the framebuffer
+  // and program caches), or neither (buffers, layouts and state objects).
+  enum class Named { Bindings, Caches, Texture };
+  void OnRelease(void* object, Named named);
+  void ReleaseNamed(void* object);
 
   // IGpuDevice
   const char* Name() const override { return m_name.c_str(); }
@@ -598,7 +604,15 @@ void CGLDevice::PrintTimedOps() {
 
 template <typename Base>
 void CGLObject<Base>::Release() {
-  m_device->OnRelease(this);
+  // The state manager makes a new blend, depth, raster or sampler state whenever one changes (a
+  // few times in most frames); such a release must not walk the caches.
+  using Named = CGLDevice::Named;
+  constexpr Named named = std::is_same_v<Base, IGpuTexture> ? Named::Texture
+                          : (std::is_same_v<Base, IGpuRenderTargetView> || std::is_same_v<Base, IGpuDepthStencilView> ||
+                             std::is_same_v<Base, IGpuVertexShader> || std::is_same_v<Base, IGpuPixelShader>)
+                              ? Named::Caches
+                              : Named::Bindings;
+  m_device->OnRelease(this, named);
   Destroy();
   delete this;
 }
@@ -688,9 +702,10 @@ GpuResult CGLDevice::Init() {
   return GPU_OK;
 }
 
-// Drops every cache entry and binding that names the object going away. A clear still owed to a
-// depth texture through the view going away is done now; one owed to a texture going away is not.
-void CGLDevice::OnRelease(void* object) {
+// The lists and caches that name textures, views and shaders drop the object going away. A clear
+// still owed to a texture through the view going away is done now; one owed to a texture going
+// away is not.
+void CGLDevice::ReleaseNamed(void* object) {
   m_freshSurfaces.erase(std::remove(m_freshSurfaces.begin(), m_freshSurfaces.end(), object), m_freshSurfaces.end());
   m_pendingColourClears.Forget(object, [this](const IGpuTexture* t) { SettleColourClear(t); });
   m_pendingClears.Forget(object, [this](const IGpuTexture* t) { SettleDepthClear(t); });
@@ -716,6 +731,17 @@ void CGLDevice::OnRelease(void* object) {
       ++it;
     }
   }
+}
+
+// Drops every cache entry and binding that names the object going away.
+void CGLDevice::OnRelease(void* object, Named named) {
+  if (named != Named::Bindings) {
+    ReleaseNamed(object);
+    if (named == Named::Texture) {
+      // A deleted texture's name may come back: bind each unit afresh.
+      for (GLuint& name : m_viewNames) name = ~0u;
+    }
+  }
   if (m_vb == object) m_vb = nullptr;
   if (m_layout == object) m_layout = nullptr;
   if (m_vs == object) m_vs = nullptr;
@@ -724,10 +750,8 @@ void CGLDevice::OnRelease(void* object) {
     if (c == object) c = nullptr;
   for (auto*& c : m_psCB)
     if (c == object) c = nullptr;
-  for (uint32_t i = 0; i < 16; ++i) {
-    if (m_views[i] == object) m_views[i] = nullptr;
-    m_viewNames[i] = ~0u;  // a deleted texture's name may come back: bind each unit afresh
-  }
+  for (auto*& v : m_views)
+    if (v == object) v = nullptr;
   for (auto*& s : m_samplers)
     if (s == object) s = nullptr;
   for (auto*& c : m_targets.colour)
