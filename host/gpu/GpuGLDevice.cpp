@@ -184,6 +184,8 @@ class CGLTexture final : public CGLObject<IGpuTexture> {
   // write such draws sampled was sampled by one draw alone (see SampledName).
   uint32_t laterSamplings = 0;
   bool sampledOnce = false;
+  // The kinds of clear owed to it (OwedClears' bits), so a draw's look for them costs a test.
+  uint8_t owedClears = 0;
   // Whether the copy holds what the texture holds (no write since it was taken).
   bool CopyCurrent() const { return sampledCopy && sampledCopyWrites == writes; }
 };
@@ -270,21 +272,27 @@ struct FboKey {
 
 // Clears noted and not done yet, at most one per texture (an Entry names its `texture` and the
 // `view` it was asked through): both colour and depth-stencil clears are kept this way.
+// Each list marks the textures it holds an entry for with its own bit of CGLTexture::owedClears.
 template <class Entry>
 class OwedClears {
  public:
+  explicit OwedClears(uint8_t bit) : m_bit(bit) {}
   bool empty() const { return m_list.empty(); }
   // The entry owed to fresh.texture, made from `fresh` when there is none.
   Entry& For(const Entry& fresh) {
-    for (Entry& e : m_list)
-      if (e.texture == fresh.texture) return e;
+    if (fresh.texture->owedClears & m_bit)
+      for (Entry& e : m_list)
+        if (e.texture == fresh.texture) return e;
+    fresh.texture->owedClears |= m_bit;
     return m_list.emplace_back(fresh);
   }
   // The entry owed to the texture taken out into *out; false when none is.
   bool Take(const IGpuTexture* texture, Entry* out) {
+    if (!texture || !(static_cast<const CGLTexture*>(texture)->owedClears & m_bit)) return false;
     for (auto it = m_list.begin(); it != m_list.end(); ++it)
       if (it->texture == texture) {
         *out = *it;
+        it->texture->owedClears &= uint8_t(~m_bit);
         m_list.erase(it);
         return true;
       }
@@ -297,6 +305,7 @@ class OwedClears {
     for (size_t i = 0; i < m_list.size();) {
       const Entry& e = m_list[i];
       if (e.texture == object) {
+        e.texture->owedClears &= uint8_t(~m_bit);
         m_list.erase(m_list.begin() + std::ptrdiff_t(i));
       } else if (e.view == object) {
         settle(e.texture);
@@ -307,6 +316,7 @@ class OwedClears {
   }
 
  private:
+  uint8_t m_bit;
   std::vector<Entry> m_list;
 };
 
@@ -498,14 +508,14 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
     float depthValue;
     uint8_t stencilValue;
   };
-  OwedClears<PendingDepthClear> m_pendingClears;
+  OwedClears<PendingDepthClear> m_pendingClears{1};
   // Colour clears not done yet, one per texture (see ClearRenderTarget).
   struct PendingColourClear {
     CGLTexture* texture;
     CGLRenderTargetView* view;
     float rgba[4];
   };
-  OwedClears<PendingColourClear> m_pendingColourClears;
+  OwedClears<PendingColourClear> m_pendingColourClears{2};
 
   // KZ_GL_DRAW_TIMES=N (a measuring aid): every draw, clear and copy of the N-th presented frame
   // (counted from 1) is waited for on its own (glFinish before and after) and printed to stderr
