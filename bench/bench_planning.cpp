@@ -41,6 +41,17 @@
 //     lags by at most the slice in progress. On a loaded host llvmpipe's threads, too, mostly wait
 //     to run: every batch they rasterise takes all of them through two barriers, so a batch lasts
 //     until its last thread has had a CPU, whatever its size.
+//   What Mesa 22.3's threaded llvmpipe does with the hand frame's calls, measured on raw GL: a
+//     flush hands the batch over without waiting; a draw sampling a texture that a batch not yet
+//     retired draws into waits for all queued work, batches queued after that one included, so
+//     filling the glow earlier in the frame gains nothing while its placing is the screen's first
+//     draw after the backdrop; any state change between two draws (scissor, texture, sampler,
+//     blend) costs the recording thread about 6 us at the second one against under 1 us for a
+//     draw with none, and binning one quad over the whole 2560 x 1440 target about 16 us; a
+//     uniform buffer update or a vertex buffer map is under 1 us. In the hand frame about 7% of
+//     the recording thread is waking the rasteriser's threads for each batch handed over (a
+//     target switch, the 1 ms age, the present). `mesa_glthread=true` makes the frame about 2.5
+//     times slower: every buffer map and other call that answers waits for its thread to drain.
 //   BM_LoopPlanningFrames (`bench_planning loop`, null device): the loop scenario played from its
 //     recording (KZ_LOOP_REC) from room 0; each frame spent in the first planning room (tutorial,
 //     offer, hand, return) timed on its own, update and draw. Reported: the median and the slowest

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -183,6 +184,8 @@ class CGLTexture final : public CGLObject<IGpuTexture> {
   // write such draws sampled was sampled by one draw alone (see SampledName).
   uint32_t laterSamplings = 0;
   bool sampledOnce = false;
+  // The kinds of clear owed to it (OwedClears' bits), so a draw's look for them costs a test.
+  uint8_t owedClears = 0;
   // Whether the copy holds what the texture holds (no write since it was taken).
   bool CopyCurrent() const { return sampledCopy && sampledCopyWrites == writes; }
 };
@@ -269,21 +272,27 @@ struct FboKey {
 
 // Clears noted and not done yet, at most one per texture (an Entry names its `texture` and the
 // `view` it was asked through): both colour and depth-stencil clears are kept this way.
+// Each list marks the textures it holds an entry for with its own bit of CGLTexture::owedClears.
 template <class Entry>
 class OwedClears {
  public:
+  explicit OwedClears(uint8_t bit) : m_bit(bit) {}
   bool empty() const { return m_list.empty(); }
   // The entry owed to fresh.texture, made from `fresh` when there is none.
   Entry& For(const Entry& fresh) {
-    for (Entry& e : m_list)
-      if (e.texture == fresh.texture) return e;
+    if (fresh.texture->owedClears & m_bit)
+      for (Entry& e : m_list)
+        if (e.texture == fresh.texture) return e;
+    fresh.texture->owedClears |= m_bit;
     return m_list.emplace_back(fresh);
   }
   // The entry owed to the texture taken out into *out; false when none is.
   bool Take(const IGpuTexture* texture, Entry* out) {
+    if (!texture || !(static_cast<const CGLTexture*>(texture)->owedClears & m_bit)) return false;
     for (auto it = m_list.begin(); it != m_list.end(); ++it)
       if (it->texture == texture) {
         *out = *it;
+        it->texture->owedClears &= uint8_t(~m_bit);
         m_list.erase(it);
         return true;
       }
@@ -296,6 +305,7 @@ class OwedClears {
     for (size_t i = 0; i < m_list.size();) {
       const Entry& e = m_list[i];
       if (e.texture == object) {
+        e.texture->owedClears &= uint8_t(~m_bit);
         m_list.erase(m_list.begin() + std::ptrdiff_t(i));
       } else if (e.view == object) {
         settle(e.texture);
@@ -306,6 +316,7 @@ class OwedClears {
   }
 
  private:
+  uint8_t m_bit;
   std::vector<Entry> m_list;
 };
 
@@ -315,7 +326,12 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   ~CGLDevice() override;
   GpuResult Init();
 
-  void OnRelease(void* object);
+  // What a released object can be named by besides the bindings: a texture (owed clears, the
+  // surfaces copied when fresh, the names bound on the units), a view or a shader (the framebuffer
+  // and program caches), or neither (buffers, layouts and state objects).
+  enum class Named { Bindings, Caches, Texture };
+  void OnRelease(void* object, Named named);
+  void ReleaseNamed(void* object);
 
   // IGpuDevice
   const char* Name() const override { return m_name.c_str(); }
@@ -492,7 +508,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
     float depthValue;
     uint8_t stencilValue;
   };
-  OwedClears<PendingDepthClear> m_pendingClears;
+  OwedClears<PendingDepthClear> m_pendingClears{1};
   // The clear owed to the window's own depth and stencil planes (see ClearDepthStencil).
   struct OwedPlanes {
     bool depth = false, stencil = false;
@@ -507,7 +523,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
     CGLRenderTargetView* view;
     float rgba[4];
   };
-  OwedClears<PendingColourClear> m_pendingColourClears;
+  OwedClears<PendingColourClear> m_pendingColourClears{2};
 
   // KZ_GL_DRAW_TIMES=N (a measuring aid): every draw, clear and copy of the N-th presented frame
   // (counted from 1) is waited for on its own (glFinish before and after) and printed to stderr
@@ -606,7 +622,15 @@ void CGLDevice::PrintTimedOps() {
 
 template <typename Base>
 void CGLObject<Base>::Release() {
-  m_device->OnRelease(this);
+  // The state manager makes a new blend, depth, raster or sampler state whenever one changes (a
+  // few times in most frames); such a release must not walk the caches.
+  using Named = CGLDevice::Named;
+  constexpr Named named = std::is_same_v<Base, IGpuTexture> ? Named::Texture
+                          : (std::is_same_v<Base, IGpuRenderTargetView> || std::is_same_v<Base, IGpuDepthStencilView> ||
+                             std::is_same_v<Base, IGpuVertexShader> || std::is_same_v<Base, IGpuPixelShader>)
+                              ? Named::Caches
+                              : Named::Bindings;
+  m_device->OnRelease(this, named);
   Destroy();
   delete this;
 }
@@ -696,9 +720,10 @@ GpuResult CGLDevice::Init() {
   return GPU_OK;
 }
 
-// Drops every cache entry and binding that names the object going away. A clear still owed to a
-// depth texture through the view going away is done now; one owed to a texture going away is not.
-void CGLDevice::OnRelease(void* object) {
+// The lists and caches that name textures, views and shaders drop the object going away. A clear
+// still owed to a texture through the view going away is done now; one owed to a texture going
+// away is not.
+void CGLDevice::ReleaseNamed(void* object) {
   m_freshSurfaces.erase(std::remove(m_freshSurfaces.begin(), m_freshSurfaces.end(), object), m_freshSurfaces.end());
   m_pendingColourClears.Forget(object, [this](const IGpuTexture* t) { SettleColourClear(t); });
   m_pendingClears.Forget(object, [this](const IGpuTexture* t) { SettleDepthClear(t); });
@@ -724,6 +749,17 @@ void CGLDevice::OnRelease(void* object) {
       ++it;
     }
   }
+}
+
+// Drops every cache entry and binding that names the object going away.
+void CGLDevice::OnRelease(void* object, Named named) {
+  if (named != Named::Bindings) {
+    ReleaseNamed(object);
+    if (named == Named::Texture) {
+      // A deleted texture's name may come back: bind each unit afresh.
+      for (GLuint& name : m_viewNames) name = ~0u;
+    }
+  }
   if (m_vb == object) m_vb = nullptr;
   if (m_layout == object) m_layout = nullptr;
   if (m_vs == object) m_vs = nullptr;
@@ -732,10 +768,8 @@ void CGLDevice::OnRelease(void* object) {
     if (c == object) c = nullptr;
   for (auto*& c : m_psCB)
     if (c == object) c = nullptr;
-  for (uint32_t i = 0; i < 16; ++i) {
-    if (m_views[i] == object) m_views[i] = nullptr;
-    m_viewNames[i] = ~0u;  // a deleted texture's name may come back: bind each unit afresh
-  }
+  for (auto*& v : m_views)
+    if (v == object) v = nullptr;
   for (auto*& s : m_samplers)
     if (s == object) s = nullptr;
   for (auto*& c : m_targets.colour)
