@@ -226,6 +226,14 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
     d.depthWrite = false;
     return d;
   }
+  // Depth tested (less passes) and written.
+  static GpuDepthStencilDesc DepthLess() {
+    GpuDepthStencilDesc d;
+    d.depthEnable = true;
+    d.depthWrite = true;
+    d.depthFunc = EGpuCompare::Less;
+    return d;
+  }
   static GpuRasterizerDesc NoCull() {
     GpuRasterizerDesc r;
     r.cull = EGpuCull::None;
@@ -509,10 +517,7 @@ TEST_P(GLDeviceTest, StencilMasksLaterDrawing) {
 }
 
 TEST_P(GLDeviceTest, DepthTestUsesZeroToOneDepth) {
-  GpuDepthStencilDesc d;
-  d.depthEnable = true;
-  d.depthWrite = true;
-  d.depthFunc = EGpuCompare::Less;
+  GpuDepthStencilDesc d = DepthLess();
   SetStates(GpuBlendDesc{}, d, NoCull());
   Rect(0, 0, 40, 40, Rgba(255, 0, 0, 255), 0.25f);
   Rect(20, 20, 64, 64, Rgba(0, 255, 0, 255), 0.75f);  // behind where they overlap
@@ -558,10 +563,7 @@ TEST_P(GLDeviceTest, DepthStencilClearsLandBeforeTheirFirstUse) {
   m_ctx->ClearDepthStencil(m_dsv, false, true, 0.0f, 0x21);
   m_ctx->ClearDepthStencil(m_dsv, true, false, 0.25f, 0);
   Rect(0, 0, 32, H, Rgba(255, 0, 0, 255), 0.5f);  // no test: the planes stay owed
-  GpuDepthStencilDesc d;
-  d.depthEnable = true;
-  d.depthWrite = true;
-  d.depthFunc = EGpuCompare::Less;
+  GpuDepthStencilDesc d = DepthLess();
   SetStates(GpuBlendDesc{}, d, NoCull());
   Rect(0, 0, W, H, Rgba(0, 255, 0, 255), 0.5f);   // behind the cleared 0.25: hidden everywhere
   Rect(40, 0, W, H, Rgba(0, 0, 255, 255), 0.1f);  // in front: drawn, its depth written
@@ -609,10 +611,7 @@ TEST_P(GLDeviceOnWindowTest, WindowPlaneClearsLandBeforeTheirFirstUse) {
   m_ctx->SetRenderTargets(1, &otherRtv, m_dsv);
   m_ctx->ClearDepthStencil(m_dsv, true, true, 1.0f, 0);
   m_ctx->SetRenderTargets(1, &m_rtv, m_dsv);
-  GpuDepthStencilDesc d;
-  d.depthEnable = true;
-  d.depthWrite = true;
-  d.depthFunc = EGpuCompare::Less;
+  GpuDepthStencilDesc d = DepthLess();
   SetStates(GpuBlendDesc{}, d, NoCull());
   Rect(0, 0, W, H, Rgba(0, 255, 0, 255), 0.5f);   // behind the cleared 0.25: hidden everywhere
   Rect(40, 0, W, H, Rgba(0, 0, 255, 255), 0.1f);  // in front: drawn

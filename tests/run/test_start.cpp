@@ -230,6 +230,23 @@ void StartGame(const std::string& path)
     Runner_Init();
 }
 
+// Runs the game in a child that shows reports on stderr: the script error must end it with exit
+// code 1 and a report matching the pattern, within its start and the given frames (7: the error
+// was swallowed; 8: the game ended some other way first).
+void ExpectErrorExit(const std::string& path, int frames, const char* report)
+{
+    EXPECT_EXIT(
+        {
+            IgnoreLeaksInThisChild();
+            Exceptions_SetErrorDisplay(StderrDisplay);
+            StartGame(path);
+            if (!Run_IsRunning()) std::exit(8);
+            for (int k = 0; k < frames; ++k) Run_MainLoopIteration();
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(1), report);
+}
+
 }  // namespace
 
 TEST(RaisePath, ScriptErrorInCreateEventExitsWithOneAndTheReport)
@@ -242,15 +259,7 @@ TEST(RaisePath, ScriptErrorInCreateEventExitsWithOneAndTheReport)
       "rooms": [{"name": "rm_only", "instances": [{"object": "obj_bad", "x": 0, "y": 0}]}]
     })");
     ASSERT_FALSE(path.empty());
-    EXPECT_EXIT(
-        {
-            IgnoreLeaksInThisChild();
-            Exceptions_SetErrorDisplay(StderrDisplay);
-            StartGame(path);
-            // Reaching here means the error was swallowed.
-            std::exit(7);
-        },
-        ::testing::ExitedWithCode(1), "ERROR in action number 1\nof  ?Create Event for object obj_bad:\nroom_goto argument 1 incorrect type");
+    ExpectErrorExit(path, 0, "ERROR in action number 1\nof  ?Create Event for object obj_bad:\nroom_goto argument 1 incorrect type");
 }
 
 TEST(RaisePath, ScriptErrorInStepEventExitsWithOneAndTheReport)
@@ -263,16 +272,7 @@ TEST(RaisePath, ScriptErrorInStepEventExitsWithOneAndTheReport)
       "rooms": [{"name": "rm_only", "instances": [{"object": "obj_bad", "x": 0, "y": 0}]}]
     })");
     ASSERT_FALSE(path.empty());
-    EXPECT_EXIT(
-        {
-            IgnoreLeaksInThisChild();
-            Exceptions_SetErrorDisplay(StderrDisplay);
-            StartGame(path);
-            if (!Run_IsRunning()) std::exit(8);
-            for (int k = 0; k < 3; ++k) Run_MainLoopIteration();
-            std::exit(7);
-        },
-        ::testing::ExitedWithCode(1), "for object obj_bad:\nroom_goto argument 1 incorrect type");
+    ExpectErrorExit(path, 3, "for object obj_bad:\nroom_goto argument 1 incorrect type");
 }
 
 // The report of an error in room creation code: the room's head, the message, an empty line, and
@@ -285,15 +285,7 @@ TEST(RaisePath, ScriptErrorInRoomCreationCodeNamesTheRoom)
       "rooms": [{"name": "rm_only", "creation_code": "push.s \"x\"\nconv.s.v\ncall.i room_goto/1\npopz.v"}]
     })");
     ASSERT_FALSE(path.empty());
-    EXPECT_EXIT(
-        {
-            IgnoreLeaksInThisChild();
-            Exceptions_SetErrorDisplay(StderrDisplay);
-            StartGame(path);
-            std::exit(7);
-        },
-        ::testing::ExitedWithCode(1),
-        "FATAL ERROR in Room Creation Code for room rm_only\n\n\nroom_goto argument 1 incorrect type [^\n]*\n\nat vxl_RoomCC_rm_only_Create\n");
+    ExpectErrorExit(path, 0, "FATAL ERROR in Room Creation Code for room rm_only\n\n\nroom_goto argument 1 incorrect type [^\n]*\n\nat vxl_RoomCC_rm_only_Create\n");
 }
 
 // An error in a timeline's moment names the moment's step and the timeline, not an object event.
@@ -309,17 +301,7 @@ TEST(RaisePath, ScriptErrorInTimelineMomentNamesTheTimeline)
       "rooms": [{"name": "rm_only", "instances": [{"object": "obj_player", "x": 0, "y": 0}]}]
     })");
     ASSERT_FALSE(path.empty());
-    EXPECT_EXIT(
-        {
-            IgnoreLeaksInThisChild();
-            Exceptions_SetErrorDisplay(StderrDisplay);
-            StartGame(path);
-            if (!Run_IsRunning()) std::exit(8);
-            for (int k = 0; k < 5; ++k) Run_MainLoopIteration();
-            std::exit(7);
-        },
-        ::testing::ExitedWithCode(1),
-        "ERROR in action number 1\nat time step2 of time line tl_bad:\nroom_goto argument 1 incorrect type");
+    ExpectErrorExit(path, 5, "ERROR in action number 1\nat time step2 of time line tl_bad:\nroom_goto argument 1 incorrect type");
 }
 
 namespace {
