@@ -447,6 +447,9 @@ struct LayerManager {
     static void RemoveElement(CRoom* room, int32_t id, bool destroyEmptyDynamic, bool destroyInstance);
     static void FreeElement(CRoom* room, CLayer* layer, CLayerElementBase* element, bool destroyInstance);
     static void DestroyLayer(CRoom* room, int32_t layerId);
+    // How many layers have been destroyed so far: a walk over the layers that runs events compares
+    // it around each event to learn cheaply whether the layer it walks may have gone.
+    static uint32_t DestroyedLayers();
     static void SetLayerDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge);
     // New cells of width x height (below 2 becomes 1), the overlap kept. False (nothing changed)
     // when the size is beyond what can be allocated.

@@ -100,6 +100,8 @@ void Layer_CallEffectMethod(const CLayer* l, const char* method, int32_t type, i
 // or events destroyed the layer (its record is back in the pool, reset, or already another layer's).
 struct LayerBracket {
     int32_t id = -1;
+    int32_t prevId = -1;         // the layer walked next, as the links stood when this one began
+    uint32_t destroyed = 0;      // LayerManager::DestroyedLayers() when it began
     bool shader = false;
 };
 
@@ -107,6 +109,8 @@ LayerBracket BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace
 {
     LayerBracket b;
     b.id = l->id;
+    b.prevId = l->prev ? l->prev->id : -1;
+    b.destroyed = LayerManager::DestroyedLayers();
     if (viewSpace) CLayer::BeginViewSpace(l);
     if (HasEffect(l)) Layer_CallEffectMethod(l, "layer_begin", type, subtype);
     b.shader = l->shaderID != -1;
@@ -115,12 +119,30 @@ LayerBracket BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace
     return b;
 }
 
+// Whether the layer a bracket opened still exists. A destroyed layer's record is given back (reset,
+// reused, or freed), so it is not read: layer ids are never used again, and the room's map tells.
+bool LayerAlive(CRoom* room, const LayerBracket& b)
+{
+    return LayerManager::DestroyedLayers() == b.destroyed || LayerManager::GetLayerFromID(room, b.id) != nullptr;
+}
+
+// The layer a walk goes on with after l: l's previous one as the links stand, or, when l's own
+// drawing destroyed it, the one that was before it when it began (none when that went too).
+CLayer* NextLayer(CRoom* room, CLayer* l, const LayerBracket& b)
+{
+    if (LayerAlive(room, b)) return l->prev;
+    return b.prevId >= 0 ? LayerManager::GetLayerFromID(room, b.prevId) : nullptr;
+}
+
 // A layer destroyed inside its bracket runs no end script and no effect end; the shader it set is
 // reset and its view-space set-up undone all the same.
-void EndLayer(CLayer* l, const LayerBracket& b, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
+void EndLayer(CRoom* room, CLayer* l, const LayerBracket& b, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
 {
-    const bool alive = l->id == b.id;
-    if (scripts && alive) Layer_RunScript(l->id, l->endScript, type, subtype);
+    bool alive = LayerAlive(room, b);
+    if (scripts && alive) {
+        Layer_RunScript(l->id, l->endScript, type, subtype);
+        alive = LayerAlive(room, b);
+    }
     if (alive ? l->shaderID != -1 : b.shader) Builtin_ShaderReset();
     if (alive && HasEffect(l)) Layer_CallEffectMethod(l, "layer_end", type, subtype);
     if (viewSpace) CLayer::EndViewSpace(l);
@@ -351,11 +373,14 @@ void DrawLayers(int32_t mask)
     // While no instance is visible, instance elements draw nothing: a layer of only those is not
     // walked, the others pass over them.
     const bool noneVisible = Instance_DrawableCount() == 0;
-    for (CLayer* l = room->layers.last; l; l = l->prev) {
-        if (!l->visible || !(l->kind & mask)) continue;
+    for (CLayer* l = room->layers.last; l;) {
+        if (!l->visible || !(l->kind & mask)) {
+            l = l->prev;
+            continue;
+        }
         SetLayerDepth(l);
         const LayerBracket bracket = BeginLayer(l, 8, 0, true, true);
-        const bool walk = !noneVisible || l->elements.instanceCount != l->elements.count;
+        const bool walk = LayerAlive(room, bracket) && (!noneVisible || l->elements.instanceCount != l->elements.count);
         for (CLayerElementBase* e = walk ? l->elements.first : nullptr; e; e = e->next) {
             if (e->type == kLayerElementInstance) {
                 CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
@@ -365,12 +390,15 @@ void DrawLayers(int32_t mask)
                 if (noneVisible) continue;
                 ++s_drawnElements;
                 DrawInstance(i);
-                continue;
+            } else {
+                DrawElement(l, e);
             }
-            DrawElement(l, e);
+            // A draw event that destroyed this layer took its elements with it.
+            if (!LayerAlive(room, bracket)) break;
         }
         if (clipped) Graphics_SetScissor(sx, sy, sw, sh);
-        EndLayer(l, bracket, 8, 0, true, true);
+        EndLayer(room, l, bracket, 8, 0, true, true);
+        l = NextLayer(room, l, bracket);
     }
     if ((mask & kLayerMaskRoom) && !noneVisible) DrawUnlayeredInstances(room, 8, 0, true);
     VertexBuilder_Flush();
@@ -382,11 +410,15 @@ namespace {
 bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool preDraw, bool scripts, bool clear)
 {
     bool cleared = false;
-    for (CLayer* l = room->layers.last; l; l = l->prev) {
-        if (!l->visible || (!preDraw && !(l->kind & mask))) continue;
+    for (CLayer* l = room->layers.last; l;) {
+        if (!l->visible || (!preDraw && !(l->kind & mask))) {
+            l = l->prev;
+            continue;
+        }
         const LayerBracket bracket = BeginLayer(l, type, subtype, !preDraw, scripts);
-        if (!preDraw) SetLayerDepth(l);
-        for (CLayerElementBase* e = l->elements.first; e; e = e->next) {
+        const bool alive = LayerAlive(room, bracket);
+        if (!preDraw && alive) SetLayerDepth(l);
+        for (CLayerElementBase* e = alive ? l->elements.first : nullptr; e; e = e->next) {
             if (e->type != kLayerElementInstance) {
                 if (l->kind == kLayerKindRoom) break;
                 continue;
@@ -400,8 +432,10 @@ bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool pr
                 cleared = true;
             }
             Run_PerformEvent(i, type, subtype);
+            if (!LayerAlive(room, bracket)) break;
         }
-        EndLayer(l, bracket, type, subtype, !preDraw, scripts);
+        EndLayer(room, l, bracket, type, subtype, !preDraw, scripts);
+        l = NextLayer(room, l, bracket);
     }
     if (preDraw || (mask & kLayerMaskRoom)) {
         for (CInstance* i = room->active.head; i;) {
@@ -476,14 +510,14 @@ bool EventForOne(CRoom* room, CInstance* i, int32_t type, int32_t subtype, int32
     const LayerBracket bracket = BeginLayer(l, type, subtype, !preDraw, preDraw);
     bool cleared = false;
     if (runs) {
-        if (!preDraw) SetLayerDepth(l);
+        if (!preDraw && LayerAlive(room, bracket)) SetLayerDepth(l);
         if (clear) {
             GR_Draw_Clear(0xFF000000u | (uint32_t(Window_GetColour()) & 0xFFFFFFu));
             cleared = true;
         }
         Run_PerformEvent(i, type, subtype);
     }
-    EndLayer(l, bracket, type, subtype, !preDraw, preDraw);
+    EndLayer(room, l, bracket, type, subtype, !preDraw, preDraw);
     return cleared;
 }
 

@@ -603,11 +603,18 @@ void LayerManager::FreeElement(CRoom* room, CLayer* layer, CLayerElementBase* e,
     GiveElement(e);
 }
 
+namespace {
+uint32_t s_destroyedLayers = 0;
+}  // namespace
+
+uint32_t LayerManager::DestroyedLayers() { return s_destroyedLayers; }
+
 void LayerManager::DestroyLayer(CRoom* room, int32_t layerId)
 {
     CLayer* layer = GetLayerFromID(room, layerId);
     if (!layer || layer->destroying) return;
     layer->destroying = true;
+    ++s_destroyedLayers;
     RoomLayers& rl = room->layers;
     // Destroy events run while the elements go; one may remove any element of this layer. The walk
     // finds its next element again by id after each one, and starts over at the head when that
