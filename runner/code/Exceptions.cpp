@@ -165,8 +165,8 @@ void Error_Raise(const char* message, bool abort, bool noThrow)
 {
     if (!message) message = "";
     VMExec* run = g_pCurrentExec;
-    std::string report = g_context ? g_context(message) : std::string();
-    if (!g_context) report = std::string("ERROR in action number 1\nof Unknown Event for object <undefined>:\n") + message;
+    std::string report = g_context ? g_context(message)
+                                   : std::string("ERROR in action number 1\nof Unknown Event for object <undefined>:\n") + message;
     report += "\n";
     ScriptTrace_RefreshLines();
     report += ReportLocation(run);

@@ -273,7 +273,6 @@ struct CLayer {
     float hspeed = 0, vspeed = 0;
     bool visible = true;
     bool destroying = false;  // a second destruction request meanwhile is ignored
-    int32_t savedPort[4] = {};
     float savedView[4] = {};
     bool dynamic = false;  // made by the manager for a depth
     int32_t kind = kLayerKindRoom;

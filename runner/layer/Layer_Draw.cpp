@@ -406,6 +406,9 @@ void DrawLayers(int32_t mask)
 
 namespace {
 
+// The pre-draw pass's clear of the target: the window's colour, opaque.
+void ClearToWindowColour() { GR_Draw_Clear(0xFF000000u | (uint32_t(Window_GetColour()) & 0xFFFFFFu)); }
+
 // The general walk of an event pass. `clear` (pre-draw) clears the target before the first event.
 bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool preDraw, bool scripts, bool clear)
 {
@@ -428,7 +431,7 @@ bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool pr
             if ((i->instFlags & kInstDeactivated) && l->kind == kLayerKindRoom) break;
             if (!Drawable(i) || !i->object->HasEvent(type, subtype)) continue;
             if (clear && !cleared) {
-                GR_Draw_Clear(0xFF000000u | (uint32_t(Window_GetColour()) & 0xFFFFFFu));
+                ClearToWindowColour();
                 cleared = true;
             }
             Run_PerformEvent(i, type, subtype);
@@ -442,7 +445,7 @@ bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool pr
             CInstance* next = i->next;
             if (!(i->instFlags & kInstOnLayer) && Drawable(i) && i->object->HasEvent(type, subtype)) {
                 if (clear && !cleared) {
-                    GR_Draw_Clear(0xFF000000u | (uint32_t(Window_GetColour()) & 0xFFFFFFu));
+                    ClearToWindowColour();
                     cleared = true;
                 }
                 Run_PerformEvent(i, type, subtype);
@@ -501,7 +504,7 @@ bool EventForOne(CRoom* room, CInstance* i, int32_t type, int32_t subtype, int32
     if (!(i->instFlags & kInstOnLayer)) {
         // An instance no layer lists (a room built without layers) answers as in the general walk.
         if (!runs || !(preDraw || (mask & kLayerMaskRoom))) return false;
-        if (clear) GR_Draw_Clear(0xFF000000u | (uint32_t(Window_GetColour()) & 0xFFFFFFu));
+        if (clear) ClearToWindowColour();
         Run_PerformEvent(i, type, subtype);
         return clear;
     }
@@ -512,7 +515,7 @@ bool EventForOne(CRoom* room, CInstance* i, int32_t type, int32_t subtype, int32
     if (runs) {
         if (!preDraw && LayerAlive(room, bracket)) SetLayerDepth(l);
         if (clear) {
-            GR_Draw_Clear(0xFF000000u | (uint32_t(Window_GetColour()) & 0xFFFFFFu));
+            ClearToWindowColour();
             cleared = true;
         }
         Run_PerformEvent(i, type, subtype);

@@ -1,7 +1,6 @@
 // Layer and element records: the pools, resetting and giving records back, the layer's scripts and
 // its collector proxy, giving one element back and destroying a layer, the view-space set-up, and
 // the process-wide drawing state of layers (forced depth, global tile mask).
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -405,7 +404,6 @@ void CLayer::Reset(CLayer* l)
     l->xoffset = l->yoffset = l->hspeed = l->vspeed = 0;
     l->visible = true;
     l->destroying = false;
-    memset(l->savedPort, 0, sizeof(l->savedPort));
     memset(l->savedView, 0, sizeof(l->savedView));
     l->dynamic = false;
     l->kind = kLayerKindRoom;
@@ -469,9 +467,8 @@ void Layer_SetFX(CLayer* l, const RValue* v)
 void CLayer::BeginViewSpace(CLayer* l)
 {
     if (!l || l->kind != kLayerKindView) return;
-    Graphics_GetViewport(&l->savedPort[0], &l->savedPort[1], &l->savedPort[2], &l->savedPort[3]);
+    Graphics_GetViewport(&s_viewSpacePort[0], &s_viewSpacePort[1], &s_viewSpacePort[2], &s_viewSpacePort[3]);
     s_viewSpaceLayer = l;
-    std::copy(l->savedPort, l->savedPort + 4, s_viewSpacePort);
     CCamera* camera = g_LayerServices.activeCamera ? g_LayerServices.activeCamera() : nullptr;
     if (camera) {
         Graphics_SaveViewState(&s_viewSpaceFrame);
