@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "host/system/QuitSignal.h"
 #include "runner/code/Exceptions.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/extension/Extension.h"
 #include "runner/flex/FlexPanel.h"
+#include "runner/function/TimeSource.h"
 #include "runner/instance/Instance.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptObject.h"
@@ -35,6 +38,7 @@
 #include "runner/value/ValueConvert.h"
 #include "common/BuiltinCall.h"
 #include "common/RunnerProcess.h"
+#include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/GameJson.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -522,6 +526,58 @@ TEST(PersistentRoom, GameEndCleansUpPersistentInstancesAfterTheGameEndEvent)
     }
     Runner_Shutdown();
     Run_ResetGlobals();
+}
+
+// Game end drops the pending delayed calls once the extensions' finalisation has run: a finaliser
+// still sees them, and one it adds goes with them (they were dropped before it ran).
+TEST(GameEnd, PendingDelayedCallsAreDroppedAfterTheExtensionsFinalisation)
+{
+    kztools::CGame game;
+    kztools::SJsonLoad load;
+    std::string error;
+    ASSERT_TRUE(kztools::GameJson_Parse(R"({"name": "finaliser", "rooms": [{"name": "rm"}]})", KZ_TEST_BINARY_DIR, game,
+                                        load, error))
+        << error;
+    kztools::SExtensionPackage package;
+    package.name = "Ending";
+    package.owner = "x";
+    kztools::SExtensionFile file;
+    file.fileName = "ending.vxl";
+    file.finalFunction = "ending_final";
+    package.files.push_back(file);
+    game.extensions.push_back(package);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(kztools::DataWin_Build(game, {}, bytes, error)) << error;
+    const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_finaliser.win";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+
+    StartGame(path);
+    ASSERT_TRUE(Run_IsRunning());
+    static size_t seen;
+    seen = 0;
+    Extension_SetScriptHooks(
+        [](const char* name) -> int32_t { return std::strcmp(name, "vxl_Script_ending_final") == 0 ? 0 : -1; },
+        [](int32_t, CInstance*, CInstance*) {
+            seen = TimeSource_GetRoot(kTimeSourceCallLaterId)->children.size();
+            RValue callback;
+            RValue_SetReal(&callback, 0);
+            TimeSource_CallLater(60, kTimeSourceSeconds, &callback, false);
+            return true;
+        });
+    RValue callback;
+    RValue_SetReal(&callback, 0);
+    ASSERT_GE(TimeSource_CallLater(60, kTimeSourceSeconds, &callback, true), 0);
+    Run_EndGame();
+    Extension_SetScriptHooks(nullptr, nullptr);
+    EXPECT_EQ(seen, 1u);
+    EXPECT_TRUE(TimeSource_GetRoot(kTimeSourceCallLaterId)->children.empty());
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Extension_Free();  // a later game of this process, without packages, loads none over these
+    std::remove(path.c_str());
 }
 
 TEST(CollectorThread, RunsWithTheGameAndIsJoinedAtShutdownAndAtExit)
