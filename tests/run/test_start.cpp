@@ -497,6 +497,42 @@ TEST(PersistentRoom, CarriedInstancesFindTheirLayerByName)
     ShutDown();
 }
 
+// A depth set in an event takes the instance to a layer of that depth once the pass has ended:
+// within the pass `layer` still names the layer it stands on, and a copy made then joins that
+// layer and takes its depth (the copy keeps the source's layer, and joining a layer sets the
+// depth), while the source moves on to a layer of depth 50.
+TEST(DepthChange, TheLayerFollowsAfterThePassAndACopyJoinsTheLayerItWasOn)
+{
+    std::string path = WriteGame("depth_copy.win", R"({
+      "name": "depth_copy",
+      "objects": [{"name": "obj_a", "events": [{"type": "create", "asm":
+        "pushi.e 50\npop.v.i self.depth\npush.v self.layer\npop.v.v global.seen\npushi.e 0\nconv.i.v\ncall.i instance_copy/1\npop.v.v global.copy"}]}],
+      "rooms": [{"name": "rm", "instances": [{"object": "obj_a", "x": 0, "y": 0, "id": 100001}],
+                 "layers": [{"name": "Actors", "id": 10, "depth": 100, "instances": [100001]}]}]
+    })");
+    ASSERT_FALSE(path.empty());
+    StartGame(path);
+    ASSERT_TRUE(Run_IsRunning());
+    const RValue* seen = GC_GetGlobalObject()->FindMapVar(Variable_FindSlot("seen"));
+    const RValue* copyRef = GC_GetGlobalObject()->FindMapVar(Variable_FindSlot("copy"));
+    ASSERT_NE(seen, nullptr);
+    ASSERT_NE(copyRef, nullptr);
+    EXPECT_EQ(int32_t(seen->v64 & 0xFFFFFFFF), 10);
+    CInstance* source = Instance_FindById(100001);
+    CInstance* copy = Instance_FindById(int32_t(copyRef->v64 & 0xFFFFFFFF));
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, source);
+    CLayer* sourceLayer = LayerManager::GetLayerFromID(g_RunRoom, source->layer);
+    ASSERT_NE(sourceLayer, nullptr);
+    EXPECT_TRUE(sourceLayer->dynamic);
+    EXPECT_EQ(sourceLayer->depth, 50);
+    EXPECT_EQ(source->depth, 50);
+    EXPECT_EQ(copy->layer, 10);
+    EXPECT_EQ(copy->depth, 100);
+    ShutDown();
+}
+
 TEST(PersistentRoom, GameEndCleansUpPersistentInstancesAfterTheGameEndEvent)
 {
     // The game-end event sets x to 1 and the clean-up event adds 100 into a global (both
