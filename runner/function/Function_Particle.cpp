@@ -656,6 +656,7 @@ PART_BUILTIN(F_PartEmitterBurst)
     const int32_t t = TypeArg(in.args, 2, &ok);
     if (!ok) return;
     ParticleEmitter_Burst(ps, em, t, WholeNumber(in.args, 3));
+    Particle_ReportRefused();
 }
 
 PART_BUILTIN(F_PartEmitterStream)

@@ -32,10 +32,15 @@ struct Batcher {
   GPUVertexBuffer* ringHead = nullptr;
   GPUVertexBuffer* ringTail = nullptr;
   GPUVertexBuffer* current = nullptr;
+  uint64_t ringBytes = 0;  // the sizes of the ring's buffers
   VertexBuilderStats stats;
   IUserShaderPipeline* shader = nullptr;
 };
 Batcher g_vb;
+
+// The ring's size past which it reuses buffers within a frame (see ChooseRingBuffer): about a
+// hundred buffers of the minimum size, several times what a full frame of sprites takes.
+constexpr uint64_t kMostRingBytes = uint64_t(64) << 20;
 
 EGpuTopology Topology(int type) {
   switch (type) {
@@ -87,6 +92,20 @@ GPUVertexBuffer* ChooseRingBuffer(uint32_t bytes, uint32_t stride) {
       }
     }
     if (walked > b.stats.maxRingSearch) b.stats.maxRingSearch = walked;
+    // Every vertex of a frame would otherwise stay in a buffer of its own to the frame's end: a
+    // map of millions of tiles drawn without culling held gigabytes. Past the bound the ring stops
+    // growing and takes the next big enough buffer again, even one of this frame: the discard map
+    // gives it fresh storage, and the draws already made keep what they were given.
+    if (b.ringBytes >= kMostRingBytes) {
+      for (uint32_t i = 0; i < b.stats.ringBuffers; ++i) {
+        n = n->next ? n->next : b.ringHead;
+        if (n->size >= bytes) {
+          n->writeOffset = 0;
+          b.current = n;
+          return n;
+        }
+      }
+    }
   }
   auto* nb = new GPUVertexBuffer;
   uint32_t size = bytes > VertexBuilder_GetMaxBatchBytes() ? bytes : VertexBuilder_GetMaxBatchBytes();
@@ -101,6 +120,7 @@ GPUVertexBuffer* ChooseRingBuffer(uint32_t bytes, uint32_t stride) {
     b.ringHead = nb;
   b.ringTail = nb;
   ++b.stats.ringBuffers;
+  b.ringBytes += nb->size;
   b.current = nb;
   return nb;
 }
@@ -380,6 +400,7 @@ void VertexBuilder_Free() {
   }
   b.ringHead = b.ringTail = b.current = nullptr;
   b.stats.ringBuffers = 0;
+  b.ringBytes = 0;
   b.count = 0;
   b.type = -1;
   b.texture = nullptr;

@@ -172,6 +172,18 @@ void ParticleType_Blend(int32_t type, bool additive);
 
 // ---- emitters ------------------------------------------------------------------------------------
 
+// The most particles one emitter holds. Every particle keeps a block and a slot (about 140 bytes),
+// and all of them are drawn each frame, so a request for billions would take more memory than the
+// machine has before the memory manager could refuse a block: a request that would take an
+// emitter past this many is refused whole, and reported by Particle_ReportRefused.
+inline constexpr int32_t kParticleMostPerEmitter = 1 << 22;
+
+// Raises the script error for the first request refused since the last report, if any: "Error: a
+// particle emitter cannot take N more particles (at most 4194304 at once)". The creation routines,
+// the asset bursts and the system update call it once their work is done; callers of the emitter
+// routines below call it themselves.
+void Particle_ReportRefused();
+
 // Appends count particles of the type at (x, y); with useColour they take that fixed colour.
 void ParticleEmitter_Spawn(CParticleSystem* system, CParticleEmitter* emitter, float x, float y, int32_t type,
                            int32_t count, bool useColour, uint32_t colour);

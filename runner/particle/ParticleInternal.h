@@ -7,8 +7,9 @@
 // The generation the spawns made now get (the aging pass sets it around its spawns; 0 elsewhere).
 void Particle_SetSpawnDepth(int32_t depth);
 
-// Grows the particle array so that it holds count + n particles (with 100 slots to spare).
-void ParticleEmitter_Reserve(CParticleEmitter* emitter, int32_t n);
+// Grows the particle array so that it holds count + n particles (with 100 slots to spare); false
+// (the array as it was) when the memory manager could not supply it.
+bool ParticleEmitter_Reserve(CParticleEmitter* emitter, int32_t n);
 // Frees every block and the array of one emitter.
 void ParticleEmitter_FreeParticles(CParticleEmitter* emitter);
 // The emitter fields of a fresh emitter (particles, capacity and count kept).

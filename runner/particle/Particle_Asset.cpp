@@ -334,6 +334,7 @@ int32_t ParticleSystem_InstantiateAsset(int32_t asset, int32_t layerId, bool per
             ParticleEmitter_Burst(index, ei, t->particleType, t->number);
         }
     }
+    Particle_ReportRefused();
     return index;
 }
 
@@ -362,4 +363,5 @@ void ParticleSystem_BurstAsset(int32_t system, float x, float y, int32_t asset)
         ParticleEmitter_EmitInRegion(s, s->emitters[listed[e]], t->xMin + x, t->yMin + y, t->xMax - t->xMin,
                                      t->yMax - t->yMin, t->shape, t->distribution, t->particleType, t->number);
     }
+    Particle_ReportRefused();
 }

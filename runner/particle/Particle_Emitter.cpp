@@ -7,14 +7,18 @@
 #include <cstring>
 
 #include "runner/particle/ParticleInternal.h"
+#include "runner/platform/MemoryManager.h"
 #include "runner/platform/Random.h"
 #include "runner/run/Console.h"
+#include "runner/value/Error.h"
 
 namespace {
 
 int32_t g_liveEmitters = 0;
 ParticleAllocStats g_allocStats;
 int32_t g_spawnDepth = 0;
+// The particles of the first request refused since the last report (0: none).
+int64_t g_refused = 0;
 
 // min + Random_Real(1) x (max - min) when the range is open, min otherwise (no draw).
 float RangeDraw(float min, float max)
@@ -36,7 +40,15 @@ int32_t DrawBound(double r)
 CParticle* NewBlock()
 {
     ++g_allocStats.blocks;
-    return static_cast<CParticle*>(std::calloc(1, sizeof(CParticle)));
+    return static_cast<CParticle*>(KZ_CALLOC(sizeof(CParticle)));
+}
+
+// A request the emitter could not hold within its bound is refused whole and noted for the report.
+bool Admit(const CParticleEmitter* e, int64_t n)
+{
+    if (int64_t(e->count) + n <= kParticleMostPerEmitter) return true;
+    if (g_refused == 0) g_refused = n;
+    return false;
 }
 
 }  // namespace
@@ -46,24 +58,35 @@ const ParticleAllocStats& Particle_AllocStats() { return g_allocStats; }
 int32_t ParticleEmitter_LiveCount() { return g_liveEmitters; }
 void ParticleEmitter_CountDown() { --g_liveEmitters; }
 
-void ParticleEmitter_Reserve(CParticleEmitter* e, int32_t n)
+void Particle_ReportRefused()
+{
+    if (g_refused == 0) return;
+    const long long n = (long long)g_refused;
+    g_refused = 0;
+    VM_Error("Error: a particle emitter cannot take %lld more particles (at most %d at once)", n,
+             kParticleMostPerEmitter);
+}
+
+bool ParticleEmitter_Reserve(CParticleEmitter* e, int32_t n)
 {
     if (n < 0) n = 0;
     const int64_t need = int64_t(e->count) + n;
-    if (int64_t(e->capacity) > need) return;
+    if (int64_t(e->capacity) > need) return true;
     const int64_t slots = need + 100;
     ++g_allocStats.arrayGrowths;
-    auto** grown = static_cast<CParticle**>(std::realloc(e->particles, size_t(slots) * sizeof(CParticle*)));
-    if (!grown) std::abort();
+    // The memory manager reports a block it cannot have; the array stays as it was then.
+    auto** grown = static_cast<CParticle**>(KZ_REALLOC(e->particles, uint64_t(slots) * sizeof(CParticle*)));
+    if (!grown) return false;
     std::memset(grown + e->capacity, 0, size_t(slots - e->capacity) * sizeof(CParticle*));
     e->particles = grown;
     e->capacity = int32_t(slots);
+    return true;
 }
 
 void ParticleEmitter_FreeParticles(CParticleEmitter* e)
 {
-    for (int32_t i = 0; i < e->capacity; ++i) std::free(e->particles[i]);
-    std::free(e->particles);
+    for (int32_t i = 0; i < e->capacity; ++i) KZ_FREE(e->particles[i]);
+    KZ_FREE(e->particles);
     e->particles = nullptr;
     e->capacity = 0;
     e->count = 0;
@@ -94,12 +117,13 @@ void ParticleEmitter_Spawn(CParticleSystem* system, CParticleEmitter* e, float x
                            bool useColour, uint32_t colour)
 {
     if (!system || !e || count <= 0) return;
-    ParticleEmitter_Reserve(e, count);
+    if (!Admit(e, count) || !ParticleEmitter_Reserve(e, count)) return;
     for (int32_t k = 0; k < count; ++k) {
         const CParticleType* t = ParticleType_Get(type);
         if (!t) continue;
         CParticle*& slot = e->particles[e->count];
         if (!slot) slot = NewBlock();
+        if (!slot) return;  // reported by the memory manager
         CParticle* p = slot;
         p->x = p->xPrevious = x;
         p->y = p->yPrevious = y;
@@ -150,7 +174,7 @@ void ParticleEmitter_EmitInRegion(CParticleSystem* system, CParticleEmitter* e, 
     const float fraction = n - float(m);
     if (fraction > 0.0f && Random_Real(1.0) <= fraction) ++m;
     if (m <= 0) return;
-    ParticleEmitter_Reserve(e, m);
+    if (!Admit(e, m) || !ParticleEmitter_Reserve(e, m)) return;
 
     float ox = x, oy = y;
     float wx = width, wy = 0.0f, hx = 0.0f, hy = height;

@@ -243,6 +243,7 @@ void ParticleSystem_CreateParticles(int32_t system, float x, float y, int32_t ty
 {
     if (!CreationArgumentsValid(system, type)) return;
     ParticleEmitter_Spawn(Get(system), CreationEmitter(system), x, y, type, number, false, 0);
+    Particle_ReportRefused();
 }
 
 void ParticleSystem_CreateParticlesColour(int32_t system, float x, float y, int32_t type, uint32_t colour,
@@ -250,6 +251,7 @@ void ParticleSystem_CreateParticlesColour(int32_t system, float x, float y, int3
 {
     if (!CreationArgumentsValid(system, type)) return;
     ParticleEmitter_Spawn(Get(system), CreationEmitter(system), x, y, type, number, true, colour);
+    Particle_ReportRefused();
 }
 
 void ParticleSystem_ClearParticles(int32_t system)

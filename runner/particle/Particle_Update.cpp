@@ -322,6 +322,7 @@ void ParticleSystem_Update(int32_t system)
     // Reported once the system is whole again: the report may not return.
     for (size_t k = 0; k < selfStepErrors.size(); ++k)
         VM_Error("Error: a particle cannot spawn another of the same type");
+    Particle_ReportRefused();
 }
 
 void ParticleSystem_UpdateAll()

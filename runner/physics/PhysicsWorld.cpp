@@ -341,6 +341,10 @@ namespace {
 
 // The most sub-steps one frame takes (see CPhysicsWorld::Update).
 constexpr int32_t kMaxSubSteps = 1 << 16;
+// The most velocity and position iterations one step takes. The solver has long converged by then
+// (a handful is usual), while a count in the billions, which the setter stores as given, would
+// hold every contact's solve for minutes in each sub-step.
+constexpr int32_t kMaxIterations = 1 << 12;
 
 }  // namespace
 
@@ -404,6 +408,7 @@ void CPhysicsWorld::Update(int32_t fps, bool anyInstanceOnPath)
     // thousands of times the game speed) the frame's time is split into that many equal steps
     // instead, so that it still ends in bounded time and still simulates its 1 / fps seconds.
     const float r = float(updateSpeed) / float(fps);
+    const int32_t iterations = std::min(this->iterations, kMaxIterations);
     if (r > 0) {
         const double steps = std::ceil(double(r));
         if (steps <= double(kMaxSubSteps)) {

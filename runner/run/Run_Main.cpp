@@ -1344,8 +1344,6 @@ void Run_EndGame()
     s_liveRooms.clear();
     g_RunRoom = nullptr;
     s_roomIndex = -1;
-    // Pending call-later sources belong to the run that ends (or restarts).
-    TimeSource_CancelAllCalls();
     Buffer_FreeAll();
     // The text state (font, alignments, draw colour and alpha) starts over with the next game.
     GR_Text_Reset();
@@ -1357,6 +1355,9 @@ void Run_EndGame()
         g_RenderStateManager.SetDefaults();
         Collision_ResetTrees();
         Run_ModuleStep(modules.effectsReset);
+        // Pending call-later sources belong to the run that ends (or restarts); the finalisers may
+        // still have looked at them or added some.
+        TimeSource_CancelAllCalls();
     }
     GC_Collect(4);
 }

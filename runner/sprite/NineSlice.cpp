@@ -112,9 +112,14 @@ void TileAxis(float srcStart, float srcSize, float dstStart, float dstEnd, float
               std::vector<Segment>& out) {
   out.clear();
   const float dstSize = dstEnd - dstStart;
+  // At most 2^20 tiles a side; the quotient is held to that (or to none when it is below 1 or NaN)
+  // before it becomes an integer, since a part past 10^18 pixels would not fit one.
+  constexpr int64_t kMostTiles = 1 << 20;
   int64_t count = 1;
-  if (mode == 1 || mode == 2) count = int64_t(std::ceil(dstSize / srcSize));
-  if (count < 1 || count > (1 << 20)) count = count < 1 ? 0 : (1 << 20);
+  if (mode == 1 || mode == 2) {
+    const float q = std::ceil(dstSize / srcSize);
+    count = q >= 1.0f ? (q < float(kMostTiles) ? int64_t(q) : kMostTiles) : 0;
+  }
   for (int64_t k = 0; k < count; ++k) {
     const float a = srcStart, b = srcStart + srcSize;
     if (a >= trimEnd || b <= trimStart) continue;

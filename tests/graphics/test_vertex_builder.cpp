@@ -264,6 +264,27 @@ TEST_F(Batcher, RingBuffersAppendThenRecycleAcrossFrames) {
   EXPECT_EQ(dev->Draws()[0].offset, 0u);
 }
 
+// One frame of far more vertices than any screen shows (a big map drawn without culling): the ring
+// grows to about 64 MiB and then takes its buffers again from offset 0 with discard, where it kept
+// every batch of the frame in a buffer of its own. The draws keep their count.
+TEST_F(Batcher, TheRingStopsGrowingWithinAFrame) {
+  const uint32_t most = (64u << 20) / VertexBuilder_GetMaxBatchBytes() + 2;
+  uint64_t draws = 0;
+  uint32_t ringAfter = 0;
+  for (int k = 0; k < 400; ++k) {
+    Mark();
+    VertexBuilder_Alloc(PR_LINELIST, nullptr, 24, VertexBuilder_GetMaxVertices());  // two fill a buffer
+    VertexBuilder_Flush();
+    draws += Calls(EGpuCall::Draw);
+    if (k > 0) EXPECT_EQ(dev->LastMapMode(), EGpuMap::WriteDiscard) << k;  // the first may append
+    if (k == 200) ringAfter = VertexBuilder_GetStats().ringBuffers;
+  }
+  EXPECT_EQ(draws, 400u);
+  EXPECT_LE(VertexBuilder_GetStats().ringBuffers, most);
+  EXPECT_EQ(VertexBuilder_GetStats().ringBuffers, ringAfter);
+  VertexBuilder_EndFrame();
+}
+
 TEST_F(Batcher, StagingGrowsForLongBatchesAndVerticesCanBeReturned) {
   Mark();
   for (int i = 0; i < 100; ++i) VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 600);  // 60000 vertices

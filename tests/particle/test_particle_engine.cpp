@@ -5,6 +5,8 @@
 
 #include "ParticleFixture.h"
 #include "common/ConsoleCapture.h"
+#include "runner/platform/ErrorHook.h"
+#include "runner/platform/MemoryManager.h"
 
 using namespace parttest;
 
@@ -87,6 +89,53 @@ TEST_F(ParticleTest, EngineEdgeCases)
              EXPECT_EQ(f.Count(r.ps, r.em), 3);
              ASSERT_EQ(builtin_call::Errors().size(), 3u);
              EXPECT_EQ(builtin_call::Errors()[0], "Error: a particle cannot spawn another of the same type");
+         }},
+        {"requests that would take an emitter past its bound are refused whole, with one error each",
+         [](ParticleTest& f) {
+             const char* const kRefused =
+                 "Error: a particle emitter cannot take 1000000000 more particles (at most 4194304 at once)";
+             const int32_t b = StillType();
+             const int32_t a = StillType(1);
+             ParticleType_Death(a, 1000000000, b);
+             Rig r = MakeRig(0, 10, 0, 10);
+             builtin_call::Errors().clear();
+             ParticleSystem_CreateParticles(r.ps, 0, 0, b, 1000000000);
+             ParticleSystem_CreateParticlesColour(r.ps, 0, 0, b, 0xFF, 1000000000);
+             EXPECT_EQ(f.Count(r.ps, r.em), 0);
+             ASSERT_EQ(builtin_call::Errors().size(), 2u);
+             EXPECT_EQ(builtin_call::Errors()[1], kRefused);
+             // A burst, a stream and a death spawn inside the update: reported once the update is done.
+             ParticleEmitter_Burst(r.ps, r.em, b, 1e9f);
+             Particle_ReportRefused();
+             EXPECT_EQ(f.Count(r.ps, r.em), 0);
+             ParticleSystem_CreateParticles(r.ps, 0, 0, a, 2);
+             ParticleEmitter_Stream(r.ps, r.em, b, 1e9f);
+             builtin_call::Errors().clear();
+             ParticleSystem_Update(r.ps);
+             EXPECT_EQ(f.Count(r.ps, r.em), 0);
+             ASSERT_EQ(builtin_call::Errors().size(), 1u);
+             EXPECT_EQ(builtin_call::Errors()[0], kRefused);
+             // The emitter still takes what it can hold.
+             ParticleEmitter_Stream(r.ps, r.em, b, 0);
+             ParticleSystem_CreateParticles(r.ps, 0, 0, b, 7);
+             EXPECT_EQ(f.Count(r.ps, r.em), 7);
+         }},
+        {"a particle array the memory manager cannot supply is reported, and nothing is spawned",
+         [](ParticleTest& f) {
+             static std::vector<std::string> reports;
+             reports.clear();
+             const ErrorHook_ReportFn previous = ErrorHook_SetReport([](const char* m) { reports.push_back(m); });
+             const int32_t t = StillType();
+             Rig r = MakeRig();
+             MemoryManager_FailNextHeapAllocs(1);  // the first array (101 slots) comes from the heap
+             ParticleSystem_CreateParticles(r.ps, 0, 0, t, 1);
+             MemoryManager_FailNextHeapAllocs(0);
+             ErrorHook_SetReport(previous);
+             EXPECT_EQ(f.Count(r.ps, r.em), 0);
+             ASSERT_EQ(reports.size(), 1u);
+             EXPECT_EQ(reports[0].rfind("Memory allocation failed: Attempting to allocate", 0), 0u) << reports[0];
+             ParticleSystem_CreateParticles(r.ps, 0, 0, t, 3);
+             EXPECT_EQ(f.Count(r.ps, r.em), 3);
          }},
         {"a chain of short-lived types completes in one pass",
          [](ParticleTest& f) {

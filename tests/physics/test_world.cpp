@@ -50,6 +50,29 @@ TEST_F(WorldTest, AnAbsurdUpdateSpeedStillEndsTheFrameAfterItsTime)
     EXPECT_NEAR(ball->y, 10.0 / 3600 / 2 / 0.1, 1e-4);
 }
 
+// An iteration count in the billions is kept as set, but a step takes at most a few thousand: the
+// frame of a box resting on a floor ends (it took each contact through two billion solves), and the
+// box still rests.
+TEST_F(WorldTest, AnAbsurdIterationCountStillEndsTheFrame)
+{
+    EventCode()[0] = [](CInstance*, CInstance*) {};
+    LoadObjects({Obj("obj_box", {Collides(1, 0)}), Obj("obj_floor", {Collides(0, 0)})});
+    EnterWorld(0.1f, 60);
+    CInstance* box = Make(0, 100, 95);
+    CInstance* floor = Make(1, 100, 110);
+    Bind(BoxFixture(10, 10, 1), box);
+    Bind(BoxFixture(100, 10, 0), floor);
+    for (int frame = 0; frame < 40; ++frame) Update(60);
+    Call("physics_world_update_iterations", nullptr, {double(INT32_MAX)});
+    EXPECT_EQ(world->iterations, INT32_MAX);
+    const double restingY = box->y;
+    for (int frame = 0; frame < 3; ++frame) {
+        Body(box)->SetAwake(true);  // a sleeping body's contact is not solved
+        Update(60);
+    }
+    EXPECT_NEAR(box->y, restingY, 0.5);
+}
+
 // With the profiler on the update is one engine region of its own.
 TEST_F(WorldTest, TheUpdateIsAProfiledRegion)
 {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "host/system/QuitSignal.h"
 #include "runner/code/Exceptions.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/extension/Extension.h"
 #include "runner/flex/FlexPanel.h"
+#include "runner/function/TimeSource.h"
 #include "runner/instance/Instance.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptObject.h"
@@ -35,6 +38,7 @@
 #include "runner/value/ValueConvert.h"
 #include "common/BuiltinCall.h"
 #include "common/RunnerProcess.h"
+#include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/GameJson.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -493,6 +497,42 @@ TEST(PersistentRoom, CarriedInstancesFindTheirLayerByName)
     ShutDown();
 }
 
+// A depth set in an event takes the instance to a layer of that depth once the pass has ended:
+// within the pass `layer` still names the layer it stands on, and a copy made then joins that
+// layer and takes its depth (the copy keeps the source's layer, and joining a layer sets the
+// depth), while the source moves on to a layer of depth 50.
+TEST(DepthChange, TheLayerFollowsAfterThePassAndACopyJoinsTheLayerItWasOn)
+{
+    std::string path = WriteGame("depth_copy.win", R"({
+      "name": "depth_copy",
+      "objects": [{"name": "obj_a", "events": [{"type": "create", "asm":
+        "pushi.e 50\npop.v.i self.depth\npush.v self.layer\npop.v.v global.seen\npushi.e 0\nconv.i.v\ncall.i instance_copy/1\npop.v.v global.copy"}]}],
+      "rooms": [{"name": "rm", "instances": [{"object": "obj_a", "x": 0, "y": 0, "id": 100001}],
+                 "layers": [{"name": "Actors", "id": 10, "depth": 100, "instances": [100001]}]}]
+    })");
+    ASSERT_FALSE(path.empty());
+    StartGame(path);
+    ASSERT_TRUE(Run_IsRunning());
+    const RValue* seen = GC_GetGlobalObject()->FindMapVar(Variable_FindSlot("seen"));
+    const RValue* copyRef = GC_GetGlobalObject()->FindMapVar(Variable_FindSlot("copy"));
+    ASSERT_NE(seen, nullptr);
+    ASSERT_NE(copyRef, nullptr);
+    EXPECT_EQ(int32_t(seen->v64 & 0xFFFFFFFF), 10);
+    CInstance* source = Instance_FindById(100001);
+    CInstance* copy = Instance_FindById(int32_t(copyRef->v64 & 0xFFFFFFFF));
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, source);
+    CLayer* sourceLayer = LayerManager::GetLayerFromID(g_RunRoom, source->layer);
+    ASSERT_NE(sourceLayer, nullptr);
+    EXPECT_TRUE(sourceLayer->dynamic);
+    EXPECT_EQ(sourceLayer->depth, 50);
+    EXPECT_EQ(source->depth, 50);
+    EXPECT_EQ(copy->layer, 10);
+    EXPECT_EQ(copy->depth, 100);
+    ShutDown();
+}
+
 TEST(PersistentRoom, GameEndCleansUpPersistentInstancesAfterTheGameEndEvent)
 {
     // The game-end event sets x to 1 and the clean-up event adds 100 into a global (both
@@ -522,6 +562,58 @@ TEST(PersistentRoom, GameEndCleansUpPersistentInstancesAfterTheGameEndEvent)
     }
     Runner_Shutdown();
     Run_ResetGlobals();
+}
+
+// Game end drops the pending delayed calls once the extensions' finalisation has run: a finaliser
+// still sees them, and one it adds goes with them (they were dropped before it ran).
+TEST(GameEnd, PendingDelayedCallsAreDroppedAfterTheExtensionsFinalisation)
+{
+    kztools::CGame game;
+    kztools::SJsonLoad load;
+    std::string error;
+    ASSERT_TRUE(kztools::GameJson_Parse(R"({"name": "finaliser", "rooms": [{"name": "rm"}]})", KZ_TEST_BINARY_DIR, game,
+                                        load, error))
+        << error;
+    kztools::SExtensionPackage package;
+    package.name = "Ending";
+    package.owner = "x";
+    kztools::SExtensionFile file;
+    file.fileName = "ending.vxl";
+    file.finalFunction = "ending_final";
+    package.files.push_back(file);
+    game.extensions.push_back(package);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(kztools::DataWin_Build(game, {}, bytes, error)) << error;
+    const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_finaliser.win";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+
+    StartGame(path);
+    ASSERT_TRUE(Run_IsRunning());
+    static size_t seen;
+    seen = 0;
+    Extension_SetScriptHooks(
+        [](const char* name) -> int32_t { return std::strcmp(name, "vxl_Script_ending_final") == 0 ? 0 : -1; },
+        [](int32_t, CInstance*, CInstance*) {
+            seen = TimeSource_GetRoot(kTimeSourceCallLaterId)->children.size();
+            RValue callback;
+            RValue_SetReal(&callback, 0);
+            TimeSource_CallLater(60, kTimeSourceSeconds, &callback, false);
+            return true;
+        });
+    RValue callback;
+    RValue_SetReal(&callback, 0);
+    ASSERT_GE(TimeSource_CallLater(60, kTimeSourceSeconds, &callback, true), 0);
+    Run_EndGame();
+    Extension_SetScriptHooks(nullptr, nullptr);
+    EXPECT_EQ(seen, 1u);
+    EXPECT_TRUE(TimeSource_GetRoot(kTimeSourceCallLaterId)->children.empty());
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Extension_Free();  // a later game of this process, without packages, loads none over these
+    std::remove(path.c_str());
 }
 
 TEST(CollectorThread, RunsWithTheGameAndIsJoinedAtShutdownAndAtExit)

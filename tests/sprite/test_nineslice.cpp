@@ -139,12 +139,16 @@ TEST_F(NineSlice, TiledPartsOfTheCache) {
 }
 
 // A repeated centre of 2 x 2 texels over a target of 2100 x 2100 would be 1035 x 1035 tiles: the
-// cache stops at its limit, a whole number of quads.
+// cache stops at its limit, a whole number of quads. So does a target whose tile count is beyond
+// any 64-bit integer (10^20 and 10^30 pixels, infinity), whose count was converted to one regardless
+// (undefined, and in practice no tiles at all).
 TEST_F(NineSlice, TheCacheHoldsAtMostItsLimit) {
   ns->left = ns->top = ns->right = ns->bottom = 15;
   ns->tileModes[CNineSliceData::kCentre] = 1;
-  ns->BuildTiledVertices(2100, 2100, 0, s);
-  EXPECT_EQ(ns->cache.count, NineSliceVertexList::kMaxVertices);
+  for (const float size : {2100.0f, 1e12f, 1e20f, 1e30f, INFINITY}) {
+    ns->BuildTiledVertices(size, size, 0, s);
+    EXPECT_EQ(ns->cache.count, NineSliceVertexList::kMaxVertices) << size;
+  }
   EXPECT_EQ(NineSliceVertexList::kMaxVertices % 6, 0);
   ns->cache.Release();
 }
