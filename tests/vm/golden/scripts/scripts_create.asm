@@ -158,6 +158,25 @@ try_done_0:
         call.i array_map/2
         call.i show_debug_message/1
         popz.v
+; let sorted = [3, 1, 2]
+        push.d 2.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        push.d 3.0
+        conv.d.v
+        call.i @@NewVXLArray@@/3
+        pop.v.v local.sorted
+; do array_sort(sorted, scr_by_args)
+        push.i @scr_by_args
+        conv.i.v
+        pushloc.v sorted
+        call.i array_sort/2
+        popz.v
+; show sorted
+        pushloc.v sorted
+        call.i show_debug_message/1
+        popz.v
 ; array arguments: an offset and a count, an offset at the end, only the script
 ; show script_execute_ext(scr_args, [10, 11, 12, 13, 14], 2, 10)
         push.d 10.0
