@@ -165,8 +165,11 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
         }
     } else if ((code->kind == 1 || code->kind == 2) && code->code && code->code->size != 0) {
         ProfilerScope region(kProfilerKindCode, uint32_t(code->index));
+        // Nested byte code sees the arguments of the code running now (the current frame's when a
+        // byte-code script is running).
+        const ScriptArgumentState a = Script_CurrentArguments();
         VM_ExecuteCode(&code->desc, reinterpret_cast<KZObjectBase*>(self), reinterpret_cast<KZObjectBase*>(other),
-                       result, nullptr, g_ScriptArguments.count, g_ScriptArguments.args);
+                       result, nullptr, a.count, a.args);
         (void)flags;
     } else if (code->kind == 3) {
         RValue_Assign(result, &code->constant);

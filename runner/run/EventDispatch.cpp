@@ -75,10 +75,13 @@ bool RunObjectEvent(CInstance* self, CInstance* other, int32_t objectIndex, int3
 
 // What Code_Execute does for an event's byte code (a profiled run is a region of the code's own);
 // an event's result is dropped, so the run releases whatever it leaves instead of handing it over.
+// The event sees the arguments of the code that performed it (those of the calling script's frame
+// when a script called event_user).
 inline void RunEventByteCode(CCode* c, CInstance* self)
 {
     ProfilerScope region(kProfilerKindCode, uint32_t(c->index));
-    VM_ExecuteCode(&c->desc, self, self, nullptr, nullptr, g_ScriptArguments.count, g_ScriptArguments.args);
+    const ScriptArgumentState a = Script_CurrentArguments();
+    VM_ExecuteCode(&c->desc, self, self, nullptr, nullptr, a.count, a.args);
 }
 
 bool TypeAllowedDuringRoomChange(int32_t type)

@@ -24,7 +24,7 @@ ScriptArgumentState g_ScriptArguments = {nullptr, 0, nullptr};
 ScriptArgumentState Script_CurrentArguments()
 {
     ScriptArgumentState s = g_ScriptArguments;
-    if (s.run && VM_InCall(s.run)) {
+    if (s.run && s.run->frame) {
         s.args = VM_RunArgs(s.run);
         s.count = VM_RunArgc(s.run);
     }

@@ -28,9 +28,11 @@ struct CScript {
 // ---- the running script's arguments (argument0.., argument, argument_count) ----
 
 // A byte-code run keeps its frames' arguments on its own stack and sets no global at each call:
-// while a run is the innermost code (run set), a frame it called reads its own arguments from its
-// frame record (Script_CurrentArguments); the run's bottom frame reads args and count, those its
-// starter was given. A native call (Script_Perform) clears run for its callee.
+// while a run is the innermost code (run set), the current frame reads its own arguments from its
+// frame record (Script_CurrentArguments). That holds for the run's bottom frame too, whose record
+// holds what the run was started with: a method that a built-in calls (array_map, method_call)
+// sees the arguments of that call, not those of the code that called the built-in. A native call
+// (Script_Perform) clears run for its callee.
 struct ScriptArgumentState {
     RValue* args;
     int32_t count;

@@ -38,6 +38,19 @@
         call.i @@NewVXLArray@@/2
         call.i show_debug_message/1
         popz.v
+; an event that a script performs sees that script's arguments; performed from here, none
+; do scr_perform("p", "q")
+        push.s "q"
+        conv.s.v
+        push.s "p"
+        conv.s.v
+        call.i scr_perform/2
+        popz.v
+; do event_user(5)
+        push.d 5.0
+        conv.d.v
+        call.i event_user/1
+        popz.v
 ; another object's event on this instance; event_inherited runs the running object's parent's event
 ; show event_perform_object(asset_get_index("obj_child"), 7, 10)
         push.d 10.0

@@ -123,6 +123,60 @@ try_done_0:
         call.i @@NewVXLArray@@/3
         call.i show_debug_message/1
         popz.v
+; a script that a built-in calls back (method_call, array_map) reads the arguments of that call,
+; not those of the code that called the built-in
+; show [method_call(scr_built, [7, 8]), method_call(method(undefined, scr_nest), [5, 6])]
+        push.d 6.0
+        conv.d.v
+        push.d 5.0
+        conv.d.v
+        call.i @@NewVXLArray@@/2
+        push.i @scr_nest
+        conv.i.v
+        call.i scr_undef/0
+        call.i method/2
+        call.i method_call/2
+        push.d 8.0
+        conv.d.v
+        push.d 7.0
+        conv.d.v
+        call.i @@NewVXLArray@@/2
+        push.i @scr_built
+        conv.i.v
+        call.i method_call/2
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v
+; show array_map([4, 5], scr_built)
+        push.i @scr_built
+        conv.i.v
+        push.d 5.0
+        conv.d.v
+        push.d 4.0
+        conv.d.v
+        call.i @@NewVXLArray@@/2
+        call.i array_map/2
+        call.i show_debug_message/1
+        popz.v
+; let sorted = [3, 1, 2]
+        push.d 2.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        push.d 3.0
+        conv.d.v
+        call.i @@NewVXLArray@@/3
+        pop.v.v local.sorted
+; do array_sort(sorted, scr_by_args)
+        push.i @scr_by_args
+        conv.i.v
+        pushloc.v sorted
+        call.i array_sort/2
+        popz.v
+; show sorted
+        pushloc.v sorted
+        call.i show_debug_message/1
+        popz.v
 ; array arguments: an offset and a count, an offset at the end, only the script
 ; show script_execute_ext(scr_args, [10, 11, 12, 13, 14], 2, 10)
         push.d 10.0
@@ -170,6 +224,7 @@ try_done_0:
         call.i script_execute_ext/1
         call.i show_debug_message/1
         popz.v
+; (two given to a script that declares three: it counts three, as when called directly)
 ; show script_execute_ext(scr_args, [10, 11, 12], 0, 2)
         push.d 2.0
         conv.d.v
