@@ -3,6 +3,10 @@
 // that a replay draws the same random numbers.
 //
 // Flags of a recording: bit 0 device 0, bit 1 all ten devices (wins over bit 0), bit 2 keyboard.
+// A keyboard frame holds the typed string's change as a count: characters added (then those
+// characters) or, below 0, characters taken off its end. A string that both lost and gained
+// characters since the previous frame is written as INT32_MIN, the length of the part that stayed,
+// the number of characters after it and those characters, so that it replays as it stood.
 // Refusals print their line on the debug console and change nothing else.
 //
 // Main thread only.
