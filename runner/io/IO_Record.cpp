@@ -196,6 +196,11 @@ void InputRecorder_RecordFrame()
     Put(o, IO_AnyKeyDown());
 }
 
+void InputRecorder_NoteStringSet()
+{
+    if (s_rec.recording) MarkString();
+}
+
 bool InputRecorder_Serialise(std::vector<uint8_t>* out)
 {
     if (!s_rec.hasRecordBuffer) return false;

@@ -33,6 +33,9 @@ bool InputRecorder_LoadBytes(const uint8_t* data, size_t size);
 bool InputRecorder_LoadPlain(const uint8_t* data, size_t size);
 void InputRecorder_StartPlayback();
 void InputRecorder_RecordFrame();
+// The game (or a built-in it called) set the keyboard string: a replay of the game sets it the same
+// way, so the next recorded frame holds only what was typed after it.
+void InputRecorder_NoteStringSet();
 void InputRecorder_PlayFrame();
 bool InputRecorder_IsRecording();
 bool InputRecorder_IsPlaying();

@@ -243,7 +243,8 @@ TEST_F(IORecordTest, RefusalsPrintTheirLines)
 
 // The typed string replays as it stood after every frame, also when it lost characters and gained
 // others in one frame: a backspace and a new character (same length), two backspaces and three
-// characters, the game setting another text, a plain cut and a plain addition.
+// characters, a plain cut and a plain addition. What the game sets (another text, or a part of what
+// was typed) is set again by the replayed game, so it is neither recorded nor undone.
 TEST_F(IORecordTest, TypedStringThatShrinksAndGrowsInOneFrameReplays)
 {
     struct Frame {
@@ -251,7 +252,8 @@ TEST_F(IORecordTest, TypedStringThatShrinksAndGrowsInOneFrameReplays)
         const char* set;    // the text the game sets after the frame's typing, or null
     };
     const Frame frames[] = {{"abc", nullptr}, {"\bx", nullptr}, {"\b\byzw", nullptr}, {"", "hi"},
-                            {"!", "q"}, {"\b", nullptr}, {"de", nullptr}, {"\b\b\b\bf", nullptr}};
+                            {"!", "q"}, {"\b", nullptr}, {"de", nullptr}, {"\b\b\b\bf", nullptr},
+                            {"gh", "fg"}, {"", nullptr}, {"i", ""}, {"j", nullptr}};
     InputRecorder_StartRecording(kInputRecordKeyboard);
     std::vector<std::string> seen;
     for (const Frame& f : frames) {
@@ -260,7 +262,7 @@ TEST_F(IORecordTest, TypedStringThatShrinksAndGrowsInOneFrameReplays)
         if (f.set) IO_SetInputString(f.set);
         seen.push_back(IO_GetInputString());
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"abc", "abx", "ayzw", "hi", "q", "", "de", "f"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"abc", "abx", "ayzw", "hi", "q", "", "de", "f", "fg", "fg", "", "j"}));
     std::vector<uint8_t> file;
     ASSERT_TRUE(InputRecorder_Compress(&file));
     InputRecorder_Reset();
