@@ -6,7 +6,8 @@
 // A keyboard frame holds the typed string's change as a count: characters added (then those
 // characters) or, below 0, characters taken off its end. A string that both lost and gained
 // characters since the previous frame is written as INT32_MIN, the length of the part that stayed,
-// the number of characters after it and those characters, so that it replays as it stood.
+// the number of characters after it and those characters, so that it replays as it stood. The
+// change is counted from the previous frame, or from the game's last setting of the string since.
 // Refusals print their line on the debug console and change nothing else.
 //
 // Main thread only.
