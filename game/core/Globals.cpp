@@ -32,9 +32,10 @@ constexpr double kEfeitos[4][4] = {{0.8, 0.85, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0}, 
 
 RValue& npc_get_status(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
-    // Read as a unit's status_npc[n] reads it: a number past the five characters is the index error.
+    // Read as a unit's status_npc[n] reads it: n converted as an array index is (undefined is the
+    // index conversion's error), and a number past the five characters is the index error.
     const RValue all = GetGlobal(status_npc);
-    result = CheckedElement(all, ScriptIndex(RValue_ToReal(&Param(argc, args, 0))));
+    result = CheckedElement(all, RValue_ToInt32(&Param(argc, args, 0)));
     return result;
 }
 
@@ -57,7 +58,7 @@ RValue& npc_get_name_from_enum(CInstance* self, CInstance* other, RValue& result
 RValue& npc_add_ao_acampamento(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    const int32_t n = ScriptIndex(RValue_ToReal(&Param(argc, args, 0)));
+    const int32_t n = RValue_ToInt32(&Param(argc, args, 0));
     // A number without a character is the index error of the read: nothing joins, nothing is saved.
     const RValue all = GetGlobal(status_npc);
     const RValue status = CheckedElement(all, n);

@@ -305,8 +305,9 @@ RValue& get_datetime_saving(CInstance* self, CInstance* other, RValue& result, i
         result = k::sem_data.v;
         return result;
     }
+    // A format that is no text is taken in its text form, as the text built-ins take it (12 as "12").
     const RValue& formatArg = Param(argc, args, 1);
-    std::string text = Text(IsUndefined(formatArg) ? k::formato.v : formatArg);
+    std::string text = TextForm(self, IsUndefined(formatArg) ? k::formato.v : formatArg);
     const std::string year = std::to_string(int(CallReal(self, other, b_date_get_year, {t})));
     ReplaceFirst(text, "YYYY", year);
     // Characters 3 and 4 of the year's text, as many of them as it has (a year the date built-ins

@@ -190,16 +190,18 @@ RValue& string_int(CInstance* self, CInstance*, RValue& result, int argc, RValue
 }
 
 // The index of the first row whose element at the position equals the value, or -1. A negative
-// position passes the length test and the element read reports it.
+// position passes the length test and the element read reports it. The length test is the script
+// comparison, so a position no number orders against (undefined) matches no row.
 RValue& array_encontrar_indice_por_valor_do_subarray(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     const RValue& rows = Param(argc, args, 0);
-    const double position = Real(Param(argc, args, 1));
+    const RValue& position = Param(argc, args, 1);
     const RValue& value = Param(argc, args, 2);
     const int32_t n = Length(self, rows);
     for (int32_t i = 0; i < n; ++i) {
         RValue row = At(self, rows, i);
-        if (Length(self, row) > position && Equal(Call(self, nullptr, b_array_get, {row, Param(argc, args, 1)}), value)) {
+        const Arg length(Length(self, row));
+        if (Less(position, length.v) && Equal(Call(self, nullptr, b_array_get, {row, position}), value)) {
             RValue_SetReal(&result, i);
             return result;
         }

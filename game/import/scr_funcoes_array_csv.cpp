@@ -1,10 +1,11 @@
 // scr_funcoes_array_csv: a CSV table (rows of cell texts, as csv_para_array makes them) read by
 // column name. A column is the first cell of the header row, from the left, equal to the name by
 // the script value comparison (byte for byte). The functions keep no state. Only a missing column
-// and a row past the end are answered with a message; any other bad index (a negative row, a header
-// row outside the table, a data row shorter than the column, a table that is no array) is the
-// runtime's index error, as table[i][j] in a script gives it, so a malformed sheet stops the import
-// at its first bad cell instead of importing it as an empty text.
+// and a row past the end (or one that orders below no number, as undefined) are answered with a
+// message; any other bad index (a negative row, a header row outside the table, a data row shorter
+// than the column, a table that is no array) is the runtime's index error, as table[i][j] in a
+// script gives it, so a malformed sheet stops the import at its first bad cell instead of importing
+// it as an empty text.
 #include <string>
 
 #include "game/core/Contract.h"
@@ -40,6 +41,15 @@ int32_t Column(CInstance* self, const RValue& table, const RValue& name, const R
 const char* const kSemCedilha = "cabecalho";
 const char* const kComCedilha = "cabe\xC3\xA7" "alho";
 
+// Whether the row index is below the table's row count, by the script comparison: an index that
+// cannot be ordered against a number (undefined) is not below it, so it gets the row message; a
+// numeric text compares by its number.
+bool RowInTable(const RValue& table, const RValue& row)
+{
+    const Arg rows(LengthOf(table));
+    return Less(row, rows.v);
+}
+
 void LogRowOutOfRange(CInstance* self, const RValue& row)
 {
     Log(self, "Linha '" + TextForm(self, row) + "' est\xC3\xA1 fora do intervalo da planilha.");
@@ -59,7 +69,7 @@ RValue& array_csv_get_value(CInstance* self, CInstance*, RValue& result, int arg
     RValue_SetUndefined(&result);
     const int32_t column = Column(self, table, Param(argc, args, 1), Param(argc, args, 2), kSemCedilha);
     if (column < 0) return result;
-    if (Real(row) < LengthOf(table)) result = Cell(CheckedElement(table, Index(row)), column);
+    if (RowInTable(table, row)) result = Cell(CheckedElement(table, Index(row)), column);
     else LogRowOutOfRange(self, row);
     return result;
 }
@@ -77,7 +87,7 @@ RValue& array_csv_get_column_count(CInstance* self, CInstance*, RValue& result, 
     const RValue& table = Param(argc, args, 0);
     const RValue& row = Param(argc, args, 1);
     RValue_SetReal(&result, 0);
-    if (Real(row) < LengthOf(table)) RValue_SetReal(&result, LengthOf(CheckedElement(table, Index(row))));
+    if (RowInTable(table, row)) RValue_SetReal(&result, LengthOf(CheckedElement(table, Index(row))));
     else LogRowOutOfRange(self, row);
     return result;
 }

@@ -137,6 +137,18 @@ TEST_F(RunningGame, CampCharacterNamesAndJoining)
         }
         EXPECT_EQ(g_saves, 0);
     }
+    // An undefined number fails as an undefined array index does.
+    for (RValue fn : {add, game::GetGlobal(f_npc_get_status)}) {
+        RValue undefined;
+        RValue* args[] = {&undefined};
+        std::string error = "(none)";
+        try {
+            VM_CallMethod(Self(), nullptr, &result, 1, &fn, args);
+        } catch (KZVXLException& e) {
+            error = RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "message"));
+        }
+        EXPECT_EQ(error, "I32 argument is undefined");
+    }
     EXPECT_EQ(game::LengthOf(game::GetGlobal(game::status_npc)), 5);
     game::SetGlobal(game::g_save_game, realSave);
     game::SetGlobalAt(game::status_npc, 2, false);

@@ -309,6 +309,8 @@ TEST_F(SavedGame, DateOfTheSaveInItsFormat)
     Fn(&game::safe_ini_set_by_string, {"zKordis/memory_card_01.ini", text});
     EXPECT_STREQ(game::Text(Fn(&game::get_datetime_saving, {"zKordis/memory_card_01.ini"})), "05/03/25");
     EXPECT_STREQ(game::Text(Fn(&game::get_datetime_saving, {"zKordis/memory_card_01.ini", "MM/DD YYYY"})), "03/05 2025");
+    // A format that is no text is its text form, with nothing in it to replace.
+    EXPECT_STREQ(game::Text(Fn(&game::get_datetime_saving, {"zKordis/memory_card_01.ini", 12})), "12");
     // A time the date built-ins cannot place reads -1 for year, month and day: "YY" takes the
     // year text's third and fourth characters, and "-1" has none.
     Fn(&game::safe_ini_set_by_string, {"zKordis/memory_card_01.ini", "[save]\ndatetime=1e300\n"});

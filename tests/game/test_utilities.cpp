@@ -198,6 +198,9 @@ TEST_F(Utilities, ArraySearchesAndFilters)
     EXPECT_EQ(game::Real(Fn(&game::array_encontrar_indice_por_valor_do_subarray, {rows, 0, "AR002"})), 2);
     EXPECT_EQ(game::Real(Fn(&game::array_encontrar_indice_por_valor_do_subarray, {rows, 1, 1.000001})), 0);
     EXPECT_EQ(game::Real(Fn(&game::array_encontrar_indice_por_valor_do_subarray, {rows, 5, 1})), -1);
+    // An undefined position is below no length: no row, and no conversion error.
+    EXPECT_EQ(game::Real(Fn(&game::array_encontrar_indice_por_valor_do_subarray, {rows, RValue(), "AR001"})), -1);
+    EXPECT_EQ(game::Real(Fn(&game::array_encontrar_indice_por_valor_do_subarray, {rows, "1", 2})), 2);
     EXPECT_EQ(Show(Fn(&game::array_remove_substring, {Array({"a_1k", "b", "c_1k"}), "_1k"})), "[b|]");
     EXPECT_EQ(Show(Fn(&game::array_subtract, {Array({1, 2, 2, 3}), Array({2})})), "[1|3|]");
     EXPECT_EQ(Length(Fn(&game::array_subtract, {Array({}), Array({1})})), 0);

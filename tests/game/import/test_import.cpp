@@ -89,6 +89,17 @@ TEST_F(Import, CsvAccessByColumnName)
     EXPECT_EQ(Show(Fn(&game::array_csv_get_row_count, {"x"})), "0");
     EXPECT_EQ(Show(Fn(&game::array_csv_get_column_count, {t, 2})), "3");
     EXPECT_EQ(Show(Fn(&game::array_csv_get_column_count, {t, 3})), "0");
+    // An undefined row is not below the row count: the row message and the neutral result, no
+    // conversion error; a numeric text is compared and indexed by its number.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Show(Fn(&game::array_csv_get_value, {t, "NOME", 0, RValue()})), "undefined");
+    EXPECT_EQ(Show(Fn(&game::array_csv_get_column_count, {t, RValue()})), "0");
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string undefinedRow = "Linha 'undefined' est\xC3\xA1 fora do intervalo da planilha.";
+    const size_t first = log.find(undefinedRow);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(undefinedRow, first + 1), std::string::npos) << log;
+    EXPECT_EQ(Show(Fn(&game::array_csv_get_value, {t, "NOME", 0, "2"})), "y");
     // The filter keeps the header and the matching rows; none matching gives the header alone, a
     // missing column an empty table; rows before the header row never reach the result.
     EXPECT_EQ(Show(Fn(&game::array_csv_filter_by_column, {t, "NOME", 0, "y"})), "[[ID|NOME|ID|Nota ]|[a1|y|b1]]");
