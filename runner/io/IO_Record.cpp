@@ -30,24 +30,9 @@ struct Recorder {
     int32_t playbackSize = 0;
     int32_t flags = 0;
     int32_t stringMark = 0;
-    std::vector<uint32_t> stringAtMark;  // the keyboard string's units when the mark was taken
     bool playing = false, recording = false;
 };
 Recorder s_rec;
-
-// A frame's keyboard string change is a count: characters added at the end (the count, then the
-// characters), or characters taken off the end (below 0). A string that lost characters and gained
-// others between two frames (a backspace and a new character in one frame, or the game setting
-// another text) fits neither: it is this marker, then the length of the part kept, the number of
-// characters after it and those characters.
-constexpr int32_t kStringEdited = INT32_MIN;
-
-void MarkString()
-{
-    s_rec.stringMark = IO_GetKeyboardStringLength();
-    const uint32_t* units = IO_GetKeyboardStringUnits();
-    s_rec.stringAtMark.assign(units, units + s_rec.stringMark);
-}
 std::string s_lastMessage;
 void (*s_stopNotifier)() = nullptr;
 
@@ -143,7 +128,7 @@ void InputRecorder_StartRecording(int32_t flags)
     if (s_rec.hasLabel) o.insert(o.end(), s_rec.label.begin(), s_rec.label.end());
     else o.push_back(0x04);
     o.push_back(0);
-    MarkString();
+    s_rec.stringMark = IO_GetKeyboardStringLength();
 }
 
 void InputRecorder_RecordFrame()
@@ -170,22 +155,14 @@ void InputRecorder_RecordFrame()
     Put(o, IO_GetLastKey());
     Put(o, IO_GetCurrentKey());
     Put(o, int32_t(IO_GetLastChar()));
-    // The change since the last frame: characters typed, how many a backspace or the game took
-    // away (below 0), or both, after the part of the string that stayed.
+    // The change of length since the last frame: characters typed, or (below 0) how many a backspace
+    // or the game took away.
     const int32_t len = IO_GetKeyboardStringLength();
+    const int32_t n = len - s_rec.stringMark;
+    Put(o, n);
     const uint32_t* units = IO_GetKeyboardStringUnits();
-    const int32_t mark = s_rec.stringMark;
-    int32_t kept = 0;
-    while (kept < len && kept < mark && units[kept] == s_rec.stringAtMark[size_t(kept)]) ++kept;
-    if (kept == mark || kept == len) {
-        Put(o, len - mark);
-    } else {
-        Put(o, kStringEdited);
-        Put(o, kept);
-        Put(o, len - kept);
-    }
-    for (int32_t i = kept; i < len; ++i) Put(o, int32_t(units[i]));
-    MarkString();
+    for (int32_t i = 0; i < n; ++i) Put(o, int32_t(units[s_rec.stringMark + i]));
+    s_rec.stringMark = len;
     for (int32_t k = 0; k < kIOKeyCount; ++k) {
         Put(o, IO_KeyDown(k));
         Put(o, IO_KeyReleased(k));
@@ -194,11 +171,6 @@ void InputRecorder_RecordFrame()
     Put(o, IO_AnyKeyPressed());
     Put(o, IO_AnyKeyReleased());
     Put(o, IO_AnyKeyDown());
-}
-
-void InputRecorder_NoteStringSet()
-{
-    if (s_rec.recording) MarkString();
 }
 
 bool InputRecorder_Serialise(std::vector<uint8_t>* out)
@@ -342,13 +314,8 @@ void InputRecorder_PlayFrame()
     const int32_t lastKey = Get(), key = Get();
     IO_SetFrameKeyVariables(lastKey, key, uint32_t(Get()));
     int32_t n = Get();
-    if (n == kStringEdited) {
-        // The string cut to the part that stayed, then the characters after it.
-        IO_ShortenKeyboardString(Get());
-        n = Get();
-        if (n < 0) n = 0;
-    } else if (n < 0) {
-        // A shorter string (backspace, or the game emptied it) comes as a negative count.
+    // A shorter string (backspace, or the game emptied it) comes as a negative count.
+    if (n < 0) {
         IO_ShortenKeyboardString(int32_t(int64_t(IO_GetKeyboardStringLength()) + n));
         n = 0;
     }

@@ -3,11 +3,6 @@
 // that a replay draws the same random numbers.
 //
 // Flags of a recording: bit 0 device 0, bit 1 all ten devices (wins over bit 0), bit 2 keyboard.
-// A keyboard frame holds the typed string's change as a count: characters added (then those
-// characters) or, below 0, characters taken off its end. A string that both lost and gained
-// characters since the previous frame is written as INT32_MIN, the length of the part that stayed,
-// the number of characters after it and those characters, so that it replays as it stood. The
-// change is counted from the previous frame, or from the game's last setting of the string since.
 // Refusals print their line on the debug console and change nothing else.
 //
 // Main thread only.
@@ -34,9 +29,6 @@ bool InputRecorder_LoadBytes(const uint8_t* data, size_t size);
 bool InputRecorder_LoadPlain(const uint8_t* data, size_t size);
 void InputRecorder_StartPlayback();
 void InputRecorder_RecordFrame();
-// The game (or a built-in it called) set the keyboard string: a replay of the game sets it the same
-// way, so the next recorded frame holds only what was typed after it.
-void InputRecorder_NoteStringSet();
 void InputRecorder_PlayFrame();
 bool InputRecorder_IsRecording();
 bool InputRecorder_IsPlaying();

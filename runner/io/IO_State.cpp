@@ -556,7 +556,6 @@ void IO_Clear()
 {
     s_strLen = 0;
     s_f.str[0] = s_p.str[0] = 0;
-    InputRecorder_NoteStringSet();
     ClearKeyState();
     IO_ClearDevice(0);
 }
@@ -929,7 +928,6 @@ void IO_SetInputString(const char* text)
     }
     s_f.str[s_strLen] = 0;
     std::memcpy(s_p.str, s_f.str, sizeof s_p.str);
-    InputRecorder_NoteStringSet();
 }
 
 void IO_ResetInput() { IO_Clear(); }

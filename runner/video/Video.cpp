@@ -141,9 +141,7 @@ void Video_Open(const char* path)
     p.state.exchange(kOpening);
     p.width = reader->Width();
     p.height = reader->Height();
-    // Only a source that tells its length sets it: one that does not (a stream through a pipe)
-    // leaves the length the player last knew, 0 for a player that never knew one.
-    if (const int64_t duration = reader->Duration(); duration > 0) p.duration = duration;
+    p.duration = reader->Duration();
     p.canSeek = reader->CanSeek();
     if (reader->HasAudio() && !p.audio) p.audio = std::make_unique<VideoAudio>();
     p.reader = std::move(reader);

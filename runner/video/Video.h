@@ -22,7 +22,7 @@ bool Video_IsLooping();
 void Video_SetVolume(double v);
 double Video_GetVolume();
 void Video_SeekTo(double ms);
-double Video_GetDurationMs();    // the length of the last clip that told one (0 before any)
+double Video_GetDurationMs();
 double Video_GetPositionMs();
 int32_t Video_GetStatus();        // 0 closed or none, 1 opening, 2 playing, 3 paused
 int32_t Video_GetWidth();

@@ -25,12 +25,6 @@ void MakeSeeds(const std::string& folder)
         for (int f = 0; f < 6; ++f) {
             IO_OnKeyDown(37 + f % 4);
             IO_OnChar('a' + f);
-            // A frame whose typed string loses and gains characters: "abc" becomes "abz".
-            if (f == 3) {
-                IO_OnChar(8);
-                IO_OnChar(8);
-                IO_OnChar('z');
-            }
             IO_OnMouseDown(1 + f % 3, f * 10, f * 20);
             IO_OnPointerDown(100 + f, f, f);
             IO_Update();

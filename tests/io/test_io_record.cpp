@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -239,44 +238,6 @@ TEST_F(IORecordTest, RefusalsPrintTheirLines)
     InputRecorder_StartPlayback();
     RecordFrame();
     EXPECT_EQ(InputRecorder_LastMessage(), "Unable to find PlayBuffer, can't playback frame\n");
-}
-
-// The typed string replays as it stood after every frame, also when it lost characters and gained
-// others in one frame: a backspace and a new character (same length), two backspaces and three
-// characters, a plain cut and a plain addition. What the game sets (another text, or a part of what
-// was typed) is set again by the replayed game, so it is neither recorded nor undone.
-TEST_F(IORecordTest, TypedStringThatShrinksAndGrowsInOneFrameReplays)
-{
-    struct Frame {
-        const char* typed;  // \b is a backspace
-        const char* set;    // the text the game sets after the frame's typing, or null
-    };
-    const Frame frames[] = {{"abc", nullptr}, {"\bx", nullptr}, {"\b\byzw", nullptr}, {"", "hi"},
-                            {"!", "q"}, {"\b", nullptr}, {"de", nullptr}, {"\b\b\b\bf", nullptr},
-                            {"gh", "fg"}, {"", nullptr}, {"i", ""}, {"j", nullptr}};
-    InputRecorder_StartRecording(kInputRecordKeyboard);
-    std::vector<std::string> seen;
-    for (const Frame& f : frames) {
-        for (const char* c = f.typed; *c; ++c) IO_OnChar(uint32_t(*c));
-        RecordFrame();
-        if (f.set) IO_SetInputString(f.set);
-        seen.push_back(IO_GetInputString());
-    }
-    EXPECT_EQ(seen, (std::vector<std::string>{"abc", "abx", "ayzw", "hi", "q", "", "de", "f", "fg", "fg", "", "j"}));
-    std::vector<uint8_t> file;
-    ASSERT_TRUE(InputRecorder_Compress(&file));
-    InputRecorder_Reset();
-    IO_Init();
-    IO_SetInputString("");
-    RecordFrame();
-    ASSERT_TRUE(InputRecorder_LoadBytes(file.data(), file.size()));
-    InputRecorder_StartPlayback();
-    for (size_t i = 0; i < std::size(frames); ++i) {
-        RecordFrame();
-        // The game's own change is made again by the game in a replay.
-        if (frames[i].set) IO_SetInputString(frames[i].set);
-        EXPECT_EQ(IO_GetInputString(), seen[i]) << "frame " << i;
-    }
 }
 
 TEST_F(IORecordTest, PlaybackCharacterCountIsBoundedByTheBytesLeftAndTheString)

@@ -270,11 +270,8 @@ TEST_F(VideoTest, SeekTimesOutOfRange)
     EXPECT_FALSE(console.Has("Error seeking video")) << console.Get();
 }
 
-namespace {
-
-// Opens the silent clip through a FIFO (a stream that can neither seek nor tell its length), runs
-// the check on the open player and closes it.
-void ThroughAFifo(void (*check)())
+// A FIFO cannot seek.
+TEST_F(VideoTest, FifoCannotSeek)
 {
     signal(SIGPIPE, SIG_IGN);
     const std::string fifo = std::string(KZ_TEST_BINARY_DIR) + "/clip.fifo";
@@ -288,41 +285,16 @@ void ThroughAFifo(void (*check)())
         fwrite(bytes.data(), 1, bytes.size(), f);
         fclose(f);
     });
+    CConsoleCapture console;
     Video_Open(fifo.c_str());
     EXPECT_EQ(Video_GetStatus(), 2);
-    check();
+    ExpectFrame(0);
+    Video_SeekTo(0);
+    EXPECT_TRUE(console.Has("Error seeking video (No capability)\n"));
     Video_Close();
     Video_Tick();
     writer.join();
     std::filesystem::remove(fifo);
-}
-
-}  // namespace
-
-// A FIFO cannot seek.
-TEST_F(VideoTest, FifoCannotSeek)
-{
-    ThroughAFifo([] {
-        CConsoleCapture console;
-        ExpectFrame(0);
-        Video_SeekTo(0);
-        EXPECT_TRUE(console.Has("Error seeking video (No capability)\n"));
-    });
-}
-
-// A clip that does not tell its length reports 0 on a new player, and the length the player last
-// knew when it is opened after another clip.
-TEST_F(VideoTest, UnknownLengthKeepsTheLastKnownOne)
-{
-    ThroughAFifo([] { EXPECT_EQ(Video_GetDurationMs(), 0.0); });
-    Video_Open(kLossless.c_str());
-    EXPECT_NEAR(Video_GetDurationMs(), 1900.0, 1.0);
-    Video_Close();
-    Video_Tick();
-    ThroughAFifo([] {
-        EXPECT_NEAR(Video_GetDurationMs(), 1900.0, 1.0);
-        ExpectFrame(0);
-    });
 }
 
 // ---- The sound through the play queue ----
