@@ -95,6 +95,8 @@ private:
     int64_t Length() const { return int64_t(text_.size()); }
     char32_t At(int64_t p) const { return Chars_At(text_, p); }
     bool IsWord(char32_t c) const;
+    // max_undo_redo_states as values compare: 0 (within the epsilon) turns undo off.
+    bool UndoOn() const { return !Equal(maxUndo_, 0); }
     bool SelectionExists() const { return selectionEnabled_ && R(var::selection_start) != 0; }
     const std::vector<int64_t>& Starts();
     double Width(const Chars& s) { return measure_.Width(s); }
@@ -201,7 +203,7 @@ void Step::Run()
     text_ = Chars_FromUtf8(Text(Get(self_, var::text)));
     cursor_ = int64_t(R(var::cursor_position));
     maxUndo_ = R(var::max_undo_redo_states);
-    if (maxUndo_ != 0) snapshot_ = text_;
+    if (UndoOn()) snapshot_ = text_;
     keyPressed_ = R(var::key_pressed);
 
     Dispatch();
@@ -263,7 +265,7 @@ bool Step::KeyRows()
         CopyOrCut(key);
         if (key == kX) return true;
     }
-    if (maxUndo_ != 0 && ((key == kZ && Shift()) || key == kY) && Ctrl()) {
+    if (UndoOn() && ((key == kZ && Shift()) || key == kY) && Ctrl()) {
         const double size = CallReal(self_, nullptr, b_ds_list_size, {Get(self_, var::undo_redo_text_list)});
         const double position = R(var::undo_redo_position);
         if (position < size - 1) {
@@ -271,7 +273,7 @@ bool Step::KeyRows()
             return true;
         }
     }
-    if (maxUndo_ != 0 && key == kZ && Ctrl() && !Shift() && R(var::undo_redo_position) > 0) {
+    if (UndoOn() && key == kZ && Ctrl() && !Shift() && R(var::undo_redo_position) > 0) {
         ShowUndoState(int64_t(R(var::undo_redo_position)) - 1);
         return true;
     }
@@ -376,7 +378,7 @@ void Step::Paste()
 void Step::RecordUndo()
 {
     const double previous = R(var::action_previous);
-    if (maxUndo_ == 0 || action_ == previous || action_ == kActionMoved) return;
+    if (!UndoOn() || action_ == previous || action_ == kActionMoved) return;
     if (action_ == kActionCaret && double(cursor_) == R(var::cursor_position_previous)) return;
     const bool skip = (action_ == kActionCaret && previous == double(kActionUndoRedo)) ||
                       (action_ == kActionUndoRedo && previous == double(kActionCaret));
@@ -396,8 +398,10 @@ void Step::RecordUndo()
         }
         Call(self_, nullptr, b_ds_list_add, {texts, Chars_ToUtf8(snapshot_).c_str()});
         Call(self_, nullptr, b_ds_list_add, {carets, R(var::cursor_position_previous)});
-        if (maxUndo_ != -1) {
-            while (size() > maxUndo_) {
+        // Any limit but -1 (every state kept) trims from the oldest. One below 0 keeps none: the
+        // trimming stops at an empty history, which no negative limit would ever be above.
+        if (!Equal(maxUndo_, -1)) {
+            for (double n = size(); n > maxUndo_ && n > 0; n = size()) {
                 Call(self_, nullptr, b_ds_list_delete, {texts, 0});
                 Call(self_, nullptr, b_ds_list_delete, {carets, 0});
                 position -= 1;
