@@ -73,6 +73,8 @@ double Div(double a, double b)
     return d == -1 ? -double(n) : double(n / d);
 }
 bool StringValue(const RValue& v) { return RValue_Kind(&v) == VALUE_STRING; }
+// A length, row or width limit whose -1 (no limit) is read as values compare, within the epsilon.
+double NoLimitOr(double limit) { return Equal(limit, -1) ? -1 : limit; }
 
 double MeasureOne(char32_t c, void* self)
 {
@@ -611,7 +613,7 @@ void Step::EditStep()
         cursor_ += int64_t(pending_.size());
         textChanged_ = true;
     }
-    const double maxLength = R(var::max_length);
+    const double maxLength = NoLimitOr(R(var::max_length));
     if (maxLength != -1 && double(Length()) > maxLength) {
         // A limit below 0 other than the -1 of no limit lets no character stay, as 0 does (the
         // caret would otherwise be moved in front of the text).
@@ -635,8 +637,8 @@ void Step::Layout()
         return;
     }
     RowSettings settings;
-    settings.wrappingWidth = R(var::wrapping_width);
-    settings.maxLines = R(var::max_lines);
+    settings.wrappingWidth = NoLimitOr(R(var::wrapping_width));
+    settings.maxLines = NoLimitOr(R(var::max_lines));
     settings.hAlign = R(var::h_align);
     Rows rows;
     rows.deltaPosition1 = R(var::delta_position_1);

@@ -498,6 +498,16 @@ TEST_F(TextBox, EditingKeysAndLimits)
         EXPECT_EQ(Caret(box), c.caretAfter);
     }
 
+    // The -1 of no limit is read as values compare: within the epsilon, length, rows and width are
+    // unlimited.
+    const RValue unlimited = Box(true, 600, 200, -1.000001, -1.000001, -1.000001);
+    Enable(unlimited);
+    Type(unlimited, "ab cd");
+    Press(unlimited, 13);
+    Type(unlimited, "ef");
+    EXPECT_EQ(Text(unlimited), "ab cd\nef");
+    EXPECT_EQ(List(unlimited, var::new_line_list), (std::vector<std::string>{"0", "6", "9"}));
+
     // Keys that end the dispatch first drop what was typed with them.
     const RValue dropped = Box(true, 600, 200);
     Enable(dropped);
