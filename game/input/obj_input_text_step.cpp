@@ -73,6 +73,8 @@ double Div(double a, double b)
     return d == -1 ? -double(n) : double(n / d);
 }
 bool StringValue(const RValue& v) { return RValue_Kind(&v) == VALUE_STRING; }
+// A length, row or width limit whose -1 (no limit) is read as values compare, within the epsilon.
+double NoLimitOr(double limit) { return Equal(limit, -1) ? -1 : limit; }
 
 double MeasureOne(char32_t c, void* self)
 {
@@ -95,6 +97,8 @@ private:
     int64_t Length() const { return int64_t(text_.size()); }
     char32_t At(int64_t p) const { return Chars_At(text_, p); }
     bool IsWord(char32_t c) const;
+    // max_undo_redo_states as values compare: 0 (within the epsilon) turns undo off.
+    bool UndoOn() const { return !Equal(maxUndo_, 0); }
     bool SelectionExists() const { return selectionEnabled_ && R(var::selection_start) != 0; }
     const std::vector<int64_t>& Starts();
     double Width(const Chars& s) { return measure_.Width(s); }
@@ -201,7 +205,7 @@ void Step::Run()
     text_ = Chars_FromUtf8(Text(Get(self_, var::text)));
     cursor_ = int64_t(R(var::cursor_position));
     maxUndo_ = R(var::max_undo_redo_states);
-    if (maxUndo_ != 0) snapshot_ = text_;
+    if (UndoOn()) snapshot_ = text_;
     keyPressed_ = R(var::key_pressed);
 
     Dispatch();
@@ -263,7 +267,7 @@ bool Step::KeyRows()
         CopyOrCut(key);
         if (key == kX) return true;
     }
-    if (maxUndo_ != 0 && ((key == kZ && Shift()) || key == kY) && Ctrl()) {
+    if (UndoOn() && ((key == kZ && Shift()) || key == kY) && Ctrl()) {
         const double size = CallReal(self_, nullptr, b_ds_list_size, {Get(self_, var::undo_redo_text_list)});
         const double position = R(var::undo_redo_position);
         if (position < size - 1) {
@@ -271,7 +275,7 @@ bool Step::KeyRows()
             return true;
         }
     }
-    if (maxUndo_ != 0 && key == kZ && Ctrl() && !Shift() && R(var::undo_redo_position) > 0) {
+    if (UndoOn() && key == kZ && Ctrl() && !Shift() && R(var::undo_redo_position) > 0) {
         ShowUndoState(int64_t(R(var::undo_redo_position)) - 1);
         return true;
     }
@@ -376,7 +380,7 @@ void Step::Paste()
 void Step::RecordUndo()
 {
     const double previous = R(var::action_previous);
-    if (maxUndo_ == 0 || action_ == previous || action_ == kActionMoved) return;
+    if (!UndoOn() || action_ == previous || action_ == kActionMoved) return;
     if (action_ == kActionCaret && double(cursor_) == R(var::cursor_position_previous)) return;
     const bool skip = (action_ == kActionCaret && previous == double(kActionUndoRedo)) ||
                       (action_ == kActionUndoRedo && previous == double(kActionCaret));
@@ -396,8 +400,10 @@ void Step::RecordUndo()
         }
         Call(self_, nullptr, b_ds_list_add, {texts, Chars_ToUtf8(snapshot_).c_str()});
         Call(self_, nullptr, b_ds_list_add, {carets, R(var::cursor_position_previous)});
-        if (maxUndo_ != -1) {
-            while (size() > maxUndo_) {
+        // Any limit but -1 (every state kept) trims from the oldest. One below 0 keeps none: the
+        // trimming stops at an empty history, which no negative limit would ever be above.
+        if (!Equal(maxUndo_, -1)) {
+            for (double n = size(); n > maxUndo_ && n > 0; n = size()) {
                 Call(self_, nullptr, b_ds_list_delete, {texts, 0});
                 Call(self_, nullptr, b_ds_list_delete, {carets, 0});
                 position -= 1;
@@ -607,7 +613,7 @@ void Step::EditStep()
         cursor_ += int64_t(pending_.size());
         textChanged_ = true;
     }
-    const double maxLength = R(var::max_length);
+    const double maxLength = NoLimitOr(R(var::max_length));
     if (maxLength != -1 && double(Length()) > maxLength) {
         // A limit below 0 other than the -1 of no limit lets no character stay, as 0 does (the
         // caret would otherwise be moved in front of the text).
@@ -631,8 +637,8 @@ void Step::Layout()
         return;
     }
     RowSettings settings;
-    settings.wrappingWidth = R(var::wrapping_width);
-    settings.maxLines = R(var::max_lines);
+    settings.wrappingWidth = NoLimitOr(R(var::wrapping_width));
+    settings.maxLines = NoLimitOr(R(var::max_lines));
     settings.hAlign = R(var::h_align);
     Rows rows;
     rows.deltaPosition1 = R(var::delta_position_1);

@@ -715,6 +715,40 @@ TEST_F(Camp, TitleMenu)
     EXPECT_DOUBLE_EQ(R(controle, cp_botao_selecionado), 2);
     release({kSpace});
     EXPECT_TRUE(Logged("AÇÃO -- CONFIGURACOES"));
+
+    // The selection by each released direction from none, start, settings and a value no button
+    // has; of two directions released together the first of up, down, right, left acts; a step
+    // whose input another element took moves nothing.
+    constexpr int kLeft = 37, kDown = 40;
+    const struct {
+        double from;
+        std::vector<int> keys;
+        double to;
+    } moves[] = {{0, {kUp}, 1},   {1, {kUp}, 2},   {2, {kUp}, 2},    {0, {kRight}, 1}, {1, {kRight}, 2},
+                 {2, {kRight}, 2}, {0, {kDown}, 1}, {1, {kDown}, 1},  {2, {kDown}, 1},  {0, {kLeft}, 1},
+                 {1, {kLeft}, 1},  {2, {kLeft}, 1}, {7, {kUp}, 7},    {7, {kLeft}, 7},  {1, {kRight, kDown}, 1},
+                 {2, {kLeft, kRight}, 2}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(std::to_string(m.from) + " " + std::to_string(m.keys.front()));
+        game::SetOn(controle, cp_botao_selecionado, m.from);
+        IO_Clear();
+        for (int key : m.keys) IO_OnKeyDown(key);
+        IO_Update();
+        for (int key : m.keys) IO_OnKeyUp(key);
+        IO_Update();
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        Event(controle, &game::obj_tela_inicial_controle_step);
+        EXPECT_DOUBLE_EQ(R(controle, cp_botao_selecionado), m.to);
+    }
+    game::SetOn(controle, cp_botao_selecionado, 1);
+    Keys({kUp});
+    IO_OnKeyUp(kUp);
+    IO_Update();
+    game::SetGlobal(game::ui_clicou_nesse_step, true);
+    Event(controle, &game::obj_tela_inicial_controle_step);
+    EXPECT_DOUBLE_EQ(R(controle, cp_botao_selecionado), 1) << "another element took the step";
+    game::SetGlobal(game::ui_clicou_nesse_step, false);
+    game::SetOn(controle, cp_botao_selecionado, 2);
     Fn(&game::acao_do_botao_tela_inicial, {1});
     EXPECT_TRUE(Logged("AÇÃO -- COMECAR JOGO"));
     RunFrames(1);

@@ -410,6 +410,28 @@ TEST_F(TextBox, UndoAndRedo)
     EXPECT_EQ(Text(one), "");
     Type(one, "b");
     EXPECT_EQ(Text(one), "b");
+
+    // Limits as values compare: within the epsilon of -1 every state is kept, of 0 undo is off; any
+    // other limit below 0 keeps no state (the trimming stops at an empty history) and the keys
+    // find nothing to show.
+    const struct {
+        double limit;
+        std::vector<std::string> kept;
+        const char* afterUndo;
+    } limits[] = {{-1.000001, {"", "ab"}, "ab"}, {0.000001, {}, "abz"}, {-2, {}, "abz"}, {-0.5, {}, "abz"}};
+    for (const auto& c : limits) {
+        SCOPED_TRACE(c.limit);
+        const RValue limited = Box(true, 300, 200);
+        Enable(limited);
+        SetNum(limited, var::max_undo_redo_states, c.limit);
+        Type(limited, "ab");
+        Press(limited, 37);
+        EXPECT_EQ(List(limited, var::undo_redo_text_list), c.kept);
+        Press(limited, 39);
+        game::SetValue(Self(), t_keyboard_string, "z");
+        Press(limited, 90, {kCtrl});
+        EXPECT_EQ(Text(limited), c.afterUndo);
+    }
 }
 
 // Typing, the length limit, deletion keys, line breaks at the row limit and the clipboard.
@@ -475,6 +497,16 @@ TEST_F(TextBox, EditingKeysAndLimits)
         EXPECT_EQ(Text(box), c.after);
         EXPECT_EQ(Caret(box), c.caretAfter);
     }
+
+    // The -1 of no limit is read as values compare: within the epsilon, length, rows and width are
+    // unlimited.
+    const RValue unlimited = Box(true, 600, 200, -1.000001, -1.000001, -1.000001);
+    Enable(unlimited);
+    Type(unlimited, "ab cd");
+    Press(unlimited, 13);
+    Type(unlimited, "ef");
+    EXPECT_EQ(Text(unlimited), "ab cd\nef");
+    EXPECT_EQ(List(unlimited, var::new_line_list), (std::vector<std::string>{"0", "6", "9"}));
 
     // Keys that end the dispatch first drop what was typed with them.
     const RValue dropped = Box(true, 600, 200);
