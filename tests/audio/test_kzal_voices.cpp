@@ -455,3 +455,37 @@ TEST(KzalVoices, AResumeBetweenTheEndAndTheTickLeavesTheSoundEnded)
         EXPECT_EQ(e.wasStopped, 0) << c.what;
     }
 }
+
+// A voice no listener of the device hears (a listener mask sharing no bit with it, or 0) is silent
+// but keeps time: it ends when its sound has played out, reported as played to its end. It stood
+// at its first frame and counted as playing for good.
+TEST(KzalVoices, AVoiceNoListenerHearsEndsOnTime)
+{
+    for (const uint32_t mask : {2u, 0u}) {
+        Layer layer("unheard_" + std::to_string(mask));
+        const int32_t s = layer.AddSound("snd_unheard", DcWav(2 * kBlock));
+        const int32_t heard = layer.AddSound("snd_heard", DcWav(10 * kBlock, 8192));
+        layer.Start();
+        ASSERT_GE(Layer::Play(heard), 0);
+        SoundPlayParams p;
+        p.sound = s;
+        p.listenerMask = mask;
+        int32_t v = -1;
+        ASSERT_EQ(KZAL_AudioPlay(&p, &v), KZAL_OK);
+        layer.Frame();  // both start in the first block
+        EXPECT_EQ(SourceOf(v) ? SourceOf(v)->samplePosition : 0u, kBlock) << mask;
+        EXPECT_TRUE(Playing(v)) << mask;
+        layer.Frame(2);  // the unheard one ends in the second; the tick after sees it
+        EXPECT_FALSE(Playing(v)) << mask;
+        AudioEndedEvent e{};
+        ASSERT_EQ(KZAL_AudioPopEndedEvent(&e), KZAL_OK) << mask;
+        EXPECT_EQ(e.voiceId, v) << mask;
+        EXPECT_EQ(e.wasStopped, 0) << mask;
+        KZAL_Quit();
+        audiotest::WavData w;
+        ASSERT_TRUE(audiotest::ReadWav(layer.path, &w));
+        ASSERT_GE(w.Frames(), 3 * kBlock);
+        for (size_t n = 0; n < 3 * kBlock; ++n)  // the heard sound alone
+            ASSERT_NEAR(w.At(n, 0), 0.25f * 0.70710678f, 1e-6) << mask << " " << n;
+    }
+}
