@@ -190,7 +190,7 @@ std::unique_ptr<IAudioWavOutput> AudioOutput_CreateWav(const char* path, const c
     if (logPath && logPath[0]) {
         log = fopen(logPath, "w");
         if (!log) {
-            fclose(f);
+            if (f) fclose(f);  // a stepped output may have no file
             if (reason) *reason = std::string("cannot write ") + logPath;
             return nullptr;
         }

@@ -3,11 +3,14 @@
 // bus engine.
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "AudioTestUtil.h"
 #include "common/ConsoleCapture.h"
 #include "common/FakeClock.h"
+#include "host/audio/AudioOutput.h"
 #include "host/audio/AudioPacer.h"
 #include "runner/sound/AudioHost.h"
 
@@ -262,6 +265,45 @@ TEST(AudioOutputDevice, FailingDeviceFallsBackWithTheLinesOnce)
     KZAL_SetOutputRequest(KzalOutputRequest());
     AudioContext_SetCurrent(nullptr);
     AudioContext_Destroy(ctx);
+}
+
+// The WAV backend refuses what it cannot write with a reason, and never crashes doing so: a log file
+// that cannot be opened beside no WAV file at all (a stepped output that writes nothing) closed the
+// missing file.
+TEST(AudioWavOutput, RefusalsGiveAReason)
+{
+    struct R {
+        static void Render(void*, void* out, uint32_t frames) { memset(out, 0, size_t(frames) * 8); }
+    };
+    const std::string wav = TempPath("wav_refusals.wav");
+    const std::string badDir = TempPath("no_such_folder") + "/x";
+    AudioOutputSpec stereo;
+    AudioOutputSpec three;
+    three.channels = 3;
+    const struct {
+        const char* what;
+        const char* path;
+        const char* log;
+        AudioOutputSpec spec;
+        EAudioWavMode mode;
+        std::string reason;  // empty: it opens
+    } cases[] = {
+        {"three channels", wav.c_str(), nullptr, three, EAudioWavMode::Stepped, "unsupported WAV layout"},
+        {"paced without a file", "", nullptr, stereo, EAudioWavMode::Paced, "no WAV file name"},
+        {"unwritable file", badDir.c_str(), nullptr, stereo, EAudioWavMode::Stepped, "cannot write " + badDir},
+        {"unwritable log", wav.c_str(), badDir.c_str(), stereo, EAudioWavMode::Stepped, "cannot write " + badDir},
+        {"unwritable log, no file", "", badDir.c_str(), stereo, EAudioWavMode::Stepped, "cannot write " + badDir},
+        {"stepped without a file", "", nullptr, stereo, EAudioWavMode::Stepped, ""},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        auto out = AudioOutput_CreateWav(c.path, c.log, c.spec, c.mode, R::Render, nullptr, AudioOutputServices(),
+                                         &reason);
+        EXPECT_EQ(out == nullptr, !c.reason.empty()) << c.what;
+        EXPECT_EQ(reason, c.reason) << c.what;
+        if (out) EXPECT_TRUE(out->Step(16)) << c.what;
+    }
+    std::remove(wav.c_str());
 }
 
 TEST(AudioOutputDevice, Queries)

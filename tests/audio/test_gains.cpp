@@ -106,6 +106,33 @@ TEST(AudioGains, DistanceModels)
         {KZAL_LINEAR_EXPONENT_DISTANCE, 1, 11, 1, 6, 0, float(std::pow(5.0 / 10.0, 6.0 / 11.0) / 6.0)},
         {0, 1, 11, 1, 6, 0, 1.0f},
         {0x1234, 1, 11, 1, 6, 0, 1.0f},
+        // At the reference and the maximum distance exactly.
+        {KZAL_INVERSE_DISTANCE, 2, 10, 1, 2, 0, 1.0f},
+        {KZAL_INVERSE_DISTANCE_CLAMPED, 1, 10, 1, 10, 0, 0.1f},
+        {KZAL_LINEAR_DISTANCE, 1, 11, 1, 1, 0, 1.0f},
+        {KZAL_LINEAR_DISTANCE_CLAMPED, 1, 11, 1, 11, 0, 0.0f},
+        {KZAL_LINEAR_DISTANCE_CLAMPED, 1, 11, 0.5f, 11, 0, 0.5f},
+        {KZAL_EXPONENT_DISTANCE, 2, 10, 3, 2, 0, 1.0f},
+        {KZAL_EXPONENT_DISTANCE_CLAMPED, 1, 10, 1, 10, 0, 0.1f},
+        {KZAL_LINEAR_INVERSE_DISTANCE, 1, 11, 1, 1, 0, 1.0f},
+        {KZAL_LINEAR_INVERSE_DISTANCE, 1, 11, 1, 11, 0, 0.0f},
+        {KZAL_LINEAR_EXPONENT_DISTANCE, 1, 11, 1, 1, 0, 1.0f},
+        {KZAL_LINEAR_EXPONENT_DISTANCE, 1, 11, 1, 11, 0, 0.0f},
+        {KZAL_INVERSE_DISTANCE_CLAMPED, 3, 3, 1, 7, 0, 1.0f},  // reference = maximum
+        {KZAL_LINEAR_DISTANCE, 3, 3, 1, 7, 0, 1.0f},
+        // Zero distances: the source on the listener, or a reference distance of 0.
+        {KZAL_INVERSE_DISTANCE, 1, 10, 1, 0, 0, 1.0f},     // divisor 0
+        {KZAL_INVERSE_DISTANCE, 1, 10, 0.5f, 0, 0, 2.0f},  // divisor 0.5
+        {KZAL_INVERSE_DISTANCE_CLAMPED, 1, 10, 1, 0, 0, 1.0f},
+        {KZAL_EXPONENT_DISTANCE, 1, 10, 1, 0, 0, 1.0f},
+        {KZAL_LINEAR_EXPONENT_DISTANCE, 1, 11, 1, 0, 0, 1.0f},
+        {KZAL_INVERSE_DISTANCE, 0, 10, 1, 5, 0, 1.0f},
+        {KZAL_INVERSE_DISTANCE_CLAMPED, 0, 10, 1, 5, 0, 1.0f},
+        {KZAL_LINEAR_DISTANCE, 0, 0, 1, 5, 0, 1.0f},
+        {KZAL_LINEAR_DISTANCE_CLAMPED, 0, 10, 1, 0, 0, 1.0f},
+        {KZAL_EXPONENT_DISTANCE_CLAMPED, 0, 10, 1, 5, 0, 1.0f},
+        {KZAL_LINEAR_INVERSE_DISTANCE, 0, 10, 1, 5, 0, 1.0f},
+        {KZAL_LINEAR_EXPONENT_DISTANCE, 0, 10, 1, 5, 0, 1.0f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << std::hex << r.model << std::dec << " d=" << r.d);

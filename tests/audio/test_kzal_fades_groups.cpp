@@ -151,6 +151,53 @@ TEST(AudioGroups, LoadOnTheLoaderThreadUnloadWaitsForVoices)
     EXPECT_GT(Layer::Play(b), 0);
 }
 
+// A group's file image goes back to the runner, which frees it, only once no decoding task can read
+// it: a compressed sound of the group, paused when the group is unloaded, has its voice stopped at
+// once, but its task keeps the stream over the image open until its worker's next pass sees the
+// stop (a task not yet opened would still open it); the tick handed the image back at once. The
+// tick runs here straight after the unload, as a game's next frame may, before the sleeping worker
+// has had a pass; the image is scribbled over when it comes back, as a freed block may be.
+TEST(AudioGroups, UnloadHandsTheImageBackOnlyWhenNoDecoderReadsIt)
+{
+    Layer layer("group_decoder");
+    int32_t g1 = -1;
+    ASSERT_EQ(KZAL_GroupCreate("music", &g1), KZAL_OK);
+    const int32_t coded = layer.AddSound("coded", OggFixture("mono48.ogg"), g1, 102);
+    std::vector<uint8_t>& image = *layer.images.back();
+    layer.Start();
+    static uint8_t block[16];
+    ASSERT_EQ(KZAL_GroupLoad(g1, block), KZAL_OK);
+    int32_t state = -1;
+    for (int i = 0; i < 2000 && state != 2; ++i) {
+        layer.Frame();
+        KZAL_GroupGetState(g1, &state);
+        if (state != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(state, 2);
+    const uint8_t* data = Audio_FindAsset(coded)->compressedData;
+    ASSERT_TRUE(data != nullptr);
+
+    audiotest::LogCatcher log;
+    DecodeWorkerPool* pool = AudioStreamingSystem_GetWorkerPool();
+    const int32_t v = Layer::Play(coded);
+    ASSERT_GT(v, 0);
+    layer.Frame(2);
+    ASSERT_EQ(KZAL_AudioPause(v), KZAL_OK);
+    layer.Frame();
+    ASSERT_TRUE(DecodeWorkerPool_WaitIdle(pool, 5000));
+    ASSERT_EQ(KZAL_GroupUnload(g1), KZAL_OK);
+    EXPECT_FALSE(Playing(v));
+    layer.fake.clock.Advance(10000);
+    KZAL_Tick();
+    void* back = nullptr;
+    for (int i = 0; i < 500 && KZAL_GroupPopFreedData(&back) != KZAL_OK; ++i) layer.Frame();
+    ASSERT_EQ(back, static_cast<void*>(block));
+    EXPECT_FALSE(DecodeWorkerPool_ReadsData(pool, data));
+    std::fill(image.begin(), image.end(), uint8_t(0x5A));
+    EXPECT_EQ(layer.FrameUntilNoDecodingTask(), 0u);
+    EXPECT_EQ(log.Count("Error"), 0u) << log.Get();
+}
+
 TEST(AudioGroups, GroupGainFadesItsVoices)
 {
     Layer layer("groupgain");

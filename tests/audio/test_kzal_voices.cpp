@@ -1,6 +1,7 @@
 // Voices of the audio layer: ids, taking and stealing slots, the voice count, gain and pitch as
 // products, loop points, emitters.
 #include <cfloat>
+#include <functional>
 
 #include "KzalFixture.h"
 #include "runner/kzal/main/KzalLayer.h"
@@ -419,4 +420,72 @@ TEST(KzalVoices, EmitterAtANaNPositionLeavesTheMixIntact)
     const float expected = float(level) / 32768.0f * 0.70710678f;
     for (size_t i = 1000; i < 2000; ++i)
         for (int c = 0; c < w.channels; ++c) ASSERT_NEAR(w.At(i, c), expected, 1e-4) << i << " " << c;
+}
+
+// A sound that the mixer has played to its end before the tick has seen it is not started again by
+// a resume of that time (of its voice, of its sound, or of everything): its source had let go of
+// its buffer, so it would wait to start for good and the voice would count as playing for ever.
+// The tick ends it as it would without the resume.
+TEST(KzalVoices, AResumeBetweenTheEndAndTheTickLeavesTheSoundEnded)
+{
+    const struct {
+        const char* what;
+        std::function<int32_t(int32_t voice, int32_t sound)> resume;
+    } cases[] = {
+        {"voice", [](int32_t v, int32_t) { return KZAL_AudioResume(v); }},
+        {"sound", [](int32_t, int32_t s) { return KZAL_AudioResume(s); }},
+        {"all", [](int32_t, int32_t) { return KZAL_AudioResumeAll(); }},
+    };
+    for (const auto& c : cases) {
+        Layer layer(std::string("resume_ended_") + c.what);
+        const int32_t s = layer.AddSound("snd_short", DcWav(kBlock));
+        layer.Start();
+        layer.Frame();
+        const int32_t v = Layer::Play(s);
+        layer.Frame();  // the whole sound plays in the block after the start
+        ASSERT_NE(SourceOf(v), nullptr) << c.what;
+        ASSERT_EQ(SourceOf(v)->state, KZAL_STOPPED) << c.what;
+        EXPECT_EQ(c.resume(v, s), KZAL_OK) << c.what;
+        EXPECT_EQ(SourceOf(v)->state, KZAL_STOPPED) << c.what;
+        layer.Frame();
+        EXPECT_FALSE(Playing(v)) << c.what;
+        AudioEndedEvent e{};
+        ASSERT_EQ(KZAL_AudioPopEndedEvent(&e), KZAL_OK) << c.what;
+        EXPECT_EQ(e.voiceId, v) << c.what;
+        EXPECT_EQ(e.wasStopped, 0) << c.what;
+    }
+}
+
+// A voice no listener of the device hears (a listener mask sharing no bit with it, or 0) is silent
+// but keeps time: it ends when its sound has played out, reported as played to its end. It stood
+// at its first frame and counted as playing for good.
+TEST(KzalVoices, AVoiceNoListenerHearsEndsOnTime)
+{
+    for (const uint32_t mask : {2u, 0u}) {
+        Layer layer("unheard_" + std::to_string(mask));
+        const int32_t s = layer.AddSound("snd_unheard", DcWav(2 * kBlock));
+        const int32_t heard = layer.AddSound("snd_heard", DcWav(10 * kBlock, 8192));
+        layer.Start();
+        ASSERT_GE(Layer::Play(heard), 0);
+        SoundPlayParams p;
+        p.sound = s;
+        p.listenerMask = mask;
+        int32_t v = -1;
+        ASSERT_EQ(KZAL_AudioPlay(&p, &v), KZAL_OK);
+        layer.Frame();  // both start in the first block
+        EXPECT_EQ(SourceOf(v) ? SourceOf(v)->samplePosition : 0u, kBlock) << mask;
+        EXPECT_TRUE(Playing(v)) << mask;
+        layer.Frame(2);  // the unheard one ends in the second; the tick after sees it
+        EXPECT_FALSE(Playing(v)) << mask;
+        AudioEndedEvent e{};
+        ASSERT_EQ(KZAL_AudioPopEndedEvent(&e), KZAL_OK) << mask;
+        EXPECT_EQ(e.voiceId, v) << mask;
+        EXPECT_EQ(e.wasStopped, 0) << mask;
+        KZAL_Quit();
+        audiotest::WavData w;
+        ASSERT_TRUE(audiotest::ReadWav(layer.path, &w));
+        ASSERT_GE(w.Frames(), 3 * kBlock);
+        for (size_t n = 0; n < 3 * kBlock; ++n)  // the heard sound alone
+            ASSERT_NEAR(w.At(n, 0), 0.25f * 0.70710678f, 1e-6) << mask << " " << n;
+    }
 }

@@ -172,6 +172,30 @@ TEST(StreamPlayback, AStreamPlaysToItsEndAndEnds)
     for (size_t n = 24000; n < w.Frames(); ++n) ASSERT_EQ(w.At(n, 0), 0.0f) << n;
 }
 
+// A seek that comes after the mixer played a decoded sound to its end and before the tick saw it
+// leaves the sound ended: the restart it made left the source, which had let go of its queue,
+// waiting to start for good, so the voice counted as playing for ever.
+TEST(StreamPlayback, ASeekBetweenTheEndAndTheTickLeavesTheSoundEnded)
+{
+    Layer layer("stream_seek_ended");
+    const int32_t s = layer.AddSound("music", OggFixture("mono48.ogg"), 0, 102);
+    layer.Start();
+    const int32_t v = Layer::Play(s);
+    ASSERT_GT(v, 0);
+    for (int i = 0; i < 100 && !(SourceOf(v) && SourceOf(v)->state == KZAL_STOPPED); ++i) layer.Frame();
+    ASSERT_TRUE(SourceOf(v) && SourceOf(v)->state == KZAL_STOPPED);
+    audiotest::LogCatcher log;
+    EXPECT_EQ(KZAL_AudioSetPlaybackPosition(v, 0.1f), KZAL_OK);
+    layer.Frame();
+    EXPECT_FALSE(Playing(v));
+    AudioEndedEvent e{};
+    ASSERT_EQ(KZAL_AudioPopEndedEvent(&e), KZAL_OK);
+    EXPECT_EQ(e.voiceId, v);
+    EXPECT_EQ(e.wasStopped, 0);
+    EXPECT_EQ(layer.FrameUntilNoDecodingTask(), 0u);
+    EXPECT_EQ(log.Get(), "");
+}
+
 // Data that is not Ogg Vorbis: the task fails, the tick prints the decoder's text and stops the voice,
 // which reports its end as stopped.
 TEST(StreamPlayback, AFailedDecodeStopsItsVoice)

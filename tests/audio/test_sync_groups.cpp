@@ -234,3 +234,52 @@ TEST(SyncGroups, AFailedPlayGivesBackWhatItTook)
     const uint32_t next = AudioVoice_PeekNextId();
     EXPECT_EQ(Layer::Play(a), int32_t(next));  // the one voice is free again
 }
+
+// Tracks of different lengths: the shorter track ends and its voice is given back while the longer
+// plays on; pausing and resuming the group then leaves the ended track alone, so its voice slot is
+// free for another sound, which is heard beside the group.
+TEST(SyncGroups, AnEndedShorterTrackStaysEndedThroughPauseAndResume)
+{
+    Layer layer("sync_lengths");
+    const int32_t longer = layer.AddSound("longer", DcWav(48000, 8192));  // 0.25
+    const int32_t shorter = layer.AddSound("shorter", DcWav(960, 4096));
+    const int32_t other = layer.AddSound("other", DcWav(48000, 2048));  // 0.0625
+    layer.Start();
+    ASSERT_EQ(KZAL_EngineSetNumVoices(2), KZAL_OK);
+    int32_t h = -1, track = -1;
+    ASSERT_EQ(KZAL_SyncGroupCreate(0, &h), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupAddSound(h, longer, &track), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupAddSound(h, shorter, &track), KZAL_OK);
+    layer.Frame();
+    ASSERT_EQ(KZAL_SyncGroupPlay(h), KZAL_OK);
+    layer.Frame(4);  // the shorter track ends in the second block; the tick gives its voice back
+    SyncGroup* g = SyncGroup_Slot(h);
+    AudioVoice* ended = g->tracks[1].voice;
+    ASSERT_TRUE(ended != nullptr);
+    EXPECT_FALSE(ended->active);
+    EXPECT_EQ(GroupState(h), kSyncPlaying);
+
+    audiotest::LogCatcher log;
+    ASSERT_EQ(KZAL_SyncGroupPause(h), KZAL_OK);
+    layer.Frame();
+    ASSERT_EQ(KZAL_SyncGroupResume(h), KZAL_OK);
+    EXPECT_EQ(SourceOfVoice(ended)->state, KZAL_STOPPED);
+    const int32_t v = Layer::Play(other);  // takes the ended track's slot
+    ASSERT_GE(v, 0);
+    layer.Frame(3);
+    EXPECT_EQ(log.Count("OpenAL Error"), 0u) << log.Get();
+    ALSource* s = SourceOf(v);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->state, KZAL_PLAYING);
+    float pos = 0;
+    ASSERT_EQ(KZAL_SyncGroupGetPlaybackPosition(h, &pos), KZAL_OK);
+    EXPECT_NEAR(pos, 7 * kBlock / 48000.0, 1e-6);  // four blocks and three, one paused block apart
+    KZAL_Quit();
+
+    audiotest::WavData w;
+    ASSERT_TRUE(audiotest::ReadWav(layer.path, &w));
+    ASSERT_GE(w.Frames(), 9 * kBlock);
+    // The last block: the longer track and the other sound together.
+    for (size_t n = 8 * kBlock; n < 9 * kBlock; ++n)
+        ASSERT_NEAR(w.At(n, 0), (0.25 + 0.0625) * kGroupSpeaker, 1e-6) << n;
+}

@@ -2,9 +2,23 @@
 
 #include "runner/kzal/main/AudioAsset.h"
 #include "runner/kzal/main/AudioVoices.h"
+#include "runner/kzal/stream/AudioStreamingSystem.h"
+#include "runner/kzal/stream/DecodeWorker.h"
 
 namespace {
 AudioGroupManager g_manager;
+
+// A compressed sound of the group that a decoding task still reads (a voice stopped by the unload
+// whose worker has not closed its stream yet, or not even opened it): the group's file image, which
+// holds the compressed bytes, must not go back to the runner to be freed before the task lets go.
+bool GroupDataIsDecoded(const AudioGroup* g)
+{
+    DecodeWorkerPool* pool = AudioStreamingSystem_GetWorkerPool();
+    if (!pool) return false;
+    for (const AudioAsset* a : g->Sounds())
+        if (a && a->compressedData && DecodeWorkerPool_ReadsData(pool, a->compressedData)) return true;
+    return false;
+}
 }  // namespace
 
 AudioGroupManager& AudioGroup_Manager() { return g_manager; }
@@ -152,7 +166,7 @@ void AudioGroupManager::Update()
         g->m_gain.Update();
         if (id == 0) continue;
         if (g->State() == AudioGroup::kUnloading) {
-            if (!Audio_GroupIsSilent(id)) continue;
+            if (!Audio_GroupIsSilent(id) || GroupDataIsDecoded(g)) continue;
             for (AudioAsset* a : g->m_sounds) FreeALBuffer(a);
             if (g->m_data) m_handedBack.push_back(g->m_data);
             g->m_data = nullptr;

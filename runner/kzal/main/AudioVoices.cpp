@@ -239,11 +239,17 @@ void Audio_PauseSoundNoise(AudioVoice* v)
     KZ_CHECK("Pausing source", "Audio_PauseSoundNoise");
 }
 
+// A voice whose source has already ended (the mixer finished it since the last tick, which will
+// release the voice) is left alone: playing a stopped source would start it again without its
+// buffer, so it would wait to start for good and the voice would count as playing for ever.
 void Audio_ResumeSoundNoise(AudioVoice* v)
 {
     if (!v || !v->active || v->stopping) return;
+    const int32_t src = AudioVoice_SourceId(v);
+    const int32_t state = SourceState(src);
+    if (state == KZAL_STOPPED || state == KZAL_INITIAL) return;
     AudioContext_SetStartListenerMask(int32_t(v->listenerMask));
-    kzalSourcePlay(AudioVoice_SourceId(v));
+    kzalSourcePlay(src);
     KZ_CHECK("Playing source", "Audio_ResumeSoundNoise");
 }
 

@@ -435,6 +435,12 @@ int32_t KZAL_AudioSetPlaybackPosition(int32_t id, float seconds)
     v->startOffset = seconds;
     const int32_t src = AudioVoice_SourceId(v);
     if (v->decoded) {
+        // A voice whose source the mixer has finished since the last tick (which will release it)
+        // has ended: its decoding task is closing and its source has let go of the queue, so a
+        // restart would leave the source waiting to start for good, counted as playing.
+        int32_t state = 0;
+        kzalGetSourcei(src, KZAL_SOURCE_STATE, &state);
+        if (state == KZAL_STOPPED) return KZAL_OK;
         kzalSourceRestart(src);
         Audio_CheckALError("Restarting source", __FILE__, "KZAL_AudioSetPlaybackPosition", __LINE__);
         AudioStreamingSystem_PostMessage(int32_t(v->voiceId), {kDecodeSeek, double(seconds)});

@@ -223,7 +223,13 @@ void MixSourcesIntoBuses(ALCdevice_struct* device, AudioContext* ctx, AudioBusMa
     const int64_t lastMix = g_lastMixTime.load(std::memory_order_relaxed);
 
     for (ALSource* s : ctx->active) {
-        if (!(s->listenerMask & device->listenerMask)) continue;
+        if (!(s->listenerMask & device->listenerMask)) {
+            // No listener of this device hears it: it is not mixed, but its time goes on at its own
+            // pitch (no Doppler shift without a listener), so that it ends when it would have. With
+            // the pitch factor of a mix it never had (0) it stood still and played for good.
+            s->lastPitchFactor = 1.0f;
+            continue;
+        }
         if (!s->bus) s->bus = &mgr->MainBus();
         float* dest = s->bus->Buffer().Data();
         const ALBuffer* b = s->currentBuffer;

@@ -337,3 +337,19 @@ size_t DecodeWorkerPool_TaskCount(DecodeWorkerPool* p)
     }
     return n;
 }
+
+bool DecodeWorkerPool_ReadsData(DecodeWorkerPool* p, const uint8_t* data)
+{
+    if (!p || !data) return false;
+    for (auto& w : p->workers) {
+        HostLock lock(w->lock);
+        for (const auto* list : {&w->newTasks, &w->active}) {
+            for (const DecodingTaskPtr& t : *list) {
+                const int32_t state = t->state.load();
+                if (state != kTaskFinished && state != kTaskFailed && t->stream && t->stream->sourceData == data)
+                    return true;
+            }
+        }
+    }
+    return false;
+}

@@ -118,6 +118,10 @@ bool DecodeWorkerPool_IsIdle(DecodeWorkerPool* pool);
 bool DecodeWorkerPool_WaitIdle(DecodeWorkerPool* pool, uint32_t timeoutMs);
 // Every task of every list (tests).
 size_t DecodeWorkerPool_TaskCount(DecodeWorkerPool* pool);
+// Ours: true while a task that is not finished or failed decodes from a memory stream over `data`
+// (a sound's compressed bytes): its worker may still open or read the stream, so the memory must
+// stay. A stopped voice's task closes at its worker's next pass.
+bool DecodeWorkerPool_ReadsData(DecodeWorkerPool* pool, const uint8_t* data);
 
 // One pass of a worker (the thread body calls it; tests may call it on a pool built without
 // threads).

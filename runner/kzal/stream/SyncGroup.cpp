@@ -53,16 +53,29 @@ void UndoPlay(SyncGroup* g)
     Kzal_DrainFinishedSources();
 }
 
-// A track's voice still plays the track's start: a voice that ended may have been given to another
-// sound since, and the group must not touch that sound's source.
-bool Live(const SyncTrack& t) { return t.voice && int64_t(t.voice->voiceId) == int64_t(t.voiceId); }
+// A track's voice still plays the track's start: a track that ended before the others (a shorter
+// sound) has its voice released by the tick, and that voice may have been given to another sound
+// since; the group must not touch that sound's source.
+bool Live(const SyncTrack& t)
+{
+    return t.voice && t.voice->active && int64_t(t.voice->voiceId) == int64_t(t.voiceId);
+}
 
-// The sources of the tracks that are still live, in track order.
-std::vector<int32_t> LiveSources(const SyncGroup* g)
+// The sources of the tracks that are still live, in track order. `unended` also leaves out a source
+// the mixer has finished since the last tick: playing a stopped source would start it again
+// without its buffer, waiting to start for good, with its voice counted as playing.
+std::vector<int32_t> LiveSources(const SyncGroup* g, bool unended = false)
 {
     std::vector<int32_t> out;
-    for (size_t i = 0; i < g->tracks.size() && i < g->sources.size(); ++i)
-        if (Live(g->tracks[i])) out.push_back(g->sources[i]);
+    for (size_t i = 0; i < g->tracks.size() && i < g->sources.size(); ++i) {
+        if (!Live(g->tracks[i])) continue;
+        if (unended) {
+            int32_t state = 0;
+            kzalGetSourcei(g->sources[i], KZAL_SOURCE_STATE, &state);
+            if (state == KZAL_STOPPED || state == KZAL_INITIAL) continue;
+        }
+        out.push_back(g->sources[i]);
+    }
     return out;
 }
 
@@ -188,7 +201,7 @@ void SyncGroup_Resume(SyncGroup* g)
         KZAL_Print(KZAL_LOG_ERROR, "Error: Cannot resume a sync group that isn't paused\n");
         return;
     }
-    const std::vector<int32_t> live = LiveSources(g);
+    const std::vector<int32_t> live = LiveSources(g, true);
     kzalSourcePlayv(int32_t(live.size()), live.data());
     KZ_SYNC_CHECK("Playing sources", "SyncGroup_Resume", 171);
     g->state = kSyncPlaying;
