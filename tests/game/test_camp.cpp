@@ -238,7 +238,8 @@ TEST_F(Camp, RangeConfirmAndTheGunsmithsScreen)
 
 // A tap anywhere in the room acts on an NPC when it lands within 200 pixels (the edge included) of
 // the point 100 above the NPC's origin, a player stands in range and no pause is open; the
-// pointer's player is then the one that interacted. Paused, the NPC still finds its nearest avatar but tells the HUD nothing;
+// pointer's player is then the one that interacted, and a pointer that no player owns interacts
+// with nothing. Paused, the NPC still finds its nearest avatar but tells the HUD nothing;
 // two avatars holding confirm in range run its action twice in the step. (The poet's action only
 // logs: a room change asked for would hold back every later event of the test.)
 TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
@@ -273,6 +274,26 @@ TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
         EXPECT_EQ(Logged("Fui interagido"), c.acts) << c.dx << ", " << c.dy << (c.paused ? " paused" : "");
         EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::player_interacted), c.acts ? pointer : 77) << c.dx << ", " << c.dy;
     }
+    // With player 0 on the left half of the keyboard no player owns the pointer: its tap on the
+    // NPC's head interacts with nothing (the screens would index their player's arrays by -1).
+    Fn(&game::input_player_set, {0, 7});
+    ASSERT_EQ(game::Real(Fn(&game::comando_player_clicked)), -1);
+    {
+        g_console.clear();
+        game::SetGlobal(game::player_interacted, 0);
+        game::SetGlobal(game::in_pause_any, false);
+        const RValue data = Call(cp_ds_map_create);
+        Call(cp_ds_map_set, {data, "posX", x});
+        Call(cp_ds_map_set, {data, "posY", y - 100});
+        g_EventDataMap = int32_t(game::Real(data));
+        Event(tonho, &game::obj_pai_npc_global_tap);
+        g_EventDataMap = -1;
+        Call(cp_ds_map_destroy, {data});
+        EXPECT_FALSE(Logged("Fui interagido"));
+        EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::player_interacted), 0);
+    }
+    Fn(&game::input_player_set, {0, 10});
+    game::SetGlobal(game::in_pause_any, true);  // paused again for the step below
     game::SetOn(hud, cp_npc_proximo, kNoone);
     game::SetOn(tonho, cp_closest_player, kNoone);
     Event(tonho, &game::obj_pai_npc_step);
