@@ -494,6 +494,24 @@ TEST_F(Camp, LauncherStartsTheBattleAndClosesAfterIt)
     for (int32_t i = 0; i < game::LengthOf(groups); ++i) EXPECT_NE(game::Real(game::ElementOf(groups, i)), 2);
 }
 
+// Confirm on the back arrow goes back to the camp and the panel removes itself at once.
+TEST_F(Camp, LauncherBackArrowReturnsToTheCamp)
+{
+    game::SetGlobal(game::player_interacted, 0);
+    game::SetGlobal(game::mapa_atual, 0);
+    game::SetGlobal(game::dificuldade_atual, 0);
+    GotoRoom(rooms::rm_badogue);
+    const int32_t panel = First(objects::obj_badogue_controle);
+    RunFrames(10);
+    game::SetOn(panel, cp_botao_selecionado, 1);
+    IO_Clear();
+    IO_OnKeyDown(kSpace);
+    Guard([] { RunFrames(1); });
+    IO_Clear();
+    EXPECT_EQ(int32_t(game::Real(game::GetBuiltinGlobal(cp_room))), rooms::rm_acampamento);
+    EXPECT_LT(CallReal(cp_instance_exists, {panel}), 0.5);
+}
+
 // The launcher's input runs button by button inside its Draw. From no selection a key wakes the
 // start button, and in the same step up moves on to the last difficulty and left to the back arrow;
 // confirm with a move on a difficulty chooses it and moves on. The pointer moving onto a button
