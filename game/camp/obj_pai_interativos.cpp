@@ -178,7 +178,10 @@ void obj_pai_npc_draw(CInstance* self, CInstance* other)
     CallFn(self, other, &texture_size_update);
 }
 
-// Any tap in the room, tested against a circle 100 pixels above the NPC's origin.
+// Any tap in the room, tested against a circle 100 pixels above the NPC's origin. The tap is the
+// pointer's player's interaction, so a pointer that no player owns (every player on a gamepad)
+// interacts with nothing: the screens an NPC opens index their player's arrays by that number, and
+// -1 would stop them in their Create.
 void obj_pai_npc_global_tap(CInstance* self, CInstance* other)
 {
     const RValue data = Get(self, v_event_data);
@@ -187,8 +190,10 @@ void obj_pai_npc_global_tap(CInstance* self, CInstance* other)
     const bool inside = CallReal(self, other, b_point_in_circle,
                                  {px, py, GetReal(self, v_x), GetReal(self, v_y) - kTapAbove, kTapRadius}) > 0.5;
     if (!inside || !TapMayAct(self, other)) return;
+    const RValue clicker = CallFn(self, other, &comando_player_clicked);
+    if (Real(clicker) < 0) return;
     RunAction(self, other);
-    SetGlobal(player_interacted, CallFn(self, other, &comando_player_clicked));
+    SetGlobal(player_interacted, clicker);
 }
 
 void obj_armeira_create(CInstance* self, CInstance* other)

@@ -238,7 +238,8 @@ TEST_F(Camp, RangeConfirmAndTheGunsmithsScreen)
 
 // A tap anywhere in the room acts on an NPC when it lands within 200 pixels (the edge included) of
 // the point 100 above the NPC's origin, a player stands in range and no pause is open; the
-// pointer's player is then the one that interacted. Paused, the NPC still finds its nearest avatar but tells the HUD nothing;
+// pointer's player is then the one that interacted, and a pointer that no player owns interacts
+// with nothing. Paused, the NPC still finds its nearest avatar but tells the HUD nothing;
 // two avatars holding confirm in range run its action twice in the step. (The poet's action only
 // logs: a room change asked for would hold back every later event of the test.)
 TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
@@ -273,6 +274,26 @@ TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
         EXPECT_EQ(Logged("Fui interagido"), c.acts) << c.dx << ", " << c.dy << (c.paused ? " paused" : "");
         EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::player_interacted), c.acts ? pointer : 77) << c.dx << ", " << c.dy;
     }
+    // With player 0 on the left half of the keyboard no player owns the pointer: its tap on the
+    // NPC's head interacts with nothing (the screens would index their player's arrays by -1).
+    Fn(&game::input_player_set, {0, 7});
+    ASSERT_EQ(game::Real(Fn(&game::comando_player_clicked)), -1);
+    {
+        g_console.clear();
+        game::SetGlobal(game::player_interacted, 0);
+        game::SetGlobal(game::in_pause_any, false);
+        const RValue data = Call(cp_ds_map_create);
+        Call(cp_ds_map_set, {data, "posX", x});
+        Call(cp_ds_map_set, {data, "posY", y - 100});
+        g_EventDataMap = int32_t(game::Real(data));
+        Event(tonho, &game::obj_pai_npc_global_tap);
+        g_EventDataMap = -1;
+        Call(cp_ds_map_destroy, {data});
+        EXPECT_FALSE(Logged("Fui interagido"));
+        EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::player_interacted), 0);
+    }
+    Fn(&game::input_player_set, {0, 10});
+    game::SetGlobal(game::in_pause_any, true);  // paused again for the step below
     game::SetOn(hud, cp_npc_proximo, kNoone);
     game::SetOn(tonho, cp_closest_player, kNoone);
     Event(tonho, &game::obj_pai_npc_step);
@@ -471,6 +492,24 @@ TEST_F(Camp, LauncherStartsTheBattleAndClosesAfterIt)
     EXPECT_LT(CallReal(cp_instance_exists, {panel}), 0.5);
     const RValue groups = game::GetGlobal(cp_ram_atual);
     for (int32_t i = 0; i < game::LengthOf(groups); ++i) EXPECT_NE(game::Real(game::ElementOf(groups, i)), 2);
+}
+
+// Confirm on the back arrow goes back to the camp and the panel removes itself at once.
+TEST_F(Camp, LauncherBackArrowReturnsToTheCamp)
+{
+    game::SetGlobal(game::player_interacted, 0);
+    game::SetGlobal(game::mapa_atual, 0);
+    game::SetGlobal(game::dificuldade_atual, 0);
+    GotoRoom(rooms::rm_badogue);
+    const int32_t panel = First(objects::obj_badogue_controle);
+    RunFrames(10);
+    game::SetOn(panel, cp_botao_selecionado, 1);
+    IO_Clear();
+    IO_OnKeyDown(kSpace);
+    Guard([] { RunFrames(1); });
+    IO_Clear();
+    EXPECT_EQ(int32_t(game::Real(game::GetBuiltinGlobal(cp_room))), rooms::rm_acampamento);
+    EXPECT_LT(CallReal(cp_instance_exists, {panel}), 0.5);
 }
 
 // The launcher's input runs button by button inside its Draw. From no selection a key wakes the
