@@ -159,8 +159,17 @@ void F_file_find_first(R& r, CInstance*, CInstance*, int32_t, R* a)
     s_findActive = false;
     const char* mask = KZGS(a, 0);
     const double attr = KZGR(a, 1);
-    const std::string save = File_ResolveForWrite(mask);
-    const std::string bundle = File_ResolveForRead(mask);
+    // A mask that ends in a separator, or that names the save area or the game's folder itself ("",
+    // ".", "sub/.."), names no entry to list: listing it would give the root's own name, found in
+    // the folder above it, outside both roots.
+    auto root = [](const std::string& folder) { return File_FoldPath("", folder.c_str()); };
+    auto pattern = [&](std::string path) {
+        if (File_NameEndsInSeparator(mask) || path == root(File_GetSaveFolder()) || path == root(File_GetBundleFolder()))
+            path.clear();
+        return path;
+    };
+    const std::string save = pattern(File_ResolveForWrite(mask));
+    const std::string bundle = pattern(File_ResolveForRead(mask));
     FileFind_Collect(&s_findList, save.c_str(), bundle.c_str(), attr);
     if (s_findList.names.empty()) return FileSystemSetText(r, "");
     s_findActive = true;
