@@ -76,8 +76,9 @@ void F_show_question_async(R& r, CInstance*, CInstance*, int32_t, R* a)
 void F_show_error(R&, CInstance*, CInstance*, int32_t, R* a)
 {
     const std::string text = KZGS(a, 0);
-    if (Debug_IsConnected() && Debug_EventsEnabled()) Debug_AddEvent(1, "Show error");
     VM_ErrorText(text.c_str());
+    // Only a report that returns (the error was ignored) is followed by the event.
+    if (Debug_IsConnected() && Debug_EventsEnabled()) Debug_AddEvent(1, "Show error");
 }
 
 void F_show_info(R&, CInstance*, CInstance*, int32_t, R*)

@@ -374,6 +374,24 @@ TEST_F(Debugger, ModalInputDialogsKeepTheLinkServed)
     EXPECT_EQ(client.Replies().size(), 3u);
 }
 
+// show_error's event follows the report, and only a report that returns (the error ignored).
+TEST_F(Debugger, ShowErrorRecordsItsEventOnceTheReportReturns)
+{
+    static bool s_seenDuringReport;
+    s_seenDuringReport = false;
+    Debug_SetConnected(true);
+    const VMErrorHandler previous = VM_SetErrorHandler([](const char*) {
+        for (const DebugEvent& e : Debug_TakeEvents()) s_seenDuringReport |= e.text == "Show error";
+    });
+    builtin_call::Call("show_error", {"boom", 0});
+    VM_SetErrorHandler(previous);
+    Debug_SetConnected(false);
+    EXPECT_FALSE(s_seenDuringReport);
+    bool after = false;
+    for (const DebugEvent& e : Debug_TakeEvents()) after |= e.text == "Show error";
+    EXPECT_TRUE(after);
+}
+
 // ---- status, events, several queries ----
 
 // While the debugger holds the frame wait off (status flags bit 1) the frames follow one another
