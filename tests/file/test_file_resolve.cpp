@@ -107,6 +107,40 @@ TEST_F(FileResolve, BundleReadsFallBackToAnyCase)
     MemoryManager_Free(bytes);
 }
 
+// The game spells its own save files in any case, as a case-blind file system lets it: a save-area
+// path that does not exist as spelt takes the entries that differ only in case, part by part; what
+// exists in no case stays as given. An exact spelling always wins.
+TEST_F(FileResolve, SaveAreaNamesMatchTheGamesOwnFilesInAnyCase)
+{
+    const std::string S = Save(), B = Bundle();
+    Write(fs::path(S) / "Saves" / "Slot1.DAT", "1");
+    Write(fs::path(S) / "a.txt", "lower");
+    Write(fs::path(S) / "A.txt", "upper");
+    const struct {
+        std::string name, expected;
+    } cases[] = {
+        {"saves/slot1.dat", S + "/Saves/Slot1.DAT"},
+        {"SAVES/new.txt", S + "/Saves/new.txt"},         // the folder found, the new file as given
+        {"saves/*.dat", S + "/Saves/*.dat"},             // a find mask looks in the folder found
+        {"other/x.txt", S + "/other/x.txt"},
+        {"a.txt", S + "/a.txt"},                         // exact spellings win
+        {"A.txt", S + "/A.txt"},
+        {S + "/SAVES/SLOT1.dat", S + "/Saves/Slot1.DAT"},  // absolute, inside the save area
+        {B + "/saves/slot1.dat", S + "/Saves/Slot1.DAT"},  // redirected from the game's folder
+    };
+    for (const auto& c : cases) EXPECT_EQ(File_ResolveForWrite(c.name.c_str()), c.expected) << c.name;
+    EXPECT_TRUE(File_ExistsInSaveArea("SAVES/SLOT1.DAT"));
+    int32_t size = 0;
+    uint8_t* bytes = File_LoadFromSaveArea("saves/slot1.dat", &size);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(size, 1);
+    MemoryManager_Free(bytes);
+    // Writing through another spelling replaces the file the game wrote, under its first name.
+    EXPECT_TRUE(File_SaveToSaveArea("saves/SLOT1.dat", "22", 2));
+    EXPECT_EQ(Read(fs::path(S) / "Saves" / "Slot1.DAT"), "22");
+    EXPECT_FALSE(fs::exists(fs::path(S) / "saves"));
+}
+
 TEST_F(FileResolve, WholeFiles)
 {
     Write(fs::path(Bundle()) / "empty.bin", "");
