@@ -84,8 +84,11 @@ void F_file_rename(R& r, CInstance*, CInstance*, int32_t, R* a)
     RValue_SetReal(&r, 0);
     if (!File_ExistsInSaveArea(from)) return;
     const std::string f = File_ResolveForWrite(from);
-    const std::string t = File_ResolveForWrite(to);
+    std::string t = File_ResolveForWrite(to);
     if (f.empty() || t.empty()) return;
+    // A new name that differs from the old one only in letter case resolves to the file itself (save
+    // names match in any case): the file takes the new spelling.
+    if (t == f) t = t.substr(0, t.find_last_of('/') + 1) + File_GetName(to);
     RValue_SetReal(&r, File_Rename(f.c_str(), t.c_str()) == 0 ? 1.0 : 0.0);
 }
 

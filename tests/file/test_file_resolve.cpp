@@ -8,9 +8,11 @@
 #include <chrono>
 #include <thread>
 
+#include "common/BuiltinCall.h"
 #include "common/ConsoleCapture.h"
 #include "file/FileFixture.h"
 #include "runner/platform/JobManager.h"
+#include "runner/function/BuiltinTables.h"
 #include "runner/platform/MemoryManager.h"
 
 namespace {
@@ -139,6 +141,19 @@ TEST_F(FileResolve, SaveAreaNamesMatchTheGamesOwnFilesInAnyCase)
     EXPECT_TRUE(File_SaveToSaveArea("saves/SLOT1.dat", "22", 2));
     EXPECT_EQ(Read(fs::path(S) / "Saves" / "Slot1.DAT"), "22");
     EXPECT_FALSE(fs::exists(fs::path(S) / "saves"));
+}
+
+// A rename to the same name in other letters gives the file the new spelling (the new name would
+// otherwise resolve to the file itself).
+TEST_F(FileResolve, ARenameCanChangeTheLetterCase)
+{
+    Code_Function_Free();
+    File_RegisterBuiltins();
+    Write(fs::path(Save()) / "dir" / "slot.dat", "s");
+    EXPECT_EQ(builtin_call::Num(builtin_call::Call("file_rename", {"DIR/slot.dat", "dir/Slot.DAT"})), 1.0);
+    EXPECT_EQ(Read(fs::path(Save()) / "dir" / "Slot.DAT"), "s");
+    EXPECT_FALSE(fs::exists(fs::path(Save()) / "dir" / "slot.dat"));
+    Code_Function_Free();
 }
 
 TEST_F(FileResolve, WholeFiles)
