@@ -256,7 +256,9 @@ bool File_PathIsWithin(const std::string& path, const std::string& folder)
 
 std::string File_ResolveForRead(const char* name)
 {
-    if (!name) return {};
+    // The empty name names no file (its full path cannot be had); it is refused rather than taken
+    // as the game's folder itself.
+    if (!name || !*name) return {};
     const std::string bundle = File_GetBundleFolder();
     if (bundle.empty() && !IsSeparator(name[0])) return {};
     const std::string full = File_FoldPath(bundle, name);

@@ -172,6 +172,10 @@ TEST_F(FileBuiltinTest, FindListsNothingForARootOrAFolderWithItsSeparator)
     EXPECT_EQ(Str(Call("file_find_first", {"sub/*", 0})), "a.txt");
     EXPECT_EQ(Str(Call("file_find_first", {"*.txt", 0})), "mine.txt");
     Call("file_find_close", {});
+    // The empty name names no entry at all, in either root.
+    EXPECT_EQ(builtin_call::Num(Call("directory_exists", {""})), 0.0);
+    EXPECT_EQ(builtin_call::Num(Call("file_attributes", {"", 255})), 0.0);
+    EXPECT_EQ(builtin_call::Num(Call("directory_exists", {"sub"})), 1.0);
 }
 
 }  // namespace

@@ -88,6 +88,9 @@ TEST_F(FileResolve, CallerBuffersAndEmptyNames)
     EXPECT_EQ(File_ResolveSavePath(out, sizeof out, ""), -1);
     EXPECT_STREQ(out, "");
     EXPECT_EQ(File_ResolveBundlePath(out, sizeof out, nullptr), -1);
+    std::memset(out, 'x', sizeof out);
+    EXPECT_EQ(File_ResolveBundlePath(out, sizeof out, ""), 0);  // refused: not the game's folder
+    EXPECT_STREQ(out, "");
     EXPECT_EQ(File_ResolveBundlePath(out, sizeof out, "a.txt"), 0);
     EXPECT_EQ(std::string(out), Bundle() + "/a.txt");
     // A path that does not fit the caller's buffer is refused, not cut.
