@@ -110,6 +110,17 @@ std::string CutTypedText(std::string s)
     return s;
 }
 
+// A default text goes in through a buffer of 8,194 bytes: at most 8,193 bytes of it, cut before a
+// character that would pass them.
+std::string CutDefaultText(const std::string& s)
+{
+    constexpr size_t kMaxBytes = 8193;
+    if (s.size() <= kMaxBytes) return s;
+    size_t end = kMaxBytes;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return s.substr(0, end);
+}
+
 std::vector<std::pair<std::string, std::string>> FilterPairs(const std::string& filter)
 {
     std::vector<std::string> parts;
@@ -159,7 +170,7 @@ std::vector<std::string> Dialog_ChooserArguments(const std::string& program, Dia
     if (program == "zenity") {
         switch (kind) {
         case DialogKind::kInput:
-            return {"--entry", "--title=" + t.caption, "--text=" + t.prompt, "--entry-text=" + t.defaultText};
+            return {"--entry", "--title=" + t.caption, "--text=" + t.prompt, "--entry-text=" + CutDefaultText(t.defaultText)};
         case DialogKind::kQuestion:
             return {"--question", "--no-markup", "--title=" + t.caption, "--text=" + t.prompt, "--ok-label=Yes",
                     "--cancel-label=No"};
@@ -171,7 +182,7 @@ std::vector<std::string> Dialog_ChooserArguments(const std::string& program, Dia
     } else if (program == "kdialog") {
         switch (kind) {
         case DialogKind::kInput:
-            return {"--title", t.caption, "--inputbox", t.prompt, t.defaultText};
+            return {"--title", t.caption, "--inputbox", t.prompt, CutDefaultText(t.defaultText)};
         case DialogKind::kQuestion:
             return {"--title", t.caption, "--yesno", t.prompt};
         case DialogKind::kMessage:

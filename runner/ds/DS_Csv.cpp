@@ -34,9 +34,10 @@ int32_t Support_LoadCSVGridFromText(const char* text, size_t size)
 int32_t Support_LoadCSVGrid(const char* fileName)
 {
     if (!fileName) return -1;
+    // The save area first: a sheet the game wrote there comes before the one it shipped with.
     int32_t size = 0;
-    uint8_t* bytes = File_LoadFromBundle(fileName, &size);
-    if (!bytes) bytes = File_LoadFromSaveArea(fileName, &size);
+    uint8_t* bytes = File_LoadFromSaveArea(fileName, &size);
+    if (!bytes) bytes = File_LoadFromBundle(fileName, &size);
     if (!bytes) return -1;
     const int32_t index = Support_LoadCSVGridFromText(reinterpret_cast<const char*>(bytes), size_t(size));
     KZ_FREE(bytes);

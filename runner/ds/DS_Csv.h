@@ -5,7 +5,7 @@
 
 class CDS_Grid;
 
-// Reads the file (the game's own files first, then the save area), splits it as CSV (see
+// Reads the file (the save area first, then the game's own files), splits it as CSV (see
 // Support_ParseCSV) and returns the index of a new grid of columns x lines holding every cell as a
 // string; -1 when the file cannot be read.
 int32_t Support_LoadCSVGrid(const char* fileName);

@@ -91,6 +91,52 @@ bool ListMatch(FileWhitelist list, const std::string& folded, bool foldersOnly)
     return false;
 }
 
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
+        if ((x >= 'A' && x <= 'Z' ? x + 32 : x) != (y >= 'A' && y <= 'Z' ? y + 32 : y)) return false;
+    }
+    return true;
+}
+
+// The save area is written by the game itself, which may spell one name in several cases ("Save1.dat"
+// written, "save1.dat" read), as a case-blind file system lets it: a path below the save area that
+// does not exist as spelt takes, part by part, an existing entry whose name differs only in case;
+// the parts from the first one found in no case onwards stay as given (a new file, or new folders).
+std::string MatchCaseBelow(const std::string& root, const std::string& path)
+{
+    if (FileSystem_Stat(path.c_str()).exists) return path;
+    const std::string relative = Below(path, root);
+    if (relative.empty()) return path;
+    std::string at = root;
+    while (at.size() > 1 && at.back() == '/') at.pop_back();
+    size_t pos = 0;
+    bool matching = true;
+    while (pos < relative.size()) {
+        size_t next = relative.find('/', pos);
+        if (next == std::string::npos) next = relative.size();
+        std::string part = relative.substr(pos, next - pos);
+        pos = next + 1;
+        if (matching && !FileSystem_Stat((at + "/" + part).c_str()).exists) {
+            matching = false;
+            std::vector<std::string> names;
+            if (FileSystem_List(at.c_str(), &names)) {
+                for (const std::string& n : names) {
+                    if (SameIgnoringCase(n, part)) {
+                        part = n;
+                        matching = true;
+                        break;
+                    }
+                }
+            }
+        }
+        at += "/" + part;
+    }
+    return at;
+}
+
 struct LoadJob {
     std::string path;
     FileLoadCallback callback;
@@ -210,7 +256,9 @@ bool File_PathIsWithin(const std::string& path, const std::string& folder)
 
 std::string File_ResolveForRead(const char* name)
 {
-    if (!name) return {};
+    // The empty name names no file (its full path cannot be had); it is refused rather than taken
+    // as the game's folder itself.
+    if (!name || !*name) return {};
     const std::string bundle = File_GetBundleFolder();
     if (bundle.empty() && !IsSeparator(name[0])) return {};
     const std::string full = File_FoldPath(bundle, name);
@@ -244,12 +292,12 @@ std::string File_ResolveForWrite(const char* name)
         // The save area is tested first: it may lie inside the game's folder (a portable set-up),
         // and a path already in it must not be redirected again.
         if (!save.empty() && File_PathIsWithin(full, save)) {
-            out = full;
+            out = MatchCaseBelow(save, full);
             placed = true;
         } else if (!bundle.empty() && File_PathIsWithin(full, bundle) && !save.empty()) {
             // The game's own files are never written: the write lands in the save area at the same
             // relative place.
-            out = File_FoldPath(save, Below(full, bundle).c_str());
+            out = MatchCaseBelow(save, File_FoldPath(save, Below(full, bundle).c_str()));
             placed = true;
         }
         if (placed) {
@@ -257,7 +305,7 @@ std::string File_ResolveForWrite(const char* name)
             return out;
         }
     }
-    if (!File_SandboxOn() || listed) return full;
+    if (!File_SandboxOn() || listed) return !save.empty() && File_PathIsWithin(full, save) ? MatchCaseBelow(save, full) : full;
     KZ_ERROR_PRINTF("Error! not allowing file operation with filename '%s'.\n", full.c_str());
     return {};
 }

@@ -38,7 +38,8 @@ bool File_SandboxOn();
 
 // ---- resolvers ----
 
-// Reading: 0, or -1 for a null name (out is then ""). A refused name gives 0 with out "".
+// Reading: 0, or -1 for a null name (out is then ""). A refused name, the empty one included, gives
+// 0 with out "".
 int File_ResolveBundlePath(char* out, size_t outSize, const char* name);
 // Writing: 0, or -1 for a null or empty name (out ""). A refused name prints
 // "Error! not allowing file operation with filename '%s'.\n" and gives out "".

@@ -41,15 +41,23 @@ DialogTexts Texts(const char* prompt, const char* defaultText = "")
     return t;
 }
 
-void F_show_question(R& r, CInstance*, CInstance*, int32_t, R* a)
+// Runs a modal dialog: while a debugger is connected, its thread keeps serving it as long as the
+// dialog holds the game (the question also records the modal-dialog event).
+template <class Show> void Modal(bool recordEvent, Show&& show)
 {
     const bool debugger = Debug_IsConnected();
     if (debugger) {
-        if (Debug_EventsEnabled()) Debug_AddEvent(1, "Show modal dialog");
+        if (recordEvent && Debug_EventsEnabled()) Debug_AddEvent(1, "Show modal dialog");
         Debug_StartThread();
     }
-    RValue_SetReal(&r, Dialog_AskQuestion(Texts(KZGS(a, 0))) ? 1.0 : 0.0);
+    show();
     if (debugger) Debug_StopThread();
+}
+
+void F_show_question(R& r, CInstance*, CInstance*, int32_t, R* a)
+{
+    const DialogTexts texts = Texts(KZGS(a, 0));
+    Modal(true, [&] { RValue_SetReal(&r, Dialog_AskQuestion(texts) ? 1.0 : 0.0); });
     IO_Clear();
 }
 
@@ -68,8 +76,9 @@ void F_show_question_async(R& r, CInstance*, CInstance*, int32_t, R* a)
 void F_show_error(R&, CInstance*, CInstance*, int32_t, R* a)
 {
     const std::string text = KZGS(a, 0);
-    if (Debug_IsConnected() && Debug_EventsEnabled()) Debug_AddEvent(1, "Show error");
     VM_ErrorText(text.c_str());
+    // Only a report that returns (the error was ignored) is followed by the event.
+    if (Debug_IsConnected() && Debug_EventsEnabled()) Debug_AddEvent(1, "Show error");
 }
 
 void F_show_info(R&, CInstance*, CInstance*, int32_t, R*)
@@ -87,8 +96,11 @@ void F_load_info(R& r, CInstance*, CInstance*, int32_t, R*)
 void F_get_integer(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     RValue_SetUndefined(&r);
+    const DialogTexts texts = Texts(KZGS(a, 0), KZGS(a, 1));
     std::string answer;
-    if (Dialog_InputQuery(Texts(KZGS(a, 0), KZGS(a, 1)), &answer)) RValue_SetReal(&r, std::strtod(answer.c_str(), nullptr));
+    bool ok = false;
+    Modal(false, [&] { ok = Dialog_InputQuery(texts, &answer); });
+    if (ok) RValue_SetReal(&r, std::strtod(answer.c_str(), nullptr));
     IO_Clear();
 }
 
@@ -100,8 +112,11 @@ void F_get_integer_async(R& r, CInstance*, CInstance*, int32_t, R* a)
 
 void F_get_string(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
+    const DialogTexts texts = Texts(KZGS(a, 0), KZGS(a, 1));
     std::string answer;
-    if (!Dialog_InputQuery(Texts(KZGS(a, 0), KZGS(a, 1)), &answer)) answer.clear();
+    bool ok = false;
+    Modal(false, [&] { ok = Dialog_InputQuery(texts, &answer); });
+    if (!ok) answer.clear();
     IO_Clear();
     RValue_SetString(&r, answer.c_str());
 }

@@ -84,8 +84,11 @@ void F_file_rename(R& r, CInstance*, CInstance*, int32_t, R* a)
     RValue_SetReal(&r, 0);
     if (!File_ExistsInSaveArea(from)) return;
     const std::string f = File_ResolveForWrite(from);
-    const std::string t = File_ResolveForWrite(to);
+    std::string t = File_ResolveForWrite(to);
     if (f.empty() || t.empty()) return;
+    // A new name that differs from the old one only in letter case resolves to the file itself (save
+    // names match in any case): the file takes the new spelling.
+    if (t == f) t = t.substr(0, t.find_last_of('/') + 1) + File_GetName(to);
     RValue_SetReal(&r, File_Rename(f.c_str(), t.c_str()) == 0 ? 1.0 : 0.0);
 }
 
@@ -159,8 +162,17 @@ void F_file_find_first(R& r, CInstance*, CInstance*, int32_t, R* a)
     s_findActive = false;
     const char* mask = KZGS(a, 0);
     const double attr = KZGR(a, 1);
-    const std::string save = File_ResolveForWrite(mask);
-    const std::string bundle = File_ResolveForRead(mask);
+    // A mask that ends in a separator, or that names the save area or the game's folder itself ("",
+    // ".", "sub/.."), names no entry to list: listing it would give the root's own name, found in
+    // the folder above it, outside both roots.
+    auto root = [](const std::string& folder) { return File_FoldPath("", folder.c_str()); };
+    auto pattern = [&](std::string path) {
+        if (File_NameEndsInSeparator(mask) || path == root(File_GetSaveFolder()) || path == root(File_GetBundleFolder()))
+            path.clear();
+        return path;
+    };
+    const std::string save = pattern(File_ResolveForWrite(mask));
+    const std::string bundle = pattern(File_ResolveForRead(mask));
     FileFind_Collect(&s_findList, save.c_str(), bundle.c_str(), attr);
     if (s_findList.names.empty()) return FileSystemSetText(r, "");
     s_findActive = true;

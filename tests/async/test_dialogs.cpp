@@ -221,6 +221,21 @@ TEST(DialogChooser, ArgumentVectorsAndTheDefaultExtension)
         Dialog_ParseAnswer("zenity", DialogKind::kLogin, 0, repeat("u", 4097) + "|" + repeat("p", 5000) + "\n");
     EXPECT_EQ(login.text, repeat("u", 4096));
     EXPECT_EQ(login.password, repeat("p", 4096));
+
+    // Defaults are cut to the 8,193 bytes their buffer holds, never inside a character.
+    const struct {
+        std::string given, shown;
+    } defaults[] = {
+        {repeat("d", 9000), repeat("d", 8193)},
+        {repeat("d", 8193), repeat("d", 8193)},
+        {repeat("d", 8192) + "\xC3\xA9", repeat("d", 8192)},
+    };
+    for (const auto& d : defaults) {
+        DialogTexts input;
+        input.defaultText = d.given;
+        EXPECT_EQ(Dialog_ChooserArguments("zenity", DialogKind::kInput, input).back(), "--entry-text=" + d.shown);
+        EXPECT_EQ(Dialog_ChooserArguments("kdialog", DialogKind::kInput, input).back(), d.shown);
+    }
 }
 
 // The dialog program in the background: a stand-in "zenity" on PATH answers each kind and writes

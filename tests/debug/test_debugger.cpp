@@ -5,12 +5,16 @@
 // conditions, watches, the restart, data structures, buffers and surfaces.
 #include "debug/DebuggerFixture.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "common/BuiltinCall.h"
 #include "common/ConsoleCapture.h"
 #include "common/FakeClock.h"
+#include "host/dialog/Dialog.h"
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/CodeRecord.h"
@@ -305,6 +309,87 @@ TEST_F(Debugger, TheDebuggerThreadServesTheLinkWhileTheMainThreadIsHeld)
     Debug_StopThread();
     ASSERT_EQ(code, 0);
     ASSERT_EQ(client.Replies().size(), 1u);
+}
+
+// The modal input dialogs hold the game like the question does, so the debugger thread serves the
+// link meanwhile. The client's first status is answered by the main thread; its second (paused) only
+// while get_integer is open, its third (running) only while get_string is open. A stand-in "zenity"
+// keeps each dialog open until the client has recorded one more reply than it had before the dialog
+// (at most 10 s), then answers "41".
+TEST_F(Debugger, ModalInputDialogsKeepTheLinkServed)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(KZ_TEST_BINARY_DIR) / "debug_zenity";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ofstream script(dir / "zenity");
+        script << "#!/bin/sh\n"
+                  "for i in $(seq 1000); do\n"
+                  "  [ \"$(stat -c %s \"$KZ_CLIENT_REPLIES\")\" -gt \"$KZ_CLIENT_BEFORE\" ] && break\n"
+                  "  sleep 0.01\n"
+                  "done\n"
+                  "echo 41\n";
+    }
+    fs::permissions(dir / "zenity", fs::perms::owner_all);
+    ASSERT_TRUE(Debug_StartServer(0, false));
+    DebugClient client(Debug_ServerPort(), {{ClientStep::kWaitPaused, Status(9, 0), 1},
+                                            {ClientStep::kWaitPaused, Status(10, 0), 1},
+                                            {ClientStep::kWaitPaused, Status(11, 0), 0}});
+    const std::string replies = std::string(KZ_TEST_BINARY_DIR) + "/dbgclient_" + std::to_string(getpid()) + ".bin";
+    Debug_SetPaused(true);
+    for (int k = 0; k < 10000 && (!fs::exists(replies) || fs::file_size(replies) == 0); ++k) {
+        Debug_NetworkUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(Debug_IsConnected());
+    ASSERT_GT(fs::file_size(replies), 0u);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* oldDisplay = std::getenv("DISPLAY");
+    const std::string savedDisplay = oldDisplay ? oldDisplay : "";
+    setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+    setenv("DISPLAY", ":kz-test", 1);
+    setenv("KZ_CLIENT_REPLIES", replies.c_str(), 1);
+    const DialogMode mode = Dialog_GetMode();
+    Dialog_SetMode(DialogMode::kAuto);
+    auto ask = [&](const char* builtin) {
+        setenv("KZ_CLIENT_BEFORE", std::to_string(fs::file_size(replies)).c_str(), 1);
+        return builtin_call::Call(builtin, {"Answer?", "0"});
+    };
+    const RValue number = ask("get_integer");
+    Debug_SetPaused(false);
+    const RValue text = ask("get_string");
+    Dialog_SetMode(mode);
+    setenv("PATH", oldPath.c_str(), 1);
+    if (oldDisplay)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    unsetenv("KZ_CLIENT_REPLIES");
+    unsetenv("KZ_CLIENT_BEFORE");
+    EXPECT_EQ(RValue_Kind(&number), VALUE_REAL);
+    EXPECT_EQ(builtin_call::Num(number), 41.0);
+    EXPECT_EQ(builtin_call::Str(text), "41");
+    ASSERT_EQ(client.Wait(10000), 0);
+    EXPECT_EQ(client.Replies().size(), 3u);
+}
+
+// show_error's event follows the report, and only a report that returns (the error ignored).
+TEST_F(Debugger, ShowErrorRecordsItsEventOnceTheReportReturns)
+{
+    static bool s_seenDuringReport;
+    s_seenDuringReport = false;
+    Debug_SetConnected(true);
+    const VMErrorHandler previous = VM_SetErrorHandler([](const char*) {
+        for (const DebugEvent& e : Debug_TakeEvents()) s_seenDuringReport |= e.text == "Show error";
+    });
+    builtin_call::Call("show_error", {"boom", 0});
+    VM_SetErrorHandler(previous);
+    Debug_SetConnected(false);
+    EXPECT_FALSE(s_seenDuringReport);
+    bool after = false;
+    for (const DebugEvent& e : Debug_TakeEvents()) after |= e.text == "Show error";
+    EXPECT_TRUE(after);
 }
 
 // ---- status, events, several queries ----

@@ -198,6 +198,11 @@ TEST_F(DSFiles, LoadCsvMakesAGridOfStrings)
     EXPECT_EQ(builtin_call::Errors(), std::vector<std::string>{"load_csv - parameter should be a filename"});
     Support_GridSetCellText(nullptr, 0, 0, "x");
     Support_GridSetCellText(Get(g_DSGrids, g), 9, 9, "x");
+    // A sheet the game wrote into the save area comes before the one of the same name it shipped.
+    std::ofstream(root / "save" / "t.csv", std::ios::binary) << "saved,row";
+    const RValue saved = Call("load_csv", {"t.csv"});
+    EXPECT_EQ(Num(Call("ds_grid_height", {saved})), 1.0);
+    EXPECT_EQ(Str(Call("ds_grid_get", {saved, 0, 0})), "saved");
 }
 
 // zip_unzip_async's event finds "id" and "status" in async_load, through the ds_map calls this

@@ -157,6 +157,27 @@ TEST_F(FileBuiltinTest, ShutdownWritesBinaryFilesOnly)
     EXPECT_EQ(builtin_call::Num(Call("file_text_open_read", {"open.bin"})), text);
 }
 
+// A mask naming a root itself, or ending in a separator, lists nothing: the root's own name lives
+// in the folder above it, outside both roots. A mask naming a folder inside lists that folder.
+TEST_F(FileBuiltinTest, FindListsNothingForARootOrAFolderWithItsSeparator)
+{
+    using builtin_call::Str;
+    Write(fs::path(Bundle()) / "sub" / "a.txt", "a");
+    Write(fs::path(Save()) / "mine.txt", "m");
+    for (const char* mask : {"", ".", "sub/..", "sub/", "./"}) {
+        EXPECT_EQ(Str(Call("file_find_first", {mask, 16})), "") << mask;
+        EXPECT_EQ(Str(Call("file_find_next", {})), "") << mask;
+    }
+    EXPECT_EQ(Str(Call("file_find_first", {"sub", 16})), "sub");
+    EXPECT_EQ(Str(Call("file_find_first", {"sub/*", 0})), "a.txt");
+    EXPECT_EQ(Str(Call("file_find_first", {"*.txt", 0})), "mine.txt");
+    Call("file_find_close", {});
+    // The empty name names no entry at all, in either root.
+    EXPECT_EQ(builtin_call::Num(Call("directory_exists", {""})), 0.0);
+    EXPECT_EQ(builtin_call::Num(Call("file_attributes", {"", 255})), 0.0);
+    EXPECT_EQ(builtin_call::Num(Call("directory_exists", {"sub"})), 1.0);
+}
+
 }  // namespace
 
 namespace {

@@ -8,9 +8,11 @@
 #include <chrono>
 #include <thread>
 
+#include "common/BuiltinCall.h"
 #include "common/ConsoleCapture.h"
 #include "file/FileFixture.h"
 #include "runner/platform/JobManager.h"
+#include "runner/function/BuiltinTables.h"
 #include "runner/platform/MemoryManager.h"
 
 namespace {
@@ -86,6 +88,9 @@ TEST_F(FileResolve, CallerBuffersAndEmptyNames)
     EXPECT_EQ(File_ResolveSavePath(out, sizeof out, ""), -1);
     EXPECT_STREQ(out, "");
     EXPECT_EQ(File_ResolveBundlePath(out, sizeof out, nullptr), -1);
+    std::memset(out, 'x', sizeof out);
+    EXPECT_EQ(File_ResolveBundlePath(out, sizeof out, ""), 0);  // refused: not the game's folder
+    EXPECT_STREQ(out, "");
     EXPECT_EQ(File_ResolveBundlePath(out, sizeof out, "a.txt"), 0);
     EXPECT_EQ(std::string(out), Bundle() + "/a.txt");
     // A path that does not fit the caller's buffer is refused, not cut.
@@ -105,6 +110,53 @@ TEST_F(FileResolve, BundleReadsFallBackToAnyCase)
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(size, 3);
     MemoryManager_Free(bytes);
+}
+
+// The game spells its own save files in any case, as a case-blind file system lets it: a save-area
+// path that does not exist as spelt takes the entries that differ only in case, part by part; what
+// exists in no case stays as given. An exact spelling always wins.
+TEST_F(FileResolve, SaveAreaNamesMatchTheGamesOwnFilesInAnyCase)
+{
+    const std::string S = Save(), B = Bundle();
+    Write(fs::path(S) / "Saves" / "Slot1.DAT", "1");
+    Write(fs::path(S) / "a.txt", "lower");
+    Write(fs::path(S) / "A.txt", "upper");
+    const struct {
+        std::string name, expected;
+    } cases[] = {
+        {"saves/slot1.dat", S + "/Saves/Slot1.DAT"},
+        {"SAVES/new.txt", S + "/Saves/new.txt"},         // the folder found, the new file as given
+        {"saves/*.dat", S + "/Saves/*.dat"},             // a find mask looks in the folder found
+        {"other/x.txt", S + "/other/x.txt"},
+        {"a.txt", S + "/a.txt"},                         // exact spellings win
+        {"A.txt", S + "/A.txt"},
+        {S + "/SAVES/SLOT1.dat", S + "/Saves/Slot1.DAT"},  // absolute, inside the save area
+        {B + "/saves/slot1.dat", S + "/Saves/Slot1.DAT"},  // redirected from the game's folder
+    };
+    for (const auto& c : cases) EXPECT_EQ(File_ResolveForWrite(c.name.c_str()), c.expected) << c.name;
+    EXPECT_TRUE(File_ExistsInSaveArea("SAVES/SLOT1.DAT"));
+    int32_t size = 0;
+    uint8_t* bytes = File_LoadFromSaveArea("saves/slot1.dat", &size);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(size, 1);
+    MemoryManager_Free(bytes);
+    // Writing through another spelling replaces the file the game wrote, under its first name.
+    EXPECT_TRUE(File_SaveToSaveArea("saves/SLOT1.dat", "22", 2));
+    EXPECT_EQ(Read(fs::path(S) / "Saves" / "Slot1.DAT"), "22");
+    EXPECT_FALSE(fs::exists(fs::path(S) / "saves"));
+}
+
+// A rename to the same name in other letters gives the file the new spelling (the new name would
+// otherwise resolve to the file itself).
+TEST_F(FileResolve, ARenameCanChangeTheLetterCase)
+{
+    Code_Function_Free();
+    File_RegisterBuiltins();
+    Write(fs::path(Save()) / "dir" / "slot.dat", "s");
+    EXPECT_EQ(builtin_call::Num(builtin_call::Call("file_rename", {"DIR/slot.dat", "dir/Slot.DAT"})), 1.0);
+    EXPECT_EQ(Read(fs::path(Save()) / "dir" / "Slot.DAT"), "s");
+    EXPECT_FALSE(fs::exists(fs::path(Save()) / "dir" / "slot.dat"));
+    Code_Function_Free();
 }
 
 TEST_F(FileResolve, WholeFiles)
