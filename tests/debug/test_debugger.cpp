@@ -1383,7 +1383,8 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnLocals)
 
 // Each record of the paused call stack lists the arguments of the code it names, with their count:
 // the run below the paused one is a script with one argument (its own record) called by a script
-// with two, called by an event with none (the records of the calls inside that run). A call's
+// with two, called by an event with none (the records of the calls inside that run); the paused
+// event itself, performed from the script with one, sees that script's argument. A call's
 // frame record keeps its own frame's count, so each caller's count comes from the caller's record.
 TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnArguments)
 {
@@ -1410,8 +1411,9 @@ TEST(DebuggerLocals, EachFrameOfThePausedCallStackListsItsOwnArguments)
     ASSERT_FALSE(state.empty());
     const PausedStack stack = ReadPausedStack(state);
     EXPECT_EQ(stack.instanceRecords, 0u); // no instance record asked for
-    // The paused event's own arguments: none.
-    EXPECT_TRUE(stack.paused.args.empty());
+    // The paused event was performed from scr_one (its instance_create_depth), and nested code sees
+    // the arguments of the code that ran it: scr_one's one.
+    EXPECT_EQ(stack.paused.args, (std::vector<std::string>{"9.000000"}));
     ASSERT_TRUE(stack.complete);
     using Args = std::vector<std::string>;
     std::vector<Args> listed;
