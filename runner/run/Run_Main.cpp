@@ -1344,10 +1344,15 @@ void Run_EndGame()
     s_liveRooms.clear();
     g_RunRoom = nullptr;
     s_roomIndex = -1;
+    const bool finalised = Extension_Finalize();
+    // Buffers and the text state go whether or not the finalisers ran, but only after them: a
+    // finaliser may still read a buffer the game handed to its extension. The text state (font,
+    // alignments, draw colour and alpha) starts over with the next game.
     Buffer_FreeAll();
-    // The text state (font, alignments, draw colour and alpha) starts over with the next game.
     GR_Text_Reset();
-    if (Extension_Finalize()) {
+    // A failed finaliser (its error reported) stops the rest of the clean-up, the final full
+    // collection with it.
+    if (finalised) {
         RunModuleHooks& modules = Run_ModuleHooks();
         Run_ModuleStep(modules.cursorReset);
         Run_ModuleStep(modules.soundsStopAll);
@@ -1358,8 +1363,8 @@ void Run_EndGame()
         // Pending call-later sources belong to the run that ends (or restarts); the finalisers may
         // still have looked at them or added some.
         TimeSource_CancelAllCalls();
+        GC_Collect(4);
     }
-    GC_Collect(4);
 }
 
 // ---- the frame ----
