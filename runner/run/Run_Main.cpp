@@ -1944,6 +1944,9 @@ void Runner_Shutdown()
     // (whose output thread may still be mixing) shuts down first.
     Video_Shutdown();  // its play queue and voice go before the audio layer
     Run_ModuleStep(modules.audioQuit);
+    // The extension packages belong to this game (their names point into its data file): a later
+    // game of the process that has no packages must find none.
+    Extension_Free();
     Game_Unload();
     Variable_Global_Free();
     ActiveLists_Free();

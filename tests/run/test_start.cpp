@@ -627,7 +627,15 @@ TEST(GameEnd, PendingDelayedCallsAreDroppedAfterTheExtensionsFinalisation)
     EXPECT_TRUE(TimeSource_GetRoot(kTimeSourceCallLaterId)->children.empty());
     Runner_Shutdown();
     Run_ResetGlobals();
-    Extension_Free();  // a later game of this process, without packages, loads none over these
+    // The packages end with their game: a later game of this process that has none sees none.
+    EXPECT_EQ(Extension_GetPackageCount(), 0);
+    const std::string plain = WriteGame("no_extensions.win", R"({"name": "plain", "rooms": [{"name": "rm"}]})");
+    ASSERT_FALSE(plain.empty());
+    StartGame(plain);
+    ASSERT_TRUE(Run_IsRunning());
+    EXPECT_EQ(Extension_GetPackageCount(), 0);
+    EXPECT_EQ(builtin_call::Num(builtin_call::Call("extension_exists", {"Ending"})), 0.0);
+    ShutDown();
     std::remove(path.c_str());
 }
 
@@ -673,7 +681,6 @@ TEST(GameEnd, FinalCollectionOnlyAfterSuccessfulFinalisersAndBuffersOutliveThem)
         Runner_Shutdown();
         Run_ResetGlobals();
     }
-    Extension_Free();  // a later game of this process, without packages, loads none over these
     std::remove(path.c_str());
 }
 
