@@ -1281,8 +1281,9 @@ void Room_Start(int32_t index, bool gameStart)
                     if (inst->preCreateCode) Code_Execute(inst, inst, inst->preCreateCode, &result, 0);
                     inst->instFlags |= kInstCreated;
                     Run_PerformEvent(inst, 0, 0);
-                    if (inst->creationCode && !(inst->instFlags & kInstGone))
-                        Code_Execute(inst, inst, inst->creationCode, &result, 0);
+                    // Also after a create event that destroyed the instance: it is flushed only
+                    // once every placed instance has been created.
+                    if (inst->creationCode) Code_Execute(inst, inst, inst->creationCode, &result, 0);
                 },
                 inst);
         }
