@@ -1008,7 +1008,8 @@ void Run_StartGame(bool restart)
     ObjectLists_Free();
     ObjectLists_Build();
     KZ_DEBUG_PRINTF("Done ObjectLists\n");
-    Extension_Initialize();
+    // A failed initialiser (its error reported) stops the start before any room.
+    if (!Extension_Initialize()) return;
     KZ_DEBUG_PRINTF("Done Extension_Initialize\n");
     if (s_liveRooms.size() < size_t(Room_GetCount())) s_liveRooms.resize(size_t(Room_GetCount()), nullptr);
     InstanceList& carried = Room_CarriedInstances();

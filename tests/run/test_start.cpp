@@ -18,6 +18,7 @@
 
 #include "host/crash/CrashHandler.h"
 #include "host/system/QuitSignal.h"
+#include "runner/code/Code_Function.h"
 #include "runner/code/Exceptions.h"
 #include "runner/buffer/BufferTable.h"
 #include "runner/code/VM_Entry.h"
@@ -568,14 +569,18 @@ TEST(PersistentRoom, GameEndCleansUpPersistentInstancesAfterTheGameEndEvent)
 
 namespace {
 // Writes a one-room game with an extension package "Ending" whose file's finalisation function is
-// "ending_final" (a script, through the hooks the test installs); returns its path.
-std::string WriteFinaliserGame(const char* file)
+// "ending_final" and, when one is named, its initialisation function (scripts, through the hooks the
+// test installs); the room holds one instance whose create event counts itself in global
+// "created". Returns the game's path.
+std::string WriteFinaliserGame(const char* file, const char* initFunction = "")
 {
     kztools::CGame game;
     kztools::SJsonLoad load;
     std::string error;
-    EXPECT_TRUE(kztools::GameJson_Parse(R"({"name": "finaliser", "rooms": [{"name": "rm"}]})", KZ_TEST_BINARY_DIR, game,
-                                        load, error))
+    EXPECT_TRUE(kztools::GameJson_Parse(R"({"name": "finaliser",
+      "objects": [{"name": "obj_count", "events": [{"type": "create", "asm": "pushi.e 1\npop.v.i global.created"}]}],
+      "rooms": [{"name": "rm", "instances": [{"object": "obj_count", "x": 0, "y": 0}]}]})",
+                                        KZ_TEST_BINARY_DIR, game, load, error))
         << error;
     kztools::SExtensionPackage package;
     package.name = "Ending";
@@ -583,6 +588,7 @@ std::string WriteFinaliserGame(const char* file)
     kztools::SExtensionFile extFile;
     extFile.fileName = "ending.vxl";
     extFile.finalFunction = "ending_final";
+    extFile.initFunction = initFunction;
     package.files.push_back(extFile);
     game.extensions.push_back(package);
     std::vector<uint8_t> bytes;
@@ -598,7 +604,11 @@ std::string WriteFinaliserGame(const char* file)
     return path;
 }
 
-int32_t FinaliserScript(const char* name) { return std::strcmp(name, "vxl_Script_ending_final") == 0 ? 0 : -1; }
+int32_t FinaliserScript(const char* name)
+{
+    if (std::strcmp(name, "vxl_Script_ending_final") == 0) return 0;
+    return std::strcmp(name, "vxl_Script_ending_init") == 0 ? 1 : -1;
+}
 }  // namespace
 
 // Game end drops the pending delayed calls once the extensions' finalisation has run: a finaliser
@@ -681,6 +691,33 @@ TEST(GameEnd, FinalCollectionOnlyAfterSuccessfulFinalisersAndBuffersOutliveThem)
         Runner_Shutdown();
         Run_ResetGlobals();
     }
+    std::remove(path.c_str());
+}
+
+// An extension whose initialisation fails stops the game's start before any room when its error
+// report returns (as a muted report does): no room is entered and no placed instance is created.
+TEST(GameStart, FailedExtensionInitialisationEntersNoRoom)
+{
+    const std::string path = WriteFinaliserGame("initialiser_fails.win", "ending_init");
+    ASSERT_FALSE(path.empty());
+    static int32_t initRuns;
+    initRuns = 0;
+    Extension_SetScriptHooks(FinaliserScript, [](int32_t index, CInstance*, CInstance*) {
+        if (index != kFunctionIndexScript + 1) return true;  // the finaliser succeeds
+        ++initRuns;
+        return false;
+    });
+    VM_SetErrorMuted(true);
+    StartGame(path);
+    VM_SetErrorMuted(false);
+    EXPECT_EQ(initRuns, 1);
+    EXPECT_EQ(g_RunRoom, nullptr);
+    EXPECT_EQ(GC_GetGlobalObject()->FindMapVar(Variable_FindSlot("created")), nullptr);
+    // The loop goes on without a room (nothing to step or draw) until the game is ended.
+    for (int k = 0; k < 3; ++k) Run_MainLoopIteration();
+    EXPECT_EQ(g_RunRoom, nullptr);
+    ShutDown();
+    Extension_SetScriptHooks(nullptr, nullptr);
     std::remove(path.c_str());
 }
 
