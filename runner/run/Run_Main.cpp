@@ -1118,6 +1118,13 @@ void Room_End(bool gameEnd)
 {
     CRoom* room = g_RunRoom;
     if (room) {
+        // The cameras made for the room's views on entry stay with a persistent room. Every other
+        // camera made for a room is freed first, before the room's end events (also one a script
+        // took off its view with view_set_camera, which no room names any more).
+        for (RoomView* v : room->views)
+            if (v)
+                if (CCamera* c = CameraManager::GetCamera(v->cameraId)) c->kept = room->persistent;
+        CameraManager::CleanUpRoomCameras();
         UpdateActiveLists();
         Flush();
         int32_t saved = g_NewRoom;
@@ -1166,13 +1173,6 @@ void Room_End(bool gameEnd)
     }
     UpdateActiveLists();
     Flush();
-    // The cameras made for the room's views on entry stay with a persistent room. Every other
-    // camera made for a room is freed here, also one a script took off its view with
-    // view_set_camera, which no room names any more.
-    for (RoomView* v : room->views)
-        if (v)
-            if (CCamera* c = CameraManager::GetCamera(v->cameraId)) c->kept = room->persistent;
-    CameraManager::CleanUpRoomCameras();
     if (room->persistent) {
         // The room keeps its instances; they leave their objects' lists and the id map until the
         // room is entered again.
