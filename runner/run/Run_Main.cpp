@@ -1008,7 +1008,8 @@ void Run_StartGame(bool restart)
     ObjectLists_Free();
     ObjectLists_Build();
     KZ_DEBUG_PRINTF("Done ObjectLists\n");
-    Extension_Initialize();
+    // A failed initialiser (its error reported) stops the start before any room.
+    if (!Extension_Initialize()) return;
     KZ_DEBUG_PRINTF("Done Extension_Initialize\n");
     if (s_liveRooms.size() < size_t(Room_GetCount())) s_liveRooms.resize(size_t(Room_GetCount()), nullptr);
     InstanceList& carried = Room_CarriedInstances();
@@ -1117,6 +1118,13 @@ void Room_End(bool gameEnd)
 {
     CRoom* room = g_RunRoom;
     if (room) {
+        // The cameras made for the room's views on entry stay with a persistent room. Every other
+        // camera made for a room is freed first, before the room's end events (also one a script
+        // took off its view with view_set_camera, which no room names any more).
+        for (RoomView* v : room->views)
+            if (v)
+                if (CCamera* c = CameraManager::GetCamera(v->cameraId)) c->kept = room->persistent;
+        CameraManager::CleanUpRoomCameras();
         UpdateActiveLists();
         Flush();
         int32_t saved = g_NewRoom;
@@ -1165,13 +1173,6 @@ void Room_End(bool gameEnd)
     }
     UpdateActiveLists();
     Flush();
-    // The cameras made for the room's views on entry stay with a persistent room. Every other
-    // camera made for a room is freed here, also one a script took off its view with
-    // view_set_camera, which no room names any more.
-    for (RoomView* v : room->views)
-        if (v)
-            if (CCamera* c = CameraManager::GetCamera(v->cameraId)) c->kept = room->persistent;
-    CameraManager::CleanUpRoomCameras();
     if (room->persistent) {
         // The room keeps its instances; they leave their objects' lists and the id map until the
         // room is entered again.
@@ -1281,8 +1282,9 @@ void Room_Start(int32_t index, bool gameStart)
                     if (inst->preCreateCode) Code_Execute(inst, inst, inst->preCreateCode, &result, 0);
                     inst->instFlags |= kInstCreated;
                     Run_PerformEvent(inst, 0, 0);
-                    if (inst->creationCode && !(inst->instFlags & kInstGone))
-                        Code_Execute(inst, inst, inst->creationCode, &result, 0);
+                    // Also after a create event that destroyed the instance: it is flushed only
+                    // once every placed instance has been created.
+                    if (inst->creationCode) Code_Execute(inst, inst, inst->creationCode, &result, 0);
                 },
                 inst);
         }
@@ -1344,10 +1346,15 @@ void Run_EndGame()
     s_liveRooms.clear();
     g_RunRoom = nullptr;
     s_roomIndex = -1;
+    const bool finalised = Extension_Finalize();
+    // Buffers and the text state go whether or not the finalisers ran, but only after them: a
+    // finaliser may still read a buffer the game handed to its extension. The text state (font,
+    // alignments, draw colour and alpha) starts over with the next game.
     Buffer_FreeAll();
-    // The text state (font, alignments, draw colour and alpha) starts over with the next game.
     GR_Text_Reset();
-    if (Extension_Finalize()) {
+    // A failed finaliser (its error reported) stops the rest of the clean-up, the final full
+    // collection with it.
+    if (finalised) {
         RunModuleHooks& modules = Run_ModuleHooks();
         Run_ModuleStep(modules.cursorReset);
         Run_ModuleStep(modules.soundsStopAll);
@@ -1358,8 +1365,8 @@ void Run_EndGame()
         // Pending call-later sources belong to the run that ends (or restarts); the finalisers may
         // still have looked at them or added some.
         TimeSource_CancelAllCalls();
+        GC_Collect(4);
     }
-    GC_Collect(4);
 }
 
 // ---- the frame ----
@@ -1939,6 +1946,9 @@ void Runner_Shutdown()
     // (whose output thread may still be mixing) shuts down first.
     Video_Shutdown();  // its play queue and voice go before the audio layer
     Run_ModuleStep(modules.audioQuit);
+    // The extension packages belong to this game (their names point into its data file): a later
+    // game of the process that has no packages must find none.
+    Extension_Free();
     Game_Unload();
     Variable_Global_Free();
     ActiveLists_Free();

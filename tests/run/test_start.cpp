@@ -18,7 +18,9 @@
 
 #include "host/crash/CrashHandler.h"
 #include "host/system/QuitSignal.h"
+#include "runner/code/Code_Function.h"
 #include "runner/code/Exceptions.h"
+#include "runner/buffer/BufferTable.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/extension/Extension.h"
 #include "runner/flex/FlexPanel.h"
@@ -35,6 +37,7 @@
 #include "runner/room/Room_Class.h"
 #include "runner/run/Run.h"
 #include "runner/ui/UILayer.h"
+#include "runner/value/Error.h"
 #include "runner/value/ValueConvert.h"
 #include "common/BuiltinCall.h"
 #include "common/RunnerProcess.h"
@@ -564,45 +567,67 @@ TEST(PersistentRoom, GameEndCleansUpPersistentInstancesAfterTheGameEndEvent)
     Run_ResetGlobals();
 }
 
-// Game end drops the pending delayed calls once the extensions' finalisation has run: a finaliser
-// still sees them, and one it adds goes with them (they were dropped before it ran).
-TEST(GameEnd, PendingDelayedCallsAreDroppedAfterTheExtensionsFinalisation)
+namespace {
+// Writes a one-room game with an extension package "Ending" whose file's finalisation function is
+// "ending_final" and, when one is named, its initialisation function (scripts, through the hooks the
+// test installs); the room holds one instance whose create event counts itself in global
+// "created". Returns the game's path.
+std::string WriteFinaliserGame(const char* file, const char* initFunction = "")
 {
     kztools::CGame game;
     kztools::SJsonLoad load;
     std::string error;
-    ASSERT_TRUE(kztools::GameJson_Parse(R"({"name": "finaliser", "rooms": [{"name": "rm"}]})", KZ_TEST_BINARY_DIR, game,
-                                        load, error))
+    EXPECT_TRUE(kztools::GameJson_Parse(R"({"name": "finaliser",
+      "objects": [{"name": "obj_count", "events": [{"type": "create", "asm": "pushi.e 1\npop.v.i global.created"}]}],
+      "rooms": [{"name": "rm", "instances": [{"object": "obj_count", "x": 0, "y": 0}]}]})",
+                                        KZ_TEST_BINARY_DIR, game, load, error))
         << error;
     kztools::SExtensionPackage package;
     package.name = "Ending";
     package.owner = "x";
-    kztools::SExtensionFile file;
-    file.fileName = "ending.vxl";
-    file.finalFunction = "ending_final";
-    package.files.push_back(file);
+    kztools::SExtensionFile extFile;
+    extFile.fileName = "ending.vxl";
+    extFile.finalFunction = "ending_final";
+    extFile.initFunction = initFunction;
+    package.files.push_back(extFile);
     game.extensions.push_back(package);
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(kztools::DataWin_Build(game, {}, bytes, error)) << error;
-    const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_finaliser.win";
+    if (!kztools::DataWin_Build(game, {}, bytes, error)) {
+        ADD_FAILURE() << error;
+        return "";
+    }
+    const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + file;
     FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
+    if (!f) return "";
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+    return path;
+}
 
+int32_t FinaliserScript(const char* name)
+{
+    if (std::strcmp(name, "vxl_Script_ending_final") == 0) return 0;
+    return std::strcmp(name, "vxl_Script_ending_init") == 0 ? 1 : -1;
+}
+}  // namespace
+
+// Game end drops the pending delayed calls once the extensions' finalisation has run: a finaliser
+// still sees them, and one it adds goes with them (they were dropped before it ran).
+TEST(GameEnd, PendingDelayedCallsAreDroppedAfterTheExtensionsFinalisation)
+{
+    const std::string path = WriteFinaliserGame("finaliser.win");
+    ASSERT_FALSE(path.empty());
     StartGame(path);
     ASSERT_TRUE(Run_IsRunning());
     static size_t seen;
     seen = 0;
-    Extension_SetScriptHooks(
-        [](const char* name) -> int32_t { return std::strcmp(name, "vxl_Script_ending_final") == 0 ? 0 : -1; },
-        [](int32_t, CInstance*, CInstance*) {
-            seen = TimeSource_GetRoot(kTimeSourceCallLaterId)->children.size();
-            RValue callback;
-            RValue_SetReal(&callback, 0);
-            TimeSource_CallLater(60, kTimeSourceSeconds, &callback, false);
-            return true;
-        });
+    Extension_SetScriptHooks(FinaliserScript, [](int32_t, CInstance*, CInstance*) {
+        seen = TimeSource_GetRoot(kTimeSourceCallLaterId)->children.size();
+        RValue callback;
+        RValue_SetReal(&callback, 0);
+        TimeSource_CallLater(60, kTimeSourceSeconds, &callback, false);
+        return true;
+    });
     RValue callback;
     RValue_SetReal(&callback, 0);
     ASSERT_GE(TimeSource_CallLater(60, kTimeSourceSeconds, &callback, true), 0);
@@ -612,7 +637,87 @@ TEST(GameEnd, PendingDelayedCallsAreDroppedAfterTheExtensionsFinalisation)
     EXPECT_TRUE(TimeSource_GetRoot(kTimeSourceCallLaterId)->children.empty());
     Runner_Shutdown();
     Run_ResetGlobals();
-    Extension_Free();  // a later game of this process, without packages, loads none over these
+    // The packages end with their game: a later game of this process that has none sees none.
+    EXPECT_EQ(Extension_GetPackageCount(), 0);
+    const std::string plain = WriteGame("no_extensions.win", R"({"name": "plain", "rooms": [{"name": "rm"}]})");
+    ASSERT_FALSE(plain.empty());
+    StartGame(plain);
+    ASSERT_TRUE(Run_IsRunning());
+    EXPECT_EQ(Extension_GetPackageCount(), 0);
+    EXPECT_EQ(builtin_call::Num(builtin_call::Call("extension_exists", {"Ending"})), 0.0);
+    ShutDown();
+    std::remove(path.c_str());
+}
+
+// The final full collection belongs to the clean-up that runs only when every finaliser succeeded;
+// the game's buffers are freed either way, after the finalisers (which may still read them).
+TEST(GameEnd, FinalCollectionOnlyAfterSuccessfulFinalisersAndBuffersOutliveThem)
+{
+    const std::string path = WriteFinaliserGame("finaliser_fails.win");
+    ASSERT_FALSE(path.empty());
+    static std::string errors;
+    static bool bufferSeen;
+    static bool finaliserResult;
+    for (bool succeeds : {false, true}) {
+        SCOPED_TRACE(succeeds ? "finaliser succeeds" : "finaliser fails");
+        errors.clear();
+        bufferSeen = false;
+        finaliserResult = succeeds;
+        StartGame(path);
+        ASSERT_TRUE(Run_IsRunning());
+        static int32_t buffer;
+        buffer = Buffer_Create(16, 1, 1);
+        ASSERT_GE(buffer, 0);
+        Extension_SetScriptHooks(FinaliserScript, [](int32_t, CInstance*, CInstance*) {
+            bufferSeen = Buffer_Get(buffer) != nullptr;
+            return finaliserResult;
+        });
+        VMErrorHandler old = VM_SetErrorHandler([](const char* m) { errors += m; });
+        const GCStats before = GC_GetStats();
+        Run_EndGame();
+        const GCStats after = GC_GetStats();
+        VM_SetErrorHandler(old);
+        Extension_SetScriptHooks(nullptr, nullptr);
+        EXPECT_TRUE(bufferSeen);
+        EXPECT_EQ(Buffer_Get(buffer), nullptr);
+        if (succeeds) {
+            EXPECT_EQ(errors, "");
+            EXPECT_EQ(after.gc_frame, before.gc_frame + 1);
+            EXPECT_EQ(after.generation_collected, 4);
+        } else {
+            EXPECT_NE(errors.find("Error running extension script"), std::string::npos) << errors;
+            EXPECT_EQ(after.gc_frame, before.gc_frame);
+        }
+        Runner_Shutdown();
+        Run_ResetGlobals();
+    }
+    std::remove(path.c_str());
+}
+
+// An extension whose initialisation fails stops the game's start before any room when its error
+// report returns (as a muted report does): no room is entered and no placed instance is created.
+TEST(GameStart, FailedExtensionInitialisationEntersNoRoom)
+{
+    const std::string path = WriteFinaliserGame("initialiser_fails.win", "ending_init");
+    ASSERT_FALSE(path.empty());
+    static int32_t initRuns;
+    initRuns = 0;
+    Extension_SetScriptHooks(FinaliserScript, [](int32_t index, CInstance*, CInstance*) {
+        if (index != kFunctionIndexScript + 1) return true;  // the finaliser succeeds
+        ++initRuns;
+        return false;
+    });
+    VM_SetErrorMuted(true);
+    StartGame(path);
+    VM_SetErrorMuted(false);
+    EXPECT_EQ(initRuns, 1);
+    EXPECT_EQ(g_RunRoom, nullptr);
+    EXPECT_EQ(GC_GetGlobalObject()->FindMapVar(Variable_FindSlot("created")), nullptr);
+    // The loop goes on without a room (nothing to step or draw) until the game is ended.
+    for (int k = 0; k < 3; ++k) Run_MainLoopIteration();
+    EXPECT_EQ(g_RunRoom, nullptr);
+    ShutDown();
+    Extension_SetScriptHooks(nullptr, nullptr);
     std::remove(path.c_str());
 }
 

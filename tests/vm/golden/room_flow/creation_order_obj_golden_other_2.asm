@@ -1,0 +1,6 @@
+; Generated from creation_order.gold: each statement is the comment above its code.
+; show "golden game start"
+        push.s "golden game start"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
