@@ -357,6 +357,8 @@ void SequenceManager::DestroyInstance(CSequenceInstance* instance)
     if (!instance) return;
     InstanceTable& t = g_instances;
     if (instance->index < 0 || instance->index >= t.capacity || t.slots[instance->index] != instance) return;
+    // The destroy events may destroy it again and let a collection run: it is still read after them.
+    const HeldForPass holdInstance(instance);
     instance->ReleaseTrackInstances();
     // The destroy events may have destroyed it already.
     if (instance->index < 0 || t.slots[instance->index] != instance) return;

@@ -52,7 +52,7 @@ protected:
         Sequence_RunServices().gameSpeed = [] { return 60.0; };
         CGame g;
         g.header.lastInstanceId = 100000;
-        for (const char* name : {"obj_a", "obj_b", "obj_c"}) g.objects.push_back(Obj(name, {Ev(14, 0, 0), Ev(0, 0, 1)}));
+        for (const char* name : {"obj_a", "obj_b", "obj_c"}) g.objects.push_back(Obj(name, {Ev(14, 0, 0), Ev(0, 0, 1), Ev(1, 0, 2)}));
         // Sequence 0: an instance track (obj_a at 0, obj_b at 10), a track linked to it without keys,
         // and a sequence track naming sequence 0 itself.
         SSequence s;
@@ -243,6 +243,36 @@ TEST_F(InstanceTrackTest, CreateEventThatDestroysTheSequenceLeavesThePassItsTrac
     EXPECT_EQ(SequencePathStack::Top(), 0);
     collectAll();
     for (CWeakRef* w : watched) EXPECT_EQ(w->target, nullptr);
+}
+
+// The destroy event of the last owned instance destroys the sequence instance a second time (as
+// layer_sequence_destroy of its element would) and lets a collection run: the outer destruction
+// still finds the instance it is working on and ends without touching the table again.
+TEST_F(InstanceTrackTest, DestroyEventThatDestroysTheSequenceInstanceAgain)
+{
+    CLayerSequenceElement e;
+    CSequenceInstance* inst = Start(e);
+    SequenceManager::UpdateInstance(&e, false);
+    ASSERT_EQ(Live().size(), 2u);
+    auto* watch = new CWeakRef();
+    watch->SetTarget(inst);
+    inst->AddWeakRef(watch);
+    GC_AddPermanentRoot(watch);
+    int32_t destroyEvents = 0;
+    bool goneInTheEvent = false;
+    EventCode()[2] = [&](CInstance*, CInstance*) {
+        if (++destroyEvents != 2) return; // the last one: nothing else names the instance then
+        SequenceManager::DestroyInstance(inst);
+        for (int gen = 0; gen <= 4; ++gen) GC_Collect(gen);
+        goneInTheEvent = watch->target == nullptr;
+    };
+    SequenceManager::DestroyInstance(inst);
+    EXPECT_FALSE(goneInTheEvent);
+    EXPECT_EQ(destroyEvents, 2);
+    EXPECT_TRUE(Live().empty());
+    EXPECT_EQ(SequenceManager::InstanceCount(), 0);
+    for (int gen = 0; gen <= 4; ++gen) GC_Collect(gen);
+    EXPECT_EQ(watch->target, nullptr);
 }
 
 TEST_F(InstanceTrackTest, OnlyTheActiveKeyframesInstancesShowAndFollowTheElement)
