@@ -1035,6 +1035,26 @@ try_done_12:
         push.v stack.colour
         call.i show_debug_message/1
         popz.v
+; components that are no number or out of any range give a byte of 0
+; set co.colour = [nan, inf, -1e300, 0.5]
+        push.d 0.5
+        conv.d.v
+        push.d -1e+300
+        conv.d.v
+        push.d inf
+        conv.d.v
+        push.d nan
+        conv.d.v
+        call.i @@NewVXLArray@@/4
+        pushloc.v co
+        pushi.e -9
+        pop.v.v stack.colour
+; show co.colour
+        pushloc.v co
+        pushi.e -9
+        push.v stack.colour
+        call.i show_debug_message/1
+        popz.v
 ; set co.curve = animcurve_get(0)
         push.d 0.0
         conv.d.v
