@@ -209,8 +209,12 @@ void KeyProp_SetSequence(RValue&, CInstance* self, CInstance*, int32_t, RValue* 
     if (!SetArgs(args)) return;
     const RValue& v = args[0];
     CSequence* s = nullptr;
-    if (v.Kind() == VALUE_OBJECT && v.obj && v.obj->objectKind == OBJECT_KIND_SEQUENCE) s = static_cast<CSequence*>(v.obj);
-    else s = SequenceManager::GetSequenceFromID(RValue_ToInt32(&v));
+    if (v.Kind() == VALUE_OBJECT && v.obj && v.obj->objectKind == OBJECT_KIND_SEQUENCE) {
+        // A destroyed sequence keeps the number of a slot that another sequence may hold by now.
+        if (SequenceManager::ContainsSequence(v.obj)) s = static_cast<CSequence*>(v.obj);
+    } else {
+        s = SequenceManager::GetSequenceFromID(RValue_ToInt32(&v));
+    }
     if (!s) {
         VM_Error("Invalid sequence passed to sequence property of keyframe channel");
         return;
