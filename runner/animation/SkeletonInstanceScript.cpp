@@ -360,7 +360,8 @@ float CSkeletonInstance::GetSlotAlpha(const char* slotName) const {
 int64_t CSkeletonInstance::GetSlotColour(const char* slotName) const {
     const CSlot* slot = skeleton && slotName ? skeleton->FindSlot(slotName) : nullptr;
     if (!slot) return -1;
-    auto ch = [](float v) { return uint32_t(std::clamp(v, 0.f, 1.f) * 255.f) & 0xFF; };
+    // A NaN component (a script may set one) reads as 0.
+    auto ch = [](float v) { return v > 0.f ? uint32_t(std::min(v, 1.f) * 255.f) & 0xFF : 0u; };
     return int64_t(ch(slot->color.r) | ch(slot->color.g) << 8 | ch(slot->color.b) << 16 | 0xFF000000u);
 }
 

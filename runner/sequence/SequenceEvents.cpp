@@ -5,6 +5,7 @@
 #include "runner/ds/DS.h"
 #include "runner/function/Function_Method.h"
 #include "runner/gc/ObjectTypes.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/layer/Layer.h"
 #include "runner/platform/MemoryManager.h"
@@ -28,22 +29,78 @@ const char* const kEventNames[] = {"event_create",     "event_destroy",  "event_
 struct MessageEntry {
     KeyframeBase* keyframe;
     int32_t elementId;
+    void Hold() const;
+    void Release() const;
 };
 struct MomentEntry {
     KeyframeBase* keyframe;
     CSequenceInstance* instance;
+    void Hold() const;
+    void Release() const;
 };
 // A moment of a sprite's own sequence, crossed by a layer sprite element: no sequence instance
 // plays it, so the sprite's sequence itself is the moment's self.
 struct SpriteMomentEntry {
     KeyframeBase* keyframe;
     CSequence* sequence;
+    void Hold() const;
+    void Release() const;
 };
 
-std::vector<MessageEntry> g_messages;
-std::vector<MomentEntry> g_moments;
-std::vector<MessageEntry> g_spriteMessages;
-std::vector<SpriteMomentEntry> g_spriteMoments;
+// A list of crossed keyframes waiting for delivery. The scripts that earlier entries run may
+// destroy a sequence, its instance or its layer and start a collection before the later entries
+// are reached, so every object an entry names is held as a collector root from the moment it is
+// collected until the list is emptied.
+template <class Entry> class PendingList {
+public:
+    void push_back(const Entry& e)
+    {
+        e.Hold();
+        entries_.push_back(e);
+    }
+    size_t size() const { return entries_.size(); }
+    const Entry& operator[](size_t i) const { return entries_[i]; }
+    void clear()
+    {
+        std::vector<Entry> gone;
+        gone.swap(entries_);
+        for (const Entry& e : gone) e.Release();
+    }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+void HoldObject(KZObjectBase* o) { if (o) GC_HoldRoot(o); }
+void ReleaseObject(KZObjectBase* o) { if (o) GC_ReleaseRoot(o); }
+
+void MessageEntry::Hold() const { HoldObject(keyframe); }
+void MessageEntry::Release() const { ReleaseObject(keyframe); }
+void MomentEntry::Hold() const
+{
+    HoldObject(keyframe);
+    HoldObject(instance);
+}
+void MomentEntry::Release() const
+{
+    ReleaseObject(keyframe);
+    ReleaseObject(instance);
+}
+void SpriteMomentEntry::Hold() const
+{
+    HoldObject(keyframe);
+    HoldObject(sequence);
+}
+void SpriteMomentEntry::Release() const
+{
+    ReleaseObject(keyframe);
+    ReleaseObject(sequence);
+}
+
+PendingList<MessageEntry> g_messages;
+PendingList<MomentEntry> g_moments;
+PendingList<MessageEntry> g_spriteMessages;
+PendingList<SpriteMomentEntry> g_spriteMoments;
 bool g_collecting = false;
 
 // The store's index ranges crossed between from and to (GetKeyframeRange's two ranges, each -1
@@ -98,7 +155,7 @@ void Deliver(const char* eventType, int32_t elementId, const char* message)
     Run_WalkEventList(7, 76, stamp, [](CInstance* inst) { Run_PerformEvent(inst, 7, 76); });
 }
 
-void DeliverList(std::vector<MessageEntry>& list, const char* eventType)
+void DeliverList(PendingList<MessageEntry>& list, const char* eventType)
 {
     // By index: a delivery may (through scripts) append to the list.
     for (size_t i = 0; i < list.size(); ++i) {
@@ -106,6 +163,12 @@ void DeliverList(std::vector<MessageEntry>& list, const char* eventType)
         if (entry.keyframe->keyClass != KEY_CLASS_MESSAGE_EVENT) continue;
         auto* key = static_cast<CMessageEventKey*>(entry.keyframe->FirstChannelEntry());
         if (!key) continue;
+        // The pending entry holds the keyframe, whose key a script may replace between two texts.
+        GC_HoldRoot(key);
+        struct Release {
+            KZObjectBase* key;
+            ~Release() { GC_ReleaseRoot(key); }
+        } release{key};
         for (int32_t m = 0; m < key->eventCount; ++m)
             Deliver(eventType, entry.elementId, key->events[m] ? key->events[m] : "");
     }

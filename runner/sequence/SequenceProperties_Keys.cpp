@@ -5,6 +5,7 @@
 // channel map (a graphic key read as a real key, a real key read as a message) would be read
 // through the wrong layout. The `channels` write refuses such keys before anything changes.
 #include "runner/gc/WriteBarrier.h"
+#include "runner/value/RealCast.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/sequence/AnimCurve.h"
 #include "runner/sequence/KeyframeStore.h"
@@ -46,7 +47,7 @@ void ClearCurve(CCurveTrackKey* key)
     key->embeddedCurve = nullptr;
 }
 
-uint32_t Byte(double component) { return uint32_t(int64_t(component * 255.0)) & 0xFFu; }
+uint32_t Byte(double component) { return uint32_t(Real_TruncToInt64(component * 255.0)) & 0xFFu; }
 } // namespace
 
 // ---- keyframes ---------------------------------------------------------------------------------
@@ -208,8 +209,12 @@ void KeyProp_SetSequence(RValue&, CInstance* self, CInstance*, int32_t, RValue* 
     if (!SetArgs(args)) return;
     const RValue& v = args[0];
     CSequence* s = nullptr;
-    if (v.Kind() == VALUE_OBJECT && v.obj && v.obj->objectKind == OBJECT_KIND_SEQUENCE) s = static_cast<CSequence*>(v.obj);
-    else s = SequenceManager::GetSequenceFromID(RValue_ToInt32(&v));
+    if (v.Kind() == VALUE_OBJECT && v.obj && v.obj->objectKind == OBJECT_KIND_SEQUENCE) {
+        // A destroyed sequence keeps the number of a slot that another sequence may hold by now.
+        if (SequenceManager::ContainsSequence(v.obj)) s = static_cast<CSequence*>(v.obj);
+    } else {
+        s = SequenceManager::GetSequenceFromID(RValue_ToInt32(&v));
+    }
     if (!s) {
         VM_Error("Invalid sequence passed to sequence property of keyframe channel");
         return;

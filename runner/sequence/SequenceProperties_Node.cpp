@@ -3,6 +3,7 @@
 // parameter kind it sets into the node's setMask, so that evaluation combines the node with its
 // parent as it does for a value a parameter track produced.
 #include "runner/gc/WriteBarrier.h"
+#include "runner/value/RealCast.h"
 #include "runner/graphics/Matrix.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequencePropertyRoutines.h"
@@ -337,7 +338,7 @@ void GetEffectColour(RValue& result, const TrackEvalNode* n, uint32_t SequenceTe
     SetReal(result, values[index]);
 }
 
-uint32_t NodeByte(double component) { return uint32_t(int64_t(component * 255.0)) & 0xFFu; }
+uint32_t NodeByte(double component) { return uint32_t(Real_TruncToInt64(component * 255.0)) & 0xFFu; }
 
 void SetEffectColour(TrackEvalNode* n, uint32_t SequenceTextEffects::*word, float SequenceTextEffects::*alpha,
                      RValue* args, const char* name, int32_t kind)

@@ -554,6 +554,11 @@ void InstanceProp_SetSequence(RValue&, CInstance* self, CInstance*, int32_t, RVa
             return;
         }
         s = static_cast<CSequence*>(v.obj);
+        // A destroyed sequence keeps the number of a slot that another sequence may hold by now.
+        if (!SequenceManager::ContainsSequence(s)) {
+            KZ_DEBUG_PRINTF("sequence property - specified sequence does not exist\n");
+            return;
+        }
     } else {
         s = SequenceManager::GetSequenceFromID(RValue_ToInt32(&v));
         if (!s) {

@@ -1,5 +1,6 @@
 // The evaluation work of graphic, instance, sequence, particle and text tracks.
 #include "runner/gc/WriteBarrier.h"
+#include "runner/value/RealCast.h"
 #include "runner/instance/Instance.h"
 #include "runner/layer/Layer.h"
 #include "runner/particle/Particle.h"
@@ -177,7 +178,7 @@ void Sequence_EvaluateInstanceTrack(CLayerSequenceElement* element, CSequence* s
                 for (int32_t k = 0; k < 3; ++k) {
                     float v = node->colormultiply[k];
                     if (!white) v *= float((blend >> (8 * k)) & 0xFFu) / 255.0f;
-                    c[k] = uint32_t(int32_t(v * 255.0f)) & 0xFFu;
+                    c[k] = uint32_t(Real_TruncToInt32(double(v * 255.0f))) & 0xFFu;
                 }
                 inst->SetImageBlend(c[2] << 16 | c[1] << 8 | c[0]);
                 inst->SetImageAlpha(elementAlpha * node->colormultiply[3]);

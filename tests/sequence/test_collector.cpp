@@ -4,6 +4,9 @@
 #include "SequenceFixture.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/sequence/SequenceBase.h"
+#include "runner/sequence/SequenceEvents.h"
+#include "runner/sequence/SequenceInstance.h"
+#include "runner/sequence/SequenceKeys.h"
 #include "runner/sequence/SequenceProperties.h"
 
 namespace {
@@ -188,6 +191,41 @@ TEST_F(SequenceCollectorTest, RestartingTheModuleLetsGoOfItsPrototypes)
     }
     CollectAll();
     EXPECT_TRUE(Gone(wclass));
+}
+
+// Moments and messages wait in lists until the sequence step delivers them; the scripts of the
+// earlier ones may destroy a sequence or its instance and start a collection before the later
+// ones are reached, so what the lists name stays alive until they are emptied.
+TEST_F(SequenceCollectorTest, CrossedKeyframesWaitingForDeliveryOutliveTheirSequence)
+{
+    CSequence* seq = SequenceManager::CreateSequence();
+    seq->length = 10;
+    seq->playbackSpeed = 1;
+    seq->playbackSpeedType = 1;
+    auto* moment = new CMomentEventKey();
+    auto* message = new CMessageEventKey();
+    ASSERT_TRUE(seq->momentKeyframes->AddKeyframe(1, 1, false, false, Keys({moment})));
+    ASSERT_TRUE(seq->messageEventKeyframes->AddKeyframe(2, 1, false, false, Keys({message})));
+    CSequenceInstance* inst = SequenceManager::CreateInstance();
+    inst->sequenceIndex = seq->index;
+    inst->previousHeadPosition = 0;
+    inst->headPosition = 3;
+    Sequence_CollectMomentEvents(inst, seq, 7, 60);
+    Sequence_CollectMessageEvents(inst, seq, 7, 60);
+    ASSERT_EQ(Sequence_PendingEvents().moments, 1);
+    ASSERT_EQ(Sequence_PendingEvents().messages, 1);
+    CWeakRef* watched[] = {Watch(inst), Watch(seq->momentKeyframes->items[0]), Watch(moment),
+                           Watch(seq->messageEventKeyframes->items[0]), Watch(message)};
+
+    SequenceManager::DestroyInstance(inst);
+    SequenceManager::DestroySequence(seq);
+    CollectAll();
+    for (CWeakRef* w : watched) EXPECT_FALSE(Gone(w));
+    Sequence_RunMomentEvents(); // the instance has left the table: its moment is skipped
+
+    Sequence_ClearStepEvents();
+    CollectAll();
+    for (CWeakRef* w : watched) EXPECT_TRUE(Gone(w));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // sequence that names itself is entered once; a linked track without keys of its own gets none; a
 // create event that destroys the sequence instance ends the pass.
 #include "runner/function/Function_SequenceRes.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/instance/Command_Instances.h"
 #include "runner/layer/Layer.h"
 #include "runner/motion/Command_Motion.h"
@@ -50,7 +52,7 @@ protected:
         Sequence_RunServices().gameSpeed = [] { return 60.0; };
         CGame g;
         g.header.lastInstanceId = 100000;
-        for (const char* name : {"obj_a", "obj_b", "obj_c"}) g.objects.push_back(Obj(name, {Ev(14, 0, 0), Ev(0, 0, 1)}));
+        for (const char* name : {"obj_a", "obj_b", "obj_c"}) g.objects.push_back(Obj(name, {Ev(14, 0, 0), Ev(0, 0, 1), Ev(1, 0, 2)}));
         // Sequence 0: an instance track (obj_a at 0, obj_b at 10), a track linked to it without keys,
         // and a sequence track naming sequence 0 itself.
         SSequence s;
@@ -200,6 +202,77 @@ TEST_F(InstanceTrackTest, CreateEventThatDestroysTheSequenceInstanceEndsThePass)
     EXPECT_EQ(create.size(), 1u);
     EXPECT_EQ(SequenceManager::GetInstanceFromID(0), nullptr);
     EXPECT_EQ(SequencePathStack::Top(), 0);
+}
+
+// A create event that destroys the sequence and lets a collection run: nothing reaches the
+// sequence any more, but the pass is still walking its tracks, keyframes and keys, which must stay
+// alive until it is done (it goes on with the keyframe at 10), and are garbage afterwards.
+TEST_F(InstanceTrackTest, CreateEventThatDestroysTheSequenceLeavesThePassItsTracks)
+{
+    CLayerSequenceElement e;
+    Start(e);
+    CSequence* s = SequenceManager::GetSequenceFromID(0);
+    CSequenceBaseTrack* track = s->firstTrack;
+    while (track && !(track->type == TRACK_TYPE_INSTANCE && track->keyframes->count == 2)) track = track->next;
+    ASSERT_NE(track, nullptr);
+    std::vector<CWeakRef*> watched;
+    for (KZObjectBase* o : {static_cast<KZObjectBase*>(s), static_cast<KZObjectBase*>(track),
+                            static_cast<KZObjectBase*>(track->keyframes->items[1]),
+                            static_cast<KZObjectBase*>(track->keyframes->items[1]->FirstChannelEntry())}) {
+        auto* w = new CWeakRef();
+        w->SetTarget(o);
+        o->AddWeakRef(w);
+        GC_AddPermanentRoot(w);
+        watched.push_back(w);
+    }
+    auto collectAll = [] {
+        for (int gen = 0; gen <= 4; ++gen) GC_Collect(gen);
+    };
+    int32_t goneDuringThePass = 0;
+    EventCode()[1] = [&](CInstance* i, CInstance*) {
+        create.push_back({i->object_index, i->instFlags, i->sequenceInstance});
+        if (i->object_index != kA) return;
+        SequenceManager::DestroySequence(s);
+        collectAll();
+        for (CWeakRef* w : watched) goneDuringThePass += w->target == nullptr;
+    };
+    SequenceManager::UpdateInstance(&e, false);
+    EXPECT_EQ(goneDuringThePass, 0);
+    ASSERT_EQ(create.size(), 2u);
+    EXPECT_EQ(create[1].object, kB);
+    EXPECT_EQ(SequencePathStack::Top(), 0);
+    collectAll();
+    for (CWeakRef* w : watched) EXPECT_EQ(w->target, nullptr);
+}
+
+// The destroy event of the last owned instance destroys the sequence instance a second time (as
+// layer_sequence_destroy of its element would) and lets a collection run: the outer destruction
+// still finds the instance it is working on and ends without touching the table again.
+TEST_F(InstanceTrackTest, DestroyEventThatDestroysTheSequenceInstanceAgain)
+{
+    CLayerSequenceElement e;
+    CSequenceInstance* inst = Start(e);
+    SequenceManager::UpdateInstance(&e, false);
+    ASSERT_EQ(Live().size(), 2u);
+    auto* watch = new CWeakRef();
+    watch->SetTarget(inst);
+    inst->AddWeakRef(watch);
+    GC_AddPermanentRoot(watch);
+    int32_t destroyEvents = 0;
+    bool goneInTheEvent = false;
+    EventCode()[2] = [&](CInstance*, CInstance*) {
+        if (++destroyEvents != 2) return; // the last one: nothing else names the instance then
+        SequenceManager::DestroyInstance(inst);
+        for (int gen = 0; gen <= 4; ++gen) GC_Collect(gen);
+        goneInTheEvent = watch->target == nullptr;
+    };
+    SequenceManager::DestroyInstance(inst);
+    EXPECT_FALSE(goneInTheEvent);
+    EXPECT_EQ(destroyEvents, 2);
+    EXPECT_TRUE(Live().empty());
+    EXPECT_EQ(SequenceManager::InstanceCount(), 0);
+    for (int gen = 0; gen <= 4; ++gen) GC_Collect(gen);
+    EXPECT_EQ(watch->target, nullptr);
 }
 
 TEST_F(InstanceTrackTest, OnlyTheActiveKeyframesInstancesShowAndFollowTheElement)

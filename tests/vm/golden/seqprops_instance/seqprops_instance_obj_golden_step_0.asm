@@ -140,6 +140,40 @@ try_done_2:
         call.i @@NewVXLArray@@/2
         call.i show_debug_message/1
         popz.v
+; a destroyed sequence names no sequence, though its slot already holds another one
+; let gone = sequence_create()
+        call.i sequence_create/0
+        pop.v.v local.gone
+; do sequence_destroy(gone)
+        pushloc.v gone
+        call.i sequence_destroy/1
+        popz.v
+; let s3 = sequence_create()
+        call.i sequence_create/0
+        pop.v.v local.s3
+; set i.sequence = gone
+        pushloc.v gone
+        pushloc.v i
+        pushi.e -9
+        pop.v.v stack.sequence
+; show [i.sequence == s3, i.sequence == sequence_get(0)]
+        pushloc.v i
+        pushi.e -9
+        push.v stack.sequence
+        push.d 0.0
+        conv.d.v
+        call.i sequence_get/1
+        set.v.v eq
+        conv.b.v
+        pushloc.v i
+        pushi.e -9
+        push.v stack.sequence
+        pushloc.v s3
+        set.v.v eq
+        conv.b.v
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v
 ; finish
         push.s "vm-golden end"
         conv.s.v

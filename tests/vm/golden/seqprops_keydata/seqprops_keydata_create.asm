@@ -621,6 +621,64 @@ try_done_6:
         conv.b.v
         call.i show_debug_message/1
         popz.v
+; a destroyed sequence names no sequence, though its slot already holds another one
+; let gone = sequence_create()
+        call.i sequence_create/0
+        pop.v.v local.gone
+; do sequence_destroy(gone)
+        pushloc.v gone
+        call.i sequence_destroy/1
+        popz.v
+; let s4 = sequence_create()
+        call.i sequence_create/0
+        pop.v.v local.s4
+; try set sq.sequence = gone
+        push.i -1
+        conv.i.v
+        push.i &try_catch_7
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        pushloc.v gone
+        pushloc.v sq
+        pushi.e -9
+        pop.v.v stack.sequence
+        push.s "ok"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_7
+try_catch_7:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_7:
+; show [sq.sequence == s4, sq.sequence == s]
+        pushloc.v sq
+        pushi.e -9
+        push.v stack.sequence
+        pushloc.v s
+        set.v.v eq
+        conv.b.v
+        pushloc.v sq
+        pushi.e -9
+        push.v stack.sequence
+        pushloc.v s4
+        set.v.v eq
+        conv.b.v
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v
 ; a key may name its own sequence
 ; let tr = sequence_track_new(7)
         push.d 7.0
@@ -735,7 +793,7 @@ try_done_6:
 ; try set re.curve = 9
         push.i -1
         conv.i.v
-        push.i &try_catch_7
+        push.i &try_catch_8
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -744,41 +802,6 @@ try_done_6:
         pushloc.v re
         pushi.e -9
         pop.v.v stack.curve
-        push.s "ok"
-        conv.s.v
-        call.i show_debug_message/1
-        popz.v
-        call.i @@try_unhook@@/0
-        popz.v
-        b try_done_7
-try_catch_7:
-        pop.v.v local.err
-        call.i @@finish_catch@@/0
-        popz.v
-        push.s "! "
-        conv.s.v
-        pushloc.v err
-        pushi.e -9
-        push.v stack.message
-        add.v.v
-        call.i show_debug_message/1
-        popz.v
-try_done_7:
-; try set re.curve[0] = 0
-        push.i -1
-        conv.i.v
-        push.i &try_catch_8
-        conv.i.v
-        call.i @@try_hook@@/2
-        popz.v
-        push.d 0.0
-        conv.d.v
-        pushloc.v re
-        pushi.e -9
-        push.d 0.0
-        conv.d.v
-        conv.v.i
-        pop.v.v stack.curve[]
         push.s "ok"
         conv.s.v
         call.i show_debug_message/1
@@ -799,6 +822,41 @@ try_catch_8:
         call.i show_debug_message/1
         popz.v
 try_done_8:
+; try set re.curve[0] = 0
+        push.i -1
+        conv.i.v
+        push.i &try_catch_9
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 0.0
+        conv.d.v
+        pushloc.v re
+        pushi.e -9
+        push.d 0.0
+        conv.d.v
+        conv.v.i
+        pop.v.v stack.curve[]
+        push.s "ok"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_9
+try_catch_9:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_9:
 ; let made = animcurve_create()
         call.i animcurve_create/0
         pop.v.v local.made
@@ -825,7 +883,7 @@ try_done_8:
 ; try set re.curve = "no curve"
         push.i -1
         conv.i.v
-        push.i &try_catch_9
+        push.i &try_catch_10
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -840,8 +898,8 @@ try_done_8:
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_9
-try_catch_9:
+        b try_done_10
+try_catch_10:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -853,7 +911,7 @@ try_catch_9:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_9:
+try_done_10:
 ; show re.curve
         pushloc.v re
         pushi.e -9
@@ -929,7 +987,7 @@ try_done_9:
 ; try set co.color = [1, 1, 0]
         push.i -1
         conv.i.v
-        push.i &try_catch_10
+        push.i &try_catch_11
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -943,41 +1001,6 @@ try_done_9:
         pushloc.v co
         pushi.e -9
         pop.v.v stack.color
-        push.s "ok"
-        conv.s.v
-        call.i show_debug_message/1
-        popz.v
-        call.i @@try_unhook@@/0
-        popz.v
-        b try_done_10
-try_catch_10:
-        pop.v.v local.err
-        call.i @@finish_catch@@/0
-        popz.v
-        push.s "! "
-        conv.s.v
-        pushloc.v err
-        pushi.e -9
-        push.v stack.message
-        add.v.v
-        call.i show_debug_message/1
-        popz.v
-try_done_10:
-; try set co.color[0] = 1
-        push.i -1
-        conv.i.v
-        push.i &try_catch_11
-        conv.i.v
-        call.i @@try_hook@@/2
-        popz.v
-        push.d 1.0
-        conv.d.v
-        pushloc.v co
-        pushi.e -9
-        push.d 0.0
-        conv.d.v
-        conv.v.i
-        pop.v.v stack.color[]
         push.s "ok"
         conv.s.v
         call.i show_debug_message/1
@@ -998,19 +1021,23 @@ try_catch_11:
         call.i show_debug_message/1
         popz.v
 try_done_11:
-; try co.colour[4]
+; try set co.color[0] = 1
         push.i -1
         conv.i.v
         push.i &try_catch_12
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
+        push.d 1.0
+        conv.d.v
         pushloc.v co
         pushi.e -9
-        push.d 4.0
+        push.d 0.0
         conv.d.v
         conv.v.i
-        push.v stack.colour[]
+        pop.v.v stack.color[]
+        push.s "ok"
+        conv.s.v
         call.i show_debug_message/1
         popz.v
         call.i @@try_unhook@@/0
@@ -1029,6 +1056,57 @@ try_catch_12:
         call.i show_debug_message/1
         popz.v
 try_done_12:
+; try co.colour[4]
+        push.i -1
+        conv.i.v
+        push.i &try_catch_13
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        pushloc.v co
+        pushi.e -9
+        push.d 4.0
+        conv.d.v
+        conv.v.i
+        push.v stack.colour[]
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_13
+try_catch_13:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_13:
+; show co.colour
+        pushloc.v co
+        pushi.e -9
+        push.v stack.colour
+        call.i show_debug_message/1
+        popz.v
+; components that are no number or out of any range give a byte of 0
+; set co.colour = [nan, inf, -1e300, 0.5]
+        push.d 0.5
+        conv.d.v
+        push.d -1e+300
+        conv.d.v
+        push.d inf
+        conv.d.v
+        push.d nan
+        conv.d.v
+        call.i @@NewVXLArray@@/4
+        pushloc.v co
+        pushi.e -9
+        pop.v.v stack.colour
 ; show co.colour
         pushloc.v co
         pushi.e -9
