@@ -271,7 +271,8 @@ bool Zip_IsSafePath(const char* destination, const char* full)
 int32_t Zip_ExtractFromMemory(const uint8_t* data, size_t size, const char* destination, const char* archiveName,
                               void (*visit)(void*, const char*, const uint8_t*, size_t), void* user)
 {
-    if (!destination || !*destination) return -1;
+    // No bytes at all are no archive (libzip would read them as an empty one; the file forms refuse them).
+    if (!destination || !*destination || !data || size == 0) return -1;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(data, size, 0, &error);

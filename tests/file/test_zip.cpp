@@ -329,3 +329,119 @@ TEST_F(ZipTest, ZipBombsAreRefusedWithNothingLeftBehind) {
     EXPECT_EQ(Zip_Unzip(many.string().c_str(), dest.c_str(), 0, 0, nullptr), 4);
     EXPECT_EQ(LeftBehind(root), (std::vector<std::string>{"out/1", "out/2", "out/3", "out/4"}));
 }
+
+namespace {
+
+// Hand-made archives of stored entries, for the cases libzip will not write: a wrong CRC, an
+// unknown method, ZIP64 records, cut-off data.
+struct RawEntry {
+    std::string name;
+    std::string bytes;
+    uint16_t method = 0;
+    bool badCrc = false;
+    bool zip64 = false;
+};
+
+uint32_t Crc32(const std::string& s) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : s) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void Put16(std::string& o, uint32_t v) { o += char(v & 0xFF), o += char((v >> 8) & 0xFF); }
+void Put32(std::string& o, uint32_t v) { Put16(o, v & 0xFFFF), Put16(o, v >> 16); }
+void Put64(std::string& o, uint64_t v) { Put32(o, uint32_t(v)), Put32(o, uint32_t(v >> 32)); }
+
+std::string RawZip(const std::vector<RawEntry>& entries, bool zip64End = false) {
+    std::string out, central;
+    for (const RawEntry& e : entries) {
+        const uint32_t offset = uint32_t(out.size());
+        const uint32_t crc = Crc32(e.bytes) ^ (e.badCrc ? 1u : 0u);
+        const uint32_t size = e.zip64 ? 0xFFFFFFFFu : uint32_t(e.bytes.size());
+        Put32(out, 0x04034b50), Put16(out, e.zip64 ? 45 : 20), Put16(out, 0), Put16(out, e.method);
+        Put16(out, 0), Put16(out, 0x21), Put32(out, crc), Put32(out, size), Put32(out, size);
+        Put16(out, uint32_t(e.name.size())), Put16(out, e.zip64 ? 20 : 0);
+        out += e.name;
+        if (e.zip64) Put16(out, 1), Put16(out, 16), Put64(out, e.bytes.size()), Put64(out, e.bytes.size());
+        out += e.bytes;
+        Put32(central, 0x02014b50), Put16(central, 0x031E), Put16(central, e.zip64 ? 45 : 20), Put16(central, 0);
+        Put16(central, e.method), Put16(central, 0), Put16(central, 0x21), Put32(central, crc);
+        Put32(central, size), Put32(central, size), Put16(central, uint32_t(e.name.size()));
+        Put16(central, e.zip64 ? 28 : 0), Put16(central, 0), Put16(central, 0), Put16(central, 0), Put32(central, 0);
+        Put32(central, e.zip64 ? 0xFFFFFFFFu : offset);
+        central += e.name;
+        if (e.zip64)
+            Put16(central, 1), Put16(central, 24), Put64(central, e.bytes.size()), Put64(central, e.bytes.size()),
+                Put64(central, offset);
+    }
+    const uint64_t cdOffset = out.size();
+    out += central;
+    if (zip64End) {
+        const uint64_t at = out.size();
+        Put32(out, 0x06064b50), Put64(out, 44), Put16(out, 45), Put16(out, 45), Put32(out, 0), Put32(out, 0);
+        Put64(out, entries.size()), Put64(out, entries.size()), Put64(out, central.size()), Put64(out, cdOffset);
+        Put32(out, 0x07064b50), Put32(out, 0), Put64(out, at), Put32(out, 1);
+    }
+    Put32(out, 0x06054b50), Put16(out, 0), Put16(out, 0);
+    Put16(out, zip64End ? 0xFFFF : uint32_t(entries.size())), Put16(out, zip64End ? 0xFFFF : uint32_t(entries.size()));
+    Put32(out, zip64End ? 0xFFFFFFFFu : uint32_t(central.size()));
+    Put32(out, zip64End ? 0xFFFFFFFFu : uint32_t(cdOffset)), Put16(out, 0);
+    return out;
+}
+
+}  // namespace
+
+// Damaged archives (a wrong CRC, an unknown method, data cut off or pointing past the end) are
+// refused whole in both forms, leaving nothing behind; ZIP64 records, directory entries and a
+// name given twice extract (the later entry wins).
+TEST_F(ZipTest, DamagedArchivesAreRefusedAndOddButValidOnesExtract) {
+    const std::vector<RawEntry> good = {{"a.txt", "alpha"}, {"dir/", ""}, {"dir/b.txt", "beta"}};
+    std::string truncated = RawZip(good);
+    truncated.erase(40, 6);  // the first entry's data no longer where the central directory says
+    std::string pastEnd = RawZip({{"a.txt", "alpha"}});
+    std::memset(&pastEnd[pastEnd.size() - 6], 0x7F, 4);  // central directory offset past the end
+    struct Bad {
+        const char* what;
+        std::string bytes;
+    } bad[] = {
+        {"crc", RawZip({{"a.txt", "alpha"}, {"b.txt", "beta", 0, true}})},
+        {"method", RawZip({{"a.txt", "alpha"}, {"b.txt", "beta", 77}})},
+        {"truncated", truncated},
+        {"past end", pastEnd},
+        {"cut", RawZip(good).substr(0, 30)},
+        {"empty file", ""},
+    };
+    CConsoleCapture cap;
+    for (const Bad& b : bad) {
+        const fs::path zip = root / "bad.zip";
+        std::ofstream(zip, std::ios::binary) << b.bytes;
+        EXPECT_EQ(Zip_Unzip(zip.string().c_str(), dest.c_str(), 0, 0, nullptr), 0) << b.what;
+        int32_t id = -1;
+        AsyncRun run = RunAsync(zip.string(), dest, &id);
+        ASSERT_EQ(run.done.size(), 1u) << b.what;
+        EXPECT_EQ(run.done[0].status, -1) << b.what;
+        EXPECT_EQ(LeftBehind(root), std::vector<std::string>{}) << b.what;
+        EXPECT_EQ(Zip_ExtractFromMemory(reinterpret_cast<const uint8_t*>(b.bytes.data()), b.bytes.size(),
+                                        dest.c_str(), "bad.zip", nullptr, nullptr),
+                  -1)
+            << b.what;
+    }
+    const fs::path zip = root / "ok.zip";
+    std::vector<RawEntry> odd = good;
+    odd.push_back({"big.bin", std::string(5000, 'z'), 0, false, true});
+    odd.push_back({"a.txt", "second"});
+    std::ofstream(zip, std::ios::binary) << RawZip(odd, true);
+    EXPECT_EQ(Zip_Unzip(zip.string().c_str(), dest.c_str(), 0, 0, nullptr), 5);
+    EXPECT_EQ(ReadAll(fs::path(dest) / "a.txt"), "second");
+    EXPECT_EQ(ReadAll(fs::path(dest) / "dir/b.txt"), "beta");
+    EXPECT_EQ(ReadAll(fs::path(dest) / "big.bin"), std::string(5000, 'z'));
+    fs::remove_all(dest);
+    int32_t id = -1;
+    AsyncRun run = RunAsync(zip.string(), dest, &id);
+    ASSERT_EQ(run.done.size(), 1u);
+    EXPECT_EQ(run.done[0].status, 0);
+    EXPECT_EQ(LeftBehind(root), (std::vector<std::string>{"out/a.txt", "out/big.bin", "out/dir/b.txt"}));
+}
