@@ -381,3 +381,20 @@ TEST_F(ZipTest, DamagedArchivesAreRefusedAndOddButValidOnesExtract) {
     EXPECT_EQ(run.done[0].status, 0);
     EXPECT_EQ(LeftBehind(root), (std::vector<std::string>{"out/a.txt", "out/big.bin", "out/dir/b.txt"}));
 }
+
+// A file name as long as a folder entry may be (255 bytes) still extracts: the temporary file it
+// is written through must not need a longer name.
+TEST_F(ZipTest, LongestFileNamesExtract) {
+    const std::string longName(255, 'n');
+    const std::string archive = (root / "long.zip").string();
+    ASSERT_TRUE(WriteTestZip(archive, {{longName, "long"}, {"sub/" + longName.substr(0, 250), "250"}}));
+    EXPECT_EQ(Zip_Unzip(archive.c_str(), dest.c_str(), 0, 0, nullptr), 2);
+    EXPECT_EQ(ReadAll(fs::path(dest) / longName), "long");
+    EXPECT_EQ(ReadAll(fs::path(dest) / "sub" / longName.substr(0, 250)), "250");
+    fs::remove_all(dest);
+    int32_t id = -1;
+    AsyncRun run = RunAsync(archive, dest, &id);
+    ASSERT_EQ(run.done.size(), 1u);
+    EXPECT_EQ(run.done[0].status, 0);
+    EXPECT_EQ(LeftBehind(root), (std::vector<std::string>{"out/" + longName, "out/sub/" + longName.substr(0, 250)}));
+}
