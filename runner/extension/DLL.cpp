@@ -247,7 +247,9 @@ int32_t DLL_Define(void* module, const char* libraryPath, const char* symbol, in
             }
         }
         if (!entry) {
-            if (!isText.empty()) {
+            // Flags given (even none, for a function without arguments) name the missing symbol;
+            // the entry-point probe gives no flags and stays silent.
+            if (isText.data() != nullptr) {
                 std::string types;
                 for (int32_t i = 0; i < argc && i < 17; ++i) {
                     if (i) types += ", ";

@@ -43,7 +43,8 @@ bool DLL_ResolveName(const char* name, char* outPath, uint32_t outSize);
 void* DLL_LoadLibrary(const char* name, char* outPath, uint32_t outSize);
 // Defines symbol `symbol` of `module`; the hint is accepted and does not matter. `isText` holds one
 // flag per argument (non-zero: a text); arguments beyond its size are numbers. Answers the
-// definition index, or -1 (with a printed message when the limits are broken or flags were given).
+// definition index, or -1 (with a printed message when the limits are broken or flags were given:
+// a span over an array, even of no flags; the default span gives none).
 int32_t DLL_Define(void* module, const char* libraryPath, const char* symbol, int32_t hint, int32_t argc,
                    std::span<const int32_t> isText, bool returnsText);
 int32_t DLL_DefineByName(const char* library, const char* symbol, int32_t hint, int32_t argc,

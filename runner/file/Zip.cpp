@@ -52,6 +52,19 @@ std::string OnDisk(const std::string& full)
     return p;
 }
 
+// The name a temporary file beside `final` starts with: `final` itself, unless its last component
+// is so long that the temporary suffix (".<pid>.<counter>.tmp") would pass the longest name a
+// folder entry may have; then a short name in the same folder.
+std::string TemporaryBase(const std::string& final)
+{
+    constexpr size_t kLongestEntryName = 255;
+    constexpr size_t kLongestSuffix = 26;
+    const size_t slash = final.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    if (final.size() - start + kLongestSuffix <= kLongestEntryName) return final;
+    return final.substr(0, start) + ".unzip";
+}
+
 // Where the entries go: files on disk (through temporary names), or a visitor (memory).
 struct Sink {
     void (*visit)(void*, const char*, const uint8_t*, size_t) = nullptr;
@@ -80,7 +93,7 @@ EntryResult StreamEntry(zip_t* za, zip_uint64_t index, uint64_t headerSize, cons
     if (toDisk && headerSize > 0) {
         file.final = OnDisk(full);
         File_CreateDirectoryForPath(file.final.c_str());
-        fd = FileSystem_OpenTemp(file.final.c_str(), &file.temp);
+        fd = FileSystem_OpenTemp(TemporaryBase(file.final).c_str(), &file.temp);
         writeOk = fd >= 0;
     }
     std::vector<uint8_t> whole;  // the visitor's copy
@@ -271,7 +284,8 @@ bool Zip_IsSafePath(const char* destination, const char* full)
 int32_t Zip_ExtractFromMemory(const uint8_t* data, size_t size, const char* destination, const char* archiveName,
                               void (*visit)(void*, const char*, const uint8_t*, size_t), void* user)
 {
-    if (!destination || !*destination) return -1;
+    // No bytes at all are no archive (libzip would read them as an empty one; the file forms refuse them).
+    if (!destination || !*destination || !data || size == 0) return -1;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(data, size, 0, &error);

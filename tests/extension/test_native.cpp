@@ -551,6 +551,21 @@ TEST_F(NativeTest, DefinitionReadsOnlyTheFlagsItIsGiven)
     const int32_t oneText[] = {1};
     EXPECT_EQ(DLL_DefineByName("testext.so", "no_such", 0, 3, oneText, false), -1);
     EXPECT_TRUE(capture.Has("with argument types [1, 0, 0].")) << capture.Get();
+    // A script definition of a function without arguments gives its (empty) flags too: the missing
+    // symbol is named. Only the entry-point probe, which gives none, stays silent.
+    CArgs a;
+    a.Str("testext.so").Str("no_such_noargs").Num(0).Num(0).Num(0);
+    CValue r;
+    CallBuiltin("external_define", a, r.p());
+    EXPECT_EQ(r.Real(), -1.0);
+    EXPECT_TRUE(capture.Has("Could not find function \"no_such_noargs\" in \"" KZ_TESTEXT_DIR
+                            "/testext.so\" with argument types [].\n"))
+        << capture.Get();
+    char path[1024];
+    void* module = DLL_LoadLibrary("testext.so", path, sizeof path);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(DLL_Define(module, path, "no_such_probe", 0, 0, {}, false), -1);
+    EXPECT_FALSE(capture.Has("no_such_probe")) << capture.Get();
 }
 
 TEST_F(NativeTest, NamedCallAndPreGraphicsHook)

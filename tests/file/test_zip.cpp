@@ -329,3 +329,72 @@ TEST_F(ZipTest, ZipBombsAreRefusedWithNothingLeftBehind) {
     EXPECT_EQ(Zip_Unzip(many.string().c_str(), dest.c_str(), 0, 0, nullptr), 4);
     EXPECT_EQ(LeftBehind(root), (std::vector<std::string>{"out/1", "out/2", "out/3", "out/4"}));
 }
+
+// Damaged archives (a wrong CRC, an unknown method, data cut off or pointing past the end) are
+// refused whole in both forms, leaving nothing behind; ZIP64 records, directory entries and a
+// name given twice extract (the later entry wins).
+TEST_F(ZipTest, DamagedArchivesAreRefusedAndOddButValidOnesExtract) {
+    const std::vector<RawEntry> good = {{"a.txt", "alpha"}, {"dir/", ""}, {"dir/b.txt", "beta"}};
+    std::string truncated = RawZip(good);
+    truncated.erase(40, 6);  // the first entry's data no longer where the central directory says
+    std::string pastEnd = RawZip({{"a.txt", "alpha"}});
+    std::memset(&pastEnd[pastEnd.size() - 6], 0x7F, 4);  // central directory offset past the end
+    struct Bad {
+        const char* what;
+        std::string bytes;
+    } bad[] = {
+        {"crc", RawZip({{"a.txt", "alpha"}, {"b.txt", "beta", 0, true}})},
+        {"method", RawZip({{"a.txt", "alpha"}, {"b.txt", "beta", 77}})},
+        {"truncated", truncated},
+        {"past end", pastEnd},
+        {"cut", RawZip(good).substr(0, 30)},
+        {"empty file", ""},
+    };
+    CConsoleCapture cap;
+    for (const Bad& b : bad) {
+        const fs::path zip = root / "bad.zip";
+        std::ofstream(zip, std::ios::binary) << b.bytes;
+        EXPECT_EQ(Zip_Unzip(zip.string().c_str(), dest.c_str(), 0, 0, nullptr), 0) << b.what;
+        int32_t id = -1;
+        AsyncRun run = RunAsync(zip.string(), dest, &id);
+        ASSERT_EQ(run.done.size(), 1u) << b.what;
+        EXPECT_EQ(run.done[0].status, -1) << b.what;
+        EXPECT_EQ(LeftBehind(root), std::vector<std::string>{}) << b.what;
+        EXPECT_EQ(Zip_ExtractFromMemory(reinterpret_cast<const uint8_t*>(b.bytes.data()), b.bytes.size(),
+                                        dest.c_str(), "bad.zip", nullptr, nullptr),
+                  -1)
+            << b.what;
+    }
+    const fs::path zip = root / "ok.zip";
+    std::vector<RawEntry> odd = good;
+    odd.push_back({"big.bin", std::string(5000, 'z'), 0, false, true});
+    odd.push_back({"a.txt", "second"});
+    std::ofstream(zip, std::ios::binary) << RawZip(odd, true);
+    EXPECT_EQ(Zip_Unzip(zip.string().c_str(), dest.c_str(), 0, 0, nullptr), 5);
+    EXPECT_EQ(ReadAll(fs::path(dest) / "a.txt"), "second");
+    EXPECT_EQ(ReadAll(fs::path(dest) / "dir/b.txt"), "beta");
+    EXPECT_EQ(ReadAll(fs::path(dest) / "big.bin"), std::string(5000, 'z'));
+    fs::remove_all(dest);
+    int32_t id = -1;
+    AsyncRun run = RunAsync(zip.string(), dest, &id);
+    ASSERT_EQ(run.done.size(), 1u);
+    EXPECT_EQ(run.done[0].status, 0);
+    EXPECT_EQ(LeftBehind(root), (std::vector<std::string>{"out/a.txt", "out/big.bin", "out/dir/b.txt"}));
+}
+
+// A file name as long as a folder entry may be (255 bytes) still extracts: the temporary file it
+// is written through must not need a longer name.
+TEST_F(ZipTest, LongestFileNamesExtract) {
+    const std::string longName(255, 'n');
+    const std::string archive = (root / "long.zip").string();
+    ASSERT_TRUE(WriteTestZip(archive, {{longName, "long"}, {"sub/" + longName.substr(0, 250), "250"}}));
+    EXPECT_EQ(Zip_Unzip(archive.c_str(), dest.c_str(), 0, 0, nullptr), 2);
+    EXPECT_EQ(ReadAll(fs::path(dest) / longName), "long");
+    EXPECT_EQ(ReadAll(fs::path(dest) / "sub" / longName.substr(0, 250)), "250");
+    fs::remove_all(dest);
+    int32_t id = -1;
+    AsyncRun run = RunAsync(archive, dest, &id);
+    ASSERT_EQ(run.done.size(), 1u);
+    EXPECT_EQ(run.done[0].status, 0);
+    EXPECT_EQ(LeftBehind(root), (std::vector<std::string>{"out/" + longName, "out/sub/" + longName.substr(0, 250)}));
+}

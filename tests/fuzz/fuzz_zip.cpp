@@ -3,7 +3,8 @@
 // temporary folder (nothing may appear beside the destination, and no temporary file may stay).
 //
 // Seeds: on start-up an empty generated corpus folder (".../corpus/zip", the build folder's one)
-// is filled with a few small archives made with libzip, hostile names included.
+// is filled with a few small archives made with libzip, hostile names included, and a few raw
+// ones (ZIP64 records, a wrong CRC, an unknown method).
 #include <unistd.h>
 #include <zip.h>
 
@@ -88,6 +89,18 @@ void MakeSeeds(const std::string& dir) {
     };
     int n = 0;
     for (const auto& s : seeds) WriteTestZip(dir + "/seed_" + std::to_string(n++) + ".zip", s);
+    // Raw ones: ZIP64 records, a wrong CRC, an unknown method, a folder and a name given twice.
+    const std::string raws[] = {
+        RawZip({{"big.bin", big, 0, false, true}, {"a", "b"}}, true),
+        RawZip({{"a.txt", "alpha"}, {"b.txt", "beta", 0, true}, {"c.txt", "gamma", 77}}),
+        RawZip({{"d/", ""}, {"d/e", "e"}, {"d/e", "again"}}),
+    };
+    for (const std::string& raw : raws) {
+        if (FILE* f = std::fopen((dir + "/seed_" + std::to_string(n++) + ".zip").c_str(), "wb")) {
+            std::fwrite(raw.data(), 1, raw.size(), f);
+            std::fclose(f);
+        }
+    }
 }
 
 }  // namespace
