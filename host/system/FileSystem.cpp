@@ -312,10 +312,19 @@ bool FileSystem_ReadWhole(const char* path, uint64_t maxSize, void* (*alloc)(siz
 int FileSystem_OpenTemp(const char* path, std::string* tempPath)
 {
     if (!path || !*path) return -1;
+    // The temporary name is the final one with a suffix, unless the final name's last part is so
+    // long that the suffix would pass the longest name a folder entry may have: then a short name
+    // in the same folder, so that the rename stays within one file system.
+    constexpr size_t kLongestEntryName = 255;
+    constexpr size_t kLongestSuffix = 26;  // ".<pid>.<counter>.tmp"
+    std::string base = path;
+    const size_t slash = base.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    if (base.size() - start + kLongestSuffix > kLongestEntryName) base = base.substr(0, start) + ".kztemp";
     char suffix[64];
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", long(getpid()), s_tempCounter.fetch_add(1));
-        *tempPath = std::string(path) + suffix;
+        *tempPath = base + suffix;
         const AtPath at(tempPath->c_str());
         if (!at.ok) return -1;
         const int fd = openat(at.dir, at.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);

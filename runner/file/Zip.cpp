@@ -52,19 +52,6 @@ std::string OnDisk(const std::string& full)
     return p;
 }
 
-// The name a temporary file beside `final` starts with: `final` itself, unless its last component
-// is so long that the temporary suffix (".<pid>.<counter>.tmp") would pass the longest name a
-// folder entry may have; then a short name in the same folder.
-std::string TemporaryBase(const std::string& final)
-{
-    constexpr size_t kLongestEntryName = 255;
-    constexpr size_t kLongestSuffix = 26;
-    const size_t slash = final.rfind('/');
-    const size_t start = slash == std::string::npos ? 0 : slash + 1;
-    if (final.size() - start + kLongestSuffix <= kLongestEntryName) return final;
-    return final.substr(0, start) + ".unzip";
-}
-
 // Where the entries go: files on disk (through temporary names), or a visitor (memory).
 struct Sink {
     void (*visit)(void*, const char*, const uint8_t*, size_t) = nullptr;
@@ -93,7 +80,7 @@ EntryResult StreamEntry(zip_t* za, zip_uint64_t index, uint64_t headerSize, cons
     if (toDisk && headerSize > 0) {
         file.final = OnDisk(full);
         File_CreateDirectoryForPath(file.final.c_str());
-        fd = FileSystem_OpenTemp(TemporaryBase(file.final).c_str(), &file.temp);
+        fd = FileSystem_OpenTemp(file.final.c_str(), &file.temp);
         writeOk = fd >= 0;
     }
     std::vector<uint8_t> whole;  // the visitor's copy

@@ -237,6 +237,20 @@ TEST_F(FileBuiltinTest, ThirtyOneFilesOfEachKind)
     EXPECT_TRUE(builtin_call::Errors().empty());
 }
 
+// A file whose name is as long as a folder entry may be (255 bytes) is still written whole: the
+// temporary file it goes through must not need a longer name.
+TEST_F(FileBuiltinTest, TheLongestEntryNameIsWrittenThroughItsTemporaryFile)
+{
+    const std::string longName(255, 'n');
+    for (const std::string& name : {longName, "sub/" + longName.substr(0, 240)}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_TRUE(File_SaveToSaveArea(name.c_str(), "long", 4));
+        EXPECT_EQ(Read(fs::path(Save()) / name), "long");
+    }
+    for (const auto& e : fs::recursive_directory_iterator(Save()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 // A name ending in a separator names a folder: no writer makes a file of it (one named "saves"
 // would stand where the folder belongs and make every later write into it fail), and the folder
 // can still be made and written into afterwards.
