@@ -408,7 +408,9 @@ public:
         TouchTrack *a, *b;
         const bool lifted = Lifted(a, b);
         if (state == 0) {
-            if (lifted) {
+            // Both tracks outlive the frame a finger lifts in, so the start is posted from their
+            // last samples and the end follows next frame.
+            if (!a || !b) {
                 state = -1;
                 return;
             }
@@ -463,7 +465,7 @@ public:
         TouchTrack *a, *b;
         const bool lifted = Lifted(a, b);
         if (state == 0) {
-            if (lifted) {
+            if (!a || !b) {
                 state = -1;
                 return;
             }
