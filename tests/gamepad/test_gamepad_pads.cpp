@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "GamepadFixture.h"
 
@@ -101,6 +102,21 @@ TEST(GamepadValueTest, ThresholdEdgesHatsAndMotors)
     up.pad.SetVibration(std::nanf(""), 0.25f);
     EXPECT_EQ(up.pad.LeftMotor(), 0.0f);
     EXPECT_EQ(up.pad.RightMotor(), 0.25f);
+}
+
+// A description keeps 512 characters, whole: a name of two-byte letters is not cut to 256 of
+// them, nor inside one.
+TEST(GamepadValueTest, DescriptionKeeps512WholeCharacters)
+{
+    CGamepad pad(4, 1, 1, 0);
+    std::string wide;
+    for (int i = 0; i < 600; ++i) wide += "\xC3\xA9";
+    pad.SetDescription(wide);
+    EXPECT_EQ(pad.Description(), wide.substr(0, 1024));
+    pad.SetDescription(std::string(511, 'a') + "\xE2\x82\xAC\xE2\x82\xAC");
+    EXPECT_EQ(pad.Description(), std::string(511, 'a') + "\xE2\x82\xAC");
+    pad.SetDescription("Pad");
+    EXPECT_EQ(pad.Description(), "Pad");
 }
 
 TEST(GamepadCodeTest, CodesTranslatePerSlot)
