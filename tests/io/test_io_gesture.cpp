@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/FakeClock.h"
@@ -265,6 +267,32 @@ TEST_F(GestureTest, RotationAcrossZeroReportsSmallRelativeAngles)
 }
 
 
+// The same turn of two fingers is a rotation with the default rotate time and none with a time at
+// either end of its range (a script's setting the time cannot hold becomes the lowest), whose
+// horizon is held to the clock's range instead of wrapping round it.
+TEST_F(GestureTest, RotateTimesAtTheEndsOfTheRangeFindNoRotation)
+{
+    const std::pair<int64_t, bool> cases[] = {{160000, true}, {INT64_MIN, false}, {INT64_MAX, false}};
+    for (auto [t, rotates] : cases) {
+        SCOPED_TRACE(t);
+        Gesture_Reset();
+        Gesture_Settings().rotateTime = t;
+        IO_OnPointerDown(1, 200, 300);
+        IO_OnPointerDown(2, 400, 300);
+        std::vector<Posted> got;
+        for (int i = 0; i <= 20; ++i) {
+            const double a = 0.05 * i;
+            IO_OnPointerUpdate(1, int32_t(std::lround(300 - 100 * std::cos(a))), int32_t(std::lround(300 - 100 * std::sin(a))));
+            IO_OnPointerUpdate(2, int32_t(std::lround(300 + 100 * std::cos(a))), int32_t(std::lround(300 + 100 * std::sin(a))));
+            for (const Posted& e : Only(Frame(), kGestureRotateStart, kGestureRotateEnd)) got.push_back(e);
+        }
+        EXPECT_EQ(!got.empty(), rotates);
+        IO_OnPointerUp(1, 0, 0);
+        IO_OnPointerUp(2, 0, 0);
+        Frame();
+    }
+}
+
 // A pinch or rotation found in one frame posts its start in the next even when a finger lifts
 // then, and its end the frame after: every start has its end.
 TEST_F(GestureTest, TwoFingerGestureStartsAndEndsWhenAFingerLiftsAtOnce)
@@ -301,7 +329,9 @@ TEST_F(GestureTest, TwoFingerGestureStartsAndEndsWhenAFingerLiftsAtOnce)
         std::vector<Posted> got = Only(Frame(), c.start, c.end);
         for (const Posted& e : Only(Frame(), c.start, c.end)) got.push_back(e);
         EXPECT_EQ(Kinds(got), (std::vector<int32_t>{c.start, c.end}));
-        if (got.size() == 2) EXPECT_EQ(got[1].values["touch2"], -1) << "the lifted finger's track is gone by then";
+        if (got.size() == 2) {
+            EXPECT_EQ(got[1].values["touch2"], -1) << "the lifted finger's track is gone by then";
+        }
         IO_OnPointerUp(1, 0, 0);
         Frame();
     }
