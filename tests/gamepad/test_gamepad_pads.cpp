@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "GamepadFixture.h"
 
@@ -226,6 +227,42 @@ TEST_F(PadFixture, RawPadsTakeSlotsFromFourAndReturnThem)
     EXPECT_EQ(Gamepad_Get(4)->Description(), "Raw C");
     HostPad_DetachVirtual(b);
     HostPad_DetachVirtual(c);
+}
+
+// Pads unplugged and others plugged in between two frames: the old ones are lost before the new
+// ones take their slots, and nothing the old ones held shows as held or released on the new ones.
+TEST_F(PadFixture, PadsSwappedBetweenFramesTakeTheSlotsWithNoStaleState)
+{
+    const int32_t a = HostPad_AttachVirtual(true, 0, 0, 0, 0, 0, "Std A");
+    const int32_t r = HostPad_AttachVirtual(false, 2, 3, 1, 0x1234, 0x0001, "Raw A");
+    Frame();
+    HostPad_SetVirtualButton(a, 0, true);
+    HostPad_SetVirtualButton(r, 1, true);
+    Frame();
+    ASSERT_TRUE(Gamepad_Get(0)->ButtonDown(12));
+    ASSERT_TRUE(Gamepad_Get(4)->ButtonDown(1));
+    TakeConnectionEvents();
+    ASSERT_TRUE(HostPad_DetachVirtual(a));
+    ASSERT_TRUE(HostPad_DetachVirtual(r));
+    const int32_t b = HostPad_AttachVirtual(true, 0, 0, 0, 0, 0, "Std B");
+    const int32_t r2 = HostPad_AttachVirtual(false, 1, 2, 0, 0x1234, 0x0002, "Raw B");
+    Frame();
+    EXPECT_EQ(TakeConnectionEvents(), (std::vector<std::string>{"gamepad lost 0", "gamepad lost 4", "gamepad discovered 0",
+                                                                 "gamepad discovered 4"}));
+    EXPECT_EQ(Gamepad_Get(4)->Description(), "Raw B");
+    EXPECT_EQ(Gamepad_Get(4)->ButtonCount(), 2);
+    for (auto [slot, button] : {std::pair{0, 12}, std::pair{4, 1}}) {
+        const CGamepad* pad = Gamepad_Get(slot);
+        EXPECT_TRUE(pad->IsConnected()) << slot;
+        EXPECT_FALSE(pad->ButtonDown(button) || pad->ButtonPressed(button) || pad->ButtonReleased(button)) << slot;
+    }
+    HostPad_SetVirtualButton(b, 0, true);
+    HostPad_SetVirtualButton(r2, 1, true);
+    Frame();
+    EXPECT_TRUE(Gamepad_Get(0)->ButtonPressed(12));
+    EXPECT_TRUE(Gamepad_Get(4)->ButtonPressed(1));
+    HostPad_DetachVirtual(b);
+    HostPad_DetachVirtual(r2);
 }
 
 TEST_F(PadFixture, RawPadWithAMappingReadsTheStandardLayout)
