@@ -143,7 +143,15 @@ void CGamepad::SetVibration(float left, float right)
     m_rightMotor = std::isnan(right) ? 0.0f : std::clamp(right, 0.0f, 1.0f);
 }
 
-void CGamepad::SetDescription(const std::string& text) { m_description = text.substr(0, 512); }
+// Cut after 512 characters, never inside one (a device or mapping name may be any UTF-8 text).
+void CGamepad::SetDescription(const std::string& text)
+{
+    size_t end = 0;
+    for (int32_t chars = 0; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && ++chars > 512) break;
+    }
+    m_description = text.substr(0, end);
+}
 
 void CGamepad::SetMapping(GamepadMapping* mapping)
 {

@@ -1,6 +1,7 @@
 #include "runner/io/IO_Gesture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "runner/ds/DS.h"
@@ -408,7 +409,9 @@ public:
         TouchTrack *a, *b;
         const bool lifted = Lifted(a, b);
         if (state == 0) {
-            if (lifted) {
+            // Both tracks outlive the frame a finger lifts in, so the start is posted from their
+            // last samples and the end follows next frame.
+            if (!a || !b) {
                 state = -1;
                 return;
             }
@@ -463,7 +466,7 @@ public:
         TouchTrack *a, *b;
         const bool lifted = Lifted(a, b);
         if (state == 0) {
-            if (lifted) {
+            if (!a || !b) {
                 state = -1;
                 return;
             }
@@ -575,7 +578,10 @@ void DetectPinches(int64_t now)
 void DetectRotations(int64_t now)
 {
     const GestureSettings& st = Gesture_Settings();
-    const int64_t horizon = now - st.rotateTime;
+    // A script may set any rotate time (one it cannot hold is the lowest): the horizon is held to
+    // the clock's range rather than wrapping.
+    int64_t horizon = 0;
+    if (__builtin_sub_overflow(now, st.rotateTime, &horizon)) horizon = st.rotateTime < 0 ? INT64_MAX : INT64_MIN;
     for (size_t i = 0; i < s_tracks.size(); ++i) {
         for (size_t j = i + 1; j < s_tracks.size(); ++j) {
             TouchTrack* q = s_tracks[i].get();

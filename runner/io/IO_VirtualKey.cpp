@@ -107,7 +107,9 @@ void VirtualKey_Update()
         if (pc.state >= 0) continue;
         float fx = 0, fy = 0;
         IO_TransformWindowPoint(float(pc.x), float(pc.y), &fx, &fy);
-        const int32_t gx = int32_t(fx), gy = int32_t(fy);
+        // A GUI mapping may place a point beyond the integers (a huge or zero GUI size): such a
+        // coordinate reads as the lowest one instead of an undefined conversion.
+        const int32_t gx = Real_TruncToInt32(fx), gy = Real_TruncToInt32(fy);
         for (int32_t i = 0; i < 32 && i < s_slotCount; ++i) {
             const VirtualKey& k = s_keys[i];
             if (!(k.flags & kVirtualKeyInUse)) continue;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "GamepadFixture.h"
 
@@ -101,6 +103,21 @@ TEST(GamepadValueTest, ThresholdEdgesHatsAndMotors)
     up.pad.SetVibration(std::nanf(""), 0.25f);
     EXPECT_EQ(up.pad.LeftMotor(), 0.0f);
     EXPECT_EQ(up.pad.RightMotor(), 0.25f);
+}
+
+// A description keeps 512 characters, whole: a name of two-byte letters is not cut to 256 of
+// them, nor inside one.
+TEST(GamepadValueTest, DescriptionKeeps512WholeCharacters)
+{
+    CGamepad pad(4, 1, 1, 0);
+    std::string wide;
+    for (int i = 0; i < 600; ++i) wide += "\xC3\xA9";
+    pad.SetDescription(wide);
+    EXPECT_EQ(pad.Description(), wide.substr(0, 1024));
+    pad.SetDescription(std::string(511, 'a') + "\xE2\x82\xAC\xE2\x82\xAC");
+    EXPECT_EQ(pad.Description(), std::string(511, 'a') + "\xE2\x82\xAC");
+    pad.SetDescription("Pad");
+    EXPECT_EQ(pad.Description(), "Pad");
 }
 
 TEST(GamepadCodeTest, CodesTranslatePerSlot)
@@ -210,6 +227,42 @@ TEST_F(PadFixture, RawPadsTakeSlotsFromFourAndReturnThem)
     EXPECT_EQ(Gamepad_Get(4)->Description(), "Raw C");
     HostPad_DetachVirtual(b);
     HostPad_DetachVirtual(c);
+}
+
+// Pads unplugged and others plugged in between two frames: the old ones are lost before the new
+// ones take their slots, and nothing the old ones held shows as held or released on the new ones.
+TEST_F(PadFixture, PadsSwappedBetweenFramesTakeTheSlotsWithNoStaleState)
+{
+    const int32_t a = HostPad_AttachVirtual(true, 0, 0, 0, 0, 0, "Std A");
+    const int32_t r = HostPad_AttachVirtual(false, 2, 3, 1, 0x1234, 0x0001, "Raw A");
+    Frame();
+    HostPad_SetVirtualButton(a, 0, true);
+    HostPad_SetVirtualButton(r, 1, true);
+    Frame();
+    ASSERT_TRUE(Gamepad_Get(0)->ButtonDown(12));
+    ASSERT_TRUE(Gamepad_Get(4)->ButtonDown(1));
+    TakeConnectionEvents();
+    ASSERT_TRUE(HostPad_DetachVirtual(a));
+    ASSERT_TRUE(HostPad_DetachVirtual(r));
+    const int32_t b = HostPad_AttachVirtual(true, 0, 0, 0, 0, 0, "Std B");
+    const int32_t r2 = HostPad_AttachVirtual(false, 1, 2, 0, 0x1234, 0x0002, "Raw B");
+    Frame();
+    EXPECT_EQ(TakeConnectionEvents(), (std::vector<std::string>{"gamepad lost 0", "gamepad lost 4", "gamepad discovered 0",
+                                                                 "gamepad discovered 4"}));
+    EXPECT_EQ(Gamepad_Get(4)->Description(), "Raw B");
+    EXPECT_EQ(Gamepad_Get(4)->ButtonCount(), 2);
+    for (auto [slot, button] : {std::pair{0, 12}, std::pair{4, 1}}) {
+        const CGamepad* pad = Gamepad_Get(slot);
+        EXPECT_TRUE(pad->IsConnected()) << slot;
+        EXPECT_FALSE(pad->ButtonDown(button) || pad->ButtonPressed(button) || pad->ButtonReleased(button)) << slot;
+    }
+    HostPad_SetVirtualButton(b, 0, true);
+    HostPad_SetVirtualButton(r2, 1, true);
+    Frame();
+    EXPECT_TRUE(Gamepad_Get(0)->ButtonPressed(12));
+    EXPECT_TRUE(Gamepad_Get(4)->ButtonPressed(1));
+    HostPad_DetachVirtual(b);
+    HostPad_DetachVirtual(r2);
 }
 
 TEST_F(PadFixture, RawPadWithAMappingReadsTheStandardLayout)

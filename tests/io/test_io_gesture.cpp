@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/FakeClock.h"
@@ -262,6 +264,77 @@ TEST_F(GestureTest, RotationAcrossZeroReportsSmallRelativeAngles)
         crossed |= all[i].values["absoluteangle"] > 20;
     }
     EXPECT_TRUE(crossed);
+}
+
+
+// The same turn of two fingers is a rotation with the default rotate time and none with a time at
+// either end of its range (a script's setting the time cannot hold becomes the lowest), whose
+// horizon is held to the clock's range instead of wrapping round it.
+TEST_F(GestureTest, RotateTimesAtTheEndsOfTheRangeFindNoRotation)
+{
+    const std::pair<int64_t, bool> cases[] = {{160000, true}, {INT64_MIN, false}, {INT64_MAX, false}};
+    for (auto [t, rotates] : cases) {
+        SCOPED_TRACE(t);
+        Gesture_Reset();
+        Gesture_Settings().rotateTime = t;
+        IO_OnPointerDown(1, 200, 300);
+        IO_OnPointerDown(2, 400, 300);
+        std::vector<Posted> got;
+        for (int i = 0; i <= 20; ++i) {
+            const double a = 0.05 * i;
+            IO_OnPointerUpdate(1, int32_t(std::lround(300 - 100 * std::cos(a))), int32_t(std::lround(300 - 100 * std::sin(a))));
+            IO_OnPointerUpdate(2, int32_t(std::lround(300 + 100 * std::cos(a))), int32_t(std::lround(300 + 100 * std::sin(a))));
+            for (const Posted& e : Only(Frame(), kGestureRotateStart, kGestureRotateEnd)) got.push_back(e);
+        }
+        EXPECT_EQ(!got.empty(), rotates);
+        IO_OnPointerUp(1, 0, 0);
+        IO_OnPointerUp(2, 0, 0);
+        Frame();
+    }
+}
+
+// A pinch or rotation found in one frame posts its start in the next even when a finger lifts
+// then, and its end the frame after: every start has its end.
+TEST_F(GestureTest, TwoFingerGestureStartsAndEndsWhenAFingerLiftsAtOnce)
+{
+    struct Case {
+        const char* name;
+        int32_t start, end;
+        std::pair<int32_t, int32_t> (*finger2)(int i);  // finger 1 mirrors it about (250, 200)
+    };
+    const Case cases[] = {
+        {"pinch", kGesturePinchStart, kGesturePinchEnd, [](int i) { return std::pair<int32_t, int32_t>{300 + 10 * i, 200}; }},
+        {"rotate", kGestureRotateStart, kGestureRotateEnd,
+         [](int i) {
+             const double a = 0.05 * i;
+             return std::pair<int32_t, int32_t>{int32_t(std::lround(250 + 50 * std::cos(a))),
+                                                int32_t(std::lround(200 + 50 * std::sin(a)))};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gesture_Reset();
+        auto [x0, y0] = c.finger2(0);
+        IO_OnPointerDown(1, 500 - x0, 400 - y0);
+        IO_OnPointerDown(2, x0, y0);
+        Frame();
+        for (int i = 1; i <= 30 && Gesture_Count() < 3; ++i) {
+            auto [x, y] = c.finger2(i);
+            IO_OnPointerUpdate(1, 500 - x, 400 - y);
+            IO_OnPointerUpdate(2, x, y);
+            Frame();
+        }
+        EXPECT_EQ(Gesture_Count(), 3) << "each finger's own gesture and the two-finger one";
+        IO_OnPointerUp(2, 330, 200);
+        std::vector<Posted> got = Only(Frame(), c.start, c.end);
+        for (const Posted& e : Only(Frame(), c.start, c.end)) got.push_back(e);
+        EXPECT_EQ(Kinds(got), (std::vector<int32_t>{c.start, c.end}));
+        if (got.size() == 2) {
+            EXPECT_EQ(got[1].values["touch2"], -1) << "the lifted finger's track is gone by then";
+        }
+        IO_OnPointerUp(1, 0, 0);
+        Frame();
+    }
 }
 
 }  // namespace

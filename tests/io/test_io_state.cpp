@@ -2,7 +2,9 @@
 // the mouse lock, touch contacts and virtual keys.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -423,6 +425,30 @@ TEST_F(IOStateTest, VirtualKeyWithAKeyCodeAndSlotLimits)
     ASSERT_EQ(VirtualKey_Add(INT32_MAX - 5, INT32_MIN + 5, 100, -100, 'F'), 1);
     EXPECT_EQ(VirtualKey_Get(0)->right, INT32_MAX);
     EXPECT_EQ(VirtualKey_Get(0)->bottom, INT32_MIN);
+}
+
+// A GUI mapping that sends touches beyond the integers (infinite or not a number) hits no key on
+// the screen; such a point reads as the lowest coordinate.
+TEST_F(IOStateTest, VirtualKeysUnderAGuiMappingBeyondTheIntegers)
+{
+    const int32_t onScreen = VirtualKey_Add(0, 0, 500, 500, 'S');
+    const int32_t lowest = VirtualKey_Add(INT32_MIN, INT32_MIN, 1, 1, 'W');
+    ASSERT_EQ(lowest, onScreen + 1);
+    for (float scale : {std::numeric_limits<float>::infinity(), std::nanf(""), 1e30f}) {
+        static float s_scale;
+        s_scale = scale;
+        IO_SetGuiMatrixSource([](IOGuiMatrix* m) {
+            m->m00 = s_scale;
+            m->m11 = s_scale;
+        });
+        Touch(5, 10, 10, true);
+        Frame();
+        EXPECT_FALSE(IO_KeyDown('S')) << scale;
+        EXPECT_TRUE(IO_KeyDown('W')) << scale;
+        Touch(5, 10, 10, false);
+        Frame();
+    }
+    IO_SetGuiMatrixSource(nullptr);
 }
 
 TEST_F(IOStateTest, VisibleVirtualKeysMapFromGuiOntoTheSurfaceArea)
