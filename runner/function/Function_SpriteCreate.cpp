@@ -185,12 +185,11 @@ void F_SpriteSave(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) 
     VM_ErrorText("sprite_save: not supported for vector sprites");
     return;
   }
-  std::unique_ptr<CBitmap32> frame;
-  if (s->frameCount > 0) {
-    const int32_t f = s->FrameIndex(double(subimg));
-    const CBitmap32* own = size_t(f) < s->bitmaps.size() ? s->bitmaps[size_t(f)] : nullptr;
-    frame.reset(own ? new CBitmap32(*own) : s->GenerateBitmapDataForFrame(f));
-  }
+  // Only a frame the sprite keeps as a bitmap is saved: the frame number is not wrapped, and a
+  // sprite drawn from the data file's pages (no frame bitmaps) has nothing to save.
+  const CBitmap32* frame = subimg >= 0 && subimg < s->frameCount && size_t(subimg) < s->bitmaps.size()
+                               ? s->bitmaps[size_t(subimg)]
+                               : nullptr;
   if (!frame || !frame->IsValid() || s->width <= 0 || s->height <= 0) {
     KZ_DEBUG_PRINTF("sprite_save() failed - no bitmap data available\n");
     return;

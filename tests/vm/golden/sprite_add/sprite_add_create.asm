@@ -153,6 +153,46 @@
         call.i @@NewVXLArray@@/2
         call.i show_debug_message/1
         popz.v
+; only a frame kept as a bitmap is saved: a frame past the last (not wrapped), a negative one and a
+; frame of a data-file sprite write nothing
+; do sprite_save(s, 3, "frame3.png")
+        push.s "frame3.png"
+        conv.s.v
+        push.d 3.0
+        conv.d.v
+        pushloc.v s
+        call.i sprite_save/3
+        popz.v
+; do sprite_save(s, -1, "frame_m1.png")
+        push.s "frame_m1.png"
+        conv.s.v
+        push.d -1.0
+        conv.d.v
+        pushloc.v s
+        call.i sprite_save/3
+        popz.v
+; do sprite_save(0, 0, "page0.png")
+        push.s "page0.png"
+        conv.s.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        call.i sprite_save/3
+        popz.v
+; show [file_exists("frame3.png"), file_exists("frame_m1.png"), file_exists("page0.png")]
+        push.s "page0.png"
+        conv.s.v
+        call.i file_exists/1
+        push.s "frame_m1.png"
+        conv.s.v
+        call.i file_exists/1
+        push.s "frame3.png"
+        conv.s.v
+        call.i file_exists/1
+        call.i @@NewVXLArray@@/3
+        call.i show_debug_message/1
+        popz.v
 ; a sprite of the data file keeps no frame bitmaps: its strip is not written
 ; do sprite_save_strip(0, "none.png")
         push.s "none.png"
