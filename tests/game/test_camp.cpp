@@ -255,6 +255,16 @@ TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
     Event(tonho, &game::obj_pai_npc_step);
     ASSERT_EQ(R(tonho, cp_player_in_range), 1);
     const double pointer = game::Real(Fn(&game::comando_player_clicked));
+    // A tap at (px, py), as the global tap event hands it over.
+    const auto Tap = [&](double px, double py) {
+        const RValue data = Call(cp_ds_map_create);
+        Call(cp_ds_map_set, {data, "posX", px});
+        Call(cp_ds_map_set, {data, "posY", py});
+        g_EventDataMap = int32_t(game::Real(data));
+        Event(tonho, &game::obj_pai_npc_global_tap);
+        g_EventDataMap = -1;
+        Call(cp_ds_map_destroy, {data});
+    };
     struct Case {
         double dx, dy;
         bool paused, acts;
@@ -264,13 +274,7 @@ TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
         g_console.clear();
         game::SetGlobal(game::player_interacted, 77);
         game::SetGlobal(game::in_pause_any, c.paused);
-        const RValue data = Call(cp_ds_map_create);
-        Call(cp_ds_map_set, {data, "posX", x + c.dx});
-        Call(cp_ds_map_set, {data, "posY", y + c.dy});
-        g_EventDataMap = int32_t(game::Real(data));
-        Event(tonho, &game::obj_pai_npc_global_tap);
-        g_EventDataMap = -1;
-        Call(cp_ds_map_destroy, {data});
+        Tap(x + c.dx, y + c.dy);
         EXPECT_EQ(Logged("Fui interagido"), c.acts) << c.dx << ", " << c.dy << (c.paused ? " paused" : "");
         EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::player_interacted), c.acts ? pointer : 77) << c.dx << ", " << c.dy;
     }
@@ -282,13 +286,7 @@ TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
         g_console.clear();
         game::SetGlobal(game::player_interacted, 0);
         game::SetGlobal(game::in_pause_any, false);
-        const RValue data = Call(cp_ds_map_create);
-        Call(cp_ds_map_set, {data, "posX", x});
-        Call(cp_ds_map_set, {data, "posY", y - 100});
-        g_EventDataMap = int32_t(game::Real(data));
-        Event(tonho, &game::obj_pai_npc_global_tap);
-        g_EventDataMap = -1;
-        Call(cp_ds_map_destroy, {data});
+        Tap(x, y - 100);
         EXPECT_FALSE(Logged("Fui interagido"));
         EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::player_interacted), 0);
     }
@@ -321,13 +319,7 @@ TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
     EXPECT_EQ(R(tonho, cp_player_in_range), 2) << "the count of the last step with an avatar near";
     g_console.clear();
     game::SetGlobal(game::player_interacted, 77);
-    const RValue data = Call(cp_ds_map_create);
-    Call(cp_ds_map_set, {data, "posX", x});
-    Call(cp_ds_map_set, {data, "posY", y - 100});
-    g_EventDataMap = int32_t(game::Real(data));
-    Event(tonho, &game::obj_pai_npc_global_tap);
-    g_EventDataMap = -1;
-    Call(cp_ds_map_destroy, {data});
+    Tap(x, y - 100);
     EXPECT_FALSE(Logged("Fui interagido"));
     EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::player_interacted), 77);
 }
