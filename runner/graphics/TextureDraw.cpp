@@ -217,7 +217,8 @@ bool TPE_DrawPart(TexturePageEntry* e, float left, float top, float w, float h, 
   ClipToImage(e, s, c, xs, ys, &left, &top, &w, &h, &x, &y);
   if (left + w > e->drawW) w = e->drawW - left;
   if (top + h > e->drawH) h = e->drawH - top;
-  if (w <= 0 || h <= 0) return true;
+  // "Not above 0" includes a size that is not a number (a script's NaN), which no clip catches.
+  if (!(w > 0) || !(h > 0)) return true;
   const float kx = float(e->srcW) / float(e->drawW), ky = float(e->srcH) / float(e->drawH);
   uint32_t col[4];
   GR_Draw_Quad_Colors(colour, alpha, col);
@@ -236,7 +237,7 @@ bool TPE_DrawGeneral(TexturePageEntry* e, float left, float top, float w, float 
   ClipToImage(e, s, c, xs, ys, &left, &top, &w, &h, &x, &y);
   w = std::min(w, e->drawW - left);
   h = std::min(h, e->drawH - top);
-  if (w <= 0 || h <= 0) return true;
+  if (!(w > 0) || !(h > 0)) return true;
   uint32_t col[4];
   CornerColours(col, c1, c2, c3, c4, RoundedAlpha(alpha));
   Emit(r->texture, Box(x, y, 0, 0, w * xs, h * ys, angle, 0.0001f), (e->srcX + left) * r->texelWidth,

@@ -74,6 +74,14 @@ TEST_F(Quads, PartsClipToTheTrimmedImage) {
   Mark();
   EXPECT_TRUE(TPE_DrawPart(&e, 0, 0, 2, 8, 10, 10, 1, 1, 0, 0xFFFFFF, 1));
   EXPECT_TRUE(Flushed().empty());
+  // So does a part whose width or height is not a number (no clip can catch it), in both forms.
+  const float sizes[2][2] = {{NAN, 3}, {5, NAN}};
+  for (const auto& wh : sizes) {
+    Mark();
+    EXPECT_TRUE(TPE_DrawPart(&e, 0, 0, wh[0], wh[1], 10, 10, 1, 1, 0, 0xFFFFFF, 1));
+    EXPECT_TRUE(TPE_DrawGeneral(&e, 0, 0, wh[0], wh[1], 10, 10, 1, 1, 0, 1, 2, 3, 4, 1));
+    EXPECT_TRUE(Flushed().empty()) << wh[0] << " x " << wh[1];
+  }
   // Index parts: the rectangle of texels with its top-left at (x, y); the general form truncates alpha.
   Mark();
   ASSERT_TRUE(Texture_DrawGeneral(page, 8, 4, 4, 2, 0, 0, 2, 1, 0, 1, 2, 3, 4, 0.5f));
