@@ -224,13 +224,17 @@ using namespace arma_projetil;
 
 namespace {
 
-// On the player's visual position, scaled by the area, animating, its start time taken.
+// On the player's visual position, scaled by the area, animating, its start time taken. A battle
+// that ends during a step destroys the players before the projectiles still waiting in it have
+// started: such a projectile starts where it waited.
 RValue& funcao_iniciaizadora_base(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
     const RValue player = Get(self, v_instancia_player);
-    Set(self, v_x, Visual(self, other, player, v_x_visual));
-    Set(self, v_y, Visual(self, other, player, v_y_visual));
+    if (armas::Exists(self, other, player)) {
+        Set(self, v_x, Visual(self, other, player, v_x_visual));
+        Set(self, v_y, Visual(self, other, player, v_y_visual));
+    }
     Set(self, v_inicializou, true);
     const double area = GetReal(self, v_area);
     Set(self, v_image_xscale, Real(Get(self, v_image_xscale)) * area);

@@ -763,6 +763,53 @@ TEST_F(Weapons, ClawsFollowThePlayersSide)
     });
 }
 
+// The battle can end in the middle of a step (a form's last death destroys both forms): a
+// projectile still waiting then starts later in that step with its player gone. It starts where it
+// waited, with no script error, and the kinds that look for their player go on without one.
+TEST_F(Weapons, AProjectileWhosePlayerIsGoneStartsWhereItWaited)
+{
+    Guard([] {
+        const struct {
+            int32_t object;
+            const char* weapon;
+            void (*step)(CInstance*, CInstance*);
+        } kinds[] = {
+            {objects::obj_arma_projetil_pai, "AR001", &game::obj_arma_projetil_pai_step},
+            {objects::obj_arma_projetil_chinelo, "AR001", &game::obj_arma_projetil_chinelo_step},
+            {objects::obj_arma_projetil_peixeira, "AR003", &game::obj_arma_projetil_peixeira_step},
+            {objects::obj_arma_projetil_garras, "AR004", &game::obj_arma_projetil_garras_step},
+            {objects::obj_arma_projetil_espingarda, "AR005", &game::obj_arma_projetil_espingarda_step},
+            {objects::obj_arma_projetil_sanfona, "AR002", &game::obj_arma_projetil_sanfona_step},
+        };
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(kind.weapon);
+            const int32_t w = Equip(kind.weapon);
+            const int32_t gone = int32_t(CallReal(w_instance_create_layer, {300, 400, "Player", int(objects::obj_player_peleja)}));
+            const int32_t p = Projectile(kind.object, w, 1234, 567);
+            game::SetOn(p, w_instancia_player, gone);
+            game::SetOn(p, w_delay, 1);
+            game::SetOn(p, w_area, 1);
+            game::SetOn(p, w_meu_angulo, 0);
+            game::SetOn(p, w_area_de_efeito, 0);
+            game::SetOn(p, w_duracao, 100);
+            CInstance* i = Inst(p);
+            kind.step(i, i);  // the wait runs out (the kinds that park have moved off the view)
+            const double x = Get(p, w_x), y = Get(p, w_y);
+            Call(w_instance_destroy, {gone});
+            kind.step(i, i);
+            if (kind.object == objects::obj_arma_projetil_peixeira) {  // finding no target where it waited, it is gone
+                EXPECT_FALSE(Exists(p));
+                continue;
+            }
+            EXPECT_TRUE(game::Truthy(game::GetOn(p, w_inicializou)));
+            EXPECT_EQ(Get(p, w_x), x);
+            EXPECT_EQ(Get(p, w_y), y);
+            kind.step(i, i);  // and every step after
+            Call(w_instance_destroy, {p});
+        }
+    });
+}
+
 // The blast loops frames 0 to 4 only while its duration lasts and pushes what it touches along its
 // own angle at every contact, waiting or not; the explosion effect keeps its angle and moves to the
 // player's facing after each drawing.
