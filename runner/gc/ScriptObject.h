@@ -296,6 +296,24 @@ void GC_RemovePermanentRoot(KZObjectBase* object);
 // was shut down are void after it (a release then does nothing).
 void GC_HoldRoot(KZObjectBase* object);
 void GC_ReleaseRoot(KZObjectBase* object);
+// One counted hold for a scope: code that runs scripts (which may destroy what it walks and let a
+// collection run) keeps the object alive until it leaves the scope. A null object holds nothing.
+class GCRootScope {
+public:
+    explicit GCRootScope(KZObjectBase* object) : object_(object)
+    {
+        if (object_) GC_HoldRoot(object_);
+    }
+    ~GCRootScope()
+    {
+        if (object_) GC_ReleaseRoot(object_);
+    }
+    GCRootScope(const GCRootScope&) = delete;
+    GCRootScope& operator=(const GCRootScope&) = delete;
+
+private:
+    KZObjectBase* object_;
+};
 // Holds on the object (0 when none, or when they were made before the collector restarted).
 int32_t GC_RootHolds(const KZObjectBase* object);
 // Brackets a swap of many permanent roots (a game load drops every room's instances and makes

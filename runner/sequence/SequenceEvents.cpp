@@ -164,11 +164,7 @@ void DeliverList(PendingList<MessageEntry>& list, const char* eventType)
         auto* key = static_cast<CMessageEventKey*>(entry.keyframe->FirstChannelEntry());
         if (!key) continue;
         // The pending entry holds the keyframe, whose key a script may replace between two texts.
-        GC_HoldRoot(key);
-        struct Release {
-            KZObjectBase* key;
-            ~Release() { GC_ReleaseRoot(key); }
-        } release{key};
+        const GCRootScope holdKey(key);
         for (int32_t m = 0; m < key->eventCount; ++m)
             Deliver(eventType, entry.elementId, key->events[m] ? key->events[m] : "");
     }

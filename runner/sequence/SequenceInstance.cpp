@@ -149,26 +149,6 @@ void CSequenceInstance::VisitChildren(SequenceVisitFn fn, void* ctx)
 }
 
 namespace {
-// Create events run scripts, which may destroy the sequence being walked (or drop its tracks,
-// keyframes or keys) and let a collection run: what the creation pass stands on is held as a
-// collector root until the pass leaves it.
-class HeldForPass {
-public:
-    explicit HeldForPass(KZObjectBase* object) : object_(object)
-    {
-        if (object_) GC_HoldRoot(object_);
-    }
-    ~HeldForPass()
-    {
-        if (object_) GC_ReleaseRoot(object_);
-    }
-    HeldForPass(const HeldForPass&) = delete;
-    HeldForPass& operator=(const HeldForPass&) = delete;
-
-private:
-    KZObjectBase* object_;
-};
-
 CInstance* MakeTrackInstance(CSequenceInstance* owner, int32_t object, int32_t layerId)
 {
     CInstance* inst = layerId == -1 ? Command_CreateInstanceAtDepth(object, 0, 0, 0, nullptr, owner)
@@ -185,23 +165,25 @@ void CSequenceInstance::CreateTrackInstances(CSequenceBaseTrack* tracks, int32_t
     // Create events run scripts that may destroy this instance's element (and so this instance):
     // the pass stops once the instance has left the table.
     auto alive = [&] { return self < 0 || SequenceManager::GetInstanceFromID(self) == this; };
-    const HeldForPass holdSelf(this);
+    // They may also drop the sequence's tracks, keyframes or keys and let a collection run: what
+    // the pass stands on is held until it leaves it.
+    const GCRootScope holdSelf(this);
     for (CSequenceBaseTrack* t = tracks; t && alive(); t = t->next) {
         // A held track keeps the rest of its list (and its store) alive for the next step.
-        const HeldForPass holdTrack(t);
+        const GCRootScope holdTrack(t);
         SequencePathScope trackScope(t);
         IKeyframeStore* store = t->keyframes;
         if (store && t->type == TRACK_TYPE_INSTANCE && store->keyClass == KEY_CLASS_INSTANCE) {
             for (int32_t k = 0; k < store->count && alive(); ++k) {
                 KeyframeBase* keyframe = store->items[k];
-                const HeldForPass holdKeyframe(keyframe);
+                const GCRootScope holdKeyframe(keyframe);
                 SequencePathScope keyframeScope(keyframe);
                 // A snapshot of the keys: scripts may change the map while instances are made.
                 std::vector<CInstanceTrackKey*> keys;
                 keyframe->channels->ForEach([&](auto& e) { keys.push_back(static_cast<CInstanceTrackKey*>(e.value)); });
                 for (CInstanceTrackKey* key : keys) {
                     if (!alive()) break;
-                    const HeldForPass holdKey(key);
+                    const GCRootScope holdKey(key);
                     if (key->objectIndex == -1) continue;
                     SequencePathScope keyScope(key);
                     const TrackPath path = SequencePathStack::View();
@@ -248,19 +230,19 @@ void CSequenceInstance::CreateTrackInstances(CSequenceBaseTrack* tracks, int32_t
         } else if (store && t->type == TRACK_TYPE_SEQUENCE && store->keyClass == KEY_CLASS_SEQUENCE) {
             for (int32_t k = 0; k < store->count && alive(); ++k) {
                 KeyframeBase* keyframe = store->items[k];
-                const HeldForPass holdKeyframe(keyframe);
+                const GCRootScope holdKeyframe(keyframe);
                 SequencePathScope keyframeScope(keyframe);
                 std::vector<CSequenceTrackKey*> keys;
                 keyframe->channels->ForEach([&](auto& e) { keys.push_back(static_cast<CSequenceTrackKey*>(e.value)); });
                 for (CSequenceTrackKey* key : keys) {
                     if (!alive()) break;
-                    const HeldForPass holdKey(key);
+                    const GCRootScope holdKey(key);
                     if (key->sequence == -1) continue;
                     SequencePathScope keyScope(key);
                     CSequence* nested = SequenceManager::GetSequenceFromID(key->sequence);
                     // A sequence that nests itself (or an ancestor) is entered once.
                     if (!nested || SequencePathStack::Contains(nested)) continue;
-                    const HeldForPass holdNested(nested);
+                    const GCRootScope holdNested(nested);
                     SequencePathScope nestedScope(nested);
                     CreateTrackInstances(nested->firstTrack, objectFilter, replacement, layerId);
                 }
@@ -358,7 +340,7 @@ void SequenceManager::DestroyInstance(CSequenceInstance* instance)
     InstanceTable& t = g_instances;
     if (instance->index < 0 || instance->index >= t.capacity || t.slots[instance->index] != instance) return;
     // The destroy events may destroy it again and let a collection run: it is still read after them.
-    const HeldForPass holdInstance(instance);
+    const GCRootScope holdInstance(instance);
     instance->ReleaseTrackInstances();
     // The destroy events may have destroyed it already.
     if (instance->index < 0 || t.slots[instance->index] != instance) return;
@@ -494,7 +476,7 @@ void SequenceManager::UpdateInstance(CLayerSequenceElement* element, bool drawPa
     if (!instance->started) {
         if (CSequence* sequence = GetSequenceFromID(instance->sequenceIndex)) {
             // The emitter pass walks the same tracks after the create events have run.
-            const HeldForPass holdSequence(sequence);
+            const GCRootScope holdSequence(sequence);
             SequencePathScope scope(sequence);
             instance->CreateTrackInstances(sequence->firstTrack, -1, -1, element->layer ? element->layer->id : -1);
             if (GetInstanceFromID(self) == instance) instance->CreateTrackEmitters(sequence->firstTrack);
