@@ -52,6 +52,19 @@
 //     the recording thread is waking the rasteriser's threads for each batch handed over (a
 //     target switch, the 1 ms age, the present). `mesa_glthread=true` makes the frame about 2.5
 //     times slower: every buffer map and other call that answers waits for its thread to drain.
+//   The hand frame's wait within the frame (at the selected card's glow, the first screen draw
+//     sampling a surface filled in the frame) does not bound it: with that glow left out whole
+//     (its fill, its placing and the wait), the calling thread ran about 1 ms less a frame (4.7-5.2
+//     ms against 5.2-6.8) and the frame took as long (best 11.7 ms against 11.4, 9 runs each at
+//     load 8-18; 11.8-13.3 against 11.1-13.0 at load 45-50): the waiting moves to the window's
+//     draw at the frame's end. Placing the glow later or filling it earlier cannot shorten the
+//     frame; less work for the rasteriser's threads, or fewer batches, can. The rasteriser's work
+//     in it, single-threaded (LP_NUM_THREADS=0, KZ_GL_DRAW_TIMES, load 5-40): 21-29 ms on the
+//     screen (of which the card bodies about 13, their frames 8, the backdrop's copy back 2),
+//     6.5-10 ms filling the glow (26 parts of 20 copies), 4-6 ms the window's draw, 1 ms the
+//     badge's ring. Leaving out of each part of a ring's fill the copies whose samples there are
+//     all transparent black keeps the bytes but drops only 36 of the glow's 553 stamped copies (47
+//     of the badge's 165), and no measurable time (the glow's fill 6.5-9.9 ms against 6.9-9.3).
 //   BM_LoopPlanningFrames (`bench_planning loop`, null device): the loop scenario played from its
 //     recording (KZ_LOOP_REC) from room 0; each frame spent in the first planning room (tutorial,
 //     offer, hand, return) timed on its own, update and draw. Reported: the median and the slowest
