@@ -125,7 +125,9 @@ int App_RunnerMain(std::vector<std::string> args, const std::string& fallbackGam
                 Run_MainLoopIteration();
                 Run_ProcessMessages();
             }
-            if (Run_GameStarted()) Run_EndGame();
+            // Every game that ran ends through the game end, also one that ended before its first
+            // room (its extensions' finalisers run); one that could not be loaded never ran.
+            if (Run_GameRan()) Run_EndGame();
         }
         Runner_FinishMainLoop();
         Runner_Shutdown();

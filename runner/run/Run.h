@@ -155,6 +155,10 @@ int64_t Run_GetFrameCount();
 int64_t Run_GetStepDelta();
 // Whether start-up got as far as the first room.
 bool Run_GameStarted();
+// Whether start-up set the game running in this pass (a game that could not be loaded or prepared
+// never runs): once running is cleared again such a game ends through Run_EndGame, even when it
+// ended before its first room or its extensions failed to initialise.
+bool Run_GameRan();
 
 // Requests (what the room and game built-ins do).
 void Run_RequestRoom(int32_t index);

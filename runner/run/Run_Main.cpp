@@ -202,6 +202,7 @@ bool s_waitingForDebugger = false;
 bool s_restartRequested = false;
 bool s_roomStarted = false;
 bool s_gameStarted = false;
+bool s_gameRan = false;
 int32_t s_exitCode = 0;
 int64_t s_frameCount = 0;
 RunRoomStartHook s_roomStartHook = nullptr;
@@ -304,6 +305,7 @@ void Run_SetExitCode(int32_t code) { s_exitCode = code; }
 int64_t Run_GetFrameCount() { return s_frameCount; }
 int64_t Run_GetStepDelta() { return s_stepDelta; }
 bool Run_GameStarted() { return s_gameStarted; }
+bool Run_GameRan() { return s_gameRan; }
 int32_t Run_GetCurrentRoomIndex() { return s_roomIndex; }
 void Run_SetCurrentRoomIndex(int32_t index) { s_roomIndex = index; }
 std::vector<CRoom*>& Run_LiveRooms() { return s_liveRooms; }
@@ -453,6 +455,7 @@ void Run_InitGlobals()
     s_frameCount = 0;
     s_roomStarted = false;
     s_gameStarted = false;
+    s_gameRan = false;
     s_restartRequested = false;
 }
 }  // namespace
@@ -975,6 +978,7 @@ void Run_Start()
 {
     if (!s_running) {
         s_running = true;
+        s_gameRan = true;
         Run_StartGame(false);
     }
     s_waitingForDebugger = false;

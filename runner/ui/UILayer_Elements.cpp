@@ -33,17 +33,14 @@ namespace {
 float Alpha(uint32_t colour) { return float(colour >> 24) / 255.0f; }
 int32_t Blend(uint32_t colour) { return int32_t(colour & 0xFFFFFF); }
 
-// An instance's pre-create event, pre-create code, create event and creation code, as a room's
-// own instances get them at room start.
+// An instance made outside the room start (a panel inserted by a script) gets its pre-create event
+// and then, marked as created, its create event, and nothing more: its own pre-create and creation
+// code are the room start's (elements read from structs carry none).
 void RunCreation(CInstance* inst)
 {
     Run_PerformEvent(inst, 14, 0);
-    RValue result;
-    if (inst->preCreateCode && !(inst->instFlags & kInstGone)) Code_Execute(inst, inst, inst->preCreateCode, &result, 0);
     inst->instFlags |= kInstCreated;
-    if (!(inst->instFlags & kInstGone)) Run_PerformEvent(inst, 0, 0);
-    if (inst->creationCode && !(inst->instFlags & kInstGone)) Code_Execute(inst, inst, inst->creationCode, &result, 0);
-    RValue_Free(&result);
+    Run_PerformEvent(inst, 0, 0);
 }
 
 void SetClip(CLayerElementBase* el, const Rect& c)

@@ -283,3 +283,42 @@ TEST(SyncGroups, AnEndedShorterTrackStaysEndedThroughPauseAndResume)
     for (size_t n = 8 * kBlock; n < 9 * kBlock; ++n)
         ASSERT_NEAR(w.At(n, 0), (0.25 + 0.0625) * kGroupSpeaker, 1e-6) << n;
 }
+
+// A play queue as a track: with a range queued it starts with the group; with none it is refused as
+// a queue played alone is, and the group stays stopped with nothing taken instead of waiting forever
+// for the queue's data with every other track held back.
+TEST(SyncGroups, APlayQueueTrackStartsOnlyWithARangeQueued)
+{
+    for (bool fed : {true, false}) {
+        SCOPED_TRACE(fed ? "fed queue" : "empty queue");
+        Layer layer(fed ? "sync_queue_fed" : "sync_queue_empty");
+        const int32_t a = layer.AddSound("a", DcWav(48000, 8192));
+        layer.Start();
+        int32_t q = -1, h = -1, track = -1;
+        ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+        const std::vector<uint8_t> range(9600, 0x10);
+        int32_t voice = -1;
+        if (fed) ASSERT_EQ(KZAL_QueueBuffer(q, range.data(), 11, 0, int32_t(range.size()), &voice), KZAL_OK);
+        ASSERT_EQ(KZAL_SyncGroupCreate(0, &h), KZAL_OK);
+        ASSERT_EQ(KZAL_SyncGroupAddSound(h, a, &track), KZAL_OK);
+        ASSERT_EQ(KZAL_SyncGroupAddSound(h, q, &track), KZAL_OK);
+        audiotest::LogCatcher log;
+        ASSERT_EQ(KZAL_SyncGroupPlay(h), KZAL_OK);
+        layer.Frame(4);
+        SyncGroup* g = SyncGroup_Slot(h);
+        if (fed) {
+            EXPECT_EQ(log.Get(), "");
+            EXPECT_EQ(GroupState(h), kSyncPlaying);
+            ASSERT_NE(g->tracks[0].voice, nullptr);
+            EXPECT_EQ(SourceOfVoice(g->tracks[0].voice)->state, KZAL_PLAYING);
+            EXPECT_EQ(SourceOfVoice(g->tracks[1].voice)->state, KZAL_PLAYING);
+        } else {
+            EXPECT_EQ(log.Get(), "Error: Audio queue has no queued buffers\n"
+                                 "Error: Failed to play sync group - playback configuration was invalid\n");
+            EXPECT_EQ(GroupState(h), kSyncStopped);
+            for (const SyncTrack& t : g->tracks) EXPECT_EQ(t.voice, nullptr);
+            for (AudioVoice* v : AudioVoice_List()) EXPECT_FALSE(v->active);
+        }
+        KZAL_Quit();
+    }
+}

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/RunnerMain.h"
 #include "host/crash/CrashHandler.h"
 #include "host/system/QuitSignal.h"
 #include "runner/code/Code_Function.h"
@@ -571,17 +572,19 @@ namespace {
 // Writes a one-room game with an extension package "Ending" whose file's finalisation function is
 // "ending_final" and, when one is named, its initialisation function (scripts, through the hooks the
 // test installs); the room holds one instance whose create event counts itself in global
-// "created". Returns the game's path.
-std::string WriteFinaliserGame(const char* file, const char* initFunction = "")
+// "created". A global script's assembly, when given, runs before the first room. Returns the game's
+// path.
+std::string WriteFinaliserGame(const char* file, const char* initFunction = "", const char* globalScript = "")
 {
     kztools::CGame game;
     kztools::SJsonLoad load;
     std::string error;
-    EXPECT_TRUE(kztools::GameJson_Parse(R"({"name": "finaliser",
+    std::string json = R"({"name": "finaliser",
       "objects": [{"name": "obj_count", "events": [{"type": "create", "asm": "pushi.e 1\npop.v.i global.created"}]}],
-      "rooms": [{"name": "rm", "instances": [{"object": "obj_count", "x": 0, "y": 0}]}]})",
-                                        KZ_TEST_BINARY_DIR, game, load, error))
-        << error;
+      "rooms": [{"name": "rm", "instances": [{"object": "obj_count", "x": 0, "y": 0}]}])";
+    if (*globalScript) json += std::string(R"(, "global_scripts": [{"name": "init0", "asm": ")") + globalScript + "\"}]";
+    json += "}";
+    EXPECT_TRUE(kztools::GameJson_Parse(json, KZ_TEST_BINARY_DIR, game, load, error)) << error;
     kztools::SExtensionPackage package;
     package.name = "Ending";
     package.owner = "x";
@@ -719,6 +722,43 @@ TEST(GameStart, FailedExtensionInitialisationEntersNoRoom)
     ShutDown();
     Extension_SetScriptHooks(nullptr, nullptr);
     std::remove(path.c_str());
+}
+
+// Through the host loop: a game that ran ends through the game end even when it never entered a
+// room, so the extensions' finalisers run once; the child's exit code carries how often.
+TEST(GameEnd, HostLoopEndsAGameThatEnteredNoRoom)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        const char* initFunction;
+        const char* globalScript;
+    };
+    const Case cases[] = {
+        {"game_end in a global script", "", "call.i game_end/0\\npopz.v"},
+        {"extension initialisation fails", "ending_init", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteFinaliserGame("no_room.win", c.initFunction, c.globalScript);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EXIT(
+            {
+                IgnoreLeaksInThisChild();  // the process ends with std::exit, not through the test's end
+                static int finals;
+                finals = 0;
+                Extension_SetScriptHooks(FinaliserScript, [](int32_t index, CInstance*, CInstance*) {
+                    if (index == kFunctionIndexScript + 1) return false;  // the initialiser fails
+                    ++finals;
+                    return true;
+                });
+                VM_SetErrorMuted(true);
+                App_RunnerMain({"-game", path, "-headless", "-fixedstep", "-frames", "2"}, "", AppStart());
+                std::exit(10 + finals);
+            },
+            ::testing::ExitedWithCode(11), "");
+        std::remove(path.c_str());
+    }
 }
 
 TEST(CollectorThread, RunsWithTheGameAndIsJoinedAtShutdownAndAtExit)

@@ -5,6 +5,7 @@
 #include "runner/kzal/main/AudioVoice.h"
 #include "runner/kzal/main/AudioVoices.h"
 #include "runner/kzal/main/KzalLayer.h"
+#include "runner/kzal/openal/KZOpenAL.h"
 #include "runner/kzal/openal/KzalCheck.h"
 #include "runner/kzal/openal/KzalSources.h"
 #include "runner/kzal/stream/AudioStreamingSystem.h"
@@ -51,6 +52,21 @@ void UndoPlay(SyncGroup* g)
     }
     ClearPlay(g);
     Kzal_DrainFinishedSources();
+}
+
+// A play queue starts only with a range not yet played, as it does when played alone; a linked start
+// waits for every member's data, so an empty queue in the group would hold every track back.
+bool QueueHasRangesToPlay(const AudioAsset* a, int32_t soundId)
+{
+    AudioVoice* q = a->queueVoice;
+    if (!q || int64_t(q->soundId) != int64_t(soundId) || q->stopping) q = Audio_FindQueueVoice(soundId);
+    if (!q) return false;
+    const int32_t src = AudioVoice_SourceId(q);
+    int32_t queued = 0, processed = 0;
+    kzalGetSourcei(src, KZAL_BUFFERS_QUEUED, &queued);
+    kzalGetSourcei(src, KZAL_BUFFERS_PROCESSED, &processed);
+    KZ_SYNC_CHECK("Getting queued buffers", "SyncGroup_Play", __LINE__);
+    return queued - processed > 0;
 }
 
 // A track's voice still plays the track's start: a track that ended before the others (a shorter
@@ -150,7 +166,9 @@ void SyncGroup_Play(SyncGroup* g)
     for (SyncTrack& t : g->tracks) {
         AudioStartParams p;
         PlayRequest_Init(&p, t.asset, kSyncPriority, g->looping);
-        if (PlayRequest_Validate(p)) {
+        const bool emptyQueue = p.asset && p.asset->isPlayQueue && !QueueHasRangesToPlay(p.asset, t.asset);
+        if (emptyQueue) KZAL_Print(KZAL_LOG_ERROR, "Error: Audio queue has no queued buffers\n");
+        if (emptyQueue || PlayRequest_Validate(p)) {
             KZAL_Print(KZAL_LOG_ERROR, "Error: Failed to play sync group - playback configuration was invalid\n");
             UndoPlay(g);
             return;
