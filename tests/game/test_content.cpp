@@ -110,6 +110,12 @@ TEST_F(Content, RowAccessReadsIdsByTheirDigitsAndReportsTheRuntimesErrors)
     Swap swap(c_coletaveis, Json(thirteen.c_str()));
     EXPECT_EQ(Show(Fn(&game::conteudo_coletaveis_get_nome, {"X1Y2"})), "n12");
     EXPECT_EQ(Error(&game::conteudo_coletaveis_get_nome, {13}), "index out of bounds request 1 maximum size is 1");
+    // A repeated id is no lookup key: each row is still reached by its number, an empty cell is
+    // the empty text.
+    Swap twice(c_modificadores, Json("[[\"MO000\",\"primeiro\"],[\"MO000\",\"\"]]"));
+    EXPECT_EQ(Show(Fn(&game::conteudo_modificadores_get_id, {1})), "MO000");
+    EXPECT_EQ(Show(Fn(&game::conteudo_modificadores_get_nome, {"MO000"})), "primeiro");
+    EXPECT_EQ(Show(Fn(&game::conteudo_modificadores_get_nome, {"MO001"})), "");
     Swap empty(c_cartas, Json("[]"));
     EXPECT_EQ(Error(&game::conteudo_cartas_get_id, {"CA000"}), "index out of bounds request 0 maximum size is 0");
 }
@@ -273,6 +279,37 @@ TEST_F(Content, TextsComeFromTheLanguageFileAndAReloadReplacesThem)
     // The stand-in's own file back: its texts are marked with their language.
     Fn(&game::localizacao_create_ds_map, {"strings.array"});
     EXPECT_EQ(Show(Fn(&game::txt, {"BENZ_GERAL_00_TITULO"})), "[PT] BENZ_GERAL_00_TITULO");
+    game::SetGlobal(c_idioma, saved);
+}
+
+// A later row of an id replaces its texts only in the languages that row reaches; a header-only
+// file keeps the earlier maps; a data row that is not an array stops the load with the runtime's
+// error, after the rows before it were stored.
+TEST_F(Content, RepeatedTextIdsHeaderOnlyFilesAndBadRows)
+{
+    RValue saved = game::GetGlobal(c_idioma);
+    const std::string path = std::string(KZ_GAME_DIR) + "/textos_teste.array";
+    const auto load = [&](const char* text) {
+        std::ofstream(path) << text;
+        Fn(&game::localizacao_create_ds_map, {"textos_teste.array"});
+    };
+    load("[[\"ID\",\"PT\",\"EN\"],[\"A\",\"pa\",\"ea\"],[\"A\",\"pa2\"],[\"B\",\"pb\",\"eb\"],[\"B\",\"pb2\",\"eb2\"]]");
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"PT", "A", "pa2"}, {"EN", "A", "ea"}, {"PT", "B", "pb2"}, {"EN", "B", "eb2"}};
+    for (const auto& [language, id, text] : cases) {
+        game::SetGlobal(c_idioma, language);
+        EXPECT_EQ(Show(Fn(&game::txt, {id})), text) << language << " " << id;
+    }
+    game::SetGlobal(c_idioma, "EN");
+    load("[[\"ID\",\"PT\",\"EN\"]]");
+    EXPECT_EQ(Show(Fn(&game::txt, {"B"})), "eb2");
+    std::ofstream(path) << "[[\"ID\",\"PT\",\"EN\"],[\"C\",\"pc\",\"ec\"],5,[\"D\",\"pd\",\"ed\"]]";
+    EXPECT_EQ(Error(&game::localizacao_create_ds_map, {"textos_teste.array"}), "trying to index variable that is not an array");
+    EXPECT_EQ(Show(Fn(&game::txt, {"C"})), "ec");
+    EXPECT_EQ(Show(Fn(&game::txt, {"D"})), "[ ERRO : D]");
+    EXPECT_EQ(Show(Fn(&game::txt, {"B"})), "[ ERRO : B]");
+    std::remove(path.c_str());
+    Fn(&game::localizacao_create_ds_map, {"strings.array"});
     game::SetGlobal(c_idioma, saved);
 }
 
