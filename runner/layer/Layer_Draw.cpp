@@ -526,38 +526,37 @@ bool EventForOne(CRoom* room, CInstance* i, int32_t type, int32_t subtype, int32
 
 }  // namespace
 
+namespace {
+
+// An event pass over the room. Until a layer script has run (and made the script host) a pass
+// without listeners is free, one listener's lone instance is run for itself, and only the pre-draw
+// pass runs the layers' scripts.
+bool EventPass(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool preDraw, bool clear)
+{
+    if (LayerManager::GetScriptInstance()) return EventWalk(room, type, subtype, mask, preDraw, true, clear);
+    CInstance* single;
+    switch (EventShortcut(type, subtype, &single)) {
+    case PassShortcut::Nothing: return false;
+    case PassShortcut::OneInstance: return EventForOne(room, single, type, subtype, mask, preDraw, clear);
+    case PassShortcut::Walk: return EventWalk(room, type, subtype, mask, preDraw, preDraw, clear);
+    }
+    return false;
+}
+
+}  // namespace
+
 void DrawLayerEvent(const float cull[4], int32_t type, int32_t subtype, int32_t mask)
 {
     CRoom* room = g_RunRoom;
     SetPassCull(cull);
-    if (!room) return;
-    if (LayerManager::GetScriptInstance()) {
-        EventWalk(room, type, subtype, mask, false, true, false);
-        return;
-    }
-    // Until a layer script has run (and made the script host) the pass runs no layer script, and a
-    // pass without listeners is free.
-    CInstance* single;
-    switch (EventShortcut(type, subtype, &single)) {
-    case PassShortcut::Nothing: return;
-    case PassShortcut::OneInstance: EventForOne(room, single, type, subtype, mask, false, false); return;
-    case PassShortcut::Walk: EventWalk(room, type, subtype, mask, false, false, false); return;
-    }
+    if (room) EventPass(room, type, subtype, mask, false, false);
 }
 
 bool DrawPreDrawEvent(const float cull[4], int32_t type, int32_t subtype, bool clear)
 {
     CRoom* room = g_RunRoom;
     SetPassCull(cull);
-    if (!room) return false;
-    if (LayerManager::GetScriptInstance()) return EventWalk(room, type, subtype, 0, true, true, clear);
-    CInstance* single;
-    switch (EventShortcut(type, subtype, &single)) {
-    case PassShortcut::Nothing: return false;
-    case PassShortcut::OneInstance: return EventForOne(room, single, type, subtype, 0, true, clear);
-    case PassShortcut::Walk: return EventWalk(room, type, subtype, 0, true, true, clear);
-    }
-    return false;
+    return room && EventPass(room, type, subtype, 0, true, clear);
 }
 
 namespace {
