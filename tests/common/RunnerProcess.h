@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/datawin/GameJson.h"
+#include "tests/common/ScratchFiles.h"
 
 // Runs exe with args (each quoted as one argument) without a display, with env's NAME=VALUE
 // settings added; returns what it printed on both streams and sets *exitCode (-1 when it did not
@@ -54,7 +55,7 @@ inline std::string WriteJsonGameFile(const char* file, const std::string& json)
         ADD_FAILURE() << error;
         return std::string();
     }
-    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + file;
+    std::string path = kz_test_paths::ScratchPath(file);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         ADD_FAILURE() << "cannot write " << path;

@@ -19,6 +19,7 @@
 #include "runner/datafile/Options.h"
 #include "runner/value/ParseNumber.h"
 #include "tests/datafile/LoadFixture.h"
+#include "tests/common/ScratchFiles.h"
 
 using namespace loadtest;
 
@@ -44,7 +45,7 @@ void Hook() {
 }
 
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + name;
+    const std::string path = kz_test_paths::ScratchPath(name);
     std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
     return path;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/datafile/LoadFixture.h"
+#include "tests/common/ScratchFiles.h"
 
 #ifdef KZ_RUNNER_EXE
 namespace {
@@ -37,7 +38,7 @@ SRun RunRunner(const std::string& path, int seconds = 60, const std::string& swi
 }
 
 std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + name;
+    const std::string path = kz_test_paths::ScratchPath(name);
     std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
     return path;
 }
@@ -99,7 +100,7 @@ TEST(RunnerExe, CorruptFilesEndWithAMessageAndExitCodeOne) {
 // A FIFO (or any file that is not a regular one) as the game or as its debug companion is refused
 // at once with a message and exit code 1; opening it for reading would wait for a writer forever.
 TEST(RunnerExe, SpecialFilesAreRefused) {
-    const std::string dir = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_special";
+    const std::string dir = kz_test_paths::ScratchPath("special");
     mkdir(dir.c_str(), 0755);
     const std::string fifoGame = dir + "/fifo.win";
     ASSERT_EQ(mkfifo(fifoGame.c_str(), 0600), 0);

@@ -35,6 +35,7 @@
 #include "runner/file/Zip.h"
 #include "runner/variable/Variable_Instance.h"
 #include "tests/game/GameFixture.h"
+#include "tests/common/ScratchFiles.h"
 
 namespace online_test {
 
@@ -287,7 +288,7 @@ protected:
         if (token) setenv("KZ_FEEDBACK_TOKEN", token, 1);
         else unsetenv("KZ_FEEDBACK_TOKEN");
         game::Settings_Load();
-        const std::string pem = std::string(KZ_TEST_BINARY_DIR) + "/feedback_ca_" + std::to_string(server.Port()) + ".pem";
+        const std::string pem = kz_test_paths::ScratchPath("feedback_ca_" + std::to_string(server.Port()) + ".pem");
         ASSERT_TRUE(server.WriteCertificatePem(pem));
         Http_SetTrustFile(trusted ? pem : "");
     }

@@ -44,6 +44,7 @@
 #include "common/RunnerProcess.h"
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/GameJson.h"
+#include "tests/common/ScratchFiles.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -599,7 +600,7 @@ std::string WriteFinaliserGame(const char* file, const char* initFunction = "", 
         ADD_FAILURE() << error;
         return "";
     }
-    const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + file;
+    const std::string path = kz_test_paths::ScratchPath(file);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return "";
     std::fwrite(bytes.data(), 1, bytes.size(), f);
