@@ -57,9 +57,16 @@ void FlexPanel_FreeNode(FlexNode node, bool recursive)
 {
     if (!node) return;
     if (recursive) {
-        // Each deletion detaches the first child, so the next one moves up.
+        // Each deletion detaches the first child, so the next one moves up. A UI layer's root placed
+        // below is only detached: the UI layers live for the whole run and keep their trees (their
+        // list would otherwise hold a freed layer, and end it a second time).
         const size_t n = YGNodeGetChildCount(node);
-        for (size_t i = 0; i < n && YGNodeGetChildCount(node) > 0; ++i) FlexPanel_FreeNode(YGNodeGetChild(node, 0), true);
+        for (size_t i = 0; i < n && YGNodeGetChildCount(node) > 0; ++i) {
+            YGNodeRef child = YGNodeGetChild(node, 0);
+            const IUILayerContainer* ui = FlexPanel_GetUIObject(child);
+            if (ui && ui->IsRoot()) YGNodeRemoveChild(node, child);
+            else FlexPanel_FreeNode(child, true);
+        }
     }
     FlexPanelNodeInfo* info = Info(node);
     YGNodeFree(node);
