@@ -10,6 +10,7 @@
 #include "common/BuiltinCall.h"
 #include "runner/flex/FlexPanel.h"
 #include "runner/function/BuiltinTables.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/json/Json.h"
 #include "runner/sequence/SequenceBase.h"
@@ -209,6 +210,42 @@ TEST_F(FlexTest, ChildrenAndConversionFailures)
     EXPECT_EQ(Stringify(Call("flexpanel_node_get_struct", {Node("12")})), "{}");
     RValue undef;
     EXPECT_EQ(Stringify(Call("flexpanel_node_get_struct", {Call("flexpanel_create_node", {undef})})), "{}");
+}
+
+// A struct reached again inside its own "nodes" (directly or through a child) is refused instead
+// of building children for ever; the same struct twice side by side is no cycle.
+TEST_F(FlexTest, StructsThatHoldThemselvesAreRefused)
+{
+    ErrorRecorder rec;
+    auto nodesOf = [](RValue& holder, std::initializer_list<RValue> items) {
+        RValue array;
+        Array_MakeValue(&array, nullptr);
+        int32_t i = 0;
+        for (const RValue& item : items) Array_SetElement(&array, &item, nullptr, i++);
+        holder.obj->AddValue("nodes", &array, 7);
+    };
+    RValue self = Parse(R"({"name":"self"})");
+    nodesOf(self, {self});
+    RValue outer = Parse(R"({"name":"outer"})");
+    RValue inner = Parse(R"({"name":"inner"})");
+    nodesOf(outer, {inner});
+    nodesOf(inner, {outer});
+    for (RValue* cyclic : {&self, &outer}) {
+        Errors().clear();
+        RValue n = Call("flexpanel_create_node", {*cyclic});
+        EXPECT_TRUE(HasError("'nodes' property in flexpanel data holds a struct that contains it"))
+            << (Errors().empty() ? "no error" : Errors()[0]);
+        ASSERT_NE(Ptr(n), nullptr);
+    }
+    Errors().clear();
+    RValue leaf = Parse(R"({"width":4})");
+    RValue twice = Parse(R"({})");
+    nodesOf(twice, {leaf, leaf});
+    RValue n = Call("flexpanel_create_node", {twice});
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    ASSERT_EQ(FlexPanel_GetChildCount(Ptr(n)), 2);
+    EXPECT_EQ(Len(Call("flexpanel_node_style_get_width", {Call("flexpanel_node_get_child", {n, 1})})),
+              std::make_pair(4.0, 1.0));
 }
 
 TEST_F(FlexTest, NodeToStructOrderAndTexts)
