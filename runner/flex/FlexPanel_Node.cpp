@@ -56,6 +56,10 @@ FlexNode FlexPanel_CreateNode(IUILayerContainer* uiObject)
 void FlexPanel_FreeNode(FlexNode node, bool recursive)
 {
     if (!node) return;
+    FlexPanelNodeInfo* info = Info(node);
+    // The node leaves the table first: the events its elements run while it goes (an instance's
+    // destroy event) can no longer name it, so it is neither freed twice nor walked once freed.
+    if (info && info->id >= 0 && info->id < s_table.count) s_table.nodes[info->id] = nullptr;
     if (recursive) {
         // Each deletion detaches the first child, so the next one moves up. A UI layer's root placed
         // below is only detached: the UI layers live for the whole run and keep their trees (their
@@ -68,10 +72,8 @@ void FlexPanel_FreeNode(FlexNode node, bool recursive)
             else FlexPanel_FreeNode(child, true);
         }
     }
-    FlexPanelNodeInfo* info = Info(node);
     YGNodeFree(node);
     if (!info) return;
-    if (info->id >= 0 && info->id < s_table.count) s_table.nodes[info->id] = nullptr;
     delete info->uiObject;
     if (info->data) GC_ReleaseRoot(info->data);
     KZ_FREE(info->name);
