@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "runner/background/Background.h"
 #include "runner/code/ScriptRuntime.h"
@@ -101,8 +102,35 @@ void Layer_CallEffectMethod(const CLayer* l, const char* method, int32_t type, i
 struct LayerBracket {
     int32_t id = -1;
     int32_t prevId = -1;         // the layer walked next, as the links stood when this one began
+    int32_t depth = 0;           // the layer's depth when it began
     uint32_t destroyed = 0;      // LayerManager::DestroyedLayers() when it began
     bool shader = false;
+};
+
+// The ids of the layers a pass has walked. Layers that scripts move while the pass runs (a draw
+// event changing its own layer's depth, or another's) could otherwise be met again and again, and
+// a pass whose events keep moving layers behind the walk would never end: each layer is walked at
+// most once per pass.
+// Most rooms have few layers: their ids stay in place, more go to the heap.
+class WalkedLayers {
+public:
+    bool Has(int32_t id) const
+    {
+        return std::find(inPlace_, inPlace_ + std::min(count_, kInPlace), id) != inPlace_ + std::min(count_, kInPlace) ||
+               std::find(more_.begin(), more_.end(), id) != more_.end();
+    }
+    void Add(int32_t id)
+    {
+        if (count_ < kInPlace) inPlace_[count_] = id;
+        else more_.push_back(id);
+        ++count_;
+    }
+
+private:
+    static constexpr int32_t kInPlace = 32;
+    int32_t inPlace_[kInPlace];
+    int32_t count_ = 0;
+    std::vector<int32_t> more_;
 };
 
 LayerBracket BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
@@ -110,6 +138,7 @@ LayerBracket BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace
     LayerBracket b;
     b.id = l->id;
     b.prevId = l->prev ? l->prev->id : -1;
+    b.depth = l->depth;
     b.destroyed = LayerManager::DestroyedLayers();
     if (viewSpace) CLayer::BeginViewSpace(l);
     if (HasEffect(l)) Layer_CallEffectMethod(l, "layer_begin", type, subtype);
@@ -127,10 +156,11 @@ bool LayerAlive(CRoom* room, const LayerBracket& b)
 }
 
 // The layer a walk goes on with after l: l's previous one as the links stand, or, when l's own
-// drawing destroyed it, the one that was before it when it began (none when that went too).
+// bracket destroyed it or moved it to another depth (elsewhere in the list), the one that was
+// before it when it began (none when that went too).
 CLayer* NextLayer(CRoom* room, CLayer* l, const LayerBracket& b)
 {
-    if (LayerAlive(room, b)) return l->prev;
+    if (LayerAlive(room, b) && l->depth == b.depth) return l->prev;
     return b.prevId >= 0 ? LayerManager::GetLayerFromID(room, b.prevId) : nullptr;
 }
 
@@ -373,11 +403,13 @@ void DrawLayers(int32_t mask)
     // While no instance is visible, instance elements draw nothing: a layer of only those is not
     // walked, the others pass over them.
     const bool noneVisible = Instance_DrawableCount() == 0;
+    WalkedLayers walked;
     for (CLayer* l = room->layers.last; l;) {
-        if (!l->visible || !(l->kind & mask)) {
+        if (!l->visible || !(l->kind & mask) || walked.Has(l->id)) {
             l = l->prev;
             continue;
         }
+        walked.Add(l->id);
         SetLayerDepth(l);
         const LayerBracket bracket = BeginLayer(l, 8, 0, true, true);
         const bool walk = LayerAlive(room, bracket) && (!noneVisible || l->elements.instanceCount != l->elements.count);
@@ -413,11 +445,13 @@ void ClearToWindowColour() { GR_Draw_Clear(0xFF000000u | (uint32_t(Window_GetCol
 bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool preDraw, bool scripts, bool clear)
 {
     bool cleared = false;
+    WalkedLayers walked;
     for (CLayer* l = room->layers.last; l;) {
-        if (!l->visible || (!preDraw && !(l->kind & mask))) {
+        if (!l->visible || (!preDraw && !(l->kind & mask)) || walked.Has(l->id)) {
             l = l->prev;
             continue;
         }
+        walked.Add(l->id);
         const LayerBracket bracket = BeginLayer(l, type, subtype, !preDraw, scripts);
         const bool alive = LayerAlive(room, bracket);
         if (!preDraw && alive) SetLayerDepth(l);
