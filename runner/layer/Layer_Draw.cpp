@@ -178,6 +178,56 @@ void EndLayer(CRoom* room, CLayer* l, const LayerBracket& b, int32_t type, int32
     if (viewSpace) CLayer::EndViewSpace(l);
 }
 
+// Walks a layer's elements from the first while the turn of each may run events (an instance's draw
+// event) that move its element to another layer or elsewhere in this one, remove it, or add others.
+// From an element that stayed where it was the walk follows its link as it stands; from one that
+// moved or went, it goes on with the element that followed it when its turn began, while that one is
+// still on the layer (given-back records stay readable: the pools keep them). It takes at most as
+// many steps as the layer had elements plus what the layer gained meanwhile, so events that keep
+// moving elements about cannot hold the pass for ever.
+class ElementWalk {
+public:
+    ElementWalk(CRoom* room, const CLayer* l, bool walk)
+        : room_(room), layer_(l), e_(walk ? l->elements.first : nullptr), budget_(l->elements.count),
+          lastCount_(l->elements.count)
+    {
+        Mark();
+    }
+    CLayerElementBase* Current() const { return e_; }
+    void Next()
+    {
+        CLayerElementBase* e = e_;
+        if (e->layer == layer_ && e->id == id_ && PrevId(e) == prevId_) {
+            e_ = e->next;
+        } else if (nextId_ < 0) {
+            e_ = nullptr;
+        } else {
+            CLayerElementBase* n = LayerManager::GetElementFromID(room_, nextId_);
+            e_ = n && n->layer == layer_ ? n : nullptr;
+        }
+        if (layer_->elements.count > lastCount_) budget_ += int64_t(layer_->elements.count - lastCount_);
+        lastCount_ = layer_->elements.count;
+        if (++steps_ >= budget_) e_ = nullptr;
+        Mark();
+    }
+
+private:
+    static int32_t PrevId(const CLayerElementBase* e) { return e->prev ? e->prev->id : -1; }
+    void Mark()
+    {
+        if (!e_) return;
+        id_ = e_->id;
+        prevId_ = PrevId(e_);
+        nextId_ = e_->next ? e_->next->id : -1;
+    }
+    CRoom* room_;
+    const CLayer* layer_;
+    CLayerElementBase* e_;
+    int32_t id_ = -1, prevId_ = -1, nextId_ = -1;
+    int64_t steps_ = 0, budget_;
+    int32_t lastCount_;
+};
+
 bool BoxTouchesCull(float x1, float y1, float x2, float y2)
 {
     float c[4];
@@ -413,7 +463,7 @@ void DrawLayers(int32_t mask)
         SetLayerDepth(l);
         const LayerBracket bracket = BeginLayer(l, 8, 0, true, true);
         const bool walk = LayerAlive(room, bracket) && (!noneVisible || l->elements.instanceCount != l->elements.count);
-        for (CLayerElementBase* e = walk ? l->elements.first : nullptr; e; e = e->next) {
+        for (ElementWalk w(room, l, walk); CLayerElementBase* e = w.Current(); w.Next()) {
             if (e->type == kLayerElementInstance) {
                 CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
                 if (!i) continue;
@@ -455,7 +505,7 @@ bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool pr
         const LayerBracket bracket = BeginLayer(l, type, subtype, !preDraw, scripts);
         const bool alive = LayerAlive(room, bracket);
         if (!preDraw && alive) SetLayerDepth(l);
-        for (CLayerElementBase* e = alive ? l->elements.first : nullptr; e; e = e->next) {
+        for (ElementWalk w(room, l, alive); CLayerElementBase* e = w.Current(); w.Next()) {
             if (e->type != kLayerElementInstance) {
                 if (l->kind == kLayerKindRoom) break;
                 continue;
