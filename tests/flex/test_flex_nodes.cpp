@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
