@@ -1,6 +1,7 @@
 // Flex panel nodes: the node table, node records, creation and deletion, names and data.
 #include <yoga/Yoga.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -165,6 +166,22 @@ FlexNode FlexPanel_GetChild(FlexNode node, int32_t index)
 {
     if (!node || index < 0 || size_t(index) >= YGNodeGetChildCount(node)) return nullptr;
     return YGNodeGetChild(node, size_t(index));
+}
+
+int32_t FlexPanel_LevelsAbove(FlexNode node)
+{
+    int32_t levels = 0;
+    for (FlexNode n = node; n; n = YGNodeGetParent(n)) ++levels;
+    return levels;
+}
+
+int32_t FlexPanel_SubtreeLevels(FlexNode node)
+{
+    if (!node) return 0;
+    int32_t below = 0;
+    for (size_t i = 0, n = YGNodeGetChildCount(node); i < n; ++i)
+        below = std::max(below, FlexPanel_SubtreeLevels(YGNodeGetChild(node, i)));
+    return below + 1;
 }
 
 bool FlexPanel_IsSelfOrAncestor(FlexNode ancestor, FlexNode node)

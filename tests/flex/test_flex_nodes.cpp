@@ -249,6 +249,49 @@ TEST_F(FlexTest, StructsThatHoldThemselvesAreRefused)
               std::make_pair(4.0, 1.0));
 }
 
+// A tree may be 1,000 levels deep, whether a struct nests that far or insertions build it; one more
+// level is refused (laying out, reading back and deleting recurse once per level).
+TEST_F(FlexTest, TreesDeeperThanTheLimitAreRefused)
+{
+    ErrorRecorder rec;
+    auto chain = [](int32_t levels) {
+        RValue s = Parse(R"({"width":1})");
+        for (int32_t i = 1; i < levels; ++i) {
+            RValue outer = Parse("{}");
+            RValue array;
+            Array_MakeValue(&array, nullptr);
+            Array_SetElement(&array, &s, nullptr, 0);
+            outer.obj->AddValue("nodes", &array, 7);
+            s = outer;
+        }
+        return s;
+    };
+    Call("flexpanel_create_node", {chain(1001)});
+    EXPECT_TRUE(HasError("flexpanel data nested more than 1000 levels deep"))
+        << (Errors().empty() ? "no error" : Errors()[0]);
+    Errors().clear();
+    RValue deep = Call("flexpanel_create_node", {chain(1000)});
+    ASSERT_TRUE(Errors().empty()) << Errors()[0];
+    FlexNode last = Ptr(deep);
+    int32_t levels = 1;
+    for (; FlexPanel_GetChildCount(last) > 0; ++levels) last = FlexPanel_GetChild(last, 0);
+    EXPECT_EQ(levels, 1000);
+    Call("flexpanel_calculate_layout", {deep, 100, 100, 1});
+    RValue leaf = Call("flexpanel_create_node", {});
+    Call("flexpanel_node_insert_child", {FlexPanel_GetNodeId(last), leaf, 0});
+    Call("flexpanel_node_insert_child", {leaf, deep, 0});
+    ASSERT_EQ(Errors().size(), 2u);
+    EXPECT_EQ(Errors()[0], "cannot insert child: the flexpanel tree would be more than 1000 levels deep");
+    EXPECT_EQ(Errors()[1], Errors()[0]);
+    EXPECT_EQ(FlexPanel_GetParent(Ptr(leaf)), nullptr);
+    // One level up there is room for it.
+    Errors().clear();
+    Call("flexpanel_node_insert_child", {FlexPanel_GetNodeId(FlexPanel_GetParent(last)), leaf, 1});
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    Call("flexpanel_delete_node", {deep, 1});
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
 TEST_F(FlexTest, NodeToStructOrderAndTexts)
 {
     ErrorRecorder rec;
