@@ -173,6 +173,10 @@ FLEX_BUILTIN(F_FlexpanelNodeInsertChild)
         VM_Error("cannot insert child at index %d, only %d children in this node", index, count);
         return;
     }
+    if (FlexPanel_LevelsAbove(parent) + FlexPanel_SubtreeLevels(child) > kFlexPanelMaxDepth) {
+        VM_Error("cannot insert child: the flexpanel tree would be more than %d levels deep", kFlexPanelMaxDepth);
+        return;
+    }
     // A node that measures itself cannot have children.
     YGNodeSetMeasureFunc(parent, nullptr);
     YGNodeInsertChild(parent, child, size_t(index));

@@ -1,6 +1,7 @@
 // Flex panel nodes: the node table, node records, creation and deletion, names and data.
 #include <yoga/Yoga.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -56,15 +57,24 @@ FlexNode FlexPanel_CreateNode(IUILayerContainer* uiObject)
 void FlexPanel_FreeNode(FlexNode node, bool recursive)
 {
     if (!node) return;
-    if (recursive) {
-        // Each deletion detaches the first child, so the next one moves up.
-        const size_t n = YGNodeGetChildCount(node);
-        for (size_t i = 0; i < n && YGNodeGetChildCount(node) > 0; ++i) FlexPanel_FreeNode(YGNodeGetChild(node, 0), true);
-    }
     FlexPanelNodeInfo* info = Info(node);
+    // The node leaves the table first: the events its elements run while it goes (an instance's
+    // destroy event) can no longer name it, so it is neither freed twice nor walked once freed.
+    if (info && info->id >= 0 && info->id < s_table.count) s_table.nodes[info->id] = nullptr;
+    if (recursive) {
+        // Each deletion detaches the first child, so the next one moves up. A UI layer's root placed
+        // below is only detached: the UI layers live for the whole run and keep their trees (their
+        // list would otherwise hold a freed layer, and end it a second time).
+        const size_t n = YGNodeGetChildCount(node);
+        for (size_t i = 0; i < n && YGNodeGetChildCount(node) > 0; ++i) {
+            YGNodeRef child = YGNodeGetChild(node, 0);
+            const IUILayerContainer* ui = FlexPanel_GetUIObject(child);
+            if (ui && ui->IsRoot()) YGNodeRemoveChild(node, child);
+            else FlexPanel_FreeNode(child, true);
+        }
+    }
     YGNodeFree(node);
     if (!info) return;
-    if (info->id >= 0 && info->id < s_table.count) s_table.nodes[info->id] = nullptr;
     delete info->uiObject;
     if (info->data) GC_ReleaseRoot(info->data);
     KZ_FREE(info->name);
@@ -156,6 +166,22 @@ FlexNode FlexPanel_GetChild(FlexNode node, int32_t index)
 {
     if (!node || index < 0 || size_t(index) >= YGNodeGetChildCount(node)) return nullptr;
     return YGNodeGetChild(node, size_t(index));
+}
+
+int32_t FlexPanel_LevelsAbove(FlexNode node)
+{
+    int32_t levels = 0;
+    for (FlexNode n = node; n; n = YGNodeGetParent(n)) ++levels;
+    return levels;
+}
+
+int32_t FlexPanel_SubtreeLevels(FlexNode node)
+{
+    if (!node) return 0;
+    int32_t below = 0;
+    for (size_t i = 0, n = YGNodeGetChildCount(node); i < n; ++i)
+        below = std::max(below, FlexPanel_SubtreeLevels(YGNodeGetChild(node, i)));
+    return below + 1;
 }
 
 bool FlexPanel_IsSelfOrAncestor(FlexNode ancestor, FlexNode node)

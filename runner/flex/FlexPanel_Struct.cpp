@@ -215,11 +215,37 @@ void FlexPanel_ResetKeyIds()
 
 const char* FlexPanel_GetLastError() { return s_lastError.c_str(); }
 
+namespace {
+
+// The structs whose conversion is under way, outermost first: a struct met again inside its own
+// "nodes" would build children for ever, and their count is the depth of the tree being made.
+std::vector<const KZObjectBase*> s_converting;
+
+struct ConvertingScope {
+    explicit ConvertingScope(const KZObjectBase* o) { s_converting.push_back(o); }
+    ~ConvertingScope() { s_converting.pop_back(); }
+    ConvertingScope(const ConvertingScope&) = delete;
+    ConvertingScope& operator=(const ConvertingScope&) = delete;
+};
+
+} // namespace
+
 bool FlexPanel_StructToNode(FlexNode node, RValue* value)
 {
     if (!node || value->Kind() != VALUE_OBJECT || !value->obj || !value->obj->varMap) return true;
     FlexPanel_EnsureKeyIds();
     KZObjectBase* object = value->obj;
+    for (const KZObjectBase* outer : s_converting)
+        if (outer == object) {
+            VM_Error("'nodes' property in flexpanel data holds a struct that contains it");
+            return false;
+        }
+    // Each struct being converted is one level of the tree made from the outermost.
+    if (int32_t(s_converting.size()) >= kFlexPanelMaxDepth) {
+        VM_Error("flexpanel data nested more than %d levels deep", kFlexPanelMaxDepth);
+        return false;
+    }
+    const ConvertingScope scope(object);
     bool ok = true;
     bool clip = false;
     RValue nodes;

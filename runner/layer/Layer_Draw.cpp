@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "runner/background/Background.h"
 #include "runner/code/ScriptRuntime.h"
@@ -101,8 +102,35 @@ void Layer_CallEffectMethod(const CLayer* l, const char* method, int32_t type, i
 struct LayerBracket {
     int32_t id = -1;
     int32_t prevId = -1;         // the layer walked next, as the links stood when this one began
+    int32_t depth = 0;           // the layer's depth when it began
     uint32_t destroyed = 0;      // LayerManager::DestroyedLayers() when it began
     bool shader = false;
+};
+
+// The ids of the layers a pass has walked. Layers that scripts move while the pass runs (a draw
+// event changing its own layer's depth, or another's) could otherwise be met again and again, and
+// a pass whose events keep moving layers behind the walk would never end: each layer is walked at
+// most once per pass.
+// Most rooms have few layers: their ids stay in place, more go to the heap.
+class WalkedLayers {
+public:
+    bool Has(int32_t id) const
+    {
+        return std::find(inPlace_, inPlace_ + std::min(count_, kInPlace), id) != inPlace_ + std::min(count_, kInPlace) ||
+               std::find(more_.begin(), more_.end(), id) != more_.end();
+    }
+    void Add(int32_t id)
+    {
+        if (count_ < kInPlace) inPlace_[count_] = id;
+        else more_.push_back(id);
+        ++count_;
+    }
+
+private:
+    static constexpr int32_t kInPlace = 32;
+    int32_t inPlace_[kInPlace];
+    int32_t count_ = 0;
+    std::vector<int32_t> more_;
 };
 
 LayerBracket BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
@@ -110,6 +138,7 @@ LayerBracket BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace
     LayerBracket b;
     b.id = l->id;
     b.prevId = l->prev ? l->prev->id : -1;
+    b.depth = l->depth;
     b.destroyed = LayerManager::DestroyedLayers();
     if (viewSpace) CLayer::BeginViewSpace(l);
     if (HasEffect(l)) Layer_CallEffectMethod(l, "layer_begin", type, subtype);
@@ -127,10 +156,11 @@ bool LayerAlive(CRoom* room, const LayerBracket& b)
 }
 
 // The layer a walk goes on with after l: l's previous one as the links stand, or, when l's own
-// drawing destroyed it, the one that was before it when it began (none when that went too).
+// bracket destroyed it or moved it to another depth (elsewhere in the list), the one that was
+// before it when it began (none when that went too).
 CLayer* NextLayer(CRoom* room, CLayer* l, const LayerBracket& b)
 {
-    if (LayerAlive(room, b)) return l->prev;
+    if (LayerAlive(room, b) && l->depth == b.depth) return l->prev;
     return b.prevId >= 0 ? LayerManager::GetLayerFromID(room, b.prevId) : nullptr;
 }
 
@@ -147,6 +177,56 @@ void EndLayer(CRoom* room, CLayer* l, const LayerBracket& b, int32_t type, int32
     if (alive && HasEffect(l)) Layer_CallEffectMethod(l, "layer_end", type, subtype);
     if (viewSpace) CLayer::EndViewSpace(l);
 }
+
+// Walks a layer's elements from the first while the turn of each may run events (an instance's draw
+// event) that move its element to another layer or elsewhere in this one, remove it, or add others.
+// From an element that stayed where it was the walk follows its link as it stands; from one that
+// moved or went, it goes on with the element that followed it when its turn began, while that one is
+// still on the layer (given-back records stay readable: the pools keep them). It takes at most as
+// many steps as the layer had elements plus what the layer gained meanwhile, so events that keep
+// moving elements about cannot hold the pass for ever.
+class ElementWalk {
+public:
+    ElementWalk(CRoom* room, const CLayer* l, bool walk)
+        : room_(room), layer_(l), e_(walk ? l->elements.first : nullptr), budget_(l->elements.count),
+          lastCount_(l->elements.count)
+    {
+        Mark();
+    }
+    CLayerElementBase* Current() const { return e_; }
+    void Next()
+    {
+        CLayerElementBase* e = e_;
+        if (e->layer == layer_ && e->id == id_ && PrevId(e) == prevId_) {
+            e_ = e->next;
+        } else if (nextId_ < 0) {
+            e_ = nullptr;
+        } else {
+            CLayerElementBase* n = LayerManager::GetElementFromID(room_, nextId_);
+            e_ = n && n->layer == layer_ ? n : nullptr;
+        }
+        if (layer_->elements.count > lastCount_) budget_ += int64_t(layer_->elements.count - lastCount_);
+        lastCount_ = layer_->elements.count;
+        if (++steps_ >= budget_) e_ = nullptr;
+        Mark();
+    }
+
+private:
+    static int32_t PrevId(const CLayerElementBase* e) { return e->prev ? e->prev->id : -1; }
+    void Mark()
+    {
+        if (!e_) return;
+        id_ = e_->id;
+        prevId_ = PrevId(e_);
+        nextId_ = e_->next ? e_->next->id : -1;
+    }
+    CRoom* room_;
+    const CLayer* layer_;
+    CLayerElementBase* e_;
+    int32_t id_ = -1, prevId_ = -1, nextId_ = -1;
+    int64_t steps_ = 0, budget_;
+    int32_t lastCount_;
+};
 
 bool BoxTouchesCull(float x1, float y1, float x2, float y2)
 {
@@ -373,15 +453,17 @@ void DrawLayers(int32_t mask)
     // While no instance is visible, instance elements draw nothing: a layer of only those is not
     // walked, the others pass over them.
     const bool noneVisible = Instance_DrawableCount() == 0;
+    WalkedLayers walked;
     for (CLayer* l = room->layers.last; l;) {
-        if (!l->visible || !(l->kind & mask)) {
+        if (!l->visible || !(l->kind & mask) || walked.Has(l->id)) {
             l = l->prev;
             continue;
         }
+        walked.Add(l->id);
         SetLayerDepth(l);
         const LayerBracket bracket = BeginLayer(l, 8, 0, true, true);
         const bool walk = LayerAlive(room, bracket) && (!noneVisible || l->elements.instanceCount != l->elements.count);
-        for (CLayerElementBase* e = walk ? l->elements.first : nullptr; e; e = e->next) {
+        for (ElementWalk w(room, l, walk); CLayerElementBase* e = w.Current(); w.Next()) {
             if (e->type == kLayerElementInstance) {
                 CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
                 if (!i) continue;
@@ -413,15 +495,17 @@ void ClearToWindowColour() { GR_Draw_Clear(0xFF000000u | (uint32_t(Window_GetCol
 bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool preDraw, bool scripts, bool clear)
 {
     bool cleared = false;
+    WalkedLayers walked;
     for (CLayer* l = room->layers.last; l;) {
-        if (!l->visible || (!preDraw && !(l->kind & mask))) {
+        if (!l->visible || (!preDraw && !(l->kind & mask)) || walked.Has(l->id)) {
             l = l->prev;
             continue;
         }
+        walked.Add(l->id);
         const LayerBracket bracket = BeginLayer(l, type, subtype, !preDraw, scripts);
         const bool alive = LayerAlive(room, bracket);
         if (!preDraw && alive) SetLayerDepth(l);
-        for (CLayerElementBase* e = alive ? l->elements.first : nullptr; e; e = e->next) {
+        for (ElementWalk w(room, l, alive); CLayerElementBase* e = w.Current(); w.Next()) {
             if (e->type != kLayerElementInstance) {
                 if (l->kind == kLayerKindRoom) break;
                 continue;

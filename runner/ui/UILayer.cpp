@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "runner/gc/ScriptArray.h"
 #include "runner/graphics/Surface.h"
@@ -297,6 +298,53 @@ int32_t FlexPanel_MaxElementOrder(UILayerContainer& c)
 
 } // namespace
 
+namespace {
+
+// The room layer an inserted subtree's elements join, and its id.
+struct EventWalk {
+    CRoom* room;
+    CLayer* layer;
+    int32_t layerId;
+};
+
+bool LayerStands(const EventWalk& w)
+{
+    return g_RunRoom == w.room && LayerManager::GetLayerFromID(w.room, w.layerId) == w.layer;
+}
+
+// The container of the node with that id while the node lives.
+UILayerContainer* LiveContainer(int32_t id, FlexNode node)
+{
+    return FlexPanel_GetNode(id) == node ? static_cast<UILayerContainer*>(FlexPanel_GetUIObject(node)) : nullptr;
+}
+
+// CreateLayerElements with events, children first, for a subtree a script inserted. The pre-create
+// and create events of the instances made may delete panels of the subtree (or the whole of it), move
+// them elsewhere, or destroy the room layer: each container is found again by its node's id before
+// each element, a child no longer under its parent is left alone, and the walk ends once the room
+// layer is gone. False when it is.
+bool CreateElementsWithEvents(FlexNode node, const EventWalk& w)
+{
+    const int32_t id = FlexPanel_GetNodeId(node);
+    std::vector<int32_t> children;
+    for (int32_t i = 0, n = FlexPanel_GetChildCount(node); i < n; ++i)
+        children.push_back(FlexPanel_GetNodeId(FlexPanel_GetChild(node, i)));
+    for (int32_t childId : children) {
+        if (!LiveContainer(id, node)) return true;
+        FlexNode child = FlexPanel_GetNode(childId);
+        if (!child || FlexPanel_GetParent(child) != node || !FlexPanel_GetUIObject(child)) continue;
+        if (!CreateElementsWithEvents(child, w)) return false;
+    }
+    for (size_t i = 0;; ++i) {
+        if (!LayerStands(w)) return false;
+        UILayerContainer* c = LiveContainer(id, node);
+        if (!c || i >= c->elements.size()) return true;
+        c->elements[i]->CreateLayerElement(w.layer, true);
+    }
+}
+
+} // namespace
+
 void UILayer_WireInsertedChild(FlexNode parent, FlexNode child)
 {
     auto* parentUI = static_cast<UILayerContainer*>(FlexPanel_GetUIObject(parent));
@@ -310,7 +358,8 @@ void UILayer_WireInsertedChild(FlexNode parent, FlexNode child)
     childUI->ShiftElementOrders(c - FlexPanel_MaxElementOrder(*childUI) - 1);
     // Panels made by scripts outside any UI layer have no room layer to join.
     UILayer* layer = UILayer_FindByNode(child);
-    if (!layer || !layer->roomLayer) return;
-    childUI->CreateLayerElements(layer->roomLayer, true);
+    if (!layer || !layer->roomLayer || !g_RunRoom) return;
+    const EventWalk walk{g_RunRoom, layer->roomLayer, layer->roomLayer->id};
+    CreateElementsWithEvents(child, walk);
     UILayer_RefreshLayout(layer);
 }

@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "common/BuiltinCall.h"
 #include "runner/flex/FlexPanel.h"
 #include "runner/function/BuiltinTables.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/json/Json.h"
 #include "runner/sequence/SequenceBase.h"
@@ -209,6 +211,85 @@ TEST_F(FlexTest, ChildrenAndConversionFailures)
     EXPECT_EQ(Stringify(Call("flexpanel_node_get_struct", {Node("12")})), "{}");
     RValue undef;
     EXPECT_EQ(Stringify(Call("flexpanel_node_get_struct", {Call("flexpanel_create_node", {undef})})), "{}");
+}
+
+// A struct reached again inside its own "nodes" (directly or through a child) is refused instead
+// of building children for ever; the same struct twice side by side is no cycle.
+TEST_F(FlexTest, StructsThatHoldThemselvesAreRefused)
+{
+    ErrorRecorder rec;
+    auto nodesOf = [](RValue& holder, std::initializer_list<RValue> items) {
+        RValue array;
+        Array_MakeValue(&array, nullptr);
+        int32_t i = 0;
+        for (const RValue& item : items) Array_SetElement(&array, &item, nullptr, i++);
+        holder.obj->AddValue("nodes", &array, 7);
+    };
+    RValue self = Parse(R"({"name":"self"})");
+    nodesOf(self, {self});
+    RValue outer = Parse(R"({"name":"outer"})");
+    RValue inner = Parse(R"({"name":"inner"})");
+    nodesOf(outer, {inner});
+    nodesOf(inner, {outer});
+    for (RValue* cyclic : {&self, &outer}) {
+        Errors().clear();
+        RValue n = Call("flexpanel_create_node", {*cyclic});
+        EXPECT_TRUE(HasError("'nodes' property in flexpanel data holds a struct that contains it"))
+            << (Errors().empty() ? "no error" : Errors()[0]);
+        ASSERT_NE(Ptr(n), nullptr);
+    }
+    Errors().clear();
+    RValue leaf = Parse(R"({"width":4})");
+    RValue twice = Parse(R"({})");
+    nodesOf(twice, {leaf, leaf});
+    RValue n = Call("flexpanel_create_node", {twice});
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    ASSERT_EQ(FlexPanel_GetChildCount(Ptr(n)), 2);
+    EXPECT_EQ(Len(Call("flexpanel_node_style_get_width", {Call("flexpanel_node_get_child", {n, 1})})),
+              std::make_pair(4.0, 1.0));
+}
+
+// A tree may be 1,000 levels deep, whether a struct nests that far or insertions build it; one more
+// level is refused (laying out, reading back and deleting recurse once per level).
+TEST_F(FlexTest, TreesDeeperThanTheLimitAreRefused)
+{
+    ErrorRecorder rec;
+    auto chain = [](int32_t levels) {
+        RValue s = Parse(R"({"width":1})");
+        for (int32_t i = 1; i < levels; ++i) {
+            RValue outer = Parse("{}");
+            RValue array;
+            Array_MakeValue(&array, nullptr);
+            Array_SetElement(&array, &s, nullptr, 0);
+            outer.obj->AddValue("nodes", &array, 7);
+            s = outer;
+        }
+        return s;
+    };
+    Call("flexpanel_create_node", {chain(1001)});
+    EXPECT_TRUE(HasError("flexpanel data nested more than 1000 levels deep"))
+        << (Errors().empty() ? "no error" : Errors()[0]);
+    Errors().clear();
+    RValue deep = Call("flexpanel_create_node", {chain(1000)});
+    ASSERT_TRUE(Errors().empty()) << Errors()[0];
+    FlexNode last = Ptr(deep);
+    int32_t levels = 1;
+    for (; FlexPanel_GetChildCount(last) > 0; ++levels) last = FlexPanel_GetChild(last, 0);
+    EXPECT_EQ(levels, 1000);
+    Call("flexpanel_calculate_layout", {deep, 100, 100, 1});
+    RValue leaf = Call("flexpanel_create_node", {});
+    Call("flexpanel_node_insert_child", {FlexPanel_GetNodeId(last), leaf, 0});
+    Call("flexpanel_node_insert_child", {leaf, deep, 0});
+    ASSERT_EQ(Errors().size(), 2u);
+    EXPECT_EQ(Errors()[0], "cannot insert child: the flexpanel tree would be more than 1000 levels deep");
+    EXPECT_EQ(Errors()[1], Errors()[0]);
+    EXPECT_EQ(FlexPanel_GetParent(Ptr(leaf)), nullptr);
+    // One level up there is room for it.
+    Errors().clear();
+    Call("flexpanel_node_insert_child", {FlexPanel_GetNodeId(FlexPanel_GetParent(last)), leaf, 1});
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    Call("flexpanel_delete_node", {deep, 1});
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
 TEST_F(FlexTest, NodeToStructOrderAndTexts)

@@ -169,6 +169,48 @@ TEST_F(UILayerTest, ElementOrdersAndSkippedKinds)
     EXPECT_EQ(FlexPanel_GetChildCount(lb->node), 0);
 }
 
+// A UI layer's root placed under another node is not deleted with that node's subtree: the layers
+// live for the whole run, so a recursive deletion detaches the root and leaves its tree whole.
+TEST_F(UILayerTest, ARootUnderAnotherNodeOutlivesItsRecursiveDeletion)
+{
+    SUILayer a;
+    a.name = "A";
+    a.children = {Panel({Sprite()}, "inner")};
+    SUILayer b;
+    b.name = "B";
+    b.children = {Panel({}, "host")};
+    Load({a, b});
+    UILayer* la = UILayer_GetList()[0];
+    UILayer* lb = UILayer_GetList()[1];
+    const int32_t rootA = FlexPanel_GetNodeId(la->node);
+    const int32_t innerA = FlexPanel_GetNodeId(FlexPanel_GetChild(la->node, 0));
+    builtin_call::ErrorRecorder rec;
+    using builtin_call::Call;
+    RValue plain = Call("flexpanel_create_node", {});
+    RValue leaf = Call("flexpanel_create_node", {});
+    Call("flexpanel_node_insert_child", {plain, rootA, 0});
+    Call("flexpanel_node_insert_child", {plain, leaf, 1});
+    ASSERT_TRUE(builtin_call::Errors().empty()) << builtin_call::Errors()[0];
+    Call("flexpanel_delete_node", {plain, 1});
+    EXPECT_TRUE(builtin_call::Errors().empty()) << builtin_call::Errors()[0];
+    EXPECT_EQ(FlexPanel_GetNode(int32_t(plain.v64 & 0xFFFFFFFF)), nullptr);
+    EXPECT_EQ(FlexPanel_GetNode(int32_t(leaf.v64 & 0xFFFFFFFF)), nullptr);
+    ASSERT_EQ(FlexPanel_GetNode(rootA), la->node);
+    EXPECT_EQ(FlexPanel_GetParent(la->node), nullptr);
+    EXPECT_NE(FlexPanel_GetNode(innerA), nullptr);
+    EXPECT_EQ(UILayer_FindByName("A"), la);
+
+    // Under a panel of another layer: deleting that panel with its subtree leaves the root too.
+    const int32_t host = FlexPanel_GetNodeId(FlexPanel_GetChild(lb->node, 0));
+    Call("flexpanel_node_insert_child", {host, rootA, 0});
+    ASSERT_TRUE(builtin_call::Errors().empty()) << builtin_call::Errors()[0];
+    Call("flexpanel_delete_node", {host, 1});
+    EXPECT_EQ(FlexPanel_GetNode(host), nullptr);
+    EXPECT_EQ(FlexPanel_GetNode(rootA), la->node);
+    EXPECT_EQ(FlexPanel_GetParent(la->node), nullptr);
+    EXPECT_EQ(FlexPanel_GetChildCount(lb->node), 0);
+}
+
 // A panel taken out of one layer and inserted under another: its orders move below the new
 // parent's highest, plain script nodes under it become panels, and it finds its new layer.
 TEST_F(UILayerTest, PanelMovedBetweenLayers)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/TextureFixture.h"
 #include "runner/background/Background.h"
@@ -150,6 +151,10 @@ TEST_F(TilemapScriptTest, PixelsMapToCellsThroughTheLayerOffset)
         {30, 32, -1, -1, -1},      // exactly on the bottom edge
         {26, 16, 5, 1, 1},         // a cell corner
         {25.99, 15.99, 0, 0, 0},   // just before it
+        {1e39, 20, -1, -1, -1},    // past the float range (an infinite offset)
+        {-1e39, 20, -1, -1, -1},
+        {std::nan(""), 20, -1, -1, -1},
+        {30, 3e9, -1, -1, -1},     // past the int range
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Num(CallBuiltin("tilemap_get_at_pixel", {Real(id), Real(c.x), Real(c.y)})), c.cell) << c.x << "," << c.y;
