@@ -449,6 +449,10 @@ struct LayerManager {
     // How many layers have been destroyed so far: a walk over the layers that runs events compares
     // it around each event to learn cheaply whether the layer it walks may have gone.
     static uint32_t DestroyedLayers();
+    // How many element records have been given back to their pools so far: a walk over a layer's
+    // elements that runs events compares it around each event to learn whether the element it
+    // stands on may be gone (and, where the pools free given-back records, must not be read).
+    static uint32_t GivenElements();
     static void SetLayerDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge);
     // New cells of width x height (below 2 becomes 1), the overlap kept. False (nothing changed)
     // when the size is beyond what can be allocated.

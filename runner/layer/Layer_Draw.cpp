@@ -182,7 +182,7 @@ void EndLayer(CRoom* room, CLayer* l, const LayerBracket& b, int32_t type, int32
 // event) that move its element to another layer or elsewhere in this one, remove it, or add others.
 // From an element that stayed where it was the walk follows its link as it stands; from one that
 // moved or went, it goes on with the element that followed it when its turn began, while that one is
-// still on the layer (given-back records stay readable: the pools keep them). It takes at most as
+// still on the layer (found again by its id). It takes at most as
 // many steps as the layer had elements plus what the layer gained meanwhile, so events that keep
 // moving elements about cannot hold the pass for ever.
 class ElementWalk {
@@ -197,7 +197,10 @@ public:
     void Next()
     {
         CLayerElementBase* e = e_;
-        if (e->layer == layer_ && e->id == id_ && PrevId(e) == prevId_) {
+        // A record given back meanwhile may be this one, and is not read unless the map still
+        // holds it under its id.
+        if (LayerManager::GivenElements() != given_ && LayerManager::GetElementFromID(room_, id_) != e) e = nullptr;
+        if (e && e->layer == layer_ && e->id == id_ && PrevId(e) == prevId_) {
             e_ = e->next;
         } else if (nextId_ < 0) {
             e_ = nullptr;
@@ -216,6 +219,7 @@ private:
     void Mark()
     {
         if (!e_) return;
+        given_ = LayerManager::GivenElements();
         id_ = e_->id;
         prevId_ = PrevId(e_);
         nextId_ = e_->next ? e_->next->id : -1;
@@ -224,6 +228,7 @@ private:
     const CLayer* layer_;
     CLayerElementBase* e_;
     int32_t id_ = -1, prevId_ = -1, nextId_ = -1;
+    uint32_t given_ = 0;
     int64_t steps_ = 0, budget_;
     int32_t lastCount_;
 };

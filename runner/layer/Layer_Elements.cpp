@@ -303,9 +303,16 @@ CLayerTextElement* LayerManager::GetNewTextElement()
     return static_cast<CLayerTextElement*>(TakeElement(kLayerElementText));
 }
 
+namespace {
+uint32_t s_givenElements = 0;
+}  // namespace
+
+uint32_t LayerManager::GivenElements() { return s_givenElements; }
+
 void LayerManager::GiveElement(CLayerElementBase* e)
 {
     if (!e) return;
+    ++s_givenElements;
     FreeElementContents(e);
     ResetElementFields(e);
     switch (e->type) {
