@@ -291,8 +291,16 @@ void Debug_EvaluateWatches(DbgReader& r, DbgWriter& w)
     });
 }
 
+namespace {
+bool s_restartPending = false;
+}  // namespace
+
+bool Debugger_RestartPending() { return s_restartPending; }
+void Debugger_SetRestartPending(bool pending) { s_restartPending = pending; }
+
 void Debug_ReapplyAfterRestart()
 {
+    s_restartPending = false;
     if (!Debug_Server() || !g_VMDebug.keepBreakpointsOut) return;
     g_VMDebug.keepBreakpointsOut = false;
     VM_PatchBreakpointWords();

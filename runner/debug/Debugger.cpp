@@ -316,6 +316,7 @@ void ProcessDebugPacket(kzSocket* link, std::vector<uint8_t>* reply, const uint8
     case 14:
         g_VMDebug.keepBreakpointsOut = true;
         VM_RestoreBreakpointWords();
+        Debugger_SetRestartPending(true);
         Command_GameRestart();
         if (s_dbg.paused) Debug_SetPaused(false);
         return;

@@ -85,8 +85,14 @@ bool Debug_AddBreakpoint(uint64_t site, const uint8_t* condition, size_t conditi
 // variable it names does not exist.
 bool Debug_PrepareExpression(const uint8_t* data, size_t size, std::vector<uint8_t>* code,
                              std::vector<std::string>* strings, bool* unknownVariable);
-// The room switch that restarts the game puts the breakpoints back that a restart command lifted.
+// The room switch that restarts the game puts the breakpoints back that a restart command lifted,
+// and ends the restart the debugger asked for.
 void Debug_ReapplyAfterRestart();
+// True from the debugger's restart command until the restarted game has entered its first room:
+// game_end then does nothing, so that an end requested while the old game shuts down neither runs
+// the game-end code (which runs once per run) nor turns the restart into an end.
+bool Debugger_RestartPending();
+void Debugger_SetRestartPending(bool pending);
 
 // The script error being shown to the debugger (sent once by the next VM-state reply).
 void Debug_SetErrorText(const char* text);

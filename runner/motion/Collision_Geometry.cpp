@@ -222,8 +222,18 @@ RotatedBox Collision_RotatedBox(const CCollisionBody& b) {
     return r;
 }
 
+// A shape with a coordinate that is not a number lies nowhere. The edge comparisons below reject
+// a shape by asking whether it lies beyond an edge, and every comparison with a NaN is false, so
+// without this a NaN point or line would be reported inside every box (and position_destroy with
+// one would destroy every instance it walks).
+namespace {
+bool AnyNaN(float a, float b) { return std::isnan(a) || std::isnan(b); }
+bool AnyNaN(float a, float b, float c, float d) { return AnyNaN(a, b) || AnyNaN(c, d); }
+}  // namespace
+
 bool Collision_Point(CCollisionBody& b, float x, float y, bool precise, bool integerMode) {
     Collision_Prepare(b, integerMode);
+    if (AnyNaN(x, y)) return false;
     if (integerMode) {
         if (x >= b.right + 1 || x < b.left || y >= b.bottom + 1 || y < b.top) return false;
     } else if (x >= b.right || x < b.left || y >= b.bottom || y < b.top) {
@@ -242,6 +252,7 @@ bool Collision_Point(CCollisionBody& b, float x, float y, bool precise, bool int
 // Rectangle test. A real overlap must contain a pixel centre on both axes: [10, 10.4) holds none.
 bool Collision_Rectangle(CCollisionBody& b, float x1, float y1, float x2, float y2, bool precise, bool integerMode) {
     Collision_Prepare(b, integerMode);
+    if (AnyNaN(x1, y1, x2, y2)) return false;
     float t = integerMode ? 1.0f : 0.0f;
     float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
     if (mnx >= b.right + t || b.left > mxx || mny >= b.bottom + t || b.top > mxy) return false;
@@ -263,6 +274,7 @@ bool Collision_Rectangle(CCollisionBody& b, float x1, float y1, float x2, float 
 
 bool Collision_Ellipse(CCollisionBody& b, float x1, float y1, float x2, float y2, bool precise, bool integerMode) {
     Collision_Prepare(b, integerMode);
+    if (AnyNaN(x1, y1, x2, y2)) return false;
     float t = integerMode ? 1.0f : -1e-5f;
     float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
     if (mnx >= b.right + t || b.left > mxx || mny >= b.bottom + t || b.top > mxy) return false;
@@ -293,6 +305,7 @@ bool Collision_Ellipse(CCollisionBody& b, float x1, float y1, float x2, float y2
 
 bool Collision_Line(CCollisionBody& b, float x1, float y1, float x2, float y2, bool precise, bool integerMode) {
     Collision_Prepare(b, integerMode);
+    if (AnyNaN(x1, y1, x2, y2)) return false;
     float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
     if (integerMode) {
         if (mnx >= b.right + 1 || b.left > mxx || mny >= b.bottom + 1) return false;

@@ -69,8 +69,12 @@ CInstance* FinishCreate(CInstance* inst, KZObjectBase* vars, bool needPreCreate,
         inst->sequenceInstance = owner;
         GC_WriteBarrier(inst, owner);
     }
+    // The layer forms go on only when the pre-create dispatch went through: one refused (a room
+    // change is pending and neither the instance nor the room is persistent) leaves the instance
+    // without its variables, not created (so no clean-up when its room goes) and without its create
+    // event. The depth form goes on regardless.
     bool ok = Event_Perform(inst, inst, 14, 0);
-    if (needPreCreate && !ok && (inst->instFlags & kInstDestroyed)) return inst;
+    if (needPreCreate && !ok) return inst;
     CopyVariables(inst, vars);
     inst->instFlags |= kInstCreated;
     Event_Perform(inst, inst, 0, 0);

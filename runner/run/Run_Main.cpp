@@ -398,9 +398,11 @@ void Command_RoomGotoPrevious()
 bool Command_GameEndRunning() { return s_gameEndCodeRunning; }
 
 // The game-end code of the data file runs once per run, with the global object as self and other;
-// a room request it makes is overridden by the end state set afterwards.
+// a room request it makes is overridden by the end state set afterwards. Nothing happens while a
+// restart the debugger asked for is under way.
 void Command_GameEnd()
 {
+    if (Debugger_RestartPending()) return;
     s_gameEndCodeRunning = true;
     struct Clear {
         ~Clear() { s_gameEndCodeRunning = false; }
@@ -1074,6 +1076,8 @@ void Run_StartGame(bool restart)
 
 bool Run_ApplyRoomChange()
 {
+    // A restart the debugger asked for that a later request replaced is over: it will not run.
+    if (g_NewRoom != kRoomChangeRestart && g_NewRoom != kRoomChangeNone) Debugger_SetRestartPending(false);
     switch (g_NewRoom) {
         case kRoomChangeEnd:
         case kRoomChangeError:

@@ -929,6 +929,30 @@ TEST_F(Debugger, AfterARestartCommandNoBreakWordIsPresentUntilTheRestartHasRun)
     EXPECT_EQ(WordAt(site), original);
 }
 
+// While the restart the debugger asked for is under way, game_end does nothing: the restart goes
+// on. Once the restarted game is running, or once a later room request has replaced the restart,
+// game_end ends the game again.
+TEST_F(Debugger, GameEndWaitsForTheRestartTheDebuggerAskedFor)
+{
+    ASSERT_TRUE(Debug_StartServer(0, false));
+    builtin_call::ErrorRecorder errors;
+    Ask(Request(14));
+    builtin_call::Call("game_end", {});
+    EXPECT_EQ(g_NewRoom, kRoomChangeRestart);
+    Run_MainLoopIteration();  // the frame ends with the restart's room switch
+    builtin_call::Call("game_end", {});
+    EXPECT_EQ(g_NewRoom, kRoomChangeEnd);
+    g_NewRoom = kRoomChangeNone;
+
+    Ask(Request(14));
+    builtin_call::Call("room_goto", {0});
+    Run_MainLoopIteration();
+    builtin_call::Call("game_end", {});
+    EXPECT_EQ(g_NewRoom, kRoomChangeEnd);
+    g_NewRoom = kRoomChangeNone;
+    EXPECT_TRUE(builtin_call::Errors().empty());
+}
+
 // A debug reference to a variable of an instance stops resolving once the instance is destroyed,
 // and so do the references built on it, though the instance's memory is still held; their handles
 // stay valid.

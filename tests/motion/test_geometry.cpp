@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "common/SpriteBuilders.h"
 #include "runner/debug/Profiler.h"
@@ -101,6 +102,38 @@ TEST(Geometry, PointTestsAndTheRightEdge) {
     empty.frameCount = 0;
     CCollisionBody noFrames = Body(&empty, 100, 100);
     EXPECT_FALSE(Collision_Point(noFrames, 100, 100, false, false));
+}
+
+// A shape with a coordinate that is not a number meets no box, whatever the mask kind and mode:
+// every edge comparison with a NaN is false, so it would otherwise pass them all and be inside.
+TEST(Geometry, ShapesWithANaNCoordinateMeetNothing) {
+    const float n = NAN;
+    struct Case {
+        const char* name;
+        float x1, y1, x2, y2;
+    } cases[] = {
+        {"x1", n, 20, 30, 30}, {"y1", 20, n, 30, 30}, {"x2", 20, 20, n, 30}, {"y2", 20, 20, 30, n}, {"all", n, n, n, n},
+    };
+    for (int kind : {COLLISION_BOX, COLLISION_ROTATED_RECT})
+        for (bool integer : {false, true}) {
+            CSprite m;
+            Square32(m, 0, 0, kind);  // box 10..42 at (10, 10): the finite shapes below lie inside it
+            for (const Case& c : cases) {
+                CCollisionBody b = Body(&m, 10, 10);
+                const std::string at =
+                    std::string(c.name) + " kind " + std::to_string(kind) + " int " + std::to_string(integer);
+                if (std::isnan(c.x1) || std::isnan(c.y1))
+                    EXPECT_FALSE(Collision_Point(b, c.x1, c.y1, false, integer)) << at;
+                EXPECT_FALSE(Collision_Rectangle(b, c.x1, c.y1, c.x2, c.y2, false, integer)) << at;
+                EXPECT_FALSE(Collision_Ellipse(b, c.x1, c.y1, c.x2, c.y2, false, integer)) << at;
+                EXPECT_FALSE(Collision_Line(b, c.x1, c.y1, c.x2, c.y2, false, integer)) << at;
+            }
+            CCollisionBody b = Body(&m, 10, 10);
+            EXPECT_TRUE(Collision_Point(b, 20, 20, false, integer));
+            EXPECT_TRUE(Collision_Rectangle(b, 20, 20, 30, 30, false, integer));
+            EXPECT_TRUE(Collision_Ellipse(b, 20, 20, 30, 30, false, integer));
+            EXPECT_TRUE(Collision_Line(b, 20, 20, 30, 30, false, integer));
+        }
 }
 
 struct RectCase {

@@ -1,0 +1,8 @@
+; Generated from pending_change.gold: each statement is the comment above its code.
+; show ["k create", self.tag]
+        push.v self.tag
+        push.s "k create"
+        conv.s.v
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v
