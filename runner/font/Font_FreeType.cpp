@@ -21,6 +21,7 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/value/Error.h"
+#include "runner/value/RealCast.h"
 #include "runner/variable/Variable_Global.h"
 
 namespace {
@@ -163,7 +164,10 @@ void ROzovAV::InitFromMemory(uint8_t* bytes, int32_t fileSize, const char* fileN
     return;
   }
   cache.face = reinterpret_cast<FT_FaceRec_*>(face);
-  e = FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64.0f), 96, 96);
+  // The size in 26.6 points is an int: a size from a script that is not a number or too large for
+  // one (above 33554431 points) converts as the hardware converts it, to the most negative int,
+  // which FreeType raises to its smallest size, as it does a size of 0.
+  e = FT_Set_Char_Size(face, 0, FT_F26Dot6(Real_TruncToInt32(size * 64.0f)), 96, 96);
   if (e != 0) {
     KZ_DEBUG_PRINTF("FreeType :: error = %08x(%d) :: Unable to set font pixel size\n", unsigned(e), int(e));
     valid = false;

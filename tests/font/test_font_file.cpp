@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "common/ConsoleCapture.h"
 #include "font/FontFixture.h"
@@ -114,6 +115,26 @@ TEST_F(FontFile, GlyphsAndKerningOfDejaVuSans) {
   const int32_t clamped = Font_Add("DejaVuSans.ttf", 12, false, false, -5, 300);
   EXPECT_EQ(Font_GetByIndex(clamped)->first, 0);
   EXPECT_EQ(Font_GetByIndex(clamped)->last, 255);
+}
+
+// The point size reaches FreeType as an int of 26.6 points: sizes beyond that range (and NaN)
+// convert to the most negative int, which FreeType raises to its smallest size, so they make the
+// same font as a size of 0 instead of a size FreeType refuses; a large size inside the range is
+// still refused with its message.
+TEST_F(FontFile, SizesBeyondTheIntRangeMakeTheSmallestFont) {
+  const int32_t smallest = Font_Add("DejaVuSans.ttf", 0, false, false, 32, 127);
+  ASSERT_GE(smallest, 0);
+  const int32_t lineHeight = Font_GetByIndex(smallest)->lineHeight;
+  for (float size : {4e7f, 1e20f, -1e20f, std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(size);
+    CConsoleCapture console;
+    const int32_t i = Font_Add("DejaVuSans.ttf", size, false, false, 32, 127);
+    ASSERT_GE(i, 0) << console.Get();
+    EXPECT_EQ(Font_GetByIndex(i)->lineHeight, lineHeight);
+  }
+  CConsoleCapture console;
+  EXPECT_EQ(Font_Add("DejaVuSans.ttf", 1e6f, false, false, 32, 127), -1);
+  EXPECT_TRUE(console.Has("Unable to set font pixel size\n")) << console.Get();
 }
 
 TEST_F(FontFile, FilesAreFoundOnlyWhereTheyMayBe) {

@@ -165,6 +165,7 @@ TEST_F(SpriteAdd, ImageFilesAndDataUris) {
       {"strip.png", 3, 3, 32, 32},
       {"strip.png", 5, 5, 19, 32},  // the last column belongs to no frame
       {"strip.png", 0, 1, 96, 32},
+      {"strip.png", -3, 1, 96, 32},  // a negative count is one frame too
       {"strip.png", 96, 96, 1, 32},
       {"strip.png", 97, 97, 0, 32},  // narrower than its frame count: empty 0-pixel frames
       {"strip.png", 16385, -1, 0, 0},  // more frames than any image has columns
