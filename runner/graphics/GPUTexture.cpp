@@ -31,11 +31,11 @@ struct TextureState {
 TextureState g_tex;
 
 void Unlink(GPUTexture* t) {
-  for (GPUTexture** p = &g_tex.list; *p; p = &(*p)->next)
-    if (*p == t) {
-      *p = t->next;
-      return;
-    }
+  if (t->prev) t->prev->next = t->next;
+  else if (g_tex.list == t) g_tex.list = t->next;
+  else return;  // not in the list
+  if (t->next) t->next->prev = t->prev;
+  t->next = t->prev = nullptr;
 }
 
 // A 2 x 2 box average per channel, rounded down; pairs only when a side is one texel.
@@ -122,6 +122,8 @@ GPUTexture* Graphics_CreateTexture(int width, int height, int mipLevels, uint32_
   auto* t = new GPUTexture;
   t->format = format;
   t->next = g_tex.list;
+  t->prev = nullptr;
+  if (g_tex.list) g_tex.list->prev = t;
   g_tex.list = t;
   if (kind & GPUTEX_KIND_WANTS_MIPS) t->flags |= GPUTEX_WANTS_MIPS;
   if (kind & GPUTEX_KIND_KEEP) t->flags |= GPUTEX_KEEP_ON_FLUSH;

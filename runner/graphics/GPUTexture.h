@@ -58,7 +58,10 @@ struct GPUTexture {
   const uint8_t* source = nullptr;
   uint32_t sourceSize = 0;
   bool ownsSource = false;
+  // Links in the list of every texture made (unlinked in constant time when one is freed: a sprite
+  // of thousands of frames frees as many textures).
   GPUTexture* next = nullptr;
+  GPUTexture* prev = nullptr;
 };
 
 // The texels SetupD3DTexture uploads for a texture made from an encoded image: RGBA8 texels of a
