@@ -157,8 +157,12 @@ void UILayerInstance::CreateLayerElement(CLayer* layer, bool runEvents)
     instanceId = inst->id;
     CRoom::AddInstance(g_RunRoom, inst);
     if (variables) KZObjectBase_CopyMapVariables(inst, variables, true);
+    const int32_t layerId = layer->id;
+    CRoom* room = g_RunRoom;
     if (runEvents) RunCreation(inst);
     else CRoom::AddCreationOrderId(g_RunRoom, inst->id, 0);  // the room start runs it with the rest
+    // The events may have destroyed the layer (and the instance with it).
+    if (LayerManager::GetLayerFromID(room, layerId) != layer) return;
     if (!layer->visible && !(inst->instFlags & kInstGone)) inst->Deactivate();
 }
 
