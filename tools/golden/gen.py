@@ -150,6 +150,12 @@ class Compiler:
             e.comment(src); self.value(ast.parse(rest, mode='eval').body)
             e.emit('conv.v.i'); e.emit('pushenv with_end_%d' % n); e.label('with_body_%d' % n)
             self.loops.append(('with', n))
+        elif kw == 'withv':
+            # the target as a value below -9 (a struct, an array, undefined or a number)
+            n = e.labels; e.labels += 1
+            e.comment(src); self.value(ast.parse(rest, mode='eval').body)
+            e.emit('pushi.e -9'); e.emit('pushenv with_end_%d' % n); e.label('with_body_%d' % n)
+            self.loops.append(('with', n))
         elif kw == 'endwith':
             _, n = self.loops.pop()
             e.label('with_end_%d' % n); e.emit('popenv with_body_%d' % n)
