@@ -322,4 +322,79 @@ TEST_F(VMLoopAgreement, GeneratedArrayProgramsGiveTheHandlersResults)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// Loops as a compiler lays them out: a counter started at a number of any kind (int32, real,
+// int64, a numeric string, NaN), stepped up or down by a constant or a local, tested against a
+// constant or a local bound at the top or at the bottom with each comparison, over a body that
+// accumulates. The fast loops take many of these as fused turns; they must end at the same turn
+// with the same values and count the same taken branches. A branch limit ends the loops that never
+// meet their bound, at the same branch in every mode.
+std::string MakeLoopProgram(std::mt19937& rng)
+{
+    static const char* kStarts[] = {"pushi.e 0\npop.v.i", "push.d 0.5\npop.v.d", "push.l 2\npop.v.l",
+                                    "push.s \"1\"\nconv.s.v\npop.v.v", "push.d 0\npush.d 0\ndiv.d.d\npop.v.d",
+                                    "pushi.e 9\npop.v.i", "push.d -2.5\npop.v.d", "push.i 2147483645\npop.v.i"};
+    static const char* kSteps[] = {"pushi.e 1\nadd.i.v", "push.e 1\nadd.i.v", "pushi.e 1\nsub.i.v", "push.d 0.5\nadd.d.v",
+                                   "pushi.e 2\nadd.i.v", "pushloc.v k\nadd.v.v", "pushloc.v k\nsub.v.v", "pushi.e 3\nsub.i.v"};
+    static const char* kBounds[] = {"pushi.e 5\n", "push.d 4.5\n", "pushloc.v n\n", "push.i 7\n", "push.l 6\n"};
+    static const char kBoundTypes[] = {'i', 'd', 'v', 'i', 'l'};
+    static const char* kCompares[] = {"lt", "le", "gt", "ge", "ne", "eq"};
+    static const char* kBodies[] = {
+        "pushloc.v s\npushloc.v i\nadd.v.v\npop.v.v local.s\n",
+        "pushloc.v s\npushi.e 3\nmul.i.v\npushi.e 1\nadd.i.v\npop.v.v local.s\n",
+        "pushloc.v s\npush.e 1\nadd.i.v\npop.v.v local.s\n",
+        "pushloc.v i\npushi.e 7\nmod.i.v\npushloc.v s\nadd.v.v\npop.v.v local.s\n",
+        "pushloc.v s\npushloc.v i\nmul.v.v\npushi.e 1000\nmod.i.v\npop.v.v local.s\n",
+        "pushloc.v i\npushi.e 2\nmod.i.v\npushi.e 0\nset.i.v eq\nbf odd\npushloc.v s\npushi.e 1\nadd.i.v\npop.v.v local.s\nodd:\n",
+    };
+    std::string code = ".locals 6\n";
+    code += std::string(kStarts[rng() % 8]) + " local.i\n";
+    code += std::string(rng() % 2 ? "pushi.e 6\npop.v.i" : "push.d 5.5\npop.v.d") + " local.n\n";
+    code += std::string(rng() % 2 ? "pushi.e 1\npop.v.i" : "push.d -1\npop.v.d") + " local.k\n";
+    code += "pushi.e 0\npop.v.i local.s\n";
+    const unsigned b = rng() % 5;
+    const std::string test = std::string("pushloc.v i\n") + kBounds[b] + "set." + kBoundTypes[b] + ".v " + kCompares[rng() % 6] + "\n";
+    const std::string body = kBodies[rng() % 6];
+    const std::string step = std::string("pushloc.v i\n") + kSteps[rng() % 8] + "\npop.v.v local.i\n";
+    if (rng() % 2) code += "top:\n" + test + "bf done\n" + body + step + "b top\ndone:\n";
+    else code += "top:\n" + body + step + test + "bt top\n";
+    code += "pushloc.v s\nconv.v.s\nconv.s.v\npush.s \"/\"\nconv.s.v\nadd.v.v\npushloc.v i\nconv.v.s\nconv.s.v\nadd.v.v\nret.v\n";
+    return code;
+}
+
+TEST_F(VMLoopAgreement, GeneratedLoopsEndAtTheSameTurn)
+{
+    std::mt19937 rng(11);
+    int disagreements = 0;
+    for (int n = 0; n < 1500 && disagreements < 12; ++n) {
+        const std::string code = MakeLoopProgram(rng);
+        // A loop that ends within the budget runs again without one (a limit keeps every turn on
+        // the general path); one that does not is compared under the limit.
+        VMTest_SetLoopMode(VMLoopMode::Debug);
+        VM_SetBranchLimit(300);
+        const bool ends = RunOn(Script("loop", code), nullptr).error.find("Execution limit") == std::string::npos;
+        const uint64_t limit = ends ? 0 : 300;
+        VM_SetBranchLimit(limit);
+        uint32_t before = VM_BranchCount();
+        const Outcome want = RunOn(Script("loop", code), nullptr);
+        const uint32_t wantBranches = VM_BranchCount() - before;
+        for (VMLoopMode mode : kVMLoopModes) {
+            if (mode == VMLoopMode::Debug) continue;
+            VMTest_SetLoopMode(mode);
+            VM_SetBranchLimit(limit); // a budget for each run
+            before = VM_BranchCount();
+            const Outcome got = RunOn(Script("loop", code), nullptr);
+            const uint32_t branches = VM_BranchCount() - before;
+            if (!(got == want) || branches != wantBranches) {
+                ++disagreements;
+                ADD_FAILURE() << VMTest_LoopModeName(mode) << ": " << Describe(got) << " after " << branches
+                              << " branches, debug loop: " << Describe(want) << " after " << wantBranches << "\n"
+                              << code;
+                break;
+            }
+        }
+    }
+    VM_SetBranchLimit(0);
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 } // namespace
