@@ -58,11 +58,12 @@ KZObjectBase* RunningStaticStruct()
 // A member the holder lacks is read from the first object of its prototype chain that holds it in
 // its map (a constructor's statics, a parent constructor's, the methods of the root prototype):
 // the chain starts at the holder's prototype, or, for a holder without one, at the static struct
-// of the running code. Null when none holds it.
+// of the running code (not for the global object: a global read finds globals only). Null when
+// none holds it.
 RValue* PrototypeMember(KZObjectBase* h, int32_t var)
 {
     if (!h || var < 0) return nullptr;
-    KZObjectBase* p = h->prototype ? h->prototype : RunningStaticStruct();
+    KZObjectBase* p = h->prototype ? h->prototype : h == GC_GetGlobalObject() ? nullptr : RunningStaticStruct();
     int32_t guard = 4096; // a prototype cycle must not hang the read
     for (; p && p != h && guard-- > 0; p = p->prototype)
         if (RValue* b = p->FindMapVar(var)) return b;

@@ -1592,6 +1592,12 @@ TEST_F(VMCalls, MembersAreReadThroughThePrototypeChain)
         EXPECT_NE(RunError(Script("missing", "push.v self.nothing\nret.v\n"), made).find("not set before reading it"),
                   std::string::npos)
             << m;
+        // A global read finds globals only, not the running code's statics.
+        EXPECT_NE(RunError(Script("global", "isstaticok\nbt r\npushi.e 9\npop.v.i static.k\nsetstatic\nr:\n"
+                                            "push.v global.k\nret.v\n"), plain)
+                      .find("not set before reading it"),
+                  std::string::npos)
+            << m;
     }
     EXPECT_EQ(Run(Script("writes", writes), made).val, 7);
     EXPECT_EQ(statics->FindMapVar(Slot("count"))->val, 5);
