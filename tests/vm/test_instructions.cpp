@@ -244,6 +244,9 @@ TEST_F(VMInstr, ErrorTexts)
         {".locals 1\npushloc.v q\n", "local variable q(%q) not set before reading it."},
         {"break.e -99\n", "Unhandled break instruction ff0fff9d"},
         {"pushi.e -1\nchkindex\n", "Array index must be positive"},
+        // The struct form of a with-statement over a value that is no object.
+        {"pushi.e 3\nconv.i.v\npushenv struct d\nb:\nd:\npopenv b\n", "FOo"},
+        {"pushi.e -5\npushenv d\nb:\nd:\npopenv b\n", "Cannot use global in with statement"},
         {"push.i 32000\nchkindex\n", "Array index must be < 32000"},
         // The typed steps leave every error to their handlers.
         {"pushi.e 7\nconv.i.v\npushi.e 0\nmod.i.v\n", "DoMod :: Divide by zero"},
