@@ -397,4 +397,81 @@ TEST_F(VMLoopAgreement, GeneratedLoopsEndAtTheSameTurn)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// With-statements inside counted loops: over a struct value, over an object's instances (one,
+// two, three or five), left early by a break (the popenv exit) or by a return from the body, and
+// nested; the bodies count and accumulate self's and other's members. Every loop mode must give
+// the debug loop's result and leave self as it was.
+std::string MakeWithProgram(std::mt19937& rng)
+{
+    static const char* kTargets[] = {"push.i 7\n", "push.i 8\n", "push.i 9\n", "push.i 10\n",
+                                     "push.v arguments.argument0\npushi.e -9\n", "pushi.e -1\n", "pushi.e -4\n"};
+    static const char* kBodies[] = {
+        "pushloc.v s\npush.v self.tag\nadd.v.v\npop.v.v local.s\n",
+        "pushloc.v s\npush.v other.tag\nadd.v.v\npop.v.v local.s\n",
+        "push.v self.n\npushi.e 1\nadd.i.v\npop.v.v self.n\npushloc.v s\npush.v self.n\nconv.v.s\nconv.s.v\nadd.v.v\n"
+        "pop.v.v local.s\n",
+    };
+    std::string code = ".locals 4\n.args 1\npush.s \"\"\npop.v.s local.s\npushi.e 0\npop.v.i local.i\n";
+    const std::string limit = std::to_string(1 + int(rng() % 4));
+    const std::string stop = std::to_string(int(rng() % 4));
+    const unsigned exit = rng() % 3; // 0 none, 1 break out of the with, 2 return from the body
+    const bool nested = rng() % 3 == 0;
+    code += "top:\npushloc.v i\npushi.e " + limit + "\nset.i.v lt\nbf done\n";
+    code += std::string(kTargets[rng() % 7]) + "pushenv w_end\nw_body:\n";
+    code += kBodies[rng() % 3];
+    if (nested) code += std::string(kTargets[rng() % 7]) + "pushenv n_end\nn_body:\n" + kBodies[rng() % 3] + "n_end:\npopenv n_body\n";
+    if (exit) {
+        code += "pushloc.v i\npushi.e " + stop + "\nset.i.v eq\nbf go_on\n";
+        if (exit == 1) code += "popenv exit\nb next\n";
+        else code += "popenv exit\npushloc.v s\npush.s \"!\"\nconv.s.v\nadd.v.v\nret.v\n";
+        code += "go_on:\n";
+    }
+    code += "w_end:\npopenv w_body\n";
+    code += "next:\npushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\nb top\n";
+    code += "done:\npushloc.v s\npush.s \"/\"\nconv.s.v\nadd.v.v\npush.v self.tag\nadd.v.v\nret.v\n";
+    return code;
+}
+
+TEST_F(VMLoopAgreement, GeneratedWithStatementsInLoops)
+{
+    std::mt19937 rng(5);
+    auto tagged = [&](const char* tag) {
+        KZObjectBase* o = NewStruct();
+        VMTest_SetMember(o, "tag", [&] { RValue v; RValue_InitString(&v, tag); return v; }());
+        VMTest_SetMember(o, "n", VMTest_Real(0));
+        GC_AddPermanentRoot(o);
+        return o;
+    };
+    std::vector<KZObjectBase*> all;
+    KZObjectBase* me = all.emplace_back(tagged("me"));
+    KZObjectBase* st = all.emplace_back(tagged("st"));
+    const int counts[] = {1, 2, 3, 5};
+    const char* names = "abcdefghijk";
+    for (int o = 0, next = 0; o < 4; ++o)
+        for (int k = 0; k < counts[o]; ++k) scope.objects[7 + o].push_back(all.emplace_back(tagged(std::string(1, names[next++]).c_str())));
+    // Each run starts from the same members.
+    auto run = [&](const std::string& code) {
+        for (KZObjectBase* o : all) VMTest_SetMember(o, "n", VMTest_Real(0));
+        return RunWith(Script("with", code), {VMTest_Object(st)}, me);
+    };
+    int disagreements = 0;
+    for (int n = 0; n < 800 && disagreements < 12; ++n) {
+        const std::string code = MakeWithProgram(rng);
+        VMTest_SetLoopMode(VMLoopMode::Debug);
+        const Outcome want = run(code);
+        for (VMLoopMode mode : kVMLoopModes) {
+            if (mode == VMLoopMode::Debug) continue;
+            VMTest_SetLoopMode(mode);
+            const Outcome got = run(code);
+            if (!(got == want)) {
+                ++disagreements;
+                ADD_FAILURE() << VMTest_LoopModeName(mode) << ": " << Describe(got) << ", debug loop: " << Describe(want) << "\n"
+                              << code;
+                break;
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 } // namespace
