@@ -46,9 +46,33 @@ void CopyPlain(RValue* dst, const RValue* src)
     dst->kind = src->kind;
 }
 
+// The static struct of the code the current run executes, when it has one (none is made here).
+KZObjectBase* RunningStaticStruct()
+{
+    const VMExec* run = g_pCurrentExec;
+    const VMCodeDesc* d = run ? run->code : nullptr;
+    if (!d) return nullptr;
+    return d->staticSource ? *d->staticSource : d->staticStruct;
+}
+
+// A member the holder lacks is read from the first object of its prototype chain that holds it in
+// its map (a constructor's statics, a parent constructor's, the methods of the root prototype):
+// the chain starts at the holder's prototype, or, for a holder without one, at the static struct
+// of the running code (not for the global object: a global read finds globals only). Null when
+// none holds it.
+RValue* PrototypeMember(KZObjectBase* h, int32_t var)
+{
+    if (!h || var < 0) return nullptr;
+    KZObjectBase* p = h->prototype ? h->prototype : h == GC_GetGlobalObject() ? nullptr : RunningStaticStruct();
+    int32_t guard = 4096; // a prototype cycle must not hang the read
+    for (; p && p != h && guard-- > 0; p = p->prototype)
+        if (RValue* b = p->FindMapVar(var)) return b;
+    return nullptr;
+}
+
 // A member the holder lacks that its prototype chain provides as a native property (the accessor
-// of a runner-backed class, InitNativeClass) is read and written through that accessor. Other
-// prototype members are not looked up here.
+// of a runner-backed class, InitNativeClass) is written through that accessor; other prototype
+// members are read (PrototypeMember) but never written: a write makes the holder's own member.
 RValue* PrototypeAccessor(KZObjectBase* h, int32_t var)
 {
     if (!h || var < 0) return nullptr;
@@ -72,7 +96,11 @@ public:
             CopyPlain(out, b);
             return true;
         }
-        if (!b) b = PrototypeAccessor(h, var);
+        if (!b) {
+            // A write through an element makes the holder's own member; a read finds it on the chain.
+            b = forWrite ? PrototypeAccessor(h, var) : PrototypeMember(h, var);
+            if (b && !Array_IsPropertyAccessor(b)) return Array_GetElement(out, b, h, index, false, false);
+        }
         if (b && Array_IsPropertyAccessor(b)) return Array_GetElement(out, b, h, index, false, false);
         if (!b && forWrite) b = Box(h, var, true);
         if (!b) return true; // a missing member reads as unset

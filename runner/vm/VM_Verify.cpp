@@ -159,7 +159,7 @@ struct Checker {
         return true;
     }
 
-    bool Binary(uint32_t slot, uint32_t t1, uint32_t t2, State& s);
+    bool Binary(uint32_t slot, uint32_t t1, uint32_t t2, State& s, bool* fallsThrough);
     bool Step(int32_t n, int32_t offset, State s);
     bool Run(int32_t entry, const State& s);
 };
@@ -205,7 +205,10 @@ int VM_BinaryResultType(uint32_t slot, int a, int b)
 
 namespace {
 
-bool Checker::Binary(uint32_t slot, uint32_t t1, uint32_t t2, State& s)
+// A pair that is always an execution error never reaches the next instruction (the handler raises,
+// and a watch evaluation stops there): what follows is not checked against it, as a compiler lays
+// out the code after the operation for the result it meant to have.
+bool Checker::Binary(uint32_t slot, uint32_t t1, uint32_t t2, State& s, bool* fallsThrough)
 {
     if (t1 > 7 || t2 > 7) return Fail("an operand type the instruction does not take");
     int r = ItemType(t1), l = ItemType(t2);
@@ -213,7 +216,10 @@ bool Checker::Binary(uint32_t slot, uint32_t t1, uint32_t t2, State& s)
     if (slot == 21) return Push(s, 4); // set
     if (r == 5 || l == 5) return Push(s, 5);
     int res = VM_BinaryResultType(slot, l, r);
-    if (res < 0) return true; // always an execution error: the handler pushes nothing
+    if (res < 0) {
+        *fallsThrough = false;
+        return true;
+    }
     return Push(s, res);
 }
 
@@ -373,7 +379,7 @@ bool Checker::Step(int32_t n, int32_t o, State s)
         break;
     }
     case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 19: case 20: case 21:
-        if (!Binary(slot, t1, t2, s)) return false;
+        if (!Binary(slot, t1, t2, s, &fallsThrough)) return false;
         break;
     case 22: // b
         fallsThrough = false;

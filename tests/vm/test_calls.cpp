@@ -1559,6 +1559,52 @@ TEST_F(VMCalls, ScopeReadsAndWrites)
     g_VariableServices = saved;
 }
 
+// Under the interpreter's own variable access (structs as holders), a member the holder lacks is
+// read from the first object of its prototype chain that holds it (a constructor's statics, then
+// the parent constructor's), through self and through a target value, in every loop mode; a write
+// makes the holder's own member and leaves the prototype's. A holder without a prototype reads
+// the running code's static struct. A member nothing holds still fails the read.
+TEST_F(VMCalls, MembersAreReadThroughThePrototypeChain)
+{
+    auto mapStruct = [] {
+        KZObjectBase* o = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        GC_AddPermanentRoot(o);
+        return o;
+    };
+    KZObjectBase* parent = mapStruct();
+    KZObjectBase* statics = mapStruct();
+    statics->prototype = parent;
+    RValue_InitReal(parent->GetOrAddVarRef(Slot("depth")), 2);
+    RValue_InitReal(statics->GetOrAddVarRef(Slot("count")), 5);
+    KZObjectBase* made = mapStruct();
+    made->prototype = statics;
+    KZObjectBase* plain = mapStruct();
+    const char* reads = ".args 1\npush.v self.count\npush.v arguments.argument0\npushi.e -9\npush.v stack.depth\nadd.v.v\n"
+                        "push.v self.depth\nadd.v.v\nret.v\n";
+    const char* writes = "pushi.e 7\npop.v.i self.count\npush.v self.count\nret.v\n";
+    const char* fallback = "isstaticok\nbt r\npushi.e 9\npop.v.i static.k\nsetstatic\nr:\npush.v self.k\nret.v\n";
+    VM_SetScope(nullptr);
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        EXPECT_EQ(Run(Script("reads", reads), made, {VMTest_Object(made)}).val, 9) << m;
+        EXPECT_EQ(Run(Script("fallback", fallback), plain).val, 9) << m;
+        EXPECT_NE(RunError(Script("missing", "push.v self.nothing\nret.v\n"), made).find("not set before reading it"),
+                  std::string::npos)
+            << m;
+        // A global read finds globals only, not the running code's statics.
+        EXPECT_NE(RunError(Script("global", "isstaticok\nbt r\npushi.e 9\npop.v.i static.k\nsetstatic\nr:\n"
+                                            "push.v global.k\nret.v\n"), plain)
+                      .find("not set before reading it"),
+                  std::string::npos)
+            << m;
+    }
+    EXPECT_EQ(Run(Script("writes", writes), made).val, 7);
+    EXPECT_EQ(statics->FindMapVar(Slot("count"))->val, 5);
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VM_SetScope(&scope);
+}
+
 TEST_F(VMCalls, DupAndSwap)
 {
     VMScript& d = Script("dup", "pushi.e 4\ndup.i 0\nadd.i.i\nconv.i.v\nret.v\n");

@@ -225,6 +225,12 @@ TEST_F(VMInstr, ErrorTexts)
         const char* message;
     } cases[] = {
         {"push.s \"a\"\npush.d 1\nadd.d.s\n", "DoAdd :: Execution Error"},
+        // A pair that is always an error is reported when it runs, whatever the code after it
+        // takes as its result (a compiler lays that out for the type it meant to have).
+        {"push.s \"a\"\npush.d 1\nadd.d.s\nconv.d.v\nret.v\n", "DoAdd :: Execution Error"},
+        {"push.s \"ab\"\npush.i 3\nmul.i.s\nconv.s.v\nret.v\n", "DoMul :: Execution Error"},
+        {"push.b true\npush.d 6\nxor.d.b\nconv.d.v\nret.v\n", "DoXor :: Execution Error"},
+        {"push.f 1\npush.f 2\nsub.f.f\npop.v.f local.q\n", "DoSub:: Execution Error"},
         {"push.d 10\npush.s \"x\"\nsub.s.d\n", "unable to convert string \"x\" to float"},
         {"push.i 7\npush.i 0\ndiv.i.i\n", "DoDiv :: Divide by zero"},
         {"push.d 1\npush.d 0.4\nrem.d.d\n", "DoRem :: Divide by zero"},
@@ -238,6 +244,9 @@ TEST_F(VMInstr, ErrorTexts)
         {".locals 1\npushloc.v q\n", "local variable q(%q) not set before reading it."},
         {"break.e -99\n", "Unhandled break instruction ff0fff9d"},
         {"pushi.e -1\nchkindex\n", "Array index must be positive"},
+        // The struct form of a with-statement over a value that is no object.
+        {"pushi.e 3\nconv.i.v\npushenv struct d\nb:\nd:\npopenv b\n", "FOo"},
+        {"pushi.e -5\npushenv d\nb:\nd:\npopenv b\n", "Cannot use global in with statement"},
         {"push.i 32000\nchkindex\n", "Array index must be < 32000"},
         // The typed steps leave every error to their handlers.
         {"pushi.e 7\nconv.i.v\npushi.e 0\nmod.i.v\n", "DoMod :: Divide by zero"},

@@ -52,6 +52,7 @@ class Compiler:
             elif n in self.argnames: e.emit('push.v arguments.argument%d' % self.argnames.index(n))
             elif n.startswith('glob_'): e.emit('push.v global.' + n[5:])
             elif n.startswith('bltn_'): e.emit('pushbltn.v ' + n[5:])
+            elif n.startswith('stat_'): e.emit('push.v static.' + n[5:])
             else: e.emit('pushloc.v ' + n)
         elif isinstance(node, ast.Attribute):
             if isinstance(node.value, ast.Name) and node.value.id in ('global', 'self', 'other'):
@@ -117,6 +118,7 @@ class Compiler:
             name = name.strip()
             e.comment(src); self.value(ast.parse(expr.strip(), mode='eval').body)
             if name.startswith('glob_'): e.emit('pop.v.v global.' + name[5:])
+            elif name.startswith('stat_'): e.emit('pop.v.v static.' + name[5:])
             elif name.startswith('self.'): e.emit('pop.v.v ' + name)
             else: e.emit('pop.v.v local.' + name)
         elif kw == 'set':
@@ -150,9 +152,22 @@ class Compiler:
             e.comment(src); self.value(ast.parse(rest, mode='eval').body)
             e.emit('conv.v.i'); e.emit('pushenv with_end_%d' % n); e.label('with_body_%d' % n)
             self.loops.append(('with', n))
+        elif kw == 'withv':
+            # the target as a value below -9 (a struct, an array, undefined or a number)
+            n = e.labels; e.labels += 1
+            e.comment(src); self.value(ast.parse(rest, mode='eval').body)
+            e.emit('pushi.e -9'); e.emit('pushenv with_end_%d' % n); e.label('with_body_%d' % n)
+            self.loops.append(('with', n))
         elif kw == 'endwith':
             _, n = self.loops.pop()
             e.label('with_end_%d' % n); e.emit('popenv with_body_%d' % n)
+        elif kw == 'static':
+            # static NAME = EXPR: the script's one static, set on its first run only
+            name, _, expr = rest.partition('=')
+            n = e.labels; e.labels += 1
+            e.comment(src); e.emit('isstaticok'); e.emit('bt static_done_%d' % n)
+            self.value(ast.parse(expr.strip(), mode='eval').body)
+            e.emit('pop.v.v static.' + name.strip()); e.emit('setstatic'); e.label('static_done_%d' % n)
         elif kw == 'finish':
             e.comment(src)
             e.emit('push.s "vm-golden end"'); e.emit('conv.s.v'); self.show()
