@@ -261,6 +261,67 @@ TEST_F(MemoryPools, LargeBlockResizesInPlaceClearingOnlyTheTail)
     KZ_FREE(p);
 }
 
+// Large blocks are used again once freed: whatever size a freed block had and whatever was written
+// into it, a cleared block reads zero, and a block shrunk and grown again reads zero past the size
+// it was shrunk to. Enough big blocks are freed at once (over 100 MiB) that some give their pages
+// back, and more are alive at once than big blocks get room of their own.
+TEST_F(MemoryPools, LargeBlocksUsedAgainReadZero)
+{
+    auto zeroFrom = [](const unsigned char* p, uint64_t from, uint64_t size) {
+        for (uint64_t i = from; i < size; i += (i < from + 4096 || size - i <= 4096) ? 1 : 509)
+            if (p[i] != 0) return i;
+        return size;
+    };
+    for (uint64_t size : {1000ull, 50000ull, 400000ull, 3000000ull}) {
+        SCOPED_TRACE(size);
+        std::vector<unsigned char*> blocks;
+        for (int i = 0; i < 50; ++i) {
+            auto* p = static_cast<unsigned char*>(KZ_ALLOC(size));
+            ASSERT_NE(p, nullptr);
+            std::memset(p, 0xC3, size_t(size));
+            blocks.push_back(p);
+        }
+        for (unsigned char* p : blocks) KZ_FREE(p);
+        blocks.clear();
+        for (int i = 0; i < 50; ++i) {
+            auto* p = static_cast<unsigned char*>(KZ_CALLOC(size));
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(zeroFrom(p, 0, size), size);
+            blocks.push_back(p);
+        }
+        // Shrunk to a tenth (written there), grown back: the bytes past the tenth read zero again.
+        for (unsigned char*& p : blocks) {
+            std::memset(p, 0x3C, size_t(size));
+            p = static_cast<unsigned char*>(KZ_REALLOC(p, size / 10));
+            ASSERT_NE(p, nullptr);
+            p = static_cast<unsigned char*>(KZ_REALLOC(p, size));
+            ASSERT_NE(p, nullptr);
+            for (uint64_t i = 0; i < size / 10; ++i) ASSERT_EQ(p[i], 0x3C) << i;
+            ASSERT_EQ(zeroFrom(p, size / 10, size), size);
+        }
+        for (unsigned char* p : blocks) KZ_FREE(p);
+    }
+    // More big blocks alive at once than there is room for each to grow in place: all distinct,
+    // all usable, all resizable.
+    std::vector<unsigned char*> many;
+    for (int i = 0; i < 300; ++i) {
+        auto* p = static_cast<unsigned char*>(KZ_CALLOC(300000));
+        ASSERT_NE(p, nullptr);
+        p[0] = static_cast<unsigned char>(i);
+        p[299999] = static_cast<unsigned char>(i + 1);
+        many.push_back(p);
+    }
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(many[size_t(i)][0], static_cast<unsigned char>(i));
+        ASSERT_EQ(many[size_t(i)][299999], static_cast<unsigned char>(i + 1));
+        many[size_t(i)] = static_cast<unsigned char*>(KZ_REALLOC(many[size_t(i)], 700000));
+        ASSERT_NE(many[size_t(i)], nullptr);
+        ASSERT_EQ(many[size_t(i)][299999], static_cast<unsigned char>(i + 1));
+        ASSERT_EQ(many[size_t(i)][699999], 0);
+    }
+    for (unsigned char* p : many) KZ_FREE(p);
+}
+
 TEST_F(MemoryPools, AlignedBlocks)
 {
     for (int alignment : {8, 16, 32, 64, 256, 4096}) {
