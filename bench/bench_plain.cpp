@@ -29,11 +29,15 @@
 // the sides always in the same order each starts from the same kind of state, and flushing the
 // caches before every side was tried and did not make any side steadier. On a shared host most of
 // the swing is the host's: both sides slow by half for a while when the core they run on is busy
-// with another thread too, which the dispatching probe shows and the multiplies do not. One swing
-// is the two sides': ours' item blocks over 512 bytes come from the C heap that Lua uses too, so
-// where a program's rows land moves with what Lua freed before it (p20_grid alone, with
-// KZ_BENCH_OURS_ONLY=1, kept its rows at the same addresses run after run and stayed within 16%;
-// beside Lua they moved at every run and it swung by 70%).
+// with another thread too, which the dispatching probe shows and the multiplies do not. Where ours'
+// item blocks land is not it: ours' blocks over 512 bytes come from the C heap that Lua uses too,
+// but a build whose large blocks came from a region of the memory manager's own, out of Lua's
+// reach, had the same spreads and times within the host's swing, and p20_grid's rows still swung
+// from 20 to 35 ms beside Lua (its steady 16% alone was a short run of turns, not its rows' fixed
+// place). The host's swing is per processor and comes in two speeds: p13_bubble_sort alone, pinned
+// to each of the 15 processors in turn, ran at 43 or at 72 ms, a processor changing between the two
+// from one second to the next while one other process kept one processor of the machine busy, with
+// no steal time shown to the machine. Two builds are best compared turn about, each the best of many runs.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
