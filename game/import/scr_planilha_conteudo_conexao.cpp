@@ -246,10 +246,19 @@ RValue& conteudo_tratamento_dados(CInstance* self, CInstance*, RValue& result, i
                 Store(self, record, position, Fn(self, &array_strings_to_array_real, {TwoSeparatorList(self, cell)}));
                 break;
             case TIPO_DE_DADO_ARRAY_REAL_COLUNAS: {
-                // Only the item the last column appended is still a text: the earlier ones are
-                // numbers already, and reading them again through their text would round them.
-                const int32_t last = LengthOf(cell) - 1;
-                if (last >= 0) Store(self, cell, last, Fn(self, &csv_data_to_real, {ElementOf(cell, last), RValue()}));
+                // A new list of numbers. After the column import only the item the last column
+                // appended is still a text; the earlier ones are numbers from the passes before and
+                // stay as they are (read again through their text they would round to two
+                // decimals). Every item that is no number yet is converted, whoever built the list.
+                RValue list = NewArray(self);
+                const int32_t items = LengthOf(cell);
+                for (int32_t j = 0; j < items; ++j) {
+                    RValue item = ElementOf(cell, j);
+                    const uint32_t itemKind = RValue_Kind(&item);
+                    const bool number = itemKind == VALUE_REAL || itemKind == VALUE_INT32 || itemKind == VALUE_INT64;
+                    Store(self, list, j, number ? item : Fn(self, &csv_data_to_real, {item, RValue()}));
+                }
+                Store(self, record, position, list);
                 break;
             }
             default:

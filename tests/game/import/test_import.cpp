@@ -226,6 +226,11 @@ TEST_F(ImportColumn, SeveralColumnsIntoOneListKeepTheirPrecision)
     records = Fn(&game::array_csv_importar_coluna_para_json, {table, "D", records, 3, 2});
     // Positions below a filled one hold 0; every converted number keeps its digits.
     EXPECT_EQ(Show(records), "[[0|0|0|x|0|[1|2.5|0.333]]|[0|0|0|y|0|[0.333|1|2]]]");
+    // The conversion pass called on its own converts every text of such a list, not only the last.
+    RValue direct = Csv("x\n");
+    game::StoreElement(game::ElementOf(direct, 0), 1, game::ElementOf(Csv("1,\"2,5\",\"0,333\"\n"), 0));
+    Fn(&game::conteudo_tratamento_dados, {1, direct, game::TIPO_DE_DADO_ARRAY_REAL_COLUNAS});
+    EXPECT_EQ(Show(direct), "[[x|[1|2.5|0.333]]]");
 }
 
 TEST_F(Import, IdCheckShowsEachMismatchAndChangesNothing)
