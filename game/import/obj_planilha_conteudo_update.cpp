@@ -152,7 +152,7 @@ void Failed(CInstance* self, const RValue& record)
 {
     StoreElement(record, kState, k::erro);
     double delay = kFirstDelayUs;
-    for (int i = 1; i < int(Real(ElementOf(record, kAttempts))); ++i) delay *= 2;
+    for (int i = 1; i < ScriptIndex(Real(ElementOf(record, kAttempts))); ++i) delay *= 2;
     StoreElement(record, kDue, CallReal(self, nullptr, b_get_timer) + delay);
 }
 
@@ -297,7 +297,7 @@ RValue& planilha_google_is_complete(CInstance* self, CInstance*, RValue& result,
         const RValue state = ElementOf(record, kState);
         if (!Equal(state, k::pronto)) complete = false;
         if (!Equal(state, k::erro)) continue;
-        const int attempts = int(Real(ElementOf(record, kAttempts)));
+        const int attempts = ScriptIndex(Real(ElementOf(record, kAttempts)));
         if (attempts >= kMaxAttempts)
             importacao::Fatal(self, std::string("ERRO! A planilha ") + Text(ElementOf(record, kFile)) + " falhou " +
                                         std::to_string(attempts) + " vezes; a importa\xC3\xA7\xC3\xA3o parou.");

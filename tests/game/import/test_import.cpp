@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -216,6 +217,12 @@ TEST_F(ImportColumn, ListsAndKinds)
             EXPECT_EQ(Fatal(&game::array_csv_importar_coluna_para_json, {table, "C", EmptyRecords(), 0, kind}),
                       "Asset '" + plain + "' solicidado, mas n\xC3\xA3o encontrado no projeto.");
     }
+    // A position that is no 32-bit index (NaN, or past the range) is the runtime's index error, as
+    // records[i][position] = cell gives it.
+    RValue table = Csv("C,Z\n1,z\n");
+    for (double at : {std::nan(""), 1e12})
+        EXPECT_EQ(Fatal(&game::array_csv_importar_coluna_para_json, {table, "C", EmptyRecords(), at, game::TIPO_DE_DADO_REAL}),
+                  "array_set :: variable Index [-2147483648] out of range [0]") << at;
 }
 
 TEST_F(ImportColumn, SeveralColumnsIntoOneListKeepTheirPrecision)
