@@ -649,6 +649,55 @@ TEST_F(ImportTwoSteps, FaithHealerFailures)
     EXPECT_FALSE(std::filesystem::exists(out + "PERSONAGENS_JOGAVEIS.zkordi"));
 }
 
+// A row that ends before a column the import reads (a cut row, a blank line) stops the import
+// naming the row and the column, not with a bare index error; a short row whose missing cells are
+// never read (left out, of an unknown weapon, a weapon's second row, an owner in another case) is
+// no fault. Each edit replaces the rest of a line, from a text on, with another text.
+TEST_F(ImportTwoSteps, RowsEndingBeforeAReadColumnAreNamed)
+{
+    const std::string out = Fresh("linhas_curtas");
+    auto edited = [&](const char* sheet, std::initializer_list<std::pair<std::string, std::string>> edits) {
+        std::string text = ReadFile(DataDir() + sheet + ".csv");
+        for (const auto& [from, to] : edits) {
+            const size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, text.find('\r', at) - at, to);
+        }
+        std::ofstream(out + sheet + ".csv", std::ios::binary) << text;
+    };
+    // The evolution sheet's column of "N1 - DANO", counted from 1.
+    RValue header = ElementOf(Csv(ReadFile(DataDir() + "ARMAS_EVOLUCAO.csv").c_str()), 1);
+    int n1Dano = 0;
+    while (n1Dano < Length(header) && Show(ElementOf(header, n1Dano)) != "N1 - DANO") ++n1Dano;
+    ASSERT_GT(n1Dano, 4);
+    const std::string reach = " c\xC3\xA9lula(s) e n\xC3\xA3o chega \xC3\xA0 coluna '";
+    struct Case {
+        const char* sheet;
+        CompiledScriptFn fn;
+        std::initializer_list<std::pair<std::string, std::string>> edits;
+        std::string message;
+    } cases[] = {
+        {"CARTAS", &game::json_conteudo_create_form_csv_cartas, {{",COMUM,AR000", ""}},
+         "ERRO! Tabela CARTAS: a linha marcada 1 tem 10" + reach + "POR RARIDADE' (coluna 11)."},
+        {"COMP_QUEBRAVEIS", &game::json_conteudo_create_form_csv_comp_quebraveis, {{"MAPAS", "MAPAS\r\n"}},
+         "ERRO! O arquivo " + out + "COMP_QUEBRAVEIS.csv: a linha 3 tem 1" + reach + "IMPORTAR PRO VEXLO?' (coluna 3)."},
+        {"CARTAS", &game::json_conteudo_create_form_csv_cartas, {{"Ignorada,CA901", "Ignorada"}}, ""},
+        {"ARMAS_EVOLUCAO", &game::json_conteudo_create_form_csv_armas_evolucao, {{",142,", ""}},
+         "ERRO! Evolu\xC3\xA7\xC3\xA3o da arma 'AR000': a sua linha tem 3" + reach + "N1 - DANO' (coluna " +
+             std::to_string(n1Dano + 1) + ")."},
+        {"ARMAS_EVOLUCAO", &game::json_conteudo_create_form_csv_armas_evolucao, {{",942,", ""}, {",542,", ""}}, ""},
+        {"BENZEDEIRA", &game::json_conteudo_create_form_csv_benzedeira, {{",\"6,5\",101,", ""}},
+         "ERRO! Benzedeira, atributo 'Sorte': a sua linha tem 7" + reach + "C 1' (coluna 9)."},
+        {"BENZEDEIRA", &game::json_conteudo_create_form_csv_benzedeira, {{",\"103,5\",198,", ""}, {",\"104,5\",199,", ""}}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_armas, DataDir(), out).first, "");
+        EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_personagens_jogaveis, DataDir(), out).first, "");
+        edited(c.sheet, c.edits);
+        EXPECT_EQ(Run(c.fn, out, out).first, c.message) << c.sheet;
+    }
+}
+
 // The language sheet's rows as the language file holds them, with the languages EN and PT.
 TEST_F(Import, LanguageSheetRows)
 {
