@@ -130,18 +130,22 @@ void Rules(CInstance* self)
     for (int i = 0; i < 5; ++i) importacao::Log(self, importacao::kRegua);
 }
 
-// Writes a downloaded sheet; false when the file cannot be opened.
+// Writes a downloaded sheet; false when the file cannot be opened or written. The text reaches the
+// disk when the file closes, so a close that fails is a file that could not be written.
 bool WriteSheet(CInstance* self, const RValue& record, const RValue& text)
 {
     const RValue path = Call(self, nullptr, b_string, {k::dois, ElementOf(record, kFolder), ElementOf(record, kFile)});
     importacao::Log(self, Format(self, k::log_criando, path));
     const double file = CallReal(self, nullptr, b_file_text_open_write, {path});
-    if (file == -1) {
+    bool written = file != -1;
+    if (written) {
+        Call(self, nullptr, b_file_text_write_string, {file, text});
+        written = CallReal(self, nullptr, b_file_text_close, {file}) > 0.5;
+    }
+    if (!written) {
         Message(self, Format(self, k::erro_salvar, path));
         return false;
     }
-    Call(self, nullptr, b_file_text_write_string, {file, text});
-    Call(self, nullptr, b_file_text_close, {file});
     importacao::Log(self, Format(self, k::log_conteudo, text));
     importacao::Log(self, Format(self, k::log_salvo, path));
     return true;

@@ -931,6 +931,7 @@ TEST_F(ImportTool, LanguageImportWritesTheLanguageFile)
 namespace {
 
 game::OwnVariable imp_requests("planilha_google_requests");
+game::Builtin imp_array_pop("array_pop");
 game::Builtin imp_ds_map_create("ds_map_create"), imp_ds_map_add("ds_map_add"), imp_ds_map_destroy("ds_map_destroy");
 
 // The download list of the content import in one instance, its answers given as the runner gives
@@ -1023,6 +1024,19 @@ TEST_F(SheetDownloads, RequestsAnswersAndRetries)
     Answer(ElementOf(Record(1), 0), 0, "x");
     Answer(ElementOf(Record(2), 0), 0, "y");
     EXPECT_TRUE(Complete());
+
+    // A sheet whose file cannot be written (its folder lies below a file) is a failed attempt: the
+    // message names the path, the state is "erro", and nothing says it was saved.
+    std::ofstream(dir + "arquivo", std::ios::binary) << "x";
+    Fn(&game::planilha_google_get_csv, {"DOC", Pair("4", "D.csv"), (dir + "arquivo/").c_str()});
+    testing::internal::CaptureStderr();
+    Answer(ElementOf(Record(3), 0), 0, "d");
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Show(ElementOf(Record(3), 3)), "erro");
+    EXPECT_NE(shown.find("Erro ao salvar um arquivo " + dir + "arquivo/D.csv!"), std::string::npos) << shown;
+    EXPECT_FALSE(std::filesystem::exists(dir + "arquivo/D.csv"));
+    EXPECT_FALSE(Complete());
+    game::Call(Self(), nullptr, imp_array_pop, {Requests()});
 
     // The third failure of a sheet stops the import, naming it.
     Fn(&game::planilha_google_get_csv, {"DOC", Pair("3", "C.csv"), dir.c_str()});
