@@ -34,6 +34,13 @@ void Banner(CInstance* self, const Const& title)
     for (const Const* line : {&kRegua, &kRegua, &title, &kRegua, &kRegua}) Log(self, *line);
 }
 
+bool HasHeader(const RValue& header, int32_t cells, const Const& wanted)
+{
+    for (int32_t i = 0; i < cells; ++i)
+        if (Equal(ElementOf(header, i), wanted.v)) return true;
+    return false;
+}
+
 void RowsReach(CInstance* self, const RValue& table, int32_t headerRow, const Arg& column, int32_t from, int32_t to,
                const std::function<std::string(int32_t)>& named)
 {
@@ -60,6 +67,12 @@ RValue ReadMarkedSheet(CInstance* self, const std::string& csvPath)
     // here, rather than left to the filter's index error on the missing row.
     if (LengthOf(table) < 2)
         Fatal(self, "ERRO! O arquivo " + csvPath + " n\xC3\xA3o p\xC3\xB4" "de ser lido ou n\xC3\xA3o tem a linha de cabe\xC3\xA7" "alho (linha 2).");
+    // Without the mark column the filter keeps nothing, not even the header, and every later lookup
+    // on the kept table would be an index error.
+    const RValue header = ElementOf(table, 1);
+    if (!HasHeader(header, LengthOf(header), k::marcador))
+        Fatal(self, "ERRO! O arquivo " + csvPath + " n\xC3\xA3o tem a coluna '" + k::marcador.Text() +
+                        "' no cabe\xC3\xA7" "alho (linha 2).");
     // The filter reads the mark of every row after the header: a row that ends before it (a blank
     // line, a cut row) is named by its line in the sheet, counted from 1.
     RowsReach(self, table, 1, k::marcador, 2, LengthOf(table),
@@ -132,13 +145,6 @@ struct TableSpec {
     std::unique_ptr<const Const> bannerText = std::make_unique<const Const>(banner);
     std::vector<std::unique_ptr<const Const>> headings = Headings(columns);
 };
-
-bool HasHeader(const RValue& header, int32_t cells, const Const& wanted)
-{
-    for (int32_t i = 0; i < cells; ++i)
-        if (Equal(ElementOf(header, i), wanted.v)) return true;
-    return false;
-}
 
 using namespace importacao;
 

@@ -387,6 +387,11 @@ TEST_F(ImportTable, MissingColumnOrNoMarkedRowStopsTheImport)
          "ERRO! Tabela INIMIGOS: coluna 'RECARGA\n(em segundos)" + missing},
         {"CARTAS", &game::json_conteudo_create_form_csv_cartas, "\r\nSIM,", "\r\nNAO,",
          "ERRO! Tabela CARTAS: nenhuma linha marcada com \"SIM\" na coluna 'IMPORTAR PRO VEXLO?'."},
+        // Without the mark column nothing is kept, not even the header the later lookups read.
+        {"CARTAS", &game::json_conteudo_create_form_csv_cartas, "IMPORTAR PRO VEXLO?,", "IMPORTAR,",
+         "ERRO! O arquivo " + out + "CARTAS.csv n\xC3\xA3o tem a coluna 'IMPORTAR PRO VEXLO?' no cabe\xC3\xA7" "alho (linha 2)."},
+        {"BENZEDEIRA", &game::json_conteudo_create_form_csv_benzedeira, "IMPORTAR PRO VEXLO?,", "IMPORTAR PRO VEXLO,",
+         "ERRO! O arquivo " + out + "BENZEDEIRA.csv n\xC3\xA3o tem a coluna 'IMPORTAR PRO VEXLO?' no cabe\xC3\xA7" "alho (linha 2)."},
     };
     for (const Case& c : cases) {
         WriteVariant(c.sheet, c.from, c.to);
