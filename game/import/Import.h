@@ -123,6 +123,9 @@ void Fatal(CInstance* self, const std::string& text);
 // A sheet's CSV file read whole, with its header (row 1 of the file) and the rows marked "SIM" in
 // "IMPORTAR PRO VEXLO?".
 RValue ReadMarkedSheet(CInstance* self, const std::string& csvPath);
+// Stops the import naming the sheet's file when its header row (line 2 of the file) lacks the
+// column that every lookup of a step reads: its filters would keep nothing, not even the header.
+void RequireColumn(CInstance* self, const RValue& header, const Const& column, const std::string& csvPath);
 // Stops the import when a row of the table among [from, to) ends before the column (found in the
 // header row): reading its cell would be the runtime's bare index error. The message starts with
 // what named(row index) says ("ERRO! ...: a linha 5") and names the column. A column the header

@@ -59,6 +59,12 @@ void RowsReach(CInstance* self, const RValue& table, int32_t headerRow, const Ar
     }
 }
 
+void RequireColumn(CInstance* self, const RValue& header, const Const& column, const std::string& csvPath)
+{
+    if (!HasHeader(header, LengthOf(header), column))
+        Fatal(self, "ERRO! O arquivo " + csvPath + " n\xC3\xA3o tem a coluna '" + column.Text() + "' no cabe\xC3\xA7" "alho (linha 2).");
+}
+
 RValue ReadMarkedSheet(CInstance* self, const std::string& csvPath)
 {
     RValue text = CallFn(self, nullptr, &file_text_read_string_all, {csvPath.c_str()});
@@ -69,10 +75,7 @@ RValue ReadMarkedSheet(CInstance* self, const std::string& csvPath)
         Fatal(self, "ERRO! O arquivo " + csvPath + " n\xC3\xA3o p\xC3\xB4" "de ser lido ou n\xC3\xA3o tem a linha de cabe\xC3\xA7" "alho (linha 2).");
     // Without the mark column the filter keeps nothing, not even the header, and every later lookup
     // on the kept table would be an index error.
-    const RValue header = ElementOf(table, 1);
-    if (!HasHeader(header, LengthOf(header), k::marcador))
-        Fatal(self, "ERRO! O arquivo " + csvPath + " n\xC3\xA3o tem a coluna '" + k::marcador.Text() +
-                        "' no cabe\xC3\xA7" "alho (linha 2).");
+    RequireColumn(self, ElementOf(table, 1), k::marcador, csvPath);
     // The filter reads the mark of every row after the header: a row that ends before it (a blank
     // line, a cut row) is named by its line in the sheet, counted from 1.
     RowsReach(self, table, 1, k::marcador, 2, LengthOf(table),

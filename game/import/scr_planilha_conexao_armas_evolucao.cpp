@@ -64,6 +64,7 @@ RValue& json_conteudo_create_form_csv_armas_evolucao(CInstance* self, CInstance*
     const std::string source = std::string(Text(Param(argc, args, 0))) + "ARMAS_EVOLUCAO.csv";
     const std::string weapons = std::string(Text(Param(argc, args, 1))) + "ARMAS.zkordi";
     RValue table = ReadMarkedSheet(self, source);
+    RequireColumn(self, ElementOf(table, 0), k::id_auto, source);
     RValue records = ReadBack(self, weapons);
     const int32_t n = LengthOf(records);
     for (int32_t i = 0; i < n; ++i) {

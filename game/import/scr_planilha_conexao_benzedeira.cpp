@@ -122,6 +122,7 @@ RValue& json_conteudo_create_form_csv_benzedeira(CInstance* self, CInstance*, RV
     const std::string output = Text(Param(argc, args, 1));
     const std::string general = output + "BENZEDEIRA.zkordi", characters = output + "PERSONAGENS_JOGAVEIS.zkordi";
     RValue table = ReadMarkedSheet(self, source);
+    for (const Const* column : {&k::id_personagem, &k::atributos}) RequireColumn(self, ElementOf(table, 0), *column, source);
     RValue list = Call(self, nullptr, b_array_create, {0});
     RValue records = ReadBack(self, characters);
 

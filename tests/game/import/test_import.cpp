@@ -392,6 +392,13 @@ TEST_F(ImportTable, MissingColumnOrNoMarkedRowStopsTheImport)
          "ERRO! O arquivo " + out + "CARTAS.csv n\xC3\xA3o tem a coluna 'IMPORTAR PRO VEXLO?' no cabe\xC3\xA7" "alho (linha 2)."},
         {"BENZEDEIRA", &game::json_conteudo_create_form_csv_benzedeira, "IMPORTAR PRO VEXLO?,", "IMPORTAR PRO VEXLO,",
          "ERRO! O arquivo " + out + "BENZEDEIRA.csv n\xC3\xA3o tem a coluna 'IMPORTAR PRO VEXLO?' no cabe\xC3\xA7" "alho (linha 2)."},
+        // So do the columns every weapon-level or faith-healer lookup filters by.
+        {"ARMAS_EVOLUCAO", &game::json_conteudo_create_form_csv_armas_evolucao, "ID (AUTO)", "ID(AUTO)",
+         "ERRO! O arquivo " + out + "ARMAS_EVOLUCAO.csv n\xC3\xA3o tem a coluna 'ID (AUTO)' no cabe\xC3\xA7" "alho (linha 2)."},
+        {"BENZEDEIRA", &game::json_conteudo_create_form_csv_benzedeira, "ID PERSONAGEM", "PERSONAGEM",
+         "ERRO! O arquivo " + out + "BENZEDEIRA.csv n\xC3\xA3o tem a coluna 'ID PERSONAGEM' no cabe\xC3\xA7" "alho (linha 2)."},
+        {"BENZEDEIRA", &game::json_conteudo_create_form_csv_benzedeira, ",ATRIBUTOS,", ",ATRIBUTO,",
+         "ERRO! O arquivo " + out + "BENZEDEIRA.csv n\xC3\xA3o tem a coluna 'ATRIBUTOS' no cabe\xC3\xA7" "alho (linha 2)."},
     };
     for (const Case& c : cases) {
         WriteVariant(c.sheet, c.from, c.to);
