@@ -42,9 +42,10 @@ RValue& armas_evolucao_contruir_array_dados_atributo(CInstance* self, CInstance*
     const RValue& table = Param(argc, args, 0);
     const RValue& suffix = Param(argc, args, 2);
     const std::string where = "ERRO! Evolu\xC3\xA7\xC3\xA3o da arma '" + TextForm(self, Param(argc, args, 1)) + "': ";
-    // The filter reads the weapon cell of every row; the levels come from the weapon's first row.
+    // The filter reads the weapon cell of every row (whichever weapon it belongs to); the levels
+    // come from the weapon's first row.
     RowsReach(self, table, 0, k::id_auto, 1, LengthOf(table),
-              [&](int32_t row) { return where + "a linha marcada " + std::to_string(row); });
+              [&](int32_t row) { return "ERRO! Evolu\xC3\xA7\xC3\xA3o das armas: a linha marcada " + std::to_string(row); });
     RValue rows = CallFn(self, nullptr, &array_csv_filter_by_column, {table, k::id_auto, 0, Param(argc, args, 1)});
     RValue levels = Call(self, nullptr, b_array_create, {0});
     for (int level = 1; level <= 5; ++level) {

@@ -698,6 +698,8 @@ TEST_F(ImportTwoSteps, RowsEndingBeforeAReadColumnAreNamed)
          "ERRO! Evolu\xC3\xA7\xC3\xA3o da arma 'AR000': a sua linha tem 3" + reach + "N1 - DANO' (coluna " +
              std::to_string(n1Dano + 1) + ")."},
         {"ARMAS_EVOLUCAO", &game::json_conteudo_create_form_csv_armas_evolucao, {{",942,", ""}, {",542,", ""}}, ""},
+        {"ARMAS_EVOLUCAO", &game::json_conteudo_create_form_csv_armas_evolucao, {{",AR009,", ""}},
+         "ERRO! Evolu\xC3\xA7\xC3\xA3o das armas: a linha marcada 1 tem 1" + reach + "ID (AUTO)' (coluna 2)."},
         {"BENZEDEIRA", &game::json_conteudo_create_form_csv_benzedeira, {{",\"6,5\",101,", ""}},
          "ERRO! Benzedeira, atributo 'Sorte': a sua linha tem 7" + reach + "C 1' (coluna 9)."},
         {"BENZEDEIRA", &game::json_conteudo_create_form_csv_benzedeira, {{",\"103,5\",198,", ""}, {",\"104,5\",199,", ""}}, ""},
