@@ -3,6 +3,7 @@
 // variables of the same names, so script code reads them by name.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "game/core/Contract.h"
@@ -122,6 +123,15 @@ void Fatal(CInstance* self, const std::string& text);
 // A sheet's CSV file read whole, with its header (row 1 of the file) and the rows marked "SIM" in
 // "IMPORTAR PRO VEXLO?".
 RValue ReadMarkedSheet(CInstance* self, const std::string& csvPath);
+// Stops the import naming the sheet's file when its header row (line 2 of the file) lacks the
+// column that every lookup of a step reads: its filters would keep nothing, not even the header.
+void RequireColumn(CInstance* self, const RValue& header, const Const& column, const std::string& csvPath);
+// Stops the import when a row of the table among [from, to) ends before the column (found in the
+// header row): reading its cell would be the runtime's bare index error. The message starts with
+// what named(row index) says ("ERRO! ...: a linha 5") and names the column. A column the header
+// lacks is left to its lookup's own message.
+void RowsReach(CInstance* self, const RValue& table, int32_t headerRow, const Arg& column, int32_t from, int32_t to,
+               const std::function<std::string(int32_t)>& named);
 // A table read back from an enciphered file another step wrote: an unreadable or empty file is a
 // fatal error naming it (going on would write an empty table over it).
 RValue ReadBack(CInstance* self, const std::string& path);

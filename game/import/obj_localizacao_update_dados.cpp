@@ -47,8 +47,11 @@ bool WriteWhole(CInstance* self, const std::string& file, const RValue& text)
     const double handle = CallReal(self, nullptr, b_file_text_open_write, {temporary.c_str()});
     if (handle < 0) return false;
     Call(self, nullptr, b_file_text_write_string, {handle, text});
-    Call(self, nullptr, b_file_text_close, {handle});
-    if (CallReal(self, nullptr, b_file_rename, {temporary.c_str(), file.c_str()}) > 0.5) return true;
+    // The text reaches the disk when the file closes: a failed close leaves nothing to rename (and
+    // an older temporary file must not take its place).
+    if (CallReal(self, nullptr, b_file_text_close, {handle}) > 0.5 &&
+        CallReal(self, nullptr, b_file_rename, {temporary.c_str(), file.c_str()}) > 0.5)
+        return true;
     Call(self, nullptr, b_file_delete, {temporary.c_str()});
     return false;
 }

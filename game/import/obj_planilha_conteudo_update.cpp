@@ -130,18 +130,22 @@ void Rules(CInstance* self)
     for (int i = 0; i < 5; ++i) importacao::Log(self, importacao::kRegua);
 }
 
-// Writes a downloaded sheet; false when the file cannot be opened.
+// Writes a downloaded sheet; false when the file cannot be opened or written. The text reaches the
+// disk when the file closes, so a close that fails is a file that could not be written.
 bool WriteSheet(CInstance* self, const RValue& record, const RValue& text)
 {
     const RValue path = Call(self, nullptr, b_string, {k::dois, ElementOf(record, kFolder), ElementOf(record, kFile)});
     importacao::Log(self, Format(self, k::log_criando, path));
     const double file = CallReal(self, nullptr, b_file_text_open_write, {path});
-    if (file == -1) {
+    bool written = file != -1;
+    if (written) {
+        Call(self, nullptr, b_file_text_write_string, {file, text});
+        written = CallReal(self, nullptr, b_file_text_close, {file}) > 0.5;
+    }
+    if (!written) {
         Message(self, Format(self, k::erro_salvar, path));
         return false;
     }
-    Call(self, nullptr, b_file_text_write_string, {file, text});
-    Call(self, nullptr, b_file_text_close, {file});
     importacao::Log(self, Format(self, k::log_conteudo, text));
     importacao::Log(self, Format(self, k::log_salvo, path));
     return true;
@@ -152,7 +156,7 @@ void Failed(CInstance* self, const RValue& record)
 {
     StoreElement(record, kState, k::erro);
     double delay = kFirstDelayUs;
-    for (int i = 1; i < int(Real(ElementOf(record, kAttempts))); ++i) delay *= 2;
+    for (int i = 1; i < ScriptIndex(Real(ElementOf(record, kAttempts))); ++i) delay *= 2;
     StoreElement(record, kDue, CallReal(self, nullptr, b_get_timer) + delay);
 }
 
@@ -297,7 +301,7 @@ RValue& planilha_google_is_complete(CInstance* self, CInstance*, RValue& result,
         const RValue state = ElementOf(record, kState);
         if (!Equal(state, k::pronto)) complete = false;
         if (!Equal(state, k::erro)) continue;
-        const int attempts = int(Real(ElementOf(record, kAttempts)));
+        const int attempts = ScriptIndex(Real(ElementOf(record, kAttempts)));
         if (attempts >= kMaxAttempts)
             importacao::Fatal(self, std::string("ERRO! A planilha ") + Text(ElementOf(record, kFile)) + " falhou " +
                                         std::to_string(attempts) + " vezes; a importa\xC3\xA7\xC3\xA3o parou.");

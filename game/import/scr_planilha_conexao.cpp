@@ -5,6 +5,7 @@
 // "<output><SHEET>.zkordi" and sets its global table to what it reads back from that file, so the
 // game sees exactly what it will load later.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,37 @@ void Banner(CInstance* self, const Const& title)
     for (const Const* line : {&kRegua, &kRegua, &title, &kRegua, &kRegua}) Log(self, *line);
 }
 
+bool HasHeader(const RValue& header, int32_t cells, const Const& wanted)
+{
+    for (int32_t i = 0; i < cells; ++i)
+        if (Equal(ElementOf(header, i), wanted.v)) return true;
+    return false;
+}
+
+void RowsReach(CInstance* self, const RValue& table, int32_t headerRow, const Arg& column, int32_t from, int32_t to,
+               const std::function<std::string(int32_t)>& named)
+{
+    const RValue header = ElementOf(table, headerRow);
+    const int32_t cells = LengthOf(header);
+    int32_t c = 0;
+    while (c < cells && !Equal(ElementOf(header, c), column.v)) ++c;
+    if (c == cells) return;
+    for (int32_t i = from; i < to; ++i) {
+        const RValue row = ElementOf(table, i);
+        const int32_t n = LengthOf(row);
+        if (RValue_Kind(&row) != VALUE_ARRAY || n > c) continue;
+        Fatal(self, named(i) + " tem " + std::to_string(n) +
+                        " c\xC3\xA9lula(s) e n\xC3\xA3o chega \xC3\xA0 coluna '" + TextForm(self, column.v) + "' (coluna " +
+                        std::to_string(c + 1) + ").");
+    }
+}
+
+void RequireColumn(CInstance* self, const RValue& header, const Const& column, const std::string& csvPath)
+{
+    if (!HasHeader(header, LengthOf(header), column))
+        Fatal(self, "ERRO! O arquivo " + csvPath + " n\xC3\xA3o tem a coluna '" + column.Text() + "' no cabe\xC3\xA7" "alho (linha 2).");
+}
+
 RValue ReadMarkedSheet(CInstance* self, const std::string& csvPath)
 {
     RValue text = CallFn(self, nullptr, &file_text_read_string_all, {csvPath.c_str()});
@@ -41,6 +73,13 @@ RValue ReadMarkedSheet(CInstance* self, const std::string& csvPath)
     // here, rather than left to the filter's index error on the missing row.
     if (LengthOf(table) < 2)
         Fatal(self, "ERRO! O arquivo " + csvPath + " n\xC3\xA3o p\xC3\xB4" "de ser lido ou n\xC3\xA3o tem a linha de cabe\xC3\xA7" "alho (linha 2).");
+    // Without the mark column the filter keeps nothing, not even the header, and every later lookup
+    // on the kept table would be an index error.
+    RequireColumn(self, ElementOf(table, 1), k::marcador, csvPath);
+    // The filter reads the mark of every row after the header: a row that ends before it (a blank
+    // line, a cut row) is named by its line in the sheet, counted from 1.
+    RowsReach(self, table, 1, k::marcador, 2, LengthOf(table),
+              [&](int32_t row) { return "ERRO! O arquivo " + csvPath + ": a linha " + std::to_string(row + 1); });
     return CallFn(self, nullptr, &array_csv_filter_by_column, {table, k::marcador, 1, k::sim});
 }
 
@@ -110,13 +149,6 @@ struct TableSpec {
     std::vector<std::unique_ptr<const Const>> headings = Headings(columns);
 };
 
-bool HasHeader(const RValue& header, int32_t cells, const Const& wanted)
-{
-    for (int32_t i = 0; i < cells; ++i)
-        if (Equal(ElementOf(header, i), wanted.v)) return true;
-    return false;
-}
-
 using namespace importacao;
 
 // The common procedure. A sheet without a marked row, or a column the sheet lacks, stops the
@@ -142,6 +174,9 @@ void ConvertTable(CInstance* self, const TableSpec& spec, int argc, RValue** arg
         const Const& heading = *spec.headings[i];
         if (!HasHeader(header, cells, heading))
             Fatal(self, where + "coluna '" + c.header + "' n\xC3\xA3o encontrada no cabe\xC3\xA7" "alho.");
+        // The column import reads the column's cell of every marked row.
+        RowsReach(self, table, 0, heading, 1, LengthOf(table),
+                  [&](int32_t row) { return where + "a linha marcada " + std::to_string(row); });
         records = CallFn(self, nullptr, &array_csv_importar_coluna_para_json, {table, heading, records, c.position, c.kind});
     }
     CallFn(self, nullptr, &conteudo_check_ids, {0, records});

@@ -2,6 +2,7 @@
 // file that the weapons step wrote and fills positions 4 to 12 of every weapon with its values at
 // levels 1 to 5, taken from the first row of the evolution sheet whose "ID (AUTO)" is the weapon's
 // ID, then writes the file again.
+#include <algorithm>
 #include <string>
 
 #include "game/core/Contract.h"
@@ -40,10 +41,16 @@ RValue& armas_evolucao_contruir_array_dados_atributo(CInstance* self, CInstance*
 {
     const RValue& table = Param(argc, args, 0);
     const RValue& suffix = Param(argc, args, 2);
+    const std::string where = "ERRO! Evolu\xC3\xA7\xC3\xA3o da arma '" + TextForm(self, Param(argc, args, 1)) + "': ";
+    // The filter reads the weapon cell of every row (whichever weapon it belongs to); the levels
+    // come from the weapon's first row.
+    RowsReach(self, table, 0, k::id_auto, 1, LengthOf(table),
+              [&](int32_t row) { return "ERRO! Evolu\xC3\xA7\xC3\xA3o das armas: a linha marcada " + std::to_string(row); });
     RValue rows = CallFn(self, nullptr, &array_csv_filter_by_column, {table, k::id_auto, 0, Param(argc, args, 1)});
     RValue levels = Call(self, nullptr, b_array_create, {0});
     for (int level = 1; level <= 5; ++level) {
         const std::string header = "N" + std::to_string(level) + Text(suffix);
+        RowsReach(self, rows, 0, header.c_str(), 1, std::min(2, LengthOf(rows)), [&](int32_t) { return where + "a sua linha"; });
         RValue cell = CallFn(self, nullptr, &array_csv_get_value, {rows, header.c_str(), 0, 1});
         StoreElement(levels, level - 1, CallFn(self, nullptr, &csv_data_to_real, {cell}));
     }
@@ -58,6 +65,7 @@ RValue& json_conteudo_create_form_csv_armas_evolucao(CInstance* self, CInstance*
     const std::string source = std::string(Text(Param(argc, args, 0))) + "ARMAS_EVOLUCAO.csv";
     const std::string weapons = std::string(Text(Param(argc, args, 1))) + "ARMAS.zkordi";
     RValue table = ReadMarkedSheet(self, source);
+    RequireColumn(self, ElementOf(table, 0), k::id_auto, source);
     RValue records = ReadBack(self, weapons);
     const int32_t n = LengthOf(records);
     for (int32_t i = 0; i < n; ++i) {

@@ -3,6 +3,7 @@
 // character converter wrote gets its day and night upgrades at position 30 of its record, and the
 // character file is written again. An upgrade record is [level 0, can upgrade, title id, text id,
 // picture, then six levels [price of the next level, value]], -314 for an empty cell.
+#include <algorithm>
 #include <string>
 
 #include "game/core/Contract.h"
@@ -81,7 +82,21 @@ using namespace importacao;
 RValue& benzedeira_contruir_array_dados_atributo(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     const RValue& name = Param(argc, args, 1);
-    RValue rows = CallFn(self, nullptr, &array_csv_filter_by_column, {Param(argc, args, 0), k::atributos, 0, name});
+    const RValue& owner = Param(argc, args, 0);
+    const std::string where = "ERRO! Benzedeira, atributo '" + TextForm(self, name) + "': ";
+    // The filter reads the attribute cell of every row of the owner; the record comes from the
+    // attribute's first row.
+    RowsReach(self, owner, 0, k::atributos, 1, LengthOf(owner),
+              [&](int32_t row) { return where + "a linha " + std::to_string(row) + " do dono"; });
+    RValue rows = CallFn(self, nullptr, &array_csv_filter_by_column, {owner, k::atributos, 0, name});
+    auto firstRow = [&](int32_t) { return where + "a sua linha"; };
+    const int32_t read = std::min(2, LengthOf(rows));
+    for (const Const* header : {&k::pode_upgradar, &kTextos[0], &kTextos[1], &kTextos[2]})
+        RowsReach(self, rows, 0, *header, 1, read, firstRow);
+    for (int level = 0; level <= 5; ++level) {
+        if (level < 5) RowsReach(self, rows, 0, kCustos[level], 1, read, firstRow);
+        RowsReach(self, rows, 0, kNiveis[level], 1, read, firstRow);
+    }
     RValue record = Call(self, nullptr, b_array_create, {0});
     StoreElement(record, 0, 0);
     StoreElement(record, 1, CallFn(self, nullptr, &csv_data_to_bool, {Cell(self, rows, k::pode_upgradar)}));
@@ -107,9 +122,13 @@ RValue& json_conteudo_create_form_csv_benzedeira(CInstance* self, CInstance*, RV
     const std::string output = Text(Param(argc, args, 1));
     const std::string general = output + "BENZEDEIRA.zkordi", characters = output + "PERSONAGENS_JOGAVEIS.zkordi";
     RValue table = ReadMarkedSheet(self, source);
+    for (const Const* column : {&k::id_personagem, &k::atributos}) RequireColumn(self, ElementOf(table, 0), *column, source);
     RValue list = Call(self, nullptr, b_array_create, {0});
     RValue records = ReadBack(self, characters);
 
+    // Every owner filter reads the owner cell of every marked row.
+    RowsReach(self, table, 0, k::id_personagem, 1, LengthOf(table),
+              [&](int32_t row) { return "ERRO! O arquivo " + source + ": a linha marcada " + std::to_string(row); });
     RValue gerais = CallFn(self, nullptr, &array_csv_filter_by_column, {table, k::id_personagem, 0, k::geral});
     int index = 0;
     for (const Const& name : kGerais)

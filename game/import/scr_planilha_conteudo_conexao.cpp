@@ -212,9 +212,9 @@ RValue& conteudo_tratamento_dados(CInstance* self, CInstance*, RValue& result, i
     static constexpr CompiledScriptFn kTypes[] = {&csv_data_to_tipo_de_atributo,    &csv_data_to_tipo_de_carta,
                                                   &csv_data_to_tipo_de_modificador, &csv_data_to_tipo_de_efeito_temp,
                                                   &csv_data_to_tipo_de_inimigo,     &csv_data_to_tipo_de_coletavel};
-    const int32_t position = int32_t(Real(Param(argc, args, 0)));
+    const int32_t position = ScriptIndex(Real(Param(argc, args, 0)));
     const RValue& records = Param(argc, args, 1);
-    const int kind = int(Real(Param(argc, args, 2)));
+    const int kind = ScriptIndex(Real(Param(argc, args, 2)));
     const int32_t n = LengthOf(records);
     for (int32_t i = 0; i < n; ++i) {
         RValue record = ElementOf(records, i);
@@ -246,10 +246,19 @@ RValue& conteudo_tratamento_dados(CInstance* self, CInstance*, RValue& result, i
                 Store(self, record, position, Fn(self, &array_strings_to_array_real, {TwoSeparatorList(self, cell)}));
                 break;
             case TIPO_DE_DADO_ARRAY_REAL_COLUNAS: {
-                // Only the item the last column appended is still a text: the earlier ones are
-                // numbers already, and reading them again through their text would round them.
-                const int32_t last = LengthOf(cell) - 1;
-                if (last >= 0) Store(self, cell, last, Fn(self, &csv_data_to_real, {ElementOf(cell, last), RValue()}));
+                // A new list of numbers. After the column import only the item the last column
+                // appended is still a text; the earlier ones are numbers from the passes before and
+                // stay as they are (read again through their text they would round to two
+                // decimals). Every item that is no number yet is converted, whoever built the list.
+                RValue list = NewArray(self);
+                const int32_t items = LengthOf(cell);
+                for (int32_t j = 0; j < items; ++j) {
+                    RValue item = ElementOf(cell, j);
+                    const uint32_t itemKind = RValue_Kind(&item);
+                    const bool number = itemKind == VALUE_REAL || itemKind == VALUE_INT32 || itemKind == VALUE_INT64;
+                    Store(self, list, j, number ? item : Fn(self, &csv_data_to_real, {item, RValue()}));
+                }
+                Store(self, record, position, list);
                 break;
             }
             default:
@@ -271,7 +280,7 @@ RValue& array_csv_importar_coluna_para_json(CInstance* self, CInstance*, RValue&
     RValue records = Param(argc, args, 2);
     const RValue& position = Param(argc, args, 3);
     const RValue& kind = Param(argc, args, 4);
-    const int32_t at = int32_t(Real(position));
+    const int32_t at = ScriptIndex(Real(position));
     RValue values = Fn(self, &array_csv_get_column_values, {table, header, RValue()});
     const int32_t n = LengthOf(values);
     for (int32_t i = 0; i < n; ++i) {
@@ -280,7 +289,7 @@ RValue& array_csv_importar_coluna_para_json(CInstance* self, CInstance*, RValue&
             record = NewArray(self);
             Store(self, records, i, record);
         }
-        if (int(Real(kind)) == TIPO_DE_DADO_ARRAY_REAL_COLUNAS) {
+        if (ScriptIndex(Real(kind)) == TIPO_DE_DADO_ARRAY_REAL_COLUNAS) {
             if (LengthOf(record) <= at) Store(self, record, at, NewArray(self));
             Call(self, nullptr, b_array_push, {ElementOf(record, at), ElementOf(values, i)});
         } else {
@@ -298,7 +307,7 @@ RValue& array_csv_importar_coluna_para_json(CInstance* self, CInstance*, RValue&
 // is such a mismatch); changes nothing.
 RValue& conteudo_check_ids(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    const int32_t position = int32_t(Real(Param(argc, args, 0)));
+    const int32_t position = ScriptIndex(Real(Param(argc, args, 0)));
     const RValue& records = Param(argc, args, 1);
     const int32_t n = LengthOf(records);
     for (int32_t i = 0; i < n; ++i) {

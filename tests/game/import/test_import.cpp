@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -216,6 +217,12 @@ TEST_F(ImportColumn, ListsAndKinds)
             EXPECT_EQ(Fatal(&game::array_csv_importar_coluna_para_json, {table, "C", EmptyRecords(), 0, kind}),
                       "Asset '" + plain + "' solicidado, mas n\xC3\xA3o encontrado no projeto.");
     }
+    // A position that is no 32-bit index (NaN, or past the range) is the runtime's index error, as
+    // records[i][position] = cell gives it.
+    RValue table = Csv("C,Z\n1,z\n");
+    for (double at : {std::nan(""), 1e12})
+        EXPECT_EQ(Fatal(&game::array_csv_importar_coluna_para_json, {table, "C", EmptyRecords(), at, game::TIPO_DE_DADO_REAL}),
+                  "array_set :: variable Index [-2147483648] out of range [0]") << at;
 }
 
 TEST_F(ImportColumn, SeveralColumnsIntoOneListKeepTheirPrecision)
@@ -226,6 +233,11 @@ TEST_F(ImportColumn, SeveralColumnsIntoOneListKeepTheirPrecision)
     records = Fn(&game::array_csv_importar_coluna_para_json, {table, "D", records, 3, 2});
     // Positions below a filled one hold 0; every converted number keeps its digits.
     EXPECT_EQ(Show(records), "[[0|0|0|x|0|[1|2.5|0.333]]|[0|0|0|y|0|[0.333|1|2]]]");
+    // The conversion pass called on its own converts every text of such a list, not only the last.
+    RValue direct = Csv("x\n");
+    game::StoreElement(game::ElementOf(direct, 0), 1, game::ElementOf(Csv("1,\"2,5\",\"0,333\"\n"), 0));
+    Fn(&game::conteudo_tratamento_dados, {1, direct, game::TIPO_DE_DADO_ARRAY_REAL_COLUNAS});
+    EXPECT_EQ(Show(direct), "[[x|[1|2.5|0.333]]]");
 }
 
 TEST_F(Import, IdCheckShowsEachMismatchAndChangesNothing)
@@ -375,6 +387,18 @@ TEST_F(ImportTable, MissingColumnOrNoMarkedRowStopsTheImport)
          "ERRO! Tabela INIMIGOS: coluna 'RECARGA\n(em segundos)" + missing},
         {"CARTAS", &game::json_conteudo_create_form_csv_cartas, "\r\nSIM,", "\r\nNAO,",
          "ERRO! Tabela CARTAS: nenhuma linha marcada com \"SIM\" na coluna 'IMPORTAR PRO VEXLO?'."},
+        // Without the mark column nothing is kept, not even the header the later lookups read.
+        {"CARTAS", &game::json_conteudo_create_form_csv_cartas, "IMPORTAR PRO VEXLO?,", "IMPORTAR,",
+         "ERRO! O arquivo " + out + "CARTAS.csv n\xC3\xA3o tem a coluna 'IMPORTAR PRO VEXLO?' no cabe\xC3\xA7" "alho (linha 2)."},
+        {"BENZEDEIRA", &game::json_conteudo_create_form_csv_benzedeira, "IMPORTAR PRO VEXLO?,", "IMPORTAR PRO VEXLO,",
+         "ERRO! O arquivo " + out + "BENZEDEIRA.csv n\xC3\xA3o tem a coluna 'IMPORTAR PRO VEXLO?' no cabe\xC3\xA7" "alho (linha 2)."},
+        // So do the columns every weapon-level or faith-healer lookup filters by.
+        {"ARMAS_EVOLUCAO", &game::json_conteudo_create_form_csv_armas_evolucao, "ID (AUTO)", "ID(AUTO)",
+         "ERRO! O arquivo " + out + "ARMAS_EVOLUCAO.csv n\xC3\xA3o tem a coluna 'ID (AUTO)' no cabe\xC3\xA7" "alho (linha 2)."},
+        {"BENZEDEIRA", &game::json_conteudo_create_form_csv_benzedeira, "ID PERSONAGEM", "PERSONAGEM",
+         "ERRO! O arquivo " + out + "BENZEDEIRA.csv n\xC3\xA3o tem a coluna 'ID PERSONAGEM' no cabe\xC3\xA7" "alho (linha 2)."},
+        {"BENZEDEIRA", &game::json_conteudo_create_form_csv_benzedeira, ",ATRIBUTOS,", ",ATRIBUTO,",
+         "ERRO! O arquivo " + out + "BENZEDEIRA.csv n\xC3\xA3o tem a coluna 'ATRIBUTOS' no cabe\xC3\xA7" "alho (linha 2)."},
     };
     for (const Case& c : cases) {
         WriteVariant(c.sheet, c.from, c.to);
@@ -637,6 +661,57 @@ TEST_F(ImportTwoSteps, FaithHealerFailures)
     EXPECT_FALSE(std::filesystem::exists(out + "PERSONAGENS_JOGAVEIS.zkordi"));
 }
 
+// A row that ends before a column the import reads (a cut row, a blank line) stops the import
+// naming the row and the column, not with a bare index error; a short row whose missing cells are
+// never read (left out, of an unknown weapon, a weapon's second row, an owner in another case) is
+// no fault. Each edit replaces the rest of a line, from a text on, with another text.
+TEST_F(ImportTwoSteps, RowsEndingBeforeAReadColumnAreNamed)
+{
+    const std::string out = Fresh("linhas_curtas");
+    auto edited = [&](const char* sheet, std::initializer_list<std::pair<std::string, std::string>> edits) {
+        std::string text = ReadFile(DataDir() + sheet + ".csv");
+        for (const auto& [from, to] : edits) {
+            const size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, text.find('\r', at) - at, to);
+        }
+        std::ofstream(out + sheet + ".csv", std::ios::binary) << text;
+    };
+    // The evolution sheet's column of "N1 - DANO", counted from 1.
+    RValue header = ElementOf(Csv(ReadFile(DataDir() + "ARMAS_EVOLUCAO.csv").c_str()), 1);
+    int n1Dano = 0;
+    while (n1Dano < Length(header) && Show(ElementOf(header, n1Dano)) != "N1 - DANO") ++n1Dano;
+    ASSERT_GT(n1Dano, 4);
+    const std::string reach = " c\xC3\xA9lula(s) e n\xC3\xA3o chega \xC3\xA0 coluna '";
+    struct Case {
+        const char* sheet;
+        CompiledScriptFn fn;
+        std::initializer_list<std::pair<std::string, std::string>> edits;
+        std::string message;
+    } cases[] = {
+        {"CARTAS", &game::json_conteudo_create_form_csv_cartas, {{",COMUM,AR000", ""}},
+         "ERRO! Tabela CARTAS: a linha marcada 1 tem 10" + reach + "POR RARIDADE' (coluna 11)."},
+        {"COMP_QUEBRAVEIS", &game::json_conteudo_create_form_csv_comp_quebraveis, {{"MAPAS", "MAPAS\r\n"}},
+         "ERRO! O arquivo " + out + "COMP_QUEBRAVEIS.csv: a linha 3 tem 1" + reach + "IMPORTAR PRO VEXLO?' (coluna 3)."},
+        {"CARTAS", &game::json_conteudo_create_form_csv_cartas, {{"Ignorada,CA901", "Ignorada"}}, ""},
+        {"ARMAS_EVOLUCAO", &game::json_conteudo_create_form_csv_armas_evolucao, {{",142,", ""}},
+         "ERRO! Evolu\xC3\xA7\xC3\xA3o da arma 'AR000': a sua linha tem 3" + reach + "N1 - DANO' (coluna " +
+             std::to_string(n1Dano + 1) + ")."},
+        {"ARMAS_EVOLUCAO", &game::json_conteudo_create_form_csv_armas_evolucao, {{",942,", ""}, {",542,", ""}}, ""},
+        {"ARMAS_EVOLUCAO", &game::json_conteudo_create_form_csv_armas_evolucao, {{",AR009,", ""}},
+         "ERRO! Evolu\xC3\xA7\xC3\xA3o das armas: a linha marcada 1 tem 1" + reach + "ID (AUTO)' (coluna 2)."},
+        {"BENZEDEIRA", &game::json_conteudo_create_form_csv_benzedeira, {{",\"6,5\",101,", ""}},
+         "ERRO! Benzedeira, atributo 'Sorte': a sua linha tem 7" + reach + "C 1' (coluna 9)."},
+        {"BENZEDEIRA", &game::json_conteudo_create_form_csv_benzedeira, {{",\"103,5\",198,", ""}, {",\"104,5\",199,", ""}}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_armas, DataDir(), out).first, "");
+        EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_personagens_jogaveis, DataDir(), out).first, "");
+        edited(c.sheet, c.edits);
+        EXPECT_EQ(Run(c.fn, out, out).first, c.message) << c.sheet;
+    }
+}
+
 // The language sheet's rows as the language file holds them, with the languages EN and PT.
 TEST_F(Import, LanguageSheetRows)
 {
@@ -870,6 +945,7 @@ TEST_F(ImportTool, LanguageImportWritesTheLanguageFile)
 namespace {
 
 game::OwnVariable imp_requests("planilha_google_requests");
+game::Builtin imp_array_pop("array_pop");
 game::Builtin imp_ds_map_create("ds_map_create"), imp_ds_map_add("ds_map_add"), imp_ds_map_destroy("ds_map_destroy");
 
 // The download list of the content import in one instance, its answers given as the runner gives
@@ -962,6 +1038,19 @@ TEST_F(SheetDownloads, RequestsAnswersAndRetries)
     Answer(ElementOf(Record(1), 0), 0, "x");
     Answer(ElementOf(Record(2), 0), 0, "y");
     EXPECT_TRUE(Complete());
+
+    // A sheet whose file cannot be written (its folder lies below a file) is a failed attempt: the
+    // message names the path, the state is "erro", and nothing says it was saved.
+    std::ofstream(dir + "arquivo", std::ios::binary) << "x";
+    Fn(&game::planilha_google_get_csv, {"DOC", Pair("4", "D.csv"), (dir + "arquivo/").c_str()});
+    testing::internal::CaptureStderr();
+    Answer(ElementOf(Record(3), 0), 0, "d");
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Show(ElementOf(Record(3), 3)), "erro");
+    EXPECT_NE(shown.find("Erro ao salvar um arquivo " + dir + "arquivo/D.csv!"), std::string::npos) << shown;
+    EXPECT_FALSE(std::filesystem::exists(dir + "arquivo/D.csv"));
+    EXPECT_FALSE(Complete());
+    game::Call(Self(), nullptr, imp_array_pop, {Requests()});
 
     // The third failure of a sheet stops the import, naming it.
     Fn(&game::planilha_google_get_csv, {"DOC", Pair("3", "C.csv"), dir.c_str()});
