@@ -1836,7 +1836,8 @@ int32_t Run_MainLoopIteration()
     if ((!pacing || Debug_PacingOff()) && Zip_SavesInProgress() > 0 && g_FramePacer.hooks.spendOnJobs)
         g_FramePacer.hooks.spendOnJobs(kUnpacedJobBudgetMicroseconds);
     if (!s_running) return 60;
-    if (pacing) g_FramePacer.EndWait();
+    // Every frame is counted for `fps`, waited for or not (the stepped clock never waits).
+    g_FramePacer.EndWait();
     bool ended = false;
     // Held for the frame and its room change, released on every way out (a native exception too).
     struct Hold {
