@@ -145,7 +145,7 @@ RValue& player_criar_instancia(CInstance* self, CInstance* other, RValue& result
         Copy(s, o, g_form, std::size(g_form), form, character);
         CallFn(s, o, &sprite_peleja_init, {Get(s, v_spr_parado)});
         const RValue masks = ElementOf(Get(s, v_spr_mask_dano), form == kNoite ? 1 : 0);
-        Set(s, v_mask_index, ElementOf(masks, int32_t(GetGlobalReal(ram_texture_size))));
+        Set(s, v_mask_index, ElementOf(masks, ScriptIndex(GetGlobalReal(ram_texture_size))));
     });
     RValue pair = PairOf(self, other, player);
     SetElement(pair, form == kNoite ? 1 : 0, result);

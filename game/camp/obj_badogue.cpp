@@ -176,7 +176,7 @@ void PointHandAt(Frame& f, const Button& b)
     f.handY = (b.onBoard ? f.py : f.oy) + b.handY;
 }
 
-int Pair(const int (&pair)[2]) { return pair[int32_t(GetGlobalReal(ram_texture_size)) == 0 ? 0 : 1]; }
+int Pair(const int (&pair)[2]) { return pair[ScriptIndex(GetGlobalReal(ram_texture_size)) == 0 ? 0 : 1]; }
 
 void DrawSprite(Frame& f, int sprite, double frame, double x, double y, double scale, double alpha)
 {

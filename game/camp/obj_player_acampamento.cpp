@@ -45,7 +45,7 @@ RValue DaySet(CInstance* self, CInstance* other, int small, int large)
 void SetMask(CInstance* self)
 {
     const RValue day = CheckedElement(Get(self, v_spr_mask_movimento), 0);
-    Set(self, v_mask_index, CheckedElement(day, int32_t(GetGlobalReal(ram_texture_size))));
+    Set(self, v_mask_index, CheckedElement(day, ScriptIndex(GetGlobalReal(ram_texture_size))));
 }
 
 RValue& XVisual(CInstance* self, CInstance*, RValue& result, int, RValue**)

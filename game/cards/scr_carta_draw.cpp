@@ -61,7 +61,7 @@ constexpr double kSurfaceW = 605, kSurfaceH = 858, kRow = 95, kRowWidth = 450, k
 constexpr double kMask = 328, kPriceBadge = 436, kClassBadge = 304;
 constexpr int kWorldMatrix = 2;
 
-int32_t SizeIndex() { return int32_t(GetGlobalReal(ram_texture_size)); }
+int32_t SizeIndex() { return ScriptIndex(GetGlobalReal(ram_texture_size)); }
 // Element t of a sprite pair.
 RValue Variant(const RValue& pair) { return ElementOf(pair, SizeIndex()); }
 RValue FieldVariant(CInstance* self, const OwnVariable& v) { return Variant(Get(self, v)); }

@@ -431,6 +431,13 @@ int32_t PlaceMeetingId(CInstance* self, double x, double y, const RValue& target
     return Command_InstancePlace(self, Real_ToFloat(x), Real_ToFloat(y), id) ? 1 : 0;
 }
 
+int64_t Int64Of(double v)
+{
+    RValue r;
+    RValue_SetReal(&r, v);
+    return RValue_ToInt64(&r);
+}
+
 namespace {
 // A colour or kind argument as the drawing built-ins read a number: truncated to 64 bits, its low
 // 32 kept.

@@ -146,6 +146,10 @@ void SetGlobalAt(const Global& var, int32_t index, const Arg& value);
 // range give INT32_MIN (never a valid index), so that the access they are used for reports the
 // index error. A plain int32_t cast of such a number is undefined.
 inline int32_t ScriptIndex(double v) { return Real_TruncToInt32(v); }
+// A script number as the runtime's int64 conversion takes it: the integer that the script's integer
+// operators (shifts, bitwise operations) work on. NaN gives 0, an infinity the end of its sign,
+// any other number its truncation toward zero (the most negative integer outside the range).
+int64_t Int64Of(double v);
 // The element reads below are inline: the attribute tables and hit lists are read element by
 // element, many times for every hit of a crowded battle.
 // Element `index` of an array value (undefined outside it or for a value that is no array).

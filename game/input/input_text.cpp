@@ -65,7 +65,7 @@ void SelectionComponents(CInstance* self)
 // right by one) or the whole size.
 double Origin(double align, double size)
 {
-    if (align == 1) return double(int64_t(size) >> 1);
+    if (align == 1) return double(Int64Of(size) >> 1);
     if (align == 2) return size;
     return 0;
 }

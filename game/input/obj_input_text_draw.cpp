@@ -42,7 +42,7 @@ double Row(CInstance* self, const RValue& list, double i) { return CallReal(self
 // The width of characters from..from+count-1 of the text (as string_copy takes them).
 double Width(CInstance* self, const Chars& text, double from, double count)
 {
-    const std::string s = Chars_ToUtf8(Chars_Copy(text, int64_t(from), int64_t(count)));
+    const std::string s = Chars_ToUtf8(Chars_Copy(text, Int64Of(from), Int64Of(count)));
     return CallReal(self, nullptr, b_string_width, {s.c_str()});
 }
 
@@ -87,11 +87,11 @@ void RenderSelectionMask(CInstance* self, CInstance* other)
             x1 = Width(self, text, 1, p - 1);
         }
         x1 += offsetX;
-        if (hAlign == 1) x1 -= double(int64_t(w) >> 1);
+        if (hAlign == 1) x1 -= double(Int64Of(w) >> 1);
         else if (hAlign == 2) x1 -= w;
         const double q = last ? to - 1 : nextStart;
         double x2 = !first && !last ? x1 + w : x1 + Width(self, text, p, q - p + 1);
-        if (!last && Chars_At(text, int64_t(q)) == U'\n') x2 += eoln;
+        if (!last && Chars_At(text, Int64Of(q)) == U'\n') x2 += eoln;
         if (!Equal(Arg(x1).v, Arg(x2).v)) {
             const double y1 = top + lineSeparation * i;
             Call(self, other, b_draw_rectangle, {x1, y1, x2 + rightAdd, y1 + bottomAdd, false});

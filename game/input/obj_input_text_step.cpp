@@ -62,6 +62,9 @@ constexpr char32_t kDel = 127;
 
 // The integer part of a value; 0 for one that has none in range (NaN, an infinity, past 2^63).
 int64_t Whole(double a) { return std::fabs(a) < 9.2e18 ? int64_t(a) : 0; }
+// The key code of key_pressed for the key table. The game compares the real with each key's code,
+// so a number that is not a whole number in range (NaN among them) matches no key: -1.
+int KeyCode(double k) { return k == std::trunc(k) && std::fabs(k) < 2147483648.0 ? int(k) : -1; }
 // a >> 1: the integer part halved, rounding toward minus infinity.
 double Half(double a) { return double(Whole(a) >> 1); }
 // a div b: both truncated, the quotient toward zero (0 for a divisor that truncates to 0). A
@@ -101,6 +104,7 @@ private:
     bool UndoOn() const { return !Equal(maxUndo_, 0); }
     bool SelectionExists() const { return selectionEnabled_ && R(var::selection_start) != 0; }
     const std::vector<int64_t>& Starts();
+    int64_t RowStart(double line, int64_t next = 0);
     double Width(const Chars& s) { return measure_.Width(s); }
 
     void SampleKeys();
@@ -149,11 +153,22 @@ const std::vector<int64_t>& Step::Starts()
     if (!rowsRead_) {
         rowsRead_ = true;
         const RValue list = Get(self_, var::new_line_list);
-        const int64_t n = int64_t(CallReal(self_, nullptr, b_ds_list_size, {list}));
+        const int64_t n = Int64Of(CallReal(self_, nullptr, b_ds_list_size, {list}));
         rows_.resize(size_t(std::max<int64_t>(n, 0)));
-        for (int64_t i = 0; i < n; ++i) rows_[size_t(i)] = int64_t(CallReal(self_, nullptr, b_ds_list_find_value, {list, double(i)}));
+        for (int64_t i = 0; i < n; ++i) rows_[size_t(i)] = Int64Of(CallReal(self_, nullptr, b_ds_list_find_value, {list, double(i)}));
     }
     return rows_;
+}
+
+// Entry line + next of new_line_list. A line past the list (a script may write any cursor_line) is
+// asked of the list itself, as the game's code reads it: its undefined answer is the script error
+// of arithmetic on undefined.
+int64_t Step::RowStart(double line, int64_t next)
+{
+    const std::vector<int64_t>& rows = Starts();
+    const int64_t i = Int64Of(line);
+    if (i >= 0 && i < int64_t(rows.size()) - next) return rows[size_t(i + next)];
+    return Int64Of(CallReal(self_, nullptr, b_ds_list_find_value, {Get(self_, var::new_line_list), line + double(next)}));
 }
 
 void Step::SampleKeys()
@@ -203,7 +218,7 @@ void Step::Run()
     }
     Call(self_, nullptr, b_draw_set_font, {Get(self_, var::font)});
     text_ = Chars_FromUtf8(Text(Get(self_, var::text)));
-    cursor_ = int64_t(R(var::cursor_position));
+    cursor_ = Int64Of(R(var::cursor_position));
     maxUndo_ = R(var::max_undo_redo_states);
     if (UndoOn()) snapshot_ = text_;
     keyPressed_ = R(var::key_pressed);
@@ -261,7 +276,7 @@ void Step::Dispatch()
 // and goes on). Returns whether a row before typed text applied.
 bool Step::KeyRows()
 {
-    const int key = int(keyPressed_);
+    const int key = KeyCode(keyPressed_);
     const bool selection = SelectionExists();
     if ((key == kC || key == kX) && Ctrl() && selection) {
         CopyOrCut(key);
@@ -271,12 +286,12 @@ bool Step::KeyRows()
         const double size = CallReal(self_, nullptr, b_ds_list_size, {Get(self_, var::undo_redo_text_list)});
         const double position = R(var::undo_redo_position);
         if (position < size - 1) {
-            ShowUndoState(int64_t(position) + 1);
+            ShowUndoState(Int64Of(position) + 1);
             return true;
         }
     }
     if (UndoOn() && key == kZ && Ctrl() && !Shift() && R(var::undo_redo_position) > 0) {
-        ShowUndoState(int64_t(R(var::undo_redo_position)) - 1);
+        ShowUndoState(Int64Of(R(var::undo_redo_position)) - 1);
         return true;
     }
     if (key == kA && Ctrl() && selectionEnabled_) {
@@ -316,13 +331,13 @@ bool Step::KeyRows()
         return true;
     }
     if (key == kHome) {
-        cursor_ = multiline_ && !Ctrl() ? Starts()[size_t(R(var::cursor_line))] + 1 : 1;
+        cursor_ = multiline_ && !Ctrl() ? RowStart(R(var::cursor_line)) + 1 : 1;
         action_ = kActionCaret;
         return true;
     }
     if (key == kEnd) {
         if (multiline_ && !Ctrl()) {
-            cursor_ = Starts()[size_t(R(var::cursor_line)) + 1];
+            cursor_ = RowStart(R(var::cursor_line), 1);
             if (cursor_ <= Length() && At(cursor_) != U'\n') cursor_ = -cursor_;  // the end of a wrapped row
         } else {
             cursor_ = Length() + 1;
@@ -350,7 +365,7 @@ bool Step::KeyRows()
 void Step::CopyOrCut(int key)
 {
     const double from = R(var::selection_start_ordered), to = R(var::selection_end_ordered);
-    const std::string copied = Chars_ToUtf8(Chars_Copy(text_, int64_t(from), int64_t(to - from)));
+    const std::string copied = Chars_ToUtf8(Chars_Copy(text_, Int64Of(from), Int64Of(to - from)));
     Call(self_, nullptr, b_clipboard_set_text, {copied.c_str()});
     if (key == kX) action_ = kActionCut;
 }
@@ -361,7 +376,7 @@ void Step::ShowUndoState(int64_t position)
     const RValue texts = Get(self_, var::undo_redo_text_list), carets = Get(self_, var::undo_redo_cursor_position_list);
     text_ = Chars_FromUtf8(Text(Call(self_, nullptr, b_ds_list_find_value, {texts, double(position)})));
     textChanged_ = true;
-    cursor_ = int64_t(CallReal(self_, nullptr, b_ds_list_find_value, {carets, double(position)}));
+    cursor_ = Int64Of(CallReal(self_, nullptr, b_ds_list_find_value, {carets, double(position)}));
     if (selectionEnabled_) S(var::selection_start, 0);
     change_ = true;
     action_ = kActionUndoRedo;
@@ -481,17 +496,16 @@ void Step::PlaceCaret()
     if (selectionEnabled_ && doubleClick) {
         SelectWord();
     } else {
-        const int key = int(keyPressed_);
+        const int key = KeyCode(keyPressed_);
         const bool up = key == kUp, down = key == kDown, pageUp = key == kPageUp, pageDown = key == kPageDown;
         int64_t e = 0;
         double w = 0;
         if (multiline_) {
-            const std::vector<int64_t>& rows = Starts();
             const double line = R(var::cursor_line), lines = R(var::lines), ls = R(var::line_separation);
             const double height = R(var::height), offsetY = R(var::offset_y);
             const double page = Div(height, ls);
             double v;
-            auto start = [&](double i) { return rows[size_t(i)]; };
+            auto start = [&](double i) { return RowStart(i); };
             if (up) {
                 v = line - 1;
                 if (Ctrl())
@@ -602,8 +616,8 @@ void Step::EditStep()
 {
     if (SelectionExists()) {
         const double from = R(var::selection_start_ordered), to = R(var::selection_end_ordered);
-        text_ = Chars_Delete(text_, int64_t(from), int64_t(to - from));
-        cursor_ = int64_t(from);
+        text_ = Chars_Delete(text_, Int64Of(from), Int64Of(to - from));
+        cursor_ = Int64Of(from);
         S(var::selection_start, 0);
         change_ = true;
         textChanged_ = true;
@@ -617,7 +631,7 @@ void Step::EditStep()
     if (maxLength != -1 && double(Length()) > maxLength) {
         // A limit below 0 other than the -1 of no limit lets no character stay, as 0 does (the
         // caret would otherwise be moved in front of the text).
-        const int64_t n = Length() - (maxLength > 0 ? int64_t(maxLength) : 0);
+        const int64_t n = Length() - (maxLength > 0 ? Int64Of(maxLength) : 0);
         cursor_ -= n;
         text_ = Chars_Delete(text_, cursor_, n);
         textChanged_ = true;
@@ -663,9 +677,8 @@ void Step::Measures()
     S(var::text_width, textWidth);
     double textHeight, caretX, caretY, w;
     if (multiline_) {
-        const std::vector<int64_t>& rows = Starts();
         const double line = R(var::cursor_line), ls = R(var::line_separation);
-        const int64_t first = rows[size_t(line)], next = rows[size_t(line) + 1];
+        const int64_t first = RowStart(line), next = RowStart(line, 1);
         textHeight = ls * (R(var::lines) - 1) + charHeight;
         caretY = ls * line;
         w = Width(Chars_Copy(text_, first + 1, next - first));
@@ -758,7 +771,7 @@ void Step::UpdateSelection()
         if (!explicitSelection_) start = R(var::cursor_position_previous);
         if (multiline_) {
             if (start < 0) start = -start + 1;
-            S(var::selection_start_line, SelectionLine(Starts(), int64_t(start)));
+            S(var::selection_start_line, SelectionLine(Starts(), Int64Of(start)));
         } else {
             S(var::selection_start_line, 0);
         }
@@ -766,7 +779,7 @@ void Step::UpdateSelection()
     double end = double(cursor_);
     if (multiline_) {
         if (end < 0) end = -end + 1;
-        S(var::selection_end_line, SelectionLine(Starts(), int64_t(end)));
+        S(var::selection_end_line, SelectionLine(Starts(), Int64Of(end)));
     } else {
         S(var::selection_end_line, 0);
     }

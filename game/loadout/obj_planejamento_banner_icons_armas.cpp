@@ -50,7 +50,7 @@ void DrawWeapon(CInstance* self, CInstance* other, const RValue& weapon, double 
 {
     const double xs = GetReal(self, v_image_xscale) * s, ys = GetReal(self, v_image_yscale) * s;
     const RValue pictures = LoadoutRow_Field(weapon, v_spr_planejamento);
-    const RValue picture = ElementOf(pictures, int32_t(GetGlobalReal(ram_texture_size)));
+    const RValue picture = ElementOf(pictures, ScriptIndex(GetGlobalReal(ram_texture_size)));
     Call(self, other, b_draw_sprite_ext, {picture, 0, x + 107 * s, y + 116 * s, xs, ys, 0, kWhite, 1});
     const RValue level = LoadoutRow_Field(weapon, v_nivel);
     if (Equal(level, Arg(1).v)) return;

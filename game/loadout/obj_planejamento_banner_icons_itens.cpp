@@ -69,7 +69,7 @@ void ToBackButton(CInstance* self, CInstance*)
 void DrawItem(CInstance* self, CInstance* other, const RValue& item, double x, double y, double s)
 {
     const double xs = GetReal(self, v_image_xscale) * s, ys = GetReal(self, v_image_yscale) * s;
-    const RValue picture = ElementOf(LoadoutRow_Field(item, v_spr_planejamento), int32_t(GetGlobalReal(ram_texture_size)));
+    const RValue picture = ElementOf(LoadoutRow_Field(item, v_spr_planejamento), ScriptIndex(GetGlobalReal(ram_texture_size)));
     Call(self, other, b_draw_sprite_ext, {picture, 0, x, y, xs, ys, 0, kWhite, 1});
 }
 

@@ -75,7 +75,7 @@ int FrameOf(const RValue& modifier) { return Equal(LoadoutRow_Field(modifier, v_
 // The modifier's planning picture over the frame, when it has one for this texture set.
 void DrawModifier(CInstance* self, CInstance* other, const RValue& modifier, double x, double y, double s)
 {
-    const RValue picture = ElementOf(LoadoutRow_Field(modifier, v_spr_planejamento), int32_t(GetGlobalReal(ram_texture_size)));
+    const RValue picture = ElementOf(LoadoutRow_Field(modifier, v_spr_planejamento), ScriptIndex(GetGlobalReal(ram_texture_size)));
     if (!RValue_ToBool(&picture)) return;  // undefined or -1: the frame alone
     const double xs = GetReal(self, v_image_xscale) * s, ys = GetReal(self, v_image_yscale) * s;
     Call(self, other, b_draw_sprite_ext, {picture, 0, x, y, xs, ys, 0, kWhite, 1});

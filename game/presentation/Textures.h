@@ -54,8 +54,8 @@ RValue PairOf(CInstance* self, const RValue& base);
 int32_t SizeIndex();
 RValue VariantOf(const RValue& pair);
 // Doubles (size 0) or halves the instance's image scales; sets its draw scales for a size.
-void ScaleForSize(CInstance* self, int32_t size);
-void SetDrawScale(CInstance* self, int32_t size);
+void ScaleForSize(CInstance* self, double size);
+void SetDrawScale(CInstance* self, double size);
 // What an instance's set-up takes from its argument (default -1): an array as it is; a name, a
 // sprite or any other value but -1 through `search`; -1 through `search` of its own sprite.
 RValue SetUpArgument(CInstance* self, CInstance* other, int argc, RValue** args, CompiledScriptFn search);

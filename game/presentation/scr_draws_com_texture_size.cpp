@@ -42,20 +42,22 @@ constexpr double kWhite = 16777215;
 
 namespace variants {
 
-int32_t SizeIndex() { return int32_t(GetGlobalReal(ram_texture_size)); }
+// ram_texture_size as the index of a pair (a number that is no index gives the index error).
+int32_t SizeIndex() { return ScriptIndex(GetGlobalReal(ram_texture_size)); }
 
 RValue VariantOf(const RValue& pair) { return CheckedElement(pair, SizeIndex()); }
 
-void ScaleForSize(CInstance* self, int32_t size)
+// The scales follow the size as the game compares it: 0 (1k) doubles, any other value halves.
+void ScaleForSize(CInstance* self, double size)
 {
-    const double factor = size == 0 ? 2 : 0.5;
+    const double factor = Equal(size, 0.0) ? 2 : 0.5;
     Set(self, v_image_xscale, GetReal(self, v_image_xscale) * factor);
     Set(self, v_image_yscale, GetReal(self, v_image_yscale) * factor);
 }
 
-void SetDrawScale(CInstance* self, int32_t size)
+void SetDrawScale(CInstance* self, double size)
 {
-    const double scale = size == 0 ? 2 : 1;
+    const double scale = Equal(size, 0.0) ? 2 : 1;
     Set(self, v_draw_xscale, scale);
     Set(self, v_draw_yscale, scale);
 }
@@ -142,10 +144,9 @@ RValue& texture_size_init(CInstance* self, CInstance* other, RValue& result, int
     RValue_SetUndefined(&result);
     const RValue pair = SetUpArgument(self, other, argc, args, &texture_size_get_sprites);
     SetValue(self, v_texture_size_sprite_index, pair);
-    const int32_t size = SizeIndex();
-    Set(self, v_sprite_index, CheckedElement(pair, size));
+    Set(self, v_sprite_index, CheckedElement(pair, SizeIndex()));
     Set(self, v_texture_size_atual, GetGlobal(ram_texture_size));
-    if (size == 0) ScaleForSize(self, 0);
+    if (Equal(GetGlobalReal(ram_texture_size), 0.0)) ScaleForSize(self, 0);
     return result;
 }
 
@@ -168,7 +169,7 @@ RValue& texture_size_update(CInstance* self, CInstance*, RValue& result, int, RV
     const double frame = GetReal(self, v_image_index);
     Set(self, v_sprite_index, VariantOf(Get(self, v_texture_size_sprite_index)));
     Set(self, v_image_index, frame);
-    ScaleForSize(self, int32_t(size));
+    ScaleForSize(self, size);
     return result;
 }
 
@@ -179,9 +180,9 @@ RValue& texture_size_layer_assets_controller(CInstance* self, CInstance* other, 
 {
     RValue_SetUndefined(&result);
     const RValue elements = Call(self, other, b_layer_get_all_elements, {Param(argc, args, 0)});
-    const int32_t size = SizeIndex();
+    const double size = GetGlobalReal(ram_texture_size);
     Set(self, v_texture_size_atual, GetGlobal(ram_texture_size));
-    const bool large = size == 1;
+    const bool large = Equal(size, 1.0);
     const double factor = large ? 0.5 : 2;
     const int32_t n = LengthOf(elements);
     for (int32_t i = 0; i < n; ++i) {
@@ -201,7 +202,7 @@ RValue& draw_sprite_texture_size_init(CInstance* self, CInstance*, RValue& resul
 {
     RValue_SetUndefined(&result);
     Set(self, v_texture_size_atual, GetGlobal(ram_texture_size));
-    SetDrawScale(self, SizeIndex());
+    SetDrawScale(self, GetGlobalReal(ram_texture_size));
     return result;
 }
 
@@ -215,7 +216,7 @@ RValue& draw_sprite_texture_size(CInstance* self, CInstance* other, RValue& resu
     const double size = GetGlobalReal(ram_texture_size);
     if (!Equal(GetReal(self, v_texture_size_atual), size)) {
         Set(self, v_texture_size_atual, size);
-        SetDrawScale(self, int32_t(size));
+        SetDrawScale(self, size);
     }
     const RValue& x = Param(argc, args, 2);
     const RValue& y = Param(argc, args, 3);

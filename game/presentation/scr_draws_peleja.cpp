@@ -91,7 +91,7 @@ RValue& sprite_peleja_init(CInstance* self, CInstance* other, RValue& result, in
     Set(self, v_sprite_index, SpriteOf(set, PeriodIndex(period)));
     SetValue(self, v_turno, period);
     Set(self, v_texture_size_atual, GetGlobal(ram_texture_size));
-    if (SizeIndex() == 0) ScaleForSize(self, 0);
+    if (Equal(GetGlobalReal(ram_texture_size), 0.0)) ScaleForSize(self, 0);
     return result;
 }
 
@@ -119,7 +119,7 @@ RValue& sprite_peleja_update(CInstance* self, CInstance*, RValue& result, int, R
     SetValue(self, v_turno, period);
     if (sizeChanged) {
         Set(self, v_texture_size_atual, size);
-        ScaleForSize(self, int32_t(size));
+        ScaleForSize(self, size);
     }
     return result;
 }
@@ -129,7 +129,7 @@ RValue& draw_sprite_peleja_init(CInstance* self, CInstance*, RValue& result, int
     RValue_SetUndefined(&result);
     Set(self, v_texture_size_atual, GetGlobal(ram_texture_size));
     SetValue(self, v_turno, k::dia_periodo);
-    SetDrawScale(self, SizeIndex());
+    SetDrawScale(self, GetGlobalReal(ram_texture_size));
     return result;
 }
 
@@ -147,7 +147,7 @@ RValue& draw_sprite_peleja(CInstance* self, CInstance* other, RValue& result, in
         SetValue(self, v_turno, period);
         if (!Equal(GetReal(self, v_texture_size_atual), size)) {
             Set(self, v_texture_size_atual, size);
-            SetDrawScale(self, int32_t(size));
+            SetDrawScale(self, size);
         }
     }
     Call(self, other, b_draw_sprite_ext,

@@ -64,7 +64,7 @@ RValue& draw_maozinha_selected(CInstance* self, CInstance* other, RValue& result
     RValue hands = Call(self, other, b_array_create, {2});
     StoreElement(hands, 0, int(sprites::spr_maozinha_1k));
     StoreElement(hands, 1, int(sprites::spr_maozinha_2k));
-    const RValue sprite = CheckedElement(hands, int32_t(GetGlobalReal(ram_texture_size)));
+    const RValue sprite = CheckedElement(hands, ScriptIndex(GetGlobalReal(ram_texture_size)));
     Call(self, other, b_draw_sprite_ext, {sprite, 0, x, y, factor * scale, factor * scale, angle, -1, 1});
     return result;
 }

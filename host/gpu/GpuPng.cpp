@@ -38,7 +38,7 @@ struct WriteJob : PngErrorState {
   void* user = nullptr;
   png_structp png = nullptr;
   png_infop info = nullptr;
-  std::vector<png_bytep> rows;
+  bool rowMissing = false;  // the row source gave no row: the write ends as a failure
 };
 
 void WriteBytes(png_structp png, png_bytep bytes, png_size_t count) {
@@ -166,11 +166,10 @@ bool RunRead(ReadJob* job, ReadMode mode, const GpuPngLimits* limits, uint8_t* o
 
 }  // namespace
 
-bool GpuPng_WriteRGBAToSink(GpuPngWriteSink sink, void* user, uint32_t width, uint32_t height, const uint8_t* rgba,
-                            size_t size, std::string* error) {
+bool GpuPng_WriteRowsToSink(GpuPngWriteSink sink, void* user, uint32_t width, uint32_t height, GpuPngRowSource row,
+                            void* rowUser, std::string* error) {
   if (!sink) return Fail(error, "no output");
-  if (width == 0 || height == 0 || !rgba || size != size_t(width) * height * 4)
-    return Fail(error, "empty or mismatched image");
+  if (width == 0 || height == 0 || !row) return Fail(error, "empty or mismatched image");
   auto job = std::make_unique<WriteJob>();
   job->sink = sink;
   job->user = user;
@@ -180,8 +179,6 @@ bool GpuPng_WriteRGBAToSink(GpuPngWriteSink sink, void* user, uint32_t width, ui
     png_destroy_write_struct(&job->png, &job->info);
     return Fail(error, "out of memory");
   }
-  job->rows.resize(height);
-  for (uint32_t y = 0; y < height; ++y) job->rows[y] = const_cast<png_bytep>(rgba + size_t(y) * width * 4);
   if (setjmp(png_jmpbuf(job->png)) != 0) {
     png_destroy_write_struct(&job->png, &job->info);
     return Fail(error, job->message.empty() ? "libpng error" : job->message);
@@ -193,10 +190,30 @@ bool GpuPng_WriteRGBAToSink(GpuPngWriteSink sink, void* user, uint32_t width, ui
   // doubles the time of a frame for files a few per cent smaller (screen captures, the last frame).
   png_set_filter(job->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_write_info(job->png, job->info);
-  png_write_image(job->png, job->rows.data());
-  png_write_end(job->png, nullptr);
+  for (uint32_t y = 0; y < height && !job->rowMissing; ++y) {
+    const uint8_t* bytes = row(rowUser, y);
+    if (!bytes) job->rowMissing = true;
+    else png_write_row(job->png, bytes);
+  }
+  if (!job->rowMissing) png_write_end(job->png, nullptr);
   png_destroy_write_struct(&job->png, &job->info);
+  if (job->rowMissing) return Fail(error, "a row could not be made");
   return true;
+}
+
+bool GpuPng_WriteRGBAToSink(GpuPngWriteSink sink, void* user, uint32_t width, uint32_t height, const uint8_t* rgba,
+                            size_t size, std::string* error) {
+  if (!sink) return Fail(error, "no output");
+  if (width == 0 || height == 0 || !rgba || size != size_t(width) * height * 4)
+    return Fail(error, "empty or mismatched image");
+  struct Block {
+    const uint8_t* rgba;
+    size_t pitch;
+  } block{rgba, size_t(width) * 4};
+  return GpuPng_WriteRowsToSink(
+      sink, user, width, height,
+      [](void* b, uint32_t y) { return static_cast<Block*>(b)->rgba + size_t(y) * static_cast<Block*>(b)->pitch; },
+      &block, error);
 }
 
 bool GpuPng_WriteRGBA(const char* path, uint32_t width, uint32_t height, const uint8_t* rgba, size_t size,

@@ -31,6 +31,12 @@ bool GpuPng_WriteRGBA(const char* path, uint32_t width, uint32_t height, const u
 using GpuPngWriteSink = bool (*)(void* user, const uint8_t* bytes, size_t count);
 bool GpuPng_WriteRGBAToSink(GpuPngWriteSink sink, void* user, uint32_t width, uint32_t height, const uint8_t* rgba,
                             size_t size, std::string* error = nullptr);
+// The same with the rows handed over one at a time, top row first, so an image need never be held
+// whole: row(rowUser, y) gives row y (width x 4 bytes), valid until the next call; null stops the
+// write as a failure.
+using GpuPngRowSource = const uint8_t* (*)(void* rowUser, uint32_t y);
+bool GpuPng_WriteRowsToSink(GpuPngWriteSink sink, void* user, uint32_t width, uint32_t height, GpuPngRowSource row,
+                            void* rowUser, std::string* error = nullptr);
 
 // Whether the data start with the 8-byte PNG signature.
 bool GpuPng_HasSignature(const uint8_t* data, size_t size);

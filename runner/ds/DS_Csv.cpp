@@ -25,6 +25,13 @@ int32_t Support_LoadCSVGridFromText(const char* text, size_t size)
     const int32_t index = int32_t(uint32_t(handle.v64));
     CDS_Grid* grid = g_DSGrids.Get(index);
     if (!grid) return -1;
+    // A shape whose cells cannot be had (the memory manager has reported it) is no grid of the
+    // text: the empty grid made in its place goes again and the load gives -1.
+    if (shape.columns > 0 && shape.rows > 0 && !grid->cells) {
+        delete grid;
+        g_DSGrids.Release(index);
+        return -1;
+    }
     Support_ParseCSV(text, size, [](void* user, int column, int row, const char* cell) {
         Support_GridSetCellText(static_cast<CDS_Grid*>(user), column, row, cell);
     }, grid);

@@ -139,9 +139,10 @@ void F_layer_set_fx(RValue& result, CInstance*, CInstance*, int32_t argc, RValue
 {
     RValue_SetReal(&result, -1.0);
     if (!CountIs(argc, 2, "layer_set_fx() - wrong number of arguments")) return;
+    // The argument checks come first; a layer that is not found then makes it do nothing.
+    if (!IsFx(args, 1, "layer_set_fx() - second parameter should be an FX object")) return;
     CLayer* layer = LayerArg(args);
     if (!layer) return;
-    if (!IsFx(args, 1, "layer_set_fx() - second parameter should be an FX object")) return;
     Layer_SetFX(layer, &args[1]);
     if (CRoom* room = LayerManager::GetTargetRoom()) CRoom::AddFxLayer(room, layer->id);
 }

@@ -383,8 +383,10 @@ void F_SkeletonSlotDataInstance(RValue& r, CInstance* self, CInstance*, int32_t 
     RValue_SetReal(&r, -1);
     if (!self) return;
     SKELETON_STATE("skeleton_slot_data_instance");
+    // The caller's skeleton comes before the list argument: without one the built-in does nothing.
+    if (!sk) return;
     int32_t list = -1;
-    if (!ListArg(a.args, 0, &list) || !sk) return;
+    if (!ListArg(a.args, 0, &list)) return;
     sk->GetSlotData(list);
     RValue_SetReal(&r, 1);
 }
@@ -464,10 +466,15 @@ void F_SkeletonFindSlot(RValue& r, CInstance* self, CInstance*, int32_t argc, RV
     BuiltinArgs<3> a(argc, given);
     RValue_SetReal(&r, -1);
     SKELETON_STATE("skeleton_find_slot");
+    // The caller's skeleton comes before the list argument: without one the result is the empty
+    // array and the list is not looked at.
+    if (!sk) {
+        Array_CreateFromReals(&r, 0, nullptr);
+        return;
+    }
     int32_t list = -1;
     if (!ListArg(a.args, 2, &list)) return;
     Array_CreateFromReals(&r, 0, nullptr);
-    if (!sk) return;
     const float frame = self->GetImageIndex() + self->pendingImageAdvance;
     self->pendingImageAdvance = 0;
     CSkeletonInstance::FindSlotsAt(Sprite_GetByIndex(self->sprite_index), self, nullptr, nullptr, frame, self->x,

@@ -135,9 +135,16 @@ void Save(const RValue* v, bool part) {
   }
   GPUTexture* t = ColourTexture(id);
   if (!t || w <= 0 || h <= 0) return;
-  uint8_t* pixels = Graphics_ReadTextureRegion(t, x, y, w, h);
+  // Only the part of the rectangle inside the surface is read back: the rest of the file is
+  // transparent black, written a row at a time, so a rectangle reaching far outside the surface
+  // never asks for a block of its own size. Nothing overlapping reads back nothing: no file.
+  const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+  const int64_t right = std::min<int64_t>(int64_t(x) + w, t->width), bottom = std::min<int64_t>(int64_t(y) + h, t->height);
+  if (right <= left || bottom <= top) return;
+  const int32_t cw = int32_t(right - left), ch = int32_t(bottom - top);
+  uint8_t* pixels = Graphics_ReadTextureRegion(t, int32_t(left), int32_t(top), cw, ch);
   if (!pixels) return;
-  write_png_file(file, pixels, w, h);
+  write_png_file_placed(file, pixels, cw, ch, int32_t(left - x), int32_t(top - y), w, h);
   std::free(pixels);
 }
 

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -502,8 +504,48 @@ bool ReadJPEGAsync(const uint8_t* data, size_t size, ImageDecodeCallback callbac
 
 // ---- PNG writing ----
 
+namespace {
+
+// The rows of a picture that is transparent black around one block of texels.
+struct PlacedRows {
+  const uint8_t* block;
+  int blockWidth, blockHeight, left, top, width;
+  std::vector<uint8_t> row;  // width x 4 bytes, zero outside the block's columns (made when needed)
+};
+
+const uint8_t* PlacedRow(void* user, uint32_t y) {
+  auto* p = static_cast<PlacedRows*>(user);
+  const int64_t inBlock = int64_t(y) - p->top;
+  if (p->left == 0 && p->blockWidth == p->width && inBlock >= 0 && inBlock < p->blockHeight)
+    return p->block + size_t(inBlock) * size_t(p->blockWidth) * 4;
+  // Made at the first row, once the PNG writer has taken the picture's size.
+  if (p->row.empty()) {
+    try {
+      p->row.assign(size_t(p->width) * 4, 0);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  const size_t at = size_t(p->left) * 4, count = size_t(p->blockWidth) * 4;
+  if (inBlock >= 0 && inBlock < p->blockHeight)
+    std::memcpy(p->row.data() + at, p->block + size_t(inBlock) * count, count);
+  else
+    std::memset(p->row.data() + at, 0, count);
+  return p->row.data();
+}
+
+}  // namespace
+
 bool write_png_file(const char* name, const uint8_t* pixels, int width, int height) {
-  if (!pixels || width <= 0 || height <= 0) return false;
+  return write_png_file_placed(name, pixels, width, height, 0, 0, width, height);
+}
+
+bool write_png_file_placed(const char* name, const uint8_t* block, int blockWidth, int blockHeight, int left, int top,
+                           int width, int height) {
+  if (!block || width <= 0 || height <= 0 || blockWidth <= 0 || blockHeight <= 0 || left < 0 || top < 0 ||
+      int64_t(left) + blockWidth > width || int64_t(top) + blockHeight > height)
+    return false;
+  PlacedRows rows{block, blockWidth, blockHeight, left, top, width, {}};
   // Through the file-name resolver: the save area, or a whitelisted place; "" when refused.
   const std::string path = File_ResolveForWrite(name);
   if (path.empty()) {
@@ -518,8 +560,7 @@ bool write_png_file(const char* name, const uint8_t* pixels, int width, int heig
   }
   auto put = [](void* f, const uint8_t* bytes, size_t n) { return std::fwrite(bytes, 1, n, static_cast<FILE*>(f)) == n; };
   std::string why;
-  bool ok = GpuPng_WriteRGBAToSink(put, file, uint32_t(width), uint32_t(height), pixels,
-                                   size_t(width) * size_t(height) * 4, &why);
+  bool ok = GpuPng_WriteRowsToSink(put, file, uint32_t(width), uint32_t(height), PlacedRow, &rows, &why);
   if (!ok) {
     if (why == "out of memory")
       Graphics_DebugPrintf("[write_png_file] png_create_write_struct failed\n");

@@ -74,3 +74,8 @@ bool ReadJPEGAsync(const uint8_t* data, size_t size, ImageDecodeCallback callbac
 // (folders made as needed). True when every step succeeded; each failure prints its
 // "[write_png_file] ..." line and the file is closed in every case.
 bool write_png_file(const char* name, const uint8_t* pixels, int width, int height);
+// The same for a width x height picture of which only a block of blockWidth x blockHeight texels,
+// placed with its top-left corner at (left, top) and lying inside the picture, holds texels; the
+// rest is transparent black. Rows are made one at a time, so the picture is never held whole.
+bool write_png_file_placed(const char* name, const uint8_t* block, int blockWidth, int blockHeight, int left, int top,
+                           int width, int height);

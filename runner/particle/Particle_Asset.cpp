@@ -7,6 +7,7 @@
 #include "runner/function/Function_Asset.h"
 #include "runner/particle/ParticleAsset.h"
 #include "runner/particle/ParticleInternal.h"
+#include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 
 namespace {
@@ -23,8 +24,8 @@ char* CopyText(const char* text)
 {
     if (!text) return nullptr;
     const size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(std::malloc(n));
-    std::memcpy(copy, text, n);
+    char* copy = static_cast<char*>(KZ_ALLOC(n));
+    if (copy) std::memcpy(copy, text, n);
     return copy;
 }
 
@@ -32,8 +33,8 @@ void FreeTemplates()
 {
     for (CParticleEmitter* e : g_templates) {
         if (!e) continue;
-        std::free(const_cast<char*>(e->name));
-        std::free(e);
+        MemoryManager_Free(const_cast<char*>(e->name));
+        MemoryManager_Free(e);
     }
     g_templates.clear();
 }
@@ -42,7 +43,7 @@ void FreeAssets()
 {
     for (CParticleSystemAsset* a : g_assets) {
         if (!a) continue;
-        std::free(a->name);
+        MemoryManager_Free(a->name);
         delete a;
     }
     g_assets.clear();
@@ -136,7 +137,8 @@ void BuildEmitter(uint32_t i, uint32_t offset)
     t->stepType = I(r, 0xE4);
     t->stepNumber = I(r, 0xE8);
 
-    auto* e = static_cast<CParticleEmitter*>(std::calloc(1, sizeof(CParticleEmitter)));
+    auto* e = static_cast<CParticleEmitter*>(KZ_CALLOC(sizeof(CParticleEmitter)));
+    if (!e) return;  // reported by the memory manager; the template stays absent
     e->name = CopyText(DataImage_Name(ReadLE32(r)));
     e->enabled = B(r, 0x04);
     e->mode = I(r, 0x08);
@@ -305,6 +307,7 @@ int32_t ParticleSystem_InstantiateAsset(int32_t asset, int32_t layerId, bool per
         const CParticleEmitter* t = ParticleTemplate_Get(a->emitters[k]);
         if (!t) continue;
         const int32_t ei = ParticleEmitter_Create(index);
+        if (ei < 0) continue;
         CParticleEmitter* e = s->emitters[ei];
         e->name = t->name;
         e->enabled = t->enabled;
@@ -356,8 +359,12 @@ void ParticleSystem_BurstAsset(int32_t system, float x, float y, int32_t asset)
     std::vector<int32_t> listed;
     for (int32_t i = 0; i < s->emitterCount && listed.size() < k; ++i)
         if (s->emitters[i]->enabled && s->emitters[i]->exists) listed.push_back(i);
-    while (listed.size() < k) listed.push_back(ParticleEmitter_Create(system));
-    for (size_t e = 0; e < k; ++e) {
+    while (listed.size() < k) {
+        const int32_t made = ParticleEmitter_Create(system);
+        if (made < 0) break;  // reported by the memory manager: the entries that have an emitter burst
+        listed.push_back(made);
+    }
+    for (size_t e = 0; e < listed.size(); ++e) {
         const CParticleEmitter* t = ParticleTemplate_Get(a->emitters[k - 1 - e]);
         if (!t || !t->enabled) continue;
         ParticleEmitter_EmitInRegion(s, s->emitters[listed[e]], t->xMin + x, t->yMin + y, t->xMax - t->xMin,

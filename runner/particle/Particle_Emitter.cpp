@@ -231,12 +231,17 @@ int32_t ParticleEmitter_Create(int32_t system)
     int32_t slot = 0;
     while (slot < s->emitterCount && (s->emitters[slot]->exists || s->emitters[slot]->dying)) ++slot;
     if (slot == s->emitterCount) {
-        auto** grown = static_cast<CParticleEmitter**>(
-            std::realloc(s->emitters, size_t(s->emitterCount + 1) * sizeof(CParticleEmitter*)));
-        if (!grown) std::abort();
+        // What the memory manager cannot supply it has reported; the system is then unchanged.
+        auto* e = static_cast<CParticleEmitter*>(KZ_CALLOC(sizeof(CParticleEmitter)));
+        if (!e) return -1;
+        const uint64_t bytes = uint64_t(s->emitterCount + 1) * sizeof(CParticleEmitter*);
+        auto** grown = static_cast<CParticleEmitter**>(MemoryManager_Realloc(s->emitters, bytes, __FILE__, __LINE__));
+        if (!grown) {
+            MemoryManager_Free(e);
+            return -1;
+        }
         s->emitters = grown;
         ++g_allocStats.emitterGrowths;
-        auto* e = static_cast<CParticleEmitter*>(std::calloc(1, sizeof(CParticleEmitter)));
         s->emitters[s->emitterCount++] = e;
     }
     ParticleEmitter_ResetFields(s->emitters[slot]);
@@ -276,9 +281,9 @@ void ParticleEmitter_DeleteAll(int32_t system)
         if (e->exists) --g_liveEmitters;
         // Callers free the particles first; whatever is left goes with the record.
         ParticleEmitter_FreeParticles(e);
-        std::free(e);
+        MemoryManager_Free(e);
     }
-    std::free(s->emitters);
+    MemoryManager_Free(s->emitters);
     s->emitters = nullptr;
     s->emitterCount = 0;
 }

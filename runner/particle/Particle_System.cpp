@@ -9,6 +9,7 @@
 
 #include "runner/particle/ParticleInternal.h"
 #include "runner/particle/ParticleLayers.h"
+#include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 
 namespace {
@@ -71,12 +72,15 @@ void SetDefaults(CParticleSystem* s)
 }
 
 // A cleared record in the first empty slot (or a new last one), reset to the defaults.
+// -1 when the memory manager cannot supply the record (it has reported that); the table is then
+// unchanged.
 int32_t AllocateSlot(bool persistent)
 {
+    auto* s = static_cast<CParticleSystem*>(KZ_CALLOC(sizeof(CParticleSystem)));
+    if (!s) return -1;
     size_t slot = 0;
     while (slot < g_systems.size() && g_systems[slot]) ++slot;
     if (slot == g_systems.size()) g_systems.push_back(nullptr);
-    auto* s = static_cast<CParticleSystem*>(std::calloc(1, sizeof(CParticleSystem)));
     s->elementId = -1;
     s->destroyAtRoomEnd = !persistent;
     g_systems[slot] = s;
@@ -89,7 +93,7 @@ int32_t AllocateSlot(bool persistent)
 void ReleaseSlot(int32_t index)
 {
     ParticleSystem_Reset(index, false);
-    std::free(g_systems[size_t(index)]);
+    MemoryManager_Free(g_systems[size_t(index)]);
     g_systems[size_t(index)] = nullptr;
     if (size_t(index) + 1 == g_systems.size()) g_systems.pop_back();
 }
@@ -99,14 +103,15 @@ void DropPendingDepth(int32_t system)
     g_pendingDepth.erase(std::remove(g_pendingDepth.begin(), g_pendingDepth.end(), system), g_pendingDepth.end());
 }
 
-// The first emitter that is enabled and exists, or a new one.
+// The first emitter that is enabled and exists, or a new one (null when the memory manager could
+// not supply it).
 CParticleEmitter* CreationEmitter(int32_t system)
 {
     CParticleSystem* s = Get(system);
     for (int32_t i = 0; i < s->emitterCount; ++i)
         if (s->emitters[i]->enabled && s->emitters[i]->exists) return s->emitters[i];
     const int32_t e = ParticleEmitter_Create(system);
-    return s->emitters[e];
+    return e < 0 ? nullptr : s->emitters[e];
 }
 
 }  // namespace
@@ -147,6 +152,7 @@ int32_t ParticleSystem_Create(int32_t layerId, bool persistent)
     CRoom* current = L->CurrentRoom();
     if (layerId == -1) {
         const int32_t index = AllocateSlot(persistent);
+        if (index < 0) return -1;
         Get(index)->elementId = L->AddElementAtDepth(current, 0, index);
         return index;
     }
@@ -154,6 +160,7 @@ int32_t ParticleSystem_Create(int32_t layerId, bool persistent)
     ParticleLayerInfo info;
     if (!target || !L->GetLayer(target, layerId, &info)) return -1;
     const int32_t index = AllocateSlot(persistent);
+    if (index < 0) return -1;
     CParticleSystem* s = Get(index);
     if (target != current) {
         // An element for another room goes to depth 0 of the room being run.
@@ -172,6 +179,7 @@ int32_t ParticleSystem_Create(int32_t layerId, bool persistent)
 int32_t ParticleSystem_MakeForElement(int32_t layerId, bool persistent, int32_t elementId, int32_t* elementSystem)
 {
     const int32_t index = AllocateSlot(persistent);
+    if (index < 0) return -1;
     CParticleSystem* s = Get(index);
     if (elementSystem) *elementSystem = index;
     s->elementId = elementId;
@@ -206,7 +214,7 @@ void ParticleSystem_Destroy(int32_t system)
     if (!s) return;
     ParticleSystem_Reset(system, false);
     if (s->elementId != -1) g_layers->RemoveElement(g_layers->CurrentRoom(), s->elementId);
-    std::free(s);
+    MemoryManager_Free(s);
     g_systems[size_t(system)] = nullptr;
     DropPendingDepth(system);
     Effect_ForgetSystem(system);
@@ -242,7 +250,8 @@ bool CreationArgumentsValid(int32_t system, int32_t type)
 void ParticleSystem_CreateParticles(int32_t system, float x, float y, int32_t type, int32_t number)
 {
     if (!CreationArgumentsValid(system, type)) return;
-    ParticleEmitter_Spawn(Get(system), CreationEmitter(system), x, y, type, number, false, 0);
+    if (CParticleEmitter* e = CreationEmitter(system))
+        ParticleEmitter_Spawn(Get(system), e, x, y, type, number, false, 0);
     Particle_ReportRefused();
 }
 
@@ -250,7 +259,8 @@ void ParticleSystem_CreateParticlesColour(int32_t system, float x, float y, int3
                                           int32_t number)
 {
     if (!CreationArgumentsValid(system, type)) return;
-    ParticleEmitter_Spawn(Get(system), CreationEmitter(system), x, y, type, number, true, colour);
+    if (CParticleEmitter* e = CreationEmitter(system))
+        ParticleEmitter_Spawn(Get(system), e, x, y, type, number, true, colour);
     Particle_ReportRefused();
 }
 

@@ -2,6 +2,7 @@
 #include "runner/run/ErrorReport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/dialog/Dialog.h"
@@ -47,19 +48,18 @@ std::string Format(const char* fmt, ...) {
     return std::string(buf.data());
 }
 
-// The action number: 1, or for byte code of an object event the number its unit name ends with.
-int32_t ActionNumber(const ErrorByteCodeInfo& bc) {
-    if (!bc.running || !bc.scriptName || std::strncmp(bc.scriptName, "vxl_Object", 10) != 0) return 1;
-    const char* end = bc.scriptName + std::strlen(bc.scriptName);
-    const char* p = end;
-    while (p > bc.scriptName && p[-1] >= '0' && p[-1] <= '9') --p;
-    if (p == end) return 1;
-    return (int32_t)std::strtol(p, nullptr, 10);
-}
-
 }  // namespace
 
 CExecContext& Run_ExecContext() { return s_context; }
+
+int32_t Error_ActionNumber(const char* runningUnit) {
+    if (!runningUnit || std::strncmp(runningUnit, "vxl_Object", 10) != 0) return 1;
+    const char* end = runningUnit + std::strlen(runningUnit);
+    const char* p = end;
+    while (p > runningUnit && p[-1] >= '0' && p[-1] <= '9') --p;
+    if (p == end) return 1;
+    return (int32_t)std::strtol(p, nullptr, 10);
+}
 
 void Error_SetTraceProvider(ErrorTraceProvider fn) { s_trace = fn; }
 void Error_SetByteCodeProvider(ErrorByteCodeProvider fn) { s_byteCode = fn; }
@@ -106,7 +106,7 @@ std::string Error_FormatReport(const char* message, ErrorReportDetails* details)
     std::vector<ErrorTraceFrame> frames;
     if (s_trace) s_trace(frames);
 
-    const int32_t action = ActionNumber(bc);
+    const int32_t action = Error_ActionNumber(bc.running ? bc.scriptName : nullptr);
     std::vector<std::string> stack;
     for (const ErrorTraceFrame& f : frames)
         stack.push_back(f.line >= 0 ? Format("%s (line %d)", OrUnknown(f.name), f.line) : std::string(OrUnknown(f.name)));

@@ -30,6 +30,10 @@ CExecContext& Run_ExecContext();
 // The head of a report for a context: where it happened, with the message in its place (room
 // creation code, shader compilation, a timeline's moment or an object's event).
 std::string Error_FormatHead(const CExecContext& context, int32_t action, const char* message);
+// The action number a report names: 1, or, while byte code of an object event runs (its unit name
+// begins "vxl_Object"), the number its unit name ends with. runningUnit: the innermost byte-code
+// unit, null when none runs.
+int32_t Error_ActionNumber(const char* runningUnit);
 
 // ---- What the script engine supplies ----
 

@@ -61,7 +61,8 @@ public:
     // Before the frame: advances the clocks and waits as planned. Returns the plan. mayWait false
     // holds the wait back for this iteration alone, as a cleared frameWaitEnabled would.
     FramePacingPlan BeginIteration(bool mayWait = true);
-    // After the wait, when the game still runs: the frame starts now; counts it in its second.
+    // After the wait (or in its place when the loop is unpaced), when the game still runs: the frame
+    // starts now; counts it in its second.
     void EndWait();
 
     int32_t GetFPS() const { return m_fpsLastSecond; }     // frames in the last whole second

@@ -428,17 +428,19 @@ std::string ErrorContext(const char* message)
 {
     CExecContext c = Run_ExecContext();
     c.roomIndex = s_roomIndex;
-    if (c.eventType == kExecEventShaderCompile) return Error_FormatHead(c, 1, message);
+    // The innermost byte code that runs names the action (an object event's unit its number).
+    const int32_t action = Error_ActionNumber(g_pCurrentExec ? VM_RunName(g_pCurrentExec) : nullptr);
+    if (c.eventType == kExecEventShaderCompile) return Error_FormatHead(c, action, message);
     if (g_EventType < 0 && g_EventType != kExecEventRoomCreation) {
         // No event runs.
         const char* object = g_EventObject >= 0 ? Object_GetName(g_EventObject) : nullptr;
-        return std::string("ERROR in action number 1\nof Unknown Event for object ") + (object ? object : "<undefined>") +
-               ":\n" + message;
+        return "ERROR in action number " + std::to_string(action) + "\nof Unknown Event for object " +
+               (object ? object : "<undefined>") + ":\n" + message;
     }
     c.eventType = g_EventType;
     c.eventSubtype = g_EventNumber;
     c.objectIndex = g_EventObject;
-    return Error_FormatHead(c, 1, message);
+    return Error_FormatHead(c, action, message);
 }
 }  // namespace
 
@@ -1840,7 +1842,8 @@ int32_t Run_MainLoopIteration()
     if ((!pacing || Debug_PacingOff()) && Zip_SavesInProgress() > 0 && g_FramePacer.hooks.spendOnJobs)
         g_FramePacer.hooks.spendOnJobs(kUnpacedJobBudgetMicroseconds);
     if (!s_running) return 60;
-    if (pacing) g_FramePacer.EndWait();
+    // Every frame is counted for `fps`, waited for or not (the stepped clock never waits).
+    g_FramePacer.EndWait();
     bool ended = false;
     // Held for the frame and its room change, released on every way out (a native exception too).
     struct Hold {

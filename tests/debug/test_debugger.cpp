@@ -400,6 +400,9 @@ TEST_F(Debugger, ShowErrorRecordsItsEventOnceTheReportReturns)
 TEST_F(Debugger, FramesAreCountedWithoutWaitingWhilePacingIsOff)
 {
     FakeClockScope fake;
+    // The frames of the set-up ran on the system clock (and are counted too): the second counted
+    // here starts on the fake clock.
+    g_FramePacer.Reset();
     const int32_t method = g_FramePacer.timingMethod;
     g_FramePacer.timingMethod = kTimingMethodSleep;
     Run_SetPacing(true);

@@ -20,7 +20,9 @@
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Buffer.h"
 #include "runner/platform/Base64.h"
+#include "runner/platform/ErrorHook.h"
 #include "runner/platform/JobManager.h"
+#include "runner/platform/MemoryManager.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/variable/Variable_Instance.h"
 #include "tests/file/ZipFixture.h"
@@ -203,6 +205,39 @@ TEST_F(DSFiles, LoadCsvMakesAGridOfStrings)
     const RValue saved = Call("load_csv", {"t.csv"});
     EXPECT_EQ(Num(Call("ds_grid_height", {saved})), 1.0);
     EXPECT_EQ(Str(Call("ds_grid_get", {saved, 0, 0})), "saved");
+}
+
+// A text whose grid's cells cannot be had (a long first line by many lines asks for a big grid) is
+// reported by the memory manager and gives -1, with no grid left behind.
+TEST_F(DSFiles, CsvWhoseCellsCannotBeHadGivesNoGrid)
+{
+    std::string text(63, ',');
+    for (int k = 0; k < 64; ++k) text += "\n";  // 64 x 64 cells: the one request past the pools
+    static std::vector<std::string> reports;
+    reports.clear();
+    const ErrorHook_ReportFn previous = ErrorHook_SetReport([](const char* m) { reports.push_back(m); });
+    const bool pools = MemoryManager_PoolsEnabled();
+    if (!pools) MemoryManager_ForcePools();
+    // A first load fills the pools' pages and leaves a free slot and record once it is destroyed, so
+    // the cell block is the next load's one request to the heap.
+    const int32_t made = Support_LoadCSVGridFromText(text.data(), text.size());
+    ASSERT_GE(made, 0);
+    EXPECT_EQ(g_DSGrids.Get(made)->width, 64);
+    EXPECT_EQ(g_DSGrids.Get(made)->height, 64);
+    Call("ds_grid_destroy", {double(made)});
+    int32_t live = 0;
+    for (int32_t k = 0; k < g_DSGrids.count; ++k) live += g_DSGrids.Get(k) ? 1 : 0;
+    MemoryManager_FailNextHeapAllocs(1);
+    const int32_t index = Support_LoadCSVGridFromText(text.data(), text.size());
+    MemoryManager_FailNextHeapAllocs(0);
+    if (!pools) MemoryManager_DisablePools();
+    ErrorHook_SetReport(previous);
+    EXPECT_EQ(index, -1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Memory allocation failed: Attempting to allocate 65536 bytes", 0), 0u) << reports[0];
+    int32_t after = 0;
+    for (int32_t k = 0; k < g_DSGrids.count; ++k) after += g_DSGrids.Get(k) ? 1 : 0;
+    EXPECT_EQ(after, live);
 }
 
 // zip_unzip_async's event finds "id" and "status" in async_load, through the ds_map calls this

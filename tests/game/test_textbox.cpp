@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -285,6 +286,14 @@ TEST_F(TextBox, CreationAndTheTextGetters)
         const RValue b = Fn(&game::input_text_create_singleline_ext, {0, 0, 101, kFont, 0, 1, -1, align, 0, true, 0});
         EXPECT_EQ(Num(b, var::origin_x), origin) << align;
     }
+    // Centred, the width's integer part is shifted as the runtime's int64 conversion gives it: NaN 0,
+    // an infinity the end of its sign, a number past the range the lowest integer.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (auto [width, origin] : {std::pair{std::nan(""), 0.0}, {inf, double(INT64_MAX >> 1)}, {-inf, double(INT64_MIN >> 1)},
+                                 {1e300, double(INT64_MIN >> 1)}, {-101.0, -51.0}}) {
+        const RValue b = Fn(&game::input_text_create_singleline_ext, {0, 0, width, kFont, 0, 1, -1, 1, 0, true, 0});
+        EXPECT_EQ(Num(b, var::origin_x), origin) << width;
+    }
     const RValue plain = Fn(&game::input_text_create_singleline, {10, 20, 200, kFont});
     EXPECT_EQ(Num(plain, var::selection_enabled), 1);
     EXPECT_EQ(Num(plain, var::max_length), -1);
@@ -496,6 +505,30 @@ TEST_F(TextBox, EditingKeysAndLimits)
         Press(box, c.key, c.modifiers);
         EXPECT_EQ(Text(box), c.after);
         EXPECT_EQ(Caret(box), c.caretAfter);
+    }
+
+    // A row the list does not hold (a cursor_line written from outside, NaN among them) is read from
+    // new_line_list as the game's code reads it: past the list its undefined answer is the script
+    // error of arithmetic on undefined, never a read past the rows.
+    for (const double line : {99.0, -3.0, std::nan("")}) {
+        for (const int key : {36, 35}) {
+            const RValue box = Box(true, 600, 200);
+            Enable(box);
+            SetText(box, "ab\ncd");
+            PlaceAt(box, 5);
+            game::Set(Inst(box), var::cursor_line, line);
+            std::string message;
+            try {
+                Press(box, key);
+            } catch (KZVXLException& e) {
+                RValue* m = KZObjectBase_FindVarByName(e.value.obj, "message");
+                message = m ? RValue_StringOrEmpty(m) : "<no message>";
+            }
+            IO_OnKeyUp(key);
+            IO_Update();
+            if (std::isnan(line)) EXPECT_EQ(message, "") << key;  // NaN reads row 0
+            else EXPECT_EQ(message, "REAL argument incorrect type undefined") << line << " " << key;
+        }
     }
 
     // The -1 of no limit is read as values compare: within the epsilon, length, rows and width are

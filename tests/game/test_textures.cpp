@@ -5,6 +5,8 @@
 // same draw made directly with the runtime's built-in.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -367,6 +369,15 @@ TEST_F(Textures, InstanceFollowsTheSizeKeepingItsFrame)
     std::string error;
     As(id, [&](CInstance* self) { error = Error(&game::texture_size_update, {}, self); });
     EXPECT_EQ(error, "index out of bounds request 2 maximum size is 2");
+    // A size other than 0 halves the scales, as the game compares it; 0.5 reads the pair at 0.
+    game::SetGlobal(tx_size, 0.5);
+    As(id, [](CInstance* self) { game::CallFn(self, nullptr, &game::texture_size_update); });
+    EXPECT_EQ(SpriteName(id), "spr_ui_inicial_botao_1k");
+    EXPECT_EQ(game::GetRealOn(id, tx_image_xscale), 0.5);
+    // NaN is no index: the bounds error for the index the runtime's conversion gives it.
+    game::SetGlobal(tx_size, std::nan(""));
+    As(id, [&](CInstance* self) { error = Error(&game::texture_size_update, {}, self); });
+    EXPECT_EQ(error.rfind("index out of bounds request -2147483648", 0), 0u) << error;
     // Set up from the instance's own sprite; one without a sprite has no base to search from.
     game::SetGlobal(tx_size, 1);
     const int32_t own = MakeInstance("spr_ui_inicial_logo_1k"), none = MakeInstance(nullptr);

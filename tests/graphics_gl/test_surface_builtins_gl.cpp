@@ -2,6 +2,7 @@
 // read back texel for texel, and surface_copy placing (and clipping) the source's texels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -188,6 +189,38 @@ TEST_F(SurfaceBuiltinsGL, SaveWritesThePngOfTheTexels) {
                         uint32_t(rgba[i * 4 + 3]) << 24;
     EXPECT_EQ(px, held[i]) << i;
   }
+
+  // A part reaching outside the surface: the file has the size asked for, the surface's texels in
+  // their place and transparent black around them. Far outside on the right only one row of the
+  // file is held at a time. A part that misses the surface writes no file.
+  const struct {
+    int x, y, w, h;
+  } parts[] = {{-2, -1, 9, 7}, {3, 2, 100000, 3}, {6, 0, 2, 2}, {-5, -5, 5, 9}};
+  for (const auto& p : parts) {
+    const std::string name = "surface_save_part.png";
+    std::remove((folder + name).c_str());
+    CallBuiltin("surface_save_part", {s, Str(name.c_str()), Real(p.x), Real(p.y), Real(p.w), Real(p.h)});
+    const bool overlaps = p.x < 6 && p.y < 4 && p.x + p.w > 0 && p.y + p.h > 0;
+    if (!overlaps) {
+      EXPECT_EQ(std::fopen((folder + name).c_str(), "rb"), nullptr) << p.x;
+      continue;
+    }
+    ASSERT_TRUE(TestPng_Read(folder + name, &w, &h, &rgba)) << p.x;
+    ASSERT_EQ(w, uint32_t(p.w));
+    ASSERT_EQ(h, uint32_t(p.h));
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < std::min(p.w, 12); ++x) {
+        const int sx = p.x + x, sy = p.y + y;
+        const uint32_t want = sx >= 0 && sx < 6 && sy >= 0 && sy < 4 ? held[size_t(sy * 6 + sx)] : 0u;
+        const size_t i = (size_t(y) * p.w + x) * 4;
+        const uint32_t px = uint32_t(rgba[i]) | uint32_t(rgba[i + 1]) << 8 | uint32_t(rgba[i + 2]) << 16 |
+                            uint32_t(rgba[i + 3]) << 24;
+        EXPECT_EQ(px, want) << p.x << " " << x << "," << y;
+      }
+    // The far right of the wide part is all transparent black.
+    for (size_t i = size_t(p.w - 1) * 4; i < rgba.size(); i += size_t(p.w) * 4) EXPECT_EQ(rgba[i + 3], 0) << p.x;
+  }
+  std::remove((folder + "surface_save_part.png").c_str());
 
   RValue r8 = Cleared(4, 4, 12, 0xFFFFFF, 1.0);
   const std::string other = folder + "surface_save_r8.png";

@@ -137,6 +137,37 @@ TEST_F(ParticleTest, EngineEdgeCases)
              ParticleSystem_CreateParticles(r.ps, 0, 0, t, 3);
              EXPECT_EQ(f.Count(r.ps, r.em), 3);
          }},
+        {"a system or emitter record the memory manager cannot supply is reported, and nothing is made",
+         [](ParticleTest&) {
+             static std::vector<std::string> reports;
+             reports.clear();
+             const ErrorHook_ReportFn previous = ErrorHook_SetReport([](const char* m) { reports.push_back(m); });
+             // The records are then heap blocks, which the failure injection reaches.
+             const bool pools = MemoryManager_PoolsEnabled();
+             if (pools) MemoryManager_DisablePools();
+             const int32_t t = StillType();
+             // A freed slot is taken again: the record is the system's only heap request.
+             ParticleSystem_Destroy(ParticleSystem_Create(-1, false));
+             MemoryManager_FailNextHeapAllocs(1);
+             const int32_t none = ParticleSystem_Create(-1, false);
+             MemoryManager_FailNextHeapAllocs(0);
+             const int32_t ps = ParticleSystem_Create(-1, false);
+             MemoryManager_FailNextHeapAllocs(1);
+             const int32_t noEmitter = ParticleEmitter_Create(ps);
+             MemoryManager_FailNextHeapAllocs(1);
+             ParticleSystem_CreateParticles(ps, 0, 0, t, 1);  // the emitter it needs cannot be made
+             MemoryManager_FailNextHeapAllocs(0);
+             if (pools) MemoryManager_EnablePools();
+             ErrorHook_SetReport(previous);
+             EXPECT_EQ(none, -1);
+             ASSERT_GE(ps, 0);
+             EXPECT_EQ(noEmitter, -1);
+             ASSERT_EQ(reports.size(), 3u);
+             for (const std::string& m : reports)
+                 EXPECT_EQ(m.rfind("Memory allocation failed: Attempting to allocate", 0), 0u) << m;
+             // Nothing was left half made: the next emitter takes the first slot.
+             EXPECT_EQ(ParticleEmitter_Create(ps), 0);
+         }},
         {"a chain of short-lived types completes in one pass",
          [](ParticleTest& f) {
              const int32_t c = StillType(5);

@@ -188,6 +188,7 @@ protected:
         // No audio: its pacing thread would sleep on the same fake clock as the frames measured here.
         Runner_Settings() = CRunSettings();
         std::vector<std::string> args = {"-game", fixture, "-headless", "-noaudio"};
+        if (fixedStep) args.push_back("-fixedstep");
         Runner_ParseCommandLine(&args);
         Run_SetPacing(false);
         ASSERT_TRUE(Runner_PreInit());
@@ -213,6 +214,7 @@ protected:
         return g_trace;
     }
     std::string fixture;
+    bool fixedStep = false;  // set by a derived fixture before SetUp: the stepped clock of -fixedstep
 };
 
 using Trace = std::vector<std::string>;
@@ -519,6 +521,30 @@ TEST_F(FrameTest, PacedIterationTicksTheFrameTimerOncePerFrame)
     EXPECT_GE(fake.clock.now, 2 * 33333);
     Run_SetPacing(false);
     g_FramePacer.timingMethod = method;
+}
+
+// On the stepped clock nothing waits, yet every frame is still counted and timed: after two
+// seconds of frames `fps` reads the 60 frames of the last whole second and `fps_real` the rate one
+// step of 1/60 s of work allows.
+class FixedStepFrameTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        fixedStep = true;
+        FrameTest::SetUp();
+    }
+};
+
+TEST_F(FixedStepFrameTest, FramesAreCountedForFpsThoughNothingWaits)
+{
+    auto read = [](const char* name) {
+        RValue v;
+        EXPECT_TRUE(Variable_BuiltIn_Get(nullptr, Variable_BuiltIn_Find(name), kBuiltinNoArrayIndex, &v)) << name;
+        return v.val;
+    };
+    for (int k = 0; k < 2 * 60 + 1; ++k) Frame();
+    EXPECT_EQ(read("fps"), 60.0);
+    EXPECT_NEAR(read("fps_real"), 60.0, 0.01);
 }
 
 // The count of instances that can draw, which lets the draw walk skip instance elements while it

@@ -268,7 +268,8 @@ TEST(RaisePath, ScriptErrorInCreateEventExitsWithOneAndTheReport)
       "rooms": [{"name": "rm_only", "instances": [{"object": "obj_bad", "x": 0, "y": 0}]}]
     })");
     ASSERT_FALSE(path.empty());
-    ExpectErrorExit(path, 0, "ERROR in action number 1\nof  ?Create Event for object obj_bad:\nroom_goto argument 1 incorrect type");
+    // The event's byte code unit vxl_Object_obj_bad_Create_0 ends with 0: the action number it names.
+    ExpectErrorExit(path, 0, "ERROR in action number 0\nof  ?Create Event for object obj_bad:\nroom_goto argument 1 incorrect type");
 }
 
 TEST(RaisePath, ScriptErrorInStepEventExitsWithOneAndTheReport)
@@ -277,11 +278,11 @@ TEST(RaisePath, ScriptErrorInStepEventExitsWithOneAndTheReport)
     std::string path = WriteGame("bad_step.win", R"({
       "name": "badstep",
       "objects": [{"name": "obj_bad", "events": [
-        {"type": "step", "subtype": 0, "asm": "push.s \"nope\"\nconv.s.v\ncall.i room_goto/1\npopz.v"}]}],
+        {"type": "step", "subtype": 2, "asm": "push.s \"nope\"\nconv.s.v\ncall.i room_goto/1\npopz.v"}]}],
       "rooms": [{"name": "rm_only", "instances": [{"object": "obj_bad", "x": 0, "y": 0}]}]
     })");
     ASSERT_FALSE(path.empty());
-    ExpectErrorExit(path, 3, "for object obj_bad:\nroom_goto argument 1 incorrect type");
+    ExpectErrorExit(path, 3, "ERROR in action number 2\nof  Step Event2 for object obj_bad:\nroom_goto argument 1 incorrect type");
 }
 
 // The report of an error in room creation code: the room's head, the message, an empty line, and

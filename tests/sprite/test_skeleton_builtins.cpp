@@ -144,6 +144,9 @@ TEST_F(SkeletonBuiltins, DefaultsWithoutAStateAndTheInstanceContext) {
       {"skeleton_get_minmax", {}, "[0 0 0 0]"},
       {"skeleton_get_bounds", {Real(0)}, "[0 '']"},
       {"skeleton_find_slot", {Real(0), Real(0), Real(list)}, "[]"},
+      // The caller's skeleton is looked at before the list: no state, no list error.
+      {"skeleton_slot_data_instance", {Real(list + 50)}, "-1"},
+      {"skeleton_find_slot", {Real(0), Real(0), Real(list + 50)}, "[]"},
   };
   auto text = [](const RValue& r) -> std::string {
     switch (r.kind) {
@@ -226,6 +229,17 @@ TEST_F(SkeletonBuiltins, PositionsSkinsAttachmentsSlotsAndBounds) {
             -1);
   EXPECT_TRUE(Flushed().empty());
   EXPECT_TRUE(SpriteErrors().empty());
+
+  // With a skeleton, a list that does not exist is the script error.
+  for (const char* name : {"skeleton_slot_data_instance", "skeleton_find_slot"}) {
+    SpriteErrors().clear();
+    const std::vector<RValue> args = std::string(name) == "skeleton_find_slot"
+                                         ? std::vector<RValue>{Real(0), Real(0), Real(12345)}
+                                         : std::vector<RValue>{Real(12345)};
+    call(name, args);
+    ASSERT_EQ(SpriteErrors().size(), 1u) << name;
+    EXPECT_EQ(SpriteErrors().back(), "Data structure with index does not exist.") << name;
+  }
 }
 
 }  // namespace skeleton_builtins

@@ -371,6 +371,37 @@ try_catch_5:
         call.i show_debug_message/1
         popz.v
 try_done_5:
+; the effect argument is checked before the layer is looked up
+; try layer_set_fx("nothing", 12)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_6
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 12.0
+        conv.d.v
+        push.s "nothing"
+        conv.s.v
+        call.i layer_set_fx/2
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_6
+try_catch_6:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_6:
 ; show layer_get_fx("nothing")
         push.s "nothing"
         conv.s.v
