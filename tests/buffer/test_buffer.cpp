@@ -11,6 +11,7 @@
 #include "runner/buffer/BufferCrc.h"
 #include "runner/buffer/ByteCursor.h"
 #include "runner/buffer/IBuffer.h"
+#include "runner/platform/ErrorHook.h"
 #include "runner/value/RValue.h"
 #include "runner/value/ValueConvert.h"
 
@@ -471,6 +472,32 @@ TEST(Buffer, ByteCursorTakesOnlyWhatIsThere)
     Buffer_Standard aligned(16, eBuffer_Grow, 4), wrap(16, eBuffer_Wrap, 1);
     EXPECT_FALSE(ByteCursor().Open(&aligned));
     EXPECT_FALSE(ByteCursor().Open(&wrap));
+}
+
+std::vector<std::string>& Reports()
+{
+    static std::vector<std::string> reports;
+    return reports;
+}
+
+// A used range of 1.7 GB has a base64 text longer than a string can be: the encoding gives the
+// empty string without taking memory for the text or reading the range (the buffer here claims
+// that size over a few real bytes, so any read of it would run off them).
+TEST(Buffer, Base64OfARangeTooLongForAStringIsEmpty)
+{
+    uint8_t bytes[4] = {'a', 'b', 'c', 'd'};
+    Buffer_Standard huge(bytes, 1700000000, eBuffer_Fixed, 1, false);
+    huge.m_UsedSize = huge.m_Size;
+    Reports().clear();
+    const ErrorHook_ReportFn previous = ErrorHook_SetReport([](const char* m) { Reports().push_back(m); });
+    RValue out;
+    huge.Base64Encode(&out, 0, -1);
+    ErrorHook_SetReport(previous);
+    EXPECT_EQ(RValue_StringOrEmpty(&out), std::string());
+    EXPECT_TRUE(Reports().empty()) << Reports().front();
+    // The same buffer still encodes a range that fits.
+    huge.Base64Encode(&out, 0, 3);
+    EXPECT_EQ(RValue_StringOrEmpty(&out), std::string("YWJj"));
 }
 
 TEST(Buffer, Crc32)
