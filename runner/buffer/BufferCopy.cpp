@@ -19,6 +19,17 @@ template <class Raise>
 int64_t CopyChunks(uint8_t* dst, int64_t dstLength, int64_t d, const uint8_t* src, int64_t srcLength, int64_t s,
                    int64_t n, Raise raise)
 {
+    // A run longer than the destination writes over itself: only its last dstLength bytes stay.
+    // When the two areas are apart the walk starts there (d and s moved on by the bytes skipped,
+    // the destination's end reached as the whole walk would reach it), so a copy of 2^31 bytes
+    // into a ring of a few bytes costs a few chunks rather than 2^31 of them.
+    if (n > dstLength && (dst + dstLength <= src || src + srcLength <= dst)) {
+        const int64_t skip = n - dstLength;
+        d = (d + skip) % dstLength;
+        s = (s + skip) % srcLength;
+        n = dstLength;
+        raise(dstLength);
+    }
     while (n > 0) {
         int64_t chunk = n;
         if (chunk > dstLength - d) chunk = dstLength - d;

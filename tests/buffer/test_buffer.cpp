@@ -403,6 +403,34 @@ TEST(Buffer, CopiesFollowTheRangeRules)
     EXPECT_EQ(Bytes(d, 2, 4), (std::vector<uint8_t>{1, 2}));
 }
 
+// A wrapping copy longer than its destination ring: every destination byte holds the source byte
+// of the last pass over it, computed here position by position from the copy rules (byte i of
+// the run comes from source (offset + i) mod 4 and lands at (destination + i) mod 3).
+TEST(Buffer, WrappingCopiesLongerThanTheRingKeepTheLastPass)
+{
+    const uint8_t src[4] = {'a', 'b', 'c', 'd'};
+    for (const int64_t n : {int64_t(7), int64_t(1000001), int64_t(INT32_MAX)}) {
+        for (int32_t from = 0; from < 4; ++from) {
+            Buffer_Standard ring(3, eBuffer_Wrap, 1);
+            const int32_t end = Buffer_CopyFromMemory(&ring, src, 4, from, int32_t(n), 2, false, true, true);
+            EXPECT_EQ(end, int32_t((2 + n) % 3)) << n << " " << from;
+            std::vector<uint8_t> expected(3);
+            for (int64_t i = n - 3; i < n; ++i) expected[size_t((2 + i) % 3)] = src[(from + i) % 4];
+            EXPECT_EQ(Bytes(ring, 0, 3), expected) << n << " " << from;
+            EXPECT_EQ(ring.UsedSize(), 3);
+        }
+    }
+    // The same through CopyTo between two wrap buffers; a shorter run than the ring is unchanged.
+    Buffer_Standard from(4, eBuffer_Wrap, 1), to(3, eBuffer_Wrap, 1);
+    for (uint8_t c : src) Put(from, eBuffer_U8, c);
+    from.CopyTo(1, INT32_MAX, &to, 0, true);
+    EXPECT_EQ(Bytes(to, 0, 3), (std::vector<uint8_t>{'d', 'b', 'c'}));
+    Buffer_Standard small(3, eBuffer_Wrap, 1);
+    EXPECT_EQ(Buffer_CopyFromMemory(&small, src, 4, 3, 2, 2, false, true, true), 1);
+    EXPECT_EQ(Bytes(small, 0, 3), (std::vector<uint8_t>{'a', 0, 'd'}));
+    EXPECT_EQ(small.UsedSize(), 3);
+}
+
 TEST(Buffer, ByteHelpers)
 {
     Buffer_Standard w(4, eBuffer_Wrap, 1);
