@@ -1,6 +1,7 @@
 // Copies between buffers and memory, and the fill of a range with one value.
 #include <climits>
 #include <cstring>
+#include <numeric>
 
 #include "runner/buffer/IBuffer.h"
 #include "runner/value/RValue.h"
@@ -203,6 +204,20 @@ void IBuffer::Fill(int32_t offset, int32_t size, int type, const RValue* value, 
     // least w bytes of the range are left; a gap cut by the end of the range covers the rest.
     int64_t pos = start;
     bool atValue = placementAtOrAfter(pos) == pos;
+    // A wrap buffer's range may pass its end many times. Values start every `period` bytes (the
+    // stride, or the width rounded up to the alignment), so the walk repeats itself every
+    // lcm(period, size) bytes (the same values and gaps at the same places), and a stretch of that
+    // length covers every place it writes to: whole repeats can be skipped as long as one full
+    // repeat is still walked before the end's own cut, and the bytes and the used size come out as
+    // the whole walk leaves them.
+    if (wrap) {
+        const int64_t period = stride > 0 ? stride : (w + a - 1) / a * a;
+        const int64_t lap = period / std::gcd(period, int64_t(m_Size)) * m_Size;
+        if (lap < end - pos) {  // (a lap can reach 2^62; the range is below 2^31)
+            const int64_t keep = lap + period + w;
+            if (end - pos > keep + lap) pos += (end - pos - keep) / lap * lap;
+        }
+    }
     while (pos < end && end - pos >= w) {
         if (atValue) {
             put(pos, bytes, w, true);

@@ -2,6 +2,7 @@
 // wrap phase, seeking, resizing, copies, fills and the CRC. Expected bytes are written out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <limits>
 #include <string>
@@ -371,6 +372,72 @@ TEST(Buffer, FillPlacesValuesAndZeroesGaps)
     EXPECT_EQ(z.Seek(1, 5), 5);
     z.Poke(0, eBuffer_U8, &one);
     z.Peek(0, eBuffer_U8, &r);
+}
+
+// The fill walk of a wrap buffer as the rules state it, one position at a time, on the buffer's
+// bytes: values at the placement positions (never written partly), gaps up to the next one (zeroed
+// when asked), a gap cut at the end covering the rest, positions taken modulo the size.
+std::vector<uint8_t> FillModel(std::vector<uint8_t> bytes, int64_t alignment, int64_t stride, int64_t offset,
+                               int64_t length, std::vector<uint8_t> value, bool zeroGaps)
+{
+    const int64_t size = int64_t(bytes.size());
+    const int64_t start = (offset % size + size) % size, end = start + length;
+    if (stride > 0 && int64_t(value.size()) > stride) value.resize(size_t(stride));
+    const int64_t w = int64_t(value.size());
+    auto placement = [&](int64_t q) {
+        return stride > 0 ? start + (q - start + stride - 1) / stride * stride : (q + alignment - 1) / alignment * alignment;
+    };
+    int64_t pos = start;
+    bool atValue = placement(pos) == pos;
+    while (pos < end && end - pos >= w) {
+        if (atValue) {
+            for (int64_t i = 0; i < w; ++i) bytes[size_t((pos + i) % size)] = value[size_t(i)];
+            pos += w;
+            atValue = false;
+            continue;
+        }
+        const int64_t next = std::min(placement(pos), end);
+        if (zeroGaps)
+            for (int64_t q = pos; q < next; ++q) bytes[size_t(q % size)] = 0;
+        pos = next;
+        atValue = true;
+    }
+    return bytes;
+}
+
+// Ranges that pass a wrap buffer's end many times leave what the position-by-position walk leaves,
+// for every placement, width and gap rule; a range of 2^31 bytes over three bytes ends at once.
+TEST(Buffer, FillsRunningRoundAWrapBufferManyTimes)
+{
+    const struct {
+        int type;
+        double value;
+        std::vector<uint8_t> bytes;
+    } values[] = {{eBuffer_U8, 7, {7}}, {eBuffer_U16, 0x0201, {1, 2}}, {eBuffer_U32, 0x04030201, {1, 2, 3, 4}}};
+    for (const int32_t size : {1, 3, 5, 8})
+        for (const int32_t alignment : {1, 2, 4, 8})
+            for (const int32_t stride : {-1, 2, 3, 7})
+                for (const int32_t offset : {0, 1, 6})
+                    for (const int32_t length : {1999, 2048})
+                        for (const auto& v : values)
+                            for (const bool zero : {true, false}) {
+                                Buffer_Standard b(size, eBuffer_Wrap, alignment);
+                                std::vector<uint8_t> before(static_cast<size_t>(size));
+                                for (int32_t i = 0; i < size; ++i) before[size_t(i)] = b.Data()[i] = uint8_t(0xA0 + i);
+                                RValue x = Real(v.value);
+                                b.Fill(offset, length, v.type, &x, stride, zero);
+                                EXPECT_EQ(Bytes(b, 0, size), FillModel(before, alignment, stride, offset, length, v.bytes, zero))
+                                    << size << " " << alignment << " " << stride << " " << offset << " " << length << " "
+                                    << v.type << " " << zero;
+                                EXPECT_EQ(b.UsedSize(), size);
+                            }
+    // 2^31 - 1 bytes from 0 over three bytes, u8 at even positions and zeroed odd ones: the last
+    // pass writes 2147483644 (even, at 1), 2147483645 (odd, at 2) and 2147483646 (even, at 0).
+    Buffer_Standard three(3, eBuffer_Wrap, 2);
+    RValue seven = Real(7);
+    three.Fill(0, INT32_MAX, eBuffer_U8, &seven, -1, true);
+    EXPECT_EQ(Bytes(three, 0, 3), (std::vector<uint8_t>{7, 7, 0}));
+    EXPECT_EQ(three.UsedSize(), 3);
 }
 
 TEST(Buffer, CopiesFollowTheRangeRules)
