@@ -1,6 +1,7 @@
 // Copies between buffers and memory, and the fill of a range with one value.
 #include <climits>
 #include <cstring>
+#include <numeric>
 
 #include "runner/buffer/IBuffer.h"
 #include "runner/value/RValue.h"
@@ -19,6 +20,17 @@ template <class Raise>
 int64_t CopyChunks(uint8_t* dst, int64_t dstLength, int64_t d, const uint8_t* src, int64_t srcLength, int64_t s,
                    int64_t n, Raise raise)
 {
+    // A run longer than the destination writes over itself: only its last dstLength bytes stay.
+    // When the two areas are apart the walk starts there (d and s moved on by the bytes skipped,
+    // the destination's end reached as the whole walk would reach it), so a copy of 2^31 bytes
+    // into a ring of a few bytes costs a few chunks rather than 2^31 of them.
+    if (n > dstLength && (dst + dstLength <= src || src + srcLength <= dst)) {
+        const int64_t skip = n - dstLength;
+        d = (d + skip) % dstLength;
+        s = (s + skip) % srcLength;
+        n = dstLength;
+        raise(dstLength);
+    }
     while (n > 0) {
         int64_t chunk = n;
         if (chunk > dstLength - d) chunk = dstLength - d;
@@ -192,6 +204,20 @@ void IBuffer::Fill(int32_t offset, int32_t size, int type, const RValue* value, 
     // least w bytes of the range are left; a gap cut by the end of the range covers the rest.
     int64_t pos = start;
     bool atValue = placementAtOrAfter(pos) == pos;
+    // A wrap buffer's range may pass its end many times. Values start every `period` bytes (the
+    // stride, or the width rounded up to the alignment), so the walk repeats itself every
+    // lcm(period, size) bytes (the same values and gaps at the same places), and a stretch of that
+    // length covers every place it writes to: whole repeats can be skipped as long as one full
+    // repeat is still walked before the end's own cut, and the bytes and the used size come out as
+    // the whole walk leaves them.
+    if (wrap) {
+        const int64_t period = stride > 0 ? stride : (w + a - 1) / a * a;
+        const int64_t lap = period / std::gcd(period, int64_t(m_Size)) * m_Size;
+        if (lap < end - pos) {  // (a lap can reach 2^62; the range is below 2^31)
+            const int64_t keep = lap + period + w;
+            if (end - pos > keep + lap) pos += (end - pos - keep) / lap * lap;
+        }
+    }
     while (pos < end && end - pos >= w) {
         if (atValue) {
             put(pos, bytes, w, true);

@@ -2,6 +2,7 @@
 // text.
 #include "runner/ds/DS_Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -23,7 +24,27 @@ namespace {
 
 // ---- writing ------------------------------------------------------------------------------------
 
-void WriteValueAt(CStream* s, const RValue* v, int32_t depth)
+// The arrays being written, outermost first: an array met again inside itself is a cycle.
+using ArrayPath = std::vector<const ScriptArray*>;
+
+// How many of an array's elements are written: none for an array that holds itself (directly or
+// further down: following it would never end, however many times it holds itself) and none for an
+// array nested as deep as a reader accepts, which is written as an empty array.
+int32_t WrittenLength(const ScriptArray* a, const ArrayPath& path)
+{
+    if (!a || !a->items || a->length <= 0) return 0;
+    if (path.size() >= size_t(kDSMaxNesting)) {
+        KZ_DEBUG_PRINTF("WriteValue: arrays nested deeper than %d are written empty\n", kDSMaxNesting);
+        return 0;
+    }
+    if (std::find(path.begin(), path.end(), a) != path.end()) {
+        KZ_DEBUG_PRINTF("WriteValue: an array that holds itself is written empty\n");
+        return 0;
+    }
+    return a->length;
+}
+
+void WriteValueAt(CStream* s, const RValue* v, ArrayPath& path)
 {
     const uint32_t kind = v->kind & kKindMask;
     s->WriteInteger(int32_t(kind));
@@ -42,13 +63,13 @@ void WriteValueAt(CStream* s, const RValue* v, int32_t depth)
         break;
     }
     case VALUE_ARRAY: {
-        // An array that holds itself (or nests deeper than a reader accepts) ends as an empty one.
         const ScriptArray* a = v->arr;
-        const int32_t n = (a && a->items && depth < kDSMaxNesting) ? a->length : 0;
-        if (a && a->length > 0 && n == 0)
-            KZ_DEBUG_PRINTF("WriteValue: arrays nested deeper than %d are written empty\n", kDSMaxNesting);
+        const int32_t n = WrittenLength(a, path);
         s->WriteInteger(n);
-        for (int32_t i = 0; i < n; ++i) WriteValueAt(s, &a->items[i], depth + 1);
+        if (n == 0) break;
+        path.push_back(a);
+        for (int32_t i = 0; i < n; ++i) WriteValueAt(s, &a->items[i], path);
+        path.pop_back();
         break;
     }
     case VALUE_PTR:
@@ -98,7 +119,8 @@ bool ReadValueAt(RValue* out, CStream* s, int32_t mode, int32_t depth);
 // A new array of n values read in the mode (the holder is the write container of its elements).
 bool ReadArray(RValue* out, CStream* s, int32_t mode, int32_t depth, int32_t n)
 {
-    if (depth >= kDSMaxNesting || !CountFits(s, n, mode)) return false;
+    // An empty array at the nesting bound is what the writer leaves there.
+    if ((n != 0 && depth >= kDSMaxNesting) || !CountFits(s, n, mode)) return false;
     ScriptArray* a = Array_MakeValue(out, nullptr);
     if (n > 0) {
         RValue zero;
@@ -120,7 +142,7 @@ bool ReadRows(RValue* out, CStream* s, int32_t mode, int32_t depth)
 {
     const int32_t rows = s->ReadInteger();
     if (mode == eDSRead_Second && rows == 1) return ReadArray(out, s, mode, depth, s->ReadInteger());
-    if (depth >= kDSMaxNesting || !CountFits(s, rows, mode)) return false;
+    if ((rows != 0 && depth >= kDSMaxNesting) || !CountFits(s, rows, mode)) return false;
     ScriptArray* a = Array_MakeValue(out, nullptr);
     if (rows > 0) {
         RValue zero;
@@ -227,7 +249,11 @@ RValue* NewBlock(const std::vector<RValue>& vs, DS_GCProxy*& proxy, int32_t kind
 
 } // namespace
 
-void DS_WriteValue(CStream* stream, const RValue* value) { WriteValueAt(stream, value, 0); }
+void DS_WriteValue(CStream* stream, const RValue* value)
+{
+    ArrayPath path;
+    WriteValueAt(stream, value, path);
+}
 
 bool DS_ReadValue(RValue* out, CStream* stream, int32_t mode) { return ReadValueAt(out, stream, mode, 0); }
 

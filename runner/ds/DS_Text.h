@@ -26,7 +26,8 @@ enum DSReadMode : int32_t {
     eDSRead_Current = 3,
 };
 
-// Deepest nesting of arrays a reader accepts (and a writer follows before writing an array empty).
+// Deepest nesting of arrays a reader accepts (and a writer follows before writing an array empty;
+// an array that holds itself is written empty where it comes round again).
 constexpr int32_t kDSMaxNesting = 64;
 
 void DS_WriteValue(CStream* stream, const RValue* value);

@@ -103,6 +103,12 @@ void IBuffer::Base64Encode(RValue* out, int32_t offset, int32_t size)
     int64_t start, length;
     UsedRange(*this, offset, size, &start, &length);
     const int64_t room = (length + 2) / 3 * 4 + 1;
+    // A range of more than about 1.6 GB has a text longer than a string can be (and longer than
+    // the encoder can be told it may write): the empty string, without reading the range.
+    if (room > INT32_MAX) {
+        RValue_SetString(out, "");
+        return;
+    }
     char* text = static_cast<char*>(Alloc(uint64_t(room)));
     if (!text) {
         RValue_SetString(out, "");

@@ -2,6 +2,7 @@
 // wrap phase, seeking, resizing, copies, fills and the CRC. Expected bytes are written out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <limits>
 #include <string>
@@ -11,6 +12,7 @@
 #include "runner/buffer/BufferCrc.h"
 #include "runner/buffer/ByteCursor.h"
 #include "runner/buffer/IBuffer.h"
+#include "runner/platform/ErrorHook.h"
 #include "runner/value/RValue.h"
 #include "runner/value/ValueConvert.h"
 
@@ -372,6 +374,72 @@ TEST(Buffer, FillPlacesValuesAndZeroesGaps)
     z.Peek(0, eBuffer_U8, &r);
 }
 
+// The fill walk of a wrap buffer as the rules state it, one position at a time, on the buffer's
+// bytes: values at the placement positions (never written partly), gaps up to the next one (zeroed
+// when asked), a gap cut at the end covering the rest, positions taken modulo the size.
+std::vector<uint8_t> FillModel(std::vector<uint8_t> bytes, int64_t alignment, int64_t stride, int64_t offset,
+                               int64_t length, std::vector<uint8_t> value, bool zeroGaps)
+{
+    const int64_t size = int64_t(bytes.size());
+    const int64_t start = (offset % size + size) % size, end = start + length;
+    if (stride > 0 && int64_t(value.size()) > stride) value.resize(size_t(stride));
+    const int64_t w = int64_t(value.size());
+    auto placement = [&](int64_t q) {
+        return stride > 0 ? start + (q - start + stride - 1) / stride * stride : (q + alignment - 1) / alignment * alignment;
+    };
+    int64_t pos = start;
+    bool atValue = placement(pos) == pos;
+    while (pos < end && end - pos >= w) {
+        if (atValue) {
+            for (int64_t i = 0; i < w; ++i) bytes[size_t((pos + i) % size)] = value[size_t(i)];
+            pos += w;
+            atValue = false;
+            continue;
+        }
+        const int64_t next = std::min(placement(pos), end);
+        if (zeroGaps)
+            for (int64_t q = pos; q < next; ++q) bytes[size_t(q % size)] = 0;
+        pos = next;
+        atValue = true;
+    }
+    return bytes;
+}
+
+// Ranges that pass a wrap buffer's end many times leave what the position-by-position walk leaves,
+// for every placement, width and gap rule; a range of 2^31 bytes over three bytes ends at once.
+TEST(Buffer, FillsRunningRoundAWrapBufferManyTimes)
+{
+    const struct {
+        int type;
+        double value;
+        std::vector<uint8_t> bytes;
+    } values[] = {{eBuffer_U8, 7, {7}}, {eBuffer_U16, 0x0201, {1, 2}}, {eBuffer_U32, 0x04030201, {1, 2, 3, 4}}};
+    for (const int32_t size : {1, 3, 5, 8})
+        for (const int32_t alignment : {1, 2, 4, 8})
+            for (const int32_t stride : {-1, 2, 3, 7})
+                for (const int32_t offset : {0, 1, 6})
+                    for (const int32_t length : {1999, 2048})
+                        for (const auto& v : values)
+                            for (const bool zero : {true, false}) {
+                                Buffer_Standard b(size, eBuffer_Wrap, alignment);
+                                std::vector<uint8_t> before(static_cast<size_t>(size));
+                                for (int32_t i = 0; i < size; ++i) before[size_t(i)] = b.Data()[i] = uint8_t(0xA0 + i);
+                                RValue x = Real(v.value);
+                                b.Fill(offset, length, v.type, &x, stride, zero);
+                                EXPECT_EQ(Bytes(b, 0, size), FillModel(before, alignment, stride, offset, length, v.bytes, zero))
+                                    << size << " " << alignment << " " << stride << " " << offset << " " << length << " "
+                                    << v.type << " " << zero;
+                                EXPECT_EQ(b.UsedSize(), size);
+                            }
+    // 2^31 - 1 bytes from 0 over three bytes, u8 at even positions and zeroed odd ones: the last
+    // pass writes 2147483644 (even, at 1), 2147483645 (odd, at 2) and 2147483646 (even, at 0).
+    Buffer_Standard three(3, eBuffer_Wrap, 2);
+    RValue seven = Real(7);
+    three.Fill(0, INT32_MAX, eBuffer_U8, &seven, -1, true);
+    EXPECT_EQ(Bytes(three, 0, 3), (std::vector<uint8_t>{7, 7, 0}));
+    EXPECT_EQ(three.UsedSize(), 3);
+}
+
 TEST(Buffer, CopiesFollowTheRangeRules)
 {
     const uint8_t src[6] = {1, 2, 3, 4, 5, 6};
@@ -400,6 +468,34 @@ TEST(Buffer, CopiesFollowTheRangeRules)
     a.CopyTo(0, 4, &d, 2, true);  // measured against the size, not the used size
     EXPECT_EQ(d.UsedSize(), 6);
     EXPECT_EQ(Bytes(d, 2, 4), (std::vector<uint8_t>{1, 2}));
+}
+
+// A wrapping copy longer than its destination ring: every destination byte holds the source byte
+// of the last pass over it, computed here position by position from the copy rules (byte i of
+// the run comes from source (offset + i) mod 4 and lands at (destination + i) mod 3).
+TEST(Buffer, WrappingCopiesLongerThanTheRingKeepTheLastPass)
+{
+    const uint8_t src[4] = {'a', 'b', 'c', 'd'};
+    for (const int64_t n : {int64_t(7), int64_t(1000001), int64_t(INT32_MAX)}) {
+        for (int32_t from = 0; from < 4; ++from) {
+            Buffer_Standard ring(3, eBuffer_Wrap, 1);
+            const int32_t end = Buffer_CopyFromMemory(&ring, src, 4, from, int32_t(n), 2, false, true, true);
+            EXPECT_EQ(end, int32_t((2 + n) % 3)) << n << " " << from;
+            std::vector<uint8_t> expected(3);
+            for (int64_t i = n - 3; i < n; ++i) expected[size_t((2 + i) % 3)] = src[(from + i) % 4];
+            EXPECT_EQ(Bytes(ring, 0, 3), expected) << n << " " << from;
+            EXPECT_EQ(ring.UsedSize(), 3);
+        }
+    }
+    // The same through CopyTo between two wrap buffers; a shorter run than the ring is unchanged.
+    Buffer_Standard from(4, eBuffer_Wrap, 1), to(3, eBuffer_Wrap, 1);
+    for (uint8_t c : src) Put(from, eBuffer_U8, c);
+    from.CopyTo(1, INT32_MAX, &to, 0, true);
+    EXPECT_EQ(Bytes(to, 0, 3), (std::vector<uint8_t>{'d', 'b', 'c'}));
+    Buffer_Standard small(3, eBuffer_Wrap, 1);
+    EXPECT_EQ(Buffer_CopyFromMemory(&small, src, 4, 3, 2, 2, false, true, true), 1);
+    EXPECT_EQ(Bytes(small, 0, 3), (std::vector<uint8_t>{'a', 0, 'd'}));
+    EXPECT_EQ(small.UsedSize(), 3);
 }
 
 TEST(Buffer, ByteHelpers)
@@ -471,6 +567,32 @@ TEST(Buffer, ByteCursorTakesOnlyWhatIsThere)
     Buffer_Standard aligned(16, eBuffer_Grow, 4), wrap(16, eBuffer_Wrap, 1);
     EXPECT_FALSE(ByteCursor().Open(&aligned));
     EXPECT_FALSE(ByteCursor().Open(&wrap));
+}
+
+std::vector<std::string>& Reports()
+{
+    static std::vector<std::string> reports;
+    return reports;
+}
+
+// A used range of 1.7 GB has a base64 text longer than a string can be: the encoding gives the
+// empty string without taking memory for the text or reading the range (the buffer here claims
+// that size over a few real bytes, so any read of it would run off them).
+TEST(Buffer, Base64OfARangeTooLongForAStringIsEmpty)
+{
+    uint8_t bytes[4] = {'a', 'b', 'c', 'd'};
+    Buffer_Standard huge(bytes, 1700000000, eBuffer_Fixed, 1, false);
+    huge.m_UsedSize = huge.m_Size;
+    Reports().clear();
+    const ErrorHook_ReportFn previous = ErrorHook_SetReport([](const char* m) { Reports().push_back(m); });
+    RValue out;
+    huge.Base64Encode(&out, 0, -1);
+    ErrorHook_SetReport(previous);
+    EXPECT_EQ(RValue_StringOrEmpty(&out), std::string());
+    EXPECT_TRUE(Reports().empty()) << Reports().front();
+    // The same buffer still encodes a range that fits.
+    huge.Base64Encode(&out, 0, 3);
+    EXPECT_EQ(RValue_StringOrEmpty(&out), std::string("YWJj"));
 }
 
 TEST(Buffer, Crc32)

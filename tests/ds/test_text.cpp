@@ -202,6 +202,56 @@ TEST_F(DSText, UnsupportedKindsAndMarks)
     EXPECT_FALSE(Call("ds_list_is_map", {back, 1}).val != 0); // the mark is not written
 }
 
+// An array that holds itself twice doubles the walk at every level; written where it comes round
+// again as an empty array, the text ends at once. Arrays nested past the reader's bound end as
+// empty arrays, and the text the writer made reads back.
+TEST_F(DSText, ArraysThatHoldThemselvesAndDeepNestsWriteReadableTexts)
+{
+    CConsoleCapture capture;
+    RValue self;
+    Array_MakeValue(&self, nullptr);
+    Array_StoreElement(&self, &self, nullptr, 0);
+    Array_StoreElement(&self, &self, nullptr, 1);
+    const RValue l = Call("ds_list_create", {});
+    Call("ds_list_add", {l, self});
+    const std::string text = Str(Call("ds_list_write", {l}));
+    EXPECT_EQ(text, Hex().I32(303).I32(1).I32(2).I32(2).I32(2).I32(0).I32(2).I32(0).text);
+    EXPECT_TRUE(capture.Has("WriteValue: an array that holds itself is written empty\n")) << capture.Get();
+    // Break the cycle so the collector's shutdown has plain arrays to free.
+    RValue zero = Real(0);
+    Array_StoreElement(&self, &zero, nullptr, 0);
+    Array_StoreElement(&self, &zero, nullptr, 1);
+
+    // 70 arrays, each the only element of the one before; the innermost holds a real.
+    RValue outer;
+    Array_MakeValue(&outer, nullptr);
+    RValue at = outer;
+    for (int i = 0; i < 69; ++i) {
+        RValue inner;
+        Array_MakeValue(&inner, nullptr);
+        Array_StoreElement(&at, &inner, nullptr, 0);
+        at = inner;
+    }
+    Array_StoreElement(&at, &zero, nullptr, 0);
+    const RValue deep = Call("ds_list_create", {});
+    Call("ds_list_add", {deep, outer});
+    const std::string deepText = Str(Call("ds_list_write", {deep}));
+    EXPECT_TRUE(capture.Has("WriteValue: arrays nested deeper than 64 are written empty\n"));
+    const RValue back = Call("ds_list_create", {});
+    Call("ds_list_read", {back, deepText});
+    ASSERT_EQ(Num(Call("ds_list_size", {back})), 1.0);
+    RValue v = Call("ds_list_find_value", {back, 0});
+    int levels = 0;
+    while (v.Kind() == VALUE_ARRAY && v.arr->length > 0) {
+        ++levels;
+        RValue next = v.arr->items[0];
+        v = next;
+    }
+    EXPECT_EQ(levels, 64);
+    EXPECT_EQ(v.Kind(), uint32_t(VALUE_ARRAY)); // the 65th, empty
+    EXPECT_EQ(Str(Call("ds_list_write", {back})), deepText);
+}
+
 TEST_F(DSText, ColumnOrderZeroBytesAndQueueRange)
 {
     const RValue g = Call("ds_grid_create", {2, 3});

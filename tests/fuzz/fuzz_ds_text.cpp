@@ -138,6 +138,19 @@ void MakeSeeds(const std::string& folder)
     t = prio.WriteToString();
     seed(5, t);
     KZ_FREE(t);
+    // Arrays nested past the readers' bound: the writer leaves an empty array at the bound.
+    RValue deep;
+    Array_SetElement(&deep, &e, nullptr, 0);
+    for (int depth = 0; depth < 70; ++depth) {
+        RValue outer;
+        Array_SetElement(&outer, &deep, nullptr, 0);
+        deep = outer;
+    }
+    CDS_List deepList;
+    deepList.Add(&deep);
+    t = deepList.WriteToString();
+    seed(0, t);
+    KZ_FREE(t);
     // The older generations and the legacy mode (hand-made streams).
     seed(0, "2D010000020000000000000000000000000010400200000001000000010000000100000001000000");
     seed(0, "2E0100000100000002000000020000000100000000000000000000000000F03F00000000");
