@@ -113,8 +113,16 @@ void kzSocket::Close()
 
 // A blocking connect waits in poll() up to the connect time-out; a non-blocking one returns at once
 // with the connecting flag set, and the per-frame poll finishes it.
+bool Socket_CheckPort(int32_t port)
+{
+    if (port >= 0 && port <= 65535) return true;
+    KZ_DEBUG_PRINTF("Error: port %d is out of range (0 to 65535)\n", port);
+    return false;
+}
+
 int32_t kzSocket::Connect(const char* host, int32_t port)
 {
+    if (!Socket_CheckPort(port)) return -1;
     NetAddress address;
     if (!Network_ResolveAddress(host, &address)) return -1;
     Net_SetAddressPort(&address, port);
@@ -196,6 +204,7 @@ int32_t kzSocket::Write(const void* data, int32_t size) { return Net_Send(m_hand
 
 int32_t kzSocket::WriteTo(const char* host, int32_t port, const void* data, int32_t size)
 {
+    if (!Socket_CheckPort(port)) return -2;
     NetAddress to;
     if (!Network_ResolveAddress(host, &to)) return -1;
     Net_SetAddressPort(&to, port);
@@ -209,6 +218,7 @@ int32_t kzSocket::WriteTo(const char* host, int32_t port, const void* data, int3
 
 int32_t kzSocket::Broadcast(int32_t port, const void* data, int32_t size)
 {
+    if (!Socket_CheckPort(port)) return -2;
     int32_t result = 0;
     if (!m_broadcastEnabled) {
         if (Net_SetBroadcast(m_handle, true) != 0) {

@@ -122,6 +122,7 @@ int32_t kzSocket::ConnectWrap(const char* text, int32_t port, bool handshake)
             url->secure = 1;
             if (url->port == 80) url->port = 443;
         }
+        if (port != 0 && !Socket_CheckPort(port)) return -1;
         if (port != 0) url->port = uint16_t(port);
         m_url = std::move(url);
         host = m_url->host.c_str();
