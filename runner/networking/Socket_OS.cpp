@@ -1,6 +1,7 @@
 // The operating-system side of kzSocket (see Socket.h): create, bind, listen, accept, connect with
 // a time-out, read and write, broadcast and the all-nodes multicast group, resolution, the watch on
 // link-local interfaces and the error lines.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -148,7 +149,9 @@ int32_t kzSocket::Connect(const char* host, int32_t port)
         return 0;
     }
     int error = 0;
-    const int state = Net_WaitConnected(m_handle, g_network_connect_timeout, &error);
+    // A negative time-out has already passed, as it has for the handshake steps and the
+    // asynchronous connect; it must not become an endless wait.
+    const int state = Net_WaitConnected(m_handle, std::max(0, g_network_connect_timeout), &error);
     if (state == 1) {
         Net_SetNonBlocking(m_handle, false);
         return 0;
