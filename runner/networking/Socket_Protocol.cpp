@@ -506,6 +506,12 @@ void kzSocket::ReceiveDatagrams()
             if (!inner) continue;
             cursor = m_receive.data() + (inner - m_receive.data());
             end = cursor + length;
+            // An empty payload (reliable data of 0 bytes) is a packet as every datagram is; the
+            // cutter takes nothing from no bytes.
+            if (length == 0) {
+                DeliverPacket(0, cursor, nullptr);
+                continue;
+            }
         }
         uint8_t* payload = nullptr;
         int32_t size = 0;
