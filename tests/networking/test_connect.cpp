@@ -177,7 +177,10 @@ TEST_F(Handshake, AClosedPortFailsBothWays)
     EXPECT_TRUE(console.Has("Socket ConnectWrap failed error:-1\n"));
     EXPECT_EQ(Num(Call("network_connect_async", {0, "127.0.0.1", port})), 0);
     ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
-    EXPECT_EQ(Events()[0].Num("succeeded"), 0);
+    // The failure keeps the address the connect was made to, though the socket is closed.
+    const std::map<std::string, std::string> keys = {{"type", "4"},  {"id", "0"},           {"socket", "0"},
+                                                     {"succeeded", "0"}, {"ip", "127.0.0.1"}, {"port", std::to_string(port)}};
+    EXPECT_EQ(Events()[0].keys, keys);
     EXPECT_EQ(Socket_Get(0)->m_handle, kNetNoHandle);
 }
 
