@@ -114,7 +114,7 @@ KZ_BUILTIN(F_network_create_socket_ext)
     if (id < 0) return;
     kzSocket* s = Socket_Get(id);
     s->Create();
-    if (type != kSocketStreamClass && s->Bind(Net_AnyAddress(port)) != 0) {
+    if (type != kSocketStreamClass && (!Socket_CheckPort(port) || s->Bind(Net_AnyAddress(port)) != 0)) {
         Socket_Free(id);
         return;
     }

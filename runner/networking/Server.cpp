@@ -95,6 +95,7 @@ int32_t kzServer::Start(int32_t type, int32_t port, int32_t maxClients, bool deb
     m_maxClients = maxClients;
     m_type = type;
     if (type >= 8 || type == kSocketBluetooth) return -1;
+    if (!bindAddress && !Socket_CheckPort(port)) return -1;
     delete m_listen;
     m_listen = new kzSocket(type);
     m_listen->m_debuggerLink = debugger;

@@ -40,6 +40,10 @@ enum : int32_t {
 inline bool Socket_IsStreamType(int32_t type) { return type == 0 || type == 3 || type == 6 || type == 7; }
 inline bool Socket_IsDatagramType(int32_t type) { return type == 1 || type == 4 || type == 5; }
 inline bool Socket_IsWebSocketType(int32_t type) { return type == 6 || type == 7; }
+// Whether a script's port number names a port (0 to 65535). A number outside the range is refused
+// with a console line rather than cut to 16 bits, which would bind, connect or send to some other
+// port and report success.
+bool Socket_CheckPort(int32_t port);
 
 // Little-endian words of the wire formats.
 inline uint32_t LoadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }

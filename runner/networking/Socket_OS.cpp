@@ -1,6 +1,7 @@
 // The operating-system side of kzSocket (see Socket.h): create, bind, listen, accept, connect with
 // a time-out, read and write, broadcast and the all-nodes multicast group, resolution, the watch on
 // link-local interfaces and the error lines.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -113,8 +114,16 @@ void kzSocket::Close()
 
 // A blocking connect waits in poll() up to the connect time-out; a non-blocking one returns at once
 // with the connecting flag set, and the per-frame poll finishes it.
+bool Socket_CheckPort(int32_t port)
+{
+    if (port >= 0 && port <= 65535) return true;
+    KZ_DEBUG_PRINTF("Error: port %d is out of range (0 to 65535)\n", port);
+    return false;
+}
+
 int32_t kzSocket::Connect(const char* host, int32_t port)
 {
+    if (!Socket_CheckPort(port)) return -1;
     NetAddress address;
     if (!Network_ResolveAddress(host, &address)) return -1;
     Net_SetAddressPort(&address, port);
@@ -140,7 +149,9 @@ int32_t kzSocket::Connect(const char* host, int32_t port)
         return 0;
     }
     int error = 0;
-    const int state = Net_WaitConnected(m_handle, g_network_connect_timeout, &error);
+    // A negative time-out has already passed, as it has for the handshake steps and the
+    // asynchronous connect; it must not become an endless wait.
+    const int state = Net_WaitConnected(m_handle, std::max(0, g_network_connect_timeout), &error);
     if (state == 1) {
         Net_SetNonBlocking(m_handle, false);
         return 0;
@@ -196,6 +207,7 @@ int32_t kzSocket::Write(const void* data, int32_t size) { return Net_Send(m_hand
 
 int32_t kzSocket::WriteTo(const char* host, int32_t port, const void* data, int32_t size)
 {
+    if (!Socket_CheckPort(port)) return -2;
     NetAddress to;
     if (!Network_ResolveAddress(host, &to)) return -1;
     Net_SetAddressPort(&to, port);
@@ -209,6 +221,7 @@ int32_t kzSocket::WriteTo(const char* host, int32_t port, const void* data, int3
 
 int32_t kzSocket::Broadcast(int32_t port, const void* data, int32_t size)
 {
+    if (!Socket_CheckPort(port)) return -2;
     int32_t result = 0;
     if (!m_broadcastEnabled) {
         if (Net_SetBroadcast(m_handle, true) != 0) {

@@ -122,6 +122,7 @@ int32_t kzSocket::ConnectWrap(const char* text, int32_t port, bool handshake)
             url->secure = 1;
             if (url->port == 80) url->port = 443;
         }
+        if (port != 0 && !Socket_CheckPort(port)) return -1;
         if (port != 0) url->port = uint16_t(port);
         m_url = std::move(url);
         host = m_url->host.c_str();
@@ -505,6 +506,12 @@ void kzSocket::ReceiveDatagrams()
             if (!inner) continue;
             cursor = m_receive.data() + (inner - m_receive.data());
             end = cursor + length;
+            // An empty payload (reliable data of 0 bytes) is a packet as every datagram is; the
+            // cutter takes nothing from no bytes.
+            if (length == 0) {
+                DeliverPacket(0, cursor, nullptr);
+                continue;
+            }
         }
         uint8_t* payload = nullptr;
         int32_t size = 0;

@@ -177,32 +177,49 @@ TEST_F(Handshake, AClosedPortFailsBothWays)
     EXPECT_TRUE(console.Has("Socket ConnectWrap failed error:-1\n"));
     EXPECT_EQ(Num(Call("network_connect_async", {0, "127.0.0.1", port})), 0);
     ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
-    EXPECT_EQ(Events()[0].Num("succeeded"), 0);
+    // The failure keeps the address the connect was made to, though the socket is closed.
+    const std::map<std::string, std::string> keys = {{"type", "4"},  {"id", "0"},           {"socket", "0"},
+                                                     {"succeeded", "0"}, {"ip", "127.0.0.1"}, {"port", std::to_string(port)}};
+    EXPECT_EQ(Events()[0].keys, keys);
     EXPECT_EQ(Socket_Get(0)->m_handle, kNetNoHandle);
 }
 
-// A listener whose accept queue is full drops new connection requests, so a connect to it neither
-// succeeds nor is refused: with a 100 ms time-out the synchronous connect fails with the time-out
-// line and the asynchronous one ends, after the time-out, in type 4 with "succeeded" 0.
+// A listener on loopback whose accept queue is full (its connections are never accepted): new
+// connection requests to it are dropped, so a connect neither succeeds nor is refused.
+struct FullListener {
+    FullListener()
+    {
+        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), len), 0);
+        EXPECT_EQ(listen(fd, 0), 0);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        for (int i = 0; i < 2; ++i) {
+            queued.push_back(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+            connect(queued.back(), reinterpret_cast<sockaddr*>(&a), len);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~FullListener()
+    {
+        for (int q : queued) close(q);
+        close(fd);
+    }
+    int fd = -1;
+    int port = 0;
+    std::vector<int> queued;
+};
+
+// With a 100 ms time-out the synchronous connect fails with the time-out line and the asynchronous
+// one ends, after the time-out, in type 4 with "succeeded" 0.
 TEST_F(Handshake, AConnectThatIsNeverAnsweredTimesOut)
 {
-    int port = 0;
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), len), 0);
-    ASSERT_EQ(listen(fd, 0), 0);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-    // Fill the accept queue (never accepted).
-    std::vector<int> queued;
-    for (int i = 0; i < 2; ++i) {
-        queued.push_back(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-        connect(queued.back(), reinterpret_cast<sockaddr*>(&a), len);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    FullListener listener;
+    const int port = listener.port;
     CConsoleCapture console;
     Call("network_set_config", {0, 100});
     Call("network_create_socket", {0});
@@ -217,8 +234,22 @@ TEST_F(Handshake, AConnectThatIsNeverAnsweredTimesOut)
     EXPECT_EQ(Events()[0].Num("succeeded"), 0);
     EXPECT_TRUE(console.Has("Socket(0): Socket connection timed out (start="));
     EXPECT_EQ(Socket_Get(0)->m_handle, kNetNoHandle);
-    for (int q : queued) close(q);
-    close(fd);
+}
+
+// A negative time-out has passed at once: a synchronous connect that is never answered fails with
+// the time-out line at once (run in a process of its own, so that an endless wait is killed).
+TEST_F(Handshake, ANegativeTimeOutEndsAnUnansweredConnectAtOnce)
+{
+    FullListener listener;
+    const int port = listener.port;
+    Call("network_set_config", {0, -5});
+    Call("network_create_socket", {0});
+    PeerProcess attempt([&] {
+        CConsoleCapture console;
+        const double r = Num(Call("network_connect", {0, "127.0.0.1", port}));
+        return r == -1 && console.Has("Socket(0): Connection to 127.0.0.1 failed (timeout)\n") ? 0 : 1;
+    });
+    EXPECT_EQ(attempt.Wait(3000), 0);
 }
 
 // A raw connect runs no handshake: the first bytes are data.

@@ -114,13 +114,20 @@ TEST_F(ReliableUdp, DeliversOnceAndDropsBadDatagramsWithTheirLines)
         {"tiny", "(too short).  discarding!"},
         {shortData, "(too short).  discarding!"},
         {Datagram(kRelyAck, 6, Le32(12345)), nullptr},   // ids without a record change nothing
+        // Empty payloads are packets too: reliable data of 0 bytes, a plain datagram of its header.
+        {Datagram(kRelyData, 10, ""), nullptr},
+        {Le32(Buffer_Crc32("\0\0\0\0", 4)) + Le32(kRelyPlain), nullptr},
     };
     for (const Case& c : cases) SendRaw(sender, receiverPort, c.datagram);
-    Settle(2);
-    ASSERT_EQ(Events().size(), 2u);
+    Settle(4);
+    ASSERT_EQ(Events().size(), 4u);
     EXPECT_EQ(Events()[0].payload, "once");
     EXPECT_EQ(Events()[0].Num("id"), receiver);
     EXPECT_EQ(Events()[1].payload, "plain");
+    for (size_t i : {size_t(2), size_t(3)}) {
+        EXPECT_EQ(Events()[i].Key("size"), "0");
+        EXPECT_EQ(Events()[i].payload, "");
+    }
     for (const Case& c : cases) {
         if (c.line) {
             EXPECT_TRUE(console.Has(c.line)) << c.line;

@@ -3,6 +3,9 @@
 // datagram does not hold back the ones behind it.
 #include "networking/NetFixture.h"
 
+#include <functional>
+#include <string>
+
 #include "common/ConsoleCapture.h"
 
 using namespace nettest;
@@ -119,6 +122,50 @@ TEST_F(Udp, APortInUseBindsOnTheReuseRetryOnlyWhenItsHolderAllowsReuse)
         }
         close(holder);
     }
+}
+
+// A port number outside 0 to 65535 names no port: creating, connecting and sending with one fail
+// with the range line instead of using the number cut to 16 bits (65536 + p is port p), and a
+// failed creation leaves its id free.
+TEST_F(Udp, PortsOutsideTheRangeAreRefusedNotCut)
+{
+    int receiverPort = 0;
+    const int32_t receiver = Bound(&receiverPort);
+    int listenPort = 0;
+    const int listener = Listen(false, &listenPort);
+    const int32_t sender = int32_t(Num(Call("network_create_socket", {1})));
+    const int32_t tcp = int32_t(Num(Call("network_create_socket", {0})));
+    const int32_t ws = int32_t(Num(Call("network_create_socket", {6})));
+    CConsoleCapture console;
+    const struct {
+        const char* name;
+        std::function<RValue()> call;
+        int port;
+    } cases[] = {
+        {"ext", [] { return Call("network_create_socket_ext", {1, 65536}); }, 65536},
+        {"ext negative", [] { return Call("network_create_socket_ext", {1, -1}); }, -1},
+        {"server", [] { return Call("network_create_server", {0, 70000, 2}); }, 70000},
+        {"server negative", [] { return Call("network_create_server_raw", {1, -2, 2}); }, -2},
+        {"connect", [&] { return Call("network_connect_raw", {tcp, "127.0.0.1", listenPort + 65536}); }, listenPort + 65536},
+        {"websocket", [&] { return Call("network_connect", {ws, "ws://127.0.0.1/", listenPort + 65536}); },
+         listenPort + 65536},
+        {"udp", [&] { return Call("network_send_udp", {sender, "127.0.0.1", receiverPort + 65536, BufferWith("abc"), 3}); },
+         receiverPort + 65536},
+        {"udp raw", [&] { return Call("network_send_udp_raw", {sender, "127.0.0.1", receiverPort - 65536, BufferWith("abc"), 3}); },
+         receiverPort - 65536},
+        {"broadcast", [&] { return Call("network_send_broadcast", {sender, 65536, BufferWith("abc"), 3}); }, 65536},
+    };
+    for (const auto& c : cases) {
+        EXPECT_LT(Num(c.call()), 0) << c.name;
+        EXPECT_TRUE(console.Has("Error: port " + std::to_string(c.port) + " is out of range (0 to 65535)\n")) << c.name;
+    }
+    EXPECT_EQ(Socket_InUseCount(), 4);
+    EXPECT_EQ(Socket_Get(tcp)->m_handle, kNetNoHandle);
+    for (int i = 0; i < 50; ++i) Frame();
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(AcceptWithin(listener, 0), -1);
+    close(listener);
+    Call("network_destroy", {receiver});
 }
 
 }  // namespace
