@@ -21,4 +21,42 @@
         call.i @@NewVXLArray@@/3
         call.i show_debug_message/1
         popz.v
+; show ["wall normal", glob_wall.phy_col_normal_x[0], glob_wall.phy_col_normal_y[0], glob_wall.phy_collision_y[0] > 85, glob_wall.phy_collision_y[0] < 100]
+        push.v global.wall
+        pushi.e -9
+        push.d 0.0
+        conv.d.v
+        conv.v.i
+        push.v stack.phy_collision_y[]
+        push.d 100.0
+        conv.d.v
+        set.v.v lt
+        conv.b.v
+        push.v global.wall
+        pushi.e -9
+        push.d 0.0
+        conv.d.v
+        conv.v.i
+        push.v stack.phy_collision_y[]
+        push.d 85.0
+        conv.d.v
+        set.v.v gt
+        conv.b.v
+        push.v global.wall
+        pushi.e -9
+        push.d 0.0
+        conv.d.v
+        conv.v.i
+        push.v stack.phy_col_normal_y[]
+        push.v global.wall
+        pushi.e -9
+        push.d 0.0
+        conv.d.v
+        conv.v.i
+        push.v stack.phy_col_normal_x[]
+        push.s "wall normal"
+        conv.s.v
+        call.i @@NewVXLArray@@/5
+        call.i show_debug_message/1
+        popz.v
 if_end_0:
