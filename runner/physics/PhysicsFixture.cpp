@@ -235,7 +235,11 @@ bool Physics_BuildShapes(const CPhysicsFixture& def, PhysicsShapeSet* out, const
     switch (def.shape) {
     case kPhysicsShapeCircle:
         out->circle.m_p.Set(def.centre.x, def.centre.y);
-        out->circle.m_radius = def.radius;
+        // A negative radius (asked for, or an object's circle under a negative image scale or a
+        // world of negative scale) counts as its size, as a box's negative half sizes do: the
+        // library would take it as given, with bounds turned inside out, so the circle would have
+        // mass and fall but never touch anything, while ray casts still hit it.
+        out->circle.m_radius = std::fabs(def.radius);
         out->shapes[out->count++] = &out->circle;
         return true;
     case kPhysicsShapeEdge: {

@@ -194,6 +194,11 @@ int32_t CPhysicsWorld::CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, CPh
     if (first->world != this || second->world != this) return -1;
     // The gear couples the second bodies of its two joints: they must differ.
     if (!Physics_Check(first->joint->GetBodyB() != second->joint->GetBodyB(), "m_bodyA != m_bodyB")) return -1;
+    // Those two bodies are the ones the gear turns: the library stops the process when either is
+    // not dynamic (a joint whose second body is static, kinematic, or was made so since).
+    if (!Physics_Check(first->joint->GetBodyB()->GetType() == b2_dynamicBody, "m_bodyA->m_type == b2_dynamicBody") ||
+        !Physics_Check(second->joint->GetBodyB()->GetType() == b2_dynamicBody, "m_bodyB->m_type == b2_dynamicBody"))
+        return -1;
     b2GearJointDef def;
     if (!PrepareBodies(def, a, b, world)) return -1;
     def.joint1 = first->joint;

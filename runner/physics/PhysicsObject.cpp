@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 
 #include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
@@ -60,6 +61,20 @@ CPhysicsBodyFixture* MakeBodyFixture(const CPhysicsFixture& def, CPhysicsObject*
     }
     return record;
 }
+
+// Moves a definition's shape by an offset for the life of a bind and back afterwards, also when a
+// library check reported in debug mode unwinds the bind (the report raises a script error).
+class ShapeOffsetScope {
+public:
+    ShapeOffsetScope(CPhysicsFixture* def, b2Vec2 d) : m_def(def), m_d(d) { Physics_OffsetShape(m_def, m_d.x, m_d.y); }
+    ~ShapeOffsetScope() { Physics_OffsetShape(m_def, -m_d.x, -m_d.y); }
+    ShapeOffsetScope(const ShapeOffsetScope&) = delete;
+    ShapeOffsetScope& operator=(const ShapeOffsetScope&) = delete;
+
+private:
+    CPhysicsFixture* m_def;
+    b2Vec2 m_d;
+};
 
 void DestroyBodyFixture(CPhysicsObject* owner, CPhysicsBodyFixture* record)
 {
@@ -137,9 +152,10 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* def, CInstance* instance, fl
     if (object && object->body) {
         if (!object->body->GetFixtureList()) object->body->SetType(type);
         const b2Vec2 d = (offsetX != 0 || offsetY != 0) ? Turn(offsetX * scale, offsetY * scale, angle) : b2Vec2(0, 0);
-        Physics_OffsetShape(def, d.x, d.y);
-        record = MakeBodyFixture(*def, object);
-        Physics_OffsetShape(def, -d.x, -d.y);
+        {
+            ShapeOffsetScope offset(def, d);
+            record = MakeBodyFixture(*def, object);
+        }
         if (!record) return -1;
     } else {
         b2BodyDef bd;
@@ -160,7 +176,11 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* def, CInstance* instance, fl
         bd.angularDamping = sound(def->angularDamping) ? def->angularDamping : 0.0f;
         bd.allowSleep = true;
         bd.awake = def->awake;
-        object = new CPhysicsObject();
+        // Owned here until the fixture is made: a refusal, returned or raised, takes the new body
+        // out of the world again (the record's destructor does), so no body is left stepping for
+        // an instance that never got its physics object.
+        std::unique_ptr<CPhysicsObject> made(new CPhysicsObject());
+        object = made.get();
         object->instance = instance;
         object->world = this;
         object->collisionCategory = slot;
@@ -177,14 +197,12 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* def, CInstance* instance, fl
         const b2Vec2 d = (!bodyOffset && (offsetX != 0 || offsetY != 0))
                              ? Turn(offsetX * scale, offsetY * scale, angle)
                              : b2Vec2(0, 0);
-        Physics_OffsetShape(def, d.x, d.y);
-        record = MakeBodyFixture(*def, object);
-        Physics_OffsetShape(def, -d.x, -d.y);
-        if (!record) {
-            delete object;
-            return -1;
+        {
+            ShapeOffsetScope offset(def, d);
+            record = MakeBodyFixture(*def, object);
         }
-        instance->physics = object;
+        if (!record) return -1;
+        instance->physics = made.release();
     }
     const int32_t id = object->RegisterFixture(record);
     // A widened mask reaches the fixtures made before it: every fixture of a body with a category

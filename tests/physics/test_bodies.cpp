@@ -164,6 +164,52 @@ TEST_F(BodyTest, ShapesTheLibraryWouldRefuseMakeNoFixture)
     }
 }
 
+// In debug mode the runner's errors end the built-in by unwinding (a script's try catches them):
+// a refused shape then leaves no body behind in the world for an instance that has no physics
+// object (the world stepped it and wrote it back to the instance, and read the instance after it
+// was freed), and the definition keeps the shape it had before the bind offset moved it.
+TEST_F(BodyTest, ARefusedShapeUnwindingFromADebugReportLeavesNothingBehind)
+{
+    struct Raised {};
+    const VMErrorHandler previous = VM_SetErrorHandler([](const char* m) {
+        Log::Errors().push_back(m);
+        throw Raised{};
+    });
+    Physics_SetDebugMode(true);
+    const int32_t dot = Fixture();
+    Call("physics_fixture_set_edge_shape", nullptr, {dot, 5, 5, 5, 5});
+    Call("physics_fixture_set_density", nullptr, {dot, 1});
+    const std::vector<PhysicsPoint> before = Def(dot)->vertices;
+    CInstance* fresh = Make(0, 100, 100);
+    CInstance* bound = Make(1, 200, 100);
+    Bind(BoxFixture(4, 4, 1), bound);
+    for (CInstance* i : {fresh, bound}) {
+        Log::Errors().clear();
+        bool raised = false;
+        const BuiltinFunction* current = Code_SetCurrentBuiltin(nullptr);
+        try {
+            Call("physics_fixture_bind_ext", i, {dot, -1, 10, 0});
+        } catch (const Raised&) {
+            raised = true;
+        }
+        Code_SetCurrentBuiltin(current);  // the call's own restore was unwound
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(Log::Errors().size(), 1u);
+        ASSERT_EQ(Def(dot)->vertices.size(), before.size());
+        for (size_t k = 0; k < before.size(); ++k) {
+            EXPECT_EQ(Def(dot)->vertices[k].x, before[k].x);
+            EXPECT_EQ(Def(dot)->vertices[k].y, before[k].y);
+        }
+    }
+    Physics_SetDebugMode(false);
+    VM_SetErrorHandler(previous ? previous : &Log::Record);
+    EXPECT_EQ(fresh->physics, nullptr);
+    EXPECT_EQ(world->world->GetBodyCount(), 1);  // the bound instance's own
+    EXPECT_EQ(bound->physics->fixtures.size(), 1u);
+    Update();
+    EXPECT_EQ(fresh->y, 100);
+}
+
 TEST_F(BodyTest, BindingReportsMissingPointsAndShapesWithTheObjectName)
 {
     const int32_t two = Fixture(), none = Fixture();

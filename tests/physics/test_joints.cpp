@@ -131,6 +131,23 @@ TEST_F(JointTest, GearsCoupleOnlyRevoluteAndPrismaticJoints)
     const int32_t dist = Distance();
     EXPECT_EQ(Num(Call("physics_joint_gear_create", ground, {bob->id, wheel->id, rev, dist, 1})), -1);
     EXPECT_TRUE(Log::Errors().empty());
+    // The gear turns the second bodies of its joints: a joint whose second body is not dynamic is
+    // refused (the library would stop the process), reported in debug mode only.
+    CInstance* post = Make(0, 300, 150);
+    Bind(BoxFixture(5, 5, 0), post);
+    const int32_t still = int32_t(Num(Call("physics_joint_revolute_create", ground,
+                                           {wheel->id, post->id, 300, 150, 0, 0, 0, 0, 0, 0, 0})));
+    ASSERT_GT(still, 0);
+    for (bool debug : {false, true}) {
+        Physics_SetDebugMode(debug);
+        Log::Errors().clear();
+        EXPECT_EQ(Num(Call("physics_joint_gear_create", ground, {bob->id, wheel->id, rev, still, 1})), -1);
+        EXPECT_EQ(Num(Call("physics_joint_gear_create", ground, {bob->id, wheel->id, still, rev, 1})), -1);
+        EXPECT_EQ(Log::Errors().size(), debug ? 2u : 0u);
+    }
+    Physics_SetDebugMode(false);
+    Call("physics_joint_delete", nullptr, {still});
+    Log::Errors().clear();
     const int32_t gear = int32_t(Num(Call("physics_joint_gear_create", ground, {bob->id, wheel->id, rev, rev2, 2})));
     ASSERT_GT(gear, 0);
     // The gear goes with a joint it couples; the world steps on without it.

@@ -338,6 +338,35 @@ TEST_F(WorldTest, ABoxWithoutAreaAndWithoutDensityIsAThinWall)
     for (int frame = 0; frame < 5; ++frame) Update();
 }
 
+// A circle given a negative radius is the circle of that size: it lands on a floor where its twin
+// of positive radius lands, and an object's circle under a negative image scale does the same.
+// (Taken as given, its bounds turned inside out and it fell through everything.)
+TEST_F(WorldTest, ACircleOfNegativeRadiusCollidesAsItsSize)
+{
+    kztools::SObject mirrored = Obj("obj_mirrored", {Collides(1, 0)});
+    mirrored.sprite = 0;
+    mirrored.physics.enabled = true;
+    mirrored.physics.shape = 0;
+    mirrored.physics.density = 1;
+    mirrored.physics.vertices = {{0, 0}, {5, 0}};
+    LoadObjects({Obj("obj_ball", {Collides(1, 0)}), Obj("obj_floor", {Collides(0, 0), Collides(2, 0)}), mirrored});
+    EnterWorld();
+    CInstance* floor = Make(1, 150, 150);
+    Bind(BoxFixture(100, 5, 0), floor);
+    CInstance* plain = Make(0, 100, 100);
+    CInstance* negative = Make(0, 150, 100);
+    Bind(CircleFixture(5, 1), plain);
+    Bind(CircleFixture(-5, 1), negative);
+    CInstance* flipped = CRoom::CreateInstance(g_RunRoom, 200, 100, 2);
+    flipped->image_xscale = flipped->image_yscale = -1;
+    flipped->RecreatePhysicsBody(g_RunRoom);
+    ASSERT_NE(flipped->physics, nullptr);
+    for (int frame = 0; frame < 120; ++frame) Update();
+    EXPECT_NEAR(plain->y, 140, 0.5);
+    EXPECT_NEAR(negative->y, 140, 0.5);
+    EXPECT_NEAR(flipped->y, 140, 0.5);
+}
+
 // Children that collide as their parent does share the parent's category, so any number of them
 // fit; the 33rd object needing a category of its own is refused and gets no fixture.
 TEST_F(WorldTest, ThirtyTwoCategoriesAndTheParentWalk)

@@ -1,0 +1,2 @@
+; Generated from physics.gold: each statement is the comment above its code.
+
