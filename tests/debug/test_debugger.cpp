@@ -29,6 +29,7 @@
 #include "runner/ds/DS_List.h"
 #include "runner/ds/DS_Queues.h"
 #include "runner/gc/GC.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Surface.h"
@@ -1017,6 +1018,41 @@ TEST_F(Debugger, AnIndexIntoAVariableThatIsNoArrayDoesNotResolve)
     EXPECT_TRUE(builtin_call::Errors().empty());
 }
 
+// A write through a reference to an element of an array lands in the array the variable holds,
+// with a fixed index and with one read from another reference. The array global.arr was made by
+// the game's code, so the reference's read of it is a second holder and the store copies the
+// array on write; that copy is what the variable holds afterwards, as after a script's store.
+TEST_F(Debugger, AWriteThroughAnElementReferenceLandsInTheVariablesArray)
+{
+    KZObjectBase* global = GC_GetGlobalObject();
+    RValue one;
+    RValue_SetReal(&one, 1);
+    Variable_SetValueDirect(global, Variable_GetOrAddSlot("at"), kDbgRefNoIndex, &one);
+    const int32_t root = DbgRef_Create("arr", global, Variable_FindSlot("arr"), kDbgRefNoIndex);
+    const int32_t at = DbgRef_Create("at", global, Variable_FindSlot("at"), kDbgRefNoIndex);
+    const struct {
+        int32_t ref;
+        double value;
+        int32_t element;
+    } writes[] = {{DbgRef_CreateElement(root, 0), 70, 0}, {DbgRef_CreateIndexedByRef(root, at), 71, 1}};
+    for (const auto& w : writes) {
+        const DbgRef* r = DbgRef_Get(w.ref);
+        ASSERT_NE(r, nullptr);
+        RValue v;
+        RValue_SetReal(&v, w.value);
+        EXPECT_TRUE(DbgRef_Write(r, &v)) << r->name;
+        RValue back;
+        ASSERT_TRUE(DbgRef_Read(r, &back)) << r->name;
+        EXPECT_EQ(RValue_ToReal(&back), w.value) << r->name;
+        RValue_Free(&back);
+        RValue element;
+        ASSERT_TRUE(Array_GetElement(&element, KZObjectBase_FindVarByName(global, "arr"), nullptr, w.element, false, false));
+        EXPECT_EQ(RValue_ToReal(&element), w.value) << r->name;
+        RValue_Free(&element);
+    }
+    DbgRef_Clear();
+}
+
 // ---- data structures, buffers, surfaces ----
 
 std::string DSRequest(uint32_t kind, int32_t index, int32_t start)
@@ -1516,3 +1552,4 @@ TEST(ProfileDumpSwitch, TheRunnerWritesTheReportOfADebugGame)
 }
 
 } // namespace
+
