@@ -930,6 +930,23 @@ TEST_F(Debugger, AfterARestartCommandNoBreakWordIsPresentUntilTheRestartHasRun)
     EXPECT_EQ(WordAt(site), original);
 }
 
+// A server that goes (after a quit) before the restart it was asked for has run takes the lifting
+// with it: the next server's breakpoints are patched again.
+TEST_F(Debugger, AServerStoppedDuringARestartLeavesNoBreakpointsLiftedForTheNext)
+{
+    ASSERT_TRUE(Debug_StartServer(0, false));
+    Ask(Request(14));
+    Debug_StopServer();
+    ASSERT_TRUE(Debug_StartServer(0, false));
+    const uint64_t site = Site(8);
+    const uint32_t original = WordAt(site);
+    Ask(Breakpoint(site, true));
+    VM_PatchBreakpointWords();
+    EXPECT_EQ(WordAt(site), 0xFFFF0000u);
+    VM_ClearBreakpoints();
+    EXPECT_EQ(WordAt(site), original);
+}
+
 // While the restart the debugger asked for is under way, game_end does nothing: the restart goes
 // on. Once the restarted game is running, or once a later room request has replaced the restart,
 // game_end ends the game again.
