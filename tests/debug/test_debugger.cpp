@@ -1570,3 +1570,103 @@ TEST(ProfileDumpSwitch, TheRunnerWritesTheReportOfADebugGame)
 
 } // namespace
 
+namespace {
+
+// The interpreter's stops, as the pause loop sees them: whose code stopped (by the instance's
+// role) and the call depth; each stop asks for the next step in the mode under test.
+std::vector<std::string> s_stops;
+std::map<int32_t, char> s_roles;
+int32_t s_nextStep = -1;
+
+void RecordStop(VMExec* run)
+{
+    const int32_t self = run->self ? static_cast<CInstance*>(run->self)->id : -1;
+    s_stops.push_back(std::string(1, s_roles.count(self) ? s_roles[self] : '?') + std::to_string(VM_StackDepth()));
+    VM_ClearBreakpoints();
+    if (s_nextStep < 0 || s_stops.size() >= 14) return;
+    std::string mode;
+    Put32(mode, uint32_t(s_nextStep));
+    Ask(Request(6, mode));
+}
+
+// Runs one frame with the interpreter's stops recorded (as with a debugger connected); the hook
+// and the step state are put back afterwards.
+void RunFrameRecordingStops(int32_t nextStep)
+{
+    s_stops.clear();
+    s_nextStep = nextStep;
+    VM_PatchBreakpointWords();
+    const auto savedHook = g_VMDebug.pauseLoop;
+    const bool savedConnected = g_VMDebuggerConnected;
+    g_VMDebug.pauseLoop = RecordStop;
+    g_VMDebuggerConnected = true;
+    Run_MainLoopIteration();
+    g_VMDebuggerConnected = savedConnected;
+    g_VMDebug.pauseLoop = savedHook;
+    g_VMDebug.stepMode = -1;
+    VM_RestoreBreakpointWords();
+    VM_ClearBreakpoints();
+}
+
+// A breakpoint with a condition in code that several instances run is decided in each instance's
+// own context: the condition self.hp stops for the instance whose hp is above one half only.
+TEST_F(Debugger, AConditionIsEvaluatedForEachInstanceThatReachesTheBreakpoint)
+{
+    CInstance* a = First();
+    ASSERT_TRUE(a && a->next);
+    CInstance* b = a->next;
+    s_roles = {{a->id, 'a'}, {b->id, 'b'}};
+    RValue v;
+    RValue_SetReal(&v, -10);
+    Variable_SetValueDirect(a, Variable_FindSlot("hp"), kDbgRefNoIndex, &v);
+    RValue_SetReal(&v, 5);
+    Variable_SetValueDirect(b, Variable_FindSlot("hp"), kDbgRefNoIndex, &v);
+    const std::string condition = Expression("push.v self.hp\nret.v");
+    ASSERT_TRUE(Debug_AddBreakpoint(Site(0), reinterpret_cast<const uint8_t*>(condition.data()), condition.size()));
+    RunFrameRecordingStops(-1);
+    EXPECT_EQ(s_stops, std::vector<std::string>{"b1"});
+}
+
+// Steps from a breakpoint at the start of obj_w's step event, whose code assigns, runs a
+// with-statement over the two obj_a instances, calls a script and assigns again. Without line
+// information every instruction is a place of its own. Stepping over enters the with-statement's
+// body for each instance in turn (its self differs) and passes over the script; stepping in also
+// enters the script; stepping out stops only where the self or the code changes.
+TEST(DebuggerStep, StepsThroughAWithStatementAndOverAndIntoACall)
+{
+    const std::string step = Asm({"pushi.e 1", "pop.v.i global.t", "push.i 0", "pushenv end", "body:", "pushi.e 2",
+                                  "pop.v.i self.k", "end:", "popenv body", "call.i scr_two/0", "popz.v", "pushi.e 3",
+                                  "pop.v.i global.t"});
+    const std::string path = WriteJsonGameFile("debugstep.win", R"({
+      "name": "debugstep", "debug": true,
+      "scripts": [{"name": "scr_two", "asm": )" + Asm({"pushi.e 2", "conv.i.v", "ret.v"}) + R"(}],
+      "objects": [{"name": "obj_a", "events": []},
+                  {"name": "obj_w", "events": [{"type": "step", "asm": )" + step + R"(}]}],
+      "rooms": [{"name": "rm_main", "instances": [{"object": "obj_a", "x": 0, "y": 0}, {"object": "obj_a", "x": 0, "y": 0},
+                                                  {"object": "obj_w", "x": 0, "y": 0}]}]
+    })");
+    using Stops = std::vector<std::string>;
+    const struct {
+        int32_t mode;
+        Stops stops;
+    } cases[] = {
+        {1, {"w1", "w1", "w1", "w1", "11", "11", "11", "21", "21", "21", "w1", "w1", "w1", "w1"}},
+        {0, {"w1", "w1", "w1", "w1", "11", "11", "11", "21", "21", "21", "w1", "w2", "w2", "w2"}},
+        {2, {"w1", "11", "21", "w1"}},
+    };
+    for (const auto& c : cases) {
+        StartGame(path);
+        Run_MainLoopIteration();
+        CInstance* first = g_RunRoom->active.head;
+        ASSERT_TRUE(first && first->next && first->next->next);
+        s_roles = {{first->id, '1'}, {first->next->id, '2'}, {first->next->next->id, 'w'}};
+        const CCode* code = Event_GetCode(Object_Find(Object_FindByName("obj_w"))->FindEvent(3, 0));
+        ASSERT_TRUE(code && code->code);
+        ASSERT_TRUE(Debug_AddBreakpoint(uint64_t(reinterpret_cast<uintptr_t>(code->code->code)), nullptr, 0));
+        RunFrameRecordingStops(c.mode);
+        EXPECT_EQ(s_stops, c.stops) << "mode " << c.mode;
+        StopGame();
+    }
+}
+
+} // namespace
