@@ -258,6 +258,35 @@ TEST_F(Debugger, AClientOnLoopbackLogsInPausesReadsTheStateAndLeaves)
     EXPECT_FALSE(Debug_IsPaused());
 }
 
+// A status request served at the end of a frame gets the profile of the frames since profiling
+// was switched on: the frame has ended before the link is served, so the block is not the empty
+// one a request in the middle of a frame gets.
+TEST_F(Debugger, AStatusServedAfterProfiledFramesCarriesTheirProfile)
+{
+    ASSERT_TRUE(Debug_StartServer(0, false));
+    DebugClient client(Debug_ServerPort(), {{ClientStep::kAsk, Status(1, 1)}, {ClientStep::kAsk, Status(2, 1)}});
+    ASSERT_EQ(ServeUntilDone(client), 0);
+    const auto replies = client.Replies();
+    ASSERT_EQ(replies.size(), 2u);
+    DbgReader r = Body(replies[1], 1);
+    EXPECT_EQ(StatusHead(r).second, 2u);
+    auto u16 = [&r] {
+        const uint8_t* p = r.Take(2);
+        return p ? uint32_t(p[0]) | uint32_t(p[1]) << 8 : 0u;
+    };
+    const uint32_t events = u16();
+    for (uint32_t k = 0; k < events; ++k) {
+        u16(); // the kind
+        std::string text;
+        r.String(&text);
+    }
+    std::string console;
+    ASSERT_TRUE(r.String(&console));
+    const int32_t frames = r.S32();
+    ASSERT_FALSE(r.isShort);
+    EXPECT_GE(frames, 1);
+}
+
 TEST_F(Debugger, ABreakpointStopsInThePauseLoopAndAStepOverRunsOn)
 {
     ASSERT_TRUE(Debug_StartServer(0, false));
