@@ -98,6 +98,17 @@ bool ReadVariable(KZObjectBase* object, int32_t slot, int32_t index, RValue* out
     return false;
 }
 
+// Stores a value into element `index` of the array the parent reference reads, given the
+// parent's value as read. That value is a copy, and an array shared with another holder is copied
+// on write (as a script's element assignment copies it): when the store made such a copy, the copy
+// goes back into the place the parent names, so the write is what the next read sees rather than
+// being dropped with the temporary.
+bool WriteElement(const DbgRef* ref, RValue* parentValue, RValue* value, int32_t index) {
+    const ScriptArray* before = parentValue->arr;
+    Array_SetElement(parentValue, value, nullptr, index);
+    return parentValue->arr == before || DbgRef_Write(ref->parent, parentValue);
+}
+
 }  // namespace
 
 int32_t DbgRef_Create(const char* name, KZObjectBase* object, int32_t slot, int32_t index) {
@@ -194,13 +205,9 @@ bool DbgRef_Write(const DbgRef* ref, RValue* value) {
     bool ok = false;
     if (ref->indexRef) {
         const int32_t index = IndexOf(ref, &indexOk);
-        if (parent.Kind() == VALUE_ARRAY && indexOk) {
-            Array_SetElement(&parent, value, nullptr, index);
-            ok = true;
-        }
+        if (parent.Kind() == VALUE_ARRAY && indexOk) ok = WriteElement(ref, &parent, value, index);
     } else if (parent.Kind() == VALUE_ARRAY && ref->slot < 0) {
-        Array_SetElement(&parent, value, nullptr, ref->index);
-        ok = true;
+        ok = WriteElement(ref, &parent, value, ref->index);
     } else if (parent.Kind() == VALUE_OBJECT && parent.obj) {
         ok = Variable_SetValueDirect(parent.obj, ref->slot, ref->index, value);
     }

@@ -231,6 +231,9 @@ void Debug_StopServer()
     }
     if (s_dbg.connected) Debug_SetConnected(false);
     VM_ClearBreakpoints();
+    // Breakpoints lifted for a restart come back only through the server; without one the next
+    // session would find them lifted for good.
+    g_VMDebug.keepBreakpointsOut = false;
     s_dbg.paused = false;
     s_dbg.quitRequested = false;
     s_dbg.fpsSamples.clear();

@@ -1810,8 +1810,17 @@ int32_t Run_MainLoopIteration()
     // Scratch blocks handed out during the last iteration are all taken back at once.
     Nursery_Reset();
     Profiler::BeginFrame();
+    // The frame ends once on every way out; a normal iteration ends it before the debugger is
+    // served, so a status request answered then gets the frames profiled so far.
     struct EndProfiledFrame {
-        ~EndProfiledFrame() { Profiler::EndFrame(); }
+        bool ended = false;
+        void End()
+        {
+            if (ended) return;
+            ended = true;
+            Profiler::EndFrame();
+        }
+        ~EndProfiledFrame() { End(); }
     } endProfiledFrame;
     // Real time since the last iteration goes to the wall-clock time-source roots.
     int64_t now = Timing_GetMicroseconds();
@@ -1861,6 +1870,7 @@ int32_t Run_MainLoopIteration()
             ended = true;  // the quit request already ended the main loop
         }
     }
+    endProfiledFrame.End();
     Debug_NetworkUpdate();
     return ended ? 60 : GameSpeed();
 }

@@ -29,6 +29,7 @@
 #include "runner/ds/DS_List.h"
 #include "runner/ds/DS_Queues.h"
 #include "runner/gc/GC.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Surface.h"
@@ -255,6 +256,35 @@ TEST_F(Debugger, AClientOnLoopbackLogsInPausesReadsTheStateAndLeaves)
     for (int k = 0; k < 50 && Debug_IsConnected(); ++k) Run_MainLoopIteration();
     EXPECT_FALSE(Debug_IsConnected());
     EXPECT_FALSE(Debug_IsPaused());
+}
+
+// A status request served at the end of a frame gets the profile of the frames since profiling
+// was switched on: the frame has ended before the link is served, so the block is not the empty
+// one a request in the middle of a frame gets.
+TEST_F(Debugger, AStatusServedAfterProfiledFramesCarriesTheirProfile)
+{
+    ASSERT_TRUE(Debug_StartServer(0, false));
+    DebugClient client(Debug_ServerPort(), {{ClientStep::kAsk, Status(1, 1)}, {ClientStep::kAsk, Status(2, 1)}});
+    ASSERT_EQ(ServeUntilDone(client), 0);
+    const auto replies = client.Replies();
+    ASSERT_EQ(replies.size(), 2u);
+    DbgReader r = Body(replies[1], 1);
+    EXPECT_EQ(StatusHead(r).second, 2u);
+    auto u16 = [&r] {
+        const uint8_t* p = r.Take(2);
+        return p ? uint32_t(p[0]) | uint32_t(p[1]) << 8 : 0u;
+    };
+    const uint32_t events = u16();
+    for (uint32_t k = 0; k < events; ++k) {
+        u16(); // the kind
+        std::string text;
+        r.String(&text);
+    }
+    std::string console;
+    ASSERT_TRUE(r.String(&console));
+    const int32_t frames = r.S32();
+    ASSERT_FALSE(r.isShort);
+    EXPECT_GE(frames, 1);
 }
 
 TEST_F(Debugger, ABreakpointStopsInThePauseLoopAndAStepOverRunsOn)
@@ -932,6 +962,23 @@ TEST_F(Debugger, AfterARestartCommandNoBreakWordIsPresentUntilTheRestartHasRun)
     EXPECT_EQ(WordAt(site), original);
 }
 
+// A server that goes (after a quit) before the restart it was asked for has run takes the lifting
+// with it: the next server's breakpoints are patched again.
+TEST_F(Debugger, AServerStoppedDuringARestartLeavesNoBreakpointsLiftedForTheNext)
+{
+    ASSERT_TRUE(Debug_StartServer(0, false));
+    Ask(Request(14));
+    Debug_StopServer();
+    ASSERT_TRUE(Debug_StartServer(0, false));
+    const uint64_t site = Site(8);
+    const uint32_t original = WordAt(site);
+    Ask(Breakpoint(site, true));
+    VM_PatchBreakpointWords();
+    EXPECT_EQ(WordAt(site), 0xFFFF0000u);
+    VM_ClearBreakpoints();
+    EXPECT_EQ(WordAt(site), original);
+}
+
 // While the restart the debugger asked for is under way, game_end does nothing: the restart goes
 // on. Once the restarted game is running, or once a later room request has replaced the restart,
 // game_end ends the game again.
@@ -1018,6 +1065,41 @@ TEST_F(Debugger, AnIndexIntoAVariableThatIsNoArrayDoesNotResolve)
         RValue_Free(&v);
     }
     EXPECT_TRUE(builtin_call::Errors().empty());
+}
+
+// A write through a reference to an element of an array lands in the array the variable holds,
+// with a fixed index and with one read from another reference. The array global.arr was made by
+// the game's code, so the reference's read of it is a second holder and the store copies the
+// array on write; that copy is what the variable holds afterwards, as after a script's store.
+TEST_F(Debugger, AWriteThroughAnElementReferenceLandsInTheVariablesArray)
+{
+    KZObjectBase* global = GC_GetGlobalObject();
+    RValue one;
+    RValue_SetReal(&one, 1);
+    Variable_SetValueDirect(global, Variable_GetOrAddSlot("at"), kDbgRefNoIndex, &one);
+    const int32_t root = DbgRef_Create("arr", global, Variable_FindSlot("arr"), kDbgRefNoIndex);
+    const int32_t at = DbgRef_Create("at", global, Variable_FindSlot("at"), kDbgRefNoIndex);
+    const struct {
+        int32_t ref;
+        double value;
+        int32_t element;
+    } writes[] = {{DbgRef_CreateElement(root, 0), 70, 0}, {DbgRef_CreateIndexedByRef(root, at), 71, 1}};
+    for (const auto& w : writes) {
+        const DbgRef* r = DbgRef_Get(w.ref);
+        ASSERT_NE(r, nullptr);
+        RValue v;
+        RValue_SetReal(&v, w.value);
+        EXPECT_TRUE(DbgRef_Write(r, &v)) << r->name;
+        RValue back;
+        ASSERT_TRUE(DbgRef_Read(r, &back)) << r->name;
+        EXPECT_EQ(RValue_ToReal(&back), w.value) << r->name;
+        RValue_Free(&back);
+        RValue element;
+        ASSERT_TRUE(Array_GetElement(&element, KZObjectBase_FindVarByName(global, "arr"), nullptr, w.element, false, false));
+        EXPECT_EQ(RValue_ToReal(&element), w.value) << r->name;
+        RValue_Free(&element);
+    }
+    DbgRef_Clear();
 }
 
 // ---- data structures, buffers, surfaces ----
@@ -1516,6 +1598,107 @@ TEST(ProfileDumpSwitch, TheRunnerWritesTheReportOfADebugGame)
     std::remove(report.c_str());
     EXPECT_NE(text.find("Frame Count:"), std::string::npos) << text;
     EXPECT_NE(text.find("CALLS/FRAME"), std::string::npos) << text;
+}
+
+} // namespace
+
+namespace {
+
+// The interpreter's stops, as the pause loop sees them: whose code stopped (by the instance's
+// role) and the call depth; each stop asks for the next step in the mode under test.
+std::vector<std::string> s_stops;
+std::map<int32_t, char> s_roles;
+int32_t s_nextStep = -1;
+
+void RecordStop(VMExec* run)
+{
+    const int32_t self = run->self ? static_cast<CInstance*>(run->self)->id : -1;
+    s_stops.push_back(std::string(1, s_roles.count(self) ? s_roles[self] : '?') + std::to_string(VM_StackDepth()));
+    VM_ClearBreakpoints();
+    if (s_nextStep < 0 || s_stops.size() >= 14) return;
+    std::string mode;
+    Put32(mode, uint32_t(s_nextStep));
+    Ask(Request(6, mode));
+}
+
+// Runs one frame with the interpreter's stops recorded (as with a debugger connected); the hook
+// and the step state are put back afterwards.
+void RunFrameRecordingStops(int32_t nextStep)
+{
+    s_stops.clear();
+    s_nextStep = nextStep;
+    VM_PatchBreakpointWords();
+    const auto savedHook = g_VMDebug.pauseLoop;
+    const bool savedConnected = g_VMDebuggerConnected;
+    g_VMDebug.pauseLoop = RecordStop;
+    g_VMDebuggerConnected = true;
+    Run_MainLoopIteration();
+    g_VMDebuggerConnected = savedConnected;
+    g_VMDebug.pauseLoop = savedHook;
+    g_VMDebug.stepMode = -1;
+    VM_RestoreBreakpointWords();
+    VM_ClearBreakpoints();
+}
+
+// A breakpoint with a condition in code that several instances run is decided in each instance's
+// own context: the condition self.hp stops for the instance whose hp is above one half only.
+TEST_F(Debugger, AConditionIsEvaluatedForEachInstanceThatReachesTheBreakpoint)
+{
+    CInstance* a = First();
+    ASSERT_TRUE(a && a->next);
+    CInstance* b = a->next;
+    s_roles = {{a->id, 'a'}, {b->id, 'b'}};
+    RValue v;
+    RValue_SetReal(&v, -10);
+    Variable_SetValueDirect(a, Variable_FindSlot("hp"), kDbgRefNoIndex, &v);
+    RValue_SetReal(&v, 5);
+    Variable_SetValueDirect(b, Variable_FindSlot("hp"), kDbgRefNoIndex, &v);
+    const std::string condition = Expression("push.v self.hp\nret.v");
+    ASSERT_TRUE(Debug_AddBreakpoint(Site(0), reinterpret_cast<const uint8_t*>(condition.data()), condition.size()));
+    RunFrameRecordingStops(-1);
+    EXPECT_EQ(s_stops, std::vector<std::string>{"b1"});
+}
+
+// Steps from a breakpoint at the start of obj_w's step event, whose code assigns, runs a
+// with-statement over the two obj_a instances, calls a script and assigns again. Without line
+// information every instruction is a place of its own. Stepping over enters the with-statement's
+// body for each instance in turn (its self differs) and passes over the script; stepping in also
+// enters the script; stepping out stops only where the self or the code changes.
+TEST(DebuggerStep, StepsThroughAWithStatementAndOverAndIntoACall)
+{
+    const std::string step = Asm({"pushi.e 1", "pop.v.i global.t", "push.i 0", "pushenv end", "body:", "pushi.e 2",
+                                  "pop.v.i self.k", "end:", "popenv body", "call.i scr_two/0", "popz.v", "pushi.e 3",
+                                  "pop.v.i global.t"});
+    const std::string path = WriteJsonGameFile("debugstep.win", R"({
+      "name": "debugstep", "debug": true,
+      "scripts": [{"name": "scr_two", "asm": )" + Asm({"pushi.e 2", "conv.i.v", "ret.v"}) + R"(}],
+      "objects": [{"name": "obj_a", "events": []},
+                  {"name": "obj_w", "events": [{"type": "step", "asm": )" + step + R"(}]}],
+      "rooms": [{"name": "rm_main", "instances": [{"object": "obj_a", "x": 0, "y": 0}, {"object": "obj_a", "x": 0, "y": 0},
+                                                  {"object": "obj_w", "x": 0, "y": 0}]}]
+    })");
+    using Stops = std::vector<std::string>;
+    const struct {
+        int32_t mode;
+        Stops stops;
+    } cases[] = {
+        {1, {"w1", "w1", "w1", "w1", "11", "11", "11", "21", "21", "21", "w1", "w1", "w1", "w1"}},
+        {0, {"w1", "w1", "w1", "w1", "11", "11", "11", "21", "21", "21", "w1", "w2", "w2", "w2"}},
+        {2, {"w1", "11", "21", "w1"}},
+    };
+    for (const auto& c : cases) {
+        StartGame(path);
+        Run_MainLoopIteration();
+        CInstance* first = g_RunRoom->active.head;
+        ASSERT_TRUE(first && first->next && first->next->next);
+        s_roles = {{first->id, '1'}, {first->next->id, '2'}, {first->next->next->id, 'w'}};
+        const CCode* code = Event_GetCode(Object_Find(Object_FindByName("obj_w"))->FindEvent(3, 0));
+        ASSERT_TRUE(code && code->code);
+        ASSERT_TRUE(Debug_AddBreakpoint(uint64_t(reinterpret_cast<uintptr_t>(code->code->code)), nullptr, 0));
+        RunFrameRecordingStops(c.mode);
+        EXPECT_EQ(s_stops, c.stops) << "mode " << c.mode;
+        StopGame();
+    }
 }
 
 } // namespace
