@@ -753,6 +753,74 @@ TEST_F(HandScreen, DragIntoSlots)
 }
 
 
+// A carried card snaps only into a slot of its kind: the special card into the special slot alone,
+// every period card (good or bad) into the day and night slots only. Released over a slot of the
+// other kind it drops back into the row and the slot stays empty.
+TEST_F(HandScreen, ACarriedCardFitsOnlyTheSlotsOfItsKind)
+{
+    struct Case {
+        double type;
+        const game::OwnVariable* slot;
+        bool placed;
+    };
+    const Case cases[] = {
+        {8, &v_slot_carta_especial, true}, {8, &v_slot_carta_dia, false}, {8, &v_slot_carta_noite, false},
+        {1, &v_slot_carta_especial, false}, {7, &v_slot_carta_especial, false}, {5, &v_slot_carta_noite, true},
+        {0, &v_slot_carta_dia, true},
+    };
+    Guard([&] {
+        // The three slots side by side, each drop circle well clear of the others.
+        const game::OwnVariable* slots[] = {&v_slot_carta_dia, &v_slot_carta_noite, &v_slot_carta_especial};
+        for (int i = 0; i < 3; ++i) {
+            game::SetOn(SlotOf(*slots[i]), ht_x, 120 + 800 * i);
+            game::SetOn(SlotOf(*slots[i]), ht_y, 57);
+        }
+        const auto draw = [&] { Run(Hand(), &game::obj_planejamento_mao_cartas_draw); };
+        game::SetOn(First(kManager), ht_pode, game::Method(&AllowedTypes));
+        game::SetOn(Controller(), v_planejamento_subetapa, 1);
+        for (const Case& c : cases) {
+            const std::string what = "type " + std::to_string(int(c.type)) + " case " + std::to_string(&c - cases);
+            g_allowed = {c.type};
+            const RValue hand = HandOf({c.type, c.type});
+            const double card = game::Real(game::ElementOf(hand, 0));
+            for (const game::OwnVariable* s : slots) game::SetOn(SlotOf(*s), ht_carta_encaixada, kNoone);
+            game::SetOn(Hand(), ht_encaixadas, Call(ht_array_create, {4, Call(ht_array_create, {0})}));
+            Planning_SetFocus(kFocusHand);
+            game::SetGlobalAt(game::cartas_em_maos_selecionada, 0, 0);
+            Quiet();
+            for (int i = 0; i < 60; ++i) draw();
+            const RValue entry = game::ElementOf(game::ElementOf(game::GetOn(Hand(), ht_draw_position), 0), 0);
+            const double sc = game::Real(game::ElementOf(entry, 3));
+            const double cx = game::Real(game::ElementOf(entry, 1)) + hand::kCardW * sc / 2;
+            const double cy = game::Real(game::ElementOf(entry, 2)) + hand::kCardH * sc / 2;
+            PointAt(cx, cy);
+            draw();
+            const double px = game::Real(game::GetBuiltinGlobal(ht_mouse_x)), py = game::Real(game::GetBuiltinGlobal(ht_mouse_y));
+            IO_OnMouseDown(1);
+            IO_Update();
+            draw();
+            PointAt(px, py - 40);
+            draw();
+            EXPECT_EQ(game::GetRealOn(Hand(), ht_dragging), 2) << what;
+            const int32_t target = SlotOf(*c.slot);
+            const double sx = game::GetRealOn(target, ht_x) + 410, sy = game::GetRealOn(target, ht_y) + 490;
+            PointAt(px + (sx - cx), py + (sy - cy));
+            draw();
+            EXPECT_EQ(game::GetRealOn(target, ht_carta_encaixada), c.placed ? card : kNoone) << what << " while carried";
+            IO_OnMouseUp(1);
+            IO_Update();
+            draw();
+            const RValue placed = game::ElementOf(game::GetOn(Hand(), ht_encaixadas), 0);
+            EXPECT_EQ(game::LengthOf(placed), c.placed ? 1 : 0) << what;
+            for (const game::OwnVariable* s : slots)
+                EXPECT_EQ(game::GetRealOn(SlotOf(*s), ht_carta_encaixada), c.placed && s == c.slot ? card : kNoone) << what;
+            IO_Clear();
+            IO_Update();
+            for (int32_t i = 0; i < 2; ++i) Call(ht_instance_destroy, {game::ElementOf(hand, i)});
+        }
+    });
+}
+
 // A card carried into a free slot's circle is fitted there while it stays; carried out again it
 // leaves the slot empty. Losing the selection while carrying it (another element took the focus)
 // ends the drag in that very frame, without placing it.
