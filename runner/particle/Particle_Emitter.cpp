@@ -176,6 +176,9 @@ void ParticleEmitter_EmitInRegion(CParticleSystem* system, CParticleEmitter* e, 
     const float fraction = n - float(m);
     if (fraction > 0.0f && Random_Real(1.0) <= fraction) ++m;
     if (m <= 0) return;
+    // Places are still drawn for a type that does not exist (a seeded game repeats them), but a
+    // request beyond the bound would spawn nothing anyway: it goes without a word.
+    if (!ParticleType_Exists(type) && int64_t(e->count) + m > kParticleMostPerEmitter) return;
     if (!Admit(e, m) || !ParticleEmitter_Reserve(e, m)) return;
 
     float ox = x, oy = y;

@@ -133,6 +133,13 @@ TEST_F(ParticleTest, EngineEdgeCases)
              EXPECT_EQ(f.Count(r.ps, r.em), 0);
              EXPECT_TRUE(builtin_call::Errors().empty());
              EXPECT_EQ(ParticleEmitter_Get(r.ps, r.em)->capacity, 103);
+             // A stream of billions whose type is destroyed afterwards.
+             const int32_t b = StillType();
+             ParticleEmitter_Stream(r.ps, r.em, b, 1e9f);
+             ParticleType_Destroy(b);
+             ParticleSystem_Update(r.ps);
+             EXPECT_EQ(f.Count(r.ps, r.em), 0);
+             EXPECT_TRUE(builtin_call::Errors().empty());
          }},
         {"a particle array the memory manager cannot supply is reported, and nothing is spawned",
          [](ParticleTest& f) {
