@@ -117,10 +117,12 @@ void ParticleEmitter_Spawn(CParticleSystem* system, CParticleEmitter* e, float x
                            bool useColour, uint32_t colour)
 {
     if (!system || !e || count <= 0) return;
+    // A type that does not exist spawns nothing, whatever the count: every particle would be
+    // skipped, so the request is neither bounded nor given room.
+    const CParticleType* t = ParticleType_Get(type);
+    if (!t) return;
     if (!Admit(e, count) || !ParticleEmitter_Reserve(e, count)) return;
     for (int32_t k = 0; k < count; ++k) {
-        const CParticleType* t = ParticleType_Get(type);
-        if (!t) continue;
         CParticle*& slot = e->particles[e->count];
         if (!slot) slot = NewBlock();
         if (!slot) return;  // reported by the memory manager
@@ -174,6 +176,9 @@ void ParticleEmitter_EmitInRegion(CParticleSystem* system, CParticleEmitter* e, 
     const float fraction = n - float(m);
     if (fraction > 0.0f && Random_Real(1.0) <= fraction) ++m;
     if (m <= 0) return;
+    // Places are still drawn for a type that does not exist (a seeded game repeats them), but a
+    // request beyond the bound would spawn nothing anyway: it goes without a word.
+    if (!ParticleType_Exists(type) && int64_t(e->count) + m > kParticleMostPerEmitter) return;
     if (!Admit(e, m) || !ParticleEmitter_Reserve(e, m)) return;
 
     float ox = x, oy = y;

@@ -363,6 +363,9 @@ void ParticleSystem_SetLayer(int32_t system, int32_t layerId)
 {
     CParticleSystem* s = Get(system);
     if (!s) return;
+    // The layer is the system's latest placement: a depth set earlier in the pass would move it off
+    // that layer at the end of the pass.
+    DropPendingDepth(system);
     IParticleLayers* L = g_layers;
     CRoom* current = L->CurrentRoom();
     if (s->elementId != -1) L->RemoveElement(current, s->elementId);

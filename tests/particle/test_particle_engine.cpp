@@ -120,6 +120,27 @@ TEST_F(ParticleTest, EngineEdgeCases)
              ParticleSystem_CreateParticles(r.ps, 0, 0, b, 7);
              EXPECT_EQ(f.Count(r.ps, r.em), 7);
          }},
+        {"death and step numbers of billions of a type that does not exist spawn nothing, silently",
+         [](ParticleTest& f) {
+             const int32_t a = StillType(2);
+             ParticleType_Death(a, 1000000000, -1);
+             ParticleType_Step(a, 1000000000, 57);
+             Rig r = MakeRig();
+             ParticleSystem_CreateParticles(r.ps, 0, 0, a, 3);
+             builtin_call::Errors().clear();
+             ParticleSystem_Update(r.ps);
+             ParticleSystem_Update(r.ps);
+             EXPECT_EQ(f.Count(r.ps, r.em), 0);
+             EXPECT_TRUE(builtin_call::Errors().empty());
+             EXPECT_EQ(ParticleEmitter_Get(r.ps, r.em)->capacity, 103);
+             // A stream of billions whose type is destroyed afterwards.
+             const int32_t b = StillType();
+             ParticleEmitter_Stream(r.ps, r.em, b, 1e9f);
+             ParticleType_Destroy(b);
+             ParticleSystem_Update(r.ps);
+             EXPECT_EQ(f.Count(r.ps, r.em), 0);
+             EXPECT_TRUE(builtin_call::Errors().empty());
+         }},
         {"a particle array the memory manager cannot supply is reported, and nothing is spawned",
          [](ParticleTest& f) {
              static std::vector<std::string> reports;

@@ -28,6 +28,18 @@ TEST_F(ParticleTest, ADepthChangeMovesTheSystemAtTheEndOfThePass)
     EXPECT_EQ(again, ps);
     ParticleSystem_ApplyPendingDepths();
     EXPECT_EQ(LayerOf(again)->name, "Top");
+    // A layer given after a depth in the same pass is where the system stays; a depth given after
+    // a layer moves it.
+    const int32_t fx = layers.MakeLayer(room, 300, "Effects");
+    ParticleSystem_SetDepth(again, 100);
+    ParticleSystem_SetLayer(again, fx);
+    ParticleSystem_ApplyPendingDepths();
+    EXPECT_EQ(LayerOf(again)->id, fx);
+    EXPECT_EQ(ParticleSystem_Get(again)->depth, 300.0f);
+    ParticleSystem_SetDepth(again, 100);
+    ParticleSystem_ApplyPendingDepths();
+    EXPECT_TRUE(LayerOf(again)->dynamic);
+    EXPECT_EQ(LayerOf(again)->depth, 100);
 }
 
 TEST_F(ParticleTest, ClearingPutsTheSystemBackAtDepthZero)
