@@ -18,6 +18,7 @@
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
+#include "runner/run/HttpRequest.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
@@ -26,8 +27,15 @@ namespace {
 
 using R = RValue;
 
-int32_t s_connectTimeout = 60000;
 bool s_httpUsed = false;
+
+// Every request built-in marks HTTP as used; the request module prints the "HttpError:" lines of
+// ended requests only once it is (for the built-ins' requests and every other caller's alike).
+void MarkUsed()
+{
+    s_httpUsed = true;
+    HTTP_SetUsed(true);
+}
 
 // ---- the built-in transport: HTTP unavailable ----
 
@@ -156,18 +164,18 @@ bool Http_WasUsed() { return s_httpUsed; }
 void F_http_get(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     if (Runner_RefusedInWallpaper("http_get")) return;
-    s_httpUsed = true;
+    MarkUsed();
     SetId(r, -1);
     const char* url = KZGS(a, 0);
     if (!HttpUrl(url)) return;
-    SetId(r, s_transport.get(url, Http_BuildTextResult, nullptr, s_connectTimeout));
+    SetId(r, s_transport.get(url, Http_BuildTextResult, nullptr, HTTP_GetConnectTimeout()));
 }
 
 // http_get_file(url, local name): the body is written to the name in the save area.
 void F_http_get_file(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     if (Runner_RefusedInWallpaper("http_get_file")) return;
-    s_httpUsed = true;
+    MarkUsed();
     SetId(r, -1);
     const char* url = KZGS(a, 0);
     const std::string path = File_ResolveForWrite(KZGS(a, 1));
@@ -175,7 +183,7 @@ void F_http_get_file(R& r, CInstance*, CInstance*, int32_t, R* a)
     if (!path.empty()) File_CreateDirectoryForPath(path.c_str());
     char* copy = new char[path.size() + 1];
     std::memcpy(copy, path.c_str(), path.size() + 1);
-    const int32_t id = s_transport.get(url, Http_BuildFileResult, copy, s_connectTimeout);
+    const int32_t id = s_transport.get(url, Http_BuildFileResult, copy, HTTP_GetConnectTimeout());
     if (id < 0) delete[] copy;
     SetId(r, id);
 }
@@ -183,12 +191,12 @@ void F_http_get_file(R& r, CInstance*, CInstance*, int32_t, R* a)
 void F_http_post_string(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     if (Runner_RefusedInWallpaper("http_post_string")) return;
-    s_httpUsed = true;
+    MarkUsed();
     SetId(r, -1);
     const char* url = KZGS(a, 0);
     const char* body = KZGS(a, 1);
     if (!HttpUrl(url)) return;
-    SetId(r, s_transport.post(url, body, Http_BuildTextResult, nullptr, s_connectTimeout));
+    SetId(r, s_transport.post(url, body, Http_BuildTextResult, nullptr, HTTP_GetConnectTimeout()));
 }
 
 // http_request(url, method, header map, body): the body is a string, or a buffer (its used bytes;
@@ -197,7 +205,7 @@ void F_http_post_string(R& r, CInstance*, CInstance*, int32_t, R* a)
 void F_http_request(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     if (Runner_RefusedInWallpaper("http_request")) return;
-    s_httpUsed = true;
+    MarkUsed();
     SetId(r, -1);
     const char* url = KZGS(a, 0);
     const std::string method = KZGS(a, 1);
@@ -240,20 +248,20 @@ void F_http_request(R& r, CInstance*, CInstance*, int32_t, R* a)
     int32_t id = -1;
     if (stringBody) {
         id = s_transport.request(url, method.c_str(), headers.c_str(), RValue_StringOrEmpty(&a[3]), -1,
-                                 Http_BuildTextResult, -1, nullptr, s_connectTimeout, ownCookies);
+                                 Http_BuildTextResult, -1, nullptr, HTTP_GetConnectTimeout(), ownCookies);
     } else if (IBuffer* b = Buffer_Get(bufferIndex)) {
         if (b->UsedSize() > 0) {
             id = s_transport.request(url, method.c_str(), headers.c_str(), b->Data(), bodyLength, Http_BuildTextResult,
-                                     -1, nullptr, s_connectTimeout, ownCookies);
+                                     -1, nullptr, HTTP_GetConnectTimeout(), ownCookies);
         } else {
             ++b->m_AsyncRefCount;
             id = s_transport.request(url, method.c_str(), headers.c_str(), nullptr, -1, Http_BuildBufferResult,
-                                     bufferIndex, nullptr, s_connectTimeout, ownCookies);
+                                     bufferIndex, nullptr, HTTP_GetConnectTimeout(), ownCookies);
             if (id < 0) --b->m_AsyncRefCount;
         }
     } else {
         id = s_transport.request(url, method.c_str(), headers.c_str(), nullptr, bodyLength, Http_BuildTextResult, -1,
-                                 nullptr, s_connectTimeout, ownCookies);
+                                 nullptr, HTTP_GetConnectTimeout(), ownCookies);
     }
     SetId(r, id);
 }
@@ -263,7 +271,7 @@ void F_http_set_connect_timeout(R&, CInstance*, CInstance*, int32_t, R* a)
 {
     if (Runner_RefusedInWallpaper("http_set_connect_timeout")) return;
     const int64_t ms = KZGI64(a, 0);
-    s_connectTimeout = ms >= 600001 ? 600000 : ms <= 0 ? 1 : int32_t(ms);
+    HTTP_SetConnectTimeout(ms >= 600001 ? 600000 : ms <= 0 ? 1 : int32_t(ms));
 }
 
 void F_http_get_connect_timeout(R& r, CInstance*, CInstance*, int32_t, R*)
@@ -273,7 +281,7 @@ void F_http_get_connect_timeout(R& r, CInstance*, CInstance*, int32_t, R*)
     r.flags = 0;
     r.kind = VALUE_INT32;
     r.v64 = 0;
-    r.v32 = s_connectTimeout;
+    r.v32 = HTTP_GetConnectTimeout();
 }
 
 // The cross-origin mode has no meaning on this system: it is accepted and not kept.
