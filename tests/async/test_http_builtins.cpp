@@ -11,10 +11,13 @@
 #include "common/BuiltinCall.h"
 #include "common/ConsoleCapture.h"
 #include "common/LoopbackHttpServer.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/buffer/IBuffer.h"
 #include "runner/datafile/Options.h"
 #include "runner/ds/DS.h"
 #include "runner/file/FileResolve.h"
 #include "runner/function/BuiltinTables.h"
+#include "runner/function/Function_Buffer.h"
 #include "runner/function/Function_DS.h"
 #include "runner/function/Function_Http.h"
 #include "runner/run/HttpBridge.h"
@@ -67,12 +70,14 @@ protected:
         Options_Get().allowLeavingSandbox = false;
         DS_RegisterFunctions();
         File_RegisterBuiltins();
+        Buffer_RegisterBuiltins();
         HttpBridge_Install();
         savedTimeout = HTTP_GetConnectTimeout();
     }
     void TearDown() override
     {
         AsyncTest::TearDown();
+        Buffer_FreeAll();
         HTTP_SetConnectTimeout(savedTimeout);
         Http_SetTransport(nullptr);
         File_SetRoots(nullptr, nullptr);
@@ -120,6 +125,114 @@ TEST_F(HttpBuiltins, TheConnectTimeoutIsSharedWithTheRequestModule)
     EXPECT_EQ(HTTP_GetConnectTimeout(), 2500);
     HTTP_SetConnectTimeout(7000);
     EXPECT_EQ(Call("http_get_connect_timeout", {}).v32, 7000);
+}
+
+// What each kind of response leaves in the final map: statuses other than 200 still complete, a
+// chunked body arrives whole, a redirect reports the page it led to, and a body cut short of its
+// announced length fails with what had arrived.
+TEST_F(HttpBuiltins, StatusesChunkedBodiesRedirectsAndCutBodies)
+{
+    Server server([](const Server::Request& r) {
+        Server::Response rs;
+        if (r.path == "/missing") {
+            rs.status = 404;
+            rs.body = "none here";
+        } else if (r.path == "/chunked") {
+            rs.chunked = true;
+            rs.chunkSize = 7;
+            rs.body = std::string(100, 'c');
+        } else if (r.path == "/moved") {
+            rs.status = 302;
+            rs.headers = {{"Location", "/target"}, {"X-From", "moved"}};
+        } else if (r.path == "/target") {
+            rs.headers = {{"X-From", "target"}};
+            rs.body = "arrived";
+        } else if (r.path == "/cut") {
+            rs.contentLength = "50";
+            rs.body = "only part";
+        } else if (r.path == "/empty") {
+            rs.status = 204;
+        }
+        return rs;
+    });
+    const struct {
+        const char* path;
+        const char* status;
+        const char* httpStatus;
+        std::string result;
+    } cases[] = {
+        {"/missing", "0", "404", "none here"}, {"/chunked", "0", "200", std::string(100, 'c')},
+        {"/moved", "0", "200", "arrived"},     {"/cut", "-1", "200", "only part"},
+        {"/empty", "0", "204", ""},
+    };
+    std::vector<double> ids;
+    for (const auto& c : cases) ids.push_back(Num(Call("http_get", {server.Url(c.path)})));
+    ASSERT_TRUE(AwaitFinals(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const FinalEvent* e = FinalWithId(ids[i]);
+        ASSERT_NE(e, nullptr) << cases[i].path;
+        EXPECT_EQ(e->values.at("url"), server.Url(cases[i].path));
+        EXPECT_EQ(e->values.at("status"), cases[i].status) << cases[i].path;
+        EXPECT_EQ(e->values.at("http_status"), cases[i].httpStatus) << cases[i].path;
+        EXPECT_EQ(e->values.at("result"), cases[i].result) << cases[i].path;
+        EXPECT_EQ(e->values.count("contentLength"), 0u) << cases[i].path;
+    }
+    // The headers are the final response's.
+    EXPECT_EQ(FinalWithId(ids[2])->headers.at("X-From"), "target");
+}
+
+// The header map of http_request: a map that was destroyed (or never was) sends no header lines
+// and the request still goes; a large map is sent whole.
+TEST_F(HttpBuiltins, RequestHeaderMapsDestroyedEmptyAndLarge)
+{
+    Server server([](const Server::Request& r) {
+        Server::Response rs;
+        size_t own = 0;
+        for (const auto& h : r.headers)
+            if (h.first.rfind("x-h", 0) == 0) ++own;
+        rs.body = std::to_string(own) + "|" + r.Header("x-h0") + "|" + r.Header("x-h499");
+        return rs;
+    });
+    RValue gone = Call("ds_map_create", {});
+    Call("ds_map_add", {Arg(gone), "X-H0", "stale"});
+    Call("ds_map_destroy", {Arg(gone)});
+    const double destroyed = Num(Call("http_request", {server.Url("/"), "GET", Arg(gone), ""}));
+    const double never = Num(Call("http_request", {server.Url("/"), "GET", -1, ""}));
+    RValue large = Call("ds_map_create", {});
+    for (int i = 0; i < 500; ++i)
+        Call("ds_map_add", {Arg(large), "X-H" + std::to_string(i), std::string(64, char('a' + i % 26))});
+    const double many = Num(Call("http_request", {server.Url("/"), "GET", Arg(large), ""}));
+    ASSERT_TRUE(AwaitFinals(3));
+    EXPECT_EQ(FinalWithId(destroyed)->values.at("result"), "0||");
+    EXPECT_EQ(FinalWithId(never)->values.at("result"), "0||");
+    EXPECT_EQ(FinalWithId(many)->values.at("result"),
+              "500|" + std::string(64, 'a') + "|" + std::string(64, char('a' + 499 % 26)));
+    for (double id : {destroyed, never, many}) EXPECT_EQ(FinalWithId(id)->values.at("status"), "0");
+}
+
+// http_get_file keeps its download in the save area: a name that climbs out of it stays at the
+// save area's top, and an absolute path outside the game's and the save folders is not written at
+// all and its event fails.
+TEST_F(HttpBuiltins, DownloadsStayInTheSaveArea)
+{
+    Server server([](const Server::Request&) {
+        Server::Response rs;
+        rs.body = "payload";
+        return rs;
+    });
+    const fs::path elsewhere = root.parent_path() / "DownloadsStayInTheSaveArea_elsewhere.txt";
+    fs::remove(elsewhere);
+    const double inside = Num(Call("http_get_file", {server.Url("/f"), "sub/got.txt"}));
+    const double climbing = Num(Call("http_get_file", {server.Url("/f"), "../climbed.txt"}));
+    const double absolute = Num(Call("http_get_file", {server.Url("/f"), elsewhere.string()}));
+    ASSERT_TRUE(AwaitFinals(3));
+    EXPECT_EQ(FinalWithId(inside)->values.at("status"), "0");
+    EXPECT_EQ(FinalWithId(inside)->values.at("result"), (root / "save" / "sub" / "got.txt").string());
+    EXPECT_TRUE(fs::exists(root / "save" / "sub" / "got.txt"));
+    EXPECT_EQ(FinalWithId(climbing)->values.at("result"), (root / "save" / "climbed.txt").string());
+    EXPECT_FALSE(fs::exists(root / "climbed.txt"));
+    EXPECT_EQ(FinalWithId(absolute)->values.at("status"), "-1");
+    EXPECT_FALSE(fs::exists(elsewhere));
 }
 
 }  // namespace
