@@ -151,6 +151,13 @@ int32_t Http_BuildBufferResult(const HttpRequestResult& result, int32_t* outMap)
     return kAsyncEventHttp;
 }
 
+void Http_DropResult(HttpResultBuilder builder, void* userData, int32_t buffer)
+{
+    if (builder == Http_BuildFileResult) delete[] static_cast<char*>(userData);
+    if (builder == Http_BuildBufferResult)
+        if (IBuffer* b = Buffer_Get(buffer); b && b->m_AsyncRefCount > 0) --b->m_AsyncRefCount;
+}
+
 void Http_SetTransport(const HttpTransport* transport)
 {
     if (transport && transport->get && transport->post && transport->request) s_transport = *transport;

@@ -221,33 +221,35 @@ void HTTP_REQ_CONTEXT_WIN32::SetError(const char* text)
 
 // ---- starting ----
 
-void HTTP_Get(const char* url, AsyncProcessCallback process, AsyncCleanupCallback cleanup, void* userData,
+bool HTTP_Get(const char* url, AsyncProcessCallback process, AsyncCleanupCallback cleanup, void* userData,
               int32_t connectTimeout)
 {
-    if (!SessionReady()) return;
+    if (!SessionReady()) return false;
     HTTP_REQ_CONTEXT_WIN32* r = new HTTP_REQ_CONTEXT_WIN32(url, kHttpBlockSize, process, cleanup, userData,
                                                            connectTimeout, nullptr, 0);
     r->m_Kind = HttpRequestKind::kGet;
     Start(r);
+    return true;
 }
 
-void HTTP_Post(const char* url, const char* body, AsyncProcessCallback process, AsyncCleanupCallback cleanup,
+bool HTTP_Post(const char* url, const char* body, AsyncProcessCallback process, AsyncCleanupCallback cleanup,
                void* userData, int32_t connectTimeout)
 {
-    if (!SessionReady()) return;
+    if (!SessionReady()) return false;
     const size_t length = body ? std::strlen(body) : 0;
     const int32_t bodyLength = length > size_t(INT32_MAX) ? INT32_MAX : int32_t(length);
     HTTP_REQ_CONTEXT_WIN32* r = new HTTP_REQ_CONTEXT_WIN32(url, kHttpBlockSize, process, cleanup, userData,
                                                            connectTimeout, body, bodyLength);
     r->m_Kind = HttpRequestKind::kPost;
     Start(r);
+    return true;
 }
 
-void HTTP_Request(const char* url, const char* method, const char* headers, const void* body,
+bool HTTP_Request(const char* url, const char* method, const char* headers, const void* body,
                   AsyncProcessCallback process, AsyncCleanupCallback cleanup, void* userData, int32_t connectTimeout,
                   int32_t bodyLength, bool noCookies)
 {
-    if (!SessionReady()) return;
+    if (!SessionReady()) return false;
     if (bodyLength < 0) {
         const size_t length = body ? std::strlen(static_cast<const char*>(body)) : 0;
         bodyLength = length > size_t(INT32_MAX) ? INT32_MAX : int32_t(length);
@@ -256,6 +258,7 @@ void HTTP_Request(const char* url, const char* method, const char* headers, cons
     HTTP_REQ_CONTEXT_FULL* r = new HTTP_REQ_CONTEXT_FULL(url, kHttpBlockSize, process, cleanup, userData,
                                                          connectTimeout, body, bodyLength, method, headers, noCookies);
     Start(r);
+    return true;
 }
 
 bool HTTP_StartThread(HTTP_REQ_CONTEXT_WIN32* record)
@@ -266,6 +269,8 @@ bool HTTP_StartThread(HTTP_REQ_CONTEXT_WIN32* record)
         s_threads.push_back({std::thread(ThreadProc, record), record});
     } catch (const std::system_error& e) {
         HTTP_PrintError("Create Http Thread", e.what());
+        // No event will come: what the caller handed to the record goes back through its clean-up.
+        if (record->m_pCleanup) record->m_pCleanup(record);
         HTTP_RemoveRequest(record);
     }
     return true;

@@ -71,20 +71,22 @@ struct HTTP_REQ_CONTEXT_FULL : HTTP_REQ_CONTEXT_WIN32 {
     bool m_NoCookies = false;
 };
 
-// Starting requests. None returns a value: the caller takes the id from Async_PeekRequestId()
-// before the call. The record is placed at the head of the async list and started, or left
-// waiting when eight threads run.
-void HTTP_Get(const char* url, AsyncProcessCallback process, AsyncCleanupCallback cleanup, void* userData,
+// Starting requests. The caller takes the id from Async_PeekRequestId() before the call. The
+// record is placed at the head of the async list and started, or left waiting when eight threads
+// run. False when no record was made (no session): the id never fires and the clean-up callback
+// never runs, so what the caller handed over is still its own.
+bool HTTP_Get(const char* url, AsyncProcessCallback process, AsyncCleanupCallback cleanup, void* userData,
               int32_t connectTimeout);
-void HTTP_Post(const char* url, const char* body, AsyncProcessCallback process, AsyncCleanupCallback cleanup,
+bool HTTP_Post(const char* url, const char* body, AsyncProcessCallback process, AsyncCleanupCallback cleanup,
                void* userData, int32_t connectTimeout);
 // A body length of 0 or more sends that many bytes; a negative one sends the body as text.
-void HTTP_Request(const char* url, const char* method, const char* headers, const void* body,
+bool HTTP_Request(const char* url, const char* method, const char* headers, const void* body,
                   AsyncProcessCallback process, AsyncCleanupCallback cleanup, void* userData, int32_t connectTimeout,
                   int32_t bodyLength, bool noCookies);
 
 // Starts the record's thread; false when eight run. A thread that cannot be made prints
-// "Create Http Thread" and removes the request (no event); that still answers true.
+// "Create Http Thread" and removes the request (no event, its clean-up callback runs); that still
+// answers true.
 bool HTTP_StartThread(HTTP_REQ_CONTEXT_WIN32* record);
 // Once per poll, main thread, before the poller takes "HttpMutex": ended threads are joined,
 // their records finished (status 7, "HttpError:" lines when HTTP was used), and waiting requests

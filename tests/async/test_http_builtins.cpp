@@ -235,4 +235,31 @@ TEST_F(HttpBuiltins, DownloadsStayInTheSaveArea)
     EXPECT_FALSE(fs::exists(elsewhere));
 }
 
+// Requests still running when the runner shuts down go without their events, and give back what
+// their results would have taken: the download's path (no file is written) and the response
+// buffer's reference.
+TEST_F(HttpBuiltins, RequestsDroppedAtShutdownGiveBackWhatTheyHeld)
+{
+    Server server([](const Server::Request&) {
+        Server::Response rs;
+        rs.body = "late";
+        rs.gate = "never";
+        rs.gateBeforeHead = true;
+        return rs;
+    });
+    RValue target = Call("buffer_create", {1, 1, 1});
+    IBuffer* b = Buffer_Get(int32_t(RValue_AsReal(&target)));
+    ASSERT_NE(b, nullptr);
+    RValue noHeaders = Call("ds_map_create", {});
+    EXPECT_GE(Num(Call("http_get_file", {server.Url("/f"), "late.txt"})), 0);
+    EXPECT_GE(Num(Call("http_request", {server.Url("/b"), "GET", Arg(noHeaders), Arg(target)})), 0);
+    EXPECT_EQ(b->m_AsyncRefCount, 1);
+    ASSERT_TRUE(PollUntil([&] { return server.Requests().size() == 2; }));
+    AsyncCompletion_Clear();
+    EXPECT_EQ(Async_CountRecords(), 0);
+    EXPECT_TRUE(Finals().empty());
+    EXPECT_EQ(b->m_AsyncRefCount, 0);
+    EXPECT_FALSE(fs::exists(root / "save" / "late.txt"));
+}
+
 }  // namespace
