@@ -7,6 +7,7 @@
 
 #include "runner/buffer/BufferTable.h"
 #include "runner/ds/DS.h"
+#include "runner/ds/DS_Map.h"
 #include "runner/platform/Mutex.h"
 #include "runner/run/EventPasses.h"
 #include "runner/run/HttpRequest.h"
@@ -156,6 +157,7 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int32_t blockSize, AsyncProc
     m_pURL = Dup(url);
     m_ID = fixedId >= 0 ? fixedId : s_nextId.fetch_add(1);
     m_ResponseHeaders = DS_MapCreateFromPairs(0, nullptr);
+    if (const CDS_Map* headers = DS_GetMap(m_ResponseHeaders)) m_ResponseHeadersSerial = headers->serial;
 }
 
 HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
@@ -167,7 +169,8 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
     m_pURL = nullptr;
     if (m_ResponseHeaders != -1) {
         DSLockScope ds;
-        DS_MapDestroy(m_ResponseHeaders);
+        const CDS_Map* headers = DS_GetMap(m_ResponseHeaders);
+        if (headers && headers->serial == m_ResponseHeadersSerial) DS_MapDestroy(m_ResponseHeaders);
         m_ResponseHeaders = -1;
     }
 }

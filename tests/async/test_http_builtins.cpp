@@ -262,4 +262,31 @@ TEST_F(HttpBuiltins, RequestsDroppedAtShutdownGiveBackWhatTheyHeld)
     EXPECT_FALSE(fs::exists(root / "save" / "late.txt"));
 }
 
+// A script may destroy the response-header map during the event and make maps of its own, which
+// can take the freed slot: the record's own clean-up after the event leaves such a map alone.
+TEST_F(HttpBuiltins, AMapThatTakesTheSlotOfDestroyedResponseHeadersSurvivesTheRecord)
+{
+    Server server([](const Server::Request&) {
+        Server::Response rs;
+        rs.headers = {{"X-A", "1"}};
+        rs.body = "b";
+        return rs;
+    });
+    static int32_t made;
+    made = -1;
+    AsyncCompletion_SetDispatch([](int32_t subtype) {
+        const std::map<std::string, std::string> values = async_maps::Contents(g_AsyncLoadMap);
+        if (subtype != kAsyncEventHttp || !values.count("result")) return;
+        const int32_t headers = std::stoi(values.at("response_headers"));
+        DS_MapDestroy(headers);
+        made = DS_MapCreateFromPairs(0, nullptr);
+        DS_MapAddString(made, "kept", "yes");
+        Finals().push_back({values, {}});
+    });
+    Call("http_get", {server.Url("/")});
+    ASSERT_TRUE(AwaitFinals(1));
+    ASSERT_GE(made, 0);
+    EXPECT_EQ(async_maps::Contents(made)["kept"], "yes");
+}
+
 }  // namespace
