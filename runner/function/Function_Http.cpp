@@ -5,10 +5,12 @@
 // a negative Content-Length is ignored rather than taken as a length.
 #include "runner/function/Function_Http.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
@@ -207,8 +209,10 @@ void F_http_post_string(R& r, CInstance*, CInstance*, int32_t, R* a)
 }
 
 // http_request(url, method, header map, body): the body is a string, or a buffer (its used bytes;
-// an empty buffer receives the response instead). A "Content-Length" entry smaller than the known
-// body length shortens it.
+// an empty buffer receives the response instead). A "Content-Length" entry smaller than the body
+// shortens it; the line is always written with the number of bytes that are sent (once, however
+// many such entries the map holds), so the server never waits for bytes that do not come nor
+// reads what follows the body as a request of its own.
 void F_http_request(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     if (Runner_RefusedInWallpaper("http_request")) return;
@@ -218,57 +222,71 @@ void F_http_request(R& r, CInstance*, CInstance*, int32_t, R* a)
     const std::string method = KZGS(a, 1);
     const int32_t headerMap = KZGI32(a, 2);
     const bool stringBody = a[3].Kind() == VALUE_STRING;
+    const char* text = stringBody ? RValue_StringOrEmpty(&a[3]) : nullptr;
     int32_t bufferIndex = -1;
-    int32_t bodyLength = -1;
+    IBuffer* buffer = nullptr;
     if (!stringBody) {
         bufferIndex = KZGRefCheck(a, 3, kRefTagBuffer, nullptr, true);
-        if (IBuffer* b = Buffer_Get(bufferIndex)) bodyLength = b->UsedSize() != 0 ? b->UsedSize() : -1;
+        buffer = Buffer_Get(bufferIndex);
     }
-    std::string headers;
+    // The bytes there are to send: the text, the buffer's used bytes, or none.
+    int32_t bodyLength = 0;
+    if (text) bodyLength = int32_t(std::min<size_t>(std::strlen(text), size_t(INT32_MAX)));
+    else if (buffer) bodyLength = buffer->UsedSize();
+    struct Line {
+        std::string key, value;
+        bool length;
+    };
+    std::vector<Line> lines;
     bool ownCookies = false;
     {
         DSLockScope lock;
         if (CDS_Map* map = DS_GetMap(headerMap)) {
             for (DSMapNode* n = map->FirstEntry(); n; n = map->After(n)) {
-                const std::string key = KZGS(&n->key, 0);
+                std::string key = KZGS(&n->key, 0);
                 std::string value = KZGS(&n->value, 0);
                 if (HasLineBreak(key.c_str()) || HasLineBreak(value.c_str())) {
                     KZ_DEBUG_PRINTF("http_request: header \"%s\" holds a line break and is not sent\n", key.c_str());
                     continue;
                 }
-                if (EqualNoCase(key.c_str(), "Content-Length")) {
+                const bool length = EqualNoCase(key.c_str(), "Content-Length");
+                if (length) {
                     const long long given = std::atoll(value.c_str());
                     if (given < 0 || given > INT32_MAX) {
                         KZ_DEBUG_PRINTF("http_request: Content-Length %s is not a length and is not sent\n",
                                         value.c_str());
                         continue;
                     }
-                    if (bodyLength < 0 || given < bodyLength) bodyLength = int32_t(given);
-                    value = std::to_string(bodyLength);
+                    if (given < bodyLength) bodyLength = int32_t(given);
                 }
                 if (EqualNoCase(key.c_str(), "Cookie")) ownCookies = true;
-                headers += key + ": " + value + "\r\n";
+                lines.push_back({std::move(key), std::move(value), length});
             }
         }
     }
+    std::string headers;
+    bool lengthWritten = false;
+    for (const Line& line : lines) {
+        if (line.length && lengthWritten) continue;
+        headers += line.key + ": " + (line.length ? std::to_string(bodyLength) : line.value) + "\r\n";
+        lengthWritten = lengthWritten || line.length;
+    }
     if (!HttpUrl(url)) return;
     int32_t id = -1;
-    if (stringBody) {
-        id = s_transport.request(url, method.c_str(), headers.c_str(), RValue_StringOrEmpty(&a[3]), -1,
-                                 Http_BuildTextResult, -1, nullptr, HTTP_GetConnectTimeout(), ownCookies);
-    } else if (IBuffer* b = Buffer_Get(bufferIndex)) {
-        if (b->UsedSize() > 0) {
-            id = s_transport.request(url, method.c_str(), headers.c_str(), b->Data(), bodyLength, Http_BuildTextResult,
-                                     -1, nullptr, HTTP_GetConnectTimeout(), ownCookies);
-        } else {
-            ++b->m_AsyncRefCount;
-            id = s_transport.request(url, method.c_str(), headers.c_str(), nullptr, -1, Http_BuildBufferResult,
-                                     bufferIndex, nullptr, HTTP_GetConnectTimeout(), ownCookies);
-            if (id < 0) --b->m_AsyncRefCount;
-        }
-    } else {
-        id = s_transport.request(url, method.c_str(), headers.c_str(), nullptr, bodyLength, Http_BuildTextResult, -1,
+    if (text) {
+        id = s_transport.request(url, method.c_str(), headers.c_str(), text, bodyLength, Http_BuildTextResult, -1,
                                  nullptr, HTTP_GetConnectTimeout(), ownCookies);
+    } else if (buffer && buffer->UsedSize() > 0) {
+        id = s_transport.request(url, method.c_str(), headers.c_str(), buffer->Data(), bodyLength, Http_BuildTextResult,
+                                 -1, nullptr, HTTP_GetConnectTimeout(), ownCookies);
+    } else if (buffer) {
+        ++buffer->m_AsyncRefCount;
+        id = s_transport.request(url, method.c_str(), headers.c_str(), nullptr, -1, Http_BuildBufferResult,
+                                 bufferIndex, nullptr, HTTP_GetConnectTimeout(), ownCookies);
+        if (id < 0) --buffer->m_AsyncRefCount;
+    } else {
+        id = s_transport.request(url, method.c_str(), headers.c_str(), nullptr, 0, Http_BuildTextResult, -1, nullptr,
+                                 HTTP_GetConnectTimeout(), ownCookies);
     }
     SetId(r, id);
 }

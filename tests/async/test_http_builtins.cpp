@@ -210,6 +210,48 @@ TEST_F(HttpBuiltins, RequestHeaderMapsDestroyedEmptyAndLarge)
     for (double id : {destroyed, never, many}) EXPECT_EQ(FinalWithId(id)->values.at("status"), "0");
 }
 
+// The Content-Length line of http_request always names the bytes that are sent: a smaller value
+// cuts a text body as it cuts a buffer's, a larger one (or one given with no body at all) is
+// written with the true length, and two such entries give one line.
+TEST_F(HttpBuiltins, RequestContentLengthNamesTheBytesSent)
+{
+    Server server([](const Server::Request& r) {
+        Server::Response rs;
+        size_t lines = 0;
+        for (const auto& h : r.headers) lines += h.first == "content-length";
+        rs.body = r.body + "|" + r.Header("content-length") + "|" + std::to_string(lines);
+        return rs;
+    });
+    auto lengths = [&](std::initializer_list<const char*> values) {
+        RValue map = Call("ds_map_create", {});
+        const char* keys[] = {"Content-Length", "content-length"};
+        size_t i = 0;
+        for (const char* v : values) Call("ds_map_add", {Arg(map), keys[i++], v});
+        return map;
+    };
+    RValue noBuffer;
+    RValue_SetReal(&noBuffer, 9999);
+    const struct {
+        RValue headers;
+        RValue body;
+        const char* method;
+        std::string answer;
+    } cases[] = {
+        {lengths({"3"}), Arg("abcdef").v, "PUT", "abc|3|1"},
+        {lengths({"10"}), Arg("ab").v, "PUT", "ab|2|1"},
+        {lengths({"3"}), noBuffer, "PUT", "|0|1"},
+        {lengths({"5", "2"}), Arg("abcdef").v, "POST", "ab|2|1"},
+    };
+    std::vector<double> ids;
+    for (const auto& c : cases)
+        ids.push_back(Num(Call("http_request", {server.Url("/"), c.method, Arg(c.headers), Arg(c.body)})));
+    ASSERT_TRUE(PollUntil([&] { return Finals().size() >= std::size(cases); }, 5));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(FinalWithId(ids[i])->values.at("result"), cases[i].answer) << i;
+        EXPECT_EQ(FinalWithId(ids[i])->values.at("status"), "0") << i;
+    }
+}
+
 // http_get_file keeps its download in the save area: a name that climbs out of it stays at the
 // save area's top, and an absolute path outside the game's and the save folders is not written at
 // all and its event fails.
