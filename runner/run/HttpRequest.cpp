@@ -26,6 +26,7 @@ std::vector<ThreadEntry> s_threads;  // main thread only
 std::atomic<bool> s_abort{false};
 bool s_used = false;
 int32_t s_connectTimeout = 60000;
+std::atomic<int32_t> s_stallSeconds{kHttpDefaultStallSeconds};
 std::atomic<int64_t> s_maxResponse{kHttpDefaultMaxResponse};
 
 char* DupRequestText(const char* text)
@@ -63,6 +64,7 @@ void ThreadProc(HTTP_REQ_CONTEXT_WIN32* r)
     HttpTransferRequest request;
     request.url = r->m_pURL ? r->m_pURL : "";
     request.connectTimeoutMs = r->m_ConnectTimeout;
+    request.stallSeconds = s_stallSeconds.load(std::memory_order_relaxed);
     std::vector<uint8_t> body;
     if (r->m_PostLength > 0 && r->m_pData) body.assign(r->m_pData, r->m_pData + r->m_PostLength);
     request.body = body.data();
@@ -349,6 +351,8 @@ void HTTP_SetConnectTimeout(int32_t milliseconds)
     s_connectTimeout = milliseconds < 1 ? 1 : milliseconds > 600000 ? 600000 : milliseconds;
 }
 int32_t HTTP_GetConnectTimeout() { return s_connectTimeout; }
+void HTTP_SetStallTimeout(int32_t seconds) { s_stallSeconds.store(seconds < 1 ? 1 : seconds); }
+int32_t HTTP_GetStallTimeout() { return s_stallSeconds.load(); }
 int32_t HTTP_RunningThreads() { return int32_t(s_threads.size()); }
 
 void HTTP_StopAll()

@@ -35,6 +35,8 @@ constexpr int64_t kHttpDefaultMaxResponse = int64_t(256) << 20;
 // The block of a response is an int32 count: no bound above this.
 constexpr int64_t kHttpMaxResponseCeiling = 0x7FFFFFFE;
 
+constexpr int32_t kHttpDefaultStallSeconds = 60;
+
 enum class HttpRequestKind : int32_t { kGet = 0, kPost = 1, kRequest = 2 };
 
 struct HTTP_REQ_CONTEXT_WIN32 : HTTP_REQ_CONTEXT {
@@ -108,6 +110,12 @@ int64_t HTTP_GetMaxResponseBytes();
 // The process-wide connect timeout in milliseconds (60000 at start; kept within 1 to 600000).
 void HTTP_SetConnectTimeout(int32_t milliseconds);
 int32_t HTTP_GetConnectTimeout();
+// Once connected, a request during which nothing arrives or leaves for this many seconds fails
+// ("HttpSendRequest" or "InternetReadFile": timed out) rather than holding one of the eight threads
+// for ever, as a server that accepts and never answers would (kHttpDefaultStallSeconds at start,
+// at least 1). Requests starting later use the new value.
+void HTTP_SetStallTimeout(int32_t seconds);
+int32_t HTTP_GetStallTimeout();
 // The HTTP built-ins set this on every call; it enables the "HttpError:%s\n" lines.
 void HTTP_SetUsed(bool used);
 // Threads running now.
