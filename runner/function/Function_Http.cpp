@@ -44,7 +44,8 @@ void MarkUsed()
 // Completes a request at once as a failed transfer (its event follows on the next poll).
 int32_t Unavailable(HttpResultBuilder builder, const char* url, void* userData, int32_t buffer)
 {
-    const int32_t id = Async_NextRequestId();
+    // The event's record takes the id, as a request's own record would: ids stay consecutive.
+    const int32_t id = Async_PeekRequestId();
     KZ_DEBUG_PRINTF("HttpError:%s\n", "no HTTP transport is available in this runner");
     HttpRequestResult result;
     result.id = id;
