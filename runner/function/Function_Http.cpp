@@ -188,7 +188,10 @@ void F_http_get_file(R& r, CInstance*, CInstance*, int32_t, R* a)
     MarkUsed();
     SetId(r, -1);
     const char* url = KZGS(a, 0);
-    const std::string path = File_ResolveForWrite(KZGS(a, 1));
+    // A name ending in a separator names a folder: written as a file it would stand where the
+    // folder belongs. Such a download writes nothing and its event fails.
+    const char* name = KZGS(a, 1);
+    const std::string path = File_NameEndsInSeparator(name) ? std::string() : File_ResolveForWrite(name);
     if (!HttpUrl(url)) return;
     if (!path.empty()) File_CreateDirectoryForPath(path.c_str());
     char* copy = new char[path.size() + 1];

@@ -254,7 +254,7 @@ TEST_F(HttpBuiltins, RequestContentLengthNamesTheBytesSent)
 
 // http_get_file keeps its download in the save area: a name that climbs out of it stays at the
 // save area's top, and an absolute path outside the game's and the save folders is not written at
-// all and its event fails.
+// all and its event fails; so is a name ending in a separator (a folder, not a file).
 TEST_F(HttpBuiltins, DownloadsStayInTheSaveArea)
 {
     Server server([](const Server::Request&) {
@@ -267,7 +267,10 @@ TEST_F(HttpBuiltins, DownloadsStayInTheSaveArea)
     const double inside = Num(Call("http_get_file", {server.Url("/f"), "sub/got.txt"}));
     const double climbing = Num(Call("http_get_file", {server.Url("/f"), "../climbed.txt"}));
     const double absolute = Num(Call("http_get_file", {server.Url("/f"), elsewhere.string()}));
-    ASSERT_TRUE(AwaitFinals(3));
+    const double folder = Num(Call("http_get_file", {server.Url("/f"), "folder/"}));
+    ASSERT_TRUE(AwaitFinals(4));
+    EXPECT_EQ(FinalWithId(folder)->values.at("status"), "-1");
+    EXPECT_FALSE(fs::exists(root / "save" / "folder"));
     EXPECT_EQ(FinalWithId(inside)->values.at("status"), "0");
     EXPECT_EQ(FinalWithId(inside)->values.at("result"), (root / "save" / "sub" / "got.txt").string());
     EXPECT_TRUE(fs::exists(root / "save" / "sub" / "got.txt"));
