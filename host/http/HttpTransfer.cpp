@@ -381,6 +381,10 @@ HttpTransferResult Http_Perform(const HttpTransferRequest& request, IHttpTransfe
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 32768L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     if (request.connectTimeoutMs > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
+    if (request.stallSeconds > 0) {
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(request.stallSeconds));
+    }
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);

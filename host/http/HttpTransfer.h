@@ -37,6 +37,10 @@ struct HttpTransferRequest {
     size_t bodyLength = 0;
     bool noCookies = false;
     int32_t connectTimeoutMs = 0;  // 0 or less: curl's own
+    // Once connected, a transfer during which fewer than one byte moves in this many seconds
+    // (a server that accepts and never answers, or stops mid-body) fails with "timed out"; 0 or
+    // less: it may wait for ever.
+    int32_t stallSeconds = 0;
 };
 
 // What a transfer reports while it runs (all on the transfer's thread).

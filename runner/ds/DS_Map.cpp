@@ -1,6 +1,7 @@
 // CDS_Map (see DS_Map.h).
 #include "runner/ds/DS_Map.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "runner/buffer/BufferCrc.h"
@@ -51,6 +52,8 @@ CDS_Map::CDS_Map(int32_t bucketCount) { Init(bucketCount < 1 ? 1 : bucketCount);
 
 void CDS_Map::Init(int32_t bucketCount)
 {
+    static std::atomic<uint64_t> s_serials{0};
+    serial = ++s_serials;
     mask = bucketCount - 1;
     count = 0;
 }

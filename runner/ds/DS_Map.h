@@ -50,6 +50,9 @@ public:
     // Set once a key may be stored twice (the legacy text appends without a test, a copy carries it).
     bool repeatsKeys = false;
     DS_GCProxy* proxy = nullptr;
+    // A number no other map of the run shares: a holder of a map's index (a request record's
+    // response headers) tells its own map from one that took the slot after a script freed it.
+    uint64_t serial = 0;
 
     // 256 buckets.
     CDS_Map();

@@ -5,10 +5,12 @@
 // a negative Content-Length is ignored rather than taken as a length.
 #include "runner/function/Function_Http.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
@@ -18,6 +20,7 @@
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
+#include "runner/run/HttpRequest.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
@@ -26,15 +29,23 @@ namespace {
 
 using R = RValue;
 
-int32_t s_connectTimeout = 60000;
 bool s_httpUsed = false;
+
+// Every request built-in marks HTTP as used; the request module prints the "HttpError:" lines of
+// ended requests only once it is (for the built-ins' requests and every other caller's alike).
+void MarkUsed()
+{
+    s_httpUsed = true;
+    HTTP_SetUsed(true);
+}
 
 // ---- the built-in transport: HTTP unavailable ----
 
 // Completes a request at once as a failed transfer (its event follows on the next poll).
 int32_t Unavailable(HttpResultBuilder builder, const char* url, void* userData, int32_t buffer)
 {
-    const int32_t id = Async_NextRequestId();
+    // The event's record takes the id, as a request's own record would: ids stay consecutive.
+    const int32_t id = Async_PeekRequestId();
     KZ_DEBUG_PRINTF("HttpError:%s\n", "no HTTP transport is available in this runner");
     HttpRequestResult result;
     result.id = id;
@@ -143,6 +154,13 @@ int32_t Http_BuildBufferResult(const HttpRequestResult& result, int32_t* outMap)
     return kAsyncEventHttp;
 }
 
+void Http_DropResult(HttpResultBuilder builder, void* userData, int32_t buffer)
+{
+    if (builder == Http_BuildFileResult) delete[] static_cast<char*>(userData);
+    if (builder == Http_BuildBufferResult)
+        if (IBuffer* b = Buffer_Get(buffer); b && b->m_AsyncRefCount > 0) --b->m_AsyncRefCount;
+}
+
 void Http_SetTransport(const HttpTransport* transport)
 {
     if (transport && transport->get && transport->post && transport->request) s_transport = *transport;
@@ -156,26 +174,29 @@ bool Http_WasUsed() { return s_httpUsed; }
 void F_http_get(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     if (Runner_RefusedInWallpaper("http_get")) return;
-    s_httpUsed = true;
+    MarkUsed();
     SetId(r, -1);
     const char* url = KZGS(a, 0);
     if (!HttpUrl(url)) return;
-    SetId(r, s_transport.get(url, Http_BuildTextResult, nullptr, s_connectTimeout));
+    SetId(r, s_transport.get(url, Http_BuildTextResult, nullptr, HTTP_GetConnectTimeout()));
 }
 
 // http_get_file(url, local name): the body is written to the name in the save area.
 void F_http_get_file(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     if (Runner_RefusedInWallpaper("http_get_file")) return;
-    s_httpUsed = true;
+    MarkUsed();
     SetId(r, -1);
     const char* url = KZGS(a, 0);
-    const std::string path = File_ResolveForWrite(KZGS(a, 1));
+    // A name ending in a separator names a folder: written as a file it would stand where the
+    // folder belongs. Such a download writes nothing and its event fails.
+    const char* name = KZGS(a, 1);
+    const std::string path = File_NameEndsInSeparator(name) ? std::string() : File_ResolveForWrite(name);
     if (!HttpUrl(url)) return;
     if (!path.empty()) File_CreateDirectoryForPath(path.c_str());
     char* copy = new char[path.size() + 1];
     std::memcpy(copy, path.c_str(), path.size() + 1);
-    const int32_t id = s_transport.get(url, Http_BuildFileResult, copy, s_connectTimeout);
+    const int32_t id = s_transport.get(url, Http_BuildFileResult, copy, HTTP_GetConnectTimeout());
     if (id < 0) delete[] copy;
     SetId(r, id);
 }
@@ -183,77 +204,93 @@ void F_http_get_file(R& r, CInstance*, CInstance*, int32_t, R* a)
 void F_http_post_string(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     if (Runner_RefusedInWallpaper("http_post_string")) return;
-    s_httpUsed = true;
+    MarkUsed();
     SetId(r, -1);
     const char* url = KZGS(a, 0);
     const char* body = KZGS(a, 1);
     if (!HttpUrl(url)) return;
-    SetId(r, s_transport.post(url, body, Http_BuildTextResult, nullptr, s_connectTimeout));
+    SetId(r, s_transport.post(url, body, Http_BuildTextResult, nullptr, HTTP_GetConnectTimeout()));
 }
 
 // http_request(url, method, header map, body): the body is a string, or a buffer (its used bytes;
-// an empty buffer receives the response instead). A "Content-Length" entry smaller than the known
-// body length shortens it.
+// an empty buffer receives the response instead). A "Content-Length" entry smaller than the body
+// shortens it; the line is always written with the number of bytes that are sent (once, however
+// many such entries the map holds), so the server never waits for bytes that do not come nor
+// reads what follows the body as a request of its own.
 void F_http_request(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     if (Runner_RefusedInWallpaper("http_request")) return;
-    s_httpUsed = true;
+    MarkUsed();
     SetId(r, -1);
     const char* url = KZGS(a, 0);
     const std::string method = KZGS(a, 1);
     const int32_t headerMap = KZGI32(a, 2);
     const bool stringBody = a[3].Kind() == VALUE_STRING;
+    const char* text = stringBody ? RValue_StringOrEmpty(&a[3]) : nullptr;
     int32_t bufferIndex = -1;
-    int32_t bodyLength = -1;
+    IBuffer* buffer = nullptr;
     if (!stringBody) {
         bufferIndex = KZGRefCheck(a, 3, kRefTagBuffer, nullptr, true);
-        if (IBuffer* b = Buffer_Get(bufferIndex)) bodyLength = b->UsedSize() != 0 ? b->UsedSize() : -1;
+        buffer = Buffer_Get(bufferIndex);
     }
-    std::string headers;
+    // The bytes there are to send: the text, the buffer's used bytes, or none.
+    int32_t bodyLength = 0;
+    if (text) bodyLength = int32_t(std::min<size_t>(std::strlen(text), size_t(INT32_MAX)));
+    else if (buffer) bodyLength = buffer->UsedSize();
+    struct Line {
+        std::string key, value;
+        bool length;
+    };
+    std::vector<Line> lines;
     bool ownCookies = false;
     {
         DSLockScope lock;
         if (CDS_Map* map = DS_GetMap(headerMap)) {
             for (DSMapNode* n = map->FirstEntry(); n; n = map->After(n)) {
-                const std::string key = KZGS(&n->key, 0);
+                std::string key = KZGS(&n->key, 0);
                 std::string value = KZGS(&n->value, 0);
                 if (HasLineBreak(key.c_str()) || HasLineBreak(value.c_str())) {
                     KZ_DEBUG_PRINTF("http_request: header \"%s\" holds a line break and is not sent\n", key.c_str());
                     continue;
                 }
-                if (EqualNoCase(key.c_str(), "Content-Length")) {
+                const bool length = EqualNoCase(key.c_str(), "Content-Length");
+                if (length) {
                     const long long given = std::atoll(value.c_str());
                     if (given < 0 || given > INT32_MAX) {
                         KZ_DEBUG_PRINTF("http_request: Content-Length %s is not a length and is not sent\n",
                                         value.c_str());
                         continue;
                     }
-                    if (bodyLength < 0 || given < bodyLength) bodyLength = int32_t(given);
-                    value = std::to_string(bodyLength);
+                    if (given < bodyLength) bodyLength = int32_t(given);
                 }
                 if (EqualNoCase(key.c_str(), "Cookie")) ownCookies = true;
-                headers += key + ": " + value + "\r\n";
+                lines.push_back({std::move(key), std::move(value), length});
             }
         }
     }
+    std::string headers;
+    bool lengthWritten = false;
+    for (const Line& line : lines) {
+        if (line.length && lengthWritten) continue;
+        headers += line.key + ": " + (line.length ? std::to_string(bodyLength) : line.value) + "\r\n";
+        lengthWritten = lengthWritten || line.length;
+    }
     if (!HttpUrl(url)) return;
     int32_t id = -1;
-    if (stringBody) {
-        id = s_transport.request(url, method.c_str(), headers.c_str(), RValue_StringOrEmpty(&a[3]), -1,
-                                 Http_BuildTextResult, -1, nullptr, s_connectTimeout, ownCookies);
-    } else if (IBuffer* b = Buffer_Get(bufferIndex)) {
-        if (b->UsedSize() > 0) {
-            id = s_transport.request(url, method.c_str(), headers.c_str(), b->Data(), bodyLength, Http_BuildTextResult,
-                                     -1, nullptr, s_connectTimeout, ownCookies);
-        } else {
-            ++b->m_AsyncRefCount;
-            id = s_transport.request(url, method.c_str(), headers.c_str(), nullptr, -1, Http_BuildBufferResult,
-                                     bufferIndex, nullptr, s_connectTimeout, ownCookies);
-            if (id < 0) --b->m_AsyncRefCount;
-        }
+    if (text) {
+        id = s_transport.request(url, method.c_str(), headers.c_str(), text, bodyLength, Http_BuildTextResult, -1,
+                                 nullptr, HTTP_GetConnectTimeout(), ownCookies);
+    } else if (buffer && buffer->UsedSize() > 0) {
+        id = s_transport.request(url, method.c_str(), headers.c_str(), buffer->Data(), bodyLength, Http_BuildTextResult,
+                                 -1, nullptr, HTTP_GetConnectTimeout(), ownCookies);
+    } else if (buffer) {
+        ++buffer->m_AsyncRefCount;
+        id = s_transport.request(url, method.c_str(), headers.c_str(), nullptr, -1, Http_BuildBufferResult,
+                                 bufferIndex, nullptr, HTTP_GetConnectTimeout(), ownCookies);
+        if (id < 0) --buffer->m_AsyncRefCount;
     } else {
-        id = s_transport.request(url, method.c_str(), headers.c_str(), nullptr, bodyLength, Http_BuildTextResult, -1,
-                                 nullptr, s_connectTimeout, ownCookies);
+        id = s_transport.request(url, method.c_str(), headers.c_str(), nullptr, 0, Http_BuildTextResult, -1, nullptr,
+                                 HTTP_GetConnectTimeout(), ownCookies);
     }
     SetId(r, id);
 }
@@ -263,7 +300,7 @@ void F_http_set_connect_timeout(R&, CInstance*, CInstance*, int32_t, R* a)
 {
     if (Runner_RefusedInWallpaper("http_set_connect_timeout")) return;
     const int64_t ms = KZGI64(a, 0);
-    s_connectTimeout = ms >= 600001 ? 600000 : ms <= 0 ? 1 : int32_t(ms);
+    HTTP_SetConnectTimeout(ms >= 600001 ? 600000 : ms <= 0 ? 1 : int32_t(ms));
 }
 
 void F_http_get_connect_timeout(R& r, CInstance*, CInstance*, int32_t, R*)
@@ -273,7 +310,7 @@ void F_http_get_connect_timeout(R& r, CInstance*, CInstance*, int32_t, R*)
     r.flags = 0;
     r.kind = VALUE_INT32;
     r.v64 = 0;
-    r.v32 = s_connectTimeout;
+    r.v32 = HTTP_GetConnectTimeout();
 }
 
 // The cross-origin mode has no meaning on this system: it is accepted and not kept.

@@ -63,3 +63,7 @@ bool Http_WasUsed();
 int32_t Http_BuildTextResult(const HttpRequestResult& result, int32_t* outMap);
 int32_t Http_BuildFileResult(const HttpRequestResult& result, int32_t* outMap);
 int32_t Http_BuildBufferResult(const HttpRequestResult& result, int32_t* outMap);
+// A request that ends without its builder running (dropped at shutdown, or never made) gives back
+// what the builder would have: http_get_file's path copy is freed, and the response buffer of
+// http_request is released (its asynchronous reference count lowered).
+void Http_DropResult(HttpResultBuilder builder, void* userData, int32_t buffer);

@@ -7,6 +7,7 @@
 
 #include "runner/buffer/BufferTable.h"
 #include "runner/ds/DS.h"
+#include "runner/ds/DS_Map.h"
 #include "runner/platform/Mutex.h"
 #include "runner/run/EventPasses.h"
 #include "runner/run/HttpRequest.h"
@@ -75,6 +76,23 @@ HTTP_REQ_CONTEXT* PostMap(int32_t map, int32_t buffer, int32_t subtype)
     return r;
 }
 
+// The serial of the map in a slot (0 when there is none).
+uint64_t SerialOf(int32_t map)
+{
+    DSLockScope ds;
+    const CDS_Map* m = DS_GetMap(map);
+    return m ? m->serial : 0;
+}
+
+// Destroys an event's map after the event, unless the script freed it during the event (a map it
+// made since may hold the slot).
+void DestroyEventMap(int32_t map, uint64_t serial)
+{
+    DSLockScope ds;
+    const CDS_Map* m = DS_GetMap(map);
+    if (m && m->serial == serial) DS_MapDestroy(map);
+}
+
 void Fire(int32_t subtype, int32_t map)
 {
     g_AsyncLoadMap = map;
@@ -95,8 +113,9 @@ void FireProgress(HTTP_REQ_CONTEXT* r)
         {"sizeDownloaded", double(r->m_Received.load()), nullptr},
     };
     const int32_t map = DS_MapCreateFromPairs(5, pairs);
+    const uint64_t serial = SerialOf(map);
     Fire(kAsyncEventHttp, map);
-    if (map >= 0) DS_MapDestroy(map);
+    if (map >= 0) DestroyEventMap(map, serial);
     g_AsyncLoadMap = -1;
 }
 
@@ -111,11 +130,12 @@ bool Complete(HTTP_REQ_CONTEXT* r)
         s_callbackRecord = r;
         const int32_t subtype = r->m_pProcess(r, r->m_pUserData, &map);
         s_callbackRecord = nullptr;
+        const uint64_t serial = SerialOf(map);
         if (subtype >= 60) {
             Fire(subtype, map);
             fired = true;
         }
-        if (map >= 0) DS_MapDestroy(map);
+        if (map >= 0) DestroyEventMap(map, serial);
     }
     g_AsyncLoadMap = -1;
     if (r->m_pCleanup) {
@@ -156,6 +176,7 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int32_t blockSize, AsyncProc
     m_pURL = Dup(url);
     m_ID = fixedId >= 0 ? fixedId : s_nextId.fetch_add(1);
     m_ResponseHeaders = DS_MapCreateFromPairs(0, nullptr);
+    if (const CDS_Map* headers = DS_GetMap(m_ResponseHeaders)) m_ResponseHeadersSerial = headers->serial;
 }
 
 HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
@@ -167,7 +188,8 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
     m_pURL = nullptr;
     if (m_ResponseHeaders != -1) {
         DSLockScope ds;
-        DS_MapDestroy(m_ResponseHeaders);
+        const CDS_Map* headers = DS_GetMap(m_ResponseHeaders);
+        if (headers && headers->serial == m_ResponseHeadersSerial) DS_MapDestroy(m_ResponseHeaders);
         m_ResponseHeaders = -1;
     }
 }

@@ -57,7 +57,8 @@ struct HTTP_REQ_CONTEXT {
     // the record's id without advancing the counter (work that took its id earlier).
     HTTP_REQ_CONTEXT(const char* url, int32_t blockSize, AsyncProcessCallback process, AsyncCleanupCallback cleanup,
                      void* userData, bool append, int32_t fixedId = -1);
-    // Frees the block and the URL and destroys the response-header map. Unlinking is the caller's.
+    // Frees the block and the URL and destroys the response-header map (unless a script freed it
+    // first: a map that has taken its slot since is left alone). Unlinking is the caller's.
     virtual ~HTTP_REQ_CONTEXT();
     HTTP_REQ_CONTEXT(const HTTP_REQ_CONTEXT&) = delete;
     HTTP_REQ_CONTEXT& operator=(const HTTP_REQ_CONTEXT&) = delete;
@@ -79,6 +80,7 @@ struct HTTP_REQ_CONTEXT {
     std::atomic<int32_t> m_Done{0};
     std::atomic<int32_t> m_HttpStatus{200};
     int32_t m_ResponseHeaders = -1;  // ds_map index
+    uint64_t m_ResponseHeadersSerial = 0;  // that map's serial: a script may free it, and the slot be reused
     int32_t m_Marker = 0;            // 1 for dialog requests
     int32_t m_BlockSize = 0;
     std::atomic<int32_t> m_Received{0};

@@ -15,6 +15,7 @@ struct Carried {
     SpriteHttpCleanup spriteCleanup = nullptr;
     void* user = nullptr;
     int32_t buffer = -1;
+    bool built = false;  // the builder ran (it owns what it was handed from then on)
 };
 
 int32_t Received(const HTTP_REQ_CONTEXT* r)
@@ -28,6 +29,7 @@ int32_t ProcessBuiltin(HTTP_REQ_CONTEXT* r, void* user, int32_t* outMap)
     auto* c = static_cast<Carried*>(user);
     *outMap = -1;
     if (!c || !c->builder) return -1;
+    c->built = true;
     HttpRequestResult result;
     result.id = r->m_ID;
     result.url = r->m_pURL ? r->m_pURL : "";
@@ -54,27 +56,35 @@ int32_t ProcessSprite(HTTP_REQ_CONTEXT* r, void* user, int32_t* outMap)
     return c->spriteProcess(result, c->user, outMap);
 }
 
+// What a request carried, once it is over: a builder that never ran is told so.
+void Drop(Carried* c)
+{
+    if (c->builder && !c->built) Http_DropResult(c->builder, c->user, c->buffer);
+    if (c->spriteCleanup) c->spriteCleanup(c->user);
+    delete c;
+}
+
 void Cleanup(HTTP_REQ_CONTEXT* r)
 {
     auto* c = static_cast<Carried*>(r->m_pUserData);
     if (!c) return;
     r->m_pUserData = nullptr;
-    if (c->spriteCleanup) c->spriteCleanup(c->user);
-    delete c;
+    Drop(c);
 }
 
 int32_t Get(const char* url, HttpResultBuilder builder, void* userData, int32_t timeoutMs)
 {
     const int32_t id = Async_PeekRequestId();
-    HTTP_Get(url, ProcessBuiltin, Cleanup, new Carried{builder, nullptr, nullptr, userData, -1}, timeoutMs);
+    Carried* c = new Carried{builder, nullptr, nullptr, userData, -1};
+    if (!HTTP_Get(url, ProcessBuiltin, Cleanup, c, timeoutMs)) Drop(c);
     return id;
 }
 
 int32_t Post(const char* url, const char* body, HttpResultBuilder builder, void* userData, int32_t timeoutMs)
 {
     const int32_t id = Async_PeekRequestId();
-    HTTP_Post(url, body, ProcessBuiltin, Cleanup, new Carried{builder, nullptr, nullptr, userData, -1},
-              timeoutMs);
+    Carried* c = new Carried{builder, nullptr, nullptr, userData, -1};
+    if (!HTTP_Post(url, body, ProcessBuiltin, Cleanup, c, timeoutMs)) Drop(c);
     return id;
 }
 
@@ -82,16 +92,19 @@ int32_t Request(const char* url, const char* method, const char* headers, const 
                 HttpResultBuilder builder, int32_t responseBuffer, void* userData, int32_t timeoutMs, bool ownCookies)
 {
     const int32_t id = Async_PeekRequestId();
-    HTTP_Request(url, method, headers, body, ProcessBuiltin, Cleanup,
-                 new Carried{builder, nullptr, nullptr, userData, responseBuffer}, timeoutMs, bodyLength,
-                 ownCookies);
+    Carried* c = new Carried{builder, nullptr, nullptr, userData, responseBuffer};
+    if (!HTTP_Request(url, method, headers, body, ProcessBuiltin, Cleanup, c, timeoutMs, bodyLength, ownCookies))
+        Drop(c);
     return id;
 }
 
 bool SpriteGet(const char* url, SpriteHttpProcess process, SpriteHttpCleanup cleanup, void* user)
 {
-    HTTP_Get(url, ProcessSprite, Cleanup, new Carried{nullptr, process, cleanup, user, -1},
-             HTTP_GetConnectTimeout());
+    Carried* c = new Carried{nullptr, process, cleanup, user, -1};
+    if (!HTTP_Get(url, ProcessSprite, Cleanup, c, HTTP_GetConnectTimeout())) {
+        Drop(c);
+        return false;
+    }
     return true;
 }
 

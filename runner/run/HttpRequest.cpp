@@ -26,6 +26,7 @@ std::vector<ThreadEntry> s_threads;  // main thread only
 std::atomic<bool> s_abort{false};
 bool s_used = false;
 int32_t s_connectTimeout = 60000;
+std::atomic<int32_t> s_stallSeconds{kHttpDefaultStallSeconds};
 std::atomic<int64_t> s_maxResponse{kHttpDefaultMaxResponse};
 
 char* DupRequestText(const char* text)
@@ -63,6 +64,7 @@ void ThreadProc(HTTP_REQ_CONTEXT_WIN32* r)
     HttpTransferRequest request;
     request.url = r->m_pURL ? r->m_pURL : "";
     request.connectTimeoutMs = r->m_ConnectTimeout;
+    request.stallSeconds = s_stallSeconds.load(std::memory_order_relaxed);
     std::vector<uint8_t> body;
     if (r->m_PostLength > 0 && r->m_pData) body.assign(r->m_pData, r->m_pData + r->m_PostLength);
     request.body = body.data();
@@ -221,33 +223,35 @@ void HTTP_REQ_CONTEXT_WIN32::SetError(const char* text)
 
 // ---- starting ----
 
-void HTTP_Get(const char* url, AsyncProcessCallback process, AsyncCleanupCallback cleanup, void* userData,
+bool HTTP_Get(const char* url, AsyncProcessCallback process, AsyncCleanupCallback cleanup, void* userData,
               int32_t connectTimeout)
 {
-    if (!SessionReady()) return;
+    if (!SessionReady()) return false;
     HTTP_REQ_CONTEXT_WIN32* r = new HTTP_REQ_CONTEXT_WIN32(url, kHttpBlockSize, process, cleanup, userData,
                                                            connectTimeout, nullptr, 0);
     r->m_Kind = HttpRequestKind::kGet;
     Start(r);
+    return true;
 }
 
-void HTTP_Post(const char* url, const char* body, AsyncProcessCallback process, AsyncCleanupCallback cleanup,
+bool HTTP_Post(const char* url, const char* body, AsyncProcessCallback process, AsyncCleanupCallback cleanup,
                void* userData, int32_t connectTimeout)
 {
-    if (!SessionReady()) return;
+    if (!SessionReady()) return false;
     const size_t length = body ? std::strlen(body) : 0;
     const int32_t bodyLength = length > size_t(INT32_MAX) ? INT32_MAX : int32_t(length);
     HTTP_REQ_CONTEXT_WIN32* r = new HTTP_REQ_CONTEXT_WIN32(url, kHttpBlockSize, process, cleanup, userData,
                                                            connectTimeout, body, bodyLength);
     r->m_Kind = HttpRequestKind::kPost;
     Start(r);
+    return true;
 }
 
-void HTTP_Request(const char* url, const char* method, const char* headers, const void* body,
+bool HTTP_Request(const char* url, const char* method, const char* headers, const void* body,
                   AsyncProcessCallback process, AsyncCleanupCallback cleanup, void* userData, int32_t connectTimeout,
                   int32_t bodyLength, bool noCookies)
 {
-    if (!SessionReady()) return;
+    if (!SessionReady()) return false;
     if (bodyLength < 0) {
         const size_t length = body ? std::strlen(static_cast<const char*>(body)) : 0;
         bodyLength = length > size_t(INT32_MAX) ? INT32_MAX : int32_t(length);
@@ -256,6 +260,7 @@ void HTTP_Request(const char* url, const char* method, const char* headers, cons
     HTTP_REQ_CONTEXT_FULL* r = new HTTP_REQ_CONTEXT_FULL(url, kHttpBlockSize, process, cleanup, userData,
                                                          connectTimeout, body, bodyLength, method, headers, noCookies);
     Start(r);
+    return true;
 }
 
 bool HTTP_StartThread(HTTP_REQ_CONTEXT_WIN32* record)
@@ -266,6 +271,8 @@ bool HTTP_StartThread(HTTP_REQ_CONTEXT_WIN32* record)
         s_threads.push_back({std::thread(ThreadProc, record), record});
     } catch (const std::system_error& e) {
         HTTP_PrintError("Create Http Thread", e.what());
+        // No event will come: what the caller handed to the record goes back through its clean-up.
+        if (record->m_pCleanup) record->m_pCleanup(record);
         HTTP_RemoveRequest(record);
     }
     return true;
@@ -344,6 +351,8 @@ void HTTP_SetConnectTimeout(int32_t milliseconds)
     s_connectTimeout = milliseconds < 1 ? 1 : milliseconds > 600000 ? 600000 : milliseconds;
 }
 int32_t HTTP_GetConnectTimeout() { return s_connectTimeout; }
+void HTTP_SetStallTimeout(int32_t seconds) { s_stallSeconds.store(seconds < 1 ? 1 : seconds); }
+int32_t HTTP_GetStallTimeout() { return s_stallSeconds.load(); }
 int32_t HTTP_RunningThreads() { return int32_t(s_threads.size()); }
 
 void HTTP_StopAll()

@@ -35,6 +35,8 @@ constexpr int64_t kHttpDefaultMaxResponse = int64_t(256) << 20;
 // The block of a response is an int32 count: no bound above this.
 constexpr int64_t kHttpMaxResponseCeiling = 0x7FFFFFFE;
 
+constexpr int32_t kHttpDefaultStallSeconds = 60;
+
 enum class HttpRequestKind : int32_t { kGet = 0, kPost = 1, kRequest = 2 };
 
 struct HTTP_REQ_CONTEXT_WIN32 : HTTP_REQ_CONTEXT {
@@ -71,20 +73,22 @@ struct HTTP_REQ_CONTEXT_FULL : HTTP_REQ_CONTEXT_WIN32 {
     bool m_NoCookies = false;
 };
 
-// Starting requests. None returns a value: the caller takes the id from Async_PeekRequestId()
-// before the call. The record is placed at the head of the async list and started, or left
-// waiting when eight threads run.
-void HTTP_Get(const char* url, AsyncProcessCallback process, AsyncCleanupCallback cleanup, void* userData,
+// Starting requests. The caller takes the id from Async_PeekRequestId() before the call. The
+// record is placed at the head of the async list and started, or left waiting when eight threads
+// run. False when no record was made (no session): the id never fires and the clean-up callback
+// never runs, so what the caller handed over is still its own.
+bool HTTP_Get(const char* url, AsyncProcessCallback process, AsyncCleanupCallback cleanup, void* userData,
               int32_t connectTimeout);
-void HTTP_Post(const char* url, const char* body, AsyncProcessCallback process, AsyncCleanupCallback cleanup,
+bool HTTP_Post(const char* url, const char* body, AsyncProcessCallback process, AsyncCleanupCallback cleanup,
                void* userData, int32_t connectTimeout);
 // A body length of 0 or more sends that many bytes; a negative one sends the body as text.
-void HTTP_Request(const char* url, const char* method, const char* headers, const void* body,
+bool HTTP_Request(const char* url, const char* method, const char* headers, const void* body,
                   AsyncProcessCallback process, AsyncCleanupCallback cleanup, void* userData, int32_t connectTimeout,
                   int32_t bodyLength, bool noCookies);
 
 // Starts the record's thread; false when eight run. A thread that cannot be made prints
-// "Create Http Thread" and removes the request (no event); that still answers true.
+// "Create Http Thread" and removes the request (no event, its clean-up callback runs); that still
+// answers true.
 bool HTTP_StartThread(HTTP_REQ_CONTEXT_WIN32* record);
 // Once per poll, main thread, before the poller takes "HttpMutex": ended threads are joined,
 // their records finished (status 7, "HttpError:" lines when HTTP was used), and waiting requests
@@ -106,6 +110,12 @@ int64_t HTTP_GetMaxResponseBytes();
 // The process-wide connect timeout in milliseconds (60000 at start; kept within 1 to 600000).
 void HTTP_SetConnectTimeout(int32_t milliseconds);
 int32_t HTTP_GetConnectTimeout();
+// Once connected, a request during which nothing arrives or leaves for this many seconds fails
+// ("HttpSendRequest" or "InternetReadFile": timed out) rather than holding one of the eight threads
+// for ever, as a server that accepts and never answers would (kHttpDefaultStallSeconds at start,
+// at least 1). Requests starting later use the new value.
+void HTTP_SetStallTimeout(int32_t seconds);
+int32_t HTTP_GetStallTimeout();
 // The HTTP built-ins set this on every call; it enables the "HttpError:%s\n" lines.
 void HTTP_SetUsed(bool used);
 // Threads running now.

@@ -305,6 +305,33 @@ TEST_F(Http, AnUnreachablePortEndsWithAnErrorLine)
     EXPECT_TRUE(console.Has("HttpError:InternetConnect: ")) << console.Get();
 }
 
+// A server that accepts and then goes quiet (before its head, or in the middle of the body) does not
+// hold a request thread for ever: once nothing has moved for the stall time the request fails,
+// keeping what had arrived.
+TEST_F(Http, AServerThatGoesQuietFailsTheRequestAfterTheStallTime)
+{
+    Server server([](const Server::Request& r) {
+        Server::Response rs;
+        rs.body = std::string(1000, 'q');
+        rs.gate = "never";
+        rs.gateBeforeHead = r.path == "/silent";
+        rs.gateAfterBytes = 100;
+        return rs;
+    });
+    const int32_t keep = HTTP_GetStallTimeout();
+    HTTP_SetStallTimeout(1);
+    const int32_t silent = Get(server.Url("/silent"));
+    const int32_t halfway = Get(server.Url("/halfway"));
+    const bool ended = PollUntil([] { return Done().size() == 2; }, 15);
+    HTTP_SetStallTimeout(keep);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(FinishedWithId(silent)->done, 0);
+    EXPECT_EQ(FinishedWithId(silent)->error.rfind("HttpSendRequest: ", 0), 0u) << FinishedWithId(silent)->error;
+    EXPECT_EQ(FinishedWithId(halfway)->done, 0);
+    EXPECT_EQ(FinishedWithId(halfway)->received, 100);
+    EXPECT_EQ(FinishedWithId(halfway)->error.rfind("InternetReadFile: ", 0), 0u) << FinishedWithId(halfway)->error;
+}
+
 // Refused: a server whose certificate nobody vouches for, schemes other than http and https, and a
 // redirect to one of them. None of them reaches a body.
 TEST_F(Http, SelfSignedTlsOtherSchemesAndRedirectsToThemAreRefused)

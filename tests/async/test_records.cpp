@@ -139,6 +139,27 @@ TEST_F(Records, WhatAPassVisits)
     HTTP_RemoveRequest(idle);
 }
 
+// A script that frees async_load during its event and makes maps of its own (one may take the freed
+// slot) keeps them: the poller destroys only the event's own map. Progress events likewise.
+TEST_F(Records, MapsMadeInTheSlotOfAFreedEventMapOutliveTheEvent)
+{
+    static std::vector<int32_t> made;
+    made.clear();
+    AsyncCompletion_SetDispatch([](int32_t) {
+        DS_MapDestroy(g_AsyncLoadMap);
+        made.push_back(MapWith("kept", 1));
+    });
+    Async_PostMapEvent(MapWith("n", 1), 70);
+    HTTP_REQ_CONTEXT* receiving =
+        new HTTP_REQ_CONTEXT("http://127.0.0.1/", 0, [](HTTP_REQ_CONTEXT*, void*, int32_t*) { return 62; }, nullptr,
+                             nullptr, false);
+    receiving->m_Status.store(kAsyncStatusReceiving);
+    EXPECT_EQ(Async_Poll(), 2);
+    ASSERT_EQ(made.size(), 2u);
+    for (int32_t m : made) EXPECT_EQ(async_maps::Contents(m)["kept"], "1") << m;
+    HTTP_RemoveRequest(receiving);
+}
+
 // A native library reaches the records through its interface table: the id counter (the id of
 // its next request), map events with and without a buffer, and HTTP requests with the runner's
 // connect timeout whose process routine receives the record.

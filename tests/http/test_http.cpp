@@ -424,10 +424,12 @@ TEST_F(HttpTest, NoTransportReportsFailure)
     CConsoleCapture console;
     const double id = Num(Call("http_get", {base + "/text"}));
     EXPECT_GE(id, 0);
+    EXPECT_EQ(Num(Call("http_post_string", {base + "/text", "b"})), id + 1);
     std::vector<Event> events = Events();
-    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(Value(events[0].map, "status"), "-1");
     EXPECT_EQ(Value(events[0].map, "id"), std::to_string(int(id)));
+    EXPECT_EQ(Value(events[1].map, "id"), std::to_string(int(id) + 1));
     EXPECT_TRUE(console.Has("HttpError:"));
     EXPECT_TRUE(server.Requests().empty());
     Runner_Settings().wallpaper = true;
