@@ -248,8 +248,9 @@ TEST_F(Map, GridOfOtherRoomSizes)
     });
 }
 
-// A cell whose edge lies on the safety rectangle's edge is in view; a pixel farther it is not; a
-// caller that is no cell gets false and the debug line that says so.
+// A cell whose edge lies on the safety rectangle's edge is in view, and so is one a hair (within the
+// scripts' tolerance) short of it; a pixel farther it is not; a caller that is no cell gets false and
+// the debug line that says so.
 TEST_F(Map, CellViewOnTheEdge)
 {
     Guard([&] {
@@ -262,7 +263,7 @@ TEST_F(Map, CellViewOnTheEdge)
         struct Case {
             double left;
             bool inView;
-        } cases[] = {{6000, true}, {6000.5, false}, {-10000, true}};
+        } cases[] = {{6000, true}, {6000.000005, true}, {6000.00002, false}, {6000.5, false}, {-10000, true}};
         for (const Case& c : cases) {
             game::SetGlobal(game::borda_left, c.left);
             EXPECT_EQ(game::Truthy(On(cell, &game::is_cell_in_view)), c.inView) << c.left;
@@ -297,7 +298,8 @@ TEST_F(Map, GenerateAppends)
     });
 }
 
-// At cam_x -1 a lying pickup moves one room width right; at cam_x = room_width nothing moves.
+// At cam_x -1 a lying pickup moves one room width right; at cam_x = room_width, or a hair (within
+// the scripts' tolerance) outside either edge, nothing moves.
 TEST_F(Map, ExtendRoomAcrossTheLeftEdge)
 {
     Guard([&] {
@@ -308,9 +310,11 @@ TEST_F(Map, ExtendRoomAcrossTheLeftEdge)
         const int32_t camera = Instances(objects::obj_camera)[0];
         game::SetOn(camera, m_y, 15000);
         game::SetOn(camera, m_x, 30000);
-        game::SetGlobal(game::cam_x, 30000);
-        On(controller, &game::extend_room);
-        EXPECT_EQ(Get(pickup, m_x), 500);
+        for (const double hair : {30000.0, 30000.000005, -0.000005}) {
+            game::SetGlobal(game::cam_x, hair);
+            On(controller, &game::extend_room);
+            EXPECT_EQ(Get(pickup, m_x), 500) << hair;
+        }
         game::SetOn(camera, m_x, -1);
         game::SetGlobal(game::cam_x, -1);
         On(controller, &game::extend_room);
@@ -428,7 +432,8 @@ TEST_F(Map, GenerateRollsAtTheBandEdges)
 }
 
 // A ground sprite is the period's picture k in the texture variant, laid at the rolled point and
-// again one room size away across each middle line (15000) it does not lie on: never diagonally.
+// again one room size away across each middle line (15000) it does not lie on (a hair off the line,
+// within the scripts' tolerance, is on it): never diagonally.
 TEST_F(Map, GroundSpriteAndItsCopies)
 {
     Guard([&] {
@@ -442,6 +447,7 @@ TEST_F(Map, GroundSpriteAndItsCopies)
             Points at;
         } cases[] = {
             {15000, 14000, "Dia", 0, 5, 708, {{15000, 14000}, {15000, 44000}}},
+            {15000.000005, 14000, "Dia", 0, 5, 708, {{15000.000005, 14000}, {15000.000005, 44000}}},
             {15000, 15000, "Noite", 1, 2, 699, {{15000, 15000}}},
             {20000, 10000, "Dia", 1, 0, 689, {{20000, 10000}, {-10000, 10000}, {20000, 40000}}},
             {10000, 20000, "Noite", 3, 3, 703, {{10000, 20000}, {40000, 20000}, {10000, -10000}}},
