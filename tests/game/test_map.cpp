@@ -1100,6 +1100,10 @@ TEST_F(Pickups, LassoPullsEveryCollectible)
         }
         std::sort(at.begin(), at.end());
         EXPECT_EQ(at, (std::vector<std::pair<double, double>>{{5000, 5000}, {5000, 5100}, {900000, 900000}}));
+        // Another lasso arriving in the same step, for the other player, finds none left to send.
+        const int32_t flights = Count(objects::obj_coletando_auxiliar);
+        Fn(&game::coleta_laco_encantado, {Flight(0, 0, 0)});
+        EXPECT_EQ(Count(objects::obj_coletando_auxiliar), flights + 1);
     });
 }
 
