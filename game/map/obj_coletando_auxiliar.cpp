@@ -1,7 +1,8 @@
 // The flight of a collected pickup: it springs away from its player, then speeds towards the player's
 // visual point along a slight spiral (20 degrees off the straight line), rides along with the
 // player's own motion when near, shrinks over the last 500 px and, on arrival, runs the pickup's
-// collect function with its own id and goes. All rates are per second of corrected frame time.
+// collect function with its own id and goes. All rates are per second of corrected frame time; the
+// distances compare as the scripts compare them, within the runtime's tolerance.
 #include <algorithm>
 
 #include "game/battle/Players.h"
@@ -66,12 +67,12 @@ void obj_coletando_auxiliar_step(CInstance* self, CInstance* other)
     const double direction = CallReal(self, other, b_point_direction, {x, y, tx, ty}) + kSpiral;
     const double dist = CallReal(self, other, b_point_distance, {x, y, tx, ty});
     double top;
-    if (dist < kNear) {
+    if (Less(dist, kNear)) {
         Set(self, v_x, x + GetRealOn(p, v_hspeed));
         Set(self, v_y, y + GetRealOn(p, v_vspeed));
         top = (1000 + dist / 2) / kMicro * dt;
-        if (dist < kShrink) {
-            const double scale = dist / kShrink * (GetReal(self, v_texture_size_atual) == 0 ? 2 : 1);
+        if (Less(dist, kShrink)) {
+            const double scale = dist / kShrink * (Equal(GetReal(self, v_texture_size_atual), 0) ? 2 : 1);
             Set(self, v_image_xscale, scale);
             Set(self, v_image_yscale, scale);
         }
@@ -81,7 +82,7 @@ void obj_coletando_auxiliar_step(CInstance* self, CInstance* other)
     Set(self, v_direction, direction);
     const double speed = std::min(GetReal(self, v_speed) + kAcceleration * dt, top);
     Set(self, v_speed, speed);
-    if (dist < GetRealOn(p, v_speed) + speed + kReach) {
+    if (Less(dist, GetRealOn(p, v_speed) + speed + kReach)) {
         map::CallHeld(self, other, v_funcao_coleta, {Get(self, v_id)});
         Call(self, other, b_instance_destroy);
     }

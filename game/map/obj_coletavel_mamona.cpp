@@ -35,7 +35,7 @@ constexpr double kAparicao = 500000;  // microseconds of corrected time
 constexpr double kEscondeDoQuadro = 14;
 
 // The full size: the low texture size's pictures are drawn at twice the scale.
-double FullScale() { return GetGlobalReal(ram_texture_size) == 0 ? 2 : 1; }
+double FullScale() { return Equal(GetGlobalReal(ram_texture_size), 0) ? 2 : 1; }
 
 RValue& DrawMamona(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
@@ -83,7 +83,7 @@ void obj_coletavel_mamona_step(CInstance* self, CInstance* other)
     });
     Set(self, v_x, Real(ex));
     Set(self, v_y, Real(ey));
-    if (GetReal(self, v_cooldown) > 0) {
+    if (Greater(GetReal(self, v_cooldown), 0)) {
         const double cooldown = GetReal(self, v_cooldown) - GetGlobalReal(delta_time_corrigido);
         Set(self, v_cooldown, cooldown);
         const double p = 1 - cooldown / GetReal(self, v_total);

@@ -126,7 +126,7 @@ void obj_coletavel_piao_fumaca_step(CInstance* self, CInstance* other)
     Set(self, v_y, GetRealOn(int32_t(Real(top)), v_y));
     CallFn(self, other, &sprite_peleja_update);
     const double last = CallReal(self, other, b_sprite_get_number, {Get(self, v_sprite_index)}) - 1;
-    if (GreaterEq(GetReal(self, v_image_index), last) && GetReal(self, v_image_speed) != 0) {
+    if (GreaterEq(GetReal(self, v_image_index), last) && !Equal(GetReal(self, v_image_speed), 0)) {
         Set(self, v_image_speed, 0);
         Set(self, v_image_alpha, 0);
         if (Truthy(Get(self, v_fim))) {

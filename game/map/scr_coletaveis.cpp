@@ -308,7 +308,8 @@ void obj_coletavel_create(CInstance* self, CInstance* other)
 }
 
 // The automatic collection: while in view, the first player (in number order) whose character in the
-// current period's form is nearer than its collect radius takes it. Four tests a second.
+// current period's form is nearer than its collect radius (by more than the scripts' tolerance) takes
+// it. Four tests a second.
 void obj_coletavel_alarm_0(CInstance* self, CInstance* other)
 {
     RValue inView;
@@ -325,7 +326,7 @@ void obj_coletavel_alarm_0(CInstance* self, CInstance* other)
                 px = map::CallHeld(s, o, v_x_visual);
                 py = map::CallHeld(s, o, v_y_visual);
             });
-            if (CallReal(self, other, b_point_distance, {x, y, px, py}) < raio) {
+            if (Less(CallReal(self, other, b_point_distance, {x, y, px, py}), raio)) {
                 SetOnAt(SelfId(self), v_alarm, 0, CallReal(self, other, b_game_get_speed, {kGamespeedFps}) / 4);
                 CallFn(self, other, &coletar, {i});
                 return;

@@ -7,6 +7,10 @@
 // Ground sprites are layer sprite elements, not instances: no event runs for them. Each one is laid
 // once more a room size away across each middle line it does not lie on, so it shows on whichever
 // side the camera sees it from.
+//
+// Positions compare as the scripts compare them, within the runtime's tolerance: a cell edge a hair
+// past the safety rectangle's edge still touches it, a camera a hair outside the room has not left
+// it, and a cell a hair off its home is at home.
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
@@ -106,7 +110,7 @@ void PlaceCell(CInstance* self, bool horizontal, double offset)
 void LayGround(CInstance* self, CInstance* other, double px, double py)
 {
     const int32_t pick = int32_t(CallReal(self, other, b_irandom_range, {0, GetReal(self, v_tam_sprites_chao) - 1}));
-    const int32_t variant = GetGlobalReal(ram_texture_size) == 0 ? 0 : 1;
+    const int32_t variant = Equal(GetGlobalReal(ram_texture_size), 0) ? 0 : 1;
     const RValue& period = LinhaDoTempo_PeriodoAgora();
     const Variable* table = Equal(period, k::dia) ? &v_sprites_chao_dia : Equal(period, k::noite) ? &v_sprites_chao_noite : nullptr;
     if (!table) return;
@@ -114,10 +118,10 @@ void LayGround(CInstance* self, CInstance* other, double px, double py)
     const double w = GetReal(self, v_room_width), h = GetReal(self, v_room_height);
     auto lay = [&](double x, double y) { Call(self, other, b_layer_sprite_create, {k::cenarios_chao, x, y, sprite}); };
     lay(px, py);
-    if (px > w * 0.5) lay(px - w, py);
-    if (px < w * 0.5) lay(px + w, py);
-    if (py > h * 0.5) lay(px, py - h);
-    if (py < h * 0.5) lay(px, py + h);
+    if (Greater(px, w * 0.5)) lay(px - w, py);
+    if (Less(px, w * 0.5)) lay(px + w, py);
+    if (Greater(py, h * 0.5)) lay(px, py - h);
+    if (Less(py, h * 0.5)) lay(px, py + h);
 }
 
 RValue SpriteTable(CInstance* self, CInstance* other, int32_t first)
@@ -158,8 +162,8 @@ RValue& is_cell_in_view(CInstance* self, CInstance* other, RValue& result, int, 
     }
     const double left = GetReal(self, v_x), top = GetReal(self, v_y);
     const double right = left + map::kCellSide, bottom = top + map::kCellSide;
-    const bool out = right < GetGlobalReal(borda_left) || left > GetGlobalReal(borda_right) ||
-                     bottom < GetGlobalReal(borda_top) || top > GetGlobalReal(borda_bottom);
+    const bool out = Less(right, GetGlobalReal(borda_left)) || Greater(left, GetGlobalReal(borda_right)) ||
+                     Less(bottom, GetGlobalReal(borda_top)) || Greater(top, GetGlobalReal(borda_bottom));
     RValue_SetBool(&result, !out);
     return result;
 }
@@ -217,10 +221,10 @@ RValue& extend_room(CInstance* self, CInstance* other, RValue& result, int, RVal
 {
     RValue_SetUndefined(&result);
     const double w = GetReal(self, v_room_width), h = GetReal(self, v_room_height);
-    if (GetGlobalReal(cam_x) < 0) ShiftRoom(self, other, true, w);
-    if (GetGlobalReal(cam_x) > w) ShiftRoom(self, other, true, -w);
-    if (GetGlobalReal(cam_y) < 0) ShiftRoom(self, other, false, h);
-    if (GetGlobalReal(cam_y) > h) ShiftRoom(self, other, false, -h);
+    if (Less(GetGlobalReal(cam_x), 0)) ShiftRoom(self, other, true, w);
+    if (Greater(GetGlobalReal(cam_x), w)) ShiftRoom(self, other, true, -w);
+    if (Less(GetGlobalReal(cam_y), 0)) ShiftRoom(self, other, false, h);
+    if (Greater(GetGlobalReal(cam_y), h)) ShiftRoom(self, other, false, -h);
     return result;
 }
 
@@ -267,7 +271,7 @@ RValue& move_self_bottom(CInstance* self, CInstance*, RValue& result, int, RValu
 RValue& return_home(CInstance* self, CInstance*, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
-    if (GetReal(self, v_x) == GetReal(self, v_xstart) && GetReal(self, v_y) == GetReal(self, v_ystart)) return result;
+    if (Equal(GetReal(self, v_x), GetReal(self, v_xstart)) && Equal(GetReal(self, v_y), GetReal(self, v_ystart))) return result;
     PlaceCell(self, true, 0);
     PlaceCell(self, false, 0);
     return result;
@@ -282,10 +286,10 @@ RValue& extend_room_system_update_cell(CInstance* self, CInstance* other, RValue
     const double w = GetReal(self, v_room_width), h = GetReal(self, v_room_height);
     return_home(self, other, result, 0, nullptr);
     const double camX = GetRealOn(objects::obj_camera, v_x), camY = GetRealOn(objects::obj_camera, v_y);
-    if (cy < h * 0.5 && camY > h * 0.75) move_self_bottom(self, other, result, 0, nullptr);
-    if (cy > h * 0.5 && camY < h * 0.25) move_self_top(self, other, result, 0, nullptr);
-    if (cx < w * 0.5 && camX > w * 0.75) move_self_right(self, other, result, 0, nullptr);
-    if (cx > w * 0.5 && camX < w * 0.25) move_self_left(self, other, result, 0, nullptr);
+    if (Less(cy, h * 0.5) && Greater(camY, h * 0.75)) move_self_bottom(self, other, result, 0, nullptr);
+    if (Greater(cy, h * 0.5) && Less(camY, h * 0.25)) move_self_top(self, other, result, 0, nullptr);
+    if (Less(cx, w * 0.5) && Greater(camX, w * 0.75)) move_self_right(self, other, result, 0, nullptr);
+    if (Greater(cx, w * 0.5) && Less(camX, w * 0.25)) move_self_left(self, other, result, 0, nullptr);
     return result;
 }
 

@@ -248,8 +248,9 @@ TEST_F(Map, GridOfOtherRoomSizes)
     });
 }
 
-// A cell whose edge lies on the safety rectangle's edge is in view; a pixel farther it is not; a
-// caller that is no cell gets false and the debug line that says so.
+// A cell whose edge lies on the safety rectangle's edge is in view, and so is one a hair (within the
+// scripts' tolerance) short of it; a pixel farther it is not; a caller that is no cell gets false and
+// the debug line that says so.
 TEST_F(Map, CellViewOnTheEdge)
 {
     Guard([&] {
@@ -262,7 +263,7 @@ TEST_F(Map, CellViewOnTheEdge)
         struct Case {
             double left;
             bool inView;
-        } cases[] = {{6000, true}, {6000.5, false}, {-10000, true}};
+        } cases[] = {{6000, true}, {6000.000005, true}, {6000.00002, false}, {6000.5, false}, {-10000, true}};
         for (const Case& c : cases) {
             game::SetGlobal(game::borda_left, c.left);
             EXPECT_EQ(game::Truthy(On(cell, &game::is_cell_in_view)), c.inView) << c.left;
@@ -297,7 +298,8 @@ TEST_F(Map, GenerateAppends)
     });
 }
 
-// At cam_x -1 a lying pickup moves one room width right; at cam_x = room_width nothing moves.
+// At cam_x -1 a lying pickup moves one room width right; at cam_x = room_width, or a hair (within
+// the scripts' tolerance) outside either edge, nothing moves.
 TEST_F(Map, ExtendRoomAcrossTheLeftEdge)
 {
     Guard([&] {
@@ -308,9 +310,11 @@ TEST_F(Map, ExtendRoomAcrossTheLeftEdge)
         const int32_t camera = Instances(objects::obj_camera)[0];
         game::SetOn(camera, m_y, 15000);
         game::SetOn(camera, m_x, 30000);
-        game::SetGlobal(game::cam_x, 30000);
-        On(controller, &game::extend_room);
-        EXPECT_EQ(Get(pickup, m_x), 500);
+        for (const double hair : {30000.0, 30000.000005, -0.000005}) {
+            game::SetGlobal(game::cam_x, hair);
+            On(controller, &game::extend_room);
+            EXPECT_EQ(Get(pickup, m_x), 500) << hair;
+        }
         game::SetOn(camera, m_x, -1);
         game::SetGlobal(game::cam_x, -1);
         On(controller, &game::extend_room);
@@ -428,7 +432,8 @@ TEST_F(Map, GenerateRollsAtTheBandEdges)
 }
 
 // A ground sprite is the period's picture k in the texture variant, laid at the rolled point and
-// again one room size away across each middle line (15000) it does not lie on: never diagonally.
+// again one room size away across each middle line (15000) it does not lie on (a hair off the line,
+// within the scripts' tolerance, is on it): never diagonally.
 TEST_F(Map, GroundSpriteAndItsCopies)
 {
     Guard([&] {
@@ -442,6 +447,7 @@ TEST_F(Map, GroundSpriteAndItsCopies)
             Points at;
         } cases[] = {
             {15000, 14000, "Dia", 0, 5, 708, {{15000, 14000}, {15000, 44000}}},
+            {15000.000005, 14000, "Dia", 0, 5, 708, {{15000.000005, 14000}, {15000.000005, 44000}}},
             {15000, 15000, "Noite", 1, 2, 699, {{15000, 15000}}},
             {20000, 10000, "Dia", 1, 0, 689, {{20000, 10000}, {-10000, 10000}, {20000, 40000}}},
             {10000, 20000, "Noite", 3, 3, 703, {{10000, 20000}, {40000, 20000}, {10000, -10000}}},
@@ -1094,6 +1100,10 @@ TEST_F(Pickups, LassoPullsEveryCollectible)
         }
         std::sort(at.begin(), at.end());
         EXPECT_EQ(at, (std::vector<std::pair<double, double>>{{5000, 5000}, {5000, 5100}, {900000, 900000}}));
+        // Another lasso arriving in the same step, for the other player, finds none left to send.
+        const int32_t flights = Count(objects::obj_coletando_auxiliar);
+        Fn(&game::coleta_laco_encantado, {Flight(0, 0, 0)});
+        EXPECT_EQ(Count(objects::obj_coletando_auxiliar), flights + 1);
     });
 }
 
@@ -1281,6 +1291,93 @@ TEST_F(Pickups, FlightArrivesOnce)
             EXPECT_EQ(g_seen, expected) << c.dist;
             if (!c.arrives) Call(m_instance_destroy, {f});
         }
+    });
+}
+
+// Distances, times and speeds a hair (within the scripts' tolerance) from their thresholds count as
+// on them: a pickup that far inside a collect radius is not collected, a flight that far inside 2000
+// or 500 px is still far or not shrinking, nor has it arrived; a plant whose appearance time left is
+// that far above 0 has appeared; a smoke that slow stands still. Twice the tolerance decides.
+TEST_F(Pickups, ThresholdsCompareWithTheScriptsTolerance)
+{
+    Guard([&] {
+        constexpr double kHair = 0.000005, kPast = 0.00002;
+        const int32_t form = Form(0, "Dia");
+        Place(form, 10000, 10000);
+        const double radius = Real(&game::atributo_get_valor_final_de_area_de_coleta, {form});
+        for (const double inside : {kHair, kPast}) {
+            const int32_t pickup = Pickup(10000, 9000);
+            Hooks hooks({{"point_distance", true}});
+            hooks(0).answers = {radius - inside};
+            Event(&game::obj_coletavel_alarm_0, pickup);
+            EXPECT_EQ(Exists(pickup), inside == kHair) << inside;
+            for (int32_t f : Instances(objects::obj_coletando_auxiliar)) Call(m_instance_destroy, {f});
+            if (Exists(pickup)) Call(m_instance_destroy, {pickup});
+        }
+
+        // The player runs right at 5 px a step: the flight rides along within 2000 px, and arrives
+        // from its own new speed plus the player's plus 30.
+        game::SetOn(form, m_hspeed, 5);
+        const double dt = game::GetGlobalReal(game::delta_time_corrigido);
+        const double newSpeed = -20 + 0.0001 * dt, reach = Get(form, m_speed) + newSpeed + 30;
+        struct Flying {
+            double dist;
+            double speed, x, scale;  // after the step; speed NaN: not checked
+            bool arrives;
+        } flights[] = {
+            {2000 - kHair, (500 + (2000 - kHair) / 2) / 1000000 * dt, 8000, 7, false},
+            {2000 - kPast, (1000 + (2000 - kPast) / 2) / 1000000 * dt, 8005, 7, false},
+            {500 - kHair, NAN, 8005, 7, false},
+            {500 - kPast, NAN, 8005, (500 - kPast) / 500, false},
+            {reach - kHair, NAN, 8005, (reach - kHair) / 500, false},
+            {reach - kPast, NAN, 8005, (reach - kPast) / 500, true},
+        };
+        for (const Flying& c : flights) {
+            SCOPED_TRACE(c.dist);
+            const int32_t f = Flight(8000, 10000, 0);
+            if (!std::isnan(c.speed)) game::SetOn(f, m_speed, 100000);
+            game::SetOn(f, m_texture_size_atual, 1);
+            game::SetOn(f, m_image_xscale, 7);
+            Bind(f, m_funcao_coleta);
+            g_seen.clear();
+            Hooks hooks({{"point_distance", true}});
+            hooks(0).answers = {c.dist};
+            Event(&game::obj_coletando_auxiliar_step, f);
+            EXPECT_EQ(Exists(f), !c.arrives);
+            EXPECT_EQ(g_seen.size(), c.arrives ? 1u : 0u);
+            if (c.arrives) continue;
+            if (!std::isnan(c.speed)) {
+                EXPECT_NEAR(Get(f, m_speed), c.speed, 1e-4);
+            }
+            EXPECT_EQ(Get(f, m_x), c.x);
+            EXPECT_NEAR(Get(f, m_image_xscale), c.scale, 1e-6);
+            Call(m_instance_destroy, {f});
+        }
+        game::SetOn(form, m_hspeed, 0);
+
+        const int32_t enemy = Enemy(1000, 1000);
+        for (const double left : {kHair, kPast}) {
+            const int32_t plant = Make(1000, 1000, "Ataques", objects::obj_coletavel_mamona);
+            game::SetOn(plant, m_inst_inimigo, enemy);
+            game::SetOn(plant, m_cooldown, left);
+            Event(&game::obj_coletavel_mamona_step, plant);
+            EXPECT_EQ(Get(plant, m_cooldown), left == kHair ? kHair : kPast - dt) << left;
+            Call(m_instance_destroy, {plant});
+        }
+        Call(m_instance_destroy, {enemy});
+
+        const int32_t top = Make(1000, 1000, "Ataques", objects::obj_coletavel_piao);
+        game::SetOn(top, m_inst_player, form);
+        const int32_t smoke = Id(game::GetOn(top, m_inst_fumaca));
+        const double last = CallReal(m_sprite_get_number, {game::GetOn(smoke, m_sprite_index)}) - 1;
+        for (const double speed : {kHair, kPast}) {
+            game::SetOn(smoke, m_image_index, last);
+            game::SetOn(smoke, m_image_speed, speed);
+            game::SetOn(smoke, m_image_alpha, 1);
+            Event(&game::obj_coletavel_piao_fumaca_step, smoke);
+            EXPECT_EQ(Get(smoke, m_image_alpha), speed == kHair ? 1 : 0) << speed;
+        }
+        Call(m_instance_destroy, {top});
     });
 }
 
