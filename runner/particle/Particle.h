@@ -108,6 +108,7 @@ struct CParticleSystem {
     float matrix[16];  // row-major, row vectors: x' = x m[0] + y m[4] + m[12]
     int32_t elementId;
     bool destroyAtRoomEnd;
+    uint32_t serial;  // unique to this system for the whole run: tells it from a later one in its slot
 };
 
 // Region shapes and distributions.
@@ -219,6 +220,9 @@ CParticleEmitter* ParticleEmitter_Get(int32_t system, int32_t emitter);
 bool ParticleSystem_Exists(int32_t system);
 int32_t ParticleSystem_Count();
 CParticleSystem* ParticleSystem_Get(int32_t system);
+// The serial of the system in that slot (0 when there is none): a holder of a system's index that
+// kept its serial knows whether the slot still holds that system.
+uint32_t ParticleSystem_Serial(int32_t system);
 int32_t ParticleSystem_Stats(int32_t* highest, int32_t* length);
 
 void ParticleSystem_CreateParticles(int32_t system, float x, float y, int32_t type, int32_t number);

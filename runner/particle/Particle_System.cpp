@@ -81,8 +81,10 @@ int32_t AllocateSlot(bool persistent)
     size_t slot = 0;
     while (slot < g_systems.size() && g_systems[slot]) ++slot;
     if (slot == g_systems.size()) g_systems.push_back(nullptr);
+    static uint32_t s_serials = 0;
     s->elementId = -1;
     s->destroyAtRoomEnd = !persistent;
+    s->serial = ++s_serials;
     g_systems[slot] = s;
     ParticleSystem_Reset(int32_t(slot), false);
     return int32_t(slot);
@@ -130,6 +132,12 @@ IParticleLayers* Particle_GetLayers() { return g_layers; }
 bool ParticleSystem_Exists(int32_t system) { return Get(system) != nullptr; }
 int32_t ParticleSystem_Count() { return int32_t(g_systems.size()); }
 CParticleSystem* ParticleSystem_Get(int32_t system) { return Get(system); }
+
+uint32_t ParticleSystem_Serial(int32_t system)
+{
+    const CParticleSystem* s = Get(system);
+    return s ? s->serial : 0;
+}
 
 int32_t ParticleSystem_Stats(int32_t* highest, int32_t* length)
 {

@@ -289,8 +289,10 @@ void CSequenceInstance::ReleaseTrackInstances()
 void CSequenceInstance::DestroyTrackParticles()
 {
     std::vector<int32_t> systems;
+    // Only the systems still the ones the tracks made (a slot may hold another system by now).
     particleCache.ForEach([&](auto& e) {
-        if (e.value.system != -1) systems.push_back(e.value.system);
+        if (e.value.system != -1 && ParticleSystem_Serial(e.value.system) == e.value.serial)
+            systems.push_back(e.value.system);
     });
     // Emptied entry by entry (each erase may move the others).
     while (particleCache.Count() > 0) {

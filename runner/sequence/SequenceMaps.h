@@ -110,6 +110,7 @@ struct AudioTrackEntry {
 struct ParticleTrackEntry {
     KZObjectBase* key = nullptr; // the CParticleTrackKey whose system is live
     int32_t system = -1;
+    uint32_t serial = 0;          // that system's serial: its slot may later hold another system
 };
 
 // The global walk stack. Push doubles the capacity when full (1 from 0); Pop does nothing when

@@ -273,6 +273,10 @@ void Sequence_EvaluateParticleTrack(CSequence* sequence, CSequenceInstance* inst
     int32_t slot = cache.Find(SequencePathStack::View());
     if (slot >= 0) {
         ParticleTrackEntry& e = cache.ValueAt(slot);
+        // A system the track made may have gone without it (a room end destroys the room's
+        // systems while a persistent sequence lives on), and its slot may hold another system by
+        // now: the track then makes its own again and leaves that one alone.
+        if (e.system != -1 && ParticleSystem_Serial(e.system) != e.serial) e.system = -1;
         if (e.system != -1 && e.key != key) {
             ParticleSystem_Destroy(e.system);
             e.system = -1;
@@ -287,6 +291,7 @@ void Sequence_EvaluateParticleTrack(CSequence* sequence, CSequenceInstance* inst
     ParticleTrackEntry& e = cache.ValueAt(slot);
     if (e.system == -1) {
         e.system = ParticleSystem_InstantiateAsset(key->particleSystemIndex, -1, false, -1, nullptr);
+        e.serial = ParticleSystem_Serial(e.system);
         if (e.system != -1) {
             // The sequence draws and advances the system.
             ParticleSystem_AutomaticDraw(e.system, false);

@@ -1,6 +1,7 @@
 // Particle tracks: a key's particle system is made when the key becomes active (drawn and advanced
 // by the sequence, not automatically), kept while it stays active, and replaced when another key
-// becomes active; destroying the sequence instance destroys it.
+// becomes active; destroying the sequence instance destroys it. A system that went without the track
+// (a room end) is made again, and the system that took its slot meanwhile is left alone.
 #include "runner/particle/ParticleAsset.h"
 #include "runner/layer/Layer.h"
 #include "runner/particle/Particle.h"
@@ -101,6 +102,41 @@ TEST_F(ParticleTrackTest, AKeysSystemLivesWhileTheKeyIsActive)
     ASSERT_GE(third, 0);
     SequenceManager::DestroyInstance(inst);
     EXPECT_FALSE(ParticleSystem_Exists(third));
+}
+
+TEST_F(ParticleTrackTest, ASystemGoneWithoutTheTrackIsMadeAgainAndItsSlotsNewHolderLeftAlone)
+{
+    CSequenceInstance* inst = SequenceManager::CreateInstance();
+    inst->sequenceIndex = 0;
+    CLayerSequenceElement e;
+    e.seq_id = 0;
+    e.instanceIndex = inst->index;
+    SequenceManager::UpdateInstance(&e, false); // ps_a's key
+    const int32_t first = inst->rootNode->particleSystemID;
+    ASSERT_GE(first, 0);
+
+    // The room's systems go (the track's among them), and a script's system takes the slot.
+    ParticleSystem_Destroy(first);
+    const int32_t other = ParticleSystem_Create(-1, false);
+    ASSERT_EQ(other, first);
+
+    SequenceManager::UpdateInstance(&e, false); // the same key: the track makes its system again
+    const int32_t again = inst->rootNode->particleSystemID;
+    ASSERT_GE(again, 0);
+    EXPECT_NE(again, other);
+    EXPECT_EQ(ParticleSystem_Get(again)->asset, 0);
+    ASSERT_TRUE(ParticleSystem_Exists(other));
+    EXPECT_TRUE(ParticleSystem_Get(other)->automaticDraw);   // not taken over by the track
+    EXPECT_TRUE(ParticleSystem_Get(other)->automaticUpdate);
+
+    inst->headPosition = 12; // ps_b's key: the track's own system is replaced, the other stays
+    e.changedMask = kSeqElementHeadChanged;
+    SequenceManager::UpdateInstance(&e, true);
+    EXPECT_TRUE(ParticleSystem_Exists(other));
+    EXPECT_FALSE(ParticleSystem_Exists(again) && ParticleSystem_Get(again)->asset == 0);
+    SequenceManager::DestroyInstance(inst);
+    EXPECT_TRUE(ParticleSystem_Exists(other));
+    ParticleSystem_Destroy(other);
 }
 
 } // namespace
