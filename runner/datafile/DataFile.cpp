@@ -471,6 +471,13 @@ bool Chunk_Skip(const CChunk&) { return true; }
 
 bool Code_Load(uint8_t* image, uint32_t size) {
     if (image != DataImage_Start() || size != DataImage_Size()) DataImage_Set(image, size, false);
+    // What the first pass stores points into the image: a file read over an earlier one starts
+    // without the earlier lists, so a chunk of the new file that is refused leaves none behind.
+    s_header = CGameHeader();
+    s_newFormat = false;
+    s_codeChunkPresent = false;
+    s_codeConverted = false;
+    s_strings = s_codeList = s_lineTables = CountedList();
     uint32_t formSize = 0;
     if (!ReadContainerHead(image, size, &formSize)) {
         KZ_ERROR_PRINTF("Error attempting to load wad file: no FORM container (%u bytes)\n", size);
@@ -493,6 +500,9 @@ bool LoadGameData() {
     const uint32_t size = DataImage_Size();
     KZ_DEBUG_PRINTF("initialise everything! %p, %u\n", (void*)image, size);
     DataFile_RunLoadPrelude();
+    // Likewise for the lists this pass stores.
+    s_glob = s_gameEnd = s_texturePages = CountedList();
+    FreeFeatures();
     if (!image) return false;
     uint32_t formSize = 0;
     // A container the first pass refused is refused here too: the caller's exit path depends on it.

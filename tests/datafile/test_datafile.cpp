@@ -410,6 +410,43 @@ TEST_F(DataFileTest, OldCodeListedTwiceIsRenumberedOnce) {
     }
 }
 
+// The stored lists point into the image: a new image whose chunks are refused must not leave the
+// previous image's lists behind (their offsets would read the freed block or the wrong bytes).
+TEST_F(DataFileTest, RefusedChunksOfANewImageLeaveNoEarlierList) {
+    CGame g = SampleGame();
+    kztools::SPageEntry e;
+    e.srcW = 16;
+    g.pageEntries = {e};
+    kztools::STexture t;
+    t.width = t.height = 16;
+    g.textures.push_back(t);
+    kztools::SCodeEntry init;
+    init.name = "init";
+    g.code.push_back(init);
+    g.globalScripts = {0};
+    const std::vector<uint8_t> clean = kztools::DataWin_BuildOrThrow(g);
+    std::vector<uint8_t> bad = clean;
+    for (const char* tag : {"STRG", "CODE", "GLOB", "TPAG"}) {
+        const auto c = kztools::DataWin_FindChunk(bad, tag);
+        ASSERT_TRUE(c.has_value()) << tag;
+        ASSERT_TRUE(kztools::Corrupt_PatchU32(bad, c->data, 0x40000000u)) << tag;
+    }
+    LoadBytes(clean);
+    ASSERT_GT(Strings_GetCount(), 0u);
+    ASSERT_GT(CodeList_GetCount(), 0u);
+    ASSERT_EQ(Glob_GetCount(), 1u);
+    ASSERT_EQ(TexturePages_GetCount(), 1u);
+    // A second file read over the first, as a restart does.
+    CConsoleCapture cap;
+    DataFile_SetImageCopy(bad.data(), (uint32_t)bad.size());
+    EXPECT_FALSE(Code_Load(DataImage_Start(), DataImage_Size()));
+    EXPECT_FALSE(LoadGameData());
+    EXPECT_EQ(Strings_GetCount(), 0u);
+    EXPECT_EQ(CodeList_GetCount(), 0u);
+    EXPECT_EQ(Glob_GetCount(), 0u);
+    EXPECT_EQ(TexturePages_GetCount(), 0u);
+}
+
 TEST_F(DataFileTest, StoredListsAndTexturePages) {
     CGame g = SampleGame();
     kztools::SPageEntry e;
