@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "runner/value/Error.h"
 #include "runner/platform/FileImage.h"
@@ -19,6 +20,7 @@ bool s_inAWindow = false;
 bool s_compiledCodePresent = false;
 bool s_codeChunkPresent = false;
 bool s_newFormat = false;
+bool s_codeConverted = false;  // the old-format code list was renumbered in this load
 DataFile_InitFunctionsHook s_initFunctions = nullptr;
 
 // Stored lists: pointers into the image with their counts.
@@ -291,6 +293,7 @@ bool CodeList_LoadChunk(const CChunk& chunk) {
     if (!NoteCodeBlocks(chunk, list)) return false;
     if (s_compiledCodePresent) return true;
     s_codeList = list;
+    s_codeConverted = false;
     return true;
 }
 
@@ -352,11 +355,18 @@ const OpcodeTable s_opcodeTable;
 // Code of format version 15 and above is used as it is. Older code numbers its opcodes differently:
 // each instruction word is renumbered in place, keeping the word's top three bits; comparisons
 // (which all become opcode 21) keep their kind in bits 8-15. Operands are skipped, not converted.
+//
+// Conversion is not idempotent, so every word is converted at most once: the list is converted once
+// per load (a second CODE chunk does not convert it again), and a word that an earlier entry's walk
+// reached (an entry listed twice, or records that overlap) is skipped, though the walk still steps
+// over its operand (the flag and type bits survive the conversion).
 bool CodeList_Convert(const CChunk& chunk) {
     (void)chunk;
-    if (s_newFormat || s_compiledCodePresent) return true;
+    if (s_newFormat || s_compiledCodePresent || s_codeConverted) return true;
+    s_codeConverted = true;
     uint8_t* image = DataImage_Start();
     bool ok = true;
+    std::vector<bool> touched(DataImage_Size());
     for (uint32_t i = 0; i < s_codeList.count; ++i) {
         const uint32_t entry = s_codeList.Get(i);
         uint32_t length;
@@ -369,6 +379,13 @@ bool CodeList_Convert(const CChunk& chunk) {
         uint32_t pc = 0;
         while (pc + 4 <= length) {
             const uint32_t word = ReadLE32(code + pc);
+            const size_t at = (size_t)entry + 8 + pc;
+            if (touched[at] || touched[at + 1] || touched[at + 2] || touched[at + 3]) {
+                pc += 4;
+                if (word & 0x40000000u) pc += kOperandSize[(word >> 16) & 15];
+                continue;
+            }
+            touched[at] = touched[at + 1] = touched[at + 2] = touched[at + 3] = true;
             const uint32_t oldTop = word >> 24;
             const uint8_t top = s_opcodeTable.top[oldTop];
             uint32_t converted = (word & 0x00FFFFFFu) | ((uint32_t)top << 24);
@@ -454,6 +471,13 @@ bool Chunk_Skip(const CChunk&) { return true; }
 
 bool Code_Load(uint8_t* image, uint32_t size) {
     if (image != DataImage_Start() || size != DataImage_Size()) DataImage_Set(image, size, false);
+    // What the first pass stores points into the image: a file read over an earlier one starts
+    // without the earlier lists, so a chunk of the new file that is refused leaves none behind.
+    s_header = CGameHeader();
+    s_newFormat = false;
+    s_codeChunkPresent = false;
+    s_codeConverted = false;
+    s_strings = s_codeList = s_lineTables = CountedList();
     uint32_t formSize = 0;
     if (!ReadContainerHead(image, size, &formSize)) {
         KZ_ERROR_PRINTF("Error attempting to load wad file: no FORM container (%u bytes)\n", size);
@@ -476,6 +500,9 @@ bool LoadGameData() {
     const uint32_t size = DataImage_Size();
     KZ_DEBUG_PRINTF("initialise everything! %p, %u\n", (void*)image, size);
     DataFile_RunLoadPrelude();
+    // Likewise for the lists this pass stores.
+    s_glob = s_gameEnd = s_texturePages = CountedList();
+    FreeFeatures();
     if (!image) return false;
     uint32_t formSize = 0;
     // A container the first pass refused is refused here too: the caller's exit path depends on it.
@@ -504,6 +531,7 @@ void Game_Unload() {
     s_header = CGameHeader();
     s_newFormat = false;
     s_codeChunkPresent = false;
+    s_codeConverted = false;
     s_strings = s_codeList = s_glob = s_gameEnd = s_texturePages = s_lineTables = CountedList();
     FreeFeatures();
     DebugFile_Free();

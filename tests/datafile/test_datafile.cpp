@@ -373,6 +373,80 @@ TEST_F(DataFileTest, OldCodeIsRenumbered) {
     for (size_t i = 0; i < sizeof(words) / 4; ++i) EXPECT_EQ(ReadLE32(p + 4 * i), expected[i]) << "word " << i;
 }
 
+// A code list that names one entry twice (or a second CODE chunk that walks the same list) must not
+// renumber its instructions twice: each word is converted once, whatever reaches it.
+TEST_F(DataFileTest, OldCodeListedTwiceIsRenumberedOnce) {
+    using kztools::Asm_Word;
+    CGame g = SampleGame();
+    g.header.formatVersion = 14;
+    kztools::SCodeEntry code;
+    code.name = "vxl_Script_old";
+    for (uint32_t w : {Asm_Word(17, 2, 2, 0), Asm_Word(5, 0, 0, 0)})
+        for (int b = 0; b < 4; ++b) code.bytes.push_back((uint8_t)(w >> (8 * b)));
+    g.code = {code, code};
+    const std::vector<uint8_t> clean = kztools::DataWin_BuildOrThrow(g);
+    const auto codeChunk = kztools::DataWin_FindChunk(clean, "CODE");
+    ASSERT_TRUE(codeChunk.has_value());
+    const uint32_t first = ReadLE32(clean.data() + codeChunk->data + 4);
+    const uint32_t expected[] = {(21u << 24) | (0x22u << 16) | (1u << 8), 9u << 24};
+    struct Case {
+        const char* name;
+        bool twoChunks;
+    } cases[] = {{"entry listed twice", false}, {"CODE chunk twice", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = clean;
+        ASSERT_TRUE(kztools::Corrupt_PatchU32(bytes, codeChunk->data + 8, first));
+        if (c.twoChunks)
+            ASSERT_TRUE(kztools::Corrupt_AppendChunk(
+                bytes, "CODE", std::vector<uint8_t>(bytes.begin() + codeChunk->data,
+                                                    bytes.begin() + codeChunk->data + codeChunk->size)));
+        LoadBytes(bytes);
+        ASSERT_EQ(CodeList_GetCount(), 2u);
+        EXPECT_EQ(CodeList_GetOffset(1), first);
+        const uint8_t* p = DataImage_At(first + 8, sizeof(expected));
+        ASSERT_NE(p, nullptr);
+        for (size_t i = 0; i < 2; ++i) EXPECT_EQ(ReadLE32(p + 4 * i), expected[i]) << "word " << i;
+    }
+}
+
+// The stored lists point into the image: a new image whose chunks are refused must not leave the
+// previous image's lists behind (their offsets would read the freed block or the wrong bytes).
+TEST_F(DataFileTest, RefusedChunksOfANewImageLeaveNoEarlierList) {
+    CGame g = SampleGame();
+    kztools::SPageEntry e;
+    e.srcW = 16;
+    g.pageEntries = {e};
+    kztools::STexture t;
+    t.width = t.height = 16;
+    g.textures.push_back(t);
+    kztools::SCodeEntry init;
+    init.name = "init";
+    g.code.push_back(init);
+    g.globalScripts = {0};
+    const std::vector<uint8_t> clean = kztools::DataWin_BuildOrThrow(g);
+    std::vector<uint8_t> bad = clean;
+    for (const char* tag : {"STRG", "CODE", "GLOB", "TPAG"}) {
+        const auto c = kztools::DataWin_FindChunk(bad, tag);
+        ASSERT_TRUE(c.has_value()) << tag;
+        ASSERT_TRUE(kztools::Corrupt_PatchU32(bad, c->data, 0x40000000u)) << tag;
+    }
+    LoadBytes(clean);
+    ASSERT_GT(Strings_GetCount(), 0u);
+    ASSERT_GT(CodeList_GetCount(), 0u);
+    ASSERT_EQ(Glob_GetCount(), 1u);
+    ASSERT_EQ(TexturePages_GetCount(), 1u);
+    // A second file read over the first, as a restart does.
+    CConsoleCapture cap;
+    DataFile_SetImageCopy(bad.data(), (uint32_t)bad.size());
+    EXPECT_FALSE(Code_Load(DataImage_Start(), DataImage_Size()));
+    EXPECT_FALSE(LoadGameData());
+    EXPECT_EQ(Strings_GetCount(), 0u);
+    EXPECT_EQ(CodeList_GetCount(), 0u);
+    EXPECT_EQ(Glob_GetCount(), 0u);
+    EXPECT_EQ(TexturePages_GetCount(), 0u);
+}
+
 TEST_F(DataFileTest, StoredListsAndTexturePages) {
     CGame g = SampleGame();
     kztools::SPageEntry e;

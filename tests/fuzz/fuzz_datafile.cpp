@@ -34,6 +34,7 @@
 #include "runner/sequence/AnimCurve.h"
 #include "runner/sequence/SequenceModule.h"
 #include "runner/value/Error.h"
+#include "tools/datawin/Corrupt.h"
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/TextureEncode.h"
 
@@ -198,6 +199,15 @@ void MakeSeeds(const std::string& dir) {
         inner.entryOffset = 8;
         lined.code.push_back(inner);
         put(kztools::DataWin_BuildOrThrow(lined));
+        // Old-format code whose list names one entry twice: its words are renumbered once.
+        kztools::CGame twice = SeedGame(14);
+        twice.code.push_back(twice.code[0]);
+        twice.code[1].name = "vxl_Script_b";
+        std::vector<uint8_t> listed = kztools::DataWin_BuildOrThrow(twice);
+        if (auto code = kztools::DataWin_FindChunk(listed, "CODE")) {
+            kztools::Corrupt_PatchU32(listed, code->data + 8, ReadLE32(listed.data() + code->data + 4));
+            put(listed);
+        }
     } catch (const std::exception&) {
         // Seeds are a help, not a need: the fuzzer still runs from an empty corpus.
     }
