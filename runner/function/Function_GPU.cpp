@@ -608,13 +608,14 @@ void SetScissor(R&, CInstance*, CInstance*, int32_t argc, R* args) {
   if (argc >= 1 && RValue_Kind(&args[0]) == VALUE_OBJECT) {
     KZObjectBase* o = args[0].obj;
     const char* names[4] = {"x", "y", "w", "h"};
-    double v[4];
+    // The members convert as the arguments of the other form do (a NaN or huge one included).
+    int32_t v[4];
     for (int i = 0; i < 4; ++i) {
       RValue* m = o ? KZObjectBase_FindVarByName(o, names[i]) : nullptr;
       if (!m) return;
-      v[i] = RValue_AsReal(m);
+      v[i] = KZGI32(m, 0);
     }
-    Graphics_SetScissor(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+    Graphics_SetScissor(v[0], v[1], v[2], v[3]);
     return;
   }
   if (argc < 4) return;

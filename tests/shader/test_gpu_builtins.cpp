@@ -2,6 +2,7 @@
 // aliases, every getter's and setter's wrong-count text, the blend tables, fog, stencil and
 // anisotropy rules, the state map of gpu_get_state / gpu_set_state (over a stand-in for the
 // data-structure module), scissor, depth and culling, and the light built-ins.
+#include <cmath>
 #include <map>
 
 #include "ShaderFixture.h"
@@ -382,6 +383,18 @@ TEST_F(GpuBuiltinTest, ScissorDepthCullAndStack) {
   Call("gpu_set_scissor", {partial});
   Graphics_GetScissor(&x, &y, &w, &h);
   EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{5, 6, 7, 8}));
+  // Members that are not numbers or past the int range set what the four-argument form sets.
+  const double odd[] = {std::nan(""), 1e12, -1e12, 3.7};
+  Call("gpu_set_scissor", {Real(odd[0]), Real(odd[1]), Real(odd[2]), Real(odd[3])});
+  int want4[4];
+  Graphics_GetScissor(&want4[0], &want4[1], &want4[2], &want4[3]);
+  RValue oddRect;
+  KZObjectBase* r = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+  RValue_InitObject(&oddRect, r);
+  for (int i = 0; i < 4; ++i) r->AddReal(names[i], odd[i], 7);
+  Call("gpu_set_scissor", {oddRect});
+  Graphics_GetScissor(&x, &y, &w, &h);
+  EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{want4[0], want4[1], want4[2], want4[3]}));
 
   Call("gpu_set_depth", {Real(-20000)});  // no clamping
   EXPECT_EQ(Num(Call("gpu_get_depth")), -20000);
