@@ -255,6 +255,17 @@ TEST_F(Comandos, PadsBySlotAndUnplugged)
     Gamepad_Update();
     EXPECT_FALSE(Check(0, 4));  // B is not gamepad 0's confirm
     EXPECT_TRUE(Check(0, 4, 2));
+
+    // A device code outside the table, fractional ones included, selects nothing.
+    Key(32, true);
+    HostPad_SetVirtualButton(second, 0, true);
+    Gamepad_Update();
+    for (double code : {0.0, 11.0, -1.0, 2.5, 5.5, 10.25}) {
+        CallFn(Self(), nullptr, &game::input_player_set, {0, code});
+        EXPECT_FALSE(Check(0, 4)) << code;
+    }
+    CallFn(Self(), nullptr, &game::input_player_set, {0, 5});
+    EXPECT_TRUE(Check(0, 4));
 }
 
 // The stick against the dead zone: a push counts only beyond it, each axis on its own (a diagonal
