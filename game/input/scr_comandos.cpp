@@ -197,7 +197,9 @@ bool ComandoCheck(CInstance* self, int player, int command, int type, bool stick
         default: return false;
         }
     }
-    const Device device = DeviceOf(ScriptIndex(Real(Index(GetGlobal(input_player), player))));
+    // Only the whole numbers of the device table select devices; 2.5 is no gamepad 1.
+    const double code = Real(Index(GetGlobal(input_player), player));
+    const Device device = DeviceOf(code == std::trunc(code) ? ScriptIndex(code) : 0);
     const RValue teclado = device.teclado ? Index(GetGlobal(*device.teclado), command) : RValue();
     const RValue joystick = device.joystick ? Index(GetGlobal(*device.joystick), command) : RValue();
     const bool byKeyboard = KeyboardList(self, teclado, type);

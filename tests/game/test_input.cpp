@@ -34,6 +34,7 @@ using game::CallFn;
 game::Builtin i_ini_open("ini_open"), i_ini_write_string("ini_write_string"), i_ini_read_real("ini_read_real");
 game::Builtin i_ini_close("ini_close"), i_file_delete("file_delete"), i_array_create("array_create");
 game::Builtin i_array_push("array_push"), i_gamepad_get_description("gamepad_get_description");
+game::Builtin i_gamepad_is_connected("gamepad_is_connected");
 game::Builtin i_gamepad_set_axis_deadzone("gamepad_set_axis_deadzone"), i_gamepad_get_axis_deadzone("gamepad_get_axis_deadzone");
 // The game's own globals (a second declaration of a global name could resolve to a slot of its own).
 const game::Global &i_players = game::multiplayer_n_jogadores, &i_vezmora = game::in_vezmora_get;
@@ -171,6 +172,144 @@ TEST_F(Comandos, BindingTablesFromDefaultsAndTheSettingsFile)
     EXPECT_TRUE(Check(0, 4));
     Players({7}, 1);
     EXPECT_FALSE(Check(0, 0));
+}
+
+// Every layout's default lists, in their order, and each settings key reaching its own table and
+// slot only; a key rebound to one another command already uses answers for both.
+TEST_F(Comandos, EveryDefaultAndEverySettingsKey)
+{
+    const char* const inteiro[] = {"[37,65]", "[39,68]", "[38,87]", "[40,83]", "[32,82]", "0", "[27,46,8]", "[76,69]", "[75,81]"};
+    const char* const esquerdo[] = {"[65]", "[68]", "[87]", "[83]", "[82]", "0", "[27]", "[69]", "[81]"};
+    const char* const direito[] = {"[37]", "[39]", "[38]", "[40]", "[32]", "0", "[46,8]", "[76]", "[75]"};
+    const char* const joystick[] = {"[32783]", "[32784]", "[32781]", "[32782]", "[32769]", "0", "[32778]", "[32774,32776]", "[32773,32775]"};
+    const game::Global* const pads[] = {&game::comandos_joystick_0, &game::comandos_joystick_1, &game::comandos_joystick_2,
+                                        &game::comandos_joystick_3};
+    for (int c = 0; c < game::kComandoCount; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(Slot(i_inteiro, c), inteiro[c]);
+        EXPECT_EQ(Slot(i_esquerdo, c), esquerdo[c]);
+        EXPECT_EQ(Slot(i_direito, c), direito[c]);
+        for (const game::Global* pad : pads) EXPECT_EQ(Slot(*pad, c), joystick[c]);
+    }
+
+    Start({{"teclado_inteiro_4", "37||"}, {"teclado_esquerdo_8", "1||"}, {"teclado_direito_0", "2||"}, {"joystick_0_3", "3||"},
+           {"joystick_2_6", "4||"}, {"joystick_3_8", "5||6||"}, {"joystick_4_0", "7||"}, {"teclado_inteiro_9", "8||"}});
+    EXPECT_EQ(Slot(i_inteiro, 4), "[37]");
+    EXPECT_EQ(Slot(i_esquerdo, 8), "[1]");
+    EXPECT_EQ(Slot(i_direito, 0), "[2]");
+    EXPECT_EQ(Slot(*pads[0], 3), "[3]");
+    EXPECT_EQ(Slot(*pads[2], 6), "[4]");
+    EXPECT_EQ(Slot(*pads[3], 8), "[5,6]");
+    for (const game::Global* pad : {pads[1], pads[2], pads[3]}) EXPECT_EQ(Slot(*pad, 3), "[32782]");
+    EXPECT_EQ(Slot(*pads[1], 8), "[32773,32775]");
+    EXPECT_EQ(Slot(*pads[0], 0), "[32783]");
+    EXPECT_EQ(game::LengthOf(game::GetGlobal(i_inteiro)), game::kComandoCount);
+    Key(37, true);
+    EXPECT_TRUE(Check(0, 0));
+    EXPECT_TRUE(Check(0, 4));
+}
+
+// Pieces of a settings value: numbers with spaces or a fraction are numbers, empty pieces drop
+// out; a piece that is no number sends the key back to its default.
+TEST_F(Comandos, SettingsValuesPieceByPiece)
+{
+    struct Case {
+        const char* value;
+        const char* list;
+    };
+    const Case cases[] = {{"||65||", "[65]"}, {" 65 ||", "[65]"}, {"65", "[65]"}, {"65.0||-1||", "[65,-1]"}, {"||||", "[]"},
+                          {"65|", "[37,65]"}, {"6 5||", "[37,65]"}, {"abc", "[37,65]"}, {"65||||x||", "[37,65]"}, {"|||", "[37,65]"}};
+    for (const Case& c : cases) {
+        Start({{"teclado_inteiro_0", c.value}});
+        EXPECT_EQ(Slot(i_inteiro, 0), c.list) << '"' << c.value << '"';
+    }
+}
+
+// Pads by slot: the whole-keyboard device tries every pad with gamepad 0's lists, a one-pad device
+// only its own pad with its own lists; an empty slot answers false without an error.
+TEST_F(Comandos, PadsBySlotAndUnplugged)
+{
+    Start({{"joystick_1_4", "32770||"}});
+    Pad(true, "first");
+    const int32_t second = Pad(true, "second");
+    ASSERT_TRUE(game::Real(Call(i_gamepad_is_connected, {1})) > 0.5);
+    HostPad_DetachVirtual(pads.front());
+    pads.erase(pads.begin());
+    Gamepad_Update();
+    ASSERT_FALSE(game::Real(Call(i_gamepad_is_connected, {0})) > 0.5);
+    ASSERT_TRUE(game::Real(Call(i_gamepad_is_connected, {1})) > 0.5);
+
+    HostPad_SetVirtualButton(second, 0, true);  // A
+    Gamepad_Update();
+    EXPECT_TRUE(Check(0, 4));   // device 10: pad 1 with gamepad 0's list (A)
+    Players({1, 0, 0, 0}, 1);
+    EXPECT_EQ(Error(&game::comando_check, {0, 4}), "");
+    EXPECT_FALSE(Check(0, 4));  // pad 0 is gone
+    Players({2, 0, 0, 0}, 1);
+    EXPECT_FALSE(Check(0, 4));  // pad 1's own list is B
+    HostPad_SetVirtualButton(second, 1, true);  // B
+    Gamepad_Update();
+    EXPECT_TRUE(Check(0, 4));
+    Players({10, 0, 0, 0}, 1);
+    HostPad_SetVirtualButton(second, 0, false);
+    Gamepad_Update();
+    EXPECT_FALSE(Check(0, 4));  // B is not gamepad 0's confirm
+    EXPECT_TRUE(Check(0, 4, 2));
+
+    // A device code outside the table, fractional ones included, selects nothing.
+    Key(32, true);
+    HostPad_SetVirtualButton(second, 0, true);
+    Gamepad_Update();
+    for (double code : {0.0, 11.0, -1.0, 2.5, 5.5, 10.25}) {
+        CallFn(Self(), nullptr, &game::input_player_set, {0, code});
+        EXPECT_FALSE(Check(0, 4)) << code;
+    }
+    CallFn(Self(), nullptr, &game::input_player_set, {0, 5});
+    EXPECT_TRUE(Check(0, 4));
+}
+
+// The stick against the dead zone: a push counts only beyond it, each axis on its own (a diagonal
+// runs two directions), the held test with the dead zone it is given and the states with the one
+// the last test left on the pad.
+TEST_F(Comandos, StickDeadZoneEdgesAndDiagonals)
+{
+    const int32_t pad = Pad(true, "zone");
+    game::SetGlobal(i_delta, 16667);
+    auto frame = [&] {
+        Gamepad_Update();
+        CallFn(Self(), nullptr, &game::comando_joystick_check_pressed_update);
+    };
+    auto held = [&](int command, double zone) {
+        return game::Real(CallFn(Self(), nullptr, &game::comando_check, {0, command, 0, true, zone})) > 0.5;
+    };
+    HostPad_SetVirtualAxis(pad, 1, -13000);  // up about 0.4
+    Gamepad_Update();
+    EXPECT_FALSE(held(2, 0.5));
+    EXPECT_TRUE(held(2, 0.3));
+    EXPECT_FALSE(held(3, 0.3));
+    EXPECT_TRUE(held(2, 0));
+    HostPad_SetVirtualAxis(pad, 1, -32768);
+    Gamepad_Update();
+    EXPECT_TRUE(held(2, 1));  // a full push still counts with the largest dead zone
+    // Diagonal: up-left, each axis about 0.6.
+    HostPad_SetVirtualAxis(pad, 1, -20000);
+    HostPad_SetVirtualAxis(pad, 0, -20000);
+    Gamepad_Update();
+    EXPECT_TRUE(held(2, 0.5));
+    EXPECT_TRUE(held(0, 0.5));
+    EXPECT_FALSE(held(3, 0.5));
+    EXPECT_FALSE(held(1, 0.5));
+    EXPECT_FALSE(held(0, 0.7));
+    // The update reads with the pad's dead zone as the last test left it (0.7 here): no push.
+    frame();
+    EXPECT_FALSE(Check(0, 2, 1));
+    EXPECT_FALSE(Check(0, 0, 1));
+    EXPECT_TRUE(held(2, 0.5));  // now 0.5
+    frame();
+    EXPECT_TRUE(Check(0, 2, 1));
+    EXPECT_TRUE(Check(0, 0, 1));
+    EXPECT_FALSE(Check(0, 3, 1));
+    EXPECT_FALSE(Check(0, 1, 1));
 }
 
 // A player's input slot comes from a script number. One that is no index (NaN, an infinity, out
@@ -417,6 +556,23 @@ TEST_F(Comandos, ControllerFamilies)
         EXPECT_EQ(game::Real(game::GetGlobalAt(i_tipo, slot)), family) << name;
         HostPad_DetachVirtual(pads.back());
         pads.pop_back();
+    }
+    // The family texts in any letter case, anywhere in the description; near misses are others.
+    const std::pair<const char*, int> texts[] = {{"DualSense Wireless Controller", 1}, {"dualshock 4 v2", 1}, {"PLAYSTATION(R)3", 1},
+                                                 {"Nintendo Switch Pro Controller", 2}, {"Pro Controller", 0}, {"PS pad", 0},
+                                                 {"Dual Shock", 0}, {"JOYCON", 0}};
+    for (const auto& [name, family] : texts) {
+        Pad(false, name);
+        int slot = -1;
+        for (int s = 4; s < 12 && slot < 0; ++s)
+            if (game::Text(Call(i_gamepad_get_description, {s})) == std::string(name)) slot = s;
+        ASSERT_GE(slot, 0) << name;
+        game::SetGlobalAt(i_tipo, slot, -100);
+        CallFn(Self(), nullptr, &game::joystick_set_tipo, {slot});
+        EXPECT_EQ(game::Real(game::GetGlobalAt(i_tipo, slot)), family) << name;
+        HostPad_DetachVirtual(pads.back());
+        pads.pop_back();
+        Gamepad_Update();
     }
     // A family given is saved, and an unplugged slot ends with none.
     EXPECT_FALSE(game::Real(CallFn(Self(), nullptr, &game::joystick_set_tipo, {0, 1})) > 0.5);
