@@ -255,6 +255,9 @@ void CAnimation::Apply(CSkeleton& sk, float lastTime, float time, bool loop, Vec
 
 // ---- state data ------------------------------------------------------------------------------
 void CAnimationStateData::SetMix(const CAnimation* from, const CAnimation* to, float duration) {
+    // A NaN mix would never be reached by the mix time: the outgoing entry would stay mixing
+    // (and chained) for good. It snaps, as a mix of 0 does.
+    if (std::isnan(duration)) duration = 0;
     for (Mix& m : mixes) {
         if (m.from == from && m.to == to) {
             m.duration = duration;
@@ -350,6 +353,8 @@ CTrackEntry* CAnimationState::SetAnimationByName(int track, const std::string& n
 }
 
 CTrackEntry* CAnimationState::SetEmptyAnimation(int track, float mixDuration) {
+    // A NaN mix out would hold the empty entry on its track for good instead of clearing it.
+    if (std::isnan(mixDuration)) mixDuration = 0;
     CTrackEntry* e = SetAnimation(track, empty_, false);
     if (e) {
         e->mixDuration = mixDuration;

@@ -339,6 +339,34 @@ TEST(SkeletonAnimationState, EmptyAnimationFadesToSetupAndClearsTheTrack) {
     EXPECT_EQ(st.GetCurrent(0), nullptr);
 }
 
+// A NaN mix is no mix: a -> b snaps and drops a at once, and an empty animation with a NaN
+// mix out clears its track on the next step instead of holding it for good.
+TEST(SkeletonAnimationState, NaNMixTimesSnap) {
+    Loaded l = Load(skelfix::kJson);
+    ASSERT_TRUE(l.data) << l.error;
+    CSkeleton sk(l.data.get());
+    CAnimationStateData sd(l.data.get());
+    ASSERT_TRUE(sd.SetMixByName("a", "b", std::nanf("")));
+    CAnimationState st(&sd);
+    st.SetAnimationByName(0, "a", true);
+    st.Update(0);
+    CTrackEntry* e = st.SetAnimationByName(0, "b", true);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->mixDuration, 0);
+    st.Update(0.1f);
+    st.Update(0.1f);
+    EXPECT_EQ(st.GetCurrent(0)->mixingFrom, nullptr);
+    st.Apply(sk);
+    EXPECT_NEAR(sk.bones[1]->rotation, 60, 1e-4);
+
+    st.SetEmptyAnimation(0, std::nanf(""));
+    for (int i = 0; i < 3; ++i) {
+        st.Update(0.1f);
+        st.Apply(sk);
+    }
+    EXPECT_EQ(st.GetCurrent(0), nullptr);
+}
+
 // walk keys blink at 0 and 1 and step at 0.5, looping over one second. Stepping by 0.25 s:
 // blink at the start, step at 0.5, and at 1.0 the blink keyed at the end, the completion and
 // the blink at 0 of the next loop.
