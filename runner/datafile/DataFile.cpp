@@ -56,6 +56,21 @@ void FreeFeatures() {
     s_featureCount = 0;
 }
 
+// The header, flags and lists the first pass (Code_Load) stores, and those the second pass
+// (LoadGameData) stores: pointers into an image, forgotten before another image is read.
+void ForgetFirstPass() {
+    s_header = CGameHeader();
+    s_newFormat = false;
+    s_codeChunkPresent = false;
+    s_codeConverted = false;
+    s_strings = s_codeList = s_lineTables = CountedList();
+}
+
+void ForgetSecondPass() {
+    s_glob = s_gameEnd = s_texturePages = CountedList();
+    FreeFeatures();
+}
+
 // Reads the FORM container head of `image`. Returns false for a block too small to hold it or
 // without the "FORM" tag; *formSize receives the stored size.
 bool ReadContainerHead(const uint8_t* image, uint32_t size, uint32_t* formSize) {
@@ -473,11 +488,7 @@ bool Code_Load(uint8_t* image, uint32_t size) {
     if (image != DataImage_Start() || size != DataImage_Size()) DataImage_Set(image, size, false);
     // What the first pass stores points into the image: a file read over an earlier one starts
     // without the earlier lists, so a chunk of the new file that is refused leaves none behind.
-    s_header = CGameHeader();
-    s_newFormat = false;
-    s_codeChunkPresent = false;
-    s_codeConverted = false;
-    s_strings = s_codeList = s_lineTables = CountedList();
+    ForgetFirstPass();
     uint32_t formSize = 0;
     if (!ReadContainerHead(image, size, &formSize)) {
         KZ_ERROR_PRINTF("Error attempting to load wad file: no FORM container (%u bytes)\n", size);
@@ -501,8 +512,7 @@ bool LoadGameData() {
     KZ_DEBUG_PRINTF("initialise everything! %p, %u\n", (void*)image, size);
     DataFile_RunLoadPrelude();
     // Likewise for the lists this pass stores.
-    s_glob = s_gameEnd = s_texturePages = CountedList();
-    FreeFeatures();
+    ForgetSecondPass();
     if (!image) return false;
     uint32_t formSize = 0;
     // A container the first pass refused is refused here too: the caller's exit path depends on it.
@@ -528,12 +538,8 @@ bool LoadGameData() {
 
 void Game_Unload() {
     DataImage_Clear();
-    s_header = CGameHeader();
-    s_newFormat = false;
-    s_codeChunkPresent = false;
-    s_codeConverted = false;
-    s_strings = s_codeList = s_glob = s_gameEnd = s_texturePages = s_lineTables = CountedList();
-    FreeFeatures();
+    ForgetFirstPass();
+    ForgetSecondPass();
     DebugFile_Free();
 }
 
