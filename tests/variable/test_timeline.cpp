@@ -8,6 +8,7 @@
 #include "runner/code/VM_Entry.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include "tests/instance/InstFixture.h"
 
@@ -178,6 +179,65 @@ TEST_F(TimelineTest, NegativeSpeedPlaysEachMomentOnceGoingBack)
         for (int step = 0; step < c.steps; ++step) TimeLine_StepAll();
         EXPECT_EQ(played, c.want) << c.start << " " << c.speed;
     }
+}
+
+// Two timelines with the same moments 0, 10 and 20 (codes 1, 2, 3), for moments that edit the
+// timeline they run in.
+class TimelineEditTest : public InstTest {
+protected:
+    void SetUp() override
+    {
+        InstTest::SetUp();
+        kztools::CGame game;
+        game.objects = {Obj("obj_a")};
+        kztools::STimeline t{"tl", {{0, 1}, {10, 2}, {20, 3}}};
+        game.timelines = {t, t};
+        Load(game);
+        TimeLine_InstallEventSource();
+    }
+    void TearDown() override
+    {
+        TimeLine_Free();
+        InstTest::TearDown();
+    }
+};
+
+// A moment that empties or deletes the timeline it runs in: the pass plays none of the moments it
+// had planned after it and reads no freed moment, and the position still advances, as the moment
+// left it alone.
+TEST_F(TimelineEditTest, AMomentThatClearsOrDeletesItsTimelineEndsThePass)
+{
+    std::vector<int32_t> played;
+    std::function<void()> edit;
+    EventCode()[1] = [&](CInstance*, CInstance*) {
+        played.push_back(1);
+        edit();
+    };
+    for (int code : {2, 3})
+        EventCode()[code] = [&played, code](CInstance*, CInstance*) { played.push_back(code); };
+    CInstance* a = CRoom::CreateInstance(EnterRoom(), 0, 0, 0);
+    a->instFlags |= kInstTimelineRunning | kInstTimelineLoop;
+    const struct {
+        int32_t index;
+        std::function<void()> edit;
+    } cases[] = {
+        {0, [] { TimeLine_GetByIndex(0)->Clear(); }},
+        {1, [] { TimeLine_Delete(1); }},  // the last slot: nothing moves into it
+    };
+    for (const auto& c : cases) {
+        played.clear();
+        edit = c.edit;
+        a->SetTimelineIndex(c.index);
+        a->SetTimelinePosition(0);
+        a->SetTimelineStepPosition(0);
+        a->SetTimelineSpeed(25);  // one step covers all three moments
+        TimeLine_StepAll();
+        EXPECT_EQ(played, (std::vector<int32_t>{1})) << c.index;
+        EXPECT_EQ(a->pathTimeline->timeline_position, 25.0f) << c.index;
+    }
+    EXPECT_EQ(TimeLine_GetByIndex(0)->GetMomentCount(), 0);
+    EXPECT_FALSE(TimeLine_Exists(1));
+    EXPECT_EQ(TimeLine_GetCount(), 2);
 }
 
 // An instance a moment creates is not stepped in the same pass.
