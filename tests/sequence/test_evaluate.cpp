@@ -391,4 +391,28 @@ TEST_F(EvaluateTest, NestedSequenceKeyIsActiveOverItsSpanAndCyclesAreEnteredOnce
     }
 }
 
+// A nested sequence's local head is brought into its own range by its own loop mode; a ping-pong
+// fold sets the local direction (replaced, not flipped), anything in range keeps it.
+TEST_F(EvaluateTest, NestedHeadsFoldByTheNestedLoopMode)
+{
+    const struct {
+        int32_t mode;
+        float head, direction, wantHead, wantDirection;
+    } cases[] = {
+        {SEQUENCE_PLAY_ONCE, 7, 1, 5, 1},     {SEQUENCE_PLAY_ONCE, -2, -1, 0, -1},
+        {SEQUENCE_PLAY_ONCE, 5, 1, 5, 1},     {SEQUENCE_LOOP, 7, 1, 2, 1},
+        {SEQUENCE_LOOP, -1, -1, 4, -1},       {SEQUENCE_LOOP, 5, 1, 0, 1},
+        {SEQUENCE_PING_PONG, 7, 1, 3, -1},    {SEQUENCE_PING_PONG, 12, -1, 2, 1},
+        {SEQUENCE_PING_PONG, 5, 1, 5, -1},    {SEQUENCE_PING_PONG, -2, -1, 2, 1},
+        {SEQUENCE_PING_PONG, 3, -1, 3, -1},   {SEQUENCE_PING_PONG, INFINITY, 1, 0, 1},
+    };
+    for (const auto& c : cases) {
+        CSequence* nested = Seq(5);
+        nested->loopmode = c.mode;
+        float direction = c.direction;
+        EXPECT_EQ(Sequence_FoldPosition(nested, c.head, &direction), c.wantHead) << c.mode << " " << c.head;
+        EXPECT_EQ(direction, c.wantDirection) << c.mode << " " << c.head;
+    }
+}
+
 } // namespace

@@ -328,4 +328,26 @@ TEST_F(InstanceTrackTest, OnlyTheActiveKeyframesInstancesShowAndFollowTheElement
     EXPECT_FALSE(b->instFlags & kInstPlainDraw);
 }
 
+// Evaluation only shows and poses the instances the first update made: one that a script destroys
+// is not made again, whichever keyframe becomes active.
+TEST_F(InstanceTrackTest, AnInstanceDestroyedByAScriptIsNotMadeAgain)
+{
+    CLayerSequenceElement e;
+    CSequenceInstance* inst = Start(e);
+    SequenceManager::UpdateInstance(&e, false);
+    ASSERT_EQ(Live().size(), 2u);
+    for (CInstance* i : Live())
+        if (i->object_index == kA) Command_DestroyInstance(i);
+    for (float head : {2.0f, 12.0f, 3.0f}) {
+        inst->headPosition = inst->previousHeadPosition = head;
+        e.changedMask = kSeqElementHeadChanged;
+        SequenceManager::UpdateInstance(&e, false);
+    }
+    EXPECT_EQ(create.size(), 2u);
+    ASSERT_EQ(Live().size(), 1u);
+    EXPECT_EQ(Live()[0]->object_index, kB);
+    SequenceManager::DestroyInstance(inst);
+    EXPECT_TRUE(Live().empty());
+}
+
 } // namespace

@@ -1,10 +1,14 @@
 // Sequence instances and their play heads: the loop rule, the per-update advance by speed type and
-// game speed, when an update happens (paused, finished, changed), the root transform, and the
-// instance table.
+// game speed, when an update happens (paused, finished, changed), the root transform, the instance
+// table, and the message keyframes collected at the ends.
 #include "SequenceFixture.h"
 #include "runner/layer/Layer.h"
+#include "runner/sequence/KeyframeStore.h"
+#include "runner/sequence/SequenceEvents.h"
 #include "runner/sequence/SequenceInstance.h"
+#include "runner/sequence/SequenceKeys.h"
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -210,6 +214,49 @@ TEST_F(PlaybackTest, InstanceTableReusesSlots)
     // Unregistered, b is the collector's to free.
     for (int g = 0; g <= 4; ++g) GC_Collect(g);
     EXPECT_TRUE(Alive(a));
+}
+
+// A message keyframe at either end, or next to one, is collected once per crossing: a loop's wrap
+// and a ping-pong turn neither repeat nor lose it, and a play-once head collects its last end.
+TEST_F(PlaybackTest, MessagesAtTheEndsAreCollectedOncePerCrossing)
+{
+    struct Case {
+        int32_t mode;
+        float key, head, direction, scale;
+        int updates;
+        std::vector<int> want; // the updates that collect the message
+    };
+    const Case cases[] = {
+        {SEQUENCE_LOOP, 0, 0, 1, 1, 240, {0, 120}},
+        {SEQUENCE_LOOP, 59.5f, 0, 1, 1, 240, {119, 239}},
+        {SEQUENCE_LOOP, 0, 60, -1, 1, 240, {119, 239}},
+        {SEQUENCE_LOOP, 0, 0, 1, -1, 240, {119, 239}}, // a negative scale plays backwards
+        {SEQUENCE_LOOP, 59.5f, 0, 1, -1, 240, {1, 121}},
+        {SEQUENCE_PING_PONG, 0, 0, 1, 1, 480, {0, 240}},
+        {SEQUENCE_PING_PONG, 60, 0, 1, 1, 480, {120, 360}},
+        {SEQUENCE_PING_PONG, 59.5f, 0, 1, 1, 480, {119, 121, 359, 361}}, // up, then down after the turn
+        {SEQUENCE_PING_PONG, 0.5f, 0, 1, 1, 480, {1, 239, 241, 479}},
+        {SEQUENCE_PLAY_ONCE, 60, 0, 1, 1, 240, {119}},
+        {SEQUENCE_PLAY_ONCE, 0, 60, -1, 1, 240, {119}},
+        {SEQUENCE_PLAY_ONCE, 60, 60, -1, 1, 240, {0}},
+    };
+    for (const Case& c : cases) {
+        CSequence* s = Seq(c.mode, 60, 0.5f, 1);
+        auto* message = new CMessageEventKey();
+        message->channel = 0;
+        ASSERT_TRUE(s->messageEventKeyframes->AddKeyframe(c.key, 0, false, false, Keys({message})));
+        CLayerSequenceElement e;
+        CSequenceInstance* inst = Play(s, e, c.head, c.direction);
+        inst->speedScale = c.scale;
+        std::vector<int> got;
+        for (int i = 0; i < c.updates; ++i) {
+            Sequence_ClearStepEvents();
+            SequenceManager::UpdateInstance(&e, false);
+            if (Sequence_PendingEvents().messages) got.push_back(i);
+        }
+        Sequence_ClearStepEvents();
+        EXPECT_EQ(got, c.want) << "mode " << c.mode << " key " << c.key << " head " << c.head << " scale " << c.scale;
+    }
 }
 
 } // namespace
