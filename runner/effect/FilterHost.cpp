@@ -115,6 +115,10 @@ GPUTexture* SpriteTexture(int32_t index, int32_t* w, int32_t* h) {
 
 }  // namespace
 
+bool FilterHost_HoldsLayerSurface(const KZObjectBase* host) {
+  return host && host->objectKind == kObjectKindFilterHost && static_cast<const FilterHost*>(host)->layerSurface >= 0;
+}
+
 void FilterHost_SetDrawServices(const FilterDrawServices* services) {
   g_draw = services ? *services : FilterDrawServices();
 }

@@ -66,3 +66,6 @@ struct FilterDrawServices {
   bool (*currentViewPort)(int32_t port[4], int32_t* surface) = nullptr;
 };
 void FilterHost_SetDrawServices(const FilterDrawServices* services);
+// Whether an effect host is a single-layer filter between its "layer_begin" and "layer_end": it
+// holds its layer surface, bound as the target until the end resets it.
+bool FilterHost_HoldsLayerSurface(const KZObjectBase* host);

@@ -10,6 +10,8 @@
 #include "runner/background/Background.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/effect/Effects.h"
+#include "runner/effect/FilterHost.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/Graphics_Device.h"
@@ -80,22 +82,62 @@ void SetLayerDepth(const CLayer* l)
 
 bool HasEffect(const CLayer* l) { return RValue_Kind(&l->effect) != VALUE_UNDEFINED && l->effectEnabled; }
 
-void Layer_CallEffectMethod(const CLayer* l, const char* method, int32_t type, int32_t subtype)
+// Calls one method of an effect host with the layer id, while the event is the layer's.
+void CallEffectHost(KZObjectBase* host, int32_t layerId, const char* method, int32_t type, int32_t subtype)
 {
-    KZObjectBase* host = EffectsManager::GetEffectHost(&l->effect);
-    if (!host) return;
     const int32_t so = g_EventObject, st = g_EventType, sn = g_EventNumber;
-    g_EventObject = l->id;
+    g_EventObject = layerId;
     g_EventType = type;
     g_EventNumber = subtype;
     RValue arg;
     arg.kind = VALUE_INT32;
-    arg.v32 = l->id;
+    arg.v32 = layerId;
     Effect_CallMethod(host, method, 1, &arg);
     g_EventObject = so;
     g_EventType = st;
     g_EventNumber = sn;
 }
+
+void Layer_CallEffectMethod(const CLayer* l, const char* method, int32_t type, int32_t subtype)
+{
+    if (KZObjectBase* host = EffectsManager::GetEffectHost(&l->effect)) CallEffectHost(host, l->id, method, type, subtype);
+}
+
+// The effect host a layer's begin called, held as a collector root until its end: the layer's own
+// drawing may destroy the layer or drop its effect, and the host must still be there to close what
+// its begin opened (a single-layer filter's surface target).
+class BegunEffect {
+public:
+    BegunEffect() = default;
+    BegunEffect(const BegunEffect&) = delete;
+    BegunEffect& operator=(const BegunEffect&) = delete;
+    BegunEffect(BegunEffect&& o) noexcept : host_(o.host_) { o.host_ = nullptr; }
+    BegunEffect& operator=(BegunEffect&& o) noexcept
+    {
+        if (this != &o) {
+            Release();
+            host_ = o.host_;
+            o.host_ = nullptr;
+        }
+        return *this;
+    }
+    ~BegunEffect() { Release(); }
+    void Hold(KZObjectBase* host)
+    {
+        Release();
+        host_ = host;
+        if (host_) GC_HoldRoot(host_);
+    }
+    KZObjectBase* Host() const { return host_; }
+
+private:
+    void Release()
+    {
+        if (host_) GC_ReleaseRoot(host_);
+        host_ = nullptr;
+    }
+    KZObjectBase* host_ = nullptr;
+};
 
 // What a layer's bracket opened, so that its end closes the same even when the layer's own drawing
 // or events destroyed the layer (its record is back in the pool, reset, or already another layer's).
@@ -105,6 +147,7 @@ struct LayerBracket {
     int32_t depth = 0;           // the layer's depth when it began
     uint32_t destroyed = 0;      // LayerManager::DestroyedLayers() when it began
     bool shader = false;
+    BegunEffect effect;          // the host whose "layer_begin" ran, if any
 };
 
 // The ids of the layers a pass has walked. Layers that scripts move while the pass runs (a draw
@@ -141,7 +184,10 @@ LayerBracket BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace
     b.depth = l->depth;
     b.destroyed = LayerManager::DestroyedLayers();
     if (viewSpace) CLayer::BeginViewSpace(l);
-    if (HasEffect(l)) Layer_CallEffectMethod(l, "layer_begin", type, subtype);
+    if (KZObjectBase* host = HasEffect(l) ? EffectsManager::GetEffectHost(&l->effect) : nullptr) {
+        b.effect.Hold(host);
+        CallEffectHost(host, l->id, "layer_begin", type, subtype);
+    }
     b.shader = l->shaderID != -1;
     if (b.shader) Builtin_ShaderSet(l->shaderID);
     if (scripts) Layer_RunScript(l->id, l->beginScript, type, subtype);
@@ -165,7 +211,11 @@ CLayer* NextLayer(CRoom* room, CLayer* l, const LayerBracket& b)
 }
 
 // A layer destroyed inside its bracket runs no end script and no effect end; the shader it set is
-// reset and its view-space set-up undone all the same.
+// reset and its view-space set-up undone all the same. The effect end goes to the layer's effect as
+// it is then, except that a single-layer filter whose begin ran always gets its end, even when the
+// layer went, or its effect was cleared, replaced or disabled meanwhile: its begin bound a surface
+// target that only its end resets, and without it the rest of the frame would draw into the filter's
+// temporary surface and the frame end with the surface stack unbalanced.
 void EndLayer(CRoom* room, CLayer* l, const LayerBracket& b, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
 {
     bool alive = LayerAlive(room, b);
@@ -174,7 +224,13 @@ void EndLayer(CRoom* room, CLayer* l, const LayerBracket& b, int32_t type, int32
         alive = LayerAlive(room, b);
     }
     if (alive ? l->shaderID != -1 : b.shader) Builtin_ShaderReset();
-    if (alive && HasEffect(l)) Layer_CallEffectMethod(l, "layer_end", type, subtype);
+    KZObjectBase* begun = FilterHost_HoldsLayerSurface(b.effect.Host()) ? b.effect.Host() : nullptr;
+    if (begun) {
+        CallEffectHost(begun, b.id, "layer_end", type, subtype);
+        alive = LayerAlive(room, b);
+    }
+    KZObjectBase* now = alive && HasEffect(l) ? EffectsManager::GetEffectHost(&l->effect) : nullptr;
+    if (now && now != begun) CallEffectHost(now, l->id, "layer_end", type, subtype);
     if (viewSpace) CLayer::EndViewSpace(l);
 }
 
