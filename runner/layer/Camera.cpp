@@ -305,8 +305,10 @@ Matrix4x4 Camera_RendererProjection(const Matrix4x4& projection)
 
 void CCamera::Update()
 {
+    const int32_t self = id;
     if (RunScript(updateScript)) {
-        if (dirty) Rebuild();
+        // The update script may have destroyed this camera.
+        if (CCamera* c = CameraManager::GetCamera(self); c == this && dirty) Rebuild();
         return;
     }
     if (CInstance* t = FollowTarget(followObject)) {

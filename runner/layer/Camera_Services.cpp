@@ -114,16 +114,23 @@ bool WindowCameraLookup(int32_t id, float viewProj[16], float invViewProj[16])
     return true;
 }
 
-void CameraBegin(CCamera* c)
+// A camera's scripts may destroy it: it is looked up again by id afterwards.
+CCamera* CameraBegin(CCamera* c)
 {
-    if (!c) return;
+    if (!c) return nullptr;
+    const int32_t id = c->id;
     c->RunBeginScript();
-    c->ApplyMatrices();
+    c = CameraManager::GetCamera(id);
+    if (c) c->ApplyMatrices();
+    return c;
 }
 
-void CameraEnd(CCamera* c)
+CCamera* CameraEnd(CCamera* c)
 {
-    if (c) c->RunEndScript();
+    if (!c) return nullptr;
+    const int32_t id = c->id;
+    c->RunEndScript();
+    return CameraManager::GetCamera(id);
 }
 
 }  // namespace

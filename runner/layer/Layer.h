@@ -378,8 +378,10 @@ struct LayerServices {
     SequenceDrawNode* (*sequenceNodes)(CLayerSequenceElement* element);
     // The camera of the view being drawn (null: none), and its begin and end scripts and matrices.
     CCamera* (*activeCamera)();
-    void (*cameraBegin)(CCamera* camera);  // runs the begin script and applies the matrices
-    void (*cameraEnd)(CCamera* camera);    // runs the end script
+    // Run the begin script and apply the matrices, or the end script; each returns the camera,
+    // or null when its script destroyed it.
+    CCamera* (*cameraBegin)(CCamera* camera);
+    CCamera* (*cameraEnd)(CCamera* camera);
     // The window's scale factors of view ports (1, 1 when null).
     void (*viewScale)(float* sx, float* sy);
 };

@@ -17,6 +17,7 @@
 #include "runner/room/Room_Class.h"
 #include "runner/run/RunDraw.h"
 #include "runner/value/Error.h"
+#include "runner/value/RealCast.h"
 
 using namespace layer_detail;
 
@@ -46,6 +47,7 @@ uint32_t s_globalTileMask = kTileDataMask;
 CCamera s_viewSpaceSaved;
 CCamera* s_viewSpaceCamera = nullptr;
 int32_t s_viewSpaceCameraId = -1;
+bool s_viewSpaceFrameSaved = false;  // the matrices and culling found by the layer, to restore
 // What was drawn through before the set-up applied the camera's matrices.
 GraphicsViewState s_viewSpaceFrame;
 // The layer whose set-up is open and the viewport it found. Kept here rather than read back from
@@ -477,9 +479,10 @@ void CLayer::BeginViewSpace(CLayer* l)
     Graphics_GetViewport(&s_viewSpacePort[0], &s_viewSpacePort[1], &s_viewSpacePort[2], &s_viewSpacePort[3]);
     s_viewSpaceLayer = l;
     CCamera* camera = g_LayerServices.activeCamera ? g_LayerServices.activeCamera() : nullptr;
+    if (camera) Graphics_SaveViewState(&s_viewSpaceFrame);
+    const bool hadCamera = camera != nullptr;
+    if (camera && g_LayerServices.cameraBegin) camera = g_LayerServices.cameraBegin(camera);
     if (camera) {
-        Graphics_SaveViewState(&s_viewSpaceFrame);
-        if (g_LayerServices.cameraBegin) g_LayerServices.cameraBegin(camera);
         l->savedView[0] = camera->viewX;
         l->savedView[1] = camera->viewY;
         l->savedView[2] = camera->viewWidth;
@@ -488,6 +491,7 @@ void CLayer::BeginViewSpace(CLayer* l)
     }
     s_viewSpaceCamera = camera;
     s_viewSpaceCameraId = camera ? camera->id : -1;
+    s_viewSpaceFrameSaved = hadCamera;
     CRoom* room = g_RunRoom;
     if (room && room->enableViews) {
         int32_t k = Run_GetViewCurrent();
@@ -495,8 +499,8 @@ void CLayer::BeginViewSpace(CLayer* l)
         if (v) {
             float sx = 1, sy = 1;
             if (g_LayerServices.viewScale) g_LayerServices.viewScale(&sx, &sy);
-            Graphics_SetViewport(int(float(v->portX) * sx), int(float(v->portY) * sy), int(float(v->portW) * sx),
-                                 int(float(v->portH) * sy));
+            Graphics_SetViewport(Real_TruncToInt32(float(v->portX) * sx), Real_TruncToInt32(float(v->portY) * sy),
+                                 Real_TruncToInt32(float(v->portW) * sx), Real_TruncToInt32(float(v->portH) * sy));
         }
         // The camera's matrices are rebuilt for the new rectangle (not only its fields), or the
         // elements would still be drawn through the world view.
@@ -513,17 +517,19 @@ void CLayer::EndViewSpace(CLayer* l)
         Graphics_SetViewport(s_viewSpacePort[0], s_viewSpacePort[1], s_viewSpacePort[2], s_viewSpacePort[3]);
     CCamera* camera = g_LayerServices.activeCamera ? g_LayerServices.activeCamera() : nullptr;
     if (camera) {
-        if (g_LayerServices.cameraEnd) g_LayerServices.cameraEnd(camera);
+        if (g_LayerServices.cameraEnd) camera = g_LayerServices.cameraEnd(camera);
         // Everything the set-up changed comes back as it was (angle and matrices too), so a turned
         // camera or one with matrices of its own is the same after the layer as before it.
         // (A camera the layer's drawing made active instead is left as that drawing left it.)
-        if (camera == s_viewSpaceCamera && camera->id == s_viewSpaceCameraId) camera->CopyView(s_viewSpaceSaved);
+        if (camera && camera == s_viewSpaceCamera && camera->id == s_viewSpaceCameraId)
+            camera->CopyView(s_viewSpaceSaved);
     }
     // The matrices and culling rectangle the layer found come back too: a camera that is merely
     // active where the frame draws through matrices of its own (the GUI pass, after a surface
     // target gave the default camera back) must not leak into the drawing after the layer.
-    if (s_viewSpaceCamera) Graphics_RestoreViewState(s_viewSpaceFrame);
+    if (s_viewSpaceFrameSaved) Graphics_RestoreViewState(s_viewSpaceFrame);
     s_viewSpaceCamera = nullptr;
+    s_viewSpaceFrameSaved = false;
 }
 
 // ---- the collector proxy ------------------------------------------------------------------------------

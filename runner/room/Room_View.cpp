@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runner/graphics/Transform.h"
+#include "runner/value/RealCast.h"
 
 float g_GraphicsDrawDepth = 0.0f;
 
@@ -91,8 +92,10 @@ void GUI_BuildMatricesFor(int32_t W, int32_t H, int32_t appW, int32_t appH, cons
 
 void GUI_GetViewRectFor(int32_t W, int32_t H, float sx, float sy, float ox, float oy, int32_t out[4])
 {
-    out[0] = (int32_t)std::floor((-float(W) / 2 - ox) / sx);
-    out[1] = (int32_t)std::floor((-float(H) / 2 - oy) / sy);
-    out[2] = (int32_t)std::ceil((float(W) / 2 - ox) / sx);
-    out[3] = (int32_t)std::ceil((float(H) / 2 - oy) / sy);
+    // A tiny scale or a NaN offset from the GUI settings gives edges beyond the int32 range or not
+    // a number, which a plain cast would leave undefined.
+    out[0] = Real_TruncToInt32(std::floor((-float(W) / 2 - ox) / sx));
+    out[1] = Real_TruncToInt32(std::floor((-float(H) / 2 - oy) / sy));
+    out[2] = Real_TruncToInt32(std::ceil((float(W) / 2 - ox) / sx));
+    out[3] = Real_TruncToInt32(std::ceil((float(H) / 2 - oy) / sy));
 }

@@ -44,6 +44,7 @@
 #include "runner/run/Run.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/ui/UILayer.h"
+#include "runner/value/RealCast.h"
 
 namespace {
 
@@ -84,16 +85,33 @@ void ClearWindowColour()
                    CLEAR_COLOUR | CLEAR_DEPTH | CLEAR_STENCIL);
 }
 
+// The begin script of a camera about to draw, then its matrices applied; the camera, or null when
+// the script destroyed it (its slot is looked up again by id, so nothing freed is touched).
+CCamera* BeginCamera(CCamera* c)
+{
+    if (!c) return nullptr;
+    const int32_t id = c->id;
+    c->RunBeginScript();
+    c = CameraManager::GetCamera(id);
+    if (c) c->ApplyMatrices();
+    return c;
+}
+
+// A port's far edge; a script may set a port anywhere in the int32 range, where the plain sum
+// would overflow, so the edge is held to that range.
+int32_t PortEnd(int32_t start, int32_t size) { return Int64_ClampToInt32(int64_t(start) + size); }
+
 // The size the room wants to be drawn at: the union of its visible ports (at least 8 x 8), or the
 // room's own size without views.
+
 void RenderSizeOf(const CRoom* room, int32_t* w, int32_t* h)
 {
     if (room->enableViews) {
         *w = *h = 8;
         for (const RoomView* v : room->views)
             if (v && v->visible) {
-                *w = std::max(*w, v->portX + v->portW);
-                *h = std::max(*h, v->portY + v->portH);
+                *w = std::max(*w, PortEnd(v->portX, v->portW));
+                *h = std::max(*h, PortEnd(v->portY, v->portH));
             }
     } else {
         *w = room->width;
@@ -197,14 +215,14 @@ void UpdateViews(CRoom* room, int W, int H)
         e.surface = v->surfaceId;
         e.camera = v->cameraId;
         ViewPort_Set(k, e);
-        maxX = std::max(maxX, v->portX + v->portW);
-        maxY = std::max(maxY, v->portY + v->portH);
+        maxX = std::max(maxX, PortEnd(v->portX, v->portW));
+        maxY = std::max(maxY, PortEnd(v->portY, v->portH));
         minX = std::min(minX, v->portX);
         minY = std::min(minY, v->portY);
     }
     // A zero extent would divide by zero: such a scale is 1.
-    s_portScale[0] = maxX > minX ? float(s_app.width) / float(maxX - minX) : 1.0f;
-    s_portScale[1] = maxY > minY ? float(s_app.height) / float(maxY - minY) : 1.0f;
+    s_portScale[0] = maxX > minX ? float(s_app.width) / float(int64_t(maxX) - minX) : 1.0f;
+    s_portScale[1] = maxY > minY ? float(s_app.height) / float(int64_t(maxY) - minY) : 1.0f;
     // The window maps a pointer into the application surface's units; the ports are drawn scaled
     // by this factor, so the mapping back into port units divides by the same factor. Without it a
     // surface resized away from the ports' extent (a game that renders its view at full size in a
@@ -574,9 +592,7 @@ void Run_DrawRoom()
         if (app && room->clearDisplayBuffer) ClearWindowColour();
         CameraManager::SetDefaultView(0, 0, float(room->width), float(room->height), 0);
         float viewW = float(s_app.width), viewH = float(s_app.height);
-        if (CCamera* c = CameraManager::GetActiveCamera()) {
-            c->RunBeginScript();
-            c->ApplyMatrices();
+        if (CCamera* c = BeginCamera(CameraManager::GetActiveCamera())) {
             viewW = c->viewWidth;
             viewH = c->viewHeight;
         }
@@ -608,13 +624,14 @@ void Run_DrawRoom()
             } else {
                 viewW = float(v->portW);
                 viewH = float(v->portH);
-                Graphics_SetViewport(int(float(v->portX) * scale[0]), int(float(v->portY) * scale[1]),
-                                     int(float(v->portW) * scale[0]), int(float(v->portH) * scale[1]));
+                // Products beyond the int32 range (huge ports) read as the most negative integer.
+                Graphics_SetViewport(Real_TruncToInt32(float(v->portX) * scale[0]),
+                                     Real_TruncToInt32(float(v->portY) * scale[1]),
+                                     Real_TruncToInt32(float(v->portW) * scale[0]),
+                                     Real_TruncToInt32(float(v->portH) * scale[1]));
             }
             CameraManager::SetActiveCamera(v->cameraId);
-            if (CCamera* c = CameraManager::GetActiveCamera()) {
-                c->RunBeginScript();
-                c->ApplyMatrices();
+            if (CCamera* c = BeginCamera(CameraManager::GetActiveCamera())) {
                 viewW = c->viewWidth;
                 viewH = c->viewHeight;
             }

@@ -234,6 +234,13 @@ TEST(GuiMatrices, ScaleOffsetsCullingAndTheWindowToGuiInverse)
     EXPECT_EQ(sx, 3.0f);
     EXPECT_EQ(ox, -640.0f);
     EXPECT_EQ(oy, 10.0f - 360.0f);
+    // A vanishing scale and a NaN offset give culling edges outside the int32 range or not a
+    // number: they read as the most negative integer, as other real-to-integer conversions do.
+    GUI_SetMaximise(1e-30f, 1, 2147483648.0, std::nan(""));
+    GUI_BuildMatricesFor(1280, 720, 1280, 720, area, &view, &inverse, &sx, &sy, &ox, &oy);
+    GUI_GetViewRectFor(1280, 720, sx, sy, ox, oy, rect);
+    EXPECT_EQ((std::vector<int32_t>{rect[0], rect[1], rect[2], rect[3]}),
+              (std::vector<int32_t>{0, INT32_MIN, INT32_MIN, INT32_MIN}));
     GUI_Settings() = GuiSettings();
 }
 

@@ -242,7 +242,10 @@ TEST_F(LayerRecordTest, AViewSpaceLayerDrawsFromTheTopLeftOfItsViewsPort)
     CCamera::SetViewRect(300, 400, 200, 100, 0, camera);
     CameraManager::SetActiveCamera(camera->id);
     g_LayerServices.activeCamera = [] { return CameraManager::GetActiveCamera(); };
-    g_LayerServices.cameraBegin = [](CCamera* c) { c->ApplyMatrices(); };
+    g_LayerServices.cameraBegin = [](CCamera* c) {
+        c->ApplyMatrices();
+        return c;
+    };
     g_LayerServices.viewScale = [](float* sx, float* sy) { *sx = 2, *sy = 2; };
     Graphics_SetViewport(0, 0, 640, 480);
     CLayer* hud = Layer(room, 0, "hud", kLayerKindView);
@@ -311,7 +314,10 @@ TEST_F(LayerRecordTest, AViewSpaceLayerGivesBackTheMatricesItFound)
     CCamera::SetViewRect(300, 400, 200, 100, 0, camera);
     CameraManager::SetActiveCamera(camera->id);
     g_LayerServices.activeCamera = [] { return CameraManager::GetActiveCamera(); };
-    g_LayerServices.cameraBegin = [](CCamera* c) { c->ApplyMatrices(); };
+    g_LayerServices.cameraBegin = [](CCamera* c) {
+        c->ApplyMatrices();
+        return c;
+    };
     g_LayerServices.viewScale = nullptr;
     CLayer* hud = Layer(room, 0, "hud", kLayerKindView);
     for (const bool views : {false, true}) {

@@ -407,6 +407,26 @@ TEST_F(FrameTest, EachVisibleViewDrawsTheRoomOnceBetweenOnePreDrawAndOneGuiPass)
     EXPECT_EQ(Run_GetViewCurrent(), 0);
 }
 
+// A script may put a port at the end of the int32 range: its far edge is held there rather than
+// wrapping negative, so the render size is the largest allowed, and frames with it still draw.
+TEST_F(FrameTest, APortAtTheEndOfTheIntegerRangeAsksForTheLargestRenderSize)
+{
+    Run_RequestRoom(1);
+    Frame();
+    Frame();
+    ASSERT_EQ(Run_GetCurrentRoomIndex(), 1);
+    RoomView* v = g_RunRoom->views[1];
+    v->portX = v->portW = INT32_MAX;
+    v->portY = INT32_MIN;
+    Room_UpdateRenderSize();
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(AppSurface_GetPendingResize(&w, &h));
+    EXPECT_EQ(w, 16384);
+    EXPECT_EQ(h, 240);
+    Trace t = Frame();
+    EXPECT_TRUE(std::find(t.begin(), t.end(), "gui:100010") != t.end()) << Join(t);
+}
+
 // Two 320 x 240 ports side by side drawn into an application surface twice their extent (a game that
 // renders its views at full size): the pointer is still mapped through the port it is over, at
 // the same place within it as on the window, whatever the surface's size.
