@@ -2,6 +2,7 @@
 // rows of the audio table written so far, and sounds as assets.
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "SoundFixture.h"
@@ -100,6 +101,7 @@ TEST_F(SoundTest, PlayBuiltinsAndTheirArguments)
     EXPECT_TRUE(builtin_call::HasError("audio_play_sound requires at least 3 arguments"));
 
     RValue undefined;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Row {
         std::vector<builtin_call::Arg> args;
         float gain, offset;
@@ -109,6 +111,8 @@ TEST_F(SoundTest, PlayBuiltinsAndTheirArguments)
         {{s, 5, 0, -3}, 0.0f, -1.0f},            // a negative gain plays silently
         {{s, 5, 0, 1, -1}, 1.0f, -1.0f},         // -1: from the sound's start position
         {{s, 5, 0, 1, -2}, 1.0f, 0.0f},          // other negative offsets: 0
+        {{s, 5, 0, nan}, 0.0f, -1.0f},           // a gain that is not a number: silent
+        {{s, 5, 0, 1, nan}, 1.0f, 0.0f},         // an offset that is not a number: 0
     };
     for (const Row& r : rows) {
         const std::vector<builtin_call::Arg>& a = r.args;

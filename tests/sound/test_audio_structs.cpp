@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "gc/GCTestSupport.h"
@@ -530,6 +531,7 @@ TEST_F(AudioStructTest, PlayParamsFromAStruct)
         float x, falloffFactor;
     };
     const double tiny = 2.2250738585072014e-308;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const Row rows[] = {
         {"defaults", Keep(Init({})), 0, -1, -1.0, 1.0, 1.0, 1, 0, 1},
         {"offset -1 kept", Keep(Init({{"offset", Real(-1)}})), 0, -1, -1.0, 1.0, 1.0, 1, 0, 1},
@@ -538,6 +540,8 @@ TEST_F(AudioStructTest, PlayParamsFromAStruct)
         {"emitter wins over position",
          Keep(Init({{"emitter", Real(emitter)}, {"position", Obj(position)}})), 2, emitter, -1.0, 1.0, 1.0, 6, 0, 1},
         {"position", Keep(Init({{"position", Obj(position)}})), 1, -1, -1.0, 1.0, 1.0, 1, 10, 3},
+        {"not a number", Keep(Init({{"gain", Real(nan)}, {"offset", Real(nan)}, {"pitch", Real(nan)}})), 0, -1, 0.0, 0.0,
+         tiny, 1, 0, 1},
         {"listener_mask last", Keep(Init({{"emitter", Real(emitter)}, {"listener_mask", Real(9)}})), 2, emitter, -1.0, 1.0,
          1.0, 9, 0, 1},
     };
