@@ -124,6 +124,10 @@ void CameraManager_Reset();
 void Camera_SetViewForTarget(float x, float y, float width, float height, float angle);
 // "%s :: invalid script reference" for values that cannot name a script.
 bool Camera_CheckScriptRef(const RValue* value, const char* function);
+// A camera's begin script before it draws, then its matrices applied; and its end script after. A
+// script may destroy its camera: each gives the camera looked up again by id, or null when it went.
+CCamera* Camera_BeginDrawing(CCamera* camera);
+CCamera* Camera_EndDrawing(CCamera* camera);
 // Registers the camera_ and view_ built-ins.
 void Camera_RegisterBuiltins();
 // Installs the camera services of the surface stack, the filters, the layer module and the window.

@@ -114,8 +114,9 @@ bool WindowCameraLookup(int32_t id, float viewProj[16], float invViewProj[16])
     return true;
 }
 
-// A camera's scripts may destroy it: it is looked up again by id afterwards.
-CCamera* CameraBegin(CCamera* c)
+}  // namespace
+
+CCamera* Camera_BeginDrawing(CCamera* c)
 {
     if (!c) return nullptr;
     const int32_t id = c->id;
@@ -125,15 +126,13 @@ CCamera* CameraBegin(CCamera* c)
     return c;
 }
 
-CCamera* CameraEnd(CCamera* c)
+CCamera* Camera_EndDrawing(CCamera* c)
 {
     if (!c) return nullptr;
     const int32_t id = c->id;
     c->RunEndScript();
     return CameraManager::GetCamera(id);
 }
-
-}  // namespace
 
 void Camera_InstallServices()
 {
@@ -155,8 +154,8 @@ void Camera_InstallServices()
     FilterHost_SetDrawServices(&filters);
 
     g_LayerServices.activeCamera = [] { return CameraManager::GetActiveCamera(); };
-    g_LayerServices.cameraBegin = CameraBegin;
-    g_LayerServices.cameraEnd = CameraEnd;
+    g_LayerServices.cameraBegin = Camera_BeginDrawing;
+    g_LayerServices.cameraEnd = Camera_EndDrawing;
     g_LayerServices.viewScale = Run_GetViewPortScale;
 
     Window_SetCameraLookup(WindowCameraLookup);

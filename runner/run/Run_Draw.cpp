@@ -85,18 +85,6 @@ void ClearWindowColour()
                    CLEAR_COLOUR | CLEAR_DEPTH | CLEAR_STENCIL);
 }
 
-// The begin script of a camera about to draw, then its matrices applied; the camera, or null when
-// the script destroyed it (its slot is looked up again by id, so nothing freed is touched).
-CCamera* BeginCamera(CCamera* c)
-{
-    if (!c) return nullptr;
-    const int32_t id = c->id;
-    c->RunBeginScript();
-    c = CameraManager::GetCamera(id);
-    if (c) c->ApplyMatrices();
-    return c;
-}
-
 // A port's far edge; a script may set a port anywhere in the int32 range, where the plain sum
 // would overflow, so the edge is held to that range.
 int32_t PortEnd(int32_t start, int32_t size) { return Int64_ClampToInt32(int64_t(start) + size); }
@@ -592,7 +580,7 @@ void Run_DrawRoom()
         if (app && room->clearDisplayBuffer) ClearWindowColour();
         CameraManager::SetDefaultView(0, 0, float(room->width), float(room->height), 0);
         float viewW = float(s_app.width), viewH = float(s_app.height);
-        if (CCamera* c = BeginCamera(CameraManager::GetActiveCamera())) {
+        if (CCamera* c = Camera_BeginDrawing(CameraManager::GetActiveCamera())) {
             viewW = c->viewWidth;
             viewH = c->viewHeight;
         }
@@ -631,7 +619,7 @@ void Run_DrawRoom()
                                      Real_TruncToInt32(float(v->portH) * scale[1]));
             }
             CameraManager::SetActiveCamera(v->cameraId);
-            if (CCamera* c = BeginCamera(CameraManager::GetActiveCamera())) {
+            if (CCamera* c = Camera_BeginDrawing(CameraManager::GetActiveCamera())) {
                 viewW = c->viewWidth;
                 viewH = c->viewHeight;
             }
