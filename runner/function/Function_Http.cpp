@@ -29,15 +29,9 @@ namespace {
 
 using R = RValue;
 
-bool s_httpUsed = false;
-
 // Every request built-in marks HTTP as used; the request module prints the "HttpError:" lines of
 // ended requests only once it is (for the built-ins' requests and every other caller's alike).
-void MarkUsed()
-{
-    s_httpUsed = true;
-    HTTP_SetUsed(true);
-}
+void MarkUsed() { HTTP_SetUsed(true); }
 
 // ---- the built-in transport: HTTP unavailable ----
 
@@ -166,8 +160,6 @@ void Http_SetTransport(const HttpTransport* transport)
     if (transport && transport->get && transport->post && transport->request) s_transport = *transport;
     else s_transport = HttpTransport{UnavailableGet, UnavailablePost, UnavailableRequest};
 }
-
-bool Http_WasUsed() { return s_httpUsed; }
 
 // ---- built-ins ----
 

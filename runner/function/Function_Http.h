@@ -56,9 +56,6 @@ struct HttpTransport {
 // Installs the transport (copied); null restores the built-in one that reports HTTP unavailable.
 void Http_SetTransport(const HttpTransport* transport);
 
-// Whether a request built-in ran (the request module prints "HttpError:%s\n" lines once it has).
-bool Http_WasUsed();
-
 // The result builders (what the built-ins hand to the transport).
 int32_t Http_BuildTextResult(const HttpRequestResult& result, int32_t* outMap);
 int32_t Http_BuildFileResult(const HttpRequestResult& result, int32_t* outMap);
