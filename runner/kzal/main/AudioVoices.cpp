@@ -158,16 +158,22 @@ int32_t AudioStartParams::Play()
     return int32_t(v->voiceId);
 }
 
+int32_t Audio_SourceUnplayedRanges(int32_t src)
+{
+    int32_t queued = 0, processed = 0;
+    kzalGetSourcei(src, KZAL_BUFFERS_QUEUED, &queued);
+    kzalGetSourcei(src, KZAL_BUFFERS_PROCESSED, &processed);
+    return queued - processed;
+}
+
 bool Audio_StartSoundNoise(AudioAsset* a, AudioVoice* v)
 {
     const int32_t src = AudioVoice_SourceId(v);
     bool ok = false;
     if (a->isPlayQueue) {
-        int32_t queued = 0, processed = 0;
-        kzalGetSourcei(src, KZAL_BUFFERS_QUEUED, &queued);
-        kzalGetSourcei(src, KZAL_BUFFERS_PROCESSED, &processed);
+        const int32_t unplayed = Audio_SourceUnplayedRanges(src);
         KZ_CHECK("Getting queued buffers", "Audio_StartSoundNoise");
-        if (queued - processed > 0) {
+        if (unplayed > 0) {
             AudioContext_SetStartListenerMask(int32_t(v->listenerMask));
             kzalSourcePlay(src);
             KZ_CHECK("Playing source", "Audio_StartSoundNoise");

@@ -42,6 +42,9 @@ AudioVoice* Audio_FindQueueVoice(int32_t soundId);
 AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority);
 
 // Starts the voice's source (see the .cpp); false on failure (the voice leaves its emitter).
+// The ranges queued on a play queue's source that it has not finished playing (queued less
+// processed); the caller checks the layer's error state.
+int32_t Audio_SourceUnplayedRanges(int32_t source);
 bool Audio_StartSoundNoise(AudioAsset* asset, AudioVoice* voice);
 // Immediate: the source stops and the voice is released. Fade: the source fades out (or stops at
 // once when paused, starting or silent) and the voice stays taken, stopping, until the tick sees

@@ -61,12 +61,9 @@ bool QueueHasRangesToPlay(const AudioAsset* a, int32_t soundId)
     AudioVoice* q = a->queueVoice;
     if (!q || int64_t(q->soundId) != int64_t(soundId) || q->stopping) q = Audio_FindQueueVoice(soundId);
     if (!q) return false;
-    const int32_t src = AudioVoice_SourceId(q);
-    int32_t queued = 0, processed = 0;
-    kzalGetSourcei(src, KZAL_BUFFERS_QUEUED, &queued);
-    kzalGetSourcei(src, KZAL_BUFFERS_PROCESSED, &processed);
+    const int32_t unplayed = Audio_SourceUnplayedRanges(AudioVoice_SourceId(q));
     KZ_SYNC_CHECK("Getting queued buffers", "SyncGroup_Play", __LINE__);
-    return queued - processed > 0;
+    return unplayed > 0;
 }
 
 // A track's voice still plays the track's start: a track that ended before the others (a shorter
