@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/ConsoleCapture.h"
@@ -504,6 +505,42 @@ TEST_F(Weapons, AttackPatterns)
         for (size_t i = 0; i < blasts.size(); ++i) {
             EXPECT_NEAR(std::remainder(Get(blasts[i], w_direction) - fan[i % 4], 360), 0, 1e-9);
             EXPECT_EQ(Get(blasts[i], w_delay), i < 4 ? 0 : 100000);
+        }
+    });
+}
+
+// The number of projectiles is a repeat count: truncated, and none for a count that is no number or
+// lies beyond the int range (the runtime's integer conversion gives such counts its most negative
+// integer). The final count is at least 1 for any number. Every weapon alike; the shotgun makes four
+// blasts a shot.
+TEST_F(Weapons, AProjectileCountIsARepeatCount)
+{
+    Guard([] {
+        const double px = game::GetRealOn(Day(), w_x), py = game::GetRealOn(Day(), w_y);
+        struct Kind {
+            const char* weapon;
+            CompiledScriptFn attack;
+            int32_t object;
+            int32_t perShot;
+        };
+        const Kind kinds[] = {
+            {"AR004", &game::arma_ataque_garras, objects::obj_arma_projetil_garras, 1},
+            {"AR003", &game::arma_ataque_peixeira, objects::obj_arma_projetil_peixeira, 1},
+            {"AR001", &game::arma_ataque_chinelo, objects::obj_arma_projetil_chinelo, 1},
+            {"AR002", &game::arma_ataque_sanfona, objects::obj_arma_projetil_sanfona, 1},
+            {"AR005", &game::arma_ataque_espingarda, objects::obj_arma_projetil_espingarda, 4},
+        };
+        const std::pair<double, int32_t> counts[] = {{0, 1}, {-1e10, 1}, {2.7, 2}, {std::nan(""), 0}, {1e10, 0}, {INFINITY, 0}};
+        Enemy(px + 200, py);  // the knife strikes only with an enemy near
+        for (const Kind& kind : kinds) {
+            const int32_t w = Equip(kind.weapon);
+            for (const auto& [count, made] : counts) {
+                SCOPED_TRACE(std::string(kind.weapon) + " " + std::to_string(count));
+                game::With(Self(), nullptr, kind.object, [](CInstance* s, CInstance* o) { game::Call(s, o, w_instance_destroy); });
+                game::SetOn(w, w_projeteis, count);
+                Attack(kind.attack, w);
+                EXPECT_EQ(Count(kind.object), made * kind.perShot);
+            }
         }
     });
 }
