@@ -114,7 +114,7 @@ void obj_arma_create(CInstance* self, CInstance* other)
 
 void obj_arma_destroy(CInstance* self, CInstance* other)
 {
-    const RValue forms = ElementOf(GetGlobal(mochila_equipados_armas), int32_t(GetReal(self, v_player_n)));
+    const RValue forms = ElementOf(GetGlobal(mochila_equipados_armas), ScriptIndex(GetReal(self, v_player_n)));
     const RValue id = Get(self, v_id);
     for (int32_t f = 0; f < 2; ++f) {
         const RValue list = ElementOf(forms, f);

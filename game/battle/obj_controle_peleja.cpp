@@ -45,7 +45,9 @@ void obj_controle_peleja_create(CInstance* self, CInstance* other)
     CallFn(self, other, &efeitos_temp_atributos_reset);
     CallFn(self, other, &cartas_banidas_reset);
     CallFn(self, other, &rerolls_reset);
-    for (int32_t i = 0; i < int32_t(Real(GetGlobal(multiplayer_n_jogadores))); ++i) {
+    // The count as every loop over the players takes it: truncated, none for one that is no number.
+    const int32_t players = ScriptIndex(Real(GetGlobal(multiplayer_n_jogadores)));
+    for (int32_t i = 0; i < players; ++i) {
         CallFn(self, other, &player_criar_instancia, {i, k::dia});
         CallFn(self, other, &player_criar_instancia, {i, k::noite});
         CallFn(self, other, &arma_equipar, {GetGlobalAt(arma_inicial_animal, i), k::dia, i});

@@ -45,7 +45,7 @@ void obj_spawn_inimigo_controller_create(CInstance* self, CInstance* other)
     Set(self, v_index_inimigo, 0);
     Set(self, v_index_minichefe, 0);
     Set(self, v_minichefe_spawnou, false);
-    const int32_t turno = int32_t(GetGlobalReal(linha_do_tempo_turno_atual));
+    const int32_t turno = ScriptIndex(GetGlobalReal(linha_do_tempo_turno_atual));
     Set(self, v_len, CallReal(self, other, b_array_length, {GetGlobalAt(inimigos_por_turno_array, turno)}));
 }
 
@@ -54,7 +54,7 @@ void obj_spawn_inimigo_controller_create(CInstance* self, CInstance* other)
 void obj_spawn_inimigo_controller_step(CInstance* self, CInstance* other)
 {
     if (Flag(in_planejamento) || Flag(in_pause_any)) return;
-    const int32_t turno = int32_t(GetGlobalReal(linha_do_tempo_turno_atual));
+    const int32_t turno = ScriptIndex(GetGlobalReal(linha_do_tempo_turno_atual));
     const double cooldown = GetReal(self, v_cooldown_spawn) - GetGlobalReal(delta_time_corrigido);
     Set(self, v_cooldown_spawn, cooldown);
     // The list walked is the turn's own: a count beyond it (a list replaced since the count was

@@ -52,7 +52,7 @@ void StoreFunction(CInstance* weapon, CInstance* other, const OwnVariable& field
         SetValue(weapon, field, fn);
         return;
     }
-    const RValue* row = ElementAt(GetGlobal(conteudo_armas), int32_t(Real(id)));
+    const RValue* row = ElementAt(GetGlobal(conteudo_armas), ScriptIndex(Real(id)));
     const RValue* name = row ? ElementAt(*row, column) : nullptr;
     const std::string text = name ? Text(*name) : "";
     if (Unregistered().insert(text).second) Call(weapon, other, b_show_debug_message, {k::sem_funcao, text.c_str()});
@@ -123,7 +123,7 @@ RValue& arma_equipar(CInstance* self, CInstance* other, RValue& result, int argc
         StoreFunction(s, o, v_funcao_dano_projetil, &conteudo_armas_get_funcao_dano_projetil, id, kColumnDano);
     });
     const int32_t form = Equal(periodo, k::dia) ? 0 : 1;
-    const RValue list = ElementOf(ElementOf(GetGlobal(mochila_equipados_armas), int32_t(Real(player))), form);
+    const RValue list = ElementOf(ElementOf(GetGlobal(mochila_equipados_armas), ScriptIndex(Real(player))), form);
     Call(self, other, b_array_push, {list, weapon});
     CallFn(self, other, &desbloquear_arma_armeira, {id});
     result = weapon;

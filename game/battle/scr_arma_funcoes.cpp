@@ -4,7 +4,7 @@
 // when one of the weapon's projectiles touches an enemy. A damage function does nothing once the
 // enemy, the projectile or the weapon is gone, and tests for a critical hit only on an enemy that
 // survived the first hit.
-#include <cmath>
+#include <iterator>
 
 #include "game/attributes/Attributes.h"
 #include "game/battle/Enemies.h"
@@ -65,8 +65,14 @@ double Final(CInstance* self, CInstance* other, CompiledScriptFn getter, const R
     return Real(CallFn(self, other, getter, {player, weapon}));
 }
 
-// The count a repeat runs: whole times, none below 1.
-int32_t Times(double count) { return count >= 1 ? int32_t(std::floor(count)) : 0; }
+// The count a repeat runs: the count truncated as the runtime turns a number into an integer, none
+// below 1; NaN and counts beyond the int range give the runtime's "integer indefinite", which is
+// below 1 as well (a plain cast of such a count is undefined).
+int32_t Times(double count)
+{
+    const int32_t times = ScriptIndex(count);
+    return times > 0 ? times : 0;
+}
 
 RValue NewProjectile(CInstance* self, CInstance* other, double x, double y, int object)
 {
@@ -386,7 +392,7 @@ RValue& arma_dano_peixeira(CInstance* self, CInstance* other, RValue& result, in
 RValue& arma_ataque_chinelo(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    const RValue player = GetOn(int32_t(Real(Param(argc, args, 0))), v_player_instance_of);
+    const RValue player = GetOn(ScriptIndex(Real(Param(argc, args, 0))), v_player_instance_of);
     With(self, other, Param(argc, args, 0), [&](CInstance* s, CInstance* o) {
         const RValue weapon = Get(s, v_id);
         DebugLine(s, o, k::ataque_arma, Get(s, v_nome));
@@ -435,7 +441,7 @@ RValue& arma_dano_chinelo(CInstance* self, CInstance* other, RValue& result, int
 RValue& arma_ataque_sanfona(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    const RValue player = GetOn(int32_t(Real(Param(argc, args, 0))), v_player_instance_of);
+    const RValue player = GetOn(ScriptIndex(Real(Param(argc, args, 0))), v_player_instance_of);
     With(self, other, Param(argc, args, 0), [&](CInstance* s, CInstance* o) {
         const RValue weapon = Get(s, v_id);
         DebugLine(s, o, k::ataque_arma, Get(s, v_nome));

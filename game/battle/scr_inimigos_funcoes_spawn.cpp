@@ -59,7 +59,7 @@ void AppendRows(CInstance* self, CInstance* other, const Global& lists, double t
             if (CallReal(self, other, b_is_array, {GetGlobalAt(lists, t)}) < 0.5)
                 SetGlobalAt(lists, t, Call(self, other, b_array_create, {0}));
             const RValue list = GetGlobalAt(lists, t);
-            const int32_t count = int32_t(Real(ElementOf(freq, t)));
+            const int32_t count = ScriptIndex(Real(ElementOf(freq, t)));
             for (int32_t i = 0; i < count; ++i) Call(self, other, b_array_push, {list, r});
             if (shuffle) SetGlobalAt(lists, t, Call(self, other, b_array_shuffle, {list}));
         }

@@ -118,7 +118,7 @@ RValue& player_personagem_jogavel_definir(CInstance* self, CInstance* other, RVa
 RValue& player_criar_instancia(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    const int32_t player = int32_t(Real(Param(argc, args, 0)));
+    const int32_t player = ScriptIndex(Real(Param(argc, args, 0)));
     const RValue& period = Param(argc, args, 1);
     Form form;
     if (Equal(period, k::dia)) form = kDia;
@@ -157,7 +157,7 @@ RValue& player_get_instancia(CInstance*, CInstance*, RValue& result, int argc, R
 {
     RValue_SetReal(&result, kNoone);
     const RValue players = GetGlobal(instance_players);
-    const RValue* pair = ElementAt(players, int32_t(Real(Param(argc, args, 0))));
+    const RValue* pair = ElementAt(players, ScriptIndex(Real(Param(argc, args, 0))));
     if (!pair) return result;
     const RValue* instance = ElementAt(*pair, FormIndex(Param(argc, args, 1)));
     if (instance) result = *instance;

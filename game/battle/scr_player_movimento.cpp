@@ -85,7 +85,7 @@ bool CheckWalls(CInstance* self, CInstance* other)
 RValue& player_movimento(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetBool(&result, false);
-    const int32_t player = int32_t(Real(Param(argc, args, 0)));
+    const int32_t player = ScriptIndex(Real(Param(argc, args, 0)));
     const bool spinning = Truthy(Get(self, v_virar_piao));
     if (!spinning) Set(self, v_speed, 0);
     if (Truthy(GetGlobal(pseudo_cutscene_ativo)) || Truthy(GetGlobal(in_pause_any))) return result;
@@ -101,7 +101,7 @@ RValue& player_movimento(CInstance* self, CInstance* other, RValue& result, int 
         w = CallReal(self, other, b_gamepad_axis_value, {pad, kAxisLeftV});
     }
     // The mouse or touch player's on-screen joystick, while dragged, replaces the stick.
-    if (player == int32_t(Real(CallFn(self, other, &comando_player_clicked))) && Truthy(GetGlobal(virtual_joystick_dragging))) {
+    if (player == ScriptIndex(Real(CallFn(self, other, &comando_player_clicked))) && Truthy(GetGlobal(virtual_joystick_dragging))) {
         const RValue j = GetGlobal(virtual_joystick);
         const double radius = Real(ElementOf(j, kRadius));
         h = (Real(ElementOf(j, kKnobX)) - Real(ElementOf(j, kCentreX))) / radius;

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "common/ConsoleCapture.h"
 #include "game/attributes/Attributes.h"
@@ -21,6 +25,7 @@
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
 #include "game/presentation/Camera.h"
+#include "game/presentation/Sound.h"
 #include "game/presentation/Textures.h"
 #include "runner/instance/Instance.h"
 #include "runner/vm/VM_Errors.h"
@@ -53,6 +58,8 @@ game::Variable w_initial_time("initial_time"), w_current_time("current_time");
 game::Global w_ram_texture_size("ram_texture_size");
 game::Global w_players_n("multiplayer_n_jogadores");
 game::Builtin w_string("string"), w_show_debug_message("show_debug_message");
+game::Builtin w_audio_is_playing("audio_is_playing"), w_audio_stop_sound("audio_stop_sound"), w_irandom("irandom");
+game::Variable w_som_hit("som_hit");
 const game::Const w_formats[] = {
     game::Const{"anim_index: {0} | _value: {1} | _value_curva_scale: {2} | image_xscale: {3} | image_yscale: {4}"},
     game::Const{"{1}{1} {0} {{0}} {5} { } {"},
@@ -508,6 +515,42 @@ TEST_F(Weapons, AttackPatterns)
     });
 }
 
+// The number of projectiles is a repeat count: truncated, and none for a count that is no number or
+// lies beyond the int range (the runtime's integer conversion gives such counts its most negative
+// integer). The final count is at least 1 for any number. Every weapon alike; the shotgun makes four
+// blasts a shot.
+TEST_F(Weapons, AProjectileCountIsARepeatCount)
+{
+    Guard([] {
+        const double px = game::GetRealOn(Day(), w_x), py = game::GetRealOn(Day(), w_y);
+        struct Kind {
+            const char* weapon;
+            CompiledScriptFn attack;
+            int32_t object;
+            int32_t perShot;
+        };
+        const Kind kinds[] = {
+            {"AR004", &game::arma_ataque_garras, objects::obj_arma_projetil_garras, 1},
+            {"AR003", &game::arma_ataque_peixeira, objects::obj_arma_projetil_peixeira, 1},
+            {"AR001", &game::arma_ataque_chinelo, objects::obj_arma_projetil_chinelo, 1},
+            {"AR002", &game::arma_ataque_sanfona, objects::obj_arma_projetil_sanfona, 1},
+            {"AR005", &game::arma_ataque_espingarda, objects::obj_arma_projetil_espingarda, 4},
+        };
+        const std::pair<double, int32_t> counts[] = {{0, 1}, {-1e10, 1}, {2.7, 2}, {std::nan(""), 0}, {1e10, 0}, {INFINITY, 0}};
+        Enemy(px + 200, py);  // the knife strikes only with an enemy near
+        for (const Kind& kind : kinds) {
+            const int32_t w = Equip(kind.weapon);
+            for (const auto& [count, made] : counts) {
+                SCOPED_TRACE(std::string(kind.weapon) + " " + std::to_string(count));
+                game::With(Self(), nullptr, kind.object, [](CInstance* s, CInstance* o) { game::Call(s, o, w_instance_destroy); });
+                game::SetOn(w, w_projeteis, count);
+                Attack(kind.attack, w);
+                EXPECT_EQ(Count(kind.object), made * kind.perShot);
+            }
+        }
+    });
+}
+
 // ---- damage ----
 
 TEST_F(Weapons, HitsCountOncePerSourceAndCriticalsMultiply)
@@ -626,6 +669,73 @@ TEST_F(Weapons, LeavingAnEnemyReleasesTheSandalAndTheWave)
             EXPECT_EQ(CallReal(w_array_length, {game::GetOn(away, w_deram_dano)}), 1);
             step();
             EXPECT_EQ(CallReal(w_array_length, {game::GetOn(away, w_deram_dano)}), 0);
+        }
+    });
+}
+
+// The hit sounds with sound on (the WAV device): a contact, initialised or not, stops the launch
+// sound and starts one hit sound; while it plays a further contact starts none. The claws draw a
+// sound index on every contact, the sandal only when it starts one (the random sequence after a
+// contact shows the draw).
+class WeaponSound : public Weapons {
+protected:
+    static std::string& WavPath()
+    {
+        static std::string path = std::string(KZ_TEST_BINARY_DIR) + "/weapon_sound_" + std::to_string(getpid()) + ".wav";
+        return path;
+    }
+    static void SetUpTestSuite()
+    {
+        StartGame({"-audiowav", WavPath()});
+        if (HasFatalFailure()) return;
+        PrepareProgression();
+        game::SetGlobal(w_players_n, 1);
+        GotoRoom(game::rooms::rm_peleja);
+    }
+    static void TearDownTestSuite()
+    {
+        StopGame();
+        std::remove(WavPath().c_str());
+    }
+    static bool Playing(const RValue& voice) { return CallReal(w_audio_is_playing, {voice}) > 0.5; }
+};
+
+TEST_F(WeaponSound, OneHitSoundAtATimeAndTheLaunchSoundStops)
+{
+    Guard([] {
+        const double px = game::GetRealOn(Day(), w_x), py = game::GetRealOn(Day(), w_y);
+        struct Kind {
+            const char* weapon;
+            int32_t object;
+            int launch;
+            void (*collide)(CInstance*, CInstance*);
+            int32_t sounds;  // hit sounds; 0: drawn only when one starts
+        };
+        const Kind kinds[] = {
+            {"AR004", objects::obj_arma_projetil_garras, game::sounds::snd_garras_ataque_1, &game::obj_arma_projetil_garras_collision_inimigo, 3},
+            {"AR001", objects::obj_arma_projetil_chinelo, game::sounds::snd_chinelo_arremesso_1, &game::obj_arma_projetil_chinelo_collision_inimigo, 0},
+        };
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(k.weapon);
+            const int32_t w = Equip(k.weapon), e = Enemy(px, py, 100), p = Projectile(k.object, w, px, py);
+            RValue none;
+            const RValue launch = Fn(&game::dj_criar_som_player, {k.launch, none, none});
+            ASSERT_TRUE(Playing(launch));
+            game::SetOn(p, w_som, launch);
+            k.collide(Inst(p), Inst(e));
+            EXPECT_FALSE(Playing(launch));
+            EXPECT_EQ(Get(e, w_vida), 100);  // not started: no damage
+            const RValue first = game::GetOn(p, w_som_hit);
+            ASSERT_TRUE(Playing(first));
+            Call(w_random_set_seed, {99});
+            k.collide(Inst(p), Inst(e));
+            EXPECT_EQ(game::Real(game::GetOn(p, w_som_hit)), game::Real(first));
+            const double after = game::Real(Call(w_random, {1}));
+            Call(w_random_set_seed, {99});
+            if (k.sounds) Call(w_irandom, {k.sounds - 1});
+            EXPECT_EQ(after, game::Real(Call(w_random, {1})));
+            Call(w_audio_stop_sound, {first});
+            Call(w_instance_destroy, {p});
         }
     });
 }
