@@ -78,9 +78,6 @@ bool FileSystem_DeleteTree(const char* path);
 bool FileSystem_List(const char* folder, std::vector<std::string>* names);
 // Whether a name matches a shell pattern (*, ?, [...]); "*.*" also matches names without a dot.
 bool FileSystem_Match(const char* pattern, const char* name);
-// The entry of `relative` below `root` whose components match case-insensitively (ASCII), the
-// exact spelling preferred at each step; "" when there is none.
-std::string FileSystem_FindIgnoringCase(const std::string& root, const std::string& relative);
 
 // The process's current folder (no trailing separator); "" when it cannot be read.
 std::string FileSystem_CurrentFolder();
