@@ -458,7 +458,7 @@ bool FileSystem_Match(const char* pattern, const char* name)
 {
     if (!pattern || !name) return false;
     if (std::strcmp(pattern, "*.*") == 0) return true;
-    return fnmatch(pattern, name, 0) == 0;
+    return fnmatch(pattern, name, FNM_CASEFOLD) == 0;
 }
 
 std::string FileSystem_CurrentFolder()

@@ -76,7 +76,8 @@ bool FileSystem_DeleteTree(const char* path);
 
 // Names in a folder (without "." and ".."); false when it cannot be opened.
 bool FileSystem_List(const char* folder, std::vector<std::string>* names);
-// Whether a name matches a shell pattern (*, ?, [...]); "*.*" also matches names without a dot.
+// Whether a name matches a shell pattern (*, ?, [...]) in any letter case (ASCII), as names are
+// found on a case-blind file system; "*.*" also matches names without a dot.
 bool FileSystem_Match(const char* pattern, const char* name);
 
 // The process's current folder (no trailing separator); "" when it cannot be read.

@@ -133,6 +133,10 @@ TEST_F(FileHandles, FindMasksAndAttributes)
     FileFindList txt;
     FileFind_Collect(&txt, File_ResolveForWrite("dir/*.txt").c_str(), "", 0);
     EXPECT_EQ(txt.names, std::vector<std::string>{"a.txt"});
+    // Masks match in any letter case, as the save area's and the bundle's names do.
+    FileFindList upper;
+    FileFind_Collect(&upper, File_ResolveForWrite("DIR/*.TXT").c_str(), File_ResolveForRead("Dir/B.*").c_str(), 0);
+    EXPECT_EQ(upper.names, (std::vector<std::string>{"a.txt", "b.txt"}));
     EXPECT_EQ(File_GetAttributes("dir/a.txt"), 32);
     EXPECT_EQ(File_GetAttributes("dir/b.txt"), 32);  // from the bundle when the save area lacks it
     EXPECT_EQ(File_GetAttributes("dir/sub"), 16);
