@@ -458,40 +458,7 @@ bool FileSystem_Match(const char* pattern, const char* name)
 {
     if (!pattern || !name) return false;
     if (std::strcmp(pattern, "*.*") == 0) return true;
-    return fnmatch(pattern, name, 0) == 0;
-}
-
-std::string FileSystem_FindIgnoringCase(const std::string& root, const std::string& relative)
-{
-    std::string at = root;
-    if (at.empty()) return {};
-    if (at.back() != '/') at += '/';
-    size_t pos = 0;
-    while (pos < relative.size()) {
-        size_t next = relative.find('/', pos);
-        if (next == std::string::npos) next = relative.size();
-        const std::string part = relative.substr(pos, next - pos);
-        pos = next + 1;
-        if (part.empty()) continue;
-        std::string found;
-        struct stat st;
-        if (lstat((at + part).c_str(), &st) == 0) {
-            found = part;
-        } else {
-            std::vector<std::string> names;
-            if (!FileSystem_List(at.c_str(), &names)) return {};
-            for (const std::string& n : names) {
-                if (n.size() == part.size() && strcasecmp(n.c_str(), part.c_str()) == 0) {
-                    found = n;
-                    break;
-                }
-            }
-        }
-        if (found.empty()) return {};
-        at += found;
-        if (pos < relative.size() + 1 && next < relative.size()) at += '/';
-    }
-    return at;
+    return fnmatch(pattern, name, FNM_CASEFOLD) == 0;
 }
 
 std::string FileSystem_CurrentFolder()

@@ -76,11 +76,9 @@ bool FileSystem_DeleteTree(const char* path);
 
 // Names in a folder (without "." and ".."); false when it cannot be opened.
 bool FileSystem_List(const char* folder, std::vector<std::string>* names);
-// Whether a name matches a shell pattern (*, ?, [...]); "*.*" also matches names without a dot.
+// Whether a name matches a shell pattern (*, ?, [...]) in any letter case (ASCII), as names are
+// found on a case-blind file system; "*.*" also matches names without a dot.
 bool FileSystem_Match(const char* pattern, const char* name);
-// The entry of `relative` below `root` whose components match case-insensitively (ASCII), the
-// exact spelling preferred at each step; "" when there is none.
-std::string FileSystem_FindIgnoringCase(const std::string& root, const std::string& relative);
 
 // The process's current folder (no trailing separator); "" when it cannot be read.
 std::string FileSystem_CurrentFolder();

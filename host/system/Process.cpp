@@ -53,33 +53,6 @@ bool Process_HasEnded(int64_t pid, int* exitCode)
     return true;
 }
 
-std::vector<std::string> Process_SplitArguments(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::string cur;
-    bool inArg = false, quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
-            cur += '"';
-            inArg = true;
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-            inArg = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inArg) out.push_back(cur);
-            cur.clear();
-            inArg = false;
-        } else {
-            cur += c;
-            inArg = true;
-        }
-    }
-    if (inArg) out.push_back(cur);
-    return out;
-}
-
 namespace {
 // The number after `key` in /proc/self/status, or -1.
 long long StatusField(const char* key)

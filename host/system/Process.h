@@ -11,9 +11,6 @@ int64_t Process_Spawn(const std::string& program, const std::vector<std::string>
                       const std::string& workingFolder, uint32_t* error);
 // Whether the child has ended; its exit code (or 128 + signal) in *exitCode when it has. Reaps it.
 bool Process_HasEnded(int64_t pid, int* exitCode);
-// Splits a parameter text into arguments: runs of spaces and tabs separate them; double quotes
-// group (and are removed); a backslash before a double quote makes it literal.
-std::vector<std::string> Process_SplitArguments(const std::string& text);
 // This process's private memory in bytes (its anonymous resident pages, "RssAnon" of
 // /proc/self/status), or -1 when it cannot be read.
 int64_t Process_PrivateBytes();

@@ -1,5 +1,6 @@
 #include "runner/file/Directory.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +99,18 @@ void FileFind_Collect(FileFindList* list, const char* savePattern, const char* b
         const std::string glob = slash == std::string::npos ? p : p.substr(slash + 1);
         std::vector<std::string> names;
         if (!FileSystem_List(folder.c_str(), &names)) continue;
+        // The folder's own order is the file system's (a hash order on many); names are listed in
+        // the order of a case-blind file system's folders instead: by name in any letter case, the
+        // same on every machine.
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            const size_t n = a.size() < b.size() ? a.size() : b.size();
+            for (size_t i = 0; i < n; ++i) {
+                const unsigned char p = (unsigned char)a[i], q = (unsigned char)b[i];
+                const int x = p >= 'a' && p <= 'z' ? p - 32 : p, y = q >= 'a' && q <= 'z' ? q - 32 : q;
+                if (x != y) return x < y;
+            }
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
         for (const std::string& n : names) {
             if (!FileSystem_Match(glob.c_str(), n.c_str())) continue;
             const int32_t attr = File_AttributesOf(folder + "/" + n, nullptr);

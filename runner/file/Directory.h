@@ -32,7 +32,8 @@ void FileList_AddUnique(FileFindList* list, const char* name);
 // Adds the entries of both resolved patterns ("folder/pattern", the save-area form first) that the
 // attribute mask takes: a folder only when the mask has 16; any other entry when the mask is 0 or
 // exactly 16, or when its attributes share a bit with mask AND 0x37. The mask is the script's real
-// truncated to an integer. Either pattern may be "" (refused or missing).
+// truncated to an integer. Either pattern may be "" (refused or missing). Each folder's names come
+// in the order of their names in any letter case (ASCII), the save area's before the bundle's.
 void FileFind_Collect(FileFindList* list, const char* savePattern, const char* bundlePattern, double mask);
 
 // The attributes of a name: its save-area entry, else its bundle entry; 0 when neither exists.

@@ -102,9 +102,10 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
 }
 
 // The save area is written by the game itself, which may spell one name in several cases ("Save1.dat"
-// written, "save1.dat" read), as a case-blind file system lets it: a path below the save area that
-// does not exist as spelt takes, part by part, an existing entry whose name differs only in case;
-// the parts from the first one found in no case onwards stay as given (a new file, or new folders).
+// written, "save1.dat" read), as a case-blind file system lets it, and the bundle's files are named
+// by data files made on such systems: a path below the root that does not exist as spelt takes,
+// part by part, an existing entry whose name differs only in case; the parts from the first one
+// found in no case onwards stay as given (a new file, new folders, or a find mask).
 std::string MatchCaseBelow(const std::string& root, const std::string& path)
 {
     if (FileSystem_Stat(path.c_str()).exists) return path;
@@ -262,12 +263,9 @@ std::string File_ResolveForRead(const char* name)
     const std::string bundle = File_GetBundleFolder();
     if (bundle.empty() && !IsSeparator(name[0])) return {};
     const std::string full = File_FoldPath(bundle, name);
-    if (!bundle.empty() && File_PathIsWithin(full, bundle)) {
-        if (FileSystem_Stat(full.c_str()).exists) return full;
-        // Data files made on case-blind systems spell their companions in any case.
-        const std::string found = FileSystem_FindIgnoringCase(bundle, Below(full, bundle));
-        return found.empty() ? full : found;
-    }
+    // Data files made on case-blind systems spell their companions in any case: the same part-by-part
+    // match as in the save area, so a find mask ("Data/*.png") also looks in the folder found.
+    if (!bundle.empty() && File_PathIsWithin(full, bundle)) return MatchCaseBelow(bundle, full);
     if (!File_SandboxOn() || ListMatch(eWhitelist_Read, full, false)) return full;
     return {};
 }

@@ -11,8 +11,9 @@
 // folded, relative names are joined to the bundle or the save area (never to the process's current
 // folder, which nothing here reads or changes), and a path is inside a folder only when the
 // folder's whole components begin it ("/a/Saves" does not hold "/a/Saves2/x"). Comparisons are
-// case-sensitive; a bundle read whose exact name is missing falls back to a case-insensitive match
-// of each component, so data files made on case-blind systems still find their companions.
+// case-sensitive; a bundle or save-area path that does not exist as spelt takes, part by part, the
+// entries whose names differ only in letter case (the parts found in no case stay as given), so
+// data files made on case-blind systems still find their companions.
 //
 // An empty result means the name was refused; every function below treats a refused name as a
 // missing file. Resolution and the whole-file functions are safe on any thread; the whitelists

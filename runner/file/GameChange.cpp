@@ -13,6 +13,7 @@
 #include "runner/gc/GC.h"
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Frame.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
 #include "runner/run/RunModules.h"
 #include "runner/run/RunnerWindow.h"
@@ -47,7 +48,9 @@ void Game_Change(const char* program, const char* parameters, const char* workin
     SharedBlock_ExportHandle();
     const uint32_t counter = ShownCounter(block);
     uint32_t error = 0;
-    const int64_t pid = Process_Spawn(exe, Process_SplitArguments(parameters ? parameters : ""), folder, &error);
+    // The new runner reads its parameters as a runner reads its command line: split at bytes up to
+    // the space outside double quotes, the quotes removed, a backslash an ordinary byte.
+    const int64_t pid = Process_Spawn(exe, Runner_SplitCommandLine(parameters ? parameters : ""), folder, &error);
     if (pid < 0) {
         KZ_ERROR_PRINTF("CreateProcess() failed with error code: 0x%x\n", error);
         SharedBlock_ClearHandle();

@@ -8,7 +8,8 @@
 #pragma once
 
 // `program` empty: this executable, in the current folder followed directly by `workingFolder`.
-// `parameters` is split into arguments at spaces and tabs, double quotes grouping. A null program
+// `parameters` is split into arguments as the runner splits its command line (Runner_SplitCommandLine:
+// bytes up to the space separate outside double quotes, which are removed). A null program
 // does nothing. Returns only when the process could not be started ("CreateProcess() failed with
 // error code: 0x%x\n"; the game goes on).
 void Game_Change(const char* program, const char* parameters, const char* workingFolder);

@@ -271,7 +271,8 @@ void F_file_text_open_from_string(R& r, CInstance*, CInstance*, int32_t, R* a)
     RValue_SetReal(&r, id);
 }
 
-// file_text_close(id): 1 when the file closed (a written file reached the disk), else 0.
+// file_text_close(id): 1 when the close wrote the file to disk, else 0 (a file open for reading
+// writes nothing).
 void F_file_text_close(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     TextFileSlot* s = FileSlots_TextAny(KZGI32(a, 0));
@@ -280,10 +281,7 @@ void F_file_text_close(R& r, CInstance*, CInstance*, int32_t, R* a)
         return;
     }
     bool ok = false;
-    if (s->mode != eText_Closed && s->handle) {
-        const bool written = LoadSave_fclose(s->handle);
-        ok = s->mode == eText_Read || written;
-    }
+    if (s->mode != eText_Closed && s->handle) ok = LoadSave_fclose(s->handle);
     s->handle = nullptr;
     s->path.clear();
     s->mode = eText_Closed;

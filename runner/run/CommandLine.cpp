@@ -1,17 +1,19 @@
 // Command-line switches, options.ini and the restart arguments.
 #include "runner/run/CommandLine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
 #include "runner/extension/DLL.h"
+#include "runner/file/IniFile.h"
 #include "runner/platform/FileImage.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
@@ -145,49 +147,31 @@ void ReadFlag(const char* v, bool* flag)
     else *flag = std::atoi(v) != 0;
 }
 
-// A plain ini file: "[section]" lines and "key=value" lines; ';' and '#' start comments; blanks
-// around names and values are dropped.
-class CIniFile final : public IOptionsIni {
+// options.ini as the pre-graphics settings read it: the runner's ini reader (IniFile) over the
+// file's text, so a byte-order mark, quoted values, comments after values and repeated keys read as
+// in every other ini file. Sections are offered in the order the file gives them.
+class COptionsIniFile final : public IOptionsIni {
 public:
-    std::vector<std::string> order;
-    std::map<std::string, std::map<std::string, std::string>> sections;
-
-    void Parse(std::istream& in)
+    explicit COptionsIniFile(const std::string& text)
     {
-        std::string line, current;
-        auto trim = [](std::string s) {
-            size_t a = s.find_first_not_of(" \t\r\n");
-            size_t b = s.find_last_not_of(" \t\r\n");
-            return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-        };
-        while (std::getline(in, line)) {
-            line = trim(line);
-            if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-            if (line[0] == '[') {
-                size_t e = line.find(']');
-                current = trim(line.substr(1, e == std::string::npos ? std::string::npos : e - 1));
-                if (!sections.count(current)) order.push_back(current);
-                sections[current];
-                continue;
-            }
-            size_t eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            if (!sections.count(current)) order.push_back(current);
-            sections[current][trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
-        }
+        m_ini.OpenFromString(text.c_str());
+        for (const auto& entry : m_ini.Sections()) m_order.push_back(&entry.second);
+        std::sort(m_order.begin(), m_order.end(), [](const IniSection* a, const IniSection* b) { return a->id < b->id; });
     }
-    int GetSectionCount() const override { return int(order.size()); }
+    int GetSectionCount() const override { return int(m_order.size()); }
     const char* GetSectionName(int i) const override
     {
-        return i >= 0 && i < int(order.size()) ? order[size_t(i)].c_str() : nullptr;
+        return i >= 0 && i < int(m_order.size()) ? m_order[size_t(i)]->name.c_str() : nullptr;
     }
     const char* GetValue(const char* section, const char* key) const override
     {
-        auto s = sections.find(section ? section : "");
-        if (s == sections.end()) return nullptr;
-        auto k = s->second.find(key ? key : "");
-        return k == s->second.end() ? nullptr : k->second.c_str();
+        const IniKey* k = m_ini.FindKey(section ? section : "", key ? key : "");
+        return k ? k->value.c_str() : nullptr;
     }
+
+private:
+    mutable IniFile m_ini;  // its look-ups are not const, though they change nothing
+    std::vector<const IniSection*> m_order;
 };
 
 }  // namespace
@@ -294,9 +278,7 @@ bool Runner_ReadOptionsIni(const char* path)
     char block[4096];
     for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, n);
     std::fclose(f);
-    std::istringstream in(text);
-    CIniFile ini;
-    ini.Parse(in);
+    const COptionsIniFile ini(text);
     // The libraries a section names are initialised before the graphics start; the extension
     // layer reports a list of which no file exists.
     Options_SetPreGraphicsInitCall([](const char* files, const char* procedure, const char* argument) {

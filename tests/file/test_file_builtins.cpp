@@ -230,10 +230,26 @@ TEST_F(FileBuiltinTest, ThirtyOneFilesOfEachKind)
         EXPECT_TRUE(HasError("Cannot open another file (maximum exceeded).")) << open;
     }
     builtin_call::Errors().clear();
-    EXPECT_EQ(Num(Call("file_text_close", {7})), 1.0);
+    EXPECT_EQ(Num(Call("file_text_close", {7})), 1.0);  // written
     EXPECT_EQ(Num(Call("file_text_open_from_string", {"x"})), 7);
     EXPECT_EQ(Num(Call("file_bin_close", {12})), 1.0);
     EXPECT_EQ(Num(Call("file_bin_open", {"b12", 0})), 12);
+    EXPECT_TRUE(builtin_call::Errors().empty());
+}
+
+// file_text_close answers whether the close wrote the file, as file_bin_close does: 1 for a file
+// open for writing, 0 for one open for reading (from a file or from a string) and for an id that is
+// not open.
+TEST_F(FileBuiltinTest, TextCloseAnswersWhetherItWrote)
+{
+    using builtin_call::Num;
+    const RValue w = Call("file_text_open_write", {"t.txt"});
+    EXPECT_EQ(Num(Call("file_text_close", {w})), 1.0);
+    const RValue r = Call("file_text_open_read", {"t.txt"});
+    EXPECT_EQ(Num(Call("file_text_close", {r})), 0.0);
+    const RValue m = Call("file_text_open_from_string", {"x"});
+    EXPECT_EQ(Num(Call("file_text_close", {m})), 0.0);
+    EXPECT_EQ(Num(Call("file_text_close", {m})), 0.0);
     EXPECT_TRUE(builtin_call::Errors().empty());
 }
 

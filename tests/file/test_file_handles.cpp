@@ -133,6 +133,19 @@ TEST_F(FileHandles, FindMasksAndAttributes)
     FileFindList txt;
     FileFind_Collect(&txt, File_ResolveForWrite("dir/*.txt").c_str(), "", 0);
     EXPECT_EQ(txt.names, std::vector<std::string>{"a.txt"});
+    // Masks match in any letter case, as the save area's and the bundle's names do.
+    FileFindList upper;
+    FileFind_Collect(&upper, File_ResolveForWrite("DIR/*.TXT").c_str(), File_ResolveForRead("Dir/B.*").c_str(), 0);
+    EXPECT_EQ(upper.names, (std::vector<std::string>{"a.txt", "b.txt"}));
+    // The names come in name order in any letter case, the same on every machine: each folder's
+    // own order is the file system's. The save area's come first.
+    for (const char* n : {"m.txt", "B.txt", "a10.txt", "z.txt", "A1.txt", "c.txt", "K.txt", "a.txt"})
+        Write(fs::path(Save()) / "order" / n, "x");
+    for (const char* n : {"y.txt", "0.txt", "Q.txt"}) Write(fs::path(Bundle()) / "order" / n, "x");
+    FileFindList ordered;
+    FileFind_Collect(&ordered, File_ResolveForWrite("order/*").c_str(), File_ResolveForRead("order/*").c_str(), 0);
+    EXPECT_EQ(ordered.names, (std::vector<std::string>{"a.txt", "A1.txt", "a10.txt", "B.txt", "c.txt", "K.txt", "m.txt",
+                                                       "z.txt", "0.txt", "Q.txt", "y.txt"}));
     EXPECT_EQ(File_GetAttributes("dir/a.txt"), 32);
     EXPECT_EQ(File_GetAttributes("dir/b.txt"), 32);  // from the bundle when the save area lacks it
     EXPECT_EQ(File_GetAttributes("dir/sub"), 16);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "common/BuiltinCall.h"
 #include "common/ConsoleCapture.h"
@@ -104,7 +105,13 @@ TEST_F(FileResolve, BundleReadsFallBackToAnyCase)
     Write(fs::path(Bundle()) / "Data" / "Hero.PNG", "png");
     EXPECT_EQ(File_ResolveForRead("data/hero.png"), Bundle() + "/Data/Hero.PNG");
     EXPECT_EQ(File_ResolveForRead("Data/Hero.PNG"), Bundle() + "/Data/Hero.PNG");
-    EXPECT_EQ(File_ResolveForRead("data/missing.png"), Bundle() + "/data/missing.png");  // the name as asked
+    EXPECT_EQ(File_ResolveForRead("data/missing.png"), Bundle() + "/Data/missing.png");  // the folder found
+    EXPECT_EQ(File_ResolveForRead("other/x.png"), Bundle() + "/other/x.png");  // what exists in no case: as asked
+    // A find mask looks in the folder found, as it does in the save area.
+    EXPECT_EQ(File_ResolveForRead("DATA/*.png"), Bundle() + "/Data/*.png");
+    FileFindList list;
+    FileFind_Collect(&list, nullptr, File_ResolveForRead("data/*.PNG").c_str(), 0);
+    EXPECT_EQ(list.names, std::vector<std::string>{"Hero.PNG"});
     int32_t size = 0;
     uint8_t* bytes = File_LoadFromBundle("DATA/HERO.png", &size);
     ASSERT_NE(bytes, nullptr);

@@ -32,6 +32,28 @@ TEST(GameChange, AHeadlessChildRunnerTakesOverTheSharedBlock)
     EXPECT_EQ(std::getenv(kSharedBlockEnvVar), nullptr);  // only the child's environment had it
 }
 
+// The parameters reach the new program as a runner would read them from its command line: a
+// backslash is an ordinary byte (it does not escape a quote) and a line end separates. The shell
+// ends first, so this runner ends with the shell's exit code, which shows the arguments it got.
+TEST(GameChange, ParametersSplitAsTheRunnersCommandLine)
+{
+    if (!SharedBlock_IsMapped()) SharedBlock_Open();
+    // Split at the line end, the quotes gone: sh -c "exit 4".
+    EXPECT_EXIT(
+        {
+            GC_Init();
+            Game_Change("/bin/sh", "-c\n\"exit 4\"", "");
+        },
+        ::testing::ExitedWithCode(4), "");
+    // "exit \"3" is the text exit \ in quotes and then 3: sh -c "exit \3".
+    EXPECT_EXIT(
+        {
+            GC_Init();
+            Game_Change("/bin/sh", "-c \"exit \\\"3\"", "");
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
 TEST(GameChange, AProgramThatCannotStartLeavesTheGameRunning)
 {
     if (!SharedBlock_IsMapped()) SharedBlock_Open();

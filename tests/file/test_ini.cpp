@@ -5,6 +5,8 @@
 #include "runner/file/IniFile.h"
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Ini.h"
+#include "runner/platform/Timing.h"
+#include "runner/run/CommandLine.h"
 
 namespace {
 
@@ -103,6 +105,29 @@ TEST_F(IniFiles, WrittenOnlyWhenChangedAndFlushedOnCommand)
     EXPECT_NE(bundled.FindSection("b"), nullptr);
     IniFile missing("nowhere.ini", false, false);
     EXPECT_FALSE(missing.Parse());
+}
+
+// options.ini goes through the same reader: a byte-order mark, quoted values, a comment after a
+// value and a repeated key (the first wins) read as in any other ini file.
+TEST_F(IniFiles, OptionsIniReadsAsAnIniFile)
+{
+    const fs::path path = fs::path(Bundle()) / "options.ini";
+    Write(path, "\xEF\xBB\xBF[DEFAULT]\r\nOrientLandscape=\"False\"\r\nOrientPortrait=True ; portrait too\r\n"
+                "OrientPortrait=False\r\n[Windows]\r\nSleepMargin='4'\r\n");
+    CRunSettings& s = Runner_Settings();
+    const CRunSettings before = s;
+    const CGameOptions options = Options_Get();
+    const int32_t margin = Timing_GetSleepMargin();
+    s.orientLandscape = true;
+    s.orientPortrait = false;
+    ASSERT_TRUE(Runner_ReadOptionsIni(path.string().c_str()));
+    EXPECT_FALSE(s.orientLandscape);
+    EXPECT_TRUE(s.orientPortrait);
+    EXPECT_EQ(Options_Get().sleepMargin, 4);
+    s = before;
+    Options_Get() = options;
+    Options_SetPreGraphicsInitCall(nullptr);
+    Timing_SetSleepMargin(margin);
 }
 
 using namespace builtin_call;
