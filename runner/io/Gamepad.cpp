@@ -159,7 +159,7 @@ void CGamepad::SetMapping(GamepadMapping* mapping)
     m_mapping = mapping;
 }
 
-bool CGamepad::SetOption(const char*, double) { return false; }
+bool CGamepad::SetOption(const char*, const RValue&) { return false; }
 bool CGamepad::FindOption(const char*) const { return false; }
 
 // ---- slots and back ends ----

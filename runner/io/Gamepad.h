@@ -20,6 +20,7 @@
 #include <vector>
 
 struct GamepadMapping;
+struct RValue;
 
 constexpr int32_t kPadStandardSlots = 4;
 constexpr int32_t kPadRawSlots = 8;
@@ -85,8 +86,9 @@ public:
     void SetMapping(GamepadMapping* mapping);
     void SetTestMapping(GamepadMapping* mapping) { SetMapping(mapping); }
 
-    // No back end defines options on this system: both always fail.
-    bool SetOption(const char* name, double value);
+    // No back end defines options on this system: both always fail. An option's value may be of
+    // any kind.
+    bool SetOption(const char* name, const RValue& value);
     bool FindOption(const char* name) const;
 
 private:

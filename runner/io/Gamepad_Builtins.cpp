@@ -209,7 +209,7 @@ void F_set_option(R& r, CInstance*, CInstance*, int32_t, R* a)
     CGamepad* p = Gamepad_Get(slot);
     if (!p) return;
     const char* name = KZGS(a, 1);
-    if (p->SetOption(name, KZGR(a, 2))) RValue_SetBool(&r, true);
+    if (p->SetOption(name, a[2])) RValue_SetBool(&r, true);
     else KZ_INFO_PRINTF("Failed to set option '%s' for gamepad %d.\n", name, slot);
 }
 

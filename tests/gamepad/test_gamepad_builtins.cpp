@@ -123,6 +123,14 @@ TEST_F(GamepadBuiltinTest, OptionsAreNeverDefined)
     RValue opt = Call("gamepad_get_option", {5, "led"});
     EXPECT_EQ(RValue_Kind(&opt), VALUE_UNDEFINED);
     EXPECT_TRUE(out.Has("Could not get option 'led' for gamepad 5.\n"));
+    // A value of any kind is offered to the slot, which has no option to take it: no script error.
+    ErrorRecorder errors;
+    RValue nothing;
+    RValue_SetUndefined(&nothing);
+    EXPECT_EQ(Num(Call("gamepad_set_option", {1, "light", "red"})), 0.0);
+    EXPECT_EQ(Num(Call("gamepad_set_option", {1, "light", nothing})), 0.0);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_EQ(Count(out.Get(), "Failed to set option 'light' for gamepad 1.\n"), 2u);
 }
 
 TEST_F(GamepadBuiltinTest, NotFoundLinePrintedOncePerRun)
