@@ -262,6 +262,7 @@ constexpr BuiltinRow kGamepadRows[] = {
 void Gamepad_RegisterBuiltins()
 {
     FunctionTable_Register<kGamepadRows>();
+    s_warned = false;  // once per run of a game: a game started by game_change is told again
     // The built-in list is SDL's own, so the device layer starts here, ahead of the pads; the
     // game's mapping file and the environment's line follow at pad start-up (Gamepad_Init).
     HostPad_Init();

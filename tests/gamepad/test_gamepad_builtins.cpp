@@ -144,6 +144,13 @@ TEST_F(GamepadBuiltinTest, NotFoundLinePrintedOncePerRun)
     Call("gamepad_button_check", {0, 32769});
     Call("gamepad_axis_value", {0, 32785});
     EXPECT_EQ(Count(out.Get(), "not found. Gamepad support disabled"), 1u) << out.Get();
+    // The next game in this process registers the built-ins again and is told once more.
+    Code_Function_Free();
+    Gamepad_RegisterBuiltins();
+    Gamepad_Shutdown();  // registration starts the device layer
+    Call("gamepad_button_check", {0, 32769});
+    Call("gamepad_button_check", {0, 32769});
+    EXPECT_EQ(Count(out.Get(), "not found. Gamepad support disabled"), 2u) << out.Get();
     Gamepad_Init(false);
 }
 
