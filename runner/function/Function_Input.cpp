@@ -304,6 +304,9 @@ void Input_RegisterBuiltins()
 {
     FunctionTable_Register<kInputRows>();
     FunctionTable_Register<kGestureRows>();
+    // Each run of a game starts with the status true: a game started by game_change gets a new
+    // window, whose text input is on, whatever the last game hid.
+    s_virtualKeyboardShown = true;
 }
 
 bool Interaction_KeyboardCheck(int32_t key) { return KeyTest(IO_KeyDown, key); }

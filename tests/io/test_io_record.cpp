@@ -461,6 +461,17 @@ TEST_F(InputBuiltinTest, KeyMapAndSettingsRoundTrip)
     Call("keyboard_key_release", {65});
 }
 
+// The virtual keyboard's status is true before any hide in each run of a game, also in a game
+// started by game_change after one that hid it.
+TEST_F(InputBuiltinTest, EachRunStartsWithTheVirtualKeyboardShown)
+{
+    Call("keyboard_virtual_hide", {});
+    ASSERT_EQ(Num(Call("keyboard_virtual_status", {})), 0.0);
+    Code_Function_Free();
+    Input_RegisterBuiltins();
+    EXPECT_EQ(Num(Call("keyboard_virtual_status", {})), 1.0);
+}
+
 TEST_F(InputBuiltinTest, ShowMessageClearsHeldInput)
 {
     int32_t index = -1;
