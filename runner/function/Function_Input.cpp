@@ -304,8 +304,10 @@ void Input_RegisterBuiltins()
 {
     FunctionTable_Register<kInputRows>();
     FunctionTable_Register<kGestureRows>();
-    // Each run of a game starts with the status true: a game started by game_change gets a new
-    // window, whose text input is on, whatever the last game hid.
+    // Each run of a game starts with the gesture settings' defaults and the virtual keyboard's
+    // status true, whatever a game before it in this process (game_change) set: the new game's
+    // window starts with text input on.
+    Gesture_ResetSettings();
     s_virtualKeyboardShown = true;
 }
 
