@@ -190,15 +190,15 @@ bool VirtualKey_Load(const uint8_t* data, size_t size, size_t* consumed)
     if (count < 0 || count > kVirtualKeySlots) return false;
     if (size_t(count) * kVirtualKeySlotBytes > size - 8) return false;
     const uint8_t* p = data + 8;
-    VirtualKey read[kVirtualKeySlots];
+    VirtualKey block[kVirtualKeySlots];
     for (int32_t i = 0; i < count; ++i, p += kVirtualKeySlotBytes) {
-        VirtualKey& k = read[i];
+        VirtualKey& k = block[i];
         k.flags = GetI16(p);
         k.index = GetI16(p + 2);
         int32_t* fields[] = {&k.x, &k.y, &k.right, &k.bottom, &k.width, &k.height, &k.spare0, &k.spare1, &k.key, &k.button};
         for (int f = 0; f < 10; ++f) *fields[f] = GetI32(p + 4 + 4 * f);
     }
-    VirtualKey_Replace(read, count);
+    VirtualKey_Replace(block, count);
     if (consumed) *consumed = 8 + size_t(count) * kVirtualKeySlotBytes;
     return true;
 }

@@ -613,7 +613,7 @@ void ApplyVirtualKeys(In& in)
     in.S32();  // the block's version, checked by the walk
     const int32_t keys = in.S32();  // 0 to 128, checked by the walk
     // The block's keys and count replace the table: a save of fewer slots leaves a smaller table.
-    std::vector<VirtualKey> block(static_cast<size_t>(keys));
+    std::vector<VirtualKey> block(static_cast<size_t>(keys > 0 ? keys : 0));
     for (VirtualKey& v : block) {
         v.flags = int16_t(in.Num(eBuffer_S16));
         v.index = int16_t(in.Num(eBuffer_S16));
