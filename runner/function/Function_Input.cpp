@@ -304,6 +304,11 @@ void Input_RegisterBuiltins()
 {
     FunctionTable_Register<kInputRows>();
     FunctionTable_Register<kGestureRows>();
+    // Each run of a game starts with the gesture settings' defaults and the virtual keyboard's
+    // status true, whatever a game before it in this process (game_change) set: the new game's
+    // window starts with text input on.
+    Gesture_ResetSettings();
+    s_virtualKeyboardShown = true;
 }
 
 bool Interaction_KeyboardCheck(int32_t key) { return KeyTest(IO_KeyDown, key); }

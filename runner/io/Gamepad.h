@@ -20,6 +20,7 @@
 #include <vector>
 
 struct GamepadMapping;
+struct RValue;
 
 constexpr int32_t kPadStandardSlots = 4;
 constexpr int32_t kPadRawSlots = 8;
@@ -85,8 +86,9 @@ public:
     void SetMapping(GamepadMapping* mapping);
     void SetTestMapping(GamepadMapping* mapping) { SetMapping(mapping); }
 
-    // No back end defines options on this system: both always fail.
-    bool SetOption(const char* name, double value);
+    // No back end defines options on this system: both always fail. An option's value may be of
+    // any kind.
+    bool SetOption(const char* name, const RValue& value);
     bool FindOption(const char* name) const;
 
 private:
@@ -121,7 +123,8 @@ int32_t Gamepad_MapAxis(int32_t slot, int32_t code);
 // Start-up: starts the device layer (unless already started), adds the game's mapping lines
 // once per run, makes the slots (4, plus 8 unless noRawPads) and finds the attached pads. Prints "Attempting to set gamepadcount to %d\n".
 void Gamepad_Init(bool noRawPads);
-// Every frame: finds attached and removed devices, reads the states, drives the motors.
+// Every frame: finds attached and removed devices, reads the states, drives the motors; while the
+// main window is not the active one (IOWindowHooks::hasFocus) no state is read and pads keep theirs.
 void Gamepad_Update();
 // Posts "gamepad discovered" again for every connected pad (after a game restart).
 void Gamepad_PostAllDiscovered();

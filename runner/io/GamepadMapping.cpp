@@ -23,6 +23,8 @@ const char* const kKeys[kGamepadMappingKeys] = {
     "misc4",   "paddle1", "paddle2", "paddle3", "paddle4",    "touchpad",      "misc5",       "misc6"};
 
 GamepadMapping* s_head = nullptr;
+// The game's mapping file and the environment's line have been read into this run's database.
+bool s_startupLinesRead = false;
 
 bool IsWholeAxis(int32_t key) { return key == 16 || key == 19 || key == 22 || key == 25; }
 bool IsNegativeHalf(int32_t key) { return key == 18 || key == 21 || key == 24 || key == 27; }
@@ -299,16 +301,20 @@ GamepadMapping* GamepadMappingDB_Find(const char* guid)
 
 const GamepadMapping* GamepadMappingDB_Head() { return s_head; }
 
+// Each run of a game registers its built-ins again (a game started by game_change runs in the same
+// process): its database starts from the built-in list alone, without the last game's lines, and
+// reads the new game's mapping file.
 void GamepadMappingDB_Build(const std::string& builtinText)
 {
+    GamepadMappingDB_Clear();
+    s_startupLinesRead = false;
     GamepadMappingDB_ParseText(builtinText.data(), builtinText.size());
 }
 
 void GamepadMappingDB_AddStartupLines()
 {
-    static bool s_done = false;
-    if (s_done) return;
-    s_done = true;
+    if (s_startupLinesRead) return;
+    s_startupLinesRead = true;
     GamepadMappingDB_AddFromFile("gamecontrollerdb.txt");
     if (const char* env = std::getenv("SDL_GAMECONTROLLERCONFIG")) {
         if (GamepadMapping* m = GamepadMapping_ParseString(env)) GamepadMappingDB_Add(m);

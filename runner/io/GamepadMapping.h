@@ -70,9 +70,10 @@ int32_t GamepadMappingDB_AddFromFile(const char* fileName);
 GamepadMapping* GamepadMappingDB_Find(const char* guid);
 // The newest mapping (the database's head), null when empty.
 const GamepadMapping* GamepadMappingDB_Head();
-// Builds the database at start-up from the built-in list (at registration).
+// Builds a run's database from the built-in list alone (at registration), dropping every mapping
+// of an earlier run: no pad may hold one of them.
 void GamepadMappingDB_Build(const std::string& builtinText);
-// Then, once per run when the game's files can be resolved (pad start-up): "gamecontrollerdb.txt"
+// Then, once per build when the game's files can be resolved (pad start-up): "gamecontrollerdb.txt"
 // and the SDL_GAMECONTROLLERCONFIG environment variable as one line, in that order.
 void GamepadMappingDB_AddStartupLines();
 // Frees every mapping (tests and shutdown of a test process).

@@ -1,5 +1,6 @@
 // The gamepad built-ins ("Gamepad.." group) over the slots of Gamepad.h and the mapping database.
 #include <string>
+#include <vector>
 
 #include "host/gamepad/HostPad.h"
 #include "runner/function/FunctionTable.h"
@@ -208,7 +209,7 @@ void F_set_option(R& r, CInstance*, CInstance*, int32_t, R* a)
     CGamepad* p = Gamepad_Get(slot);
     if (!p) return;
     const char* name = KZGS(a, 1);
-    if (p->SetOption(name, KZGR(a, 2))) RValue_SetBool(&r, true);
+    if (p->SetOption(name, a[2])) RValue_SetBool(&r, true);
     else KZ_INFO_PRINTF("Failed to set option '%s' for gamepad %d.\n", name, slot);
 }
 
@@ -261,8 +262,19 @@ constexpr BuiltinRow kGamepadRows[] = {
 void Gamepad_RegisterBuiltins()
 {
     FunctionTable_Register<kGamepadRows>();
+    s_warned = false;  // once per run of a game: a game started by game_change is told again
     // The built-in list is SDL's own, so the device layer starts here, ahead of the pads; the
     // game's mapping file and the environment's line follow at pad start-up (Gamepad_Init).
     HostPad_Init();
+    // Pads still open from an earlier registration let go of the old database's mappings, which
+    // the build frees, and look their GUIDs up again in the new one.
+    std::vector<int32_t> relink;
+    for (int32_t s = 0; s < Gamepad_Count(); ++s) {
+        CGamepad* p = Gamepad_Get(s);
+        if (!p->Mapping() || !p->Mapping()->inDatabase) continue;
+        p->SetMapping(nullptr);
+        relink.push_back(s);
+    }
     GamepadMappingDB_Build(HostPad_BuiltinMappings());
+    for (int32_t s : relink) Gamepad_Get(s)->SetMapping(GamepadMappingDB_Find(Gamepad_Get(s)->Guid().c_str()));
 }

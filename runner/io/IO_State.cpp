@@ -501,6 +501,10 @@ void IO_Init()
     std::memset(s_p.touchDownPrevious, 0, sizeof s_p.touchDownPrevious);
     for (int32_t d = 0; d < kIODevices; ++d) s_f.rawX[d] = s_f.rawY[d] = 0;
     s_firstFrame = true;
+    // A run starts with the mouse free, as the window's own lock flag does: a lock left by the
+    // game before this one in the process (game_change) would hold the new window's cursor.
+    s_locked = false;
+    s_lockSkip = 0;
     IO_ResetKeyMap();
     OpenCommandLineFile();
     VirtualKey_Init();

@@ -98,6 +98,22 @@ bool VirtualKey_DeleteHandle(int32_t handle)
 
 VirtualKey* VirtualKey_Get(int32_t slot) { return slot >= 0 && slot < kVirtualKeySlots ? &s_keys[slot] : nullptr; }
 
+int32_t VirtualKey_SlotCount() { return s_slotCount; }
+
+void VirtualKey_Replace(const VirtualKey* keys, int32_t count)
+{
+    if (count < 0 || count > kVirtualKeySlots || (count > 0 && !keys)) return;
+    for (int32_t i = 0; i < kVirtualKeySlots; ++i) {
+        if (i < count) {
+            s_keys[i] = keys[i];
+        } else {
+            s_keys[i] = VirtualKey{};
+            s_keys[i].index = int16_t(i);
+        }
+    }
+    s_slotCount = count;
+}
+
 void VirtualKey_Update()
 {
     uint32_t mask = 0;
@@ -174,14 +190,15 @@ bool VirtualKey_Load(const uint8_t* data, size_t size, size_t* consumed)
     if (count < 0 || count > kVirtualKeySlots) return false;
     if (size_t(count) * kVirtualKeySlotBytes > size - 8) return false;
     const uint8_t* p = data + 8;
+    VirtualKey block[kVirtualKeySlots];
     for (int32_t i = 0; i < count; ++i, p += kVirtualKeySlotBytes) {
-        VirtualKey& k = s_keys[i];
+        VirtualKey& k = block[i];
         k.flags = GetI16(p);
         k.index = GetI16(p + 2);
         int32_t* fields[] = {&k.x, &k.y, &k.right, &k.bottom, &k.width, &k.height, &k.spare0, &k.spare1, &k.key, &k.button};
         for (int f = 0; f < 10; ++f) *fields[f] = GetI32(p + 4 + 4 * f);
     }
-    s_slotCount = count;
+    VirtualKey_Replace(block, count);
     if (consumed) *consumed = 8 + size_t(count) * kVirtualKeySlotBytes;
     return true;
 }

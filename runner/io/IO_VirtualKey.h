@@ -37,6 +37,10 @@ void VirtualKey_DeleteAll();
 bool VirtualKey_Show(int32_t handle, bool visible);
 bool VirtualKey_DeleteHandle(int32_t handle);
 VirtualKey* VirtualKey_Get(int32_t slot);
+// The table's slot count: 128, or as many as the last loaded block held.
+int32_t VirtualKey_SlotCount();
+// A loaded block's keys replace the table: `count` slots (0 to 128) from `keys`, the rest freed.
+void VirtualKey_Replace(const VirtualKey* keys, int32_t count);
 // Hit-tests this frame's contact copy and adds key and button state (after the pending copy).
 void VirtualKey_Update();
 // The visible keys' rectangles in window pixels (left, top, right, bottom per key), mapped from GUI

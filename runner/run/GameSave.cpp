@@ -92,8 +92,9 @@ void WriteHeader(Out& o)
 void VirtualKey_Serialise(Out& o)
 {
     o.S32(kVirtualKeyMagic);
-    o.S32(kVirtualKeySlots);
-    for (int32_t k = 0; k < kVirtualKeySlots; ++k) {
+    const int32_t slots = VirtualKey_SlotCount();
+    o.S32(slots);
+    for (int32_t k = 0; k < slots; ++k) {
         VirtualKey none;
         const VirtualKey* v = VirtualKey_Get(k);
         if (!v) v = &none;
@@ -610,16 +611,16 @@ bool ApplyRooms(In& in, int32_t current, int32_t currentInstances)
 void ApplyVirtualKeys(In& in)
 {
     in.S32();  // the block's version, checked by the walk
-    const int32_t keys = in.S32();
-    VirtualKey_DeleteAll();
-    for (int32_t k = 0; k < keys; ++k) {
-        VirtualKey v;
+    const int32_t keys = in.S32();  // 0 to 128, checked by the walk
+    // The block's keys and count replace the table: a save of fewer slots leaves a smaller table.
+    std::vector<VirtualKey> block(static_cast<size_t>(keys > 0 ? keys : 0));
+    for (VirtualKey& v : block) {
         v.flags = int16_t(in.Num(eBuffer_S16));
         v.index = int16_t(in.Num(eBuffer_S16));
         for (int32_t* n : {&v.x, &v.y, &v.right, &v.bottom, &v.width, &v.height, &v.spare0, &v.spare1, &v.key, &v.button})
             *n = in.S32();
-        if (VirtualKey* slot = VirtualKey_Get(k)) *slot = v;
     }
+    VirtualKey_Replace(block.data(), keys);
 }
 
 }  // namespace

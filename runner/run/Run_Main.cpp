@@ -1362,6 +1362,9 @@ void Run_EndGame()
     // alignments, draw colour and alpha) starts over with the next game.
     Buffer_FreeAll();
     GR_Text_Reset();
+    // Gestures in flight and their queued events belong to the game that ends: a restarted game's
+    // instances have the same ids, and a drag held across the restart would go on in them.
+    Run_ModuleStep(Run_ModuleHooks().gesturesFree);
     // A failed finaliser (its error reported) stops the rest of the clean-up, the final full
     // collection with it.
     if (finalised) {

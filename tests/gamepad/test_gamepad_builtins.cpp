@@ -3,12 +3,16 @@
 // the database built-ins and a virtual pad read through the built-ins.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "GamepadFixture.h"
 #include "common/BuiltinCall.h"
 #include "common/ConsoleCapture.h"
 #include "runner/code/Code_Function.h"
+#include "runner/file/FileResolve.h"
 
 namespace {
 
@@ -119,6 +123,14 @@ TEST_F(GamepadBuiltinTest, OptionsAreNeverDefined)
     RValue opt = Call("gamepad_get_option", {5, "led"});
     EXPECT_EQ(RValue_Kind(&opt), VALUE_UNDEFINED);
     EXPECT_TRUE(out.Has("Could not get option 'led' for gamepad 5.\n"));
+    // A value of any kind is offered to the slot, which has no option to take it: no script error.
+    ErrorRecorder errors;
+    RValue nothing;
+    RValue_SetUndefined(&nothing);
+    EXPECT_EQ(Num(Call("gamepad_set_option", {1, "light", "red"})), 0.0);
+    EXPECT_EQ(Num(Call("gamepad_set_option", {1, "light", nothing})), 0.0);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_EQ(Count(out.Get(), "Failed to set option 'light' for gamepad 1.\n"), 2u);
 }
 
 TEST_F(GamepadBuiltinTest, NotFoundLinePrintedOncePerRun)
@@ -132,6 +144,13 @@ TEST_F(GamepadBuiltinTest, NotFoundLinePrintedOncePerRun)
     Call("gamepad_button_check", {0, 32769});
     Call("gamepad_axis_value", {0, 32785});
     EXPECT_EQ(Count(out.Get(), "not found. Gamepad support disabled"), 1u) << out.Get();
+    // The next game in this process registers the built-ins again and is told once more.
+    Code_Function_Free();
+    Gamepad_RegisterBuiltins();
+    Gamepad_Shutdown();  // registration starts the device layer
+    Call("gamepad_button_check", {0, 32769});
+    Call("gamepad_button_check", {0, 32769});
+    EXPECT_EQ(Count(out.Get(), "not found. Gamepad support disabled"), 2u) << out.Get();
     Gamepad_Init(false);
 }
 
@@ -151,6 +170,57 @@ TEST_F(GamepadBuiltinTest, DatabaseBuiltInsNewestFirst)
     Call("gamepad_add_hardware_mapping_from_string", {"no commas"});
     EXPECT_TRUE(out.Has("Unable to parse mapping string - no commas\n"));
     EXPECT_EQ(Num(Call("gamepad_add_hardware_mapping_from_file", {"no_such_file.txt"})), 0.0);
+}
+
+// A game started by game_change registers the built-ins again in the same process: its database is
+// the built-in list once more, without the lines the last game added, and with its own mapping file
+// and the environment's line; a pad still open keeps a mapping of the new database.
+TEST_F(GamepadBuiltinTest, ANewRunStartsAFreshDatabaseWithItsOwnStartupLines)
+{
+    namespace fs = std::filesystem;
+    const std::string builtin = Str(Call("gamepad_get_hardware_mappings", {}));
+    const int32_t raw = HostPad_AttachVirtual(false, 2, 4, 0, 0x1234, 0x0077, "Raw pad");
+    Frame();
+    const std::string guid = Str(Call("gamepad_get_guid", {4}));
+    ASSERT_EQ(guid.size(), 32u);
+    Call("gamepad_add_hardware_mapping_from_string", {guid + ",First game's line,a:b0,"});
+    // The pad takes the added line as it binds again.
+    HostPad_DetachVirtual(raw);
+    Frame();
+    const int32_t again = HostPad_AttachVirtual(false, 2, 4, 0, 0x1234, 0x0077, "Raw pad");
+    Frame();
+    ASSERT_EQ(Str(Call("gamepad_get_mapping", {4})), guid + ",First game's line,platform:linux,a:b0,");
+
+    const fs::path root = fs::path(KZ_TEST_BINARY_DIR) / "gamepad_second_run";
+    fs::remove_all(root);
+    fs::create_directories(root / "save");
+    fs::create_directories(root / "bundle");
+    std::ofstream(root / "bundle" / "gamecontrollerdb.txt") << guid << ",Second game's file,a:b2,platform:linux,\n";
+    File_SetRoots((root / "bundle").string().c_str(), (root / "save").string().c_str());
+    setenv("SDL_GAMECONTROLLERCONFIG", "e,From the environment,a:b3,platform:linux,", 1);
+    Code_Function_Free();
+    Gamepad_RegisterBuiltins();
+    const std::string second = Str(Call("gamepad_get_hardware_mappings", {}));
+    EXPECT_EQ(second.size(), builtin.size());  // the lists are long: their sizes tell more than a dump
+    EXPECT_TRUE(second == builtin);
+    // The open pad's mapping is the built-in list's for its GUID (it has none there).
+    EXPECT_EQ(Str(Call("gamepad_get_mapping", {4})), "no mapping");
+    HostPad_DetachVirtual(again);
+    Gamepad_Shutdown();
+    Gamepad_Init(false);
+    unsetenv("SDL_GAMECONTROLLERCONFIG");
+    File_SetRoots(nullptr, nullptr);
+    const std::string read = "e,From the environment,platform:linux,a:b3,\n" + guid +
+                             ",Second game's file,platform:linux,a:b2,\n";
+    const std::string withStartup = Str(Call("gamepad_get_hardware_mappings", {}));
+    EXPECT_EQ(withStartup.substr(0, read.size()), read);
+    EXPECT_TRUE(withStartup == read + builtin);
+    // The device layer started afresh: a pad of that model binds to the new file's line.
+    const int32_t third = HostPad_AttachVirtual(false, 2, 4, 0, 0x1234, 0x0077, "Raw pad");
+    Frame();
+    EXPECT_EQ(Str(Call("gamepad_get_mapping", {4})), guid + ",Second game's file,platform:linux,a:b2,");
+    HostPad_DetachVirtual(third);
+    fs::remove_all(root);
 }
 
 TEST_F(GamepadBuiltinTest, VirtualPadsThroughTheBuiltIns)

@@ -307,3 +307,37 @@ TEST_F(GesturePassTest, LocalTapUnderTheTouchGlobalTapToAllWithTheMap)
     EXPECT_EQ(g_EventDataMap, -1);
     Gesture_SetDpi(0, 0);
 }
+
+// A game restart ends every gesture: a drag held across it is not carried into the new game (whose
+// instances have the same ids), and the finger still down starts afresh.
+struct GestureRestartTest : PassesTest {
+    const char* Game() const override
+    {
+        return R"({
+          "name": "gesture_restart",
+          "objects": [{"name": "obj_g", "events": [
+            {"type": "gesture", "subtype": 0, "asm": ""}, {"type": "gesture", "subtype": 2, "asm": ""},
+            {"type": "gesture", "subtype": 3, "asm": ""}, {"type": "gesture", "subtype": 4, "asm": ""}]}],
+          "rooms": [{"name": "rm", "instances": [{"object": "obj_g", "x": 0, "y": 0, "id": 100001},
+                                                 {"object": "obj_g", "x": 0, "y": 0, "id": 100002}]}]
+        })";
+    }
+};
+
+TEST_F(GestureRestartTest, ARestartEndsTheGesturesInFlight)
+{
+    Gesture_SetDpi(100, 100);
+    IO_OnPointerDown(7, 105, 105);
+    EXPECT_EQ(Frame(), "");
+    IO_OnPointerUpdate(7, 125, 125);  // 0.28 inch in one frame: a drag from the start point
+    EXPECT_EQ(Frame(), "13,2@100002");
+    Run_RequestRoom(kRoomChangeRestart);
+    Frame();
+    Box(Instance_FindById(100001), 0);
+    Box(Instance_FindById(100002), 100);
+    IO_OnPointerUpdate(7, 105, 105);
+    EXPECT_EQ(Frame(), "");
+    IO_OnPointerUp(7, 105, 105);
+    EXPECT_EQ(Frame(), "13,0@100002");
+    Gesture_SetDpi(0, 0);
+}

@@ -461,6 +461,21 @@ TEST_F(InputBuiltinTest, KeyMapAndSettingsRoundTrip)
     Call("keyboard_key_release", {65});
 }
 
+// Each run of a game starts with the gesture defaults and the virtual keyboard shown, also a game
+// started by game_change after one that changed them.
+TEST_F(InputBuiltinTest, EachRunStartsWithTheDefaults)
+{
+    Call("keyboard_virtual_hide", {});
+    Call("gesture_drag_time", {0.5});
+    Call("gesture_tap_count", {0});
+    ASSERT_EQ(Num(Call("keyboard_virtual_status", {})), 0.0);
+    Code_Function_Free();
+    Input_RegisterBuiltins();
+    EXPECT_EQ(Num(Call("keyboard_virtual_status", {})), 1.0);
+    EXPECT_EQ(Num(Call("gesture_get_drag_time", {})), 0.16);
+    EXPECT_EQ(Num(Call("gesture_get_tap_count", {})), 1.0);
+}
+
 TEST_F(InputBuiltinTest, ShowMessageClearsHeldInput)
 {
     int32_t index = -1;

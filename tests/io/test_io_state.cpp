@@ -180,6 +180,17 @@ TEST_F(IOStateTest, MouseLockReportsTenQuietFramesThenDeltaFromCentre)
     Frame();
     EXPECT_EQ(IO_GetMouseDeltaX(), 3);
     EXPECT_EQ(IO_GetMouseDeltaY(), -5);
+    // The input start-up of the next run (a game started by game_change) begins unlocked, the
+    // window's own flag being reset with it: no cursor held at the centre of the new game's window.
+    IO_SetMouseLocked(true);
+    IO_Init();
+    EXPECT_FALSE(IO_GetMouseLocked());
+    EXPECT_EQ(IO_GetLockSkipCounter(), 0);
+    g_warpX = g_warpY = -1;
+    IO_OnMouseMove(120, 30);
+    Frame();
+    Frame();
+    EXPECT_EQ(g_warpX, -1);
 }
 
 TEST_F(IOStateTest, TouchOnContactZeroDrivesDeviceZeroButtonOne)

@@ -343,6 +343,38 @@ TEST_F(GameSaveTest, AFormatMismatchStopsTheLoadAtThatPart)
     }
 }
 
+// A save whose virtual-key block holds fewer slots than 128 makes the table that small: handles
+// past it are refused, no key is given out past it, and the next save writes as many slots.
+TEST_F(GameSaveTest, AVirtualKeyBlockOfFewerSlotsReplacesTheTable)
+{
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(VirtualKey_Add(10 * i, 0, 5, 5, 'A' + i), i + 1);
+    const int32_t index = SaveToNewBuffer();
+    IBuffer* b = Buffer_Get(index);
+    std::vector<uint8_t> bytes(b->Data(), b->Data() + b->Tell());
+    Buffer_Delete(index);
+    const size_t keysAt = bytes.size() - size_t(kVirtualKeySlots) * 44 - 8;
+    bytes[keysAt + 4] = 3;
+    bytes.resize(keysAt + 8 + 3 * 44);
+    VirtualKey_DeleteAll();
+    const int32_t loaded = Buffer_Create(int32_t(bytes.size()), eBuffer_Grow, 1);
+    IBuffer* in = Buffer_Get(loaded);
+    std::memcpy(in->Data(), bytes.data(), bytes.size());
+    in->SetUsedSize(int32_t(bytes.size()));
+    ASSERT_TRUE(GameSave_Apply(in));
+    Buffer_Delete(loaded);
+    EXPECT_EQ(VirtualKey_SlotCount(), 3);
+    EXPECT_EQ(VirtualKey_Get(2)->key, 'C');
+    EXPECT_EQ(VirtualKey_Get(3)->flags & kVirtualKeyInUse, 0) << "a slot past the block is freed";
+    EXPECT_TRUE(VirtualKey_Show(3, true));
+    EXPECT_FALSE(VirtualKey_Show(4, true));
+    EXPECT_FALSE(VirtualKey_DeleteHandle(5));
+    EXPECT_EQ(VirtualKey_Add(0, 0, 1, 1, 'Z'), -1);
+    const int32_t again = SaveToNewBuffer();
+    const int32_t size = Buffer_Get(again)->Tell();
+    Buffer_Delete(again);
+    EXPECT_EQ(size_t(size), bytes.size());
+}
+
 // A save in a buffer with alignment padding between its values is walked and read with typed
 // reads, one in a packed buffer over its bytes in place: both load the same game, and both refuse
 // the same damage.
