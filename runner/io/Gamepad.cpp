@@ -8,7 +8,6 @@
 #include "host/gamepad/HostPad.h"
 #include "runner/ds/DS.h"
 #include "runner/io/GamepadMapping.h"
-#include "runner/io/IO_State.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/Console.h"
 
@@ -363,10 +362,6 @@ void Gamepad_Update()
         HostPadInfo info;
         if (HostPad_GetInfo(id, &info)) Bind(id, info);
     }
-    // A game in the background reads no pad this frame: every pad keeps its values (and running
-    // motors are not renewed). Pads still come and go meanwhile.
-    const IOWindowHooks& window = IO_GetWindowHooks();
-    if (window.hasFocus && !window.hasFocus()) return;
     for (int32_t s = 0; s < int32_t(s_pads.size()); ++s) {
         const int32_t id = s_device[size_t(s)];
         if (id == -1) continue;

@@ -123,8 +123,7 @@ int32_t Gamepad_MapAxis(int32_t slot, int32_t code);
 // Start-up: starts the device layer (unless already started), adds the game's mapping lines
 // once per run, makes the slots (4, plus 8 unless noRawPads) and finds the attached pads. Prints "Attempting to set gamepadcount to %d\n".
 void Gamepad_Init(bool noRawPads);
-// Every frame: finds attached and removed devices, reads the states, drives the motors; while the
-// main window is not the active one (IOWindowHooks::hasFocus) no state is read and pads keep theirs.
+// Every frame: finds attached and removed devices, reads the states, drives the motors.
 void Gamepad_Update();
 // Posts "gamepad discovered" again for every connected pad (after a game restart).
 void Gamepad_PostAllDiscovered();

@@ -123,8 +123,6 @@ struct IOWindowHooks {
     void (*cursorScreen)(int32_t* x, int32_t* y) = nullptr;
     // The system's asynchronous down state of a virtual key (left and right shift, direct checks).
     bool (*systemKeyDown)(int32_t vk) = nullptr;
-    // Whether the main window is the active one (no hook: it is); pads are read only then.
-    bool (*hasFocus)() = nullptr;
 };
 void IO_SetWindowHooks(const IOWindowHooks& hooks);
 const IOWindowHooks& IO_GetWindowHooks();

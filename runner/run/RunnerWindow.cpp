@@ -227,7 +227,6 @@ void RunnerWindow_SetWindow(IWindow* window) {
         if (s_runnerWindow) s_runnerWindow->GetGlobalMousePosition(*x, *y);
     };
     hooks.systemKeyDown = [](int32_t vk) { return s_runnerWindow && s_runnerWindow->IsKeyDownNow(vk); };
-    hooks.hasFocus = [] { return !s_runnerWindow || s_runnerWindow->HasFocus(); };
     IO_SetWindowHooks(hooks);
 }
 IWindow* RunnerWindow_GetWindow() { return s_runnerWindow; }

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "GamepadFixture.h"
-#include "runner/io/IO_State.h"
 
 namespace {
 
@@ -186,36 +185,6 @@ TEST_F(PadFixture, StandardPadReadsInTheFixedLayout)
     EXPECT_FALSE(pad->IsConnected());
     EXPECT_EQ(pad->Description(), "");
     EXPECT_EQ(pad->ButtonCount(), 0);
-}
-
-// While the main window is not the active one no pad is read: the values stay as they were, so a
-// press made meanwhile is seen as a press when the window is active again. Pads still come and go.
-bool g_focused = true;
-TEST_F(PadFixture, PadsInTheBackgroundKeepTheirValues)
-{
-    IOWindowHooks hooks;
-    hooks.hasFocus = [] { return g_focused; };
-    IO_SetWindowHooks(hooks);
-    const int32_t standard = HostPad_AttachVirtual(true, 0, 0, 0, 0, 0, "Standard");
-    const int32_t raw = HostPad_AttachVirtual(false, 1, 2, 0, 0x1234, 0x0099, "Raw pad");
-    Frame();
-    Frame();
-    g_focused = false;
-    HostPad_SetVirtualButton(standard, 0, true);  // A
-    HostPad_SetVirtualButton(raw, 1, true);
-    Frame();
-    Frame();
-    EXPECT_FALSE(Gamepad_Get(0)->ButtonDown(12));
-    EXPECT_FALSE(Gamepad_Get(4)->ButtonDown(1));
-    const int32_t late = HostPad_AttachVirtual(true, 0, 0, 0, 0, 0, "Plugged in meanwhile");
-    Frame();
-    EXPECT_TRUE(Gamepad_Get(1)->IsConnected());
-    g_focused = true;
-    Frame();
-    EXPECT_TRUE(Gamepad_Get(0)->ButtonPressed(12));
-    EXPECT_TRUE(Gamepad_Get(4)->ButtonPressed(1));
-    IO_SetWindowHooks(IOWindowHooks{});
-    for (int32_t id : {standard, raw, late}) HostPad_DetachVirtual(id);
 }
 
 TEST_F(PadFixture, RawPadsTakeSlotsFromFourAndReturnThem)
