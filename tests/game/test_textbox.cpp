@@ -129,7 +129,7 @@ TEST(TextLayout, CharactersKeepTheirBytes)
     // surrogate, one of the raw-byte range among them, past U+10FFFF): each byte stands for itself
     // and the text comes back as it was.
     for (const std::string& bad : {std::string("a\xE0\x92\x8A"), std::string("\xED\xB2\x80"), std::string("\xED\xA0\x80"),
-                                   std::string("\xF0\x8F\xBF\xBF"), std::string("\xF4\x90\x80\x80b")}) {
+                                   std::string("\xF0\x8F\xBF\xBF"), std::string("\xF4\x90\x80\x80" "b")}) {
         const tb::Chars chars = tb::Chars_FromUtf8(bad.c_str());
         EXPECT_EQ(chars.size(), bad.size()) << bad;
         EXPECT_EQ(tb::Chars_ToUtf8(chars), bad);
