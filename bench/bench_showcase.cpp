@@ -20,7 +20,9 @@
 // game writes it with the JIT compiler on (the update of love_bunnies/main.lua: one array per field,
 // one loop, called once a frame), started from the same places and speeds; `luajit_ms` per frame over
 // 300 frames after 300 frames of warm-up (in which its JIT compiles the loop), then 300 more untimed,
-// so that both sides end after 900 frames of movement with the same bounce count (checked). Without LuaJIT's library the peer is reported missing and skipped.
+// so that both sides end after 900 frames of movement with the same bounce count (checked). The
+// timed frames of both sides are played in blocks of 30, a block of each in turn, so that both meet
+// the same load of a shared machine. Without LuaJIT's library the peer is reported missing and skipped.
 //
 // BM_ShowcaseFrame: whole frames of the showcase in attract mode on the null device (headless),
 // with at least 500 chasers and 2,000 particles alive (topped up before each frame).
@@ -217,13 +219,21 @@ double BounceTotal()
 
 double g_bounceTotals[2][3];  // [compiled][n index]
 
-// The peer's chunk for n records: the first run sets the records up (the compiled step's create
-// event's speeds) and plays the warm-up frames; every run plays kFrames frames and returns the
-// bounces counted so far.
+// The peer's timed frames are played in blocks of kBlockFrames, in turn with blocks of our timed
+// frames, so that on a shared machine both sides meet the same load: timed one after the other,
+// the load changing between them moved the ratio at 10,000 instances between 0.6 and 1.6.
+constexpr int kBlockFrames = 30;
+
+// The peer's chunk for n records. Its first run sets the records up (the compiled step's create
+// event's speeds); each of the next 3 * kFrames / kBlockFrames runs plays one block of frames (the
+// warm-up, in which its JIT compiles the loop the timed blocks run, the timed frames, then the
+// untimed ones that match the frames our side times its units over); the run after them plays
+// nothing and returns the bounces counted (counting is no part of any timed run).
 std::string LuaJitStepChunk(int n)
 {
     char head[160];
-    std::snprintf(head, sizeof head, "local W, H, N, FRAMES = %d, %d, %d, %d\n", kRoomW, kRoomH, n, kFrames);
+    std::snprintf(head, sizeof head, "local W, H, N, BLOCK, BLOCKS = %d, %d, %d, %d, %d\n", kRoomW, kRoomH, n,
+                  kBlockFrames, 3 * kFrames / kBlockFrames);
     return std::string(head) + R"(
 if not update then
   local xs, ys, vxs, vys, bs = {}, {}, {}, {}, {}
@@ -244,31 +254,35 @@ if not update then
     for k = 1, N do total = total + bs[k] end
     return total
   end
+  runs = 0
+  return 0
 end
-for f = 1, FRAMES do update() end
-return bounces()
+runs = runs + 1
+if runs > BLOCKS then return bounces() end
+for f = 1, BLOCK do update() end
+return 0
 )";
 }
 
-// The peer's time per frame in ms after checking its bounce count against ours, or a negative value
-// with *why set when it cannot run.
-double LuaJitStep(benchmark::State& state, int n, double ourBounces, std::string* why)
-{
-    benchluajit::Program peer(LuaJitStepChunk(n), benchluajit::Jit::kOn);
-    double bounces = 0;
-    const double t = peer.Valid() && peer.Run(&bounces) >= 0 ? peer.Run(&bounces) : -1;
-    if (t >= 0 && peer.Run(&bounces) < 0) bounces = -1;  // the 300 frames our side times its units over
-    if (t < 0) {
-        *why = peer.Error();
-        return -1;
+// The peer (the movement as a LuaJIT game writes it) and the CPU time of its timed blocks.
+struct LuaJitPeer {
+    benchluajit::Program program;
+    double seconds = 0;
+    bool ok = false;
+    // Made with its records set up and its warm-up frames played.
+    explicit LuaJitPeer(int n) : program(LuaJitStepChunk(n), benchluajit::Jit::kOn), ok(program.Valid())
+    {
+        for (int b = 0; b <= kFrames / kBlockFrames; ++b) Play();
     }
-    if (bounces != ourBounces) {
-        char msg[128];
-        std::snprintf(msg, sizeof msg, "bounce counts differ: compiled %g, LuaJIT %g", ourBounces, bounces);
-        state.SkipWithError(msg);
+    // The CPU seconds of one run of the chunk (none once a run has failed: ok is then false).
+    double Play()
+    {
+        double unused = 0;
+        const double t = ok ? program.Run(&unused) : -1;
+        ok = t >= 0;
+        return ok ? t : 0;
     }
-    return t / kFrames * 1e3;
-}
+};
 
 int SizeIndex(int n) { return n == 1000 ? 0 : n == 10000 ? 1 : 2; }
 
@@ -277,12 +291,19 @@ void BM_StepCompiled(benchmark::State& state)
     int n = int(state.range(0));
     StartGame(n, true);
     for (auto _ : state) {
+        LuaJitPeer peer(n);  // its warm-up frames played
         double t0 = benchlua::ThreadCpuSeconds();
         for (int f = 0; f < kFrames; ++f) Run_Update();
         const double first = (benchlua::ThreadCpuSeconds() - t0) / kFrames;
-        t0 = benchlua::ThreadCpuSeconds();
-        for (int f = 0; f < kFrames; ++f) Run_Update();
-        double update = (benchlua::ThreadCpuSeconds() - t0) / kFrames;
+        // The timed frames, a block of ours and one of the peer's in turn.
+        double update = 0;
+        for (int b = 0; b < kFrames / kBlockFrames; ++b) {
+            t0 = benchlua::ThreadCpuSeconds();
+            for (int f = 0; f < kBlockFrames; ++f) Run_Update();
+            update += benchlua::ThreadCpuSeconds() - t0;
+            if (peer.ok) peer.seconds += peer.Play();
+        }
+        update /= kFrames;
         // Another 300 frames of movement, half of them timed as the units alone over the same
         // instances, half as the update's step pass alone (HandleStep(0): the walk over the object's
         // instances with the unit's pass form), so that the update less the step pass is the rest of
@@ -294,6 +315,7 @@ void BM_StepCompiled(benchmark::State& state)
         t0 = benchlua::ThreadCpuSeconds();
         for (int f = kFrames / 2; f < kFrames; ++f) HandleStep(0);
         double stepPass = (benchlua::ThreadCpuSeconds() - t0) / (kFrames - kFrames / 2);
+        for (int b = 0; b < kFrames / kBlockFrames; ++b) peer.Play();  // the peer's 300 frames to match
         state.counters["update_ms"] = update * 1e3;
         state.counters["first_update_ms"] = first * 1e3;
         state.counters["units_ms"] = units * 1e3;
@@ -303,13 +325,19 @@ void BM_StepCompiled(benchmark::State& state)
         std::printf("compiled N=%d: update pass %.3f ms/frame (first 300 frames %.3f; step pass %.3f), step units alone "
                     "%.3f ms/frame",
                     n, update * 1e3, first * 1e3, stepPass * 1e3, units * 1e3);
-        std::string why;
-        if (const double peer = LuaJitStep(state, n, bounces, &why); peer >= 0) {
-            state.counters["luajit_ms"] = peer;
-            state.counters["update_per_luajit"] = update * 1e3 / peer;
-            std::printf(", LuaJIT (JIT on) %.3f ms/frame: ours %.2fx\n", peer, update * 1e3 / peer);
+        double peerBounces = -1;
+        if (peer.ok && peer.program.Run(&peerBounces) >= 0) {
+            const double ms = peer.seconds / kFrames * 1e3;
+            state.counters["luajit_ms"] = ms;
+            state.counters["update_per_luajit"] = update * 1e3 / ms;
+            std::printf(", LuaJIT (JIT on) %.3f ms/frame: ours %.2fx\n", ms, update * 1e3 / ms);
+            if (peerBounces != bounces) {
+                char msg[128];
+                std::snprintf(msg, sizeof msg, "bounce counts differ: compiled %g, LuaJIT %g", bounces, peerBounces);
+                state.SkipWithError(msg);
+            }
         } else {
-            std::printf(", LuaJIT peer skipped (%s)\n", why.c_str());
+            std::printf(", LuaJIT peer skipped (%s)\n", peer.program.Error().c_str());
         }
     }
     StopGame();
