@@ -88,14 +88,21 @@ bool ExistsOn(KZObjectBase* o, int32_t id)
     return false;
 }
 
-// The existence test over a target: the object itself, or every live instance a number yields.
-bool TargetHas(const RValue* args, int index, int32_t id, CInstance* self, CInstance* other)
+// The target number of an existence test, read before the name as the getters read theirs, so a
+// target that is no number is reported whether or not the name is known (0 for an object target).
+int32_t TargetNumber(const RValue* args, int index)
+{
+    return args[index].Kind() == VALUE_OBJECT ? 0 : KZGI32(args, index);
+}
+
+// The existence test over a target: the object itself, or every live instance the target number
+// yields.
+bool TargetHas(const RValue& v, int32_t number, int32_t id, CInstance* self, CInstance* other)
 {
     if (id < 0) return false;
-    const RValue* v = &args[index];
-    if (v->Kind() == VALUE_OBJECT) return ExistsOn(v->obj, id);
+    if (v.Kind() == VALUE_OBJECT) return ExistsOn(v.obj, id);
     CWithIterator it;
-    it.Init(KZGI32(args, index), VariableAsObject(self), VariableAsObject(other), false);
+    it.Init(number, VariableAsObject(self), VariableAsObject(other), false);
     for (KZObjectBase* o = it.Current(); o; it.Next(), o = it.Current()) {
         if (IsInstance(o) && !IsLiveInstance(o)) continue;
         if (ExistsOn(o, id)) return true;
@@ -492,14 +499,16 @@ void F_variable_global_set(RValue& result, CInstance* self, CInstance*, int32_t 
 void F_struct_exists(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)
 {
     BuiltinArgs<2> in(argc, args);
+    const int32_t number = TargetNumber(in.args, 0);
     const int32_t id = LookupId(KZGS(in.args, 1));
-    RValue_SetBool(&result, TargetHas(in.args, 0, id, self, other));
+    RValue_SetBool(&result, TargetHas(in.args[0], number, id, self, other));
 }
 
 void F_struct_exists_from_hash(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)
 {
     BuiltinArgs<2> in(argc, args);
-    RValue_SetBool(&result, TargetHas(in.args, 0, KZGI32(in.args, 1), self, other));
+    const int32_t number = TargetNumber(in.args, 0);
+    RValue_SetBool(&result, TargetHas(in.args[0], number, KZGI32(in.args, 1), self, other));
 }
 
 void F_struct_get(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)

@@ -76,8 +76,10 @@ void F_weak_ref_any_alive(RValue& result, CInstance*, CInstance*, int32_t argc, 
         VM_Error("first argument to weak_ref_any_alive is not an array");
         return;
     }
+    // An empty array holds no elements to look at: it is refused as an array without element
+    // storage, whether it never had a block or keeps one after its elements were removed.
     ScriptArray* array = args[0].arr;
-    if (!array || (!array->items && array->length > 0)) {
+    if (!array || !array->items || array->length <= 0) {
         VM_Error("array passed to weak_ref_any_alive is invalid");
         return;
     }

@@ -357,6 +357,14 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMExec* run)
         r.d = double(op == OP_AND ? (bv & Real_TruncToInt64(dv.d)) : (bv | Real_TruncToInt64(dv.d)));
     } else if (op == OP_ADD && a.t == W_S && b.t == W_S) {
         uint32_t la = a.s ? SharedString_Length(a.s) : 0, lb = b.s ? SharedString_Length(b.s) : 0;
+        // A string record holds its length in 31 bits: a longer joined text is refused, as the
+        // repetition below refuses one, rather than recorded with its length cut.
+        if (uint64_t(la) + lb > 0x7FFFFFF0u) {
+            ReleaseOpnd(a);
+            ReleaseOpnd(b);
+            VM_Fatal(run, "%s", kExecError[op]);
+            return base;
+        }
         auto* text = static_cast<char*>(KZ_ALLOC(uint64_t(la) + lb + 1));
         if (la) memcpy(text, a.s->text, la);
         if (lb) memcpy(text + la, b.s->text, lb);

@@ -13,6 +13,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 
 namespace {
 
@@ -287,6 +288,34 @@ TEST_F(VMInstr, ErrorTexts)
             EXPECT_NE(got.find(expected), std::string::npos) << c.code << " gave: " << got << " (" << VMTest_LoopModeName(mode) << ")";
         }
     }
+}
+
+// A string record keeps its length in 31 bits, so joining two texts whose lengths add up past that
+// is refused as the repetition of a text is, instead of making a record whose length was cut. The
+// operands are long texts of zero pages that are never touched: the check comes before any copy.
+TEST_F(VMInstr, JoiningTextsBeyondTheLengthOfAStringIsRefused)
+{
+    constexpr size_t kLength = 1100000000; // two of them pass 2^31 bytes
+    void* block = mmap(nullptr, kLength + 1, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    // A constant record: its text is not freed with it. It ends with a zero byte, as every byte does.
+    SharedString* record = SharedString_CreateConst(static_cast<const char*>(block));
+    ASSERT_NE(record, nullptr);
+    record->length = int32_t(uint32_t(kLength) | kSharedStringConstBit);
+    RValue text;
+    text.kind = VALUE_STRING;
+    text.str = record; // the value holds the record's one count
+    KZObjectBase* self = NewStruct();
+    VMTest_SetMember(self, "long", text);
+    RValue_Free(&text);
+    VMScript& s = Script("join", "push.v self.long\npush.v self.long\nadd.v.v\nret.v\n");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        EXPECT_NE(RunError(s, self).find("DoAdd :: Execution Error"), std::string::npos) << VMTest_LoopModeName(mode);
+    }
+    RValue none;
+    VMTest_SetMember(self, "long", none); // the record goes before its text
+    munmap(block, kLength + 1);
 }
 
 // The typed single-instruction steps: arithmetic over double, int32 and value items in every pair

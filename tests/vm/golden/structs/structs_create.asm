@@ -337,6 +337,125 @@ try_done_4:
         call.i struct_exists/2
         call.i show_debug_message/1
         popz.v
+; a target that is no number is refused as the getters refuse it, whether or not the name was seen
+; try struct_exists(undefined, "name_never_seen_anywhere")
+        push.i -1
+        conv.i.v
+        push.i &try_catch_5
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.s "name_never_seen_anywhere"
+        conv.s.v
+        call.i scr_undef/0
+        call.i struct_exists/2
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_5
+try_catch_5:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_5:
+; try variable_instance_exists([1], "x")
+        push.i -1
+        conv.i.v
+        push.i &try_catch_6
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.s "x"
+        conv.s.v
+        push.d 1.0
+        conv.d.v
+        call.i @@NewVXLArray@@/1
+        call.i variable_instance_exists/2
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_6
+try_catch_6:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_6:
+; try struct_exists_from_hash(undefined, -1)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_7
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d -1.0
+        conv.d.v
+        call.i scr_undef/0
+        call.i struct_exists_from_hash/2
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_7
+try_catch_7:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_7:
+; try struct_get(undefined, "name_never_seen_anywhere")
+        push.i -1
+        conv.i.v
+        push.i &try_catch_8
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.s "name_never_seen_anywhere"
+        conv.s.v
+        call.i scr_undef/0
+        call.i struct_get/2
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_8
+try_catch_8:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_8:
 ; a member stored under an id that has no name is counted but not listed
 ; let u = struct("a", 1)
         push.d 1.0
@@ -396,7 +515,7 @@ try_done_4:
 ; try struct_foreach(5, scr_walk)
         push.i -1
         conv.i.v
-        push.i &try_catch_5
+        push.i &try_catch_9
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -409,8 +528,8 @@ try_done_4:
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_5
-try_catch_5:
+        b try_done_9
+try_catch_9:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -422,7 +541,7 @@ try_catch_5:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_5:
+try_done_9:
 ; instances by target number: -1 self, an object index, an instance id; x always exists on an instance
 ; let self.mine = 7
         push.d 7.0
@@ -588,7 +707,7 @@ try_done_5:
 ; try variable_global_set("fps", 1)
         push.i -1
         conv.i.v
-        push.i &try_catch_6
+        push.i &try_catch_10
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -601,8 +720,8 @@ try_done_5:
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_6
-try_catch_6:
+        b try_done_10
+try_catch_10:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -614,7 +733,7 @@ try_catch_6:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_6:
+try_done_10:
 ; static structs: members of the static struct are found but not listed
 ; let p = new(ctor_point, 3)
         push.d 3.0
@@ -684,7 +803,7 @@ try_done_6:
 ; try static_set(a, b)
         push.i -1
         conv.i.v
-        push.i &try_catch_7
+        push.i &try_catch_11
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -695,8 +814,8 @@ try_done_6:
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_7
-try_catch_7:
+        b try_done_11
+try_catch_11:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -708,11 +827,11 @@ try_catch_7:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_7:
+try_done_11:
 ; try static_set(a, a)
         push.i -1
         conv.i.v
-        push.i &try_catch_8
+        push.i &try_catch_12
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -723,8 +842,8 @@ try_done_7:
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_8
-try_catch_8:
+        b try_done_12
+try_catch_12:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -736,11 +855,11 @@ try_catch_8:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_8:
+try_done_12:
 ; try static_set(a, 5)
         push.i -1
         conv.i.v
-        push.i &try_catch_9
+        push.i &try_catch_13
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -752,8 +871,8 @@ try_done_8:
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_9
-try_catch_9:
+        b try_done_13
+try_catch_13:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -765,7 +884,7 @@ try_catch_9:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_9:
+try_done_13:
 ; clones: shared sub-values stay shared, cycles stay cycles, methods follow their struct
 ; let arr = [1, 2]
         push.d 2.0
@@ -950,7 +1069,7 @@ try_done_9:
 ; try variable_clone(static_get(struct()))
         push.i -1
         conv.i.v
-        push.i &try_catch_10
+        push.i &try_catch_14
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
@@ -961,8 +1080,8 @@ try_done_9:
         popz.v
         call.i @@try_unhook@@/0
         popz.v
-        b try_done_10
-try_catch_10:
+        b try_done_14
+try_catch_14:
         pop.v.v local.err
         call.i @@finish_catch@@/0
         popz.v
@@ -974,7 +1093,7 @@ try_catch_10:
         add.v.v
         call.i show_debug_message/1
         popz.v
-try_done_10:
+try_done_14:
         push.s "vm-golden end"
         conv.s.v
         call.i show_debug_message/1

@@ -157,7 +157,7 @@ try_done_2:
         call.i @@NewVXLArray@@/2
         call.i show_debug_message/1
         popz.v
-; show [weak_ref_any_alive([glob_alive, glob_alive]), weak_ref_any_alive([]), weak_ref_any_alive([glob_alive], 5), weak_ref_any_alive([glob_alive, 5], 1)]
+; show [weak_ref_any_alive([glob_alive, glob_alive]), weak_ref_any_alive([glob_alive], 5), weak_ref_any_alive([glob_alive, 5], 1)]
         push.d 1.0
         conv.d.v
         push.d 5.0
@@ -170,24 +170,22 @@ try_done_2:
         push.v global.alive
         call.i @@NewVXLArray@@/1
         call.i weak_ref_any_alive/2
-        call.i @@NewVXLArray@@/0
-        call.i weak_ref_any_alive/1
         push.v global.alive
         push.v global.alive
         call.i @@NewVXLArray@@/2
         call.i weak_ref_any_alive/1
-        call.i @@NewVXLArray@@/4
+        call.i @@NewVXLArray@@/3
         call.i show_debug_message/1
         popz.v
-; try weak_ref_any_alive(5)
+; an empty array has no elements to look at: refused, also when it was emptied
+; try weak_ref_any_alive([])
         push.i -1
         conv.i.v
         push.i &try_catch_3
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
-        push.d 5.0
-        conv.d.v
+        call.i @@NewVXLArray@@/0
         call.i weak_ref_any_alive/1
         call.i show_debug_message/1
         popz.v
@@ -207,23 +205,23 @@ try_catch_3:
         call.i show_debug_message/1
         popz.v
 try_done_3:
-; try weak_ref_any_alive([1], 0, 1, 2)
+; let emptied = [glob_alive]
+        push.v global.alive
+        call.i @@NewVXLArray@@/1
+        pop.v.v local.emptied
+; do array_pop(emptied)
+        pushloc.v emptied
+        call.i array_pop/1
+        popz.v
+; try weak_ref_any_alive(emptied)
         push.i -1
         conv.i.v
         push.i &try_catch_4
         conv.i.v
         call.i @@try_hook@@/2
         popz.v
-        push.d 2.0
-        conv.d.v
-        push.d 1.0
-        conv.d.v
-        push.d 0.0
-        conv.d.v
-        push.d 1.0
-        conv.d.v
-        call.i @@NewVXLArray@@/1
-        call.i weak_ref_any_alive/4
+        pushloc.v emptied
+        call.i weak_ref_any_alive/1
         call.i show_debug_message/1
         popz.v
         call.i @@try_unhook@@/0
@@ -242,6 +240,69 @@ try_catch_4:
         call.i show_debug_message/1
         popz.v
 try_done_4:
+; try weak_ref_any_alive(5)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_5
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 5.0
+        conv.d.v
+        call.i weak_ref_any_alive/1
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_5
+try_catch_5:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_5:
+; try weak_ref_any_alive([1], 0, 1, 2)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_6
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 2.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        call.i @@NewVXLArray@@/1
+        call.i weak_ref_any_alive/4
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_6
+try_catch_6:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_6:
 ; let glob_frames = 0
         push.d 0.0
         conv.d.v
