@@ -53,7 +53,7 @@ game::Variable cp_image_angle("image_angle"), cp_evolucao_painel("evolucao_paine
 game::Builtin cp_ds_map_create("ds_map_create"), cp_ds_map_set("ds_map_set"), cp_ds_map_destroy("ds_map_destroy");
 game::Variable cp_closest_player("closest_player"), cp_painel_y("painel_y"), cp_mouse_x("mouse_x");
 game::Variable cp_image_yscale("image_yscale"), cp_mask_index("mask_index"), cp_spr_parado("spr_parado");
-game::Variable cp_spr_mask_movimento("spr_mask_movimento");
+game::Variable cp_spr_mask_movimento("spr_mask_movimento"), cp_npc_id("npc_id"), cp_interact_action("interact_action");
 game::Global cp_ram_texture_size("ram_texture_size"), cp_ram_atual("ram_atual"), cp_fps_multiplicador("fps_multiplicador");
 
 constexpr int kNoone = -4, kSpace = 32, kRight = 39, kUp = 38;
@@ -322,6 +322,26 @@ TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
     Tap(x, y - 100);
     EXPECT_FALSE(Logged("Fui interagido"));
     EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::player_interacted), 77);
+}
+
+// The poet reloads the save as he is made: a difficulty changed in memory since the save is the
+// saved one again once he stands in the room; his action only logs, and he is NPC 2.
+TEST_F(Camp, PoetReloadsTheSaveWhenMade)
+{
+    GotoRoom(rooms::rm_acampamento);
+    const RValue before = game::GetGlobal(game::dificuldade_atual);
+    game::SetGlobal(game::dificuldade_atual, 2);
+    Fn(&game::save_game, {game::GetGlobal(game::saving_atual)});
+    game::SetGlobal(game::dificuldade_atual, 1);
+    const int32_t poet = Create(0, 0, objects::obj_tonho);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::dificuldade_atual), 2);
+    EXPECT_DOUBLE_EQ(R(poet, cp_npc_id), 2);
+    g_console.clear();
+    Method(poet, cp_interact_action);
+    EXPECT_TRUE(Logged("Fui interagido"));
+    EXPECT_EQ(int32_t(game::Real(game::GetBuiltinGlobal(cp_room))), rooms::rm_acampamento);
+    game::SetGlobal(game::dificuldade_atual, before);
+    Fn(&game::save_game, {game::GetGlobal(game::saving_atual)});
 }
 
 // The HUD's plate names the NPC reported last in a step; the begin step forgets it; an object with
