@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/camp/BlessingScreen.h"
@@ -45,6 +46,7 @@ game::Variable bt_scroll_y_min("scroll_y_min"), bt_scroll_vel("scroll_vel"), bt_
 game::Variable bt_custo_upgrade("custo_upgrade"), bt_atributo_level_atual("atributo_level_atual");
 game::Variable bt_numero_upgrades("numero_upgrades"), bt_txt_id_descricao("txt_id_descricao");
 game::Variable bt_atributo_valor_atual("atributo_valor_atual"), bt_atributo_valor_upgrade("atributo_valor_upgrade");
+game::Variable bt_mouse_x("mouse_x"), bt_mouse_y("mouse_y");
 game::Variable bt_tipo("tipo"), bt_x("x"), bt_y("y"), bt_mouse_x_prev("mouse_x_prev"), bt_mouse_y_prev("mouse_y_prev");
 game::Variable bt_atributo_relacionado("atributo_relacionado");
 game::Global bt_ram_texture_size("ram_texture_size");
@@ -844,6 +846,97 @@ TEST_F(Blessings, PanelNavigationAndSurface)
         GotoRoom(rooms::rm_teste);
         EXPECT_FALSE(game::Truthy(Call(bt_surface_exists, {surfaces.back()}))) << visit;
     }
+}
+
+// The open list's scroll (the night list, 12 entries: bounds -25 and 1020): a wheel step is 50
+// and is held to the bounds; a drag moves the list by the pointer's motion, and beyond a bound it
+// is also pulled back by one easing step in the same frame; a release leaves the last sample's
+// motion as inertia, which the friction wears down and which ends below 0.1.
+TEST_F(Blessings, PanelWheelDragAndInertia)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    game::SetOn(controller, bt_submenu_visivel, true);
+    game::SetOn(controller, bt_botao_clicado_submenu, 6);
+    game::SetOn(controller, bt_botao_selecionado, 0);
+    const auto frame = [&] {
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        Step(&game::obj_painel_bencaos_tela_benzedeira_draw, panel);
+    };
+    const auto scroll = [&] { return game::Real(game::ElementOf(game::GetOn(panel, bt_y_scroll), 1)); };
+    const auto velocity = [&] { return game::Real(game::ElementOf(game::GetOn(panel, bt_scroll_vel), 1)); };
+    const auto setScroll = [&](double y) { game::StoreElement(game::GetOn(panel, bt_y_scroll), 1, y); };
+    IO_OnMouseMove(100, 100);
+    IO_Update();
+    const double scale = game::Real(game::GetBuiltinGlobal(bt_mouse_x)) / 100;
+    // The pointer to a room point inside the panel, clear of every buy button; returns its y.
+    const auto pointAt = [&](double y) {
+        IO_OnMouseMove(int32_t(std::lround(1500 / scale)), int32_t(std::lround(y / scale)));
+        IO_Update();
+        return game::Real(game::GetBuiltinGlobal(bt_mouse_y));
+    };
+    const double f = 1 - std::pow(0.001, 0.016667 / 0.5);  // one easing step of the elastic bounds
+    ASSERT_DOUBLE_EQ(scroll(), -25);
+
+    pointAt(1000);
+    for (auto [down, expected] : {std::pair{true, 25.0}, {false, -25.0}, {false, -25.0}}) {
+        down ? IO_OnWheelDown() : IO_OnWheelUp();
+        IO_Update();
+        frame();
+        EXPECT_DOUBLE_EQ(scroll(), expected) << (down ? "down" : "up");
+    }
+    setScroll(1000);
+    IO_OnWheelDown();
+    IO_Update();
+    frame();
+    EXPECT_DOUBLE_EQ(scroll(), 1020) << "held to the largest offset";
+    IO_Clear();
+    IO_Update();
+
+    // A drag down from the top: the list follows the pointer past its bound, pulled back as well.
+    setScroll(-25);
+    const double y0 = pointAt(1000);
+    IO_OnMouseDown(1);
+    IO_Update();
+    frame();
+    EXPECT_DOUBLE_EQ(scroll(), -25);
+    const double y1 = pointAt(1100);
+    frame();
+    EXPECT_NEAR(scroll(), -25 - (y1 - y0), 1e-9) << "the pull-back of the offset at its bound moves nothing";
+    const double before = scroll();
+    const double y2 = pointAt(1152);
+    frame();
+    EXPECT_NEAR(scroll(), before + (-25 - before) * f - (y2 - y1), 1e-9);
+    // Released where the last sample was: no inertia, and the bound pulls the list back.
+    const double held = scroll();
+    IO_OnMouseUp(1);
+    IO_Update();
+    frame();
+    EXPECT_DOUBLE_EQ(velocity(), 0);
+    EXPECT_NEAR(scroll(), held + (-25 - held) * f, 1e-9);
+
+    // A drag up inside the bounds, released after a further move: that move is the inertia.
+    setScroll(500);
+    const double u0 = pointAt(1300);
+    IO_OnMouseDown(1);
+    IO_Update();
+    frame();
+    const double u1 = pointAt(1200);
+    frame();
+    EXPECT_NEAR(scroll(), 500 + (u0 - u1), 1e-9);
+    const double u2 = pointAt(1180);
+    IO_OnMouseUp(1);
+    IO_Update();
+    frame();
+    const double v = u1 - u2;
+    EXPECT_NEAR(scroll(), 500 + (u0 - u1) + v, 1e-9);
+    EXPECT_NEAR(velocity(), v * 0.85, 1e-9);
+    const double y3 = scroll();
+    frame();
+    EXPECT_NEAR(scroll(), y3 + v * 0.85, 1e-9);
+    EXPECT_NEAR(velocity(), v * 0.85 * 0.85, 1e-9);
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_DOUBLE_EQ(velocity(), 0) << "the inertia ends once it is below 0.1";
 }
 
 }  // namespace blessings_test
