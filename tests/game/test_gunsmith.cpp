@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/camp/Gunsmith.h"
@@ -458,6 +459,63 @@ TEST_F(Gunsmith, ListPointerHoverAndAnEmptyList)
     Run(empty, &game::obj_armeira_controle_armas_draw);
     EXPECT_EQ(game::LengthOf(game::GetOn(empty, gs_array_armas)), 0);
     EXPECT_DOUBLE_EQ(game::GetRealOn(empty, gs_scroll_y_max), 1000);
+}
+
+// The list's slide and scroll: on the first page it eases down out of view and its offset back to
+// the smallest (with the easing's default time) and drops a drag; on a form's page a wheel step
+// is 50, held to the last row's bound; a keyboard selection on the second row pulls the offset
+// toward that row's bound plus 120 in the same frame, one on the first row toward the smallest
+// offset from the next frame on (the first card is laid out before the second moves the selection).
+TEST_F(Gunsmith, ListSlidesScrollsAndFollowsTheSelection)
+{
+    const int32_t list = First(objects::obj_armeira_controle_armas);
+    const auto ease = [](double from, double to, double t) { return from + (to - from) * (1 - std::pow(0.001, 0.016667 / t)); };
+    const auto scroll = [&] { return game::GetRealOn(list, gs_y_scroll); };
+    SetPage(0);
+    game::SetOn(list, gs_y, 1440);
+    game::SetOn(list, gs_y_scroll, 500);
+    game::SetOn(list, gs_scroll_drag_ativo, true);
+    List();
+    EXPECT_NEAR(game::GetRealOn(list, gs_y), ease(1440, 2560, 1), 1e-3);  // kept in single precision
+    EXPECT_NEAR(scroll(), ease(500, 60, 0.5), 1e-9);
+    EXPECT_FALSE(game::Truthy(game::GetOn(list, gs_scroll_drag_ativo)));
+
+    SetPage(2);
+    game::SetOn(list, gs_y, 0);
+    game::SetOn(list, gs_y_scroll, 60);
+    PointAt(1360, 500);  // between two columns: over no card
+    List();
+    ASSERT_DOUBLE_EQ(game::GetRealOn(list, gs_scroll_y_max), 1240);
+    for (auto [from, expected] : {std::pair{60.0, 110.0}, {1230.0, 1240.0}}) {
+        game::SetOn(list, gs_y_scroll, from);
+        Quiet();
+        IO_OnWheelDown();
+        IO_Update();
+        List();
+        EXPECT_DOUBLE_EQ(scroll(), expected) << from;
+    }
+    IO_Clear();
+    IO_Update();
+
+    // Right from card 2 selects card 3, on the second row, in the same frame as the pull.
+    game::SetOn(list, gs_y_scroll, 60);
+    SetFocus(7);
+    game::SetOn(list, gs_arma_selecionada, 2);
+    Press({kRight});
+    List();
+    EXPECT_EQ(game::GetRealOn(list, gs_arma_selecionada), 3);
+    EXPECT_NEAR(scroll(), ease(60, 1240 + 120, 0.5), 1e-9);
+    game::SetOn(list, gs_y_scroll, 500);
+    game::SetOn(list, gs_arma_selecionada, 1);
+    Press({kLeft});
+    List();
+    EXPECT_EQ(game::GetRealOn(list, gs_arma_selecionada), 0);
+    EXPECT_DOUBLE_EQ(scroll(), 500) << "card 0 was laid out before card 1 moved the selection";
+    IO_Clear();
+    IO_Update();
+    Quiet();
+    List();
+    EXPECT_NEAR(scroll(), ease(500, 60, 0.5), 1e-9);
 }
 
 }  // namespace gunsmith_test
