@@ -851,7 +851,8 @@ TEST_F(Blessings, PanelNavigationAndSurface)
 // The open list's scroll (the night list, 12 entries: bounds -25 and 1020): a wheel step is 50
 // and is held to the bounds; a drag moves the list by the pointer's motion, and beyond a bound it
 // is also pulled back by one easing step in the same frame; a release leaves the last sample's
-// motion as inertia, which the friction wears down and which ends below 0.1.
+// motion as inertia, which the friction wears down and which ends below 0.1; the selected entry
+// pulls the list toward its row.
 TEST_F(Blessings, PanelWheelDragAndInertia)
 {
     OpenScreen();
@@ -937,6 +938,23 @@ TEST_F(Blessings, PanelWheelDragAndInertia)
     EXPECT_NEAR(velocity(), v * 0.85 * 0.85, 1e-9);
     for (int i = 0; i < 60; ++i) frame();
     EXPECT_DOUBLE_EQ(velocity(), 0) << "the inertia ends once it is below 0.1";
+
+    // The selected entry pulls the list: one drawn at 700 or below toward its row less two (340 a
+    // row, while rows are drawn 335 apart), one above 60 toward its row's top less 60, held to the
+    // smallest offset; one from 60 to below 700 not at all.
+    struct Follow {
+        int entry;
+        double from, to;
+    } follows[] = {{6, -25, 400}, {6, 305, 400}, {6, 306, 306}, {0, 500, -25}, {2, 275, 275}, {2, 276, 280}};
+    IO_Clear();
+    IO_Update();  // the release is over: the pointer is at rest
+    for (const Follow& c : follows) {
+        setScroll(c.from);
+        game::SetOn(controller, bt_botao_selecionado, 9);
+        game::SetOn(panel, bt_bencao_selecionada, c.entry);
+        frame();
+        EXPECT_NEAR(scroll(), c.from + (c.to - c.from) * f, 1e-9) << c.entry;
+    }
 }
 
 }  // namespace blessings_test
