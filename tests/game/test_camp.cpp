@@ -41,6 +41,8 @@ game::Builtin cp_instance_create_depth("instance_create_depth"), cp_instance_exi
 game::Builtin cp_instance_number("instance_number"), cp_instance_destroy("instance_destroy");
 game::Builtin cp_video_get_volume("video_get_volume"), cp_video_get_status("video_get_status"), cp_video_close("video_close");
 game::Builtin cp_sprite_get_name("sprite_get_name"), cp_random_set_seed("random_set_seed");
+game::Builtin cp_sprite_get_speed("sprite_get_speed"), cp_sprite_get_speed_type("sprite_get_speed_type");
+game::Builtin cp_sprite_get_number("sprite_get_number");
 game::Builtin cp_layer_get_all_elements("layer_get_all_elements"), cp_layer_sprite_get_angle("layer_sprite_get_angle");
 game::Variable cp_x("x"), cp_y("y"), cp_sprite_index("sprite_index"), cp_image_index("image_index"), cp_image_xscale("image_xscale");
 game::Variable cp_room("room"), cp_anima_moveu("anima_moveu"), cp_player_n("player_n"), cp_y_visual("y_visual");
@@ -504,6 +506,86 @@ TEST_F(Camp, LauncherStartsTheBattleAndClosesAfterIt)
     EXPECT_LT(CallReal(cp_instance_exists, {panel}), 0.5);
     const RValue groups = game::GetGlobal(cp_ram_atual);
     for (int32_t i = 0; i < game::LengthOf(groups); ++i) EXPECT_NE(game::Real(game::ElementOf(groups, i)), 2);
+}
+
+// The first map's picture plays backwards at its sprite's own speed and lingers on frames 14 and 0
+// (a hundredth of that speed there); the second map has no picture.
+TEST_F(Camp, LauncherMapPictureLingersOnItsEnds)
+{
+    game::SetGlobal(game::player_interacted, 0);
+    game::SetGlobal(game::mapa_atual, 0);
+    game::SetGlobal(game::dificuldade_atual, 0);
+    GotoRoom(rooms::rm_badogue);
+    const int32_t panel = First(objects::obj_badogue_controle);
+    game::SetOn(panel, cp_evolucao_painel, 1);  // the board in its place
+    game::SetOn(panel, cp_painel_y, 0);
+    const double ox = game::GetGlobalReal(game::cam_x) - 1720, py = game::GetGlobalReal(game::cam_y) - 1280;
+    const int kPicture = 208;  // the full-size map picture: 15 frames
+    const double speed = CallReal(cp_sprite_get_speed, {kPicture});
+    const bool perSecond = CallReal(cp_sprite_get_speed_type, {kPicture}) == 0;
+    const double frames = CallReal(cp_sprite_get_number, {kPicture});
+    ASSERT_EQ(frames, 15);
+    const double perFrame = perSecond ? speed * kStep / 1000000 : speed;
+    ASSERT_GT(perFrame, 0);
+    double index = 0;
+    for (int f = 0; f < 500; ++f) {  // one turn and its wrap back to the last frame
+        const double shown = std::floor(index);
+        index += (shown == 0 || shown == 14 ? -0.01 : -1) * perFrame;
+        index = std::fmod(index, frames);
+        if (index < 0) index += frames;
+        NotedDraws draws;
+        game::SetGlobal(game::ui_clicou_nesse_step, true);  // drawing only
+        Event(panel, &game::obj_badogue_controle_draw);
+        const std::vector<NotedDraw> picture = NotedDraws::At(NotedDraws::kSprite, ox + 644, py + 537);
+        ASSERT_EQ(picture.size(), 1u) << f;
+        EXPECT_EQ(picture[0].n[0], kPicture);
+        ASSERT_EQ(picture[0].n[1], std::floor(index)) << "frame " << f;
+        EXPECT_DOUBLE_EQ(picture[0].n[4], 1.05);
+    }
+    game::SetGlobal(game::mapa_atual, 1);
+    NotedDraws draws;
+    Event(panel, &game::obj_badogue_controle_draw);
+    EXPECT_TRUE(NotedDraws::At(NotedDraws::kSprite, ox + 644, py + 537).empty());
+    game::SetGlobal(game::mapa_atual, 0);
+    Call(cp_instance_destroy, {panel});  // the panel outlives its room
+}
+
+// Closing after the start: the board slides out from the progress reached, the background and the
+// map picture fade at three times the progress while the boards and the arrow stay opaque, and no
+// key acts any more.
+TEST_F(Camp, LauncherClosingFadesTheBackgroundAndTheMap)
+{
+    game::SetGlobal(game::player_interacted, 0);
+    game::SetGlobal(game::mapa_atual, 0);
+    game::SetGlobal(game::dificuldade_atual, 2);
+    GotoRoom(rooms::rm_badogue);
+    const int32_t panel = First(objects::obj_badogue_controle);
+    game::SetOn(panel, cp_subetapa, 1);
+    game::SetOn(panel, cp_evolucao_painel, 0.2);
+    game::SetOn(panel, cp_botao_selecionado, 3);
+    Keys({kSpace});
+    NotedDraws draws;
+    Event(panel, &game::obj_badogue_controle_draw);
+    Keys({});
+    const double progress = 0.2 - 0.0000005 * kStep;
+    EXPECT_NEAR(R(panel, cp_evolucao_painel), progress, 1e-12);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::dificuldade_atual), 2) << "the closing board takes no input";
+    const double cx = game::GetGlobalReal(game::cam_x), cy = game::GetGlobalReal(game::cam_y);
+    const double ox = cx - 1720, py = cy - 1280 + R(panel, cp_painel_y);
+    struct Sprite {
+        double x, y;
+        int sprite;
+        bool fades;
+    } sprites[] = {{cx, cy, 213, true}, {ox + 644, py + 537, 208, true}, {ox + 1383, py + 478, 219, false},
+                   {ox, py, 206, false}, {ox + 455, py + 575, 210, false}};
+    for (const Sprite& e : sprites) {
+        const std::vector<NotedDraw> drawn = NotedDraws::At(NotedDraws::kSprite, e.x, e.y);
+        ASSERT_EQ(drawn.size(), 1u) << e.sprite;
+        EXPECT_EQ(drawn[0].n[0], e.sprite);
+        EXPECT_NEAR(drawn[0].n[8], e.fades ? 3 * progress : 1, 1e-12) << e.sprite;
+    }
+    game::SetGlobal(game::dificuldade_atual, 0);
+    Call(cp_instance_destroy, {panel});  // the panel outlives its room
 }
 
 // Confirm on the back arrow goes back to the camp and the panel removes itself at once.
