@@ -48,7 +48,8 @@ game::Variable bt_numero_upgrades("numero_upgrades"), bt_txt_id_descricao("txt_i
 game::Variable bt_atributo_valor_atual("atributo_valor_atual"), bt_atributo_valor_upgrade("atributo_valor_upgrade");
 game::Variable bt_mouse_x("mouse_x"), bt_mouse_y("mouse_y");
 game::Variable bt_tipo("tipo"), bt_x("x"), bt_y("y"), bt_mouse_x_prev("mouse_x_prev"), bt_mouse_y_prev("mouse_y_prev");
-game::Variable bt_atributo_relacionado("atributo_relacionado");
+game::Variable bt_atributo_relacionado("atributo_relacionado"), bt_txt_id_nome("txt_id_nome");
+game::Variable bt_txt_id_nome_dia("txt_id_nome_dia"), bt_txt_id_nome_noite("txt_id_nome_noite");
 game::Global bt_ram_texture_size("ram_texture_size");
 
 game::Builtin bt_string_width("string_width");
@@ -746,6 +747,36 @@ TEST_F(Blessings, PanelDrawsPricesPipsAndTheResetButton)
     Fn(&game::draw_set_text, {4, 0, 2, 987415});
     const double w = CallReal(bt_string_width, {heading->text.c_str()}) * 0.4;
     EXPECT_EQ(SpritesAt(820 + 50 + w, 847 - 265).size(), 1u);
+}
+
+// An entry's title names the character's forms: every "{#NAME_DAY}" becomes the day form's name
+// and then every "{#NAME_NIGHT}" the night form's (a title id without a text shows inside the
+// missing-text message, placeholders and all).
+TEST_F(Blessings, PanelTitlesNameTheForms)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    game::SetOn(controller, bt_submenu_visivel, true);
+    game::SetOn(controller, bt_botao_clicado_submenu, 7);
+    const int32_t entry = List(bt_atributos_geral)[0];
+    const char* const id = "{#NAME_NIGHT}/{#NAME_DAY}/{#NAME_DAY}";
+    game::SetOn(entry, bt_txt_id_nome, id);
+    {
+        NotedDraws draws;
+        game::SetGlobal(game::ui_clicou_nesse_step, true);  // drawing only
+        Step(&game::obj_painel_bencaos_tela_benzedeira_draw, panel);
+    }
+    const auto text = [](const Arg& textId) { return std::string(game::Text(Fn(&game::txt, {textId}))); };
+    const std::string day = text(game::GetOn(panel, bt_txt_id_nome_dia)), night = text(game::GetOn(panel, bt_txt_id_nome_noite));
+    ASSERT_NE(day, night);
+    std::string expected = text(id);
+    for (const auto& [token, name] : {std::pair{std::string("{#NAME_DAY}"), day}, {std::string("{#NAME_NIGHT}"), night}})
+        for (size_t at = expected.find(token); at != std::string::npos; at = expected.find(token, at + name.size()))
+            expected.replace(at, token.size(), name);
+    const NotedDraw* title = TextAt(270, 25);  // the first cell, the list at its top (offset -25)
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text, expected);
+    EXPECT_EQ(title->text.find("{#NAME"), std::string::npos);
 }
 
 // In the panel: next and previous list from an entry move the focus to the new category's entry;
