@@ -779,6 +779,38 @@ TEST_F(Blessings, PanelTitlesNameTheForms)
     EXPECT_EQ(title->text.find("{#NAME"), std::string::npos);
 }
 
+// Keys on the selected entry of the day list (five entries, two columns): down and right held to
+// the last entry, up from the first row to the reset-all button, left from the right column to
+// the entry beside it and from the left column to the submenu's entry of the list, next and
+// previous to the neighbouring lists' entries; one press moves the selection once.
+TEST_F(Blessings, PanelEntryKeys)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    game::SetOn(controller, bt_submenu_visivel, true);
+    ASSERT_EQ(List(bt_atributos_dia).size(), 5u);
+    struct Case {
+        int from, command;
+        double focus, selection, category;
+    } cases[] = {
+        {0, game::kCmdDown, 9, 2, 5},   {3, game::kCmdDown, 9, 4, 5},  {4, game::kCmdDown, 9, 4, 5},
+        {3, game::kCmdUp, 9, 1, 5},     {1, game::kCmdUp, 8, -1, 5},   {0, game::kCmdUp, 8, -1, 5},
+        {1, game::kCmdRight, 9, 2, 5},  {4, game::kCmdRight, 9, 4, 5}, {3, game::kCmdLeft, 9, 2, 5},
+        {2, game::kCmdLeft, 5, -1, 5},  {2, game::kCmdNext, 6, -1, 6}, {2, game::kCmdPrevious, 7, -1, 7},
+    };
+    for (const Case& c : cases) {
+        game::SetOn(controller, bt_botao_clicado_submenu, 5);
+        game::SetOn(controller, bt_botao_selecionado, 9);
+        game::SetOn(panel, bt_bencao_selecionada, c.from);
+        Press({c.command});
+        Step(&game::obj_painel_bencaos_tela_benzedeira_draw, panel);
+        EXPECT_DOUBLE_EQ(Focus(), c.focus) << c.from << " " << c.command;
+        EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), c.selection) << c.from << " " << c.command;
+        EXPECT_DOUBLE_EQ(game::GetRealOn(controller, bt_botao_clicado_submenu), c.category) << c.from << " " << c.command;
+        EXPECT_TRUE(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step))) << c.from << " " << c.command;
+    }
+}
+
 // In the panel: next and previous list from an entry move the focus to the new category's entry;
 // the reset-all button enters the list at entry 0 or 1 whatever its length; a release off the buy button
 // buys nothing; a short list settles between its bounds; leaving the screen frees the list
