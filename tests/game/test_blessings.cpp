@@ -811,6 +811,71 @@ TEST_F(Blessings, PanelEntryKeys)
     }
 }
 
+// The reset-all button: the pointer over it (40 right of where it is drawn) takes the focus, off
+// it drops it; confirm refunds every entry of the open list and no other; left goes to the
+// submenu's close entry, up stays.
+TEST_F(Blessings, PanelResetAllButton)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    game::SetOn(controller, bt_submenu_visivel, true);
+    game::SetOn(controller, bt_botao_clicado_submenu, 5);
+    game::SetOn(controller, bt_botao_selecionado, 0);
+    const auto frame = [&] {
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        Step(&game::obj_painel_bencaos_tela_benzedeira_draw, panel);
+    };
+    Fn(&game::draw_set_text, {4, 0, 2, 987415});
+    const RValue heading = Fn(&game::txt, {game::GetOn(panel, bt_txt_id_nome_dia)});
+    const double x1 = 820 + 50 + CallReal(bt_string_width, {heading}) * 0.4 + 40, y1 = 847 - 165;
+    IO_OnMouseMove(100, 100);
+    IO_Update();
+    const double scale = game::Real(game::GetBuiltinGlobal(bt_mouse_x)) / 100;
+    const auto pointAt = [&](double x, double y) {
+        IO_OnMouseMove(int32_t(std::lround(x / scale)), int32_t(std::lround(y / scale)));
+        IO_Update();
+    };
+    frame();
+    pointAt(x1 + 100, y1 + 75);
+    frame();
+    EXPECT_DOUBLE_EQ(Focus(), 8);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), -1);
+    pointAt(x1 - 60, y1 + 75);
+    frame();
+    EXPECT_DOUBLE_EQ(Focus(), 0);
+
+    // Two day blessings bought, one general one: confirm refunds the day list only.
+    const std::vector<int32_t> day = List(bt_atributos_dia);
+    double refund = 0;
+    for (size_t e = 0; e < 2; ++e) {
+        const RValue index = game::GetOn(day[e], bt_atributo_relacionado);
+        const int levels = int(e) + 1;
+        Fn(&game::benzedeira_set_level_atributo_personagem, {pe000, index, dia, levels, false});
+        On(Inst(day[e]), &game::obj_bencao_atualizar_valores);
+        for (int slot = 5; slot < 5 + levels; ++slot)
+            refund += game::Real(Fn(&game::benzedeira_get_custo_upgrade_atributo_personagem, {pe000, index, dia, slot}));
+    }
+    ASSERT_GT(refund, 0);
+    Fn(&game::benzedeira_set_level_atributo_geral, {0, 1, false});
+    game::SetGlobal(game::reis, 10);
+    game::SetOn(controller, bt_botao_selecionado, 8);
+    Press({game::kCmdConfirm});
+    frame();
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 10 + refund);
+    for (size_t e = 0; e < 2; ++e)
+        EXPECT_DOUBLE_EQ(Personal(pe000, int(game::GetRealOn(day[e], bt_atributo_relacionado)), dia), 0) << e;
+    EXPECT_DOUBLE_EQ(General(0), 1) << "the general list is not the open one";
+    EXPECT_DOUBLE_EQ(Focus(), 8);
+
+    for (auto [command, focus] : {std::pair{game::kCmdUp, 8.0}, {game::kCmdLeft, 10.0}}) {
+        game::SetOn(controller, bt_botao_selecionado, 8);
+        Press({command});
+        frame();
+        EXPECT_DOUBLE_EQ(Focus(), focus) << command;
+        EXPECT_TRUE(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step))) << command;
+    }
+}
+
 // In the panel: next and previous list from an entry move the focus to the new category's entry;
 // the reset-all button enters the list at entry 0 or 1 whatever its length; a release off the buy button
 // buys nothing; a short list settles between its bounds; leaving the screen frees the list
