@@ -876,6 +876,46 @@ TEST_F(Blessings, PanelResetAllButton)
     }
 }
 
+// The pointer over an entry's buy button (from 50 above to 130 below its anchor, 220 wide) selects
+// the entry and focuses the list; a release there buys a level, charged.
+TEST_F(Blessings, PanelBuysOnAReleaseOverTheBuyButton)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    game::SetOn(controller, bt_submenu_visivel, true);
+    game::SetOn(controller, bt_botao_clicado_submenu, 7);
+    game::SetOn(controller, bt_botao_selecionado, 0);
+    const auto frame = [&] {
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        Step(&game::obj_painel_bencaos_tela_benzedeira_draw, panel);
+    };
+    IO_OnMouseMove(100, 100);
+    IO_Update();
+    const double scale = game::Real(game::GetBuiltinGlobal(bt_mouse_x)) / 100;
+    // Entry 1 (the right column) with the list at its top: its buy button's anchor in the room.
+    const double bx = 820 + 1100 + 850, by = 847 + 25 + 180;
+    IO_OnMouseMove(int32_t(std::lround((bx + 110) / scale)), int32_t(std::lround((by + 40) / scale)));
+    IO_Update();
+    frame();
+    EXPECT_DOUBLE_EQ(Focus(), 9);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), 1);
+    const int32_t entry = List(bt_atributos_geral)[1];
+    const int blessing = int(game::GetRealOn(entry, bt_atributo_relacionado));
+    const double price = game::GetRealOn(entry, bt_custo_upgrade);
+    game::SetGlobal(game::reis, price + 5);
+    IO_OnMouseDown(1);
+    IO_Update();
+    frame();
+    IO_OnMouseUp(1);
+    IO_Update();
+    frame();
+    EXPECT_DOUBLE_EQ(General(blessing), 1);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 5);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), 1);
+    IO_Clear();
+    IO_Update();
+}
+
 // In the panel: next and previous list from an entry move the focus to the new category's entry;
 // the reset-all button enters the list at entry 0 or 1 whatever its length; a release off the buy button
 // buys nothing; a short list settles between its bounds; leaving the screen frees the list
