@@ -22,6 +22,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/io/IO_State.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/NotedDraws.h"
 
 namespace gunsmith_test {
 
@@ -516,6 +517,50 @@ TEST_F(Gunsmith, ListSlidesScrollsAndFollowsTheSelection)
     Quiet();
     List();
     EXPECT_NEAR(scroll(), ease(500, 60, 0.5), 1e-9);
+}
+
+// A card as the list draws it: every card its face, weapon picture and title; the selected one also
+// the equip button (frame 12) and its label, the others none; at either texture size the
+// half-resolution art is drawn at twice the scale.
+TEST_F(Gunsmith, ListDrawsTheSelectedCardsEquipButton)
+{
+    const int32_t list = First(objects::obj_armeira_controle_armas);
+    SetPage(2);
+    game::SetOn(list, gs_y, 0);
+    game::SetOn(list, gs_y_scroll, 60);
+    const std::string equip = game::Text(Fn(&game::txt, {"ARMEIRA_EQUIPAR_ARMA"}));
+    for (int size : {1, 0}) {
+        game::SetGlobal(gs_ram_texture_size, size);
+        const double s = size == 0 ? 2 : 1;
+        SetFocus(7);
+        game::SetOn(list, gs_arma_selecionada, 1);
+        Quiet();
+        NotedDraws draws;
+        List();
+        for (int card = 0; card < 3; ++card) {
+            const double cx = 745 + 600 * card, cy = -60;
+            const bool selected = card == 1;
+            const std::vector<NotedDraw> face = NotedDraws::At(NotedDraws::kSprite, cx, cy);
+            if (!selected) {  // the selected face goes through the outlined draw
+                ASSERT_EQ(face.size(), 1u) << card;
+                EXPECT_EQ(face[0].n[0], size == 0 ? 194 : 195);
+                EXPECT_DOUBLE_EQ(face[0].n[4], 0.9 * s);
+            }
+            const std::vector<NotedDraw> picture = NotedDraws::At(NotedDraws::kSprite, cx + 85, cy + 175);
+            ASSERT_EQ(picture.size(), 1u) << card;
+            EXPECT_DOUBLE_EQ(picture[0].n[4], 0.75 * s);
+            EXPECT_NE(NotedDraws::At(NotedDraws::kText, cx + 280, cy + 999).size(), 0u) << card;
+            const std::vector<NotedDraw> button = NotedDraws::At(NotedDraws::kSprite, cx + 40, cy + 1040);
+            ASSERT_EQ(button.size(), selected ? 1u : 0u) << card;
+            const std::vector<NotedDraw> label = NotedDraws::At(NotedDraws::kText, cx + 260, cy + 1155);
+            ASSERT_EQ(label.size(), selected ? 1u : 0u) << card;
+            if (!selected) continue;
+            EXPECT_EQ(button[0].n[0], size == 0 ? 184 : 185);
+            EXPECT_EQ(button[0].n[1], 12);
+            EXPECT_DOUBLE_EQ(button[0].n[4], 0.9 * s);
+            EXPECT_EQ(label[0].text, equip);
+        }
+    }
 }
 
 }  // namespace gunsmith_test
