@@ -1107,6 +1107,24 @@ TEST_F(Blessings, PanelWheelDragAndInertia)
     for (int i = 0; i < 60; ++i) frame();
     EXPECT_DOUBLE_EQ(velocity(), 0) << "the inertia ends once it is below 0.1";
 
+    // A list that is not open rests at its top but keeps its inertia, which acts once it opens;
+    // the hidden panel does the same.
+    for (bool hidden : {false, true}) {
+        setScroll(300);
+        game::StoreElement(game::GetOn(panel, bt_scroll_vel), 1, 40);
+        game::SetOn(controller, bt_botao_clicado_submenu, 5);
+        game::SetOn(controller, bt_submenu_visivel, !hidden);
+        frame();
+        EXPECT_DOUBLE_EQ(scroll(), -25) << hidden;
+        EXPECT_DOUBLE_EQ(velocity(), 40) << hidden;
+        game::SetOn(controller, bt_submenu_visivel, true);
+        game::SetOn(controller, bt_botao_clicado_submenu, 6);
+        frame();
+        EXPECT_DOUBLE_EQ(scroll(), 15) << hidden;
+        EXPECT_DOUBLE_EQ(velocity(), 34) << hidden;
+        game::StoreElement(game::GetOn(panel, bt_scroll_vel), 1, 0);
+    }
+
     // The selected entry pulls the list: one drawn at 700 or below toward its row less two (340 a
     // row, while rows are drawn 335 apart), one above 60 toward its row's top less 60, held to the
     // smallest offset; one from 60 to below 700 not at all.
