@@ -167,6 +167,28 @@ TEST_F(Camp, AvatarWalksPausesAndIsFollowedAboveItsFeet)
     EXPECT_DOUBLE_EQ(R(avatar, cp_image_xscale), before > 0 ? -before : before);
 }
 
+// In room 4 the avatar walks at ten times its base speed (5000 px/s); walking straight up keeps the
+// way it faces.
+TEST_F(Camp, AvatarSpeedInTheTestRoomAndFacingWhenWalkingUp)
+{
+    GotoRoom(rooms::rm_teste);
+    const int32_t avatar = Create(1000, 700, objects::obj_player_acampamento);
+    game::SetOn(avatar, cp_player_n, 0);
+    Keys({kRight});
+    Event(avatar, &game::obj_player_acampamento_step);
+    EXPECT_NEAR(R(avatar, cp_hspeed), 5000 * kStep / 1000000, 1e-6);
+    game::SetOn(avatar, cp_image_xscale, -std::fabs(R(avatar, cp_image_xscale)));  // facing left
+    const double facing = R(avatar, cp_image_xscale);
+    Keys({kUp});
+    Event(avatar, &game::obj_player_acampamento_step);
+    EXPECT_GT(R(avatar, cp_anima_moveu), 0.5);
+    EXPECT_NEAR(R(avatar, cp_hspeed), 0, 1e-9);
+    Event(avatar, &game::obj_player_acampamento_draw);
+    EXPECT_DOUBLE_EQ(R(avatar, cp_image_xscale), facing);
+    Keys({});
+    Call(cp_instance_destroy, {avatar});
+}
+
 // A switch of the texture size swaps the avatar's picture in its Draw and its mask (from the mask
 // set's day row) in its next Step, and doubles or halves its scale keeping the way it faces.
 TEST_F(Camp, AvatarFollowsTheTextureSizeFacingTheSameWay)
