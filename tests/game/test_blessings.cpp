@@ -38,6 +38,8 @@ game::Builtin bt_ini_write_string("ini_write_string"), bt_ini_read_string("ini_r
 game::Builtin bt_fx_get_parameter("fx_get_parameter"), bt_fx_set_parameter("fx_set_parameter");
 game::Builtin bt_surface_exists("surface_exists"), bt_file_delete("file_delete");
 game::Builtin bt_struct_set("struct_set"), bt_instance_create_depth("instance_create_depth");
+game::Builtin bt_instance_destroy("instance_destroy");
+game::Variable bt_spr_normal("spr_normal"), bt_spr_selecionado("spr_selecionado"), bt_sprite_index("sprite_index");
 game::Variable bt_id("id"), bt_botao_selecionado("botao_selecionado"), bt_botao_clicado_submenu("botao_clicado_submenu");
 game::Variable bt_submenu_visivel("submenu_visivel"), bt_bencao_selecionada("bencao_selecionada");
 game::Variable bt_atributos_geral("atributos_geral"), bt_atributos_dia("atributos_persongem_dia");
@@ -698,6 +700,48 @@ TEST_F(Blessings, ButtonsFollowTheirSubmenuState)
     game::obj_botao_benzedeira_step(subDay, subDay);
     EXPECT_DOUBLE_EQ(game::Real(game::Get(subDay, bt_x)), -1000);
     EXPECT_DOUBLE_EQ(game::Real(game::Get(subDay, bt_y)), -1000);
+}
+
+// A button of a kind the screen does not know takes the day button's picture, answers the pointer
+// with the submenu open or closed, stays where it was placed and draws no label; its tap asks the
+// button action for its own code, which does nothing, and the controller's keys leave its focus.
+TEST_F(Blessings, ButtonOfAnUnknownKind)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira;
+    RValue fields;
+    VM_NewStruct(&fields);
+    Call(bt_struct_set, {fields, "tipo", 42});
+    const int32_t id = int32_t(game::Real(Call(bt_instance_create_depth, {600, 500, 0, int(objects::obj_botao_benzedeira), fields})));
+    CInstance* button = Inst(id);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(id, bt_spr_normal), 1106);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(id, bt_spr_selecionado), 1106);
+    for (bool open : {false, true}) {
+        game::SetOn(controller, bt_submenu_visivel, open);
+        game::SetOn(controller, bt_botao_selecionado, 0);
+        game::obj_botao_benzedeira_mouse_enter(button, button);
+        EXPECT_DOUBLE_EQ(Focus(), 42) << open;
+        game::obj_botao_benzedeira_tap(button, button);
+        EXPECT_EQ(game::Truthy(game::GetOn(controller, bt_submenu_visivel)), open) << open;
+        EXPECT_EQ(game::GetRealOn(controller, open ? bt_botao_clicado_submenu : bt_botao_selecionado), 42) << open;
+        game::obj_botao_benzedeira_step(button, button);
+        EXPECT_DOUBLE_EQ(game::GetRealOn(id, bt_x), 600);
+        EXPECT_DOUBLE_EQ(game::GetRealOn(id, bt_y), 500);
+        {
+            NotedDraws draws;
+            game::obj_botao_benzedeira_draw(button, button);
+            const double own = game::GetRealOn(id, bt_sprite_index);
+            for (const NotedDraw& d : NotedDraws::Drawn())
+                if (d.kind == NotedDraws::kSprite) EXPECT_EQ(d.n[0], own) << "only its own picture (and outline), no label";
+        }
+    }
+    game::SetOn(controller, bt_submenu_visivel, false);
+    game::SetOn(controller, bt_botao_selecionado, 42);
+    Press({game::kCmdUp});
+    Step(&game::obj_controle_tela_benzedeira_step, controller);
+    EXPECT_DOUBLE_EQ(Focus(), 42);
+    EXPECT_FALSE(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step)));
+    Call(bt_instance_destroy, {id});
 }
 
 // The panel's entries: one at its top level shows the top-level text as its price on an available
