@@ -35,7 +35,7 @@ game::Variable gs_image_xscale("image_xscale"), gs_botao_selecionado("botao_sele
 game::Variable gs_segunda_tela_aberta("segunda_tela_aberta"), gs_mouse_x_prev("mouse_x_prev"), gs_mouse_y_prev("mouse_y_prev");
 game::Variable gs_arma_selecionada("arma_selecionada"), gs_array_armas("array_armas"), gs_scroll_y_max("scroll_y_max");
 game::Variable gs_y_scroll("y_scroll"), gs_class("class"), gs_spr_arma_noite("spr_arma_noite"), gs_botao_id("botao_id");
-game::Variable gs_image_index("image_index"), gs_scroll_drag_ativo("scroll_drag_ativo");
+game::Variable gs_image_index("image_index"), gs_scroll_drag_ativo("scroll_drag_ativo"), gs_txt_id_titulo("txt_id_titulo");
 game::Global gs_ram_texture_size("ram_texture_size");
 
 constexpr int kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kConfirm = 4, kNext = 7, kPrevious = 8;
@@ -560,6 +560,31 @@ TEST_F(Gunsmith, ListDrawsTheSelectedCardsEquipButton)
             EXPECT_DOUBLE_EQ(button[0].n[4], 0.9 * s);
             EXPECT_EQ(label[0].text, equip);
         }
+    }
+}
+
+// A slot as it draws itself at its place: the weapon's picture at (180, 350) from the anchor at
+// 0.4 of the texture scale, its title centred at (300, 673); a weapon without classes draws no
+// chip.
+TEST_F(Gunsmith, SlotDrawsItsWeaponAtItsAnchor)
+{
+    const int32_t night = ById(objects::obj_armeira_slots, 5);
+    SetPage(3);
+    game::SetOn(night, gs_x, 150);  // at its place: the view's left edge + 150, cam_y - 720
+    game::SetOn(night, gs_y, 0);
+    game::SetOn(night, gs_class, Call(gs_array_create, {0}));
+    for (int size : {1, 0}) {
+        game::SetGlobal(gs_ram_texture_size, size);
+        NotedDraws draws;
+        Run(night, &game::obj_armeira_slots_draw);
+        const double x = game::GetRealOn(night, gs_x), y = game::GetRealOn(night, gs_y);
+        const std::vector<NotedDraw> picture = NotedDraws::At(NotedDraws::kSprite, x + 180, y + 350);
+        ASSERT_EQ(picture.size(), 1u) << size;
+        EXPECT_DOUBLE_EQ(picture[0].n[4], 0.4 * (size == 0 ? 2 : 1));
+        const std::vector<NotedDraw> title = NotedDraws::At(NotedDraws::kText, x + 300, y + 673);
+        ASSERT_EQ(title.size(), 1u) << size;
+        EXPECT_EQ(title[0].text, std::string(game::Text(Fn(&game::txt, {game::GetOn(night, gs_txt_id_titulo)}))));
+        for (const NotedDraw& d : NotedDraws::Drawn()) EXPECT_FALSE(d.kind == NotedDraws::kText && d.n[1] > y + 780) << "no chips";
     }
 }
 
