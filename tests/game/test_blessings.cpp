@@ -1106,6 +1106,26 @@ TEST_F(Blessings, PanelWheelDragAndInertia)
     IO_Clear();
     IO_Update();
 
+    // A list of four or fewer has its largest offset below its smallest (-340 for four): the wheel's
+    // clamp gives the largest, and the same frame's inertia eases toward the smallest, then back
+    // toward the largest.
+    {
+        game::SetOn(controller, bt_botao_clicado_submenu, 5);
+        const RValue max = game::GetOn(panel, bt_scroll_y_max);
+        const RValue day = game::ElementOf(max, 0);
+        game::StoreElement(max, 0, -340);
+        IO_OnWheelDown();
+        IO_Update();
+        frame();
+        const double up = -340 + (-25 + 340) * f;
+        EXPECT_NEAR(game::Real(game::ElementOf(game::GetOn(panel, bt_y_scroll), 0)), up + (-340 - up) * f, 1e-9);
+        game::StoreElement(max, 0, day);
+        game::StoreElement(game::GetOn(panel, bt_y_scroll), 0, -25);
+        game::SetOn(controller, bt_botao_clicado_submenu, 6);
+        IO_Clear();
+        IO_Update();
+    }
+
     // A drag down from the top: the list follows the pointer past its bound, pulled back as well.
     setScroll(-25);
     const double y0 = pointAt(1000);
