@@ -588,4 +588,27 @@ TEST_F(Gunsmith, SlotDrawsItsWeaponAtItsAnchor)
     }
 }
 
+// The first page's offset: eased toward -2560 with a time of 2 while a list is open and back toward
+// 0 with a time of 1, from wherever it stands; the preview and the flags add it to their home.
+TEST_F(Gunsmith, PageOffsetCarriesTheFirstPage)
+{
+    const int32_t controller = Controller();
+    const auto ease = [](double from, double to, double t) { return from + (to - from) * (1 - std::pow(0.001, 0.016667 / t)); };
+    struct Case {
+        double page, from, to;
+    } cases[] = {{2, 0, ease(0, -2560, 2)}, {3, -1000, ease(-1000, -2560, 2)}, {0, -1000, ease(-1000, 0, 1)}};
+    for (const Case& c : cases) {
+        SetPage(c.page);
+        game::SetOn(controller, gs_y, c.from);
+        Run(controller, &game::obj_armeira_controle_end_step);
+        EXPECT_NEAR(game::GetRealOn(controller, gs_y), c.to, 1e-3) << c.page << " " << c.from;  // kept in single precision
+    }
+    const double offset = game::GetRealOn(controller, gs_y);
+    const int32_t preview = First(objects::obj_armeira_personagem), flag = ById(objects::obj_armeira_bandeiras, 3);
+    Run(preview, &game::obj_armeira_personagem_draw);
+    Run(flag, &game::obj_armeira_bandeiras_draw);
+    EXPECT_NEAR(game::GetRealOn(preview, gs_y), 772 + offset, 1e-3);
+    EXPECT_NEAR(game::GetRealOn(flag, gs_y), 480 + offset, 1e-3);
+}
+
 }  // namespace gunsmith_test
