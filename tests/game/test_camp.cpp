@@ -393,6 +393,33 @@ TEST_F(Camp, NamePlates)
     EXPECT_DOUBLE_EQ(R(hud, cp_npc_proximo), kNoone);
 }
 
+// A switch of the texture size changes the money plate to the other size's picture at its draw
+// scale (2 for the small pictures, 1 for the large) at the next Draw; the stretched name plate
+// keeps its size in pixels.
+TEST_F(Camp, HudFollowsTheTextureSize)
+{
+    GotoRoom(rooms::rm_acampamento);
+    const int32_t hud = First(objects::obj_acampamento_hud_controller);
+    const double right = game::GetGlobalReal(game::cam_x) + game::GetGlobalReal(game::xMEIO);
+    const double top = game::GetGlobalReal(game::cam_y) - game::GetGlobalReal(game::yMEIO);
+    game::SetOn(hud, cp_npc_proximo, First(objects::obj_armeira));
+    for (int size : {0, 1}) {
+        game::SetGlobal(cp_ram_texture_size, size);
+        NotedDraws draws;
+        Event(hud, &game::obj_acampamento_hud_controller_draw);
+        const std::vector<NotedDraw> plate = NotedDraws::At(NotedDraws::kSprite, right - 677, top - 40);
+        ASSERT_EQ(plate.size(), 1u) << size;
+        const std::string name = game::Text(Call(cp_sprite_get_name, {plate[0].n[0]}));
+        EXPECT_EQ(name, std::string("spr_acampamento_hud_placa_dinheiro") + (size == 0 ? "_1k" : "_2k"));
+        EXPECT_DOUBLE_EQ(plate[0].n[4], size == 0 ? 2 : 1);
+        EXPECT_DOUBLE_EQ(plate[0].n[5], size == 0 ? 2 : 1);
+        const std::vector<NotedDraw> named = NotedDraws::At(NotedDraws::kStretched, game::GetGlobalReal(game::cam_x) - 140, top);
+        ASSERT_EQ(named.size(), 1u) << size;
+        EXPECT_EQ(named[0].n[4], 267);
+        EXPECT_EQ(named[0].n[5], 136);
+    }
+}
+
 // The HUD keeps to the view: the money plate 677 left of its right edge and 40 above its top, "$ "
 // and the amount 429 left and 154 below, at natural size or shrunk into 292 x 71 when long; a nearby
 // NPC's plate stretched to its width and 136 high on the top edge, its label 66 below the edge.
