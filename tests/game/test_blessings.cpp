@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/camp/BlessingScreen.h"
@@ -37,6 +38,8 @@ game::Builtin bt_ini_write_string("ini_write_string"), bt_ini_read_string("ini_r
 game::Builtin bt_fx_get_parameter("fx_get_parameter"), bt_fx_set_parameter("fx_set_parameter");
 game::Builtin bt_surface_exists("surface_exists"), bt_file_delete("file_delete");
 game::Builtin bt_struct_set("struct_set"), bt_instance_create_depth("instance_create_depth");
+game::Builtin bt_instance_destroy("instance_destroy");
+game::Variable bt_spr_normal("spr_normal"), bt_spr_selecionado("spr_selecionado"), bt_sprite_index("sprite_index");
 game::Variable bt_id("id"), bt_botao_selecionado("botao_selecionado"), bt_botao_clicado_submenu("botao_clicado_submenu");
 game::Variable bt_submenu_visivel("submenu_visivel"), bt_bencao_selecionada("bencao_selecionada");
 game::Variable bt_atributos_geral("atributos_geral"), bt_atributos_dia("atributos_persongem_dia");
@@ -45,8 +48,10 @@ game::Variable bt_scroll_y_min("scroll_y_min"), bt_scroll_vel("scroll_vel"), bt_
 game::Variable bt_custo_upgrade("custo_upgrade"), bt_atributo_level_atual("atributo_level_atual");
 game::Variable bt_numero_upgrades("numero_upgrades"), bt_txt_id_descricao("txt_id_descricao");
 game::Variable bt_atributo_valor_atual("atributo_valor_atual"), bt_atributo_valor_upgrade("atributo_valor_upgrade");
+game::Variable bt_mouse_x("mouse_x"), bt_mouse_y("mouse_y");
 game::Variable bt_tipo("tipo"), bt_x("x"), bt_y("y"), bt_mouse_x_prev("mouse_x_prev"), bt_mouse_y_prev("mouse_y_prev");
-game::Variable bt_atributo_relacionado("atributo_relacionado");
+game::Variable bt_atributo_relacionado("atributo_relacionado"), bt_txt_id_nome("txt_id_nome");
+game::Variable bt_txt_id_nome_dia("txt_id_nome_dia"), bt_txt_id_nome_noite("txt_id_nome_noite");
 game::Global bt_ram_texture_size("ram_texture_size");
 
 game::Builtin bt_string_width("string_width");
@@ -697,6 +702,48 @@ TEST_F(Blessings, ButtonsFollowTheirSubmenuState)
     EXPECT_DOUBLE_EQ(game::Real(game::Get(subDay, bt_y)), -1000);
 }
 
+// A button of a kind the screen does not know takes the day button's picture, answers the pointer
+// with the submenu open or closed, stays where it was placed and draws no label; its tap asks the
+// button action for its own code, which does nothing, and the controller's keys leave its focus.
+TEST_F(Blessings, ButtonOfAnUnknownKind)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira;
+    RValue fields;
+    VM_NewStruct(&fields);
+    Call(bt_struct_set, {fields, "tipo", 42});
+    const int32_t id = int32_t(game::Real(Call(bt_instance_create_depth, {600, 500, 0, int(objects::obj_botao_benzedeira), fields})));
+    CInstance* button = Inst(id);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(id, bt_spr_normal), 1106);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(id, bt_spr_selecionado), 1106);
+    for (bool open : {false, true}) {
+        game::SetOn(controller, bt_submenu_visivel, open);
+        game::SetOn(controller, bt_botao_selecionado, 0);
+        game::obj_botao_benzedeira_mouse_enter(button, button);
+        EXPECT_DOUBLE_EQ(Focus(), 42) << open;
+        game::obj_botao_benzedeira_tap(button, button);
+        EXPECT_EQ(game::Truthy(game::GetOn(controller, bt_submenu_visivel)), open) << open;
+        EXPECT_EQ(game::GetRealOn(controller, open ? bt_botao_clicado_submenu : bt_botao_selecionado), 42) << open;
+        game::obj_botao_benzedeira_step(button, button);
+        EXPECT_DOUBLE_EQ(game::GetRealOn(id, bt_x), 600);
+        EXPECT_DOUBLE_EQ(game::GetRealOn(id, bt_y), 500);
+        {
+            NotedDraws draws;
+            game::obj_botao_benzedeira_draw(button, button);
+            const double own = game::GetRealOn(id, bt_sprite_index);
+            for (const NotedDraw& d : NotedDraws::Drawn())
+                if (d.kind == NotedDraws::kSprite) EXPECT_EQ(d.n[0], own) << "only its own picture (and outline), no label";
+        }
+    }
+    game::SetOn(controller, bt_submenu_visivel, false);
+    game::SetOn(controller, bt_botao_selecionado, 42);
+    Press({game::kCmdUp});
+    Step(&game::obj_controle_tela_benzedeira_step, controller);
+    EXPECT_DOUBLE_EQ(Focus(), 42);
+    EXPECT_FALSE(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step)));
+    Call(bt_instance_destroy, {id});
+}
+
 // The panel's entries: one at its top level shows the top-level text as its price on an available
 // button, every pip bought and no marker; one whose next level costs more than the money has shows
 // the unavailable button, its short price and the marker on its next pip. The reset-all button
@@ -746,8 +793,175 @@ TEST_F(Blessings, PanelDrawsPricesPipsAndTheResetButton)
     EXPECT_EQ(SpritesAt(820 + 50 + w, 847 - 265).size(), 1u);
 }
 
+// An entry's title names the character's forms: every "{#NAME_DAY}" becomes the day form's name
+// and then every "{#NAME_NIGHT}" the night form's (a title id without a text shows inside the
+// missing-text message, placeholders and all).
+TEST_F(Blessings, PanelTitlesNameTheForms)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    game::SetOn(controller, bt_submenu_visivel, true);
+    game::SetOn(controller, bt_botao_clicado_submenu, 7);
+    const int32_t entry = List(bt_atributos_geral)[0];
+    const char* const id = "{#NAME_NIGHT}/{#NAME_DAY}/{#NAME_DAY}";
+    game::SetOn(entry, bt_txt_id_nome, id);
+    {
+        NotedDraws draws;
+        game::SetGlobal(game::ui_clicou_nesse_step, true);  // drawing only
+        Step(&game::obj_painel_bencaos_tela_benzedeira_draw, panel);
+    }
+    const auto text = [](const Arg& textId) { return std::string(game::Text(Fn(&game::txt, {textId}))); };
+    const std::string day = text(game::GetOn(panel, bt_txt_id_nome_dia)), night = text(game::GetOn(panel, bt_txt_id_nome_noite));
+    ASSERT_NE(day, night);
+    std::string expected = text(id);
+    for (const auto& [token, name] : {std::pair{std::string("{#NAME_DAY}"), day}, {std::string("{#NAME_NIGHT}"), night}})
+        for (size_t at = expected.find(token); at != std::string::npos; at = expected.find(token, at + name.size()))
+            expected.replace(at, token.size(), name);
+    const NotedDraw* title = TextAt(270, 25);  // the first cell, the list at its top (offset -25)
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text, expected);
+    EXPECT_EQ(title->text.find("{#NAME"), std::string::npos);
+}
+
+// Keys on the selected entry of the day list (five entries, two columns): down and right held to
+// the last entry, up from the first row to the reset-all button, left from the right column to
+// the entry beside it and from the left column to the submenu's entry of the list, next and
+// previous to the neighbouring lists' entries; one press moves the selection once.
+TEST_F(Blessings, PanelEntryKeys)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    game::SetOn(controller, bt_submenu_visivel, true);
+    ASSERT_EQ(List(bt_atributos_dia).size(), 5u);
+    struct Case {
+        int from, command;
+        double focus, selection, category;
+    } cases[] = {
+        {0, game::kCmdDown, 9, 2, 5},   {3, game::kCmdDown, 9, 4, 5},  {4, game::kCmdDown, 9, 4, 5},
+        {3, game::kCmdUp, 9, 1, 5},     {1, game::kCmdUp, 8, -1, 5},   {0, game::kCmdUp, 8, -1, 5},
+        {1, game::kCmdRight, 9, 2, 5},  {4, game::kCmdRight, 9, 4, 5}, {3, game::kCmdLeft, 9, 2, 5},
+        {2, game::kCmdLeft, 5, -1, 5},  {2, game::kCmdNext, 6, -1, 6}, {2, game::kCmdPrevious, 7, -1, 7},
+    };
+    for (const Case& c : cases) {
+        game::SetOn(controller, bt_botao_clicado_submenu, 5);
+        game::SetOn(controller, bt_botao_selecionado, 9);
+        game::SetOn(panel, bt_bencao_selecionada, c.from);
+        Press({c.command});
+        Step(&game::obj_painel_bencaos_tela_benzedeira_draw, panel);
+        EXPECT_DOUBLE_EQ(Focus(), c.focus) << c.from << " " << c.command;
+        EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), c.selection) << c.from << " " << c.command;
+        EXPECT_DOUBLE_EQ(game::GetRealOn(controller, bt_botao_clicado_submenu), c.category) << c.from << " " << c.command;
+        EXPECT_TRUE(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step))) << c.from << " " << c.command;
+    }
+}
+
+// The reset-all button: the pointer over it (40 right of where it is drawn) takes the focus, off
+// it drops it; confirm refunds every entry of the open list and no other; left goes to the
+// submenu's close entry, up stays.
+TEST_F(Blessings, PanelResetAllButton)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    game::SetOn(controller, bt_submenu_visivel, true);
+    game::SetOn(controller, bt_botao_clicado_submenu, 5);
+    game::SetOn(controller, bt_botao_selecionado, 0);
+    const auto frame = [&] {
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        Step(&game::obj_painel_bencaos_tela_benzedeira_draw, panel);
+    };
+    Fn(&game::draw_set_text, {4, 0, 2, 987415});
+    const RValue heading = Fn(&game::txt, {game::GetOn(panel, bt_txt_id_nome_dia)});
+    const double x1 = 820 + 50 + CallReal(bt_string_width, {heading}) * 0.4 + 40, y1 = 847 - 165;
+    IO_OnMouseMove(100, 100);
+    IO_Update();
+    const double scale = game::Real(game::GetBuiltinGlobal(bt_mouse_x)) / 100;
+    const auto pointAt = [&](double x, double y) {
+        IO_OnMouseMove(int32_t(std::lround(x / scale)), int32_t(std::lround(y / scale)));
+        IO_Update();
+    };
+    frame();
+    pointAt(x1 + 100, y1 + 75);
+    frame();
+    EXPECT_DOUBLE_EQ(Focus(), 8);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), -1);
+    pointAt(x1 - 60, y1 + 75);
+    frame();
+    EXPECT_DOUBLE_EQ(Focus(), 0);
+
+    // Two day blessings bought, one general one: confirm refunds the day list only.
+    const std::vector<int32_t> day = List(bt_atributos_dia);
+    double refund = 0;
+    for (size_t e = 0; e < 2; ++e) {
+        const RValue index = game::GetOn(day[e], bt_atributo_relacionado);
+        const int levels = int(e) + 1;
+        Fn(&game::benzedeira_set_level_atributo_personagem, {pe000, index, dia, levels, false});
+        On(Inst(day[e]), &game::obj_bencao_atualizar_valores);
+        for (int slot = 5; slot < 5 + levels; ++slot)
+            refund += game::Real(Fn(&game::benzedeira_get_custo_upgrade_atributo_personagem, {pe000, index, dia, slot}));
+    }
+    ASSERT_GT(refund, 0);
+    Fn(&game::benzedeira_set_level_atributo_geral, {0, 1, false});
+    game::SetGlobal(game::reis, 10);
+    game::SetOn(controller, bt_botao_selecionado, 8);
+    Press({game::kCmdConfirm});
+    frame();
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 10 + refund);
+    for (size_t e = 0; e < 2; ++e)
+        EXPECT_DOUBLE_EQ(Personal(pe000, int(game::GetRealOn(day[e], bt_atributo_relacionado)), dia), 0) << e;
+    EXPECT_DOUBLE_EQ(General(0), 1) << "the general list is not the open one";
+    EXPECT_DOUBLE_EQ(Focus(), 8);
+
+    for (auto [command, focus] : {std::pair{game::kCmdUp, 8.0}, {game::kCmdLeft, 10.0}}) {
+        game::SetOn(controller, bt_botao_selecionado, 8);
+        Press({command});
+        frame();
+        EXPECT_DOUBLE_EQ(Focus(), focus) << command;
+        EXPECT_TRUE(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step))) << command;
+    }
+}
+
+// The pointer over an entry's buy button (from 50 above to 130 below its anchor, 220 wide) selects
+// the entry and focuses the list; a release there buys a level, charged.
+TEST_F(Blessings, PanelBuysOnAReleaseOverTheBuyButton)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    game::SetOn(controller, bt_submenu_visivel, true);
+    game::SetOn(controller, bt_botao_clicado_submenu, 7);
+    game::SetOn(controller, bt_botao_selecionado, 0);
+    const auto frame = [&] {
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        Step(&game::obj_painel_bencaos_tela_benzedeira_draw, panel);
+    };
+    IO_OnMouseMove(100, 100);
+    IO_Update();
+    const double scale = game::Real(game::GetBuiltinGlobal(bt_mouse_x)) / 100;
+    // Entry 1 (the right column) with the list at its top: its buy button's anchor in the room.
+    const double bx = 820 + 1100 + 850, by = 847 + 25 + 180;
+    IO_OnMouseMove(int32_t(std::lround((bx + 110) / scale)), int32_t(std::lround((by + 40) / scale)));
+    IO_Update();
+    frame();
+    EXPECT_DOUBLE_EQ(Focus(), 9);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), 1);
+    const int32_t entry = List(bt_atributos_geral)[1];
+    const int blessing = int(game::GetRealOn(entry, bt_atributo_relacionado));
+    const double price = game::GetRealOn(entry, bt_custo_upgrade);
+    game::SetGlobal(game::reis, price + 5);
+    IO_OnMouseDown(1);
+    IO_Update();
+    frame();
+    IO_OnMouseUp(1);
+    IO_Update();
+    frame();
+    EXPECT_DOUBLE_EQ(General(blessing), 1);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 5);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), 1);
+    IO_Clear();
+    IO_Update();
+}
+
 // In the panel: next and previous list from an entry move the focus to the new category's entry;
-// the reset-all button enters the list no further than it reaches; a release off the buy button
+// the reset-all button enters the list at entry 0 or 1 whatever its length; a release off the buy button
 // buys nothing; a short list settles between its bounds; leaving the screen frees the list
 // surface, visit after visit.
 TEST_F(Blessings, PanelNavigationAndSurface)
@@ -783,11 +997,30 @@ TEST_F(Blessings, PanelNavigationAndSurface)
     Press({game::kCmdPrevious});
     frame();
     EXPECT_DOUBLE_EQ(game::GetRealOn(controller, bt_botao_clicado_submenu), 6);
+    // Down and right from the reset-all button enter the list at entries 0 and 1 whatever its
+    // length: an empty list (no category) and a list of one entry, where entry 1 is no entry and
+    // no entry's rule then moves the selection.
+    for (int command : {game::kCmdDown, game::kCmdRight}) {
+        game::SetOn(controller, bt_botao_selecionado, 8);
+        game::SetOn(controller, bt_botao_clicado_submenu, -1);
+        Press({command});
+        frame();
+        EXPECT_DOUBLE_EQ(Focus(), 9) << command;
+        EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), command == game::kCmdDown ? 0 : 1) << command;
+    }
+    const RValue day = game::GetOn(panel, bt_atributos_dia);
+    game::SetOn(panel, bt_atributos_dia, Call(fixture_array_create, {1, game::ElementOf(day, 0)}));
+    game::SetOn(controller, bt_botao_clicado_submenu, 5);
     game::SetOn(controller, bt_botao_selecionado, 8);
-    game::SetOn(controller, bt_botao_clicado_submenu, -1);
-    Press({game::kCmdDown});
+    Press({game::kCmdRight});
     frame();
-    EXPECT_DOUBLE_EQ(Focus(), 8);
+    EXPECT_DOUBLE_EQ(Focus(), 9);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), 1);
+    Press({game::kCmdLeft});
+    frame();
+    EXPECT_DOUBLE_EQ(Focus(), 9) << "no entry is selected, so none moves the focus";
+    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), 1);
+    game::SetOn(panel, bt_atributos_dia, day);
 
     // A release of the pointer away from the selected entry's buy button clears the selection
     // before the buy rule looks: nothing is bought.
@@ -824,6 +1057,153 @@ TEST_F(Blessings, PanelNavigationAndSurface)
         surfaces.push_back(game::GetOn(panel, bt_surface_scroll));
         GotoRoom(rooms::rm_teste);
         EXPECT_FALSE(game::Truthy(Call(bt_surface_exists, {surfaces.back()}))) << visit;
+    }
+}
+
+// The open list's scroll (the night list, 12 entries: bounds -25 and 1020): a wheel step is 50
+// and is held to the bounds; a drag moves the list by the pointer's motion, and beyond a bound it
+// is also pulled back by one easing step in the same frame; a release leaves the last sample's
+// motion as inertia, which the friction wears down and which ends below 0.1; the selected entry
+// pulls the list toward its row.
+TEST_F(Blessings, PanelWheelDragAndInertia)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    game::SetOn(controller, bt_submenu_visivel, true);
+    game::SetOn(controller, bt_botao_clicado_submenu, 6);
+    game::SetOn(controller, bt_botao_selecionado, 0);
+    const auto frame = [&] {
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        Step(&game::obj_painel_bencaos_tela_benzedeira_draw, panel);
+    };
+    const auto scroll = [&] { return game::Real(game::ElementOf(game::GetOn(panel, bt_y_scroll), 1)); };
+    const auto velocity = [&] { return game::Real(game::ElementOf(game::GetOn(panel, bt_scroll_vel), 1)); };
+    const auto setScroll = [&](double y) { game::StoreElement(game::GetOn(panel, bt_y_scroll), 1, y); };
+    IO_OnMouseMove(100, 100);
+    IO_Update();
+    const double scale = game::Real(game::GetBuiltinGlobal(bt_mouse_x)) / 100;
+    // The pointer to a room point inside the panel, clear of every buy button; returns its y.
+    const auto pointAt = [&](double y) {
+        IO_OnMouseMove(int32_t(std::lround(1500 / scale)), int32_t(std::lround(y / scale)));
+        IO_Update();
+        return game::Real(game::GetBuiltinGlobal(bt_mouse_y));
+    };
+    const double f = 1 - std::pow(0.001, 0.016667 / 0.5);  // one easing step of the elastic bounds
+    ASSERT_DOUBLE_EQ(scroll(), -25);
+
+    pointAt(1000);
+    for (auto [down, expected] : {std::pair{true, 25.0}, {false, -25.0}, {false, -25.0}}) {
+        down ? IO_OnWheelDown() : IO_OnWheelUp();
+        IO_Update();
+        frame();
+        EXPECT_DOUBLE_EQ(scroll(), expected) << (down ? "down" : "up");
+    }
+    setScroll(1000);
+    IO_OnWheelDown();
+    IO_Update();
+    frame();
+    EXPECT_DOUBLE_EQ(scroll(), 1020) << "held to the largest offset";
+    IO_Clear();
+    IO_Update();
+
+    // A list of four or fewer has its largest offset below its smallest (-340 for four): the wheel's
+    // clamp gives the largest, and the same frame's inertia eases toward the smallest, then back
+    // toward the largest.
+    {
+        game::SetOn(controller, bt_botao_clicado_submenu, 5);
+        const RValue max = game::GetOn(panel, bt_scroll_y_max);
+        const RValue day = game::ElementOf(max, 0);
+        game::StoreElement(max, 0, -340);
+        IO_OnWheelDown();
+        IO_Update();
+        frame();
+        const double up = -340 + (-25 + 340) * f;
+        EXPECT_NEAR(game::Real(game::ElementOf(game::GetOn(panel, bt_y_scroll), 0)), up + (-340 - up) * f, 1e-9);
+        game::StoreElement(max, 0, day);
+        game::StoreElement(game::GetOn(panel, bt_y_scroll), 0, -25);
+        game::SetOn(controller, bt_botao_clicado_submenu, 6);
+        IO_Clear();
+        IO_Update();
+    }
+
+    // A drag down from the top: the list follows the pointer past its bound, pulled back as well.
+    setScroll(-25);
+    const double y0 = pointAt(1000);
+    IO_OnMouseDown(1);
+    IO_Update();
+    frame();
+    EXPECT_DOUBLE_EQ(scroll(), -25);
+    const double y1 = pointAt(1100);
+    frame();
+    EXPECT_NEAR(scroll(), -25 - (y1 - y0), 1e-9) << "the pull-back of the offset at its bound moves nothing";
+    const double before = scroll();
+    const double y2 = pointAt(1152);
+    frame();
+    EXPECT_NEAR(scroll(), before + (-25 - before) * f - (y2 - y1), 1e-9);
+    // Released where the last sample was: no inertia, and the bound pulls the list back.
+    const double held = scroll();
+    IO_OnMouseUp(1);
+    IO_Update();
+    frame();
+    EXPECT_DOUBLE_EQ(velocity(), 0);
+    EXPECT_NEAR(scroll(), held + (-25 - held) * f, 1e-9);
+
+    // A drag up inside the bounds, released after a further move: that move is the inertia.
+    setScroll(500);
+    const double u0 = pointAt(1300);
+    IO_OnMouseDown(1);
+    IO_Update();
+    frame();
+    const double u1 = pointAt(1200);
+    frame();
+    EXPECT_NEAR(scroll(), 500 + (u0 - u1), 1e-9);
+    const double u2 = pointAt(1180);
+    IO_OnMouseUp(1);
+    IO_Update();
+    frame();
+    const double v = u1 - u2;
+    EXPECT_NEAR(scroll(), 500 + (u0 - u1) + v, 1e-9);
+    EXPECT_NEAR(velocity(), v * 0.85, 1e-9);
+    const double y3 = scroll();
+    frame();
+    EXPECT_NEAR(scroll(), y3 + v * 0.85, 1e-9);
+    EXPECT_NEAR(velocity(), v * 0.85 * 0.85, 1e-9);
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_DOUBLE_EQ(velocity(), 0) << "the inertia ends once it is below 0.1";
+
+    // A list that is not open rests at its top but keeps its inertia, which acts once it opens;
+    // the hidden panel does the same.
+    for (bool hidden : {false, true}) {
+        setScroll(300);
+        game::StoreElement(game::GetOn(panel, bt_scroll_vel), 1, 40);
+        game::SetOn(controller, bt_botao_clicado_submenu, 5);
+        game::SetOn(controller, bt_submenu_visivel, !hidden);
+        frame();
+        EXPECT_DOUBLE_EQ(scroll(), -25) << hidden;
+        EXPECT_DOUBLE_EQ(velocity(), 40) << hidden;
+        game::SetOn(controller, bt_submenu_visivel, true);
+        game::SetOn(controller, bt_botao_clicado_submenu, 6);
+        frame();
+        EXPECT_DOUBLE_EQ(scroll(), 15) << hidden;
+        EXPECT_DOUBLE_EQ(velocity(), 34) << hidden;
+        game::StoreElement(game::GetOn(panel, bt_scroll_vel), 1, 0);
+    }
+
+    // The selected entry pulls the list: one drawn at 700 or below toward its row less two (340 a
+    // row, while rows are drawn 335 apart), one above 60 toward its row's top less 60, held to the
+    // smallest offset; one from 60 to below 700 not at all.
+    struct Follow {
+        int entry;
+        double from, to;
+    } follows[] = {{6, -25, 400}, {6, 305, 400}, {6, 306, 306}, {0, 500, -25}, {2, 275, 275}, {2, 276, 280}};
+    IO_Clear();
+    IO_Update();  // the release is over: the pointer is at rest
+    for (const Follow& c : follows) {
+        setScroll(c.from);
+        game::SetOn(controller, bt_botao_selecionado, 9);
+        game::SetOn(panel, bt_bencao_selecionada, c.entry);
+        frame();
+        EXPECT_NEAR(scroll(), c.from + (c.to - c.from) * f, 1e-9) << c.entry;
     }
 }
 

@@ -41,6 +41,8 @@ game::Builtin cp_instance_create_depth("instance_create_depth"), cp_instance_exi
 game::Builtin cp_instance_number("instance_number"), cp_instance_destroy("instance_destroy");
 game::Builtin cp_video_get_volume("video_get_volume"), cp_video_get_status("video_get_status"), cp_video_close("video_close");
 game::Builtin cp_sprite_get_name("sprite_get_name"), cp_random_set_seed("random_set_seed");
+game::Builtin cp_sprite_get_speed("sprite_get_speed"), cp_sprite_get_speed_type("sprite_get_speed_type");
+game::Builtin cp_sprite_get_number("sprite_get_number");
 game::Builtin cp_layer_get_all_elements("layer_get_all_elements"), cp_layer_sprite_get_angle("layer_sprite_get_angle");
 game::Variable cp_x("x"), cp_y("y"), cp_sprite_index("sprite_index"), cp_image_index("image_index"), cp_image_xscale("image_xscale");
 game::Variable cp_room("room"), cp_anima_moveu("anima_moveu"), cp_player_n("player_n"), cp_y_visual("y_visual");
@@ -53,7 +55,7 @@ game::Variable cp_image_angle("image_angle"), cp_evolucao_painel("evolucao_paine
 game::Builtin cp_ds_map_create("ds_map_create"), cp_ds_map_set("ds_map_set"), cp_ds_map_destroy("ds_map_destroy");
 game::Variable cp_closest_player("closest_player"), cp_painel_y("painel_y"), cp_mouse_x("mouse_x");
 game::Variable cp_image_yscale("image_yscale"), cp_mask_index("mask_index"), cp_spr_parado("spr_parado");
-game::Variable cp_spr_mask_movimento("spr_mask_movimento");
+game::Variable cp_spr_mask_movimento("spr_mask_movimento"), cp_npc_id("npc_id"), cp_interact_action("interact_action");
 game::Global cp_ram_texture_size("ram_texture_size"), cp_ram_atual("ram_atual"), cp_fps_multiplicador("fps_multiplicador");
 
 constexpr int kNoone = -4, kSpace = 32, kRight = 39, kUp = 38;
@@ -163,6 +165,28 @@ TEST_F(Camp, AvatarWalksPausesAndIsFollowedAboveItsFeet)
     const double before = R(avatar, cp_image_xscale);
     Event(avatar, &game::obj_player_acampamento_draw);
     EXPECT_DOUBLE_EQ(R(avatar, cp_image_xscale), before > 0 ? -before : before);
+}
+
+// In room 4 the avatar walks at ten times its base speed (5000 px/s); walking straight up keeps the
+// way it faces.
+TEST_F(Camp, AvatarSpeedInTheTestRoomAndFacingWhenWalkingUp)
+{
+    GotoRoom(rooms::rm_teste);
+    const int32_t avatar = Create(1000, 700, objects::obj_player_acampamento);
+    game::SetOn(avatar, cp_player_n, 0);
+    Keys({kRight});
+    Event(avatar, &game::obj_player_acampamento_step);
+    EXPECT_NEAR(R(avatar, cp_hspeed), 5000 * kStep / 1000000, 1e-6);
+    game::SetOn(avatar, cp_image_xscale, -std::fabs(R(avatar, cp_image_xscale)));  // facing left
+    const double facing = R(avatar, cp_image_xscale);
+    Keys({kUp});
+    Event(avatar, &game::obj_player_acampamento_step);
+    EXPECT_GT(R(avatar, cp_anima_moveu), 0.5);
+    EXPECT_NEAR(R(avatar, cp_hspeed), 0, 1e-9);
+    Event(avatar, &game::obj_player_acampamento_draw);
+    EXPECT_DOUBLE_EQ(R(avatar, cp_image_xscale), facing);
+    Keys({});
+    Call(cp_instance_destroy, {avatar});
 }
 
 // A switch of the texture size swaps the avatar's picture in its Draw and its mask (from the mask
@@ -324,6 +348,26 @@ TEST_F(Camp, NpcTapCirclePauseAndTwoAvatars)
     EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::player_interacted), 77);
 }
 
+// The poet reloads the save as he is made: a difficulty changed in memory since the save is the
+// saved one again once he stands in the room; his action only logs, and he is NPC 2.
+TEST_F(Camp, PoetReloadsTheSaveWhenMade)
+{
+    GotoRoom(rooms::rm_acampamento);
+    const RValue before = game::GetGlobal(game::dificuldade_atual);
+    game::SetGlobal(game::dificuldade_atual, 2);
+    Fn(&game::save_game, {game::GetGlobal(game::saving_atual)});
+    game::SetGlobal(game::dificuldade_atual, 1);
+    const int32_t poet = Create(0, 0, objects::obj_tonho);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::dificuldade_atual), 2);
+    EXPECT_DOUBLE_EQ(R(poet, cp_npc_id), 2);
+    g_console.clear();
+    Method(poet, cp_interact_action);
+    EXPECT_TRUE(Logged("Fui interagido"));
+    EXPECT_EQ(int32_t(game::Real(game::GetBuiltinGlobal(cp_room))), rooms::rm_acampamento);
+    game::SetGlobal(game::dificuldade_atual, before);
+    Fn(&game::save_game, {game::GetGlobal(game::saving_atual)});
+}
+
 // The HUD's plate names the NPC reported last in a step; the begin step forgets it; an object with
 // no plate shows none.
 TEST_F(Camp, NamePlates)
@@ -347,6 +391,33 @@ TEST_F(Camp, NamePlates)
     game::SetOn(hud, cp_npc_proximo, First(objects::obj_tonho));
     Event(hud, &game::obj_acampamento_hud_controller_begin_step);
     EXPECT_DOUBLE_EQ(R(hud, cp_npc_proximo), kNoone);
+}
+
+// A switch of the texture size changes the money plate to the other size's picture at its draw
+// scale (2 for the small pictures, 1 for the large) at the next Draw; the stretched name plate
+// keeps its size in pixels.
+TEST_F(Camp, HudFollowsTheTextureSize)
+{
+    GotoRoom(rooms::rm_acampamento);
+    const int32_t hud = First(objects::obj_acampamento_hud_controller);
+    const double right = game::GetGlobalReal(game::cam_x) + game::GetGlobalReal(game::xMEIO);
+    const double top = game::GetGlobalReal(game::cam_y) - game::GetGlobalReal(game::yMEIO);
+    game::SetOn(hud, cp_npc_proximo, First(objects::obj_armeira));
+    for (int size : {0, 1}) {
+        game::SetGlobal(cp_ram_texture_size, size);
+        NotedDraws draws;
+        Event(hud, &game::obj_acampamento_hud_controller_draw);
+        const std::vector<NotedDraw> plate = NotedDraws::At(NotedDraws::kSprite, right - 677, top - 40);
+        ASSERT_EQ(plate.size(), 1u) << size;
+        const std::string name = game::Text(Call(cp_sprite_get_name, {plate[0].n[0]}));
+        EXPECT_EQ(name, std::string("spr_acampamento_hud_placa_dinheiro") + (size == 0 ? "_1k" : "_2k"));
+        EXPECT_DOUBLE_EQ(plate[0].n[4], size == 0 ? 2 : 1);
+        EXPECT_DOUBLE_EQ(plate[0].n[5], size == 0 ? 2 : 1);
+        const std::vector<NotedDraw> named = NotedDraws::At(NotedDraws::kStretched, game::GetGlobalReal(game::cam_x) - 140, top);
+        ASSERT_EQ(named.size(), 1u) << size;
+        EXPECT_EQ(named[0].n[4], 267);
+        EXPECT_EQ(named[0].n[5], 136);
+    }
 }
 
 // The HUD keeps to the view: the money plate 677 left of its right edge and 40 above its top, "$ "
@@ -484,6 +555,86 @@ TEST_F(Camp, LauncherStartsTheBattleAndClosesAfterIt)
     EXPECT_LT(CallReal(cp_instance_exists, {panel}), 0.5);
     const RValue groups = game::GetGlobal(cp_ram_atual);
     for (int32_t i = 0; i < game::LengthOf(groups); ++i) EXPECT_NE(game::Real(game::ElementOf(groups, i)), 2);
+}
+
+// The first map's picture plays backwards at its sprite's own speed and lingers on frames 14 and 0
+// (a hundredth of that speed there); the second map has no picture.
+TEST_F(Camp, LauncherMapPictureLingersOnItsEnds)
+{
+    game::SetGlobal(game::player_interacted, 0);
+    game::SetGlobal(game::mapa_atual, 0);
+    game::SetGlobal(game::dificuldade_atual, 0);
+    GotoRoom(rooms::rm_badogue);
+    const int32_t panel = First(objects::obj_badogue_controle);
+    game::SetOn(panel, cp_evolucao_painel, 1);  // the board in its place
+    game::SetOn(panel, cp_painel_y, 0);
+    const double ox = game::GetGlobalReal(game::cam_x) - 1720, py = game::GetGlobalReal(game::cam_y) - 1280;
+    const int kPicture = 208;  // the full-size map picture: 15 frames
+    const double speed = CallReal(cp_sprite_get_speed, {kPicture});
+    const bool perSecond = CallReal(cp_sprite_get_speed_type, {kPicture}) == 0;
+    const double frames = CallReal(cp_sprite_get_number, {kPicture});
+    ASSERT_EQ(frames, 15);
+    const double perFrame = perSecond ? speed * kStep / 1000000 : speed;
+    ASSERT_GT(perFrame, 0);
+    double index = 0;
+    for (int f = 0; f < 500; ++f) {  // one turn and its wrap back to the last frame
+        const double shown = std::floor(index);
+        index += (shown == 0 || shown == 14 ? -0.01 : -1) * perFrame;
+        index = std::fmod(index, frames);
+        if (index < 0) index += frames;
+        NotedDraws draws;
+        game::SetGlobal(game::ui_clicou_nesse_step, true);  // drawing only
+        Event(panel, &game::obj_badogue_controle_draw);
+        const std::vector<NotedDraw> picture = NotedDraws::At(NotedDraws::kSprite, ox + 644, py + 537);
+        ASSERT_EQ(picture.size(), 1u) << f;
+        EXPECT_EQ(picture[0].n[0], kPicture);
+        ASSERT_EQ(picture[0].n[1], std::floor(index)) << "frame " << f;
+        EXPECT_DOUBLE_EQ(picture[0].n[4], 1.05);
+    }
+    game::SetGlobal(game::mapa_atual, 1);
+    NotedDraws draws;
+    Event(panel, &game::obj_badogue_controle_draw);
+    EXPECT_TRUE(NotedDraws::At(NotedDraws::kSprite, ox + 644, py + 537).empty());
+    game::SetGlobal(game::mapa_atual, 0);
+    Call(cp_instance_destroy, {panel});  // the panel outlives its room
+}
+
+// Closing after the start: the board slides out from the progress reached, the background and the
+// map picture fade at three times the progress while the boards and the arrow stay opaque, and no
+// key acts any more.
+TEST_F(Camp, LauncherClosingFadesTheBackgroundAndTheMap)
+{
+    game::SetGlobal(game::player_interacted, 0);
+    game::SetGlobal(game::mapa_atual, 0);
+    game::SetGlobal(game::dificuldade_atual, 2);
+    GotoRoom(rooms::rm_badogue);
+    const int32_t panel = First(objects::obj_badogue_controle);
+    game::SetOn(panel, cp_subetapa, 1);
+    game::SetOn(panel, cp_evolucao_painel, 0.2);
+    game::SetOn(panel, cp_botao_selecionado, 3);
+    Keys({kSpace});
+    NotedDraws draws;
+    Event(panel, &game::obj_badogue_controle_draw);
+    Keys({});
+    const double progress = 0.2 - 0.0000005 * kStep;
+    EXPECT_NEAR(R(panel, cp_evolucao_painel), progress, 1e-12);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::dificuldade_atual), 2) << "the closing board takes no input";
+    const double cx = game::GetGlobalReal(game::cam_x), cy = game::GetGlobalReal(game::cam_y);
+    const double ox = cx - 1720, py = cy - 1280 + R(panel, cp_painel_y);
+    struct Sprite {
+        double x, y;
+        int sprite;
+        bool fades;
+    } sprites[] = {{cx, cy, 213, true}, {ox + 644, py + 537, 208, true}, {ox + 1383, py + 478, 219, false},
+                   {ox, py, 206, false}, {ox + 455, py + 575, 210, false}};
+    for (const Sprite& e : sprites) {
+        const std::vector<NotedDraw> drawn = NotedDraws::At(NotedDraws::kSprite, e.x, e.y);
+        ASSERT_EQ(drawn.size(), 1u) << e.sprite;
+        EXPECT_EQ(drawn[0].n[0], e.sprite);
+        EXPECT_NEAR(drawn[0].n[8], e.fades ? 3 * progress : 1, 1e-12) << e.sprite;
+    }
+    game::SetGlobal(game::dificuldade_atual, 0);
+    Call(cp_instance_destroy, {panel});  // the panel outlives its room
 }
 
 // Confirm on the back arrow goes back to the camp and the panel removes itself at once.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/camp/Gunsmith.h"
@@ -21,6 +22,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/io/IO_State.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/NotedDraws.h"
 
 namespace gunsmith_test {
 
@@ -33,7 +35,7 @@ game::Variable gs_image_xscale("image_xscale"), gs_botao_selecionado("botao_sele
 game::Variable gs_segunda_tela_aberta("segunda_tela_aberta"), gs_mouse_x_prev("mouse_x_prev"), gs_mouse_y_prev("mouse_y_prev");
 game::Variable gs_arma_selecionada("arma_selecionada"), gs_array_armas("array_armas"), gs_scroll_y_max("scroll_y_max");
 game::Variable gs_y_scroll("y_scroll"), gs_class("class"), gs_spr_arma_noite("spr_arma_noite"), gs_botao_id("botao_id");
-game::Variable gs_image_index("image_index"), gs_scroll_drag_ativo("scroll_drag_ativo");
+game::Variable gs_image_index("image_index"), gs_scroll_drag_ativo("scroll_drag_ativo"), gs_txt_id_titulo("txt_id_titulo");
 game::Global gs_ram_texture_size("ram_texture_size");
 
 constexpr int kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kConfirm = 4, kNext = 7, kPrevious = 8;
@@ -458,6 +460,155 @@ TEST_F(Gunsmith, ListPointerHoverAndAnEmptyList)
     Run(empty, &game::obj_armeira_controle_armas_draw);
     EXPECT_EQ(game::LengthOf(game::GetOn(empty, gs_array_armas)), 0);
     EXPECT_DOUBLE_EQ(game::GetRealOn(empty, gs_scroll_y_max), 1000);
+}
+
+// The list's slide and scroll: on the first page it eases down out of view and its offset back to
+// the smallest (with the easing's default time) and drops a drag; on a form's page a wheel step
+// is 50, held to the last row's bound; a keyboard selection on the second row pulls the offset
+// toward that row's bound plus 120 in the same frame, one on the first row toward the smallest
+// offset from the next frame on (the first card is laid out before the second moves the selection).
+TEST_F(Gunsmith, ListSlidesScrollsAndFollowsTheSelection)
+{
+    const int32_t list = First(objects::obj_armeira_controle_armas);
+    const auto ease = [](double from, double to, double t) { return from + (to - from) * (1 - std::pow(0.001, 0.016667 / t)); };
+    const auto scroll = [&] { return game::GetRealOn(list, gs_y_scroll); };
+    SetPage(0);
+    game::SetOn(list, gs_y, 1440);
+    game::SetOn(list, gs_y_scroll, 500);
+    game::SetOn(list, gs_scroll_drag_ativo, true);
+    List();
+    EXPECT_NEAR(game::GetRealOn(list, gs_y), ease(1440, 2560, 1), 1e-3);  // kept in single precision
+    EXPECT_NEAR(scroll(), ease(500, 60, 0.5), 1e-9);
+    EXPECT_FALSE(game::Truthy(game::GetOn(list, gs_scroll_drag_ativo)));
+
+    SetPage(2);
+    game::SetOn(list, gs_y, 0);
+    game::SetOn(list, gs_y_scroll, 60);
+    PointAt(1360, 500);  // between two columns: over no card
+    List();
+    ASSERT_DOUBLE_EQ(game::GetRealOn(list, gs_scroll_y_max), 1240);
+    for (auto [from, expected] : {std::pair{60.0, 110.0}, {1230.0, 1240.0}}) {
+        game::SetOn(list, gs_y_scroll, from);
+        Quiet();
+        IO_OnWheelDown();
+        IO_Update();
+        List();
+        EXPECT_DOUBLE_EQ(scroll(), expected) << from;
+    }
+    IO_Clear();
+    IO_Update();
+
+    // Right from card 2 selects card 3, on the second row, in the same frame as the pull.
+    game::SetOn(list, gs_y_scroll, 60);
+    SetFocus(7);
+    game::SetOn(list, gs_arma_selecionada, 2);
+    Press({kRight});
+    List();
+    EXPECT_EQ(game::GetRealOn(list, gs_arma_selecionada), 3);
+    EXPECT_NEAR(scroll(), ease(60, 1240 + 120, 0.5), 1e-9);
+    game::SetOn(list, gs_y_scroll, 500);
+    game::SetOn(list, gs_arma_selecionada, 1);
+    Press({kLeft});
+    List();
+    EXPECT_EQ(game::GetRealOn(list, gs_arma_selecionada), 0);
+    EXPECT_DOUBLE_EQ(scroll(), 500) << "card 0 was laid out before card 1 moved the selection";
+    IO_Clear();
+    IO_Update();
+    Quiet();
+    List();
+    EXPECT_NEAR(scroll(), ease(500, 60, 0.5), 1e-9);
+}
+
+// A card as the list draws it: every card its face, weapon picture and title; the selected one also
+// the equip button (frame 12) and its label, the others none; at either texture size the
+// half-resolution art is drawn at twice the scale.
+TEST_F(Gunsmith, ListDrawsTheSelectedCardsEquipButton)
+{
+    const int32_t list = First(objects::obj_armeira_controle_armas);
+    SetPage(2);
+    game::SetOn(list, gs_y, 0);
+    game::SetOn(list, gs_y_scroll, 60);
+    const std::string equip = game::Text(Fn(&game::txt, {"ARMEIRA_EQUIPAR_ARMA"}));
+    for (int size : {1, 0}) {
+        game::SetGlobal(gs_ram_texture_size, size);
+        const double s = size == 0 ? 2 : 1;
+        SetFocus(7);
+        game::SetOn(list, gs_arma_selecionada, 1);
+        Quiet();
+        NotedDraws draws;
+        List();
+        for (int card = 0; card < 3; ++card) {
+            const double cx = 745 + 600 * card, cy = -60;
+            const bool selected = card == 1;
+            const std::vector<NotedDraw> face = NotedDraws::At(NotedDraws::kSprite, cx, cy);
+            if (!selected) {  // the selected face goes through the outlined draw
+                ASSERT_EQ(face.size(), 1u) << card;
+                EXPECT_EQ(face[0].n[0], size == 0 ? 194 : 195);
+                EXPECT_DOUBLE_EQ(face[0].n[4], 0.9 * s);
+            }
+            const std::vector<NotedDraw> picture = NotedDraws::At(NotedDraws::kSprite, cx + 85, cy + 175);
+            ASSERT_EQ(picture.size(), 1u) << card;
+            EXPECT_DOUBLE_EQ(picture[0].n[4], 0.75 * s);
+            EXPECT_NE(NotedDraws::At(NotedDraws::kText, cx + 280, cy + 999).size(), 0u) << card;
+            const std::vector<NotedDraw> button = NotedDraws::At(NotedDraws::kSprite, cx + 40, cy + 1040);
+            ASSERT_EQ(button.size(), selected ? 1u : 0u) << card;
+            const std::vector<NotedDraw> label = NotedDraws::At(NotedDraws::kText, cx + 260, cy + 1155);
+            ASSERT_EQ(label.size(), selected ? 1u : 0u) << card;
+            if (!selected) continue;
+            EXPECT_EQ(button[0].n[0], size == 0 ? 184 : 185);
+            EXPECT_EQ(button[0].n[1], 12);
+            EXPECT_DOUBLE_EQ(button[0].n[4], 0.9 * s);
+            EXPECT_EQ(label[0].text, equip);
+        }
+    }
+}
+
+// A slot as it draws itself at its place: the weapon's picture at (180, 350) from the anchor at
+// 0.4 of the texture scale, its title centred at (300, 673); a weapon without classes draws no
+// chip.
+TEST_F(Gunsmith, SlotDrawsItsWeaponAtItsAnchor)
+{
+    const int32_t night = ById(objects::obj_armeira_slots, 5);
+    SetPage(3);
+    game::SetOn(night, gs_x, 150);  // at its place: the view's left edge + 150, cam_y - 720
+    game::SetOn(night, gs_y, 0);
+    game::SetOn(night, gs_class, Call(gs_array_create, {0}));
+    for (int size : {1, 0}) {
+        game::SetGlobal(gs_ram_texture_size, size);
+        NotedDraws draws;
+        Run(night, &game::obj_armeira_slots_draw);
+        const double x = game::GetRealOn(night, gs_x), y = game::GetRealOn(night, gs_y);
+        const std::vector<NotedDraw> picture = NotedDraws::At(NotedDraws::kSprite, x + 180, y + 350);
+        ASSERT_EQ(picture.size(), 1u) << size;
+        EXPECT_DOUBLE_EQ(picture[0].n[4], 0.4 * (size == 0 ? 2 : 1));
+        const std::vector<NotedDraw> title = NotedDraws::At(NotedDraws::kText, x + 300, y + 673);
+        ASSERT_EQ(title.size(), 1u) << size;
+        EXPECT_EQ(title[0].text, std::string(game::Text(Fn(&game::txt, {game::GetOn(night, gs_txt_id_titulo)}))));
+        for (const NotedDraw& d : NotedDraws::Drawn()) EXPECT_FALSE(d.kind == NotedDraws::kText && d.n[1] > y + 780) << "no chips";
+    }
+}
+
+// The first page's offset: eased toward -2560 with a time of 2 while a list is open and back toward
+// 0 with a time of 1, from wherever it stands; the preview and the flags add it to their home.
+TEST_F(Gunsmith, PageOffsetCarriesTheFirstPage)
+{
+    const int32_t controller = Controller();
+    const auto ease = [](double from, double to, double t) { return from + (to - from) * (1 - std::pow(0.001, 0.016667 / t)); };
+    struct Case {
+        double page, from, to;
+    } cases[] = {{2, 0, ease(0, -2560, 2)}, {3, -1000, ease(-1000, -2560, 2)}, {0, -1000, ease(-1000, 0, 1)}};
+    for (const Case& c : cases) {
+        SetPage(c.page);
+        game::SetOn(controller, gs_y, c.from);
+        Run(controller, &game::obj_armeira_controle_end_step);
+        EXPECT_NEAR(game::GetRealOn(controller, gs_y), c.to, 1e-3) << c.page << " " << c.from;  // kept in single precision
+    }
+    const double offset = game::GetRealOn(controller, gs_y);
+    const int32_t preview = First(objects::obj_armeira_personagem), flag = ById(objects::obj_armeira_bandeiras, 3);
+    Run(preview, &game::obj_armeira_personagem_draw);
+    Run(flag, &game::obj_armeira_bandeiras_draw);
+    EXPECT_NEAR(game::GetRealOn(preview, gs_y), 772 + offset, 1e-3);
+    EXPECT_NEAR(game::GetRealOn(flag, gs_y), 480 + offset, 1e-3);
 }
 
 }  // namespace gunsmith_test

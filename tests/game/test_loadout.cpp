@@ -336,6 +336,7 @@ TEST(LoadoutCounters, AnchorCappedAtTheRightAndBelowTheTop)
 #include "runner/instance/Instance.h"
 #include "runner/io/IO_State.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/NotedDraws.h"
 
 namespace loadout_test {
 
@@ -345,7 +346,7 @@ game::Builtin lo_array_create("array_create"), lo_instance_create_depth("instanc
 game::Builtin lo_instance_destroy("instance_destroy"), lo_instance_number("instance_number"), lo_new_array("@@NewVXLArray@@");
 game::Builtin lo_variable_instance_exists("variable_instance_exists"), lo_instance_create_layer("instance_create_layer"), lo_instance_find("instance_find"), lo_instance_exists("instance_exists"), lo_struct_set("struct_set");
 game::Variable lo_id("id"), lo_x("x"), lo_y("y"), lo_mouse_x("mouse_x"), lo_mouse_y("mouse_y"), lo_image_index("image_index");
-game::Variable lo_image_number("image_number"), lo_layer("layer");
+game::Variable lo_image_number("image_number"), lo_layer("layer"), lo_sprite_index("sprite_index");
 game::OwnVariable lo_botao_selecionado("botao_selecionado"), lo_mouse_moveu("mouse_moveu"), lo_em_popup_de("em_popup_de");
 game::OwnVariable lo_planejamento_subetapa("planejamento_subetapa"), lo_carta_especial("carta_especial_selecionada");
 game::OwnVariable lo_periodo("periodo_do_dia"), lo_botao_id("botao_id"), lo_botao_id_aberto("botao_id_aberto");
@@ -729,6 +730,52 @@ TEST_F(Loadout, WeaponRowNavigationHoverAndDrawing)
         Run(row, &game::obj_planejamento_banner_icons_armas_step);
         EXPECT_EQ(Focus(), ids::kDayBanner);
         EXPECT_EQ(Var(row, lo_arma_selecionada), -1);
+    });
+}
+
+// A thing whose class the screen highlights under its row's kinds (weapons and items 3, modifiers 1
+// and 2, on the modifier's valor_string_b) has its frame drawn outlined even when it is not
+// selected; a highlight of another kind leaves the plain frame.
+TEST_F(Loadout, FramesOutlinedForAHighlightedClass)
+{
+    Guard([&] {
+        for (int i = 0; i < 2; ++i) Add(lo_mochila_itens, 0, Thing("IT000"));
+        for (const RValue& m : {Thing("MO000"), Thing("MO010", -1)}) {
+            game::SetOn(IdOf(m), lo_class, "Outra");  // a modifier's class is its valor_string_b
+            Add(game::Real(game::GetOn(IdOf(m), lo_tipo)) == 1 ? lo_mochila_bons : lo_mochila_ruins, 0, m);
+        }
+        const int32_t banner = MakeBanner("Dia");
+        game::SetOn(banner, lo_estou_grande, true);
+        SetFocus(ids::kNone);
+        struct Case {
+            const game::Variable& row;
+            Unit draw;
+            const char* cls;
+            int kind;
+            size_t things;
+            bool outlined;
+        } cases[] = {
+            {lo_inst_armas, &game::obj_planejamento_banner_icons_armas_draw, "Lamina", 3, 4, true},
+            {lo_inst_armas, &game::obj_planejamento_banner_icons_armas_draw, "Lamina", 2, 4, false},
+            {lo_inst_itens, &game::obj_planejamento_banner_icons_itens_draw, "Metal", 3, 2, true},
+            {lo_inst_itens, &game::obj_planejamento_banner_icons_itens_draw, "Metal", 1, 2, false},
+            {lo_inst_modificadores, &game::obj_planejamento_banner_icons_modificadores_draw, "Metal", 1, 2, true},
+            {lo_inst_modificadores, &game::obj_planejamento_banner_icons_modificadores_draw, "Metal", 2, 2, true},
+            {lo_inst_modificadores, &game::obj_planejamento_banner_icons_modificadores_draw, "Metal", 3, 2, false},
+        };
+        for (const Case& c : cases) {
+            const int32_t row = Ref(banner, c.row);
+            const double frame = Var(row, lo_sprite_index);
+            Fn(&game::classes_em_destaque_add, {c.cls, c.kind});
+            NotedDraws draws;
+            Run(row, c.draw);
+            // The frame's draws: one per plain icon, a ring of copies per outlined one.
+            size_t frames = 0;
+            for (const NotedDraw& d : NotedDraws::Drawn()) frames += d.kind == NotedDraws::kSprite && d.n[0] == frame;
+            if (c.outlined) EXPECT_GT(frames, 2 * c.things) << c.cls << " kind " << c.kind;
+            else EXPECT_EQ(frames, c.things) << c.cls << " kind " << c.kind;
+        }
+        Fn(&game::classes_em_destaque_add, {Call(lo_array_create, {0}), 0});
     });
 }
 
