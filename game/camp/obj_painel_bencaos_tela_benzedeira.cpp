@@ -251,20 +251,17 @@ void ResetAllInput(CInstance* self, const RValue& list, double w, bool mouseUsed
             With(self, nullptr, ElementOf(list, i), [](CInstance* e, CInstance*) { CallFn(e, nullptr, &obj_bencao_reset); });
         Consume();
     }
-    // Down and right enter the list at its first entry and at the one beside it, whatever the
-    // list's length: with one entry or none no entry matches the selection until the pointer or
-    // the controller moves it.
-    if (on() && Blessing_Command(self, kCmdDown, kPressed)) {
-        SetFocus(kList);
-        Set(self, v_bencao_selecionada, 0);
+    // Down and right enter the list at its first entry or the one beside it, as far as the list
+    // reaches; an empty list keeps the focus here.
+    for (int command : {kCmdDown, kCmdRight}) {
+        if (!on() || !Blessing_Command(self, command, kPressed)) continue;
+        if (n > 0) {
+            SetFocus(kList);
+            Set(self, v_bencao_selecionada, std::min(command == kCmdDown ? 0 : 1, n - 1));
+        }
         Consume();
     }
     if (on() && Blessing_Command(self, kCmdUp, kPressed)) Consume();
-    if (on() && Blessing_Command(self, kCmdRight, kPressed)) {
-        SetFocus(kList);
-        Set(self, v_bencao_selecionada, 1);
-        Consume();
-    }
     if (on() && Blessing_Command(self, kCmdLeft, kPressed)) {
         SetFocus(kSubClose);
         Consume();

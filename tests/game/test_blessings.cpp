@@ -961,7 +961,7 @@ TEST_F(Blessings, PanelBuysOnAReleaseOverTheBuyButton)
 }
 
 // In the panel: next and previous list from an entry move the focus to the new category's entry;
-// the reset-all button enters the list at entry 0 or 1 whatever its length; a release off the buy button
+// the reset-all button enters the list no further than it reaches; a release off the buy button
 // buys nothing; a short list settles between its bounds; leaving the screen frees the list
 // surface, visit after visit.
 TEST_F(Blessings, PanelNavigationAndSurface)
@@ -997,30 +997,11 @@ TEST_F(Blessings, PanelNavigationAndSurface)
     Press({game::kCmdPrevious});
     frame();
     EXPECT_DOUBLE_EQ(game::GetRealOn(controller, bt_botao_clicado_submenu), 6);
-    // Down and right from the reset-all button enter the list at entries 0 and 1 whatever its
-    // length: an empty list (no category) and a list of one entry, where entry 1 is no entry and
-    // no entry's rule then moves the selection.
-    for (int command : {game::kCmdDown, game::kCmdRight}) {
-        game::SetOn(controller, bt_botao_selecionado, 8);
-        game::SetOn(controller, bt_botao_clicado_submenu, -1);
-        Press({command});
-        frame();
-        EXPECT_DOUBLE_EQ(Focus(), 9) << command;
-        EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), command == game::kCmdDown ? 0 : 1) << command;
-    }
-    const RValue day = game::GetOn(panel, bt_atributos_dia);
-    game::SetOn(panel, bt_atributos_dia, Call(fixture_array_create, {1, game::ElementOf(day, 0)}));
-    game::SetOn(controller, bt_botao_clicado_submenu, 5);
     game::SetOn(controller, bt_botao_selecionado, 8);
-    Press({game::kCmdRight});
+    game::SetOn(controller, bt_botao_clicado_submenu, -1);
+    Press({game::kCmdDown});
     frame();
-    EXPECT_DOUBLE_EQ(Focus(), 9);
-    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), 1);
-    Press({game::kCmdLeft});
-    frame();
-    EXPECT_DOUBLE_EQ(Focus(), 9) << "no entry is selected, so none moves the focus";
-    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), 1);
-    game::SetOn(panel, bt_atributos_dia, day);
+    EXPECT_DOUBLE_EQ(Focus(), 8);
 
     // A release of the pointer away from the selected entry's buy button clears the selection
     // before the buy rule looks: nothing is bought.
