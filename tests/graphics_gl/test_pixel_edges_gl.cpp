@@ -174,6 +174,15 @@ TEST_F(PixelEdgesGL, LinesAlongWholeCoordinatesLightTheRowOfTheRule) {
   for (const Case& c : cases) EXPECT_EQ(Lit(c.draw), c.lit) << c.what;
 }
 
+// An outline triangle is a closed line strip through its corners after the offset, (3, 3), (9, 3)
+// and (3, 9): the top edge lights row 2, the left edge column 2, and the slanted edge, which runs
+// through the centres of (8, 3) to (3, 8), those pixels; no point fills a corner.
+TEST_F(PixelEdgesGL, OutlineTriangleLightsTheLinesOfTheRule) {
+  Pixels want;
+  for (int i = 3; i <= 8; ++i) want.insert(want.end(), {{i, 2}, {2, i}, {i, 11 - i}});
+  EXPECT_EQ(Lit([] { GR_Draw_Triangle(2, 2, 8, 2, 2, 8, true); }), Sorted(want));
+}
+
 // A filled rectangle whose edges run through pixel centres owns the centres on its top and left
 // edges: (2.5, 3.5) to (7.5, 8.5) after the offset (7.5 and 8.5 are not whole: no nudge) covers
 // columns 2 to 6 and rows 3 to 7; with the tie broken the other way it covered rows 4 to 8.
