@@ -344,10 +344,13 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
         {"line along a row boundary", EGpuTopology::LineList, {{2, 10}, {6, 10}}, {{2, 9}, {3, 9}, {4, 9}, {5, 9}}},
         {"the same line drawn leftwards", EGpuTopology::LineList, {{6, 10}, {2, 10}}, {{2, 9}, {3, 9}, {4, 9}, {5, 9}}},
         {"line along the top edge", EGpuTopology::LineList, {{2, 1}, {4, 1}}, {{2, 0}, {3, 0}}},
-        {"line just below a row boundary", EGpuTopology::LineList, {{2, 10 + 1 / 64.0f}, {4, 10 + 1 / 64.0f}}, {{2, 10}, {3, 10}}},
-        {"line just above a row boundary", EGpuTopology::LineList, {{2, 10 - 1 / 64.0f}, {4, 10 - 1 / 64.0f}}, {{2, 9}, {3, 9}}},
+        {"line just below a row boundary", EGpuTopology::LineList, {{2, 10 + 1 / 64.0f}, {4, 10 + 1 / 64.0f}},
+         {{2, 10}, {3, 10}}},
+        {"line just above a row boundary", EGpuTopology::LineList, {{2, 10 - 1 / 64.0f}, {4, 10 - 1 / 64.0f}},
+         {{2, 9}, {3, 9}}},
         {"line along a column boundary", EGpuTopology::LineList, {{10, 2}, {10, 5}}, {{9, 2}, {9, 3}, {9, 4}}},
-        {"line through pixel centres", EGpuTopology::LineList, {{2.5f, 12.5f}, {5.5f, 12.5f}}, {{2, 12}, {3, 12}, {4, 12}}},
+        {"line through pixel centres", EGpuTopology::LineList, {{2.5f, 12.5f}, {5.5f, 12.5f}},
+         {{2, 12}, {3, 12}, {4, 12}}},
         {"triangles with edges through pixel centres",
          EGpuTopology::TriangleList,
          {{2.5f, 14.5f}, {5.5f, 14.5f}, {2.5f, 16.5f}, {5.5f, 14.5f}, {5.5f, 16.5f}, {2.5f, 16.5f}},
@@ -355,7 +358,8 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
         {"strip round a square on boundaries",
          EGpuTopology::LineStrip,
          {{20, 20}, {23, 20}, {23, 23}, {20, 23}, {20, 20}},
-         {{20, 19}, {21, 19}, {22, 19}, {22, 20}, {22, 21}, {22, 22}, {20, 22}, {21, 22}, {19, 20}, {19, 21}, {19, 22}}},
+         {{20, 19}, {21, 19}, {22, 19}, {22, 20}, {22, 21}, {22, 22}, {20, 22}, {21, 22}, {19, 20}, {19, 21},
+          {19, 22}}},
     };
     const uint32_t white = Rgba(255, 255, 255, 255);
     for (const Case& c : cases) {
@@ -369,7 +373,8 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
         for (uint32_t x = 0; x < W; ++x)
           if (At(px, x, y)[0] > 128) lit.emplace_back(int(x), int(y));
       auto want = c.lit;
-      std::sort(want.begin(), want.end(), [](auto& a, auto& b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+      std::sort(want.begin(), want.end(),
+                [](auto& a, auto& b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
       EXPECT_EQ(lit, want) << c.what;
     }
   }

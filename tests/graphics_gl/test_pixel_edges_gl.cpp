@@ -88,7 +88,8 @@ class PixelEdgesGL : public ::testing::Test {
 };
 
 Pixels Sorted(Pixels p) {
-  std::sort(p.begin(), p.end(), [](auto& a, auto& b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+  std::sort(p.begin(), p.end(),
+            [](auto& a, auto& b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
   return p;
 }
 
