@@ -493,9 +493,9 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   bool DrawCopy(CGLTexture* dst, CGLTexture* src);
   GLint CopyProgram();
   CGLTexture* m_backBuffer = nullptr;
-  // With a window and the top-left clip origin, the back buffer is the window's own framebuffer:
-  // drawing to it needs no copy at present. It is drawn with the bottom-left origin so the rows
-  // come out the way the window shows them.
+  // With a window and glClipControl, the back buffer is the window's own framebuffer: drawing to
+  // it needs no copy at present. It is drawn with the top-left origin so the rows come out the way
+  // the window shows them (texture targets have the bottom-left one).
   bool m_windowBackBuffer = false;
   bool m_originFlipped = false;
   GpuViewport m_viewport;
@@ -686,7 +686,7 @@ GpuResult CGLDevice::Init() {
   m_vendor = vendor ? vendor : "";
   m_name = std::string("opengl ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
            (renderer ? renderer : "?") + ")" + (m_clipControl ? "" : " [shader clip fix]");
-  if (m_clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  if (m_clipControl) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   // llvmpipe copies texels with memcpy on the calling thread, which then also waits for the
   // rasteriser to finish with both textures; a drawn copy is queued like any draw and shaded by its
   // threads. Run without threads (LP_NUM_THREADS=0) it shades on the calling thread, where the
@@ -921,9 +921,18 @@ GpuResult CGLDevice::CreateSamplerState(const GpuSamplerDesc& d, IGpuSamplerStat
   return GPU_OK;
 }
 
-// Compiles the blob's GLSL with std140 row-major blocks as the default layout. Without
-// glClipControl a vertex shader's main is renamed and wrapped so that its clip position is
-// mirrored in y and its depth mapped from 0..1 to -1..1.
+// Compiles the blob's GLSL with std140 row-major blocks as the default layout. A vertex shader's
+// main is renamed and wrapped so that its clip position is mirrored in y and, without
+// glClipControl, its depth mapped from 0..1 to -1..1.
+//
+// The mirror, not the top-left clip origin, turns the picture: the rasteriser gives a pixel centre
+// lying exactly on a horizontal edge to the shape on the side of clip-space y = -1 (Mesa does so
+// whatever the clip origin), and the device's rule gives it to the shape on the side of the top of
+// the picture (each shape owns the centres on its top and left edges; a point is the square of one
+// pixel about it; a line lights the pixels whose diamond, with its bottom and right corners, it
+// leaves). With the picture's top at y = +1, as the top-left origin keeps it, a point at (5, 5) lit
+// pixel (4, 5) instead of (4, 4), a line along y = 10 the row 10 instead of 9 (and so the top edge
+// of an outline rectangle), and a quad from y = 2.5 the rows from 3 instead of 2.
 GLuint CGLDevice::CompileShader(GLenum kind, const void* blob, size_t size, CGLShaderInfo* info) {
   std::string error;
   if (!GpuShaderBlob_Parse(blob, size, &info->reflection, &error)) {
@@ -940,11 +949,11 @@ GLuint CGLDevice::CompileShader(GLenum kind, const void* blob, size_t size, CGLS
   // Constant buffers are raw blocks with row-major matrices: make that every block's default.
   src.insert(versionEnd, "layout(std140, row_major) uniform;\n");
   versionEnd += strlen("layout(std140, row_major) uniform;\n");
-  if (kind == GL_VERTEX_SHADER && !m_clipControl) {
+  if (kind == GL_VERTEX_SHADER) {
     src.insert(versionEnd, "#define main kz_user_main\n");
-    src +=
-        "\n#undef main\nvoid main() { kz_user_main(); gl_Position.y = -gl_Position.y;"
-        " gl_Position.z = 2.0 * gl_Position.z - gl_Position.w; }\n";
+    src += m_clipControl ? "\n#undef main\nvoid main() { kz_user_main(); gl_Position.y = -gl_Position.y; }\n"
+                         : "\n#undef main\nvoid main() { kz_user_main(); gl_Position.y = -gl_Position.y;"
+                           " gl_Position.z = 2.0 * gl_Position.z - gl_Position.w; }\n";
   }
   GLuint s = glCreateShader(kind);
   const char* text = src.c_str();
@@ -1258,9 +1267,10 @@ void CGLDevice::SetRasterizerState(IGpuRasterizerState* state) {
 }
 
 // Front faces: the device's rule is "clockwise on the screen is front" (unless the state says
-// counter-clockwise). GL judges winding in window coordinates; with the top-left origin of
-// glClipControl it negates the area itself, so a clockwise-on-screen triangle is GL_CW there,
-// while with the shader mirroring y (bottom-left origin, rows stored top first) it is GL_CCW.
+// counter-clockwise). GL judges winding in window coordinates, whose rows count upwards. A texture
+// target (bottom-left origin, rows stored top first) turns a clockwise-on-screen triangle into a
+// GL_CCW one; the window, whose rows GL counts upwards as it shows them, keeps it GL_CW, but the
+// top-left origin it is drawn with negates the area: GL_CCW too.
 void CGLDevice::ApplyRasterizer() {
   const GpuRasterizerDesc& d = m_rasterDesc;
   glPolygonMode(GL_FRONT_AND_BACK, d.fill == EGpuFill::Wireframe ? GL_LINE : GL_FILL);
@@ -1270,7 +1280,7 @@ void CGLDevice::ApplyRasterizer() {
     glEnable(GL_CULL_FACE);
     glCullFace(d.cull == EGpuCull::Front ? GL_FRONT : GL_BACK);
   }
-  glFrontFace((d.frontCounterClockwise != m_clipControl) ? GL_CW : GL_CCW);
+  glFrontFace(d.frontCounterClockwise ? GL_CW : GL_CCW);
   if (d.depthClip)
     glDisable(GL_DEPTH_CLAMP);
   else
@@ -1333,7 +1343,7 @@ void CGLDevice::BindFramebuffer(GLuint fbo) {
   if (!m_windowBackBuffer) return;
   const bool onWindow = OnWindow();
   if (onWindow != m_originFlipped) {
-    glClipControl(onWindow ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    glClipControl(onWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     m_originFlipped = onWindow;
   }
   if (onWindow != wasOnWindow) {

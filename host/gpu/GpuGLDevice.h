@@ -2,17 +2,19 @@
 // only; the back buffer is a texture too, and Present copies it (flipped, since a window's
 // default framebuffer counts rows from the bottom) to the provider's window when there is one.
 //
-// Convention differences are handled here once: clip-space depth 0..1 and a top-left origin come
-// from glClipControl when the driver has it, or else from a line appended to every vertex shader
-// that mirrors y and remaps z; front faces follow the chosen path; constant buffers are uniform
-// blocks, std140 and row-major by default in every shader (vertex-stage register r at binding r,
-// pixel-stage register r at binding 14 + r), and sampler uniforms are pointed at the texture unit
-// of their register. The k-th vertex input of a shader blob's table is attribute location k.
+// Convention differences are handled here once: a line appended to every vertex shader mirrors y,
+// so that rows are stored top first and the rasteriser breaks ties at pixel centres on horizontal
+// edges the device's way; clip-space depth 0..1 comes from glClipControl when the driver has it
+// (which also turns the window's rows), or else from the same line remapping z; front faces are
+// judged for the mirror; constant buffers are uniform blocks, std140 and row-major by default in
+// every shader (vertex-stage register r at binding r, pixel-stage register r at binding 14 + r),
+// and sampler uniforms are pointed at the texture unit of their register. The k-th vertex input of
+// a shader blob's table is attribute location k.
 #pragma once
 #include "host/gpu/GpuDevice.h"
 
 struct GpuGLOptions {
-  // Ignore glClipControl even when present (tests the shader-side fallback).
+  // Ignore glClipControl even when present (tests the shader-side depth remap).
   bool forceShaderClipFix = false;
   // How CopyTexture moves the texels of a colour texture a draw can write (8-bit RGBA or BGRA, one
   // sample, a render target): Auto draws them on a threaded software renderer (Mesa's llvmpipe with

@@ -319,6 +319,66 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
     f.tex->Release();
     f = Surface{};
   }
+  // Shapes with pixel centres exactly on their edges, each drawn alone in white, light the pixels
+  // of the device's rule: a shape owns the centres on its top and left edges; a point is the square
+  // of one pixel about it; a line lights each pixel whose diamond (the centre's points nearer than
+  // half a pixel, with the corner below it and the corner right of it) it leaves. So a point at
+  // whole coordinates lights the pixel up and left of it, a line along a row boundary the row
+  // above, one along a column boundary the column left of it. Rows are read top first on every
+  // target, so the rule does not depend on which way GL counts them.
+  void ExpectPixelEdgeRule() {
+    struct Case {
+      const char* what;
+      EGpuTopology topology;
+      std::vector<std::pair<float, float>> at;
+      std::vector<std::pair<int, int>> lit;
+    };
+    const Case cases[] = {
+        {"point on a pixel corner", EGpuTopology::PointList, {{5, 5}}, {{4, 4}}},
+        {"point on a pixel centre", EGpuTopology::PointList, {{5.5f, 5.5f}}, {{5, 5}}},
+        {"point on a row boundary", EGpuTopology::PointList, {{6.25f, 8}}, {{6, 7}}},
+        {"point on a column boundary", EGpuTopology::PointList, {{9, 3.75f}}, {{8, 3}}},
+        {"point at the top-left corner", EGpuTopology::PointList, {{1, 1}}, {{0, 0}}},
+        {"point just below a corner", EGpuTopology::PointList, {{5, 5 + 1 / 64.0f}}, {{4, 5}}},
+        {"point just above a corner", EGpuTopology::PointList, {{5, 5 - 1 / 64.0f}}, {{4, 4}}},
+        {"line along a row boundary", EGpuTopology::LineList, {{2, 10}, {6, 10}}, {{2, 9}, {3, 9}, {4, 9}, {5, 9}}},
+        {"the same line drawn leftwards", EGpuTopology::LineList, {{6, 10}, {2, 10}}, {{2, 9}, {3, 9}, {4, 9}, {5, 9}}},
+        {"line along the top edge", EGpuTopology::LineList, {{2, 1}, {4, 1}}, {{2, 0}, {3, 0}}},
+        {"line just below a row boundary", EGpuTopology::LineList, {{2, 10 + 1 / 64.0f}, {4, 10 + 1 / 64.0f}},
+         {{2, 10}, {3, 10}}},
+        {"line just above a row boundary", EGpuTopology::LineList, {{2, 10 - 1 / 64.0f}, {4, 10 - 1 / 64.0f}},
+         {{2, 9}, {3, 9}}},
+        {"line along a column boundary", EGpuTopology::LineList, {{10, 2}, {10, 5}}, {{9, 2}, {9, 3}, {9, 4}}},
+        {"line through pixel centres", EGpuTopology::LineList, {{2.5f, 12.5f}, {5.5f, 12.5f}},
+         {{2, 12}, {3, 12}, {4, 12}}},
+        {"triangles with edges through pixel centres",
+         EGpuTopology::TriangleList,
+         {{2.5f, 14.5f}, {5.5f, 14.5f}, {2.5f, 16.5f}, {5.5f, 14.5f}, {5.5f, 16.5f}, {2.5f, 16.5f}},
+         {{2, 14}, {3, 14}, {4, 14}, {2, 15}, {3, 15}, {4, 15}}},
+        {"strip round a square on boundaries",
+         EGpuTopology::LineStrip,
+         {{20, 20}, {23, 20}, {23, 23}, {20, 23}, {20, 20}},
+         {{20, 19}, {21, 19}, {22, 19}, {22, 20}, {22, 21}, {22, 22}, {20, 22}, {21, 22}, {19, 20}, {19, 21},
+          {19, 22}}},
+    };
+    const uint32_t white = Rgba(255, 255, 255, 255);
+    for (const Case& c : cases) {
+      Rect(0, 0, W, H, Rgba(0, 0, 0, 255));
+      std::vector<Vertex> v;
+      for (const auto& p : c.at) v.push_back({p.first, p.second, 0.5f, white, 0, 0});
+      DrawVerts(c.topology, v);
+      const auto px = Read();
+      std::vector<std::pair<int, int>> lit;
+      for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+          if (At(px, x, y)[0] > 128) lit.emplace_back(int(x), int(y));
+      auto want = c.lit;
+      std::sort(want.begin(), want.end(),
+                [](auto& a, auto& b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+      EXPECT_EQ(lit, want) << c.what;
+    }
+  }
+
   // Runs the frames on a device that always samples surfaces themselves and on one that may sample
   // copies of them; each run appends the pictures it read, and the two runs' pictures must match.
   void ExpectSameWithSampledCopies(const std::function<void(std::vector<uint8_t>& frames)>& run) {
@@ -388,6 +448,9 @@ TEST_P(GLDeviceTest, TopLeftOriginForPixelsViewportAndScissor) {
   EXPECT_PIXEL(px, 8, 56, 0, 0, 255, 255);
   EXPECT_PIXEL(px, 24, 56, 0, 0, 0, 255);
 }
+
+// Points, lines and triangles on pixel edges, on a texture's rows.
+TEST_P(GLDeviceTest, ShapesOnPixelEdgesFollowTheRule) { ExpectPixelEdgeRule(); }
 
 // Scissor and viewport rectangles whose edges reach the 32-bit limits (a script's scissor, a view
 // port far out): their sizes and the turned-over rows are formed without overflow, so a scissor from
@@ -628,6 +691,9 @@ TEST_P(GLDeviceOnWindowTest, WindowPlaneClearsLandBeforeTheirFirstUse) {
   otherRtv->Release();
   other->Release();
 }
+
+// Points, lines and triangles on pixel edges, on the window's rows (which GL counts upwards).
+TEST_P(GLDeviceOnWindowTest, ShapesOnPixelEdgesFollowTheRule) { ExpectPixelEdgeRule(); }
 
 // The window's framebuffer is drawn into directly only with the clip origin turned by GL.
 INSTANTIATE_TEST_SUITE_P(ClipControl, GLDeviceOnWindowTest, ::testing::Values(false));
