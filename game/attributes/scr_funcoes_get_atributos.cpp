@@ -217,7 +217,7 @@ double Combine(Fold fold, const Order& order, const double* terms)
 // H, I, E, M (L last), combined by the row's order, then the final step.
 double OfPlayer(CInstance* self, const Row& row, int argc, RValue** args)
 {
-    const int32_t player = int32_t(Real(Param(argc, args, 0)));
+    const int32_t player = ScriptIndex(Real(Param(argc, args, 0)));
     CInstance* const playerInstance = InstanceById(player);
     const Fold fold = Atributo_Fold(row.id);
     enum { B, C, H, I, E, M, L };
@@ -235,7 +235,7 @@ double OfPlayer(CInstance* self, const Row& row, int argc, RValue** args)
     }
     case Base::Player: terms[B] = Source(playerInstance, player, *row.field).Number(); break;
     case Base::Weapon: {
-        const int32_t weapon = int32_t(Real(Param(argc, args, 1)));
+        const int32_t weapon = ScriptIndex(Real(Param(argc, args, 1)));
         terms[B] = Source(InstanceById(weapon), weapon, *row.field).Number();
         break;
     }
@@ -292,7 +292,7 @@ double Reis(CInstance* self, const Row& row, int argc, RValue** args)
     const double h = General(self, row.healer);
     const RValue& player = Param(argc, args, 0);
     if (RValue_Kind(&player) != VALUE_UNDEFINED && !Equal(player, Number(kAllPlayers))) {
-        const int32_t p = int32_t(Real(player));
+        const int32_t p = ScriptIndex(Real(player));
         const double i = AccumulatedFor(attributes::itens, p, row.id);
         const double e = AccumulatedFor(attributes::efeitos_temp, p, row.id);
         const double m = AccumulatedFor(attributes::modificadores, p, row.id);

@@ -84,7 +84,7 @@ void obj_debugger_nothing(CInstance*, CInstance*) {}
 // The player takes damage equal to its own life, through its own method.
 void obj_debugger_f2(CInstance* self, CInstance*)
 {
-    const int32_t player = int32_t(Real(Get(self, v_player_instance)));
+    const int32_t player = ScriptIndex(Real(Get(self, v_player_instance)));
     RValue method = GetOn(player, v_vida_sofrer_dano), life = GetOn(player, v_vida), ignored;
     RValue* args[] = {&life};
     if (RValue_Kind(&method) == VALUE_OBJECT) VM_CallMethod(self, nullptr, &ignored, 1, &method, args);

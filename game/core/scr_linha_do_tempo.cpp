@@ -56,8 +56,8 @@ const RValue& CurrentCell(int32_t cell)
     return CheckedElement(CheckedElement(line ? *line : none, Turn()), cell);
 }
 bool Planning() { return GetGlobalReal(in_planejamento) > 0.5; }
-int32_t Players() { return int32_t(Real(GetGlobal(g_multiplayer_n_jogadores))); }
-int32_t IdOf(const RValue& v) { return int32_t(Real(v)); }
+int32_t Players() { return ScriptIndex(Real(GetGlobal(g_multiplayer_n_jogadores))); }
+int32_t IdOf(const RValue& v) { return ScriptIndex(Real(v)); }
 
 RValue Form(CInstance* self, CInstance* other, int32_t slot, const Const& form)
 {

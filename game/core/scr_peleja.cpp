@@ -71,7 +71,7 @@ RValue& planejamento_start(CInstance* self, CInstance* other, RValue& result, in
     SetGlobal(in_planejamento, true);
     SetGlobal(player_interacted, 0);
     Set(self, v_room_persistent, true);
-    ForEachForm(self, other, int32_t(Real(GetGlobal(g_multiplayer_n_jogadores))), [](CInstance*, CInstance*, const RValue& form) {
+    ForEachForm(self, other, ScriptIndex(Real(GetGlobal(g_multiplayer_n_jogadores))), [](CInstance*, CInstance*, const RValue& form) {
         if (Real(form) != kNoone) SetOn(int32_t(Real(form)), v_speed, 0);
     });
     Call(self, other, b_room_goto, {int(rooms::rm_planejamento)});

@@ -39,8 +39,8 @@ std::string g_file;  // the file named by -import-language; "" in play
 
 RValue Trim(CInstance* self, const std::string& text) { return Call(self, nullptr, b_string_trim, {text.c_str()}); }
 
-// Writes the text to a temporary file beside the file and renames it over the file, so a failed
-// write never leaves half a language file; false (nothing changed) when either step fails.
+// Writes the text to a temporary file beside the file and then puts it in the file's place, so a
+// failed write never leaves half a language file; false (the old file kept) when the write fails.
 bool WriteWhole(CInstance* self, const std::string& file, const RValue& text)
 {
     const std::string temporary = file + ".tmp";
@@ -48,10 +48,12 @@ bool WriteWhole(CInstance* self, const std::string& file, const RValue& text)
     if (handle < 0) return false;
     Call(self, nullptr, b_file_text_write_string, {handle, text});
     // The text reaches the disk when the file closes: a failed close leaves nothing to rename (and
-    // an older temporary file must not take its place).
-    if (CallReal(self, nullptr, b_file_text_close, {handle}) > 0.5 &&
-        CallReal(self, nullptr, b_file_rename, {temporary.c_str(), file.c_str()}) > 0.5)
-        return true;
+    // an older temporary file must not take its place). A rename never replaces a file, so the old
+    // one goes just before.
+    if (CallReal(self, nullptr, b_file_text_close, {handle}) > 0.5) {
+        Call(self, nullptr, b_file_delete, {file.c_str()});
+        if (CallReal(self, nullptr, b_file_rename, {temporary.c_str(), file.c_str()}) > 0.5) return true;
+    }
     Call(self, nullptr, b_file_delete, {temporary.c_str()});
     return false;
 }

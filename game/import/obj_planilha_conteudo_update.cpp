@@ -211,9 +211,13 @@ void ImportAll(CInstance* self, bool downloaded)
     CallFn(self, nullptr, &load_game, {save.c_str(), 0, false});
     importacao::Log(self, k::linha);
     Message(self, Format(self, k::aviso_save, temp.c_str()));
-    for (const char* file : kContentFiles)
+    // A rename never replaces a file: each old content file goes first, then the new one takes its
+    // name.
+    for (const char* file : kContentFiles) {
+        Call(self, nullptr, b_file_delete, {(content + file).c_str()});
         if (CallReal(self, nullptr, b_file_rename, {(staging + file).c_str(), (content + file).c_str()}) < 0.5)
             importacao::Fatal(self, "ERRO! O arquivo " + staging + file + " n\xC3\xA3o p\xC3\xB4" "de ir para " + content + ".");
+    }
     Call(self, nullptr, b_directory_destroy, {staging.c_str()});
     Message(self, k::limpar);
     CleanUp(self, temp, downloaded);

@@ -14,6 +14,7 @@
 #include "game/battle/Players.h"
 #include "game/content/Content.h"
 #include "game/core/Frame.h"
+#include "game/core/Contract.h"
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
@@ -72,7 +73,7 @@ RValue& ColetaPadrao(CInstance* self, CInstance* other, RValue& result, int, RVa
 }
 
 // The flight that arrived (the collect functions' one argument) and what it carries.
-int32_t Flight(int argc, RValue** args) { return int32_t(Real(Param(argc, args, 0))); }
+int32_t Flight(int argc, RValue** args) { return ScriptIndex(Real(Param(argc, args, 0))); }
 
 // The collecting player's character in the current period's form.
 RValue CollectorNow(CInstance* self, CInstance* other, int32_t flight)

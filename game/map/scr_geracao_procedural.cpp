@@ -11,6 +11,7 @@
 // Positions compare as the scripts compare them, within the runtime's tolerance: a cell edge a hair
 // past the safety rectangle's edge still touches it, a camera a hair outside the room has not left
 // it, and a cell a hair off its home is at home.
+#include "game/core/Contract.h"
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
@@ -100,7 +101,7 @@ void PlaceCell(CInstance* self, bool horizontal, double offset)
     if (n <= 0) return;
     const RValue list = Get(self, v_meus_cenarios);
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t id = int32_t(Real(CheckedElement(list, i)));
+        const int32_t id = ScriptIndex(Real(CheckedElement(list, i)));
         if (horizontal) SetOn(id, v_x, GetRealOn(id, v_xstart) + offset);
         else SetOn(id, v_y, GetRealOn(id, v_ystart) + offset);
     }
@@ -376,7 +377,7 @@ void obj_geracao_procedural_cell_draw_end(CInstance* self, CInstance* other)
     if (n <= 0) return;
     const RValue list = Get(self, v_meus_cenarios);
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t id = int32_t(Real(CheckedElement(list, i)));
+        const int32_t id = ScriptIndex(Real(CheckedElement(list, i)));
         Call(self, other, b_draw_circle, {GetRealOn(id, v_x), GetRealOn(id, v_y), 20, false});
     }
 }

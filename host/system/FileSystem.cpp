@@ -413,6 +413,21 @@ int FileSystem_Rename(const char* from, const char* to)
     return renameat(a.dir, a.name.c_str(), b.dir, b.name.c_str()) == 0 ? 0 : errno;
 }
 
+int FileSystem_RenameNoReplace(const char* from, const char* to)
+{
+    if (!from || !to) return EINVAL;
+    const AtPath a(from);
+    if (!a.ok) return errno ? errno : ENOENT;
+    const AtPath b(to);
+    if (!b.ok) return errno ? errno : ENOENT;
+    if (renameat2(a.dir, a.name.c_str(), b.dir, b.name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system that cannot refuse in the rename itself: look first.
+    struct stat st;
+    if (fstatat(b.dir, b.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    return renameat(a.dir, a.name.c_str(), b.dir, b.name.c_str()) == 0 ? 0 : errno;
+}
+
 bool FileSystem_DeleteTree(const char* path)
 {
     if (!path || !*path) return false;

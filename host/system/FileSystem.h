@@ -69,6 +69,8 @@ bool FileSystem_RemoveFile(const char* path);
 bool FileSystem_RemoveFolder(const char* path);
 // 0 on success, else errno.
 int FileSystem_Rename(const char* from, const char* to);
+// The same, but a `to` that exists (a file, folder or link) is never replaced: EEXIST, both kept.
+int FileSystem_RenameNoReplace(const char* from, const char* to);
 // Deletes a folder and everything in it. Links (to files or folders) are removed as links and
 // never entered; folders without write permission are opened up for the deletion. A `path` that
 // is itself a link is refused. False at the first failure.

@@ -163,7 +163,7 @@ void Directory_Delete(const char* path)
     if (path) Directory_DeleteTree(path);
 }
 
-int File_Rename(const char* from, const char* to) { return FileSystem_Rename(from, to); }
+int File_Rename(const char* from, const char* to) { return FileSystem_RenameNoReplace(from, to); }
 
 std::string File_GetDrive(const char*) { return {}; }
 

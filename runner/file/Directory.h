@@ -51,7 +51,8 @@ void Directory_Delete(const char* path);
 // The same with the result: files (read-only ones too) are deleted, links are removed without
 // being followed, folders are emptied and removed. False at the first failure.
 bool Directory_DeleteTree(const char* path);
-// 0 on success, else the system's error number.
+// 0 on success, else the system's error number. A new name that exists already is refused
+// (EEXIST) and both files are kept: a rename never destroys the file at its new name.
 int File_Rename(const char* from, const char* to);
 // Name parts: the drive ("" on this system), the text from the last '.' of the whole name (the
 // dot included; "" without one), and the text after the last '/' or '\\' (the whole name without).

@@ -194,6 +194,17 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
     }
 }
 
+int32_t HTTP_REQ_CONTEXT::EventResponseHeaders()
+{
+    DSLockScope ds;
+    const CDS_Map* headers = DS_GetMap(m_ResponseHeaders);
+    if (headers && headers->serial == m_ResponseHeadersSerial) return m_ResponseHeaders;
+    m_ResponseHeaders = DS_MapCreateFromPairs(0, nullptr);
+    headers = DS_GetMap(m_ResponseHeaders);
+    m_ResponseHeadersSerial = headers ? headers->serial : 0;
+    return m_ResponseHeaders;
+}
+
 bool HTTP_REQ_CONTEXT::SetBlock(const void* bytes, int32_t length, int32_t blockSize)
 {
     if (blockSize < length) blockSize = length;
@@ -280,6 +291,22 @@ void AsyncMapEvent_Cleanup(HTTP_REQ_CONTEXT* record)
     if (p->buffer >= 0) Buffer_Delete(p->buffer);
     delete p;
     record->m_pUserData = nullptr;
+}
+
+void Async_DropMapEvents()
+{
+    AsyncListLock hold;
+    if (s_inPass) return;  // the poller owns the walk; a game end never comes from an event
+    HTTP_REQ_CONTEXT* r = s_head;
+    while (r) {
+        HTTP_REQ_CONTEXT* next = r->m_pNext;
+        if (r->m_pProcess == AsyncMapEvent_Process) {
+            Async_Unlink(r);
+            AsyncMapEvent_Cleanup(r);
+            delete r;
+        }
+        r = next;
+    }
 }
 
 // ---- the poller ----

@@ -66,6 +66,11 @@ struct HTTP_REQ_CONTEXT {
     // Replaces the data block by a copy of `bytes` (blockSize bytes, length copied); false when
     // memory runs out (the old block stays).
     bool SetBlock(const void* bytes, int32_t length, int32_t blockSize);
+    // The response-header map for the finished request's event (main thread, under the list's
+    // lock). When its map has gone (a game end frees every map while requests are in flight, and a
+    // script may destroy it), an empty one of its own takes the place: never a map another part of
+    // the game made since in the same slot.
+    int32_t EventResponseHeaders();
 
     HTTP_REQ_CONTEXT* m_pNext = nullptr;
     uint8_t* m_pData = nullptr;     // request and response bytes (malloc'd)
@@ -122,6 +127,10 @@ HTTP_REQ_CONTEXT* Async_PostMapEventWithBuffer(int32_t map, int32_t buffer, int3
 // The payload callbacks of those records.
 int32_t AsyncMapEvent_Process(HTTP_REQ_CONTEXT* record, void* payload, int32_t* outMap);
 void AsyncMapEvent_Cleanup(HTTP_REQ_CONTEXT* record);
+// Game end (main thread, outside a poll): the queued map events are unlinked and deleted with
+// their maps and buffers, unfired. They belong to the game that ends, and its maps and buffers
+// are freed next: a restarted game reuses those slots, so the events would read its containers.
+void Async_DropMapEvents();
 
 // ---- the poller ----
 

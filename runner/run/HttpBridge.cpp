@@ -36,7 +36,7 @@ int32_t ProcessBuiltin(HTTP_REQ_CONTEXT* r, void* user, int32_t* outMap)
     result.length = Received(r);
     result.data = result.length > 0 ? r->m_pData : nullptr;
     result.httpStatus = r->m_HttpStatus.load();
-    result.responseHeaders = r->m_ResponseHeaders;
+    result.responseHeaders = r->EventResponseHeaders();
     result.success = r->m_Done.load() == 1;
     result.userData = c->user;
     result.buffer = c->buffer;

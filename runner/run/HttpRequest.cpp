@@ -10,6 +10,7 @@
 
 #include "host/http/HttpTransfer.h"
 #include "runner/ds/DS.h"
+#include "runner/ds/DS_Map.h"
 #include "runner/run/Console.h"
 
 namespace {
@@ -181,7 +182,14 @@ bool HTTP_REQ_CONTEXT_WIN32::ReadResponseHead(int32_t httpStatus, const std::str
                                               int64_t contentLength)
 {
     m_HttpStatus.store(httpStatus);
-    HTTP_ParseResponseHeaders(m_ResponseHeaders, headerText.data(), headerText.size());
+    {
+        // The headers go into the record's own map only: after a game end (or a script's destroy)
+        // its slot may hold a map the game has made since.
+        DSLockScope ds;
+        const CDS_Map* headers = DS_GetMap(m_ResponseHeaders);
+        if (!headers || headers->serial == m_ResponseHeadersSerial)
+            HTTP_ParseResponseHeaders(m_ResponseHeaders, headerText.data(), headerText.size());
+    }
     m_Status.store(kAsyncStatusReceiving, std::memory_order_release);
     if (contentLength < 0) return true;
     if (contentLength > m_MaxResponse) return false;

@@ -1357,10 +1357,16 @@ void Run_EndGame()
     g_RunRoom = nullptr;
     s_roomIndex = -1;
     const bool finalised = Extension_Finalize();
-    // Buffers and the text state go whether or not the finalisers ran, but only after them: a
-    // finaliser may still read a buffer the game handed to its extension. The text state (font,
+    // Buffers, data structures and the text state go whether or not the finalisers ran, but only
+    // after them: a finaliser may still read a buffer or a map the game handed to its extension.
+    // Every container goes (a restarted game's new ones start again at slot 0), and async_load
+    // reads -1 again. The text state (font,
     // alignments, draw colour and alpha) starts over with the next game.
+    // Queued events whose maps and buffers are about to go would otherwise fire in the next game
+    // with whatever it has made in those slots since.
+    Async_DropMapEvents();
     Buffer_FreeAll();
+    Run_ModuleStep(Run_ModuleHooks().dataStructuresFree);
     GR_Text_Reset();
     // Gestures in flight and their queued events belong to the game that ends: a restarted game's
     // instances have the same ids, and a drag held across the restart would go on in them.

@@ -11,6 +11,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/extension/ExtensionInterface.h"
 #include "runner/file/FileResolve.h"
+#include "runner/run/HttpRequest.h"
 #include "common/AsyncFixture.h"
 
 using namespace asynctest;
@@ -158,6 +159,33 @@ TEST_F(Records, MapsMadeInTheSlotOfAFreedEventMapOutliveTheEvent)
     ASSERT_EQ(made.size(), 2u);
     for (int32_t m : made) EXPECT_EQ(async_maps::Contents(m)["kept"], "1") << m;
     HTTP_RemoveRequest(receiving);
+}
+
+// A game end (a restart) frees every map while events are queued and requests are in flight: the
+// queued events go unfired with their maps, and a request keeps to a header map of its own, never
+// one the next game has made in the slot its old map had.
+TEST_F(Records, AfterAGameEndNoRecordReachesTheNextGamesMaps)
+{
+    Async_PostMapEvent(MapWith("n", 1), 70);
+    auto* inFlight = new HTTP_REQ_CONTEXT_WIN32("http://127.0.0.1/", 0, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    Async_DropMapEvents();
+    DS_FreeAll();
+    std::vector<int32_t> made;
+    for (int k = 0; k < 4; ++k) made.push_back(MapWith("kept", k));
+    EXPECT_TRUE(inFlight->ReadResponseHead(200, "X-Seen: yes\r\n", -1));
+    const int32_t headers = inFlight->EventResponseHeaders();
+    ASSERT_NE(DS_GetMap(headers), nullptr);
+    EXPECT_EQ(inFlight->EventResponseHeaders(), headers);  // adopted: the same map from then on
+    EXPECT_EQ(Async_Poll(), 0);
+    EXPECT_TRUE(Events().empty());
+    HTTP_RemoveRequest(inFlight);
+    EXPECT_EQ(DS_GetMap(headers), nullptr);  // it went with its record
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NE(made[k], headers);
+        const auto contents = async_maps::Contents(made[k]);
+        EXPECT_EQ(contents.size(), 1u) << made[k];
+        EXPECT_EQ(contents.count("kept"), 1u) << made[k];
+    }
 }
 
 // A native library reaches the records through its interface table: the id counter (the id of

@@ -141,6 +141,33 @@ TEST_F(FileBuiltinTest, LinksInTheSaveAreaAreNeverFollowed)
     EXPECT_EQ(Num(Call("file_exists", {"moved.txt"})), 1.0);
 }
 
+// file_rename never replaces: a new name that exists (in any letter case, a folder too) answers 0
+// and both files stay as they were; a free name still moves the file, the openat2 walk and the
+// folder-by-folder one alike.
+TEST_F(FileBuiltinTest, RenameOntoAnExistingNameKeepsBothFiles)
+{
+    using builtin_call::Num;
+    const fs::path save = Save();
+    for (bool openat2 : {true, false}) {
+        FileSystem_UseOpenat2(openat2);
+        Write(save / "save.dat", "new");
+        Write(save / "backup.dat", "old");
+        fs::create_directories(save / "dir");
+        const struct { const char* to; } taken[] = {{"backup.dat"}, {"BACKUP.DAT"}, {"dir"}, {"save.dat"}};
+        for (const auto& c : taken) {
+            EXPECT_EQ(Num(Call("file_rename", {"save.dat", c.to})), 0.0) << c.to;
+            EXPECT_EQ(Read(save / "save.dat"), "new") << c.to;
+            EXPECT_EQ(Read(save / "backup.dat"), "old") << c.to;
+        }
+        EXPECT_TRUE(fs::is_empty(save / "dir"));
+        EXPECT_EQ(Num(Call("file_rename", {"save.dat", "moved.dat"})), 1.0);
+        EXPECT_EQ(Read(save / "moved.dat"), "new");
+        EXPECT_FALSE(fs::exists(save / "save.dat"));
+        fs::remove(save / "moved.dat");
+    }
+    FileSystem_UseOpenat2(true);
+}
+
 // Shutdown closes the binary files as file_bin_close does (written) and drops the text files.
 TEST_F(FileBuiltinTest, ShutdownWritesBinaryFilesOnly)
 {

@@ -489,6 +489,34 @@ TEST_F(FinalValues, SlotCountsTakeBothHalvesAndReisAveragesTheLocalPlayers)
     EXPECT_DOUBLE_EQ(Real(&game::atributo_get_valor_final_de_ganho_de_reis, {m_player}), h * 1.2);
 }
 
+// A player or weapon number that no instance can have (NaN, an infinity, beyond the int range)
+// names no instance: each getter answers for it as for the most negative integer, the one id the
+// runtime's integer conversion gives every such number, and never reads the real player or weapon.
+TEST_F(FinalValues, NumbersBeyondTheIntRangeNameNoPlayerOrWeapon)
+{
+    const auto outcome = [](CompiledScriptFn fn, std::initializer_list<Arg> args) {
+        try {
+            return Show(Fn(fn, args));
+        } catch (KZVXLException& e) {
+            RValue* m = KZObjectBase_FindVarByName(e.value.obj, "message");
+            return "error " + std::string(m ? RValue_StringOrEmpty(m) : "");
+        }
+    };
+    const double none = -2147483648.0;
+    const int32_t p = m_player, w = m_weapon;
+    for (const double odd : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e10, -1e10, 2147483648.0}) {
+        SCOPED_TRACE(odd);
+        EXPECT_EQ(outcome(&game::atributo_get_valor_final_cura, {odd}), outcome(&game::atributo_get_valor_final_cura, {none}));
+        EXPECT_EQ(outcome(&game::atributo_get_valor_final_de_ganho_de_reis, {odd}),
+                  outcome(&game::atributo_get_valor_final_de_ganho_de_reis, {none}));
+        EXPECT_EQ(outcome(&game::atributo_get_valor_final_de_dano_da_arma, {p, odd}),
+                  outcome(&game::atributo_get_valor_final_de_dano_da_arma, {p, none}));
+        EXPECT_EQ(outcome(&game::atributo_get_valor_final_de_dano_da_arma, {odd, w}),
+                  outcome(&game::atributo_get_valor_final_de_dano_da_arma, {none, w}));
+    }
+    EXPECT_NE(outcome(&game::atributo_get_valor_final_cura, {none}), outcome(&game::atributo_get_valor_final_cura, {p}));
+}
+
 // A hit works out the weapon's damage and critical chance, reading the player's and the weapon's
 // fields where the instances keep them: each kind of source changed in turn gives the new value, bit
 // for bit the plain left-to-right product and sum of the sources.

@@ -998,6 +998,20 @@ TEST_F(Pickups, CollectRadiusFormAndView)
     });
 }
 
+// A flight number that no instance can have (NaN, an infinity, beyond the int range) converts as
+// the runtime converts such numbers, to its most negative integer: each collect function answers for
+// it as for that id, whatever the number.
+TEST_F(Pickups, FlightNumbersBeyondTheIntRangeNameNoFlight)
+{
+    const double none = -2147483648.0;
+    for (CompiledScriptFn fn : {&game::coleta_pontos_bencao, &game::coleta_reis, &game::coleta_comida, &game::coleta_piao,
+                                &game::coleta_laco_encantado, &game::coleta_relogio}) {
+        const std::string expected = ErrorOf([&] { Fn(fn, {none}); });
+        for (const double odd : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e10, -1e10, 2147483648.0})
+            EXPECT_EQ(ErrorOf([&] { Fn(fn, {odd}); }), expected) << odd;
+    }
+}
+
 // Collecting hands the flight the pickup's picture and data and the collector's number; a
 // highlighted pickup flies on the highlight layer, any other on the plain one.
 TEST_F(Pickups, CollectingHandsTheFlightThePickupsData)

@@ -2,6 +2,7 @@
 // them on the stand-in data file loaded in this process. Expected values are worked out by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -303,7 +304,8 @@ void RunFlow::TheNextBattleStartsInAFreshRoom()
 // One period of a two-player battle: the start shows the day forms and the day tint; the period's
 // end saves, then opens planning with every form stopped; back in the kept battle room the next turn
 // hands both players to their night forms where the day forms stood (slots 2 and 3 have none and
-// stay so), listed once each, under the night tint. The end of the last turn reaches the camp.
+// stay so), listed once each, under the night tint; a player count that is no count hands over none.
+// The end of the last turn reaches the camp.
 TEST_F(RunFlow, PeriodEndPlanningAndTheNextTurn) { Guarded(&PeriodEndPlanningAndTheNextTurn); }
 
 void RunFlow::PeriodEndPlanningAndTheNextTurn()
@@ -322,9 +324,16 @@ void RunFlow::PeriodEndPlanningAndTheNextTurn()
         game::SetOn(day[slot], r_speed, 7);
         game::SetOn(night[slot], r_speed, 7);
     }
-    game::SetGlobal(r_players, 2);
     game::SetGlobal(r_inimigos_por_turno, Call(r_array_create, {game::kTurns, 0}));  // no enemies listed
     Fn(&game::linha_do_tempo_set);
+    // A player count that is no count (NaN, an infinity, beyond the int range) converts as the
+    // runtime converts it, to its most negative integer: the start hands over no slot.
+    for (const double odd : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e10, 4294967298.0}) {
+        game::SetGlobal(r_players, odd);
+        Fn(&game::linha_do_tempo_start);
+        for (int32_t slot = 0; slot < 2; ++slot) EXPECT_EQ(CallReal(r_instance_exists, {night[slot]}), 1) << odd;
+    }
+    game::SetGlobal(r_players, 2);
     Fn(&game::linha_do_tempo_start);
     EXPECT_EQ(Tint(), game::kTintDia);
     for (int32_t slot = 0; slot < 2; ++slot) {

@@ -35,6 +35,10 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/run/Run.h"
+#include "runner/run/AsyncCompletion.h"
+#include "runner/ds/DS.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/variable/Variable_Instance.h"
 #include "tools/datawin/DataWinWriter.h"
 
 namespace {
@@ -347,6 +351,42 @@ TEST_F(BootTest, RestartRestartsInTheSameProcess)
     EXPECT_EQ(CountId(100001), 1);
     Trace again = Frame();
     EXPECT_EQ(again.size(), 8u);
+}
+
+// A restart ends the game's data structures with it: the new game finds none of the old
+// containers, makes its own from slot 0 again, and a map event queued before the restart does not
+// fire with (or destroy) a map the new game has put in the same slot.
+TEST_F(BootTest, RestartFreesTheDataStructures)
+{
+    static std::vector<int32_t> fired;
+    fired.clear();
+    AsyncCompletion_SetDispatch([](int32_t subtype) { fired.push_back(subtype); });
+    static int32_t queued = -1;
+    g_actions["step:100001:1"] = [](CInstance*) {
+        queued = DS_MapCreateFromPairs(0, nullptr);
+        DS_MapAddNumber(DS_MapCreateFromPairs(0, nullptr), "kept", 1);
+        DS_ListCreate();
+        RValue grid;
+        DS_GridCreate(&grid, 2, 2);
+        Async_PostMapEventWithBuffer(queued, Buffer_Create(8, 1, 1), 70);
+        g_AsyncLoadMap = 1;
+        Command_GameRestart();
+    };
+    Frame();
+    ASSERT_TRUE(Run_IsRunning());
+    EXPECT_EQ(DS_CountMapsInUse(nullptr, nullptr), 0);
+    EXPECT_EQ(DS_CountListsInUse(nullptr, nullptr), 0);
+    EXPECT_EQ(DS_CountGridsInUse(nullptr, nullptr), 0);
+    EXPECT_EQ(DS_GetMap(1), nullptr);
+    EXPECT_EQ(g_AsyncLoadMap, -1);
+    std::vector<int32_t> fresh;  // up to the queued event's slot, from the first one again
+    while (fresh.size() <= size_t(queued)) fresh.push_back(DS_MapCreateFromPairs(0, nullptr));
+    EXPECT_EQ(fresh[0], 0);
+    EXPECT_EQ(DS_ListCreate(), 0);
+    Frame();
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), 70), 0);
+    for (int32_t m : fresh) EXPECT_NE(DS_GetMap(m), nullptr) << m;
+    AsyncCompletion_SetDispatch(nullptr);
 }
 
 TEST_F(BootTest, GameEndRunsRoomEndThenGameEnd)

@@ -798,10 +798,11 @@ protected:
 };
 
 // -import-csv: the eleven converters' banners, the ten content files (each the converters' own, as
-// the in-process tests wrote them), the test save made and removed, the sheets kept, and the end.
+// the in-process tests wrote them, an older one replaced), the test save made and removed, the sheets kept, and the end.
 TEST_F(ImportTool, CsvImportWritesTheTenFilesAndEnds)
 {
     const std::string out = Fresh("tool_csv");
+    std::ofstream(out + "ARMAS.zkordi", std::ios::binary) << "old";  // a content file of an earlier import
     int code = -1;
     const std::string console = Game({"-game", Interno(), "-import-csv", DataDir(), out}, &code);
     EXPECT_EQ(code, 0) << console;
@@ -912,8 +913,8 @@ TEST_F(ImportTool, ContentImportDownloadsTheSheetsOverTls)
     EXPECT_TRUE(downloaded == converted);
 }
 
-// -import-language: the language sheet of the settings downloaded into the file, the ID column and
-// the game's five languages kept; loaded as the game's language file, "TITULO" reads "Olá" in PT.
+// -import-language: the language sheet of the settings downloaded into the file (an older one
+// replaced), the ID column and the game's five languages kept; loaded as the game's language file, "TITULO" reads "Olá" in PT.
 TEST_F(ImportTool, LanguageImportWritesTheLanguageFile)
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request& r) {
@@ -924,6 +925,7 @@ TEST_F(ImportTool, LanguageImportWritesTheLanguageFile)
     }, true);
     const std::string settings = Settings(server, "language_doc_id = LANG\nlanguage_gid = 42\n");
     const std::string dir = Fresh("tool_language");
+    std::ofstream(dir + "strings.array", std::ios::binary) << "[[\"ID\"]]";  // the file of an earlier import
     int code = -1;
     const std::string console = Game({"-import-language", dir + "strings.array"}, &code, settings);
     EXPECT_EQ(code, 0) << console;
