@@ -446,3 +446,51 @@ TEST_F(TextureGroups, BuiltinsAnswerAndPrintTheirLines) {
   DebugOverlay_ChangeWindows(0, ~0u);
   Code_Function_Free();
 }
+
+// A page in no group is read from "texture_<TXTR number>.kztex" when first drawn, in the background,
+// and draws as itself once there.
+TEST_F(TextureGroups, PageOfNoGroupLoadsFromItsOwnFile) {
+  kztools::CGame g = Game();
+  kztools::STexture loose;
+  loose.width = 8;
+  loose.height = 4;
+  loose.pageFile = Encode(1);
+  g.textures.push_back(loose);  // TXTR 10, listed by no group
+  LoadGame(g);
+  ASSERT_TRUE(fs::exists(root / "bundle" / "texture_10.kztex"));
+  JobManager_Global().Init();
+  TextureRecord* r = Page(10);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->group, -1);
+  const int page = Texture_IndexOfTXTREntry(10);
+  EXPECT_FALSE(Texture_DrawSimple(page, 0, 0));  // the load starts; nothing to draw yet
+  EXPECT_EQ(TextureLoadManager_Get().textureRequests.count, 1);
+  EXPECT_EQ(TextureLoadManager_Get().groupRequests.count, 0);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((!r->texture || TextureLoadManager_Get().textureRequests.count) && std::chrono::steady_clock::now() < limit) {
+    TextureLoadManager_Get().Update();
+    JobManager_Global().TimingWait(1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_NE(r->texture, nullptr);
+  EXPECT_EQ(r->loadError, 0);
+  EXPECT_EQ(FirstTexel(r), (std::vector<uint8_t>{40, 170, 60, 255}));
+  Mark();
+  EXPECT_TRUE(Texture_DrawSimple(page, 0, 0));
+  EXPECT_EQ(Flushed().size(), 1u);
+}
+
+// Unloading a group while a draw of one of its pages waits in the batch sends that draw first, so
+// no pending vertex names a freed texture.
+TEST_F(TextureGroups, UnloadSendsPendingDrawsFirst) {
+  LoadGame(Game());
+  TextureLoadManager& m = TextureLoadManager_Get();
+  ASSERT_TRUE(m.LoadGroup(kDynamic, true, false));
+  Mark();
+  ASSERT_TRUE(Texture_DrawSimple(Texture_IndexOfTXTREntry(1), 0, 0));
+  ASSERT_TRUE(dev->Draws().empty());  // still in the batch
+  ASSERT_TRUE(m.UnloadGroup(kDynamic));
+  EXPECT_EQ(dev->Draws().size(), 1u);
+  EXPECT_EQ(Page(1)->texture, nullptr);
+  EXPECT_EQ(Flushed().size(), 1u);  // nothing was left behind
+}
