@@ -74,12 +74,18 @@ public:
         if (!U32(pos, field, &offset, what)) return false;
         return DataImage_NameChecked(offset, out) || Fail(offset, what);
     }
-    // A counted list at absolute `pos`: the count must fit in the chunk as `count` offsets.
+    // A counted list at absolute `pos`: the count must fit in the chunk as `count` offsets. Every
+    // slot of every list read becomes an object, and each slot of a chunk whose entries are not
+    // shared is a 4-byte word of its own, so all lists together hold at most size / 4 slots; lists
+    // that point at the same entries again could otherwise make a few kilobytes describe billions
+    // of objects.
     bool List(uint32_t pos, uint32_t* count, const char* what)
     {
         if (!U32(pos, 0, count, what)) return false;
         uint64_t end = uint64_t(pos) + 4 + uint64_t(*count) * 4;
         if (end > uint64_t(m_chunk.fileOffset) + m_chunk.size) return Fail(pos, what);
+        m_slots += *count;
+        if (m_slots > m_chunk.size / 4) return Fail(pos, "list sharing entries (more slots than the chunk holds)");
         return true;
     }
     const std::string& Error() const { return m_error; }
@@ -87,6 +93,7 @@ public:
 private:
     const CChunk& m_chunk;
     std::string m_error;
+    uint64_t m_slots = 0;  // list slots read so far
 };
 
 bool ReadFunction(CExtnReader& r, uint32_t at, CExtensionFunction* fn)

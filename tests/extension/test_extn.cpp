@@ -319,3 +319,47 @@ TEST_F(ExtnTest, InitFunctionsPreferScriptsAndReportMissingOnes)
     EXPECT_NE(Errors().find("Could not locate finalization function boot_final"), std::string::npos) << Errors();
     Extension_SetScriptHooks(nullptr, nullptr);
 }
+
+// Lists that point at the same entries again: 64 packages sharing one file list of 64 slots, all
+// naming one file of 64 functions, all naming one function. Under 1 KB would make 262,144 function
+// records (a few kilobytes more, billions); the chunk is refused before that.
+TEST_F(ExtnTest, SharedEntriesCannotMultiplyTheChunk)
+{
+    const uint32_t n = 64;
+    const uint32_t kPackage = 4 + 4 * n, kFiles = kPackage + 24, kFile = kFiles + 4 + 4 * n, kFunction = kFile + 20 + 4 * n,
+                   kEnd = kFunction + 24;
+    kztools::SWriteOptions opt;
+    opt.inject.push_back({"EXTN", std::vector<uint8_t>(kEnd, 0), "STRG"});
+    auto bytes = kztools::DataWin_BuildOrThrow(BaseGame(), opt);
+    uint32_t start = 0;
+    for (size_t at = 8; at + 8 <= bytes.size() && !start;) {
+        uint32_t len;
+        std::memcpy(&len, &bytes[at + 4], 4);
+        if (std::memcmp(&bytes[at], "EXTN", 4) == 0) start = uint32_t(at + 8);
+        at += 8 + len;
+    }
+    ASSERT_GT(start, 0u);
+    auto put = [&](uint32_t rel, uint32_t v) { std::memcpy(&bytes[start + rel], &v, 4); };
+    put(0, n);
+    put(kPackage + 16, start + kFiles);
+    put(kFiles, n);
+    put(kFile + 16, n);
+    for (uint32_t i = 0; i < n; ++i) {
+        put(4 + 4 * i, start + kPackage);
+        put(kFiles + 4 + 4 * i, start + kFile);
+        put(kFile + 20 + 4 * i, start + kFunction);
+    }
+    CConsoleCapture capture;
+    EXPECT_FALSE(LoadFirstPass(bytes));
+    EXPECT_EQ(Extension_GetPackageCount(), 0);
+    EXPECT_TRUE(capture.Has("EXTN: list sharing entries (more slots than the chunk holds)")) << capture.Get();
+    // The same chunk with one package is what it says: 64 files of 64 functions do not fit, one
+    // package of one file (the other slots empty) does.
+    put(0, 1);
+    put(kFiles, 1);
+    put(kFile + 16, 1);
+    ASSERT_TRUE(LoadFirstPass(bytes));
+    ASSERT_EQ(Extension_GetPackageCount(), 1);
+    ASSERT_NE(Extension_GetPackage(0), nullptr);
+    EXPECT_EQ(Extension_GetPackage(0)->fileCount, 1);
+}
