@@ -239,10 +239,18 @@ void SyncGroup_Stop(SyncGroup* g)
         kzalSourceFadeStopv(1, &g->sources[i], &g->stopFlags[i]);
     }
     KZ_SYNC_CHECK("Fading sources", "SyncGroup_Stop", 194);
+    // A track left fading has a stop under way, as a voice faded by its own stop: it is stopping,
+    // so it is stolen first, and a pause, seek or stop of it waits for the fade instead of pausing
+    // the fading source (which the mixer would then never finish) or giving its voice back while
+    // the source still fades.
     bool all = true;
     for (size_t i = 0; i < g->tracks.size(); ++i) {
         if (g->stopFlags[i] != 1) {
             all = false;
+            if (Live(g->tracks[i])) {
+                g->tracks[i].voice->stopping = 1;
+                g->tracks[i].voice->priority = kAudioStoppingPriority;
+            }
         } else if (Live(g->tracks[i])) {
             Audio_ReleaseVoice(g->tracks[i].voice);
         }
