@@ -397,3 +397,39 @@ TEST(SyncGroups, APausedAndStoppedFadingTrackLetsGoOfItsQueue)
         if (each != SourceOf(v))
             EXPECT_TRUE(each->state == KZAL_INITIAL || each->state == KZAL_STOPPED) << each->id << " " << each->state;
 }
+
+// A track whose own voice the game fades out goes on fading through a pause of its group: pausing
+// its fading source left a fade the mixer never finished, so the voice stayed taken for good and a
+// stop of the group stayed stopping, waiting for it.
+TEST(SyncGroups, ATrackFadingOnItsOwnEndsThroughAPauseOfItsGroup)
+{
+    Layer layer("sync_fade_own");
+    const int32_t a = layer.AddSound("a", DcWav(48000, 8192));
+    const int32_t b = layer.AddSound("b", DcWav(48000, 4096));
+    layer.Start();
+    int32_t h = -1, t = -1;
+    ASSERT_EQ(KZAL_SyncGroupCreate(0, &h), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupAddSound(h, a, &t), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupAddSound(h, b, &t), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupPlay(h), KZAL_OK);
+    layer.Frame(2);
+    AudioVoice* fading = SyncGroup_Slot(h)->tracks[1].voice;
+    const int32_t fadingId = int32_t(SyncGroup_Slot(h)->tracks[1].voiceId);
+    ASSERT_EQ(KZAL_AudioStop(fadingId), KZAL_OK);
+    ASSERT_EQ(SourceOfVoice(fading)->state, KZAL_STOPPING);
+    ASSERT_EQ(KZAL_SyncGroupPause(h), KZAL_OK);
+    layer.Frame(2);
+    EXPECT_FALSE(fading->active);
+    EXPECT_EQ(SourceOfVoice(fading)->state, KZAL_STOPPED);
+    ASSERT_EQ(KZAL_SyncGroupResume(h), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupStop(h), KZAL_OK);
+    layer.Frame(2);
+    EXPECT_EQ(GroupState(h), kSyncStopped);
+    AudioEndedEvent e{};
+    std::vector<int32_t> ended;
+    while (KZAL_AudioPopEndedEvent(&e) == KZAL_OK) {
+        ended.push_back(e.voiceId);
+        EXPECT_EQ(e.wasStopped, 1);
+    }
+    EXPECT_EQ(ended.size(), 2u);
+}

@@ -204,7 +204,11 @@ void SyncGroup_Pause(SyncGroup* g)
         KZAL_Print(KZAL_LOG_ERROR, "Error: Cannot pause a sync group that isn't playing\n");
         return;
     }
-    const std::vector<int32_t> live = LiveSources(g);
+    // A track whose voice is fading out (stopped on its own) goes on fading: a paused fading source
+    // is never mixed again, so its fade would never end and its voice would stay taken for good.
+    std::vector<int32_t> live;
+    for (size_t i = 0; i < g->tracks.size() && i < g->sources.size(); ++i)
+        if (Live(g->tracks[i]) && !g->tracks[i].voice->stopping) live.push_back(g->sources[i]);
     kzalSourcePausev(int32_t(live.size()), live.data());
     KZ_SYNC_CHECK("Pausing sources", "SyncGroup_Pause", 152);
     g->state = kSyncPaused;
