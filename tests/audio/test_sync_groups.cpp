@@ -393,9 +393,10 @@ TEST(SyncGroups, APausedAndStoppedFadingTrackLetsGoOfItsQueue)
     ASSERT_GE(v, 0);
     layer.Frame(2);
     EXPECT_TRUE(Playing(v));
-    for (ALSource* each : AudioContext_GetCurrent()->sourceById)
-        if (each != SourceOf(v))
-            EXPECT_TRUE(each->state == KZAL_INITIAL || each->state == KZAL_STOPPED) << each->id << " " << each->state;
+    for (ALSource* each : AudioContext_GetCurrent()->sourceById) {
+        if (each == SourceOf(v)) continue;
+        EXPECT_TRUE(each->state == KZAL_INITIAL || each->state == KZAL_STOPPED) << each->id << " " << each->state;
+    }
 }
 
 // A track whose own voice the game fades out goes on fading through a pause of its group: pausing
