@@ -3,8 +3,10 @@
 // arguments), drawn from fixed seeds. Between the calls no source may fade without being mixed
 // (its fade would never end) nor sound without a voice that owns it (no one could stop it, and a
 // voice-count change frees its queue under it); after everything is stopped every source is
-// stopped and a new sound plays and ends on time.
+// stopped, every voice started has been reported ended once, every range queued has come back as
+// one queue event, and a new sound plays and ends on time.
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <random>
 #include <string>
@@ -40,6 +42,20 @@ private:
 };
 
 void Forget(std::vector<int32_t>& v, int32_t x) { v.erase(std::remove(v.begin(), v.end(), x), v.end()); }
+
+// Takes the waiting end and queue events: each ended voice counted, and the number of queue events.
+void TakeEvents(std::map<int32_t, int>* ended, int* queueEvents)
+{
+    AudioEndedEvent e{};
+    while (KZAL_AudioPopEndedEvent(&e) == KZAL_OK) ++(*ended)[e.voiceId];
+    int32_t n = 0;
+    KZAL_QueueGetNumEvents(&n);
+    if (n <= 0) return;
+    std::vector<AudioQueueEvent> events(static_cast<size_t>(n));
+    int32_t written = 0;
+    KZAL_QueueGetEvents(events.data(), n, &written);
+    *queueEvents += written;
+}
 
 // The sources that fade unmixed or sound without a voice, as text (empty when none).
 std::string StrandedSources()
@@ -79,6 +95,8 @@ TEST(KzalMixedCalls, NoSourceIsLeftStranded)
         ASSERT_EQ(KZAL_StreamCreate(OggPath("mono48.ogg").c_str(), &stream), KZAL_OK);
         std::vector<int32_t> sounds = {plain, longer, coded, coded2, stream, plain1, coded1};
         std::vector<int32_t> voices, groups, queues, emitters;
+        std::map<int32_t, int> ended;
+        int queued = 0, queueEvents = 0;
         std::vector<uint8_t> pcm(4 * kBlock * 2);
         for (size_t i = 0; i < pcm.size(); i += 2) pcm[i + 1] = 0x20;
         for (int step = 0; step < 400; ++step) {
@@ -153,15 +171,14 @@ TEST(KzalMixedCalls, NoSourceIsLeftStranded)
                     const int32_t offset = int32_t(d(8)) * 2;
                     const int32_t length = int32_t(d(4) + 1) * int32_t(kBlock / 2);
                     int32_t out = -1;
-                    KZAL_QueueBuffer(q, pcm.data(), 1, offset, length, &out);
+                    if (KZAL_QueueBuffer(q, pcm.data(), 1, offset, length, &out) == KZAL_OK) ++queued;
                     break;
                 }
-                case 17: {
+                case 17: {  // a queue's voices are not reported ended
                     SoundPlayParams p;
                     p.sound = d.Pick(queues);
                     int32_t id = -1;
                     KZAL_AudioPlay(&p, &id);
-                    if (id >= 0) voices.push_back(id);
                     break;
                 }
                 case 18: {
@@ -225,7 +242,10 @@ TEST(KzalMixedCalls, NoSourceIsLeftStranded)
                 case 28: KZAL_GroupLoad(g1, groupImage); break;
                 case 29: KZAL_GroupUnload(g1); break;
                 case 30: KZAL_GroupStopAll(g1); break;
-                default: layer.Frame(int(d(3)) + 1); break;
+                default:
+                    layer.Frame(int(d(3)) + 1);
+                    TakeEvents(&ended, &queueEvents);
+                    break;
             }
         }
         for (int32_t g : groups) KZAL_SyncGroupFree(g);
@@ -249,5 +269,8 @@ TEST(KzalMixedCalls, NoSourceIsLeftStranded)
         layer.Frame(4);
         EXPECT_FALSE(Playing(fresh)) << seed;
         KZAL_StreamFree(stream);
+        TakeEvents(&ended, &queueEvents);
+        EXPECT_EQ(queueEvents, queued) << seed;
+        for (int32_t id : voices) EXPECT_EQ(ended[id], 1) << "seed " << seed << " voice " << id;
     }
 }

@@ -481,7 +481,9 @@ TEST(PlayQueues, ARangeFedAfterTheQueuePlayedOutComesBack)
             ASSERT_GT(Layer::Play(q), 0);
             layer.Frame(3);
         }
-        if (c.countChange) ASSERT_EQ(KZAL_EngineSetNumVoices(16), KZAL_OK);
+        if (c.countChange) {
+            ASSERT_EQ(KZAL_EngineSetNumVoices(16), KZAL_OK);
+        }
         ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
         events = TakeEvents();
         ASSERT_EQ(events.size(), 1u) << c.what;
