@@ -43,8 +43,8 @@ private:
 
 void Forget(std::vector<int32_t>& v, int32_t x) { v.erase(std::remove(v.begin(), v.end(), x), v.end()); }
 
-// Takes the waiting end and queue events: each ended voice counted, and the number of queue events.
-void TakeEvents(std::map<int32_t, int>* ended, int* queueEvents)
+// Counts the waiting end and queue events: each ended voice counted, and the number of queue events.
+void CountEvents(std::map<int32_t, int>* ended, int* queueEvents)
 {
     AudioEndedEvent e{};
     while (KZAL_AudioPopEndedEvent(&e) == KZAL_OK) ++(*ended)[e.voiceId];
@@ -244,7 +244,7 @@ TEST(KzalMixedCalls, NoSourceIsLeftStranded)
                 case 30: KZAL_GroupStopAll(g1); break;
                 default:
                     layer.Frame(int(d(3)) + 1);
-                    TakeEvents(&ended, &queueEvents);
+                    CountEvents(&ended, &queueEvents);
                     break;
             }
         }
@@ -269,7 +269,7 @@ TEST(KzalMixedCalls, NoSourceIsLeftStranded)
         layer.Frame(4);
         EXPECT_FALSE(Playing(fresh)) << seed;
         KZAL_StreamFree(stream);
-        TakeEvents(&ended, &queueEvents);
+        CountEvents(&ended, &queueEvents);
         EXPECT_EQ(queueEvents, queued) << seed;
         for (int32_t id : voices) EXPECT_EQ(ended[id], 1) << "seed " << seed << " voice " << id;
     }
