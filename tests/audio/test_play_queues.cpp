@@ -451,3 +451,45 @@ TEST(PlayQueues, LoopOperationsAreRefused)
     }
     ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
 }
+
+// A queue that has played out is fed again on its idle voice: the end left that voice's source of
+// no kind, so freeing the queue, or a voice-count change, dropped the new range unrecorded (no
+// event, its buffer sound never freed, its runner buffer held for good). It comes back with shutdown
+// 1 from the free, and with 0 from a voice-count change; and a start plays it.
+TEST(PlayQueues, ARangeFedAfterTheQueuePlayedOutComesBack)
+{
+    const struct {
+        const char* what;
+        bool countChange;
+        bool play;
+    } cases[] = {{"freed", false, false}, {"voice count", true, false}, {"played", false, true}};
+    for (const auto& c : cases) {
+        Layer layer(std::string("queue_fed_again_") + (c.countChange ? "count" : c.play ? "play" : "free"));
+        layer.Start();
+        int32_t q = -1, voice = -1;
+        ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &q), KZAL_OK);
+        const std::vector<uint8_t> first = Level(480, 4096), second = Level(480, -8192);
+        ASSERT_EQ(KZAL_QueueBuffer(q, first.data(), 21, 0, int32_t(first.size()), &voice), KZAL_OK);
+        ASSERT_GT(Layer::Play(q), 0);
+        layer.Frame(3);
+        std::vector<AudioQueueEvent> events = TakeEvents();
+        ASSERT_EQ(events.size(), 1u) << c.what;
+        EXPECT_EQ(events[0].bufferId, 21) << c.what;
+        ASSERT_EQ(KZAL_QueueBuffer(q, second.data(), 22, 0, int32_t(second.size()), &voice), KZAL_OK);
+        layer.Frame();
+        if (c.play) {
+            ASSERT_GT(Layer::Play(q), 0);
+            layer.Frame(3);
+        }
+        if (c.countChange) {
+            ASSERT_EQ(KZAL_EngineSetNumVoices(16), KZAL_OK);
+        }
+        ASSERT_EQ(KZAL_QueueFree(q), KZAL_OK);
+        events = TakeEvents();
+        ASSERT_EQ(events.size(), 1u) << c.what;
+        EXPECT_EQ(events[0].queueId, q) << c.what;
+        EXPECT_EQ(events[0].bufferId, 22) << c.what;
+        EXPECT_EQ(events[0].shutdown, c.countChange || c.play ? 0 : 1) << c.what;
+        for (const AudioAsset* a : AudioAsset_BufferTable()) EXPECT_EQ(a, nullptr) << c.what;
+    }
+}

@@ -214,3 +214,53 @@ TEST(StreamPlayback, AFailedDecodeStopsItsVoice)
     EXPECT_EQ(e.voiceId, v);
     EXPECT_EQ(e.wasStopped, 1);
 }
+
+// A decoded sound started at or past its end, or moved there while it plays, ends at once, reported
+// as played to its end, as a plain sound placed at its end does: its decoder had no data to give,
+// so the source waited to start for good and the voice counted as playing for ever, never ended.
+TEST(StreamPlayback, ADecodedSoundPlacedAtItsEndEnds)
+{
+    const std::vector<uint8_t> ogg = OggFixture("mono48.ogg");
+    const struct {
+        const char* what;
+        bool file;
+        bool seek;
+        double past;  // seconds past the end
+    } cases[] = {
+        {"memory, started at the end", false, false, 0.0},  {"memory, started past the end", false, false, 1.5},
+        {"memory, moved past the end", false, true, 1.5},   {"file, started at the end", true, false, 0.0},
+        {"file, moved to the end", true, true, 0.0},
+    };
+    for (const auto& c : cases) {
+        Layer layer("decoded_past_end");
+        const int32_t memory = layer.AddSound("music", ogg, 0, 102);
+        layer.Start();
+        int32_t sound = memory;
+        if (c.file) {
+            ASSERT_EQ(KZAL_StreamCreate(OggPath("mono48.ogg").c_str(), &sound), KZAL_OK);
+        }
+        float duration = 0;
+        ASSERT_EQ(KZAL_AudioGetDuration(sound, &duration), KZAL_OK);
+        ASSERT_GT(duration, 0.0f) << c.what;
+        SoundPlayParams p;
+        p.sound = sound;
+        p.loop = 1;
+        if (!c.seek) p.offset = duration + c.past;
+        int32_t v = -1;
+        ASSERT_EQ(KZAL_AudioPlay(&p, &v), KZAL_OK);
+        ASSERT_GT(v, 0) << c.what;
+        if (c.seek) {
+            layer.Frame(3);
+            ASSERT_TRUE(Playing(v)) << c.what;
+            ASSERT_EQ(KZAL_AudioSetPlaybackPosition(v, float(duration + c.past)), KZAL_OK);
+        }
+        layer.Frame(2);
+        EXPECT_FALSE(Playing(v)) << c.what;
+        AudioEndedEvent e{};
+        ASSERT_EQ(KZAL_AudioPopEndedEvent(&e), KZAL_OK) << c.what;
+        EXPECT_EQ(e.voiceId, v) << c.what;
+        EXPECT_EQ(e.wasStopped, 0) << c.what;
+        EXPECT_EQ(layer.FrameUntilNoDecodingTask(), 0u) << c.what;
+        if (c.file) KZAL_StreamFree(sound);
+    }
+}

@@ -322,3 +322,115 @@ TEST(SyncGroups, APlayQueueTrackStartsOnlyWithARangeQueued)
         KZAL_Quit();
     }
 }
+
+// A stop of a track's sound while the stopped group fades it out leaves the voice taken until the
+// fade ends: the voice was given back at once while its source went on fading, so the next sound
+// took that source mid-fade, could not start on it and stayed silent, reported ended.
+TEST(SyncGroups, AStopDuringTheGroupsFadeKeepsTheVoiceUntilTheFadeEnds)
+{
+    Layer layer("sync_fade_stop");
+    const int32_t track = layer.AddSound("track", DcWav(48000, 8192));
+    const int32_t other = layer.AddSound("other", DcWav(48000, 2048));  // 0.0625
+    layer.Start();
+    ASSERT_EQ(KZAL_EngineSetNumVoices(1), KZAL_OK);
+    int32_t h = -1, t = -1;
+    ASSERT_EQ(KZAL_SyncGroupCreate(0, &h), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupAddSound(h, track, &t), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupPlay(h), KZAL_OK);
+    layer.Frame(2);
+    const int32_t trackVoice = int32_t(SyncGroup_Slot(h)->tracks[0].voiceId);
+    ASSERT_EQ(KZAL_SyncGroupStop(h), KZAL_OK);
+    ASSERT_EQ(GroupState(h), kSyncStopping);
+    ASSERT_EQ(KZAL_AudioStop(track), KZAL_OK);
+    const int32_t v = Layer::Play(other);  // the one voice: the fading track's, stolen
+    ASSERT_GE(v, 0);
+    layer.Frame(3);
+    EXPECT_TRUE(Playing(v));
+    EXPECT_EQ(GroupState(h), kSyncStopped);
+    AudioEndedEvent e{};
+    ASSERT_EQ(KZAL_AudioPopEndedEvent(&e), KZAL_OK);
+    EXPECT_EQ(e.voiceId, trackVoice);
+    EXPECT_EQ(e.wasStopped, 1);
+    EXPECT_NE(KZAL_AudioPopEndedEvent(&e), KZAL_OK);  // the other sound plays on
+    KZAL_Quit();
+
+    audiotest::WavData w;
+    ASSERT_TRUE(audiotest::ReadWav(layer.path, &w));
+    ASSERT_GE(w.Frames(), 5 * kBlock);
+    for (size_t n = 4 * kBlock; n < 5 * kBlock; ++n) ASSERT_NEAR(w.At(n, 0), 0.0625 * kGroupSpeaker, 1e-6) << n;
+}
+
+// A decoded track paused and stopped while the group fades it out: its source was paused mid-fade
+// (never mixed again, so the fade never ended) and its voice given back, so the source kept its
+// buffer queue; a voice-count change then freed the queue under it and the next mix that reached the
+// source record read freed memory. The pause leaves a fading track alone, and the stop waits for it.
+TEST(SyncGroups, APausedAndStoppedFadingTrackLetsGoOfItsQueue)
+{
+    Layer layer("sync_fade_pause");
+    const int32_t coded = layer.AddSound("coded", OggFixture("mono48.ogg"), 0, 102);
+    const int32_t plain = layer.AddSound("plain", DcWav(48000, 2048));
+    layer.Start();
+    ASSERT_EQ(KZAL_EngineSetNumVoices(1), KZAL_OK);
+    int32_t h = -1, t = -1;
+    ASSERT_EQ(KZAL_SyncGroupCreate(0, &h), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupAddSound(h, coded, &t), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupPlay(h), KZAL_OK);
+    layer.Frame(3);
+    ALSource* s = SourceOfVoice(SyncGroup_Slot(h)->tracks[0].voice);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->state, KZAL_PLAYING);
+    ASSERT_EQ(KZAL_SyncGroupStop(h), KZAL_OK);
+    ASSERT_EQ(s->state, KZAL_STOPPING);
+    ASSERT_EQ(KZAL_AudioPause(coded), KZAL_OK);
+    ASSERT_EQ(KZAL_AudioStop(coded), KZAL_OK);
+    layer.Frame(2);
+    EXPECT_EQ(s->state, KZAL_STOPPED);
+    EXPECT_EQ(s->stream, nullptr);
+    EXPECT_EQ(GroupState(h), kSyncStopped);
+    ASSERT_EQ(KZAL_EngineSetNumVoices(0), KZAL_OK);  // the queue pool shrinks to nothing
+    ASSERT_EQ(KZAL_EngineSetNumVoices(1), KZAL_OK);
+    const int32_t v = Layer::Play(plain);
+    ASSERT_GE(v, 0);
+    layer.Frame(2);
+    EXPECT_TRUE(Playing(v));
+    for (ALSource* each : AudioContext_GetCurrent()->sourceById) {
+        if (each == SourceOf(v)) continue;
+        EXPECT_TRUE(each->state == KZAL_INITIAL || each->state == KZAL_STOPPED) << each->id << " " << each->state;
+    }
+}
+
+// A track whose own voice the game fades out goes on fading through a pause of its group: pausing
+// its fading source left a fade the mixer never finished, so the voice stayed taken for good and a
+// stop of the group stayed stopping, waiting for it.
+TEST(SyncGroups, ATrackFadingOnItsOwnEndsThroughAPauseOfItsGroup)
+{
+    Layer layer("sync_fade_own");
+    const int32_t a = layer.AddSound("a", DcWav(48000, 8192));
+    const int32_t b = layer.AddSound("b", DcWav(48000, 4096));
+    layer.Start();
+    int32_t h = -1, t = -1;
+    ASSERT_EQ(KZAL_SyncGroupCreate(0, &h), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupAddSound(h, a, &t), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupAddSound(h, b, &t), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupPlay(h), KZAL_OK);
+    layer.Frame(2);
+    AudioVoice* fading = SyncGroup_Slot(h)->tracks[1].voice;
+    const int32_t fadingId = int32_t(SyncGroup_Slot(h)->tracks[1].voiceId);
+    ASSERT_EQ(KZAL_AudioStop(fadingId), KZAL_OK);
+    ASSERT_EQ(SourceOfVoice(fading)->state, KZAL_STOPPING);
+    ASSERT_EQ(KZAL_SyncGroupPause(h), KZAL_OK);
+    layer.Frame(2);
+    EXPECT_FALSE(fading->active);
+    EXPECT_EQ(SourceOfVoice(fading)->state, KZAL_STOPPED);
+    ASSERT_EQ(KZAL_SyncGroupResume(h), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupStop(h), KZAL_OK);
+    layer.Frame(2);
+    EXPECT_EQ(GroupState(h), kSyncStopped);
+    AudioEndedEvent e{};
+    std::vector<int32_t> ended;
+    while (KZAL_AudioPopEndedEvent(&e) == KZAL_OK) {
+        ended.push_back(e.voiceId);
+        EXPECT_EQ(e.wasStopped, 1);
+    }
+    EXPECT_EQ(ended.size(), 2u);
+}

@@ -155,7 +155,21 @@ int32_t AudioStartParams::Play()
     if (!Audio_StartSoundNoise(asset, v)) return -1;
     if (!asset->isPlayQueue && Kzal_Layer().endTracker)
         PlaybackEndQueue_Add(Kzal_Layer().endTracker, AudioVoice_SourceId(v), int32_t(v->voiceId), int32_t(v->soundId));
+    Audio_EndDecodedVoicePastItsEnd(v, AudioVoice_GetStartOffset(v));
     return int32_t(v->voiceId);
+}
+
+// The decoder of a stream placed at its end gives the source no data, so the source would wait to
+// start for good and the voice would count as playing for ever, with no end reported. A plain source
+// placed at its end is stopped by the mixer's first block; this one is stopped here, and the tick
+// gives its voice back and reports it played to its end (it was not stopped by the game).
+bool Audio_EndDecodedVoicePastItsEnd(AudioVoice* v, double seconds)
+{
+    const AudioAsset* a = v && v->decoded ? Audio_FindAsset(int32_t(v->soundId)) : nullptr;
+    if (!a || !(a->duration > 0.0) || !(seconds >= a->duration)) return false;
+    kzalSourceStop(AudioVoice_SourceId(v));
+    KZ_CHECK("Stopping source", "Audio_EndDecodedVoicePastItsEnd");
+    return true;
 }
 
 int32_t Audio_SourceUnplayedRanges(int32_t src)

@@ -46,6 +46,9 @@ AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority);
 // processed); the caller checks the layer's error state.
 int32_t Audio_SourceUnplayedRanges(int32_t source);
 bool Audio_StartSoundNoise(AudioAsset* asset, AudioVoice* voice);
+// A decoded voice placed at or past the end of its sound (of known duration) has nothing to play:
+// its source is stopped at once and the voice ends as played to its end. True when it was.
+bool Audio_EndDecodedVoicePastItsEnd(AudioVoice* voice, double seconds);
 // Immediate: the source stops and the voice is released. Fade: the source fades out (or stops at
 // once when paused, starting or silent) and the voice stays taken, stopping, until the tick sees
 // its source stopped.

@@ -441,6 +441,7 @@ int32_t KZAL_AudioSetPlaybackPosition(int32_t id, float seconds)
         int32_t state = 0;
         kzalGetSourcei(src, KZAL_SOURCE_STATE, &state);
         if (state == KZAL_STOPPED) return KZAL_OK;
+        if (Audio_EndDecodedVoicePastItsEnd(v, seconds)) return KZAL_OK;
         kzalSourceRestart(src);
         Audio_CheckALError("Restarting source", __FILE__, "KZAL_AudioSetPlaybackPosition", __LINE__);
         AudioStreamingSystem_PostMessage(int32_t(v->voiceId), {kDecodeSeek, double(seconds)});

@@ -181,6 +181,12 @@ int32_t KZAL_QueueBuffer(int32_t queueId, const uint8_t* bytes, int32_t runnerBu
         q->queueVoice = v;
     }
     const int32_t src = AudioVoice_SourceId(v);
+    // A queue that played out is fed on its idle voice, whose source the end left of no kind; a
+    // stop (freeing the queue, a voice-count change) marks the queued ranges processed only on a
+    // streaming source, so on that source they were dropped unrecorded: no event, and their buffer
+    // sounds never freed.
+    kzalSourcei(src, KZAL_SOURCE_TYPE, KZAL_STREAMING);
+    KZ_CHECK("Setting source type", "KZAL_QueueBuffer");
     const int32_t buffer = Audio_FindAsset(sound)->alBuffer;
     kzalSourceQueueBuffers(src, 1, &buffer);
     KZ_CHECK("Queueing source buffer", "KZAL_QueueBuffer");

@@ -204,7 +204,11 @@ void SyncGroup_Pause(SyncGroup* g)
         KZAL_Print(KZAL_LOG_ERROR, "Error: Cannot pause a sync group that isn't playing\n");
         return;
     }
-    const std::vector<int32_t> live = LiveSources(g);
+    // A track whose voice is fading out (stopped on its own) goes on fading: a paused fading source
+    // is never mixed again, so its fade would never end and its voice would stay taken for good.
+    std::vector<int32_t> live;
+    for (size_t i = 0; i < g->tracks.size() && i < g->sources.size(); ++i)
+        if (Live(g->tracks[i]) && !g->tracks[i].voice->stopping) live.push_back(g->sources[i]);
     kzalSourcePausev(int32_t(live.size()), live.data());
     KZ_SYNC_CHECK("Pausing sources", "SyncGroup_Pause", 152);
     g->state = kSyncPaused;
@@ -239,10 +243,18 @@ void SyncGroup_Stop(SyncGroup* g)
         kzalSourceFadeStopv(1, &g->sources[i], &g->stopFlags[i]);
     }
     KZ_SYNC_CHECK("Fading sources", "SyncGroup_Stop", 194);
+    // A track left fading has a stop under way, as a voice faded by its own stop: it is stopping,
+    // so it is stolen first, and a pause, seek or stop of it waits for the fade instead of pausing
+    // the fading source (which the mixer would then never finish) or giving its voice back while
+    // the source still fades.
     bool all = true;
     for (size_t i = 0; i < g->tracks.size(); ++i) {
         if (g->stopFlags[i] != 1) {
             all = false;
+            if (Live(g->tracks[i])) {
+                g->tracks[i].voice->stopping = 1;
+                g->tracks[i].voice->priority = kAudioStoppingPriority;
+            }
         } else if (Live(g->tracks[i])) {
             Audio_ReleaseVoice(g->tracks[i].voice);
         }
