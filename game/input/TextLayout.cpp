@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/core/Contract.h"
+
 namespace game::textbox {
 namespace {
 
@@ -137,14 +139,15 @@ double Measure::Width(const char32_t* s, size_t n)
     return std::max(widest, line);
 }
 
+// Widths are compared with the limit as scripts compare: a row wider by no more than the epsilon fits.
 bool Measure::Exceeds(const char32_t* s, size_t n, double limit)
 {
     double line = 0;
     for (size_t i = 0; i < n; ++i) {
         if (IsLineBreak(s[i])) line = 0;
-        else if ((line += Advance(s[i])) > limit) return true;
+        else if (Greater(line += Advance(s[i]), limit)) return true;
     }
-    return line > limit;
+    return Greater(line, limit);
 }
 
 double CachedMeasure::Advance(char32_t c)
@@ -201,7 +204,7 @@ void BuildRows(const Chars& text, const RowSettings& settings, Measure& measure,
                             break;
                         }
                     rows.deltaPosition1 = double(found);
-                    if (found == 0 || measure.Width(p, size_t(m + found - 1)) > W) break;
+                    if (found == 0 || Greater(measure.Width(p, size_t(m + found - 1)), W)) break;
                     m += found;
                 }
                 if (right && m == 1 && p[0] == U' ') m = 0;
@@ -219,7 +222,7 @@ void BuildRows(const Chars& text, const RowSettings& settings, Measure& measure,
                         }
                         ++m;
                         acc += measure.Advance(p[m - 1]);
-                        if (acc > W) {
+                        if (Greater(acc, W)) {
                             --m;
                             break;
                         }

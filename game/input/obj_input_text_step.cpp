@@ -78,6 +78,14 @@ double Div(double a, double b)
 bool StringValue(const RValue& v) { return RValue_Kind(&v) == VALUE_STRING; }
 // A length, row or width limit whose -1 (no limit) is read as values compare, within the epsilon.
 double NoLimitOr(double limit) { return Equal(limit, -1) ? -1 : limit; }
+// A count limit (characters, rows) within the epsilon of a whole number is that number, as the
+// script's comparisons of a count with it find: 3.999999 characters allow four.
+double CountLimit(double limit)
+{
+    limit = NoLimitOr(limit);
+    const double whole = std::round(limit);
+    return std::isfinite(limit) && Equal(limit, whole) ? whole : limit;
+}
 
 double MeasureOne(char32_t c, void* self)
 {
@@ -627,7 +635,7 @@ void Step::EditStep()
         cursor_ += int64_t(pending_.size());
         textChanged_ = true;
     }
-    const double maxLength = NoLimitOr(R(var::max_length));
+    const double maxLength = CountLimit(R(var::max_length));
     if (maxLength != -1 && double(Length()) > maxLength) {
         // A limit below 0 other than the -1 of no limit lets no character stay, as 0 does (the
         // caret would otherwise be moved in front of the text).
@@ -652,7 +660,7 @@ void Step::Layout()
     }
     RowSettings settings;
     settings.wrappingWidth = NoLimitOr(R(var::wrapping_width));
-    settings.maxLines = NoLimitOr(R(var::max_lines));
+    settings.maxLines = CountLimit(R(var::max_lines));
     settings.hAlign = R(var::h_align);
     Rows rows;
     rows.deltaPosition1 = R(var::delta_position_1);

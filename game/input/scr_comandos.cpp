@@ -324,7 +324,9 @@ RValue& joystick_set_tipo(CInstance* self, CInstance* other, RValue& result, int
 {
     const int pad = ScriptIndex(Real(Param(argc, args, 0)));
     const double family = RealOr(argc, args, 1, -1);
-    if (family != -1) {
+    // -1 (detect) and -100 (no family) are read as values compare, within the epsilon: a family of
+    // -1.000001 asks for detection rather than being recorded and saved as a family.
+    if (!Equal(family, -1)) {
         SetGlobalAt(joystick_tipo, pad, family);
         const RValue key = Call(self, other, b_string, {k::chave_tipo, pad});
         Call(self, other, b_ini_open, {k::config});
@@ -333,7 +335,7 @@ RValue& joystick_set_tipo(CInstance* self, CInstance* other, RValue& result, int
     } else {
         // An entry not made yet (a saved -1 asks for detection at start-up) counts as no family.
         const RValue entry = ElementOf(GetGlobal(joystick_tipo), pad);
-        if (IsUndefined(entry) || Real(entry) == kJoystickTipoNone) SetGlobalAt(joystick_tipo, pad, DetectFamily(self, pad));
+        if (IsUndefined(entry) || Equal(Real(entry), kJoystickTipoNone)) SetGlobalAt(joystick_tipo, pad, DetectFamily(self, pad));
     }
     const bool connected = CallReal(self, other, b_gamepad_is_connected, {pad}) > 0.5;
     if (!connected) SetGlobalAt(joystick_tipo, pad, kJoystickTipoNone);

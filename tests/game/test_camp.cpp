@@ -56,6 +56,7 @@ game::Builtin cp_ds_map_create("ds_map_create"), cp_ds_map_set("ds_map_set"), cp
 game::Variable cp_closest_player("closest_player"), cp_painel_y("painel_y"), cp_mouse_x("mouse_x");
 game::Variable cp_image_yscale("image_yscale"), cp_mask_index("mask_index"), cp_spr_parado("spr_parado");
 game::Variable cp_spr_mask_movimento("spr_mask_movimento"), cp_npc_id("npc_id"), cp_interact_action("interact_action");
+game::Variable cp_tipo("tipo"), cp_mouse_y("mouse_y");
 game::Global cp_ram_texture_size("ram_texture_size"), cp_ram_atual("ram_atual"), cp_fps_multiplicador("fps_multiplicador");
 
 constexpr int kNoone = -4, kSpace = 32, kRight = 39, kUp = 38;
@@ -943,6 +944,68 @@ TEST_F(Camp, TitleMenu)
     }
     EXPECT_TRUE(two);
     EXPECT_FALSE(zero);
+}
+
+// The pointer selects the start button whenever it is inside its box, also over a direction released
+// in the same frame (the buttons draw after the controller's step), and leaving the box keeps the
+// selection; the invisible settings button sits 400 pixels left of the view's right edge on its top
+// edge, and a tap on it selects it and acts without taking the step's input.
+TEST_F(Camp, TitleButtonsUnderThePointerAndTapped)
+{
+    GotoRoom(rooms::rm_tela_inicial);
+    RunFrames(1);
+    const int32_t controle = First(objects::obj_tela_inicial_controle);
+    int32_t start = -1, settings = -1;
+    game::With(Self(), nullptr, int(objects::obj_botao_tela_inicial), [&](CInstance* s, CInstance*) {
+        const int32_t id = int32_t(game::Real(game::Get(s, cp_id)));
+        (game::Real(game::Get(s, cp_tipo)) == 1 ? start : settings) = id;
+    });
+    ASSERT_GE(start, 0);
+    ASSERT_GE(settings, 0);
+
+    IO_Clear();
+    IO_OnMouseMove(0, 0);
+    IO_Update();
+    const double x0 = game::Real(game::GetBuiltinGlobal(cp_mouse_x));
+    IO_OnMouseMove(100, 0);
+    IO_Update();
+    const double scale = (game::Real(game::GetBuiltinGlobal(cp_mouse_x)) - x0) / 100;
+    const double y0 = game::Real(game::GetBuiltinGlobal(cp_mouse_y));
+    const auto pointAt = [&](double x, double y) {
+        IO_OnMouseMove(int32_t(std::lround((x - x0) / scale)), int32_t(std::lround((y - y0) / scale)));
+        IO_Update();
+    };
+    const auto draw = [&] {
+        for (int32_t b : {start, settings}) Event(b, &game::obj_botao_tela_inicial_draw);
+    };
+
+    game::SetOn(controle, cp_botao_selecionado, 2);
+    pointAt(R(start, cp_x), R(start, cp_y));
+    draw();
+    EXPECT_DOUBLE_EQ(R(controle, cp_botao_selecionado), 1) << "hovered";
+    pointAt(R(start, cp_x) + 5000, R(start, cp_y));
+    draw();
+    EXPECT_DOUBLE_EQ(R(controle, cp_botao_selecionado), 1) << "left the box";
+    EXPECT_DOUBLE_EQ(R(settings, cp_x), game::GetGlobalReal(game::cam_x) + game::GetGlobalReal(game::xMEIO) - 400);
+    EXPECT_DOUBLE_EQ(R(settings, cp_y), game::GetGlobalReal(game::cam_y) - game::GetGlobalReal(game::yMEIO));
+
+    // Up released moves the selection to the settings button; the hover in the same frame wins.
+    pointAt(R(start, cp_x), R(start, cp_y));
+    Keys({kUp});
+    IO_OnKeyUp(kUp);
+    IO_Update();
+    Event(controle, &game::obj_tela_inicial_controle_step);
+    EXPECT_DOUBLE_EQ(R(controle, cp_botao_selecionado), 2);
+    draw();
+    EXPECT_DOUBLE_EQ(R(controle, cp_botao_selecionado), 1);
+
+    game::SetGlobal(game::ui_clicou_nesse_step, false);
+    Event(settings, &game::obj_botao_tela_inicial_tap);
+    EXPECT_DOUBLE_EQ(R(controle, cp_botao_selecionado), 2);
+    EXPECT_TRUE(Logged("AÇÃO -- CONFIGURACOES"));
+    EXPECT_FALSE(Logged("AÇÃO -- COMECAR JOGO"));
+    EXPECT_FALSE(game::Truthy(game::GetGlobal(game::ui_clicou_nesse_step)));
+    IO_Clear();
 }
 
 // The faith-healer's actions on a stub controller, and the feedback screen's: page moves only with

@@ -574,6 +574,27 @@ TEST_F(Comandos, ControllerFamilies)
         pads.pop_back();
         Gamepad_Update();
     }
+    // -1 and -100 are read as values compare, within the epsilon: -1.000001 asks for detection (a
+    // known family stays and nothing is saved), an entry of -100.000001 is no family yet.
+    Pad(false, "Joy-Con (R)");
+    int slot = -1;
+    for (int s = 4; s < 12 && slot < 0; ++s)
+        if (game::Text(Call(i_gamepad_get_description, {s})) == std::string("Joy-Con (R)")) slot = s;
+    ASSERT_GE(slot, 0);
+    game::SetGlobalAt(i_tipo, slot, 1);
+    CallFn(Self(), nullptr, &game::joystick_set_tipo, {slot, -1.000001});
+    EXPECT_EQ(game::Real(game::GetGlobalAt(i_tipo, slot)), 1);
+    const std::string key = "joystick_" + std::to_string(slot);
+    Call(i_ini_open, {"config_tiko.ini"});
+    EXPECT_EQ(game::Real(Call(i_ini_read_real, {"joystick_tipo", key.c_str(), 7})), 7);
+    Call(i_ini_close);
+    game::SetGlobalAt(i_tipo, slot, -100.000001);
+    CallFn(Self(), nullptr, &game::joystick_set_tipo, {slot});
+    EXPECT_EQ(game::Real(game::GetGlobalAt(i_tipo, slot)), 2);
+    HostPad_DetachVirtual(pads.back());
+    pads.pop_back();
+    Gamepad_Update();
+
     // A family given is saved, and an unplugged slot ends with none.
     EXPECT_FALSE(game::Real(CallFn(Self(), nullptr, &game::joystick_set_tipo, {0, 1})) > 0.5);
     EXPECT_EQ(game::Real(game::GetGlobalAt(i_tipo, 0)), -100);

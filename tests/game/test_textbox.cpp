@@ -541,6 +541,24 @@ TEST_F(TextBox, EditingKeysAndLimits)
     EXPECT_EQ(Text(unlimited), "ab cd\nef");
     EXPECT_EQ(List(unlimited, var::new_line_list), (std::vector<std::string>{"0", "6", "9"}));
 
+    // A count limit within the epsilon of a whole number is that number, and a row fits a wrapping
+    // width it exceeds by no more than the epsilon, as the script's comparisons find.
+    const RValue nearWidth = Box(true, 600, 200, Width("ab cd") - 0.000001);
+    Enable(nearWidth);
+    Type(nearWidth, "ab cd");
+    EXPECT_EQ(List(nearWidth, var::new_line_list), (std::vector<std::string>{"0", "6"}));
+    const RValue nearLength = Box(false, 600, -1, -1, 3.999999);
+    Enable(nearLength);
+    Type(nearLength, "abcde");
+    EXPECT_EQ(Text(nearLength), "abcd");
+    const RValue nearRows = Box(true, 600, 200, -1, -1, 1.999999);
+    Enable(nearRows);
+    Type(nearRows, "a");
+    Press(nearRows, 13);
+    Type(nearRows, "b");
+    Press(nearRows, 13);
+    EXPECT_EQ(Text(nearRows), "a\nb");
+
     // Keys that end the dispatch first drop what was typed with them.
     const RValue dropped = Box(true, 600, 200);
     Enable(dropped);
