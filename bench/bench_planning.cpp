@@ -65,6 +65,9 @@
 //     badge's ring. Leaving out of each part of a ring's fill the copies whose samples there are
 //     all transparent black keeps the bytes but drops only 36 of the glow's 553 stamped copies (47
 //     of the badge's 165), and no measurable time (the glow's fill 6.5-9.9 ms against 6.9-9.3).
+//     The glow's and the badge ring's widths follow the shared outline pulse, which moves every
+//     frame (the hand at rest included), so both are filled every frame: a scratch surface keeps
+//     only a ring whose inputs stay the same (the two-step choice's outlines in BM_PlanningFrame).
 //   BM_LoopPlanningFrames (`bench_planning loop`, null device): the loop scenario played from its
 //     recording (KZ_LOOP_REC) from room 0; each frame spent in the first planning room (tutorial,
 //     offer, hand, return) timed on its own, update and draw. Reported: the median and the slowest

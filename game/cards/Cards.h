@@ -109,6 +109,17 @@ class CoveredBody {
     CoveredBody(const CoveredBody&) = delete;
     CoveredBody& operator=(const CoveredBody&) = delete;
 };
+// While a CoverLooks lives (a hand drawing its row, each card's BodyCover asked right before the
+// carta_draw of the card it lies on, the covering card's own carta_draw next), the card BodyCover
+// last found kept is not read again whole by its own carta_draw: its texts, sprites and badges are
+// what BodyCover just read, and only its place (the caller's state, its surface, its jaw) is.
+class CoverLooks {
+ public:
+    CoverLooks();
+    ~CoverLooks();
+    CoverLooks(const CoverLooks&) = delete;
+    CoverLooks& operator=(const CoverLooks&) = delete;
+};
 }  // namespace cards
 
 }  // namespace game

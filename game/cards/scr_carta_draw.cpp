@@ -170,22 +170,35 @@ bool CallerState(CInstance* self, CInstance* other, std::vector<double>& out)
     return true;
 }
 
+// What of a card's look is read from its caller and its own surface and jaw: the caller's drawing
+// state (false when it cannot be told), the surface, the texture size and the jaw's place.
+bool PlaceOfLook(CInstance* self, CInstance* other, BodyLook& look)
+{
+    const bool reusable = CallerState(self, other, look.state);
+    look.surface = Get(self, v_carta_surface);
+    look.t = SizeIndex();
+    look.yAtual = GetReal(self, v_y_boca_atual);
+    look.yMin = GetReal(self, v_y_boca_min);
+    look.yMax = GetReal(self, v_y_boca_max);
+    return reusable;
+}
+
+bool SamePlace(const BodyLook& a, const BodyLook& b)
+{
+    return Same(a.surface, b.surface) && a.t == b.t && a.yAtual == b.yAtual && a.yMin == b.yMin && a.yMax == b.yMax && a.state == b.state;
+}
+
 // The card's body as it would be drawn now. The badges are measured with the font alone set, so
 // the caller's blend mode is still in effect when the body's first sprites are drawn.
 BodyLook Look(CInstance* self, CInstance* other, bool* reusable)
 {
     BodyLook look;
-    *reusable = CallerState(self, other, look.state);
-    look.surface = Get(self, v_carta_surface);
-    look.t = SizeIndex();
+    *reusable = PlaceOfLook(self, other, look);
     look.background = FieldVariant(self, v_spr_background);
     const RValue ilustracao = FieldVariant(self, v_spr_ilustracao);
     if (CallReal(self, other, b_sprite_exists, {ilustracao}) > 0.5) look.illustration = ilustracao;
     look.upper = FieldVariant(self, v_spr_boca_cima);
     look.lower = FieldVariant(self, v_spr_boca_baixo);
-    look.yAtual = GetReal(self, v_y_boca_atual);
-    look.yMin = GetReal(self, v_y_boca_min);
-    look.yMax = GetReal(self, v_y_boca_max);
     look.titleColour = Get(self, v_c_titulo);
     look.title = CallFn(self, other, &txt, {Get(self, v_titulo)});
     RValue first = Call(self, other, b_array_create, {1, Get(self, v_raridade)});
@@ -291,15 +304,30 @@ void Sweep()
     }
 }
 
+// While the hand draws its row (cards::CoverLooks), the cards whose looks BodyCover found the same
+// as their kept ones, texts, sprites and badges alike: nothing the row draws in between changes what
+// those are read from, so each card's own carta_draw, which comes next but one, need only read its
+// place again (see PlaceOfLook).
+int g_coverLookScopes = 0;
+std::vector<int32_t> g_coverLookCards;
+
 // The body drawn into the card's surface unless the surface already holds this very look. Either
 // way the text state is left as drawing the body leaves it (the rule text's font, alignment and
 // colour, opaque and normally blended).
 void Body(CInstance* self, CInstance* other)
 {
     const int32_t id = int32_t(GetReal(self, v_id));
+    auto kept = g_bodies.find(id);
+    if (const auto checked = std::find(g_coverLookCards.begin(), g_coverLookCards.end(), id); checked != g_coverLookCards.end()) {
+        g_coverLookCards.erase(checked);
+        BodyLook place;
+        if (PlaceOfLook(self, other, place) && kept != g_bodies.end() && SamePlace(kept->second, place)) {
+            CallFn(self, other, &draw_set_text, {kTextFont, 1, 1, kept->second.textColour});
+            return;
+        }
+    }
     bool reusable = false;
     BodyLook look = Look(self, other, &reusable);
-    auto kept = g_bodies.find(id);
     if (reusable && kept != g_bodies.end() && SameLook(kept->second, look)) {
         CallFn(self, other, &draw_set_text, {kTextFont, 1, 1, look.textColour});
         return;
@@ -481,6 +509,7 @@ bool BodyCover(CInstance* card, CInstance* other, double x, double y, double sca
     const BodyLook look = Look(card, other, &reusable);
     Call(card, other, b_draw_set_font, {font});
     if (!reusable || !SameLook(kept->second, look)) return false;
+    if (g_coverLookScopes > 0) g_coverLookCards.push_back(int32_t(GetReal(card, v_id)));
     BodyLook& body = kept->second;
     if (!body.tilesRead) {
         body.tiles = outline::ReadSurfaceLayout(card, other, Real(look.surface), int32_t(kSurfaceW), int32_t(kSurfaceH));
@@ -495,6 +524,11 @@ CoveredBody::CoveredBody(const outline::Rect& cover)
     g_cover = cover;
 }
 CoveredBody::~CoveredBody() { g_covered = false; }
+CoverLooks::CoverLooks() { ++g_coverLookScopes; }
+CoverLooks::~CoverLooks()
+{
+    if (--g_coverLookScopes == 0) g_coverLookCards.clear();
+}
 double KeptBadgeSurface(int32_t card)
 {
     const auto kept = g_badges.find(card);

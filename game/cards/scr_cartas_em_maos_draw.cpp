@@ -449,6 +449,7 @@ RValue& cartas_em_maos_draw(CInstance* self, CInstance* other, RValue& result, i
 
     const RValue popupCard = GetOn(objects::obj_planejamento_selecionar_carta_em_duas_etapas, v_pre_selecionada);
     const double ramSize = GetGlobalReal(g_ram_texture_size);
+    const cards::CoverLooks looks;
     for (int32_t i = 0; i < f.n; ++i) {
         const RValue entry = ElementOf(f.entries, i);
         const double x = Real(ElementOf(entry, 1)), y = Real(ElementOf(entry, 2));

@@ -62,13 +62,14 @@ int32_t PlaceRing(CInstance* self, CInstance* other, const SpriteRing& ring, con
 // The draw state a drawn ring leaves behind (colour, alpha, normal blending, all channels), for a
 // caller that places a ring it kept instead of drawing it.
 void LeaveRingState(CInstance* self, CInstance* other, const SpriteRing& ring);
-// The ring filled ahead into the scratch surface draw_sprite_ext_with_outline would fill for it,
-// so that the next draw_sprite_ext_with_outline of the same ring, from the same plain drawing state,
-// only places it (leaving the state a fill leaves). A frame that fills a surface and samples it at
-// once makes a threaded software renderer wait for all its queued work there; a ring filled ahead
-// of another surface's sampling is done by the time that wait ends, and its own sampling need not
-// wait again (the GL device copies it then). Nothing is filled from a state that is not plain, and
-// anything else drawn into that surface drops the ring.
+// The ring filled ahead into the scratch surface draw_sprite_ext_with_outline would fill for it.
+// That surface keeps the ring it was last filled with from a plain drawing state: every later
+// draw_sprite_ext_with_outline of the same ring from the same plain state only places it (leaving
+// the state a fill leaves) until anything else is filled into that surface or the surface is lost.
+// A frame that fills a surface and samples it at once makes a threaded software renderer wait for
+// all its queued work there; a ring filled ahead of another surface's sampling is done by the time
+// that wait ends, and its own sampling need not wait again (the GL device copies it then). Nothing
+// is filled from a state that is not plain, nor when the surface already holds the ring.
 void FillRingAhead(CInstance* self, CInstance* other, const SpriteRing& ring);
 
 // Where in its surface a ring can put anything. The copies of a sprite are drawn whole, but on a

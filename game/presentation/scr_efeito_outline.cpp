@@ -1,10 +1,11 @@
-// Outlines drawn fresh on every call, never stored. A sprite's ring is made in a scratch surface:
-// untinted copies of the sprite on a circle, added up, then recoloured without touching their
-// alpha, with the sprite itself on top; the surface lands where the sprite belongs, mirrored as a
-// whole for a negative scale. The scratch surfaces themselves are kept from call to call (menus
-// and cards draw dozens of outlines a frame, and making and freeing a render target each time is
-// what costs on a software rasteriser). A text's ring is copies of the text in the outline colour
-// drawn straight to the target around the text.
+// Outlines. A sprite's ring is made in a scratch surface: untinted copies of the sprite on a circle,
+// added up, then recoloured without touching their alpha, with the sprite itself on top; the
+// surface lands where the sprite belongs, mirrored as a whole for a negative scale. The scratch
+// surfaces are kept from call to call (menus and cards draw dozens of outlines a frame, and making
+// and freeing a render target each time is what costs on a software rasteriser), and so is the ring
+// last filled into each: the same ring from the same plain state is placed again without filling.
+// A text's ring is copies of the text in the outline colour drawn straight to the target around
+// the text.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -65,8 +66,14 @@ double Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 // one outline needed: a W x H part of a larger surface, drawn back, does not give the same pixels
 // on every device as a surface of that size. A screen draws its outlines at a handful of sizes, so
 // a few surfaces serve it; past that the least recently used one is freed.
+// Each also remembers the ring it holds: what decided its pixels (see RingKey) and the parts of the
+// surface the fill drew into. A ring drawn again (a selected element at rest, frame after frame)
+// finds its pixels there and is only placed. The key is empty while nothing is known: a surface
+// made afresh, or filled from a state that is not plain.
 struct ScratchSurface {
     double w, h, id;
+    std::vector<double> key;
+    std::vector<outline::Rect> held;
 };
 std::vector<ScratchSurface> g_scratch;
 constexpr size_t kScratchKept = 8;
@@ -92,8 +99,14 @@ double Scratch(CInstance* self, CInstance* other, double w, double h)
         g_scratch.erase(g_scratch.begin());
     }
     const double id = CallReal(self, other, b_surface_create, {w, h});
-    if (id >= 0) g_scratch.push_back({w, h, id});
+    if (id >= 0) g_scratch.push_back({w, h, id, {}, {}});
     return id;
+}
+// The kept scratch surface of that id, null for any other surface.
+ScratchSurface* ScratchOf(double id)
+{
+    const auto kept = std::find_if(g_scratch.begin(), g_scratch.end(), [&](const ScratchSurface& s) { return s.id == id; });
+    return kept == g_scratch.end() ? nullptr : &*kept;
 }
 // The copies a ring of n takes: one for each i = 0, 1, 2, ... below n. A count the walk cannot
 // reach takes none, as zero and negative counts do: NaN, an infinity, and any count from 2^53 on,
@@ -686,20 +699,11 @@ int32_t outline::DrawSpriteParts(CInstance* self, CInstance* other, const RValue
 // what the whole draws leave there too but for the colour of fully clear pixels, which the surface's
 // normally blended drawing never shows.
 namespace {
-// A ring filled ahead (outline::FillRingAhead): its surface, the parts it drew into and what decided
-// its pixels. Dropped when anything else draws into that surface.
-struct RingAhead {
-    bool set = false;
-    double surface = -1;
-    std::vector<double> key;
-    std::vector<outline::Rect> held;
-};
-RingAhead g_ahead;
-
 // What decides a ring's surface: the ring, its placing, and the caller's state that its fill takes
 // over (a plain state, see PlainState, with its texture filter and blend equations); false when the
-// state is not plain, so nothing is filled ahead.
-bool AheadKey(CInstance* self, CInstance* other, const outline::SpriteRing& r, const outline::RingGeometry& g, std::vector<double>& key)
+// state is not plain, so the fill is not kept. The sprite's texels are taken as fixed by its index
+// and frame, as its tile layout is.
+bool RingKey(CInstance* self, CInstance* other, const outline::SpriteRing& r, const outline::RingGeometry& g, std::vector<double>& key)
 {
     if (!PlainState(self, other)) return false;
     key = {Real(r.sprite), Real(r.subimage), r.xscale, r.yscale, Real(r.angle), Real(r.blend), Real(r.alpha), Real(r.colour),
@@ -708,12 +712,30 @@ bool AheadKey(CInstance* self, CInstance* other, const outline::SpriteRing& r, c
     for (int32_t i = 0; i < LengthOf(equations); ++i) key.push_back(Real(ElementOf(equations, i)));
     return true;
 }
+
+// The ring filled into a kept scratch surface (held there when its key is known), or, when that
+// surface already holds this very ring, nothing filled and the state left as a fill leaves it.
+// Gives the parts the surface's ring was drawn into (see DrawRingInto).
+std::vector<outline::Rect> FilledRing(CInstance* self, CInstance* other, const outline::SpriteRing& r, const outline::RingGeometry& g,
+                                      double surface)
+{
+    std::vector<double> key;
+    const bool keyed = RingKey(self, other, r, g, key);
+    if (const ScratchSurface* s = ScratchOf(surface); keyed && s && s->key == key) {
+        outline::LeaveRingState(self, other, r);
+        return s->held;
+    }
+    std::vector<outline::Rect> held = outline::DrawRingInto(self, other, r, g, surface);
+    if (ScratchSurface* s = ScratchOf(surface); keyed && s) s->key = std::move(key), s->held = held;
+    return held;
+}
 }  // namespace
 
 std::vector<outline::Rect> outline::DrawRingInto(CInstance* self, CInstance* other, const SpriteRing& r, const RingGeometry& p,
                                                  double surface)
 {
-    if (g_ahead.surface == surface) g_ahead = {};
+    // Whatever a scratch surface held is gone (the caller keeps what it fills, see FilledRing).
+    if (ScratchSurface* s = ScratchOf(surface)) s->key.clear(), s->held.clear();
     const Parts restriction = Restriction(self, other, r, p);
     // A pass over the whole surface after a restricted one opens the scissor again first.
     bool scissored = false;
@@ -855,15 +877,7 @@ RValue& draw_sprite_ext_with_outline(CInstance* self, CInstance* other, RValue& 
     r.copies = Real(Optional(argc, args, 11, 6));
     const outline::RingGeometry g = outline::PlacingOf(self, other, r);
     const double surface = Scratch(self, other, g.w, g.h);
-    std::vector<double> key;
-    std::vector<outline::Rect> held;
-    if (g_ahead.set && g_ahead.surface == surface && AheadKey(self, other, r, g, key) && key == g_ahead.key) {
-        held = std::move(g_ahead.held);
-        g_ahead = {};
-        outline::LeaveRingState(self, other, r);
-    } else {
-        held = outline::DrawRingInto(self, other, r, g, surface);
-    }
+    const std::vector<outline::Rect> held = FilledRing(self, other, r, g, surface);
     outline::PlaceRing(self, other, r, g, surface, Real(Param(argc, args, 2)), Real(Param(argc, args, 3)), held);
     return result;
 }
@@ -872,11 +886,9 @@ void outline::FillRingAhead(CInstance* self, CInstance* other, const SpriteRing&
 {
     const RingGeometry g = PlacingOf(self, other, r);
     std::vector<double> key;
-    if (!AheadKey(self, other, r, g, key)) return;
+    if (!RingKey(self, other, r, g, key)) return;
     const double surface = Scratch(self, other, g.w, g.h);
-    if (surface < 0) return;
-    std::vector<Rect> held = DrawRingInto(self, other, r, g, surface);
-    g_ahead = {true, surface, std::move(key), std::move(held)};
+    if (surface >= 0) FilledRing(self, other, r, g, surface);
 }
 
 RValue& draw_sprite_with_outline(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
@@ -956,7 +968,8 @@ RValue& global_scr_efeito_outline(CInstance*, CInstance*, RValue& result, int, R
     // tiles again and finds its parts afresh.
     g_layouts.clear();
     g_poses.clear();
-    g_ahead = {};
+    // Its sprites may be others under the same indices: no kept ring is known to hold them.
+    for (ScratchSurface& s : g_scratch) s.key.clear(), s.held.clear();
 #define KZ_GAME_BIND(fn) BindGlobal(g_##fn, &fn);
     KZ_GAME_OUTLINE(KZ_GAME_BIND)
 #undef KZ_GAME_BIND

@@ -191,11 +191,13 @@ TEST_F(Outline, ScratchSurfacesAreKeptPerSize)
     EXPECT_GT(made(), lost);
 }
 
-// A ring filled ahead is placed, not filled again, by the next outline of that very ring from the
-// same plain state, which then leaves the state a fill leaves. Any other ring fills as before: one of
-// another colour in the same surface, the ring itself after another ring filled that surface (the
-// ring ahead is gone then), and from a state that is not plain nothing is filled ahead at all.
-TEST_F(Outline, ARingFilledAheadIsPlacedOnceByTheSameRing)
+// A scratch surface keeps the ring last filled into it from a plain state: every later outline of
+// that very ring from the same plain state places it without filling (leaving the state a fill
+// leaves), and filling it ahead fills nothing. Any other ring fills as before: one of another
+// colour in the same surface, the ring itself after another ring filled that surface or after it
+// was filled from a state that is not plain (from which nothing is kept or filled ahead), and a
+// ring whose surface the device lost.
+TEST_F(Outline, AScratchSurfaceKeepsItsRingForTheSameRing)
 {
     auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
     ASSERT_NE(device, nullptr) << "the suite runs on the null device";
@@ -221,44 +223,54 @@ TEST_F(Outline, ARingFilledAheadIsPlacedOnceByTheSameRing)
            {r.sprite, r.subimage, 300, 300, r.xscale, r.yscale, r.angle, r.blend, r.alpha, r.colour, r.width, r.copies});
         VertexBuilder_Flush();
     };
-    const game::outline::SpriteRing blue = ring(6, 0x0000FF), red = ring(6, 0xFF0000);
-    draw(blue);  // its scratch surface made
+    // Rings of sizes no other case draws, so their surfaces are this case's own.
+    const game::outline::SpriteRing blue = ring(6.5, 0x0000FF), red = ring(6.5, 0xFF0000), green = ring(9.5, 0x00FF00);
+    draw(blue);  // its scratch surface made and filled
     uint64_t before = fills();
-    ahead(blue);
-    EXPECT_EQ(fills(), before + 1);
     Call(ol_draw_set_colour, {0x123456});
     Call(ol_draw_set_alpha, {0.25});
     draw(blue);
-    EXPECT_EQ(fills(), before + 1) << "placed as filled ahead";
+    EXPECT_EQ(fills(), before) << "placed as its surface holds it";
     EXPECT_EQ(Colour(), 0x00FF00);
     EXPECT_NEAR(CallReal(ol_draw_get_alpha), 1, 1.0 / 255);
     EXPECT_EQ(CallReal(ol_gpu_get_blendmode), 0);
+    ahead(blue);
     draw(blue);
-    EXPECT_EQ(fills(), before + 2) << "a ring filled ahead is placed once";
+    EXPECT_EQ(fills(), before) << "nothing to fill ahead";
 
+    const auto plain = [] { Call(ol_gpu_set_colorwriteenable, {true, true, true, true}); };
+    const auto notPlain = [] { Call(ol_gpu_set_colorwriteenable, {true, true, true, false}); };
     const struct {
         const char* what;
         std::function<void()> between;
         const game::outline::SpriteRing& drawn;
+        uint64_t fills;  // of the draw that follows
     } cases[] = {
-        {"another colour", [] {}, red},
-        {"the surface filled by another ring", [&] { draw(red); }, blue},
+        {"another colour", [] {}, red, 1},
+        {"the same again", [] {}, red, 0},
+        {"the surface filled by another ring", [] {}, blue, 1},
+        {"filled ahead after another ring", [&] { draw(red), ahead(blue); }, blue, 0},
+        {"from a state that is not plain", notPlain, blue, 1},
+        {"after a fill from a state that is not plain", plain, blue, 1},
+        {"nothing filled ahead from a state that is not plain", [&] { notPlain(), ahead(red), plain(); }, blue, 0},
+        {"a surface of another size", [] {}, green, 1},
+        {"its surface lost",
+         [] {
+             // The device frees every surface it loses; the newest surface is green's.
+             const double probe = CallReal(ol_surface_create, {8, 8});
+             Call(ol_surface_free, {probe - 1});
+             Call(ol_surface_free, {probe});
+         },
+         green, 1},
+        {"kept again", [] {}, green, 0},
     };
     for (const auto& c : cases) {
-        ahead(blue);
         c.between();
         before = fills();
         draw(c.drawn);
-        EXPECT_EQ(fills(), before + 1) << c.what;
+        EXPECT_EQ(fills(), before + c.fills) << c.what;
     }
-
-    Call(ol_gpu_set_colorwriteenable, {true, true, true, false});
-    before = fills();
-    ahead(blue);
-    EXPECT_EQ(fills(), before) << "nothing filled ahead from a state that is not plain";
-    Call(ol_gpu_set_colorwriteenable, {true, true, true, true});
-    draw(blue);
-    EXPECT_EQ(fills(), before + 1);
+    plain();
 }
 
 // However many highlights a frame draws, the next step moves their shared phase once; a frame that
@@ -375,6 +387,9 @@ TEST_F(Outline, ACountNoWalkReachesDrawsNoCopies)
         return n;
     };
     auto sprite = [&](double copies) {
+        // Another ring of that size first, so that the scratch surface does not hold the one counted
+        // (it would only be placed).
+        Fn(&game::draw_sprite_ext_with_outline, {kOlHand, 0, 300, 300, 1, 1, 0, 0xFFFFFF, 1, 0x00FF00, 4, 1});
         return sent([&] { Fn(&game::draw_sprite_ext_with_outline, {kOlHand, 0, 300, 300, 1, 1, 0, 0xFFFFFF, 1, 0x0000FF, 4, copies}); });
     };
     auto text = [&](double copies) {
