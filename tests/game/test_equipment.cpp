@@ -514,6 +514,37 @@ TEST_F(Modifiers, EquippingAModifier)
     });
 }
 
+// A modifier relies on the functions its row names: a key the table does not hold is undefined,
+// and calling it stops the equip or the turn change with the runtime's method-call error.
+TEST_F(Modifiers, AFunctionKeyTheTableLacksStopsWithTheMethodCallsError)
+{
+    Guard([&] {
+        Maximum(&game::atributo_get_valor_final_de_numero_max_mod_bons_equipadas, game::ATRIBUTO_MOD_BONS, 0, 5);
+        Pieces(1, "Metal");
+        const auto table = [](const char* inicial, const char* troca, const char* final_) {
+            const std::string row = std::string(R"J([["MO000","Teste","D",1,3,0,0,"Vida m\u00e1xima (TIKO/ZARO)","Metal","","CA024","Comum",")J") +
+                                    inicial + "\",\"IGNORE\",\"" + troca + "\",\"" + final_ +
+                                    R"J(","spr_carta_modificador_00","spr_planejamento_modificador_00"]])J";
+            return Call(eq_json_parse, {row.c_str()});
+        };
+        const std::string notMethod = "argument is not a method, unable to call";
+        {
+            Swap rows(game::conteudo_modificadores, table("LIGAR_NADA", "IGNORE", "DESLIGAR_ATRIBUTO"));
+            const std::string error = ErrorOf([] { Fn(&game::modificador_equipar, {0, "Dia", 0}); });
+            EXPECT_NE(error.find(notMethod), std::string::npos) << error;
+            EXPECT_EQ(Ids(game::mochila_equipados_mod_bons, 0, 0), std::vector<int32_t>{});
+        }
+        // An unknown end function: the equip's scaling change goes in while the end is the default;
+        // the next turn change calls the row's end before its new change and stops there.
+        Swap rows(game::conteudo_modificadores, table("IGNORE", "MOD_ATRIBUTO_ESCALAVEL", "DESLIGAR_NADA"));
+        const int32_t m = Id(Fn(&game::modificador_equipar, {0, "Dia", 0}));
+        EXPECT_EQ(Show(Changes(ga::modificadores, 0, 0, game::ATRIBUTO_VIDA_MAXIMA)), "[[" + std::to_string(m) + ",3]]");
+        const std::string error = ErrorOf([&] { RunStored(m, eq_funcao_troca_turno); });
+        EXPECT_NE(error.find(notMethod), std::string::npos) << error;
+        EXPECT_EQ(Show(Changes(ga::modificadores, 0, 0, game::ATRIBUTO_VIDA_MAXIMA)), "[[" + std::to_string(m) + ",3]]");
+    });
+}
+
 // ---- Temporary effects ----
 
 TEST_F(Equipment, ActivationFilesEachInstance)
