@@ -30,6 +30,7 @@ namespace ga = game::attributes;
 namespace objects = game::objects;
 
 game::Builtin eq_instance_create_depth("instance_create_depth"), eq_instance_destroy("instance_destroy");
+game::Builtin eq_string("string");
 game::Builtin eq_instance_exists("instance_exists"), eq_instance_number("instance_number"), eq_json_parse("json_parse");
 game::Builtin eq_ds_map_set("ds_map_set"), eq_array_create("array_create"), eq_array_push("array_push"), eq_layer_get_name("layer_get_name");
 game::Global eq_players("multiplayer_n_jogadores");
@@ -912,6 +913,38 @@ TEST_F(Equipment, AnUnknownBehaviourNameIsUndefinedAndReportsNothing)
     });
     Console_SetOutputHook(nullptr);
     EXPECT_EQ(g_console, std::vector<std::string>{});
+}
+
+// The lines the switches write to the debug console, exactly: the item's name in its switch-on and
+// switch-off lines and before its class list, the inverted movement's start, an effect's end.
+TEST_F(Equipment, TheConsoleLinesOfTheSwitches)
+{
+    g_console.clear();
+    Guard([&] {
+        Maximum(&game::atributo_get_valor_final_de_numero_max_itens_equipadas, game::ATRIBUTO_ITENS, 0, 5);
+        const int32_t curupira = Activate("ET007", "Dia", 0);
+        Console_SetOutputHook(&RecordConsole);
+        const int32_t item = Id(Fn(&game::item_equipar, {"IT003", "Dia", 0}));
+        const std::string classes = game::Text(Call(eq_string, {game::GetOn(item, eq_class)}));
+        Call(eq_instance_destroy, {item});
+        RunStored(curupira, eq_funcao_inicial);
+        Call(eq_instance_destroy, {curupira});
+        Console_SetOutputHook(nullptr);
+        const std::vector<std::string> expected = {
+            "Ligando item 'Item 03' - que \xC3\xA9 um modificador de atributos!",
+            "Classe do item Item 03: " + classes,
+            "Desligando item 'Item 03' - que \xC3\xA9 um modificador de atributos!",
+            "dentro do curupira ativo",
+            "DESLIGANDO",
+        };
+        std::vector<std::string> lines;
+        for (std::string line : g_console) {
+            while (!line.empty() && line.back() == '\n') line.pop_back();
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, expected);
+    });
+    Console_SetOutputHook(nullptr);
 }
 
 }  // namespace equipment_test
