@@ -26,7 +26,11 @@ int32_t FormOf(const RValue& period) { return Equal(period, k::dia) ? 0 : 1; }
 
 void CallBehaviour(CInstance* caller, const RValue& behaviour, const RValue& target)
 {
-    if (RValue_Kind(&behaviour) != VALUE_OBJECT) return;
+    if (RValue_Kind(&behaviour) == VALUE_OBJECT) CallRequiredBehaviour(caller, behaviour, target);
+}
+
+void CallRequiredBehaviour(CInstance* caller, const RValue& behaviour, const RValue& target)
+{
     RValue method = behaviour;
     With(caller, nullptr, target, [&](CInstance* s, CInstance* o) {
         RValue id = Get(s, v_id), ignored;

@@ -45,6 +45,10 @@ int32_t FormOf(const RValue& period);
 // Calls a stored behaviour with self the instance `target` and one argument, the instance's id:
 // nothing when the value is not a function (an unknown name's undefined).
 void CallBehaviour(CInstance* caller, const RValue& behaviour, const RValue& target);
+// The same call for a behaviour the caller relies on (a modifier's functions): a value that is not
+// a function reports the runtime's "argument is not a method, unable to call", so a row naming a
+// function the table does not hold stops with that error instead of leaving the piece inert.
+void CallRequiredBehaviour(CInstance* caller, const RValue& behaviour, const RValue& target);
 // A content row id as the equip scripts take it: a text (an id such as "IT003") becomes the number
 // its digits spell; anything else is kept.
 RValue RowOf(CInstance* self, const RValue& id);

@@ -67,10 +67,10 @@ RValue& modificador_equipar(CInstance* self, CInstance* other, RValue& result, i
 
     const RValue inicial = CallFn(self, other, &conteudo_modificadores_get_funcao_inicial, {row});
     SetOn(target, v_funcao_inicial, inicial);
-    equipment::CallBehaviour(self, inicial, modifier);
+    equipment::CallRequiredBehaviour(self, inicial, modifier);
     const RValue troca = CallFn(self, other, &conteudo_modificadores_get_funcao_troca_turno, {row});
     SetOn(target, v_funcao_troca_turno, troca);
-    equipment::CallBehaviour(self, troca, modifier);
+    equipment::CallRequiredBehaviour(self, troca, modifier);
     SetOn(target, v_funcao_update, CallFn(self, other, &conteudo_modificadores_get_funcao_update, {row}));
     SetOn(target, v_funcao_final, CallFn(self, other, &conteudo_modificadores_get_funcao_final, {row}));
 

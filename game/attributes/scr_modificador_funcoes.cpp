@@ -83,7 +83,7 @@ RValue& Escalavel(CInstance* self, CInstance*, RValue& result, int argc, RValue*
     case Scale::Power: change = Call(self, nullptr, b_power, {value, count}); break;
     case Scale::None: break;
     }
-    equipment::CallBehaviour(self, equipment::VariableOf(self, m.id, k::funcao_final), m.id);
+    equipment::CallRequiredBehaviour(self, equipment::VariableOf(self, m.id, k::funcao_final), m.id);
     equipment::AppendChange(self, list, m.id, change);
     Refold(self, m);
     return result;
@@ -101,7 +101,7 @@ RValue& Minimo(CInstance* self, CInstance*, RValue& result, int argc, RValue** a
     const RValue list = equipment::ChangeList(self, attributes::modificadores, m.player, m.form, m.type);
     if (!(Less(minimum, count) || Equal(minimum, count))) return result;
     equipment::AppendChange(self, list, m.id, value);
-    equipment::CallBehaviour(self, equipment::VariableOf(self, m.id, k::funcao_final), m.id);
+    equipment::CallRequiredBehaviour(self, equipment::VariableOf(self, m.id, k::funcao_final), m.id);
     Refold(self, m);
     return result;
 }

@@ -30,6 +30,7 @@ namespace ga = game::attributes;
 namespace objects = game::objects;
 
 game::Builtin eq_instance_create_depth("instance_create_depth"), eq_instance_destroy("instance_destroy");
+game::Builtin eq_string("string");
 game::Builtin eq_instance_exists("instance_exists"), eq_instance_number("instance_number"), eq_json_parse("json_parse");
 game::Builtin eq_ds_map_set("ds_map_set"), eq_array_create("array_create"), eq_array_push("array_push"), eq_layer_get_name("layer_get_name");
 game::Global eq_players("multiplayer_n_jogadores");
@@ -514,6 +515,37 @@ TEST_F(Modifiers, EquippingAModifier)
     });
 }
 
+// A modifier relies on the functions its row names: a key the table does not hold is undefined,
+// and calling it stops the equip or the turn change with the runtime's method-call error.
+TEST_F(Modifiers, AFunctionKeyTheTableLacksStopsWithTheMethodCallsError)
+{
+    Guard([&] {
+        Maximum(&game::atributo_get_valor_final_de_numero_max_mod_bons_equipadas, game::ATRIBUTO_MOD_BONS, 0, 5);
+        Pieces(1, "Metal");
+        const auto table = [](const char* inicial, const char* troca, const char* final_) {
+            const std::string row = std::string(R"J([["MO000","Teste","D",1,3,0,0,"Vida m\u00e1xima (TIKO/ZARO)","Metal","","CA024","Comum",")J") +
+                                    inicial + "\",\"IGNORE\",\"" + troca + "\",\"" + final_ +
+                                    R"J(","spr_carta_modificador_00","spr_planejamento_modificador_00"]])J";
+            return Call(eq_json_parse, {row.c_str()});
+        };
+        const std::string notMethod = "argument is not a method, unable to call";
+        {
+            Swap rows(game::conteudo_modificadores, table("LIGAR_NADA", "IGNORE", "DESLIGAR_ATRIBUTO"));
+            const std::string error = ErrorOf([] { Fn(&game::modificador_equipar, {0, "Dia", 0}); });
+            EXPECT_NE(error.find(notMethod), std::string::npos) << error;
+            EXPECT_EQ(Ids(game::mochila_equipados_mod_bons, 0, 0), std::vector<int32_t>{});
+        }
+        // An unknown end function: the equip's scaling change goes in while the end is the default;
+        // the next turn change calls the row's end before its new change and stops there.
+        Swap rows(game::conteudo_modificadores, table("IGNORE", "MOD_ATRIBUTO_ESCALAVEL", "DESLIGAR_NADA"));
+        const int32_t m = Id(Fn(&game::modificador_equipar, {0, "Dia", 0}));
+        EXPECT_EQ(Show(Changes(ga::modificadores, 0, 0, game::ATRIBUTO_VIDA_MAXIMA)), "[[" + std::to_string(m) + ",3]]");
+        const std::string error = ErrorOf([&] { RunStored(m, eq_funcao_troca_turno); });
+        EXPECT_NE(error.find(notMethod), std::string::npos) << error;
+        EXPECT_EQ(Show(Changes(ga::modificadores, 0, 0, game::ATRIBUTO_VIDA_MAXIMA)), "[[" + std::to_string(m) + ",3]]");
+    });
+}
+
 // ---- Temporary effects ----
 
 TEST_F(Equipment, ActivationFilesEachInstance)
@@ -881,6 +913,38 @@ TEST_F(Equipment, AnUnknownBehaviourNameIsUndefinedAndReportsNothing)
     });
     Console_SetOutputHook(nullptr);
     EXPECT_EQ(g_console, std::vector<std::string>{});
+}
+
+// The lines the switches write to the debug console, exactly: the item's name in its switch-on and
+// switch-off lines and before its class list, the inverted movement's start, an effect's end.
+TEST_F(Equipment, TheConsoleLinesOfTheSwitches)
+{
+    g_console.clear();
+    Guard([&] {
+        Maximum(&game::atributo_get_valor_final_de_numero_max_itens_equipadas, game::ATRIBUTO_ITENS, 0, 5);
+        const int32_t curupira = Activate("ET007", "Dia", 0);
+        Console_SetOutputHook(&RecordConsole);
+        const int32_t item = Id(Fn(&game::item_equipar, {"IT003", "Dia", 0}));
+        const std::string classes = game::Text(Call(eq_string, {game::GetOn(item, eq_class)}));
+        Call(eq_instance_destroy, {item});
+        RunStored(curupira, eq_funcao_inicial);
+        Call(eq_instance_destroy, {curupira});
+        Console_SetOutputHook(nullptr);
+        const std::vector<std::string> expected = {
+            "Ligando item 'Item 03' - que \xC3\xA9 um modificador de atributos!",
+            "Classe do item Item 03: " + classes,
+            "Desligando item 'Item 03' - que \xC3\xA9 um modificador de atributos!",
+            "dentro do curupira ativo",
+            "DESLIGANDO",
+        };
+        std::vector<std::string> lines;
+        for (std::string line : g_console) {
+            while (!line.empty() && line.back() == '\n') line.pop_back();
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, expected);
+    });
+    Console_SetOutputHook(nullptr);
 }
 
 }  // namespace equipment_test
