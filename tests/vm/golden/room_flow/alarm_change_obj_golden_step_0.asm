@@ -1,0 +1,8 @@
+; Generated from alarm_change.gold: each statement is the comment above its code.
+; show ["step", glob_f]
+        push.v global.f
+        push.s "step"
+        conv.s.v
+        call.i @@NewVXLArray@@/2
+        call.i show_debug_message/1
+        popz.v

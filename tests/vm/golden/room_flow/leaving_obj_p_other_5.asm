@@ -1,0 +1,6 @@
+; Generated from leaving.gold: each statement is the comment above its code.
+; show "p room end"
+        push.s "p room end"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v

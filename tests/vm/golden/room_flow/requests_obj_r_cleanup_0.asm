@@ -1,0 +1,6 @@
+; Generated from requests.gold: each statement is the comment above its code.
+; show "r cleanup"
+        push.s "r cleanup"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
