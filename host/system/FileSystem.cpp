@@ -403,23 +403,16 @@ bool FileSystem_RemoveFolder(const char* path)
     return at.ok && unlinkat(at.dir, at.name.c_str(), AT_REMOVEDIR) == 0;
 }
 
-int FileSystem_Rename(const char* from, const char* to)
+namespace {
+// Both renames: the names resolved the same way; `replace` false refuses a new name that exists.
+int RenameAt(const char* from, const char* to, bool replace)
 {
     if (!from || !to) return EINVAL;
     const AtPath a(from);
     if (!a.ok) return errno ? errno : ENOENT;
     const AtPath b(to);
     if (!b.ok) return errno ? errno : ENOENT;
-    return renameat(a.dir, a.name.c_str(), b.dir, b.name.c_str()) == 0 ? 0 : errno;
-}
-
-int FileSystem_RenameNoReplace(const char* from, const char* to)
-{
-    if (!from || !to) return EINVAL;
-    const AtPath a(from);
-    if (!a.ok) return errno ? errno : ENOENT;
-    const AtPath b(to);
-    if (!b.ok) return errno ? errno : ENOENT;
+    if (replace) return renameat(a.dir, a.name.c_str(), b.dir, b.name.c_str()) == 0 ? 0 : errno;
     if (renameat2(a.dir, a.name.c_str(), b.dir, b.name.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // A file system that cannot refuse in the rename itself: look first.
@@ -427,6 +420,11 @@ int FileSystem_RenameNoReplace(const char* from, const char* to)
     if (fstatat(b.dir, b.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
     return renameat(a.dir, a.name.c_str(), b.dir, b.name.c_str()) == 0 ? 0 : errno;
 }
+}  // namespace
+
+int FileSystem_Rename(const char* from, const char* to) { return RenameAt(from, to, true); }
+
+int FileSystem_RenameNoReplace(const char* from, const char* to) { return RenameAt(from, to, false); }
 
 bool FileSystem_DeleteTree(const char* path)
 {
