@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/GpuAvailability.h"
+#include "common/GLDevices.h"
 #include "gpu/GpuTestPng.h"
 #include "host/gpu/GpuEglProvider.h"
 #include "host/gpu/GpuGLDevice.h"
@@ -36,11 +37,6 @@ namespace {
 
 constexpr int kTolerance = 2;
 constexpr int W = 64, H = 32;
-
-std::unique_ptr<IGpuContextProvider>& Provider() {
-  static std::unique_ptr<IGpuContextProvider> p;
-  return p;
-}
 
 uint32_t Rgba(int r, int g, int b, int a) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24; }
 
@@ -101,14 +97,9 @@ class FiltersGL : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string err;
-    if (!Provider()) Provider() = GpuEgl_CreateSurfaceless(&err);
-    if (!Provider()) KZ_NO_GL_CONTEXT(err);
+    if (!GLTest_OpenContext(&err)) KZ_NO_GL_CONTEXT(err);
     g_RenderStateManager = RenderStateManager();
-    Graphics_SetDeviceFactory([]() -> IGpuDevice* {
-      IGpuDevice* d = nullptr;
-      GpuDevice_CreateGL(Provider().get(), GpuGLOptions{}, &d);
-      return d;
-    });
+    GLTest_UseGLDevices();
     ASSERT_TRUE(GR_D3D_Init(nullptr, W, H, 0));
     Variable_InitNameTables(0, 16);
     GC_Init();

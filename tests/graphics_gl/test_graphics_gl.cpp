@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/GpuAvailability.h"
+#include "common/GLDevices.h"
 
 #include <algorithm>
 #include <array>
@@ -35,11 +36,6 @@ namespace {
 constexpr int kTolerance = 2;
 constexpr int W = 64, H = 64;
 
-std::unique_ptr<IGpuContextProvider>& Provider() {
-  static std::unique_ptr<IGpuContextProvider> p;
-  return p;
-}
-
 struct V16 {
   float x, y, z;
   uint32_t c;
@@ -67,14 +63,9 @@ class GraphicsGL : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string err;
-    if (!Provider()) Provider() = GpuEgl_CreateSurfaceless(&err);
-    if (!Provider()) KZ_NO_GL_CONTEXT(err);
+    if (!GLTest_OpenContext(&err)) KZ_NO_GL_CONTEXT(err);
     g_RenderStateManager = RenderStateManager();
-    Graphics_SetDeviceFactory([]() -> IGpuDevice* {
-      IGpuDevice* d = nullptr;
-      GpuDevice_CreateGL(Provider().get(), GpuGLOptions{}, &d);
-      return d;
-    });
+    GLTest_UseGLDevices();
     ASSERT_TRUE(GR_D3D_Init(nullptr, W, H, 0));
     ASSERT_NE(GR_D3D_Device, nullptr);
   }
@@ -362,8 +353,7 @@ namespace {
 // start-up line says so with what GL reports.
 TEST(GraphicsGLStartup, TheLineNamesTheEglPathAndTheRenderer) {
   std::string err;
-  if (!Provider()) Provider() = GpuEgl_CreateSurfaceless(&err);
-  if (!Provider()) KZ_NO_GL_CONTEXT(err);
+  if (!GLTest_OpenContext(&err)) KZ_NO_GL_CONTEXT(err);
   static std::vector<std::string> lines;
   lines.clear();
   Graphics_SetDebugSink([](const char* t) { lines.push_back(t); });

@@ -12,6 +12,7 @@
 
 #include "particle/ParticleFixture.h"
 #include "common/GpuAvailability.h"
+#include "common/GLDevices.h"
 #include "gpu/GpuTestPng.h"
 #include "graphics/TextureFixture.h"
 #include "host/gpu/GpuEglProvider.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr int kTolerance = 2;
 constexpr int W = 320, H = 200;
-
-std::unique_ptr<IGpuContextProvider>& Provider()
-{
-    static std::unique_ptr<IGpuContextProvider> p;
-    return p;
-}
 
 struct Rgb {
     int r, g, b;
@@ -47,14 +42,9 @@ public:
     void SetUp() override
     {
         std::string err;
-        if (!Provider()) Provider() = GpuEgl_CreateSurfaceless(&err);
-        if (!Provider()) KZ_NO_GL_CONTEXT(err);
+        if (!GLTest_OpenContext(&err)) KZ_NO_GL_CONTEXT(err);
         g_RenderStateManager = RenderStateManager();
-        Graphics_SetDeviceFactory([]() -> IGpuDevice* {
-            IGpuDevice* d = nullptr;
-            GpuDevice_CreateGL(Provider().get(), GpuGLOptions{}, &d);
-            return d;
-        });
+        GLTest_UseGLDevices();
         ASSERT_TRUE(GR_D3D_Init(nullptr, W, H, 0));
         GR_Draw_ResetToDefaults();
         Variable_InitNameTables(0, 16);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/GpuAvailability.h"
+#include "common/GLDevices.h"
 
 #include <algorithm>
 #include <functional>
@@ -33,11 +34,6 @@ namespace {
 constexpr int W = 32, H = 24;
 using Pixels = std::vector<std::pair<int, int>>;
 
-std::unique_ptr<IGpuContextProvider>& Provider() {
-  static std::unique_ptr<IGpuContextProvider> p;
-  return p;
-}
-
 // The border of the pixel rectangle (x0, y0) to (x1, y1), inclusive.
 Pixels Ring(int x0, int y0, int x1, int y1) {
   Pixels p;
@@ -51,14 +47,9 @@ class PixelEdgesGL : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string err;
-    if (!Provider()) Provider() = GpuEgl_CreateSurfaceless(&err);
-    if (!Provider()) KZ_NO_GL_CONTEXT(err);
+    if (!GLTest_OpenContext(&err)) KZ_NO_GL_CONTEXT(err);
     g_RenderStateManager = RenderStateManager();
-    Graphics_SetDeviceFactory([]() -> IGpuDevice* {
-      IGpuDevice* d = nullptr;
-      GpuDevice_CreateGL(Provider().get(), GpuGLOptions{}, &d);
-      return d;
-    });
+    GLTest_UseGLDevices();
     ASSERT_TRUE(GR_D3D_Init(nullptr, W, H, 0));
     GR_Draw_Init_Circle_Tables();
     GR_Draw_ResetToDefaults();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/GpuAvailability.h"
+#include "common/GLDevices.h"
 #include "gpu/GpuTestPng.h"
 #include "host/gpu/GpuEglProvider.h"
 #include "host/gpu/GpuGLDevice.h"
@@ -48,10 +49,6 @@ namespace {
 constexpr int kTolerance = 2;
 constexpr int W = 64, H = 64;
 
-std::unique_ptr<IGpuContextProvider>& Provider() {
-  static std::unique_ptr<IGpuContextProvider> p;
-  return p;
-}
 std::vector<std::string>& Errors() {
   static std::vector<std::string> e;
   return e;
@@ -175,8 +172,7 @@ class ShadersGL : public ::testing::Test {
 
   void SetUp() override {
     std::string err;
-    if (!Provider()) Provider() = GpuEgl_CreateSurfaceless(&err);
-    if (!Provider()) KZ_NO_GL_CONTEXT(err);
+    if (!GLTest_OpenContext(&err)) KZ_NO_GL_CONTEXT(err);
     Errors().clear();
     previous = VM_SetErrorHandler([](const char* m) { Errors().emplace_back(m); });
     Variable_InitNameTables(0, 16);
@@ -192,11 +188,7 @@ class ShadersGL : public ::testing::Test {
     }
     g_RenderStateManager = RenderStateManager();
     Light_Reset();
-    Graphics_SetDeviceFactory([]() -> IGpuDevice* {
-      IGpuDevice* d = nullptr;
-      GpuDevice_CreateGL(Provider().get(), GpuGLOptions{}, &d);
-      return d;
-    });
+    GLTest_UseGLDevices();
     ASSERT_TRUE(GR_D3D_Init(nullptr, W, H, 0));
     depth = Graphics_CreateTexture(W, H, 0, GPUTEX_KIND_DEPTH, 8);
     ASSERT_TRUE(Start_Frame());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/GpuAvailability.h"
+#include "common/GLDevices.h"
 #include "function/BuiltinCall.h"
 #include "gpu/GpuTestPng.h"
 #include "host/gpu/GpuEglProvider.h"
@@ -35,11 +36,6 @@ namespace {
 
 constexpr int W = 64, H = 48;
 
-std::unique_ptr<IGpuContextProvider>& Provider() {
-  static std::unique_ptr<IGpuContextProvider> p;
-  return p;
-}
-
 std::vector<std::string>& Errors() {
   static std::vector<std::string> e;
   return e;
@@ -51,16 +47,11 @@ class SurfaceBuiltinsGL : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string err;
-    if (!Provider()) Provider() = GpuEgl_CreateSurfaceless(&err);
-    if (!Provider()) KZ_NO_GL_CONTEXT(err);
+    if (!GLTest_OpenContext(&err)) KZ_NO_GL_CONTEXT(err);
     Errors().clear();
     previous_ = VM_SetErrorHandler([](const char* m) { Errors().push_back(m); });
     g_RenderStateManager = RenderStateManager();
-    Graphics_SetDeviceFactory([]() -> IGpuDevice* {
-      IGpuDevice* d = nullptr;
-      GpuDevice_CreateGL(Provider().get(), GpuGLOptions{}, &d);
-      return d;
-    });
+    GLTest_UseGLDevices();
     ASSERT_TRUE(GR_D3D_Init(nullptr, W, H, 0));
     GR_Draw_ResetToDefaults();
     Variable_InitNameTables(0, 16);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/GpuAvailability.h"
+#include "common/GLDevices.h"
 #include "gpu/GpuTestPng.h"
 #include "host/gpu/GpuEglProvider.h"
 #include "host/gpu/GpuGLDevice.h"
@@ -32,11 +33,6 @@ namespace {
 
 constexpr int kTolerance = 2;
 constexpr int W = 96, H = 64;
-
-std::unique_ptr<IGpuContextProvider>& Provider() {
-  static std::unique_ptr<IGpuContextProvider> p;
-  return p;
-}
 
 uint32_t Rgba(int r, int g, int b, int a) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24; }
 
@@ -59,14 +55,9 @@ class SurfacesGL : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string err;
-    if (!Provider()) Provider() = GpuEgl_CreateSurfaceless(&err);
-    if (!Provider()) KZ_NO_GL_CONTEXT(err);
+    if (!GLTest_OpenContext(&err)) KZ_NO_GL_CONTEXT(err);
     g_RenderStateManager = RenderStateManager();
-    Graphics_SetDeviceFactory([]() -> IGpuDevice* {
-      IGpuDevice* d = nullptr;
-      GpuDevice_CreateGL(Provider().get(), GpuGLOptions{}, &d);
-      return d;
-    });
+    GLTest_UseGLDevices();
     ASSERT_TRUE(GR_D3D_Init(nullptr, W, H, 0));
     GR_Draw_ResetToDefaults();
     ASSERT_TRUE(Start_Frame());

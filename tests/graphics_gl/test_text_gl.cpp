@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/GpuAvailability.h"
+#include "common/GLDevices.h"
 #include "font/FontFixture.h"
 #include "gpu/GpuTestPng.h"
 #include "host/gpu/GpuEglProvider.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr int kTolerance = 2;
 constexpr int W = 320, H = 200;
 
-std::unique_ptr<IGpuContextProvider>& Provider() {
-  static std::unique_ptr<IGpuContextProvider> p;
-  return p;
-}
-
 struct Rgb {
   int r, g, b;
 };
@@ -34,15 +30,10 @@ class TextGL : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string err;
-    if (!Provider()) Provider() = GpuEgl_CreateSurfaceless(&err);
-    if (!Provider()) KZ_NO_GL_CONTEXT(err);
+    if (!GLTest_OpenContext(&err)) KZ_NO_GL_CONTEXT(err);
     previous_ = VM_SetErrorHandler([](const char*) {});
     g_RenderStateManager = RenderStateManager();
-    Graphics_SetDeviceFactory([]() -> IGpuDevice* {
-      IGpuDevice* d = nullptr;
-      GpuDevice_CreateGL(Provider().get(), GpuGLOptions{}, &d);
-      return d;
-    });
+    GLTest_UseGLDevices();
     ASSERT_TRUE(GR_D3D_Init(nullptr, W, H, 0));
     GR_Draw_ResetToDefaults();
     Variable_InitNameTables(0, 16);

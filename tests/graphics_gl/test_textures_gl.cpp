@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/GLDevices.h"
+#include "common/GpuAvailability.h"
 #include "common/PngBuilder.h"
 #include "gpu/GpuTestPng.h"
 #include "host/gpu/GpuEglProvider.h"
@@ -43,11 +45,6 @@ namespace {
 constexpr int kTolerance = 2;
 constexpr int W = 320, H = 200;
 
-std::unique_ptr<IGpuContextProvider>& Provider() {
-  static std::unique_ptr<IGpuContextProvider> p;
-  return p;
-}
-
 std::vector<std::string>& Messages() {
   static std::vector<std::string> m;
   return m;
@@ -61,16 +58,11 @@ class TexturesGL : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string err;
-    if (!Provider()) Provider() = GpuEgl_CreateSurfaceless(&err);
-    if (!Provider()) GTEST_SKIP() << "no EGL/OpenGL context available: " << err;
+    if (!GLTest_OpenContext(&err)) KZ_NO_GL_CONTEXT(err);
     Messages().clear();
     Graphics_SetMessageSink([](const char* t) { Messages().push_back(t); });
     g_RenderStateManager = RenderStateManager();
-    Graphics_SetDeviceFactory([]() -> IGpuDevice* {
-      IGpuDevice* d = nullptr;
-      GpuDevice_CreateGL(Provider().get(), GpuGLOptions{}, &d);
-      return d;
-    });
+    GLTest_UseGLDevices();
     ASSERT_TRUE(GR_D3D_Init(nullptr, W, H, 0));
     GR_Draw_Init_Circle_Tables();
     GR_Draw_ResetToDefaults();

@@ -1,0 +1,39 @@
+// A surfaceless EGL context for each test file, and GL devices over it for the graphics layer: the
+// set-up of every test that draws through the runner on the GL device. Each file keeps a context of
+// its own (the helpers are file-local), as the GL objects one file's tests leave behind belong to it.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host/gpu/GpuDevice.h"
+#include "host/gpu/GpuEglProvider.h"
+#include "host/gpu/GpuGLDevice.h"
+#include "runner/graphics/Graphics_Device.h"
+
+namespace {
+
+// The file's context: made by its first test that asks, kept for its later ones.
+inline std::unique_ptr<IGpuContextProvider>& GLTest_Provider()
+{
+    static std::unique_ptr<IGpuContextProvider> p;
+    return p;
+}
+
+// Makes the context when there is none yet; false, with the reason in *why, when none can be made.
+inline bool GLTest_OpenContext(std::string* why)
+{
+    if (!GLTest_Provider()) GLTest_Provider() = GpuEgl_CreateSurfaceless(why);
+    return GLTest_Provider() != nullptr;
+}
+
+// The graphics layer's next devices are GL devices (default options) over that context.
+inline void GLTest_UseGLDevices()
+{
+    Graphics_SetDeviceFactory([]() -> IGpuDevice* {
+        IGpuDevice* d = nullptr;
+        GpuDevice_CreateGL(GLTest_Provider().get(), GpuGLOptions{}, &d);
+        return d;
+    });
+}
+
+}  // namespace
