@@ -1359,11 +1359,10 @@ void Run_EndGame()
     const bool finalised = Extension_Finalize();
     // Buffers, data structures and the text state go whether or not the finalisers ran, but only
     // after them: a finaliser may still read a buffer or a map the game handed to its extension.
-    // Every container goes (a restarted game's new ones start again at slot 0), and async_load
-    // reads -1 again. The text state (font,
-    // alignments, draw colour and alpha) starts over with the next game.
-    // Queued events whose maps and buffers are about to go would otherwise fire in the next game
-    // with whatever it has made in those slots since.
+    // Every container goes (a restarted game's new ones start again at slot 0, and async_load reads
+    // -1 again), and the text state (font, alignments, draw colour and alpha) starts over with the
+    // next game. Queued events whose maps and buffers are about to go are dropped first: they would
+    // otherwise fire in the next game with whatever it has made in those slots since.
     Async_DropMapEvents();
     Buffer_FreeAll();
     Run_ModuleStep(Run_ModuleHooks().dataStructuresFree);
