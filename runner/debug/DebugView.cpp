@@ -211,6 +211,28 @@ void DebugView_WriteTextBuffer(const DbgControl& c) {
     RValue_Free(&v);
 }
 
+void DebugView_PictureSize(const DbgControl& c, int32_t cropW, int32_t cropH, int32_t* w, int32_t* h) {
+    *w = c.width > 0 ? c.width : cropW;
+    if (c.height > 0) {
+        *h = c.height;
+        return;
+    }
+    const double scaled = std::trunc(double(float(cropH) * float(*w) / float(cropW)));
+    *h = scaled >= double(INT32_MAX) ? INT32_MAX : int32_t(scaled);
+}
+
+DbgSourceRect DebugView_ButtonSource(const DbgControl& c, int32_t cropW, int32_t cropH) {
+    DbgSourceRect r;
+    r.x = c.xOffset > cropW ? 0 : std::max(c.xOffset, 0);
+    r.y = c.yOffset > cropH ? 0 : std::max(c.yOffset, 0);
+    // Compared as what is left of the image: offset + size may pass the 32-bit range.
+    r.w = c.sourceWidth > 0 ? c.sourceWidth : cropW;
+    if (r.w > cropW - r.x) r.w = cropW - r.x;
+    r.h = c.sourceHeight > 0 ? c.sourceHeight : cropH;
+    if (r.h > cropH - r.y) r.h = cropH - r.y;
+    return r;
+}
+
 int32_t DebugView_WrapFrame(int64_t frame, int32_t count) {
     if (count <= 0) return 0;
     const int64_t m = frame % count;

@@ -104,6 +104,16 @@ int32_t DebugView_DropDownSelected(const DbgControl& c, const RValue* value);
 void DebugView_FillTextBuffer(DbgControl& c, const RValue* value);
 // Writes the text field's buffer through its reference as its type says.
 void DebugView_WriteTextBuffer(const DbgControl& c);
+// A picture's display size for a frame cropped to (cropW, cropH), both above 0: the control's
+// width and height when above 0, else the cropped width and the cropped height scaled by the width
+// used (a scaled height past the 32-bit range is the largest one).
+void DebugView_PictureSize(const DbgControl& c, int32_t cropW, int32_t cropH, int32_t* w, int32_t* h);
+// A sprite button's source rectangle inside a frame cropped to (cropW, cropH): the offsets (0 when
+// past the cropped size) and the width and height, cut to what lies inside the cropped image.
+struct DbgSourceRect {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
+DbgSourceRect DebugView_ButtonSource(const DbgControl& c, int32_t cropW, int32_t cropH);
 // A frame number wrapped into 0 .. count - 1 (negative numbers too).
 int32_t DebugView_WrapFrame(int64_t frame, int32_t count);
 // A value as the runtime prints it.

@@ -101,9 +101,9 @@ bool ResolveFrame(const RValue& spriteValue, const RValue& frameValue, FramePict
 }
 
 ImVec2 DisplaySize(const DbgControl& c, const TexturePageEntry& e) {
-    const float w = c.width > 0 ? float(c.width) : float(e.srcW);
-    const float h = c.height > 0 ? float(c.height) : float(int32_t(float(e.srcH) * w / float(e.srcW)));
-    return ImVec2(w, h);
+    int32_t w = 0, h = 0;
+    DebugView_PictureSize(c, e.srcW, e.srcH, &w, &h);
+    return ImVec2(float(w), float(h));
 }
 
 void DrawSprite(const DbgControl& c, bool button) {
@@ -127,12 +127,8 @@ void DrawSprite(const DbgControl& c, bool button) {
         ImGui::Dummy(ImVec2(0, 0));
         return;
     }
-    const int32_t xo = c.xOffset > e.srcW ? 0 : std::max(c.xOffset, 0);
-    const int32_t yo = c.yOffset > e.srcH ? 0 : std::max(c.yOffset, 0);
-    int32_t sw = c.sourceWidth > 0 ? c.sourceWidth : e.srcW;
-    if (xo + sw > e.srcW) sw = e.srcW - xo;
-    int32_t sh = c.sourceHeight > 0 ? c.sourceHeight : e.srcH;
-    if (yo + sh > e.srcH) sh = e.srcH - yo;
+    const DbgSourceRect source = DebugView_ButtonSource(c, e.srcW, e.srcH);
+    const int32_t xo = source.x, yo = source.y, sw = source.w, sh = source.h;
     ImGui::SetCursorPos(ImVec2(start.x + e.drawX + xo, start.y + e.drawY + yo));
     // 1.86's image button takes its identity from the id stack.
     ImGui::PushID("#sprite");

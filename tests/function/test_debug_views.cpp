@@ -304,6 +304,43 @@ TEST_F(DebugViews, CopyPasteAndWhatControlsShowAndWrite) {
   for (const auto& f : frames) EXPECT_EQ(DebugView_WrapFrame(f.frame, f.count), f.wrapped) << f.frame;
 }
 
+// A picture's size and a sprite button's source rectangle over a frame cropped to 32 x 64, with
+// sizes and offsets up to the 32-bit range (whose sums and scaled heights do not fit in it).
+TEST_F(DebugViews, PictureSizesAndButtonSourcesAtTheRangesEdge) {
+  const struct { int32_t width, height, w, h; } sizes[] = {
+      {0, 0, 32, 64}, {16, 0, 16, 32}, {-5, 7, 32, 7}, {INT32_MAX, 0, INT32_MAX, INT32_MAX}, {INT32_MAX, 3, INT32_MAX, 3}};
+  for (const auto& s : sizes) {
+    DbgControl c;
+    c.width = s.width;
+    c.height = s.height;
+    int32_t w = -1, h = -1;
+    DebugView_PictureSize(c, 32, 64, &w, &h);
+    EXPECT_EQ(w, s.w) << s.width << " x " << s.height;
+    EXPECT_EQ(h, s.h) << s.width << " x " << s.height;
+  }
+  const struct { int32_t xOffset, yOffset, sourceWidth, sourceHeight; DbgSourceRect r; } sources[] = {
+      {0, 0, 0, 0, {0, 0, 32, 64}},
+      {4, 8, 10, 20, {4, 8, 10, 20}},
+      {30, 60, 10, 10, {30, 60, 2, 4}},                     // cut to what lies inside
+      {40, 70, 10, 10, {0, 0, 10, 10}},                     // an offset past the image is 0
+      {5, 6, INT32_MAX, INT32_MAX, {5, 6, 27, 58}},         // offset + size past the 32-bit range
+      {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, {0, 0, 32, 64}},
+      {-3, -4, 0, 0, {0, 0, 32, 64}},
+  };
+  for (const auto& s : sources) {
+    DbgControl c;
+    c.xOffset = s.xOffset;
+    c.yOffset = s.yOffset;
+    c.sourceWidth = s.sourceWidth;
+    c.sourceHeight = s.sourceHeight;
+    const DbgSourceRect r = DebugView_ButtonSource(c, 32, 64);
+    EXPECT_EQ(r.x, s.r.x) << s.xOffset;
+    EXPECT_EQ(r.y, s.r.y) << s.yOffset;
+    EXPECT_EQ(r.w, s.r.w) << s.xOffset << " + " << s.sourceWidth;
+    EXPECT_EQ(r.h, s.r.h) << s.yOffset << " + " << s.sourceHeight;
+  }
+}
+
 TEST_F(DebugViews, DeletedHandlesStayDeadAndQueuedCallsRunOnce) {
   const RValue view = CallBuiltin("dbg_view", {Str("Old"), Real(1)});
   CallBuiltin("dbg_view_delete", {view});
