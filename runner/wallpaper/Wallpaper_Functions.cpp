@@ -116,9 +116,15 @@ std::string JsonText(KZObjectBase* object)
 
 RValue* HolderValue(const Holder& h) { return h.object ? KZObjectBase_FindVarByName(h.object, "value") : nullptr; }
 
-// Reads one definition array into target; false after the report.
-bool ReadConfigSection(KZObjectBase* target, const RValue* entries)
+// Reads one definition array into target; false after the report. Sections nest no deeper than a
+// JSON text may, so a section that holds itself among its children fails instead of recursing
+// without end.
+bool ReadConfigSection(KZObjectBase* target, const RValue* entries, int32_t depth = 1)
 {
+    if (depth > kJsonMaxDepth) {
+        VM_Error("Error in LiveWallpaper config definition. Sections nest deeper than %i levels.", int(kJsonMaxDepth));
+        return false;
+    }
     const int32_t n = entries->arr ? entries->arr->length : 0;
     for (int32_t i = 0; i < n; ++i) {
         const RValue* element = &entries->arr->items[i];
@@ -140,7 +146,7 @@ bool ReadConfigSection(KZObjectBase* target, const RValue* entries)
                 return false;
             }
             KZObjectBase* nested = Struct_NewPlain();
-            if (!ReadConfigSection(nested, children)) return false;
+            if (!ReadConfigSection(nested, children, depth + 1)) return false;
             // A section without a name is not stored (the entry is ignored).
             if (entryName) {
                 RValue held;

@@ -6,6 +6,8 @@
 #include "code/ContractFixture.h"
 #include "common/ConsoleCapture.h"
 #include "networking/NetFixture.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/json/Json.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/CommandLine.h"
@@ -208,6 +210,23 @@ TEST_F(Wallpaper, BadDefinitionsKeepTheSettings)
     // Entries with neither a name nor a value are skipped; strings and booleans are kept as given.
     Define(R"([{"label":"x"},{"name":"s","value":"hi"},{"name":"b","value":true}])");
     EXPECT_EQ(Config(), R"({"s":"hi","b":1.0})");
+}
+
+// A section among its own children: the read stops with an error instead of recursing without end.
+TEST_F(Wallpaper, ASectionInsideItselfFails)
+{
+    Define(R"([{"name":"kept","value":1}])");
+    RValue definition = Parse(R"([{"type":"section","name":"loop","children":[]}])");
+    RValue* section = &definition.arr->items[0];
+    RValue* children = KZObjectBase_FindVarByName(section->obj, "children");
+    ASSERT_TRUE(children && children->Kind() == VALUE_ARRAY);
+    Array_StoreElement(children, section, nullptr, 0);
+    ContractLog::Errors().clear();
+    Call("wallpaper_set_config", {builtin_call::Arg(definition)});
+    EXPECT_TRUE(HasError("Error in LiveWallpaper config definition. Sections nest deeper than 128 levels."));
+    EXPECT_TRUE(HasError("Error parsing LiveWallpaper initial config."));
+    EXPECT_EQ(Config(), R"({"kept":1.0})");
+    RValue_Free(&definition);
 }
 
 TEST_F(Wallpaper, CompanionExchange)
