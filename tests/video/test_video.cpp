@@ -427,6 +427,19 @@ TEST_F(VideoTest, ACutClipEndsAfterTheFramesItHolds)
     EXPECT_EQ(Types(), (std::vector<std::string>{"video_start", "video_end", "video_end"}));
     std::remove(cut.c_str());
 
+    // Cut inside its first frame, the clip still opens but holds no frame: with loop on, every
+    // rewind meets the end again, and the clip ends as one without loop does instead of rewinding
+    // for ever inside one read.
+    std::ofstream(cut, std::ios::binary | std::ios::trunc).write(bytes.data(), 1000);
+    Video_Open(cut.c_str());
+    ASSERT_EQ(Video_GetStatus(), 2);
+    Video_EnableLoop(true);
+    EXPECT_EQ(Video_ReadFrame(frame.data(), 64, 48), 2);
+    EXPECT_EQ(Video_GetState(), 8);
+    Video_Tick();
+    EXPECT_EQ(Video_GetStatus(), 0);
+    std::remove(cut.c_str());
+
     CConsoleCapture console;
     Video_Open(KZ_TEST_BINARY_DIR);
     EXPECT_EQ(Video_GetStatus(), 0);
