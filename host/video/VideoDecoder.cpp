@@ -130,7 +130,8 @@ struct CVideoDecoder::Impl {
     // frame's input cannot be converted.
     bool SetResampler(AVChannelLayout* layout, int format, int rate)
     {
-        if (swr && layout->nb_channels == inChannels && format == inFormat && rate == inRate) return true;
+        if (swr && inChannels > 0 && layout->nb_channels == inChannels && format == inFormat && rate == inRate)
+            return true;
         inChannels = 0;
         if (layout->nb_channels <= 0 || rate <= 0 || format < 0) return false;
         AVChannelLayout outLayout;
