@@ -44,6 +44,9 @@ struct CVideoDecoder::Impl {
     std::vector<uint8_t> pcm;
     int32_t width = 0, height = 0;
     int32_t outRate = 0, outChannels = 0;
+    // The input the resampler is set for: a decoded frame of another layout, format or rate makes it
+    // be set again (it reads as many planes and samples as it was set for).
+    int inChannels = 0, inFormat = -1, inRate = 0;
     bool draining = false;
     bool videoDone = false, audioDone = false;
 
@@ -59,6 +62,8 @@ struct CVideoDecoder::Impl {
         av_frame_free(&frame);
         videoIndex = audioIndex = -1;
         width = height = 0;
+        inChannels = inRate = 0;
+        inFormat = -1;
         draining = videoDone = audioDone = false;
     }
 
@@ -121,10 +126,30 @@ struct CVideoDecoder::Impl {
         for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     }
 
+    // The resampler for this input, the output (the play queue's format) kept: false when the
+    // frame's input cannot be converted.
+    bool SetResampler(AVChannelLayout* layout, int format, int rate)
+    {
+        if (swr && inChannels > 0 && layout->nb_channels == inChannels && format == inFormat && rate == inRate)
+            return true;
+        inChannels = 0;
+        if (layout->nb_channels <= 0 || rate <= 0 || format < 0) return false;
+        AVChannelLayout outLayout;
+        av_channel_layout_default(&outLayout, outChannels);
+        int r = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, outRate, layout, AVSampleFormat(format),
+                                    rate, 0, nullptr);
+        if (r >= 0) r = swr_init(swr);
+        if (r < 0) return false;
+        inChannels = layout->nb_channels;
+        inFormat = format;
+        inRate = rate;
+        return true;
+    }
+
     void ConvertSound()
     {
         pcm.clear();
-        if (!swr) return;
+        if (!SetResampler(&frame->ch_layout, frame->format, frame->sample_rate)) return;
         const int out = swr_get_out_samples(swr, frame->nb_samples);
         if (out <= 0) return;
         pcm.resize(size_t(out) * size_t(outChannels) * 2);
@@ -178,12 +203,8 @@ bool CVideoDecoder::Open(const char* url, VideoOpenFailure* failure)
         const int rate = m->audio->sample_rate;
         m->outRate = rate >= 8000 && rate <= 48000 ? rate : 48000;
         m->outChannels = m->audio->ch_layout.nb_channels == 1 ? 1 : 2;
-        AVChannelLayout outLayout;
-        av_channel_layout_default(&outLayout, m->outChannels);
-        r = swr_alloc_set_opts2(&m->swr, &outLayout, AV_SAMPLE_FMT_S16, m->outRate, &m->audio->ch_layout,
-                                m->audio->sample_fmt, rate, 0, nullptr);
-        if (r >= 0) r = swr_init(m->swr);
-        if (r < 0) return Fail("Failed to set output media type on source reader.", r);
+        if (!m->SetResampler(&m->audio->ch_layout, m->audio->sample_fmt, rate))
+            return Fail("Failed to set output media type on source reader.", AVERROR(EINVAL));
     }
     m->packet = av_packet_alloc();
     m->frame = av_frame_alloc();

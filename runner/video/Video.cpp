@@ -231,12 +231,16 @@ int32_t Video_ReadFrame(uint8_t* destination, int32_t width, int32_t height)
     if (p.state.load() == kPaused) return 2;
     if (p.position > p.target) return 2;
     bool kept = false, done = false;
+    // A rewind sets the play clock to 0, so the first frame after it ends the read; an end met again
+    // in the same read means a whole pass held no frame to show, and looping would never return:
+    // that clip ends as one without loop does.
+    bool rewound = false;
     while (!done) {
         int64_t time = 0, duration = 0;
         const EVideoSample s = p.reader->Read(&time, &duration);
         if (s == EVideoSample::Failed) break;
         if (s == EVideoSample::EndOfStream) {
-            if (!p.loop) {
+            if (!p.loop || rewound) {
                 p.state.exchange(kClosing);
                 break;
             }
@@ -244,6 +248,7 @@ int32_t Video_ReadFrame(uint8_t* destination, int32_t width, int32_t height)
             if (r != 0) KZ_DEBUG_PRINTF("Failed to reset source reader position. Error: %.2X.\n", unsigned(r));
             p.position = 0;
             p.target = 0;
+            rewound = true;
             if (r != 0) break;
             continue;
         }

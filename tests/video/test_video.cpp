@@ -34,6 +34,7 @@ namespace {
 
 const std::string kLossless = std::string(KZ_CLIP_DIR) + "/lossless.nut";
 const std::string kSilent = std::string(KZ_CLIP_DIR) + "/silent.nut";
+const std::string kMixed = std::string(KZ_CLIP_DIR) + "/mixed.nut";
 
 int64_t HundredMs() { return 100000; }
 
@@ -297,6 +298,25 @@ TEST_F(VideoTest, FifoCannotSeek)
     std::filesystem::remove(fifo);
 }
 
+// Sound whose channel count changes part-way (stereo, then mono): the decoder's later frames hold
+// fewer planes than the first, and the conversion must follow them rather than read planes that are
+// not there. The pictures play to their end as on a clip without sound.
+TEST_F(VideoTest, SoundChangingItsChannelsPlaysToTheEnd)
+{
+    Video_Open(kMixed.c_str());
+    ASSERT_EQ(Video_GetStatus(), 2);
+    EXPECT_EQ(Video_GetWidth(), 64);
+    for (int i = 0; i < 20; ++i) {
+        ExpectFrame(i);
+        Video_Tick();
+    }
+    std::vector<uint8_t> frame(64 * 48 * 4);
+    EXPECT_EQ(Video_ReadFrame(frame.data(), 64, 48), 2);
+    Video_Tick();
+    EXPECT_EQ(Video_GetStatus(), 0);
+    EXPECT_EQ(Types(), (std::vector<std::string>{"video_start", "video_end"}));
+}
+
 // ---- The sound through the play queue ----
 
 namespace {
@@ -405,6 +425,19 @@ TEST_F(VideoTest, ACutClipEndsAfterTheFramesItHolds)
     Video_Close();
     Video_Tick();
     EXPECT_EQ(Types(), (std::vector<std::string>{"video_start", "video_end", "video_end"}));
+    std::remove(cut.c_str());
+
+    // Cut inside its first frame, the clip still opens but holds no frame: with loop on, every
+    // rewind meets the end again, and the clip ends as one without loop does instead of rewinding
+    // for ever inside one read.
+    std::ofstream(cut, std::ios::binary | std::ios::trunc).write(bytes.data(), 1000);
+    Video_Open(cut.c_str());
+    ASSERT_EQ(Video_GetStatus(), 2);
+    Video_EnableLoop(true);
+    EXPECT_EQ(Video_ReadFrame(frame.data(), 64, 48), 2);
+    EXPECT_EQ(Video_GetState(), 8);
+    Video_Tick();
+    EXPECT_EQ(Video_GetStatus(), 0);
     std::remove(cut.c_str());
 
     CConsoleCapture console;

@@ -6,6 +6,9 @@
 //                              of the clip (19200 bytes a video frame: more than one 4096-byte
 //                              slot of the player's feed)
 //   mkclip silent <out.nut>    the same pictures without sound
+//   mkclip mixed <out.nut>     the same pictures with silent MP3 sound at 44100 Hz whose frames are
+//                              stereo for the first half second and mono after it (a source whose
+//                              channel count changes part-way)
 //   mkclip hd <out.avi>        1280 x 720, 30 frames a second, 60 frames of a moving gradient, MPEG-4
 //   mkclip boot <out.mp4>      the game's boot video: 320 x 180, 30 frames a second, 3 s (90 frames),
 //                              MPEG-4 in an MP4 file, no sound, written bit-exact (the same bytes on
@@ -58,13 +61,14 @@ int Write(AVFormatContext* oc, Out& o, AVFrame* frame)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: mkclip lossless|silent|hd|boot <out>\n");
+        std::fprintf(stderr, "usage: mkclip lossless|silent|mixed|hd|boot <out>\n");
         return 2;
     }
     const std::string kind = argv[1];
     const bool hd = kind == "hd", boot = kind == "boot", withAudio = kind == "lossless";
+    const bool mixed = kind == "mixed";
     const bool mpeg4 = hd || boot;
-    if (!mpeg4 && !withAudio && kind != "silent") return 2;
+    if (!mpeg4 && !withAudio && !mixed && kind != "silent") return 2;
     AVFormatContext* oc = nullptr;
     int r = avformat_alloc_output_context2(&oc, nullptr, boot ? "mp4" : hd ? "avi" : "nut", argv[2]);
     if (r < 0) return Fail("output", r);
@@ -104,6 +108,20 @@ int main(int argc, char** argv)
         if ((r = avcodec_open2(a.codec, ac, nullptr)) < 0) return Fail("audio encoder", r);
         avcodec_parameters_from_context(a.stream->codecpar, a.codec);
         a.stream->time_base = a.codec->time_base;
+    }
+    // Hand-made MPEG-1 layer III frames (128 kbit/s, 44100 Hz, no CRC, 417 bytes): a header and
+    // zero side information and main data, which decode as silence; the channel mode is stereo or
+    // mono per frame.
+    constexpr int kMp3Frame = 417, kMp3Samples = 1152;
+    Out m;
+    if (mixed) {
+        m.stream = avformat_new_stream(oc, nullptr);
+        m.stream->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
+        m.stream->codecpar->codec_id = AV_CODEC_ID_MP3;
+        m.stream->codecpar->sample_rate = 44100;
+        m.stream->codecpar->frame_size = kMp3Samples;
+        av_channel_layout_default(&m.stream->codecpar->ch_layout, 2);
+        m.stream->time_base = AVRational{1, 44100};
     }
     if ((r = avio_open(&oc->pb, argv[2], AVIO_FLAG_WRITE)) < 0) return Fail("open", r);
     if ((r = avformat_write_header(oc, nullptr)) < 0) return Fail("header", r);
@@ -169,6 +187,22 @@ int main(int argc, char** argv)
     }
     Write(oc, v, nullptr);
     if (withAudio) Write(oc, a, nullptr);
+    for (int k = 0; mixed && int64_t(k) * kMp3Samples < int64_t(frames) * 44100 / fps; ++k) {
+        AVPacket* p = av_packet_alloc();
+        av_new_packet(p, kMp3Frame);
+        memset(p->data, 0, kMp3Frame);
+        const bool stereo = int64_t(k) * kMp3Samples < 44100 / 2;
+        p->data[0] = 0xFF;
+        p->data[1] = 0xFB;
+        p->data[2] = 0x90;
+        p->data[3] = stereo ? 0x00 : 0xC0;
+        p->pts = p->dts = int64_t(k) * kMp3Samples;
+        p->duration = kMp3Samples;
+        p->stream_index = m.stream->index;
+        r = av_interleaved_write_frame(oc, p);
+        av_packet_free(&p);
+        if (r < 0) return Fail("audio packet", r);
+    }
     av_write_trailer(oc);
     avio_closep(&oc->pb);
     av_frame_free(&f);
