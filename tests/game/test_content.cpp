@@ -124,12 +124,17 @@ TEST_F(Content, PerLevelValuesAndFunctionAndSpriteGetters)
 {
     Swap swap(c_armas, Json("[[\"AR000\",\"A\",false,\"\",[10,20,30,40,50],0,0,0,0,0,0,0,0,\"Raro\",[],[],[],[],\"CA000\","
                             "\"ATAQUE_PEIXEIRA\",\"NADA\",\"spr_carta_arma_peixeira\",\"spr_nenhum\",\"spr_nenhum\"]]"));
-    const std::pair<Arg, std::string> levels[] = {{Arg(RValue()), "10"}, {Arg(1), "10"}, {Arg(2.5), "20"}, {Arg(5), "50"}};
+    const std::pair<Arg, std::string> levels[] = {{Arg(RValue()), "10"}, {Arg(1), "10"}, {Arg(2.5), "20"}, {Arg(5), "50"},
+                                                  {Arg("2"), "20"}, {Arg(true), "10"}};
     for (const auto& [level, value] : levels) EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_atributos_dano, {"AR000", level})), value);
     EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_atributos_dano, {"AR000"})), "10");
     EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_dano, {"AR000", 6}), "index out of bounds request 5 maximum size is 5");
     EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_dano, {"AR000", 0}), "index out of bounds request -1 maximum size is 5");
     EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_recarga, {"AR000"}), "trying to index variable that is not an array");
+    // level - 1 is the script's subtraction: a level that is neither a number nor a text is its
+    // type error.
+    EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_dano, {"AR000", Json("[2]")}),
+              "invalid type for -= lhs=[ 2 ] (type=2), rhs=1 (type=7)");
     // The id's text is converted before the second argument, the second argument before the id as
     // a row number (the class getter's flag is taken for truth).
     const std::string noDigits = "unable to convert string \"\" to number";
@@ -211,6 +216,20 @@ TEST_F(Content, EnemyValuesScaleWithTheDifficultyAndEffectDurationsAreMicrosecon
     EXPECT_EQ(Show(Fn(&game::conteudo_efeitos_temp_get_efeito_duracao, {"ET000"})), "2500000");
     EXPECT_EQ(Show(Fn(&game::conteudo_efeitos_temp_get_sprite_carta, {0})), Show(Fn(&game::conteudo_efeitos_temp_get_sprite_icone_hud, {0})));
     EXPECT_EQ(Show(Fn(&game::conteudo_efeitos_temp_get_funcao_final, {0})), "undefined");
+
+    // The products are the script's multiplication: a bool counts as a number, a text or an array
+    // cell is its type error (a text is not read as a number).
+    Swap kinds(c_efeitos, Json("[[\"ET000\",\"a\",\"d\",\"CA0\",\"Raro\",1,true],[\"ET001\",\"a\",\"d\",\"CA0\",\"Raro\",1,\"2.5\"],"
+                               "[\"ET002\",\"a\",\"d\",\"CA0\",\"Raro\",1,[2]],[\"ET003\",\"a\",\"d\",\"CA0\",\"Raro\",1,0]]"));
+    EXPECT_EQ(Show(Fn(&game::conteudo_efeitos_temp_get_efeito_duracao, {0})), "1000000");
+    EXPECT_EQ(Show(Fn(&game::conteudo_efeitos_temp_get_efeito_duracao, {3})), "0");
+    EXPECT_EQ(Error(&game::conteudo_efeitos_temp_get_efeito_duracao, {1}), "invalid type for *= lhs=2.5 (type=1), rhs=1000000 (type=7)");
+    EXPECT_EQ(Error(&game::conteudo_efeitos_temp_get_efeito_duracao, {2}), "invalid type for *= lhs=[ 2 ] (type=2), rhs=1000000 (type=7)");
+    Swap textLife(c_inimigos, Json("[[\"IN000\",\"x\",\"w\",0,\"M\",[],true,false,[],0,\"100\",3,true]]"));
+    game::SetGlobal(c_dificuldade, 2);
+    EXPECT_EQ(Error(&game::conteudo_inimigos_get_vida_max, {0}), "invalid type for *= lhs=100 (type=1), rhs=1.05 (type=0)");
+    EXPECT_EQ(Show(Fn(&game::conteudo_inimigos_get_dano_por_segundo_melee, {0})), "1.05");
+    game::SetGlobal(c_dificuldade, saved);
 
     Swap modifiers(c_modificadores, Json("[[\"MO000\",\"m\",\"d\",-1,0,0,0,\"\",\"\",\"\",\"CA0\",\"Raro\",\"I\",\"U\",\"T\",\"F\",\"s\"]]"));
     EXPECT_EQ(Show(Fn(&game::conteudo_modificadores_get_efeito_tipo, {0})), "-1");
