@@ -13,6 +13,7 @@
 #include "game/presentation/Textures.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/value/ValueConvert.h"
+#include "runner/value/ValueOps.h"
 
 namespace game {
 
@@ -113,8 +114,12 @@ RValue& Get(CInstance* self, CInstance* other, RValue& result, int argc, RValue*
     // second argument itself, and only then the id as a row number.
     if constexpr (F == PerLevel) {
         const RValue id = IdOf(Param(argc, args, 0));
-        RValue index;
-        RValue_SetReal(&index, (secondGiven ? RValue_ToReal(&second) : 1) - 1);
+        // level - 1 as the script's subtraction: a text level is read as a number, a level of
+        // another kind is its type error.
+        RValue level;
+        if (secondGiven) level = second;
+        else RValue_SetReal(&level, 1);
+        const RValue index = RValue_SubInt32(&level, 1);
         const int32_t element = RValue_ToInt32(&index);
         RValue levels = Cell(T, RValue_ToInt32(&id), C);
         result = *RValue_ArrayElement(&levels, element);
@@ -130,11 +135,13 @@ RValue& Get(CInstance* self, CInstance* other, RValue& result, int argc, RValue*
         else if constexpr (F == BattleSet) result = CallFn(self, nullptr, &sprite_peleja_create, {cell});
         else if constexpr (F == Planning) result = ElementOf(CallFn(self, nullptr, &sprite_peleja_create, {cell}), 0);
         else if constexpr (F == Asset) result = Call(self, nullptr, fn_asset_get_index, {cell});
-        else if constexpr (F == Micro) RValue_SetReal(&result, RValue_ToReal(&cell) * 1000000);
+        // The two products are the script's multiplication: a cell that is not a number (a text
+        // included) is its type error, not a number read from the text.
+        else if constexpr (F == Micro) result = RValue_MulInt32(&cell, 1000000);
         else if constexpr (F == Scaled) {
             RValue effects = GetGlobal(dificuldades_efeitos), difficulty = GetGlobal(dificuldade_atual);
             RValue* row = RValue_ArrayElement(&effects, RValue_ToInt32(&difficulty));
-            RValue_SetReal(&result, RValue_ToReal(&cell) * RValue_ToReal(RValue_ArrayElement(row, 0)));
+            result = RValue_Mul(&cell, RValue_ArrayElement(row, 0));
         }
     }
     return result;

@@ -17,7 +17,9 @@
 #include "game/core/Contract.h"
 #include "game/core/Globals.h"
 #include "game/core/Settings.h"
+#include "game/core/Units.h"
 #include "runner/run/AsyncCompletion.h"
+#include "runner/run/Console.h"
 #include "runner/variable/Variable_Instance.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/vm/VM_Errors.h"
@@ -34,6 +36,7 @@ using game::Arg;
 
 game::Builtin c_json_parse("json_parse"), c_array_length("array_length"), c_asset_get_index("asset_get_index");
 game::Builtin c_ini_open("ini_open"), c_ini_read_string("ini_read_string"), c_ini_close("ini_close");
+game::Builtin c_ini_write_string("ini_write_string");
 game::Builtin c_file_delete("file_delete"), c_ds_map_find_value("ds_map_find_value");
 namespace gc = game::content;
 const game::Global &c_armas = *gc::g_tables[gc::armas], &c_itens = *gc::g_tables[gc::itens];
@@ -41,6 +44,7 @@ const game::Global &c_inimigos = *gc::g_tables[gc::inimigos], &c_efeitos = *gc::
 const game::Global &c_coletaveis = *gc::g_tables[gc::coletaveis], &c_modificadores = *gc::g_tables[gc::modificadores];
 const game::Global &c_cartas = *gc::g_tables[gc::cartas], &c_dificuldade = game::dificuldade_atual;
 const game::Global &c_arma_get_funcao = gc::g_lookups[gc::kLookupArma], &c_idioma = gc::g_localizacao_idioma;
+game::Global c_idiomas("localizacao_idiomas_disponiveis");
 
 std::vector<std::string> g_lookups;  // names the behaviour-lookup double was asked for
 RValue& ArmaGetFuncaoDouble(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
@@ -95,11 +99,19 @@ TEST_F(Content, RowAccessReadsIdsByTheirDigitsAndReportsTheRuntimesErrors)
         EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_id, {id})), "AR003");
     EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_id, {"AR000"})), "AR000");
     EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_id, {2.9})), "AR002");
+    // A text is read by its digits only: no sign, no decimal point; a bool is a number.
+    const std::pair<Arg, const char*> texts[] = {{Arg("-1"), "AR001"}, {Arg("0.5"), "AR005"}, {Arg("AR0000004"), "AR004"}, {Arg(true), "AR001"}};
+    for (const auto& [id, row] : texts) EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_id, {id})), row) << Show(id.v);
     const int32_t rows = Length(game::GetGlobal(c_armas));
     const std::string outside = "index out of bounds request %d maximum size is " + std::to_string(rows);
     EXPECT_EQ(Error(&game::conteudo_armas_get_id, {-1}), "index out of bounds request -1 maximum size is " + std::to_string(rows));
     EXPECT_EQ(Error(&game::conteudo_armas_get_id, {rows}),
               "index out of bounds request " + std::to_string(rows) + " maximum size is " + std::to_string(rows));
+    // Numbers beyond the int32 range, NaN and a text of digits too long for a double all name the
+    // row -2147483648.
+    for (const Arg& id : {Arg("AR3000000000"), Arg(3e9), Arg(std::nan("")), Arg(std::string(400, '9').c_str())})
+        EXPECT_EQ(Error(&game::conteudo_armas_get_id, {id}), "index out of bounds request -2147483648 maximum size is " + std::to_string(rows));
+    EXPECT_EQ(Error(&game::conteudo_armas_get_id, {Json("[3]")}), "I32 argument is array");
     EXPECT_EQ(Error(&game::conteudo_armas_get_id, {}), "I32 argument is undefined");
     EXPECT_EQ(Error(&game::conteudo_armas_get_id, {"AR"}), "unable to convert string \"\" to number");
 
@@ -124,12 +136,17 @@ TEST_F(Content, PerLevelValuesAndFunctionAndSpriteGetters)
 {
     Swap swap(c_armas, Json("[[\"AR000\",\"A\",false,\"\",[10,20,30,40,50],0,0,0,0,0,0,0,0,\"Raro\",[],[],[],[],\"CA000\","
                             "\"ATAQUE_PEIXEIRA\",\"NADA\",\"spr_carta_arma_peixeira\",\"spr_nenhum\",\"spr_nenhum\"]]"));
-    const std::pair<Arg, std::string> levels[] = {{Arg(RValue()), "10"}, {Arg(1), "10"}, {Arg(2.5), "20"}, {Arg(5), "50"}};
+    const std::pair<Arg, std::string> levels[] = {{Arg(RValue()), "10"}, {Arg(1), "10"}, {Arg(2.5), "20"}, {Arg(5), "50"},
+                                                  {Arg("2"), "20"}, {Arg(true), "10"}};
     for (const auto& [level, value] : levels) EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_atributos_dano, {"AR000", level})), value);
     EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_atributos_dano, {"AR000"})), "10");
     EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_dano, {"AR000", 6}), "index out of bounds request 5 maximum size is 5");
     EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_dano, {"AR000", 0}), "index out of bounds request -1 maximum size is 5");
     EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_recarga, {"AR000"}), "trying to index variable that is not an array");
+    // level - 1 is the script's subtraction: a level that is neither a number nor a text is its
+    // type error.
+    EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_dano, {"AR000", Json("[2]")}),
+              "invalid type for -= lhs=[ 2 ] (type=2), rhs=1 (type=7)");
     // The id's text is converted before the second argument, the second argument before the id as
     // a row number (the class getter's flag is taken for truth).
     const std::string noDigits = "unable to convert string \"\" to number";
@@ -205,12 +222,29 @@ TEST_F(Content, EnemyValuesScaleWithTheDifficultyAndEffectDurationsAreMicrosecon
     }
     game::SetGlobal(c_dificuldade, saved);
     EXPECT_EQ(Error(&game::conteudo_inimigos_get_array_frequencia_por_turno, {1}), "index out of bounds request 27 maximum size is 27");
+    // A plain array column is the table's own array, not a copy.
+    EXPECT_EQ(Fn(&game::conteudo_inimigos_get_array_frequencia_por_turno, {0}).arr,
+              game::ElementOf(game::ElementOf(game::GetGlobal(c_inimigos), 0), 27).arr);
 
     Swap effects(c_efeitos, Json("[[\"ET000\",\"a\",\"d\",\"CA0\",\"Raro\",1,2.5,0,0,0,\"\",\"\",\"\",\"I\",\"U\",\"F\","
                                  "\"spr_carta_arma_peixeira_2k\",\"spr_carta_arma_peixeira\"]]"));
     EXPECT_EQ(Show(Fn(&game::conteudo_efeitos_temp_get_efeito_duracao, {"ET000"})), "2500000");
     EXPECT_EQ(Show(Fn(&game::conteudo_efeitos_temp_get_sprite_carta, {0})), Show(Fn(&game::conteudo_efeitos_temp_get_sprite_icone_hud, {0})));
     EXPECT_EQ(Show(Fn(&game::conteudo_efeitos_temp_get_funcao_final, {0})), "undefined");
+
+    // The products are the script's multiplication: a bool counts as a number, a text or an array
+    // cell is its type error (a text is not read as a number).
+    Swap kinds(c_efeitos, Json("[[\"ET000\",\"a\",\"d\",\"CA0\",\"Raro\",1,true],[\"ET001\",\"a\",\"d\",\"CA0\",\"Raro\",1,\"2.5\"],"
+                               "[\"ET002\",\"a\",\"d\",\"CA0\",\"Raro\",1,[2]],[\"ET003\",\"a\",\"d\",\"CA0\",\"Raro\",1,0]]"));
+    EXPECT_EQ(Show(Fn(&game::conteudo_efeitos_temp_get_efeito_duracao, {0})), "1000000");
+    EXPECT_EQ(Show(Fn(&game::conteudo_efeitos_temp_get_efeito_duracao, {3})), "0");
+    EXPECT_EQ(Error(&game::conteudo_efeitos_temp_get_efeito_duracao, {1}), "invalid type for *= lhs=2.5 (type=1), rhs=1000000 (type=7)");
+    EXPECT_EQ(Error(&game::conteudo_efeitos_temp_get_efeito_duracao, {2}), "invalid type for *= lhs=[ 2 ] (type=2), rhs=1000000 (type=7)");
+    Swap textLife(c_inimigos, Json("[[\"IN000\",\"x\",\"w\",0,\"M\",[],true,false,[],0,\"100\",3,true]]"));
+    game::SetGlobal(c_dificuldade, 2);
+    EXPECT_EQ(Error(&game::conteudo_inimigos_get_vida_max, {0}), "invalid type for *= lhs=100 (type=1), rhs=1.05 (type=0)");
+    EXPECT_EQ(Show(Fn(&game::conteudo_inimigos_get_dano_por_segundo_melee, {0})), "1.05");
+    game::SetGlobal(c_dificuldade, saved);
 
     Swap modifiers(c_modificadores, Json("[[\"MO000\",\"m\",\"d\",-1,0,0,0,\"\",\"\",\"\",\"CA0\",\"Raro\",\"I\",\"U\",\"T\",\"F\",\"s\"]]"));
     EXPECT_EQ(Show(Fn(&game::conteudo_modificadores_get_efeito_tipo, {0})), "-1");
@@ -228,14 +262,33 @@ TEST_F(Content, GetterFilesBindEveryGetterInDeclarationOrder)
     EXPECT_EQ(Show(result), Show(Fn(&game::conteudo_coletaveis_get_nome, {0})));
 }
 
+std::vector<std::string> g_console;
+void RecordConsole(const char* text) { g_console.push_back(text ? text : ""); }
+
 TEST_F(Content, LanguageChoiceFallsBackAndSavesTheSelectedCode)
 {
     RValue saved = game::GetGlobal(c_idioma);
-    const std::pair<const char*, const char*> cases[] = {{"pt-BR", "PT"}, {"en-US", "EN"}, {"zh-CN", "EN"}, {"pt-ba", "PT-BA"},
-                                                         {"PT-BA", "PT-BA"}, {"CH", "CH"}, {"es", "ES"}};
-    for (const auto& [given, chosen] : cases) {
-        Fn(&game::localizacao_set_idioma, {given});
+    // The choice, and the console lines it prints: the upper-cased text given, then the note of the
+    // last fallback when neither the text nor its first two letters is a code.
+    const std::tuple<const char*, const char*, std::vector<std::string>> cases[] = {
+        {"pt-BR", "PT", {"idioma: PT-BR\n"}},
+        {"en-US", "EN", {"idioma: EN-US\n"}},
+        {"zh-CN", "EN", {"idioma: ZH-CN\n", "nao encontrou idioma, EN\n"}},
+        {"pt-ba", "PT-BA", {"idioma: PT-BA\n"}},
+        {"PT-BA", "PT-BA", {"idioma: PT-BA\n"}},
+        {"CH", "CH", {"idioma: CH\n"}},
+        {"es", "ES", {"idioma: ES\n"}},
+        {"chinese", "CH", {"idioma: CHINESE\n"}},
+        {"p", "EN", {"idioma: P\n", "nao encontrou idioma, EN\n"}},
+        {"", "EN", {"idioma: \n", "nao encontrou idioma, EN\n"}},
+    };
+    for (const auto& [given, chosen, lines] : cases) {
+        g_console.clear();
+        Console_SetOutputHook(&RecordConsole);
+        Fn(&game::localizacao_set_idioma, {given, RValue()});
+        Console_SetOutputHook(nullptr);
         EXPECT_EQ(Show(game::GetGlobal(c_idioma)), chosen) << given;
+        EXPECT_EQ(g_console, lines) << given;
     }
     for (const auto& [given, written] : {std::pair{"es", "ES"}, std::pair{"fr-FR", "EN"}}) {
         Fn(&game::localizacao_set_idioma, {given, true});
@@ -243,6 +296,26 @@ TEST_F(Content, LanguageChoiceFallsBackAndSavesTheSelectedCode)
         EXPECT_EQ(Show(game::Call(Self(), nullptr, c_ini_read_string, {"idioma", "idioma", "nada"})), written);
         game::Call(Self(), nullptr, c_ini_close);
     }
+    game::Call(Self(), nullptr, c_file_delete, {"config_tiko.ini"});
+    game::SetGlobal(c_idioma, saved);
+}
+
+// At start-up a saved choice wins over the system's locale and is taken as any choice is (a code
+// in lower case selects that code), but nothing is written back.
+TEST_F(Content, StartUpTakesTheSavedChoiceWithoutWritingIt)
+{
+    RValue saved = game::GetGlobal(c_idioma);
+    for (const auto& [stored, chosen] : {std::pair{"pt-ba", "PT-BA"}, std::pair{"ch", "CH"}, std::pair{"fr-FR", "EN"}}) {
+        game::Call(Self(), nullptr, c_ini_open, {"config_tiko.ini"});
+        game::Call(Self(), nullptr, c_ini_write_string, {"idioma", "idioma", stored});
+        game::Call(Self(), nullptr, c_ini_close);
+        Fn(&game::scr_localizacao, {});
+        EXPECT_EQ(Show(game::GetGlobal(c_idioma)), chosen) << stored;
+        game::Call(Self(), nullptr, c_ini_open, {"config_tiko.ini"});
+        EXPECT_EQ(Show(game::Call(Self(), nullptr, c_ini_read_string, {"idioma", "idioma", "nada"})), stored);
+        game::Call(Self(), nullptr, c_ini_close);
+    }
+    EXPECT_EQ(Show(game::GetGlobal(c_idiomas)), "[EN|PT|PT-BA|ES|CH|]");
     game::Call(Self(), nullptr, c_file_delete, {"config_tiko.ini"});
     game::SetGlobal(c_idioma, saved);
 }
@@ -264,6 +337,15 @@ TEST_F(Content, TextsComeFromTheLanguageFileAndAReloadReplacesThem)
         game::SetGlobal(c_idioma, language);
         EXPECT_EQ(Show(Fn(&game::txt, {id})), text) << language << " " << id;
     }
+    // The lines are joined as they stand: a line break inside a text is lost, one between tokens
+    // does not matter, whatever its terminator.
+    write("textos_teste.array", "[[\"ID\",\r\n\"EN\"],\r\n[\"A\",\"linha\r\nquebrada\"],\n[\"B\",\n\"b\"]]\r\n");
+    Fn(&game::localizacao_create_ds_map, {"textos_teste.array"});
+    game::SetGlobal(c_idioma, "EN");
+    EXPECT_EQ(Show(Fn(&game::txt, {"A"})), "linhaquebrada");
+    EXPECT_EQ(Show(Fn(&game::txt, {"B"})), "b");
+    write("textos_teste.array", "[[\"ID\",\"PT\",\"EN\",\"XX\",\"PT\"],[\"A\",\"pa\",\"ea\",\"x\",\"pa2\"]]");
+    Fn(&game::localizacao_create_ds_map, {"textos_teste.array"});
     game::SetGlobal(c_idioma, "PT");
     write("textos_teste.array", "[]");
     Fn(&game::localizacao_create_ds_map, {"textos_teste.array"});
@@ -308,6 +390,9 @@ TEST_F(Content, RepeatedTextIdsHeaderOnlyFilesAndBadRows)
     EXPECT_EQ(Show(Fn(&game::txt, {"C"})), "ec");
     EXPECT_EQ(Show(Fn(&game::txt, {"D"})), "[ ERRO : D]");
     EXPECT_EQ(Show(Fn(&game::txt, {"B"})), "[ ERRO : B]");
+    std::ofstream(path) << "[[\"ID\",\"EN\"],[\"E\",\"ee\"],[]]";
+    EXPECT_EQ(Error(&game::localizacao_create_ds_map, {"textos_teste.array"}), "index out of bounds request 0 maximum size is 0");
+    EXPECT_EQ(Show(Fn(&game::txt, {"E"})), "ee");
     std::remove(path.c_str());
     Fn(&game::localizacao_create_ds_map, {"strings.array"});
     game::SetGlobal(c_idioma, saved);
