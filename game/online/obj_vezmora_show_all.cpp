@@ -7,7 +7,8 @@
 // The list and the archives are outside data:
 //   - an entry id that is no plain name ([A-Za-z0-9_-], at most 64) never becomes part of a path:
 //     the record index stands in for it;
-//   - an archive is fetched only over https from the list's own host and port; any other link
+//   - an archive is fetched only over https from the list's own host and port (a link whose host
+//     part holds "@", a backslash or a blank is refused); any other link
 //     counts as an entry without frames;
 //   - an archive over kMaxArchiveBytes stays packed; unpacking keeps every entry inside the
 //     entry's own folder, and only the frames "gif_1.png" to "gif_<max_frames>.png" are read back;
@@ -101,16 +102,20 @@ bool PlainName(const std::string& id)
 }
 
 // The "https://host[:port]" part of a URL, lower-cased; "" for anything but a plain https URL
-// (another scheme, a user part, an empty host).
+// (another scheme, a user part, an empty host). The host part ends where the transfer's own parser
+// ends it, at "/", "?" or "#"; a backslash, a space or a control character in it refuses the link,
+// since "host\@other" is a fetch from "other" for the transfer.
 std::string HttpsOrigin(const std::string& url)
 {
     static const std::string scheme = "https://";
     if (url.size() <= scheme.size()) return "";
     for (size_t i = 0; i < scheme.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return "";
-    const size_t end = url.find_first_of("/?#\\", scheme.size());
+    const size_t end = url.find_first_of("/?#", scheme.size());
     std::string origin = url.substr(0, end);
-    if (origin.size() == scheme.size() || origin.find('@') != std::string::npos) return "";
+    if (origin.size() == scheme.size()) return "";
+    for (const unsigned char c : origin)
+        if (c == '@' || c == '\\' || c <= ' ' || c == 0x7F) return "";
     for (char& c : origin) c = char(std::tolower(static_cast<unsigned char>(c)));
     return origin;
 }

@@ -786,10 +786,13 @@ TEST_F(Viewer, HostileListStaysInsideItsFolder)
     list.Set("[0]\nid_kordi=A\nid_feedback=../x\nzip=" + server.Url("/z/evil") + "\n[1]\nid_kordi=B\nzip=http://127.0.0.1:" + port +
              "/z/plain\n[2]\nid_kordi=C\nzip=https://localhost:" + port + "/z/other\n[3]\nid_kordi=D\nid_feedback=big\nzip=" +
              server.Url("/z/big") + "\n[4]\nid_kordi=E\nzip=" + server.Url("/z/broken") + "\n[5]\nid_kordi=F\nzip=https://u@127.0.0.1:" +
-             port + "/z/evil\n");
+             port + "/z/evil\n[6]\nid_kordi=G\nzip=https://127.0.0.1:" + port + "\\@localhost:" + port + "/z/evil\n");
     CInstance* v = Open();
+    // A backslash before an "@" makes the link's host the name after it for the transfer: such a
+    // link is refused when the list is read, not left to fail on the way.
+    ASSERT_TRUE(RunUntil([&] { return game::LengthOf(Records(v)) == 7; }, 2000));
+    EXPECT_EQ(game::Real(game::ElementOf(game::ElementOf(Records(v), 6), 12)), -1);
     ASSERT_TRUE(Shown(v));
-    EXPECT_EQ(game::LengthOf(Records(v)), 6);
     std::vector<std::string> paths;
     for (const auto& r : server.Requests()) paths.push_back(r.path);
     std::sort(paths.begin(), paths.end());
@@ -801,7 +804,7 @@ TEST_F(Viewer, HostileListStaysInsideItsFolder)
     EXPECT_FALSE(Exists("feedbacks/x_.zip"));
     EXPECT_TRUE(Exists("feedbacks/feedback_3_big_.zip"));
     EXPECT_FALSE(Exists("feedbacks/unzip_3")) << "an archive over 64 MB is not unpacked";
-    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(game::Real(game::ElementOf(game::ElementOf(Records(v), i), 12)), -1) << i;
+    for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(game::Real(game::ElementOf(game::ElementOf(Records(v), i), 12)), -1) << i;
     game::Online_SetViewerArchiveLimit(0);
 }
 
