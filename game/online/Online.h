@@ -55,6 +55,10 @@ std::string Online_FormEncode(const std::string& s);
 // with no host gives "" (no header is sent).
 std::string Online_UploadHostHeader(const std::string& url);
 
+// An address as the log may show it: sign-in details before the host ("user:password@") become
+// "***@", so a password written into a configured address never reaches the log.
+std::string Online_UrlForLog(const std::string& url);
+
 // The size above which the review viewer leaves a downloaded archive packed (64 MB); tests lower
 // it to keep their archives small, 0 restores it.
 void Online_SetViewerArchiveLimit(double bytes);

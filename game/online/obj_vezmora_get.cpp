@@ -262,7 +262,7 @@ void Upload(CInstance* self)
     Set(self, v_http_request_save_feedback, Call(self, nullptr, b_http_request, {url.c_str(), k::post, headers, body.c_str()}));
     Call(self, nullptr, b_buffer_delete, {buffer});
     Call(self, nullptr, b_ds_map_destroy, {headers});
-    Call(self, nullptr, b_show_debug_message, {Call(self, nullptr, b_string, {k::log_envio, Get(self, v_feedback_id), url.c_str()})});
+    Call(self, nullptr, b_show_debug_message, {Call(self, nullptr, b_string, {k::log_envio, Get(self, v_feedback_id), Online_UrlForLog(url).c_str()})});
 }
 
 // An attempt that did not end in a confirmation: another after a doubled delay, or the end.

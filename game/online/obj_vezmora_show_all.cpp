@@ -7,7 +7,8 @@
 // The list and the archives are outside data:
 //   - an entry id that is no plain name ([A-Za-z0-9_-], at most 64) never becomes part of a path:
 //     the record index stands in for it;
-//   - an archive is fetched only over https from the list's own host and port; any other link
+//   - an archive is fetched only over https from the list's own host and port (a link whose host
+//     part holds "@", a backslash or a blank is refused); any other link
 //     counts as an entry without frames;
 //   - an archive over kMaxArchiveBytes stays packed; unpacking keeps every entry inside the
 //     entry's own folder, and only the frames "gif_1.png" to "gif_<max_frames>.png" are read back;
@@ -40,7 +41,7 @@ Builtin b_json_encode("json_encode"), b_ds_map_find_value("ds_map_find_value"), 
 Builtin b_file_bin_open("file_bin_open"), b_file_bin_size("file_bin_size"), b_file_bin_close("file_bin_close");
 Builtin b_sprite_add("sprite_add"), b_sprite_exists("sprite_exists"), b_sprite_delete("sprite_delete");
 Builtin b_sprite_get_width("sprite_get_width"), b_sprite_get_height("sprite_get_height"), b_array_create("array_create");
-Builtin b_display_set_gui_size("display_set_gui_size");
+Builtin b_display_set_gui_size("display_set_gui_size"), b_ds_map_replace("ds_map_replace");
 Builtin b_window_set_cursor("window_set_cursor"), b_instance_number("instance_number"), b_keyboard_check("keyboard_check");
 Builtin b_mouse_check_button("mouse_check_button"), b_mouse_check_button_pressed("mouse_check_button_pressed");
 Builtin b_device_mouse_x_to_gui("device_mouse_x_to_gui"), b_device_mouse_y_to_gui("device_mouse_y_to_gui");
@@ -66,7 +67,7 @@ const Const fim{"_FIM_"}, noone{"_noone_"}, id_kordi{"id_kordi"}, nl_escape{"[|n
 const Const versao{"versao"}, horario{"horario"}, level{"level"}, id_feedback{"id_feedback"}, status{"status"};
 const Const email{"email"}, discord{"discord"}, nome{"nome"}, msg{"msg"}, tipo{"tipo"}, zip{"zip"};
 const Const log_update{"http_update: {0}"}, log_http{"HTTP: {0}"}, log_zip{"Zip baixado!"}, log_imagens{"Imagens recuperadas!"};
-const Const s_id{"id"}, result{"result"}, baixando{"Baixando feedbacks..."}, filtrar{"Filtrar:"};
+const Const s_id{"id"}, url{"url"}, result{"result"}, baixando{"Baixando feedbacks..."}, filtrar{"Filtrar:"};
 const Const novo{"novo"}, descartado{"descartado"}, validado{"validado"}, comentario{"Coment\xC3\xA1rio"}, bug{"BUG"};
 const Const bugs{"BUGs"}, novo_rotulo{"NOVO"}, descartado_rotulo{"DESCARTADO"}, validado_rotulo{"VALIDADO"};
 }  // namespace k
@@ -101,16 +102,20 @@ bool PlainName(const std::string& id)
 }
 
 // The "https://host[:port]" part of a URL, lower-cased; "" for anything but a plain https URL
-// (another scheme, a user part, an empty host).
+// (another scheme, a user part, an empty host). The host part ends where the transfer's own parser
+// ends it, at "/", "?" or "#"; a backslash, a space or a control character in it refuses the link,
+// since "host\@other" is a fetch from "other" for the transfer.
 std::string HttpsOrigin(const std::string& url)
 {
     static const std::string scheme = "https://";
     if (url.size() <= scheme.size()) return "";
     for (size_t i = 0; i < scheme.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return "";
-    const size_t end = url.find_first_of("/?#\\", scheme.size());
+    const size_t end = url.find_first_of("/?#", scheme.size());
     std::string origin = url.substr(0, end);
-    if (origin.size() == scheme.size() || origin.find('@') != std::string::npos) return "";
+    if (origin.size() == scheme.size()) return "";
+    for (const unsigned char c : origin)
+        if (c == '@' || c == '\\' || c <= ' ' || c == 0x7F) return "";
     for (char& c : origin) c = char(std::tolower(static_cast<unsigned char>(c)));
     return origin;
 }
@@ -174,6 +179,21 @@ void ArchiveReply(CInstance* self, const RValue& request, double status, const R
         Call(self, nullptr, b_zip_unzip, {path, UnzipFolder(i).c_str()});
         Log(self, k::log_zip);
     }
+}
+
+// The reply's map as JSON for the log, its address without sign-in details (a password written
+// into the configured list or status address stays out of the log). The address is put back
+// before the event goes on.
+RValue LoggedReply(CInstance* self, const RValue& map)
+{
+    const RValue url = Call(self, nullptr, b_ds_map_find_value, {map, k::url});
+    if (RValue_Kind(&url) != VALUE_STRING) return Call(self, nullptr, b_json_encode, {map});
+    const std::string shown = Online_UrlForLog(Text(url));
+    if (shown == Text(url)) return Call(self, nullptr, b_json_encode, {map});
+    Call(self, nullptr, b_ds_map_replace, {map, k::url, shown.c_str()});
+    const RValue text = Call(self, nullptr, b_json_encode, {map});
+    Call(self, nullptr, b_ds_map_replace, {map, k::url, url});
+    return text;
 }
 
 void CompletionTest(CInstance* self)
@@ -465,7 +485,7 @@ void obj_vezmora_show_all_wheel_down(CInstance* self, CInstance*) { Wheel(self, 
 void obj_vezmora_show_all_async_http(CInstance* self, CInstance* other)
 {
     const RValue map = GetBuiltinGlobal(v_async_load);
-    Log(self, Call(self, other, b_string, {k::log_update, Call(self, other, b_json_encode, {map})}));
+    Log(self, Call(self, other, b_string, {k::log_update, LoggedReply(self, map)}));
     const RValue id = Call(self, other, b_ds_map_find_value, {map, k::s_id});
     const double status = Real(Call(self, other, b_ds_map_find_value, {map, k::status}));
     const RValue reply = status == 0 ? Call(self, other, b_ds_map_find_value, {map, k::result}) : RValue();

@@ -182,4 +182,14 @@ std::string Online_UploadHostHeader(const std::string& url)
     return "www." + host;
 }
 
+std::string Online_UrlForLog(const std::string& url)
+{
+    const size_t scheme = url.find("://");
+    const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    const size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
+    if (at == std::string::npos || at < start || at >= end) return url;
+    return url.substr(0, start) + "***" + url.substr(at);
+}
+
 }  // namespace game

@@ -324,6 +324,22 @@ TEST(FeedbackHost, UploadHostHeaderIsTheAddressHostWithWww)
     for (const auto& [url, host] : cases) EXPECT_EQ(game::Online_UploadHostHeader(url), host) << url;
 }
 
+// Sign-in details written into an address are masked for the log; an address without them, or
+// with an "@" only after the host, is shown as it is.
+TEST(FeedbackHost, AddressesAreLoggedWithoutSignInDetails)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://ana:s3cr3t@example.org:8443/up?x=1", "https://***@example.org:8443/up?x=1"},
+        {"https://a:b@c@example.org/up", "https://***@example.org/up"},
+        {"http://token@example.org", "http://***@example.org"},
+        {"https://example.org/up?mail=a@b", "https://example.org/up?mail=a@b"},
+        {"https://example.org/a@b", "https://example.org/a@b"},
+        {"https://example.org", "https://example.org"},
+        {"", ""},
+    };
+    for (const auto& [url, shown] : cases) EXPECT_EQ(game::Online_UrlForLog(url), shown) << url;
+}
+
 TEST_F(Feedback, RingCapturesWrapAndFreezeWhilePaused)
 {
     game::SetGlobal(o_in_pause_any, false);
@@ -770,10 +786,13 @@ TEST_F(Viewer, HostileListStaysInsideItsFolder)
     list.Set("[0]\nid_kordi=A\nid_feedback=../x\nzip=" + server.Url("/z/evil") + "\n[1]\nid_kordi=B\nzip=http://127.0.0.1:" + port +
              "/z/plain\n[2]\nid_kordi=C\nzip=https://localhost:" + port + "/z/other\n[3]\nid_kordi=D\nid_feedback=big\nzip=" +
              server.Url("/z/big") + "\n[4]\nid_kordi=E\nzip=" + server.Url("/z/broken") + "\n[5]\nid_kordi=F\nzip=https://u@127.0.0.1:" +
-             port + "/z/evil\n");
+             port + "/z/evil\n[6]\nid_kordi=G\nzip=https://127.0.0.1:" + port + "\\@localhost:" + port + "/z/evil\n");
     CInstance* v = Open();
+    // A backslash before an "@" makes the link's host the name after it for the transfer: such a
+    // link is refused when the list is read, not left to fail on the way.
+    ASSERT_TRUE(RunUntil([&] { return game::LengthOf(Records(v)) == 7; }, 2000));
+    EXPECT_EQ(game::Real(game::ElementOf(game::ElementOf(Records(v), 6), 12)), -1);
     ASSERT_TRUE(Shown(v));
-    EXPECT_EQ(game::LengthOf(Records(v)), 6);
     std::vector<std::string> paths;
     for (const auto& r : server.Requests()) paths.push_back(r.path);
     std::sort(paths.begin(), paths.end());
@@ -785,8 +804,43 @@ TEST_F(Viewer, HostileListStaysInsideItsFolder)
     EXPECT_FALSE(Exists("feedbacks/x_.zip"));
     EXPECT_TRUE(Exists("feedbacks/feedback_3_big_.zip"));
     EXPECT_FALSE(Exists("feedbacks/unzip_3")) << "an archive over 64 MB is not unpacked";
-    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(game::Real(game::ElementOf(game::ElementOf(Records(v), i), 12)), -1) << i;
+    for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(game::Real(game::ElementOf(game::ElementOf(Records(v), i), 12)), -1) << i;
     game::Online_SetViewerArchiveLimit(0);
+}
+
+// A password written into the upload or the list address never reaches the log: the upload's line
+// and the viewer's reply line show the address with its sign-in details masked.
+TEST_F(Viewer, SignInDetailsOfTheAddressesStayOutOfTheLog)
+{
+    LoopbackHttpServer server(
+        [](const LoopbackHttpServer::Request& r) {
+            LoopbackHttpServer::Response rs;
+            rs.body = r.path == "/up" ? "[_][__SUCESSO__][_]" : "[0]\nid_kordi=_FIM_\n";
+            return rs;
+        },
+        true);
+    Serve(server, true);
+    const std::string port = std::to_string(server.Port());
+    const std::string upload = "https://ana:s3cr3t@127.0.0.1:" + port + "/up";
+    setenv("KZ_FEEDBACK_UPLOAD_URL", upload.c_str(), 1);
+    setenv("KZ_FEEDBACK_LIST_URL", ("https://ana:s3cr3t@127.0.0.1:" + port + "/lista").c_str(), 1);
+    game::Settings_Load();
+    Fn(&game::vezmora_start_vezmo);
+    CInstance* form = Instance_FindById(int32_t(Form()));
+    ASSERT_NE(form, nullptr);
+    Type(o_inst_nome, "Ana");
+    Type(o_inst_email, "ana@example.org");
+    Type(o_inst_feedback, "hi");
+    ASSERT_TRUE(game::Online_FeedbackSendPressed(form));
+    ASSERT_TRUE(RunUntil([] { return CountLogged("sendo enviado para:") > 0; }, 3000));
+    EXPECT_EQ(CountLogged("sendo enviado para: https://***@127.0.0.1:" + port + "/up"), 1);
+    Call(o_instance_destroy, {int(game::objects::obj_vezmora_get)});
+
+    CInstance* v = Open();
+    ASSERT_TRUE(RunUntil([&] { return game::Real(game::Get(v, o_downloading)) != 1; }, 2000));
+    EXPECT_GE(CountLogged("http_update:"), 1);
+    EXPECT_GE(CountLogged("***@127.0.0.1:" + port), 2);
+    EXPECT_EQ(CountLogged("s3cr3t"), 0);
 }
 
 // A reply to another request before the list's does not end the download state; a list without
