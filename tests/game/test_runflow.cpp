@@ -276,6 +276,26 @@ TEST_F(RunFlow, BattleStartSetsTheRunAndLoadsItsGroups)
     game::SetGlobal(r_players, players);
 }
 
+// "Not -1" and "is 0" are the script's comparisons of the map and difficulty: a text that spells no
+// number is stored as it is, without a conversion error, and such a map loads no map group.
+TEST_F(RunFlow, BattleStartComparesTextArgumentsAsTheScriptDoes)
+{
+    const RValue players = game::GetGlobal(r_players);
+    game::SetGlobal(r_players, 0);
+    GotoRoom(0);
+    game::SetGlobal(game::mapa_atual, 5);
+    game::SetGlobal(game::dificuldade_atual, 3);
+    CConsoleCapture console;
+    EXPECT_EQ(ErrorOf([&] { Fn(&game::peleja_start, {"caatinga", "-1"}); }), "");
+    EXPECT_EQ(game::Text(game::GetGlobal(game::mapa_atual)), std::string("caatinga"));
+    EXPECT_EQ(game::GetGlobalReal(game::dificuldade_atual), 3);  // "-1" equals -1 in the comparison: kept
+    EXPECT_FALSE(console.Has("txg_1k_caatinga"));
+    RunFrames(1);
+    game::SetGlobal(game::mapa_atual, 0);
+    game::SetGlobal(game::dificuldade_atual, 1);
+    game::SetGlobal(r_players, players);
+}
+
 // A battle that ends in a battle room still kept for a planning phase (room_persistent set in it, as
 // planejamento_start leaves it) leaves nothing behind: the next battle starts in a fresh battle room,
 // without the instances the old one held.
