@@ -45,7 +45,9 @@ const Const tipo{"tipo"}, meu_x_offset{"meu_x_offset"};
 }  // namespace k
 
 RValue Entry(int32_t turn) { return GetGlobalAt(linha_do_tempo, turn); }
-int32_t Turn() { return int32_t(GetGlobalReal(linha_do_tempo_turno_atual)); }
+// The current turn as an index: truncated, and NaN or a turn outside the int range no entry's index
+// (the element read reports it), where a plain cast was undefined.
+int32_t Turn() { return ScriptIndex(GetGlobalReal(linha_do_tempo_turno_atual)); }
 // A cell of the current turn's entry, read as a unit's linha_do_tempo[turn][cell] reads it: a turn
 // past the last entry (or a cell past an entry's end) is the runtime's index error, an entry or a
 // time line that is no array its "not an array" error. The questions check nothing of their own.
@@ -156,8 +158,9 @@ RValue& linha_do_tempo_start(CInstance* self, CInstance* other, RValue& result, 
 RValue& linha_do_tempo_next(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
-    const int32_t turn = Turn() + 1;
-    SetGlobal(linha_do_tempo_turno_atual, turn);
+    // Moved on as the number it is (a fraction kept, no wrap at the int range's end).
+    SetGlobal(linha_do_tempo_turno_atual, GetGlobalReal(linha_do_tempo_turno_atual) + 1);
+    const int32_t turn = Turn();
     With(self, other, int(objects::obj_spawn_inimigo_controller), [turn](CInstance* s, CInstance* o) {
         Set(s, v_index_inimigo, 0);
         Set(s, v_minichefe, false);

@@ -394,6 +394,16 @@ void RunFlow::PeriodEndPlanningAndTheNextTurn()
     game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
     Fn(&game::linha_do_tempo_next);
     for (int32_t slot = 0; slot < 2; ++slot) EXPECT_TRUE(Listed(night[slot]));
+    // The turn moves on as a script's += 1 moves it: a fractional turn keeps its fraction (its entry
+    // is the truncated one), and the last int turn goes on past the int range, where the next turn
+    // is no entry (the element read's error).
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 0.5);
+    Fn(&game::linha_do_tempo_next);
+    EXPECT_EQ(game::GetGlobalReal(game::linha_do_tempo_turno_atual), 1.5);
+    EXPECT_EQ(Tint(), game::kTintNoite);
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 2147483647.0);
+    EXPECT_NE(ErrorOf([] { Fn(&game::linha_do_tempo_next); }), "");
+    EXPECT_EQ(game::GetGlobalReal(game::linha_do_tempo_turno_atual), 2147483648.0);
 
     game::SetGlobal(game::linha_do_tempo_turno_atual, game::kTurns - 1);
     Fn(&game::planejamento_start);
