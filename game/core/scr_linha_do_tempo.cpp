@@ -1,6 +1,9 @@
 // The battle's time line: 30 turns alternating day and night, each with its event and enemy spawn
 // interval; the turn change that hands every player over to the other form and refreshes the battle
 // around them; the period questions; and the HUD strip of upcoming turns.
+#include <algorithm>
+#include <cstdint>
+
 #include "game/battle/Players.h"
 #include "game/core/Contract.h"
 #include "game/core/RunFlow.h"
@@ -238,8 +241,10 @@ RValue& linha_do_tempo_get_evento_agora(CInstance*, CInstance*, RValue& result, 
 RValue& create_linha_do_tempo_events_hud(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
-    const int32_t turn = Turn();
-    const int32_t count = turn + 4 > kTurns ? kTurns - turn : 4;
+    // Counted in 64 bits: near the int range's end turn + 4 would overflow. Past the last turn the
+    // count is 0 or below and no icon is made.
+    const int64_t turn = Turn();
+    const int32_t count = turn + 4 > kTurns ? int32_t(std::max<int64_t>(kTurns - turn, 0)) : 4;
     RValue icons = Get(self, v_array_eventos);
     if (CallReal(self, other, b_is_array, {icons}) < 0.5) {  // a strip whose slots were never filled
         icons = Call(self, other, b_array_create, {0});
@@ -248,7 +253,7 @@ RValue& create_linha_do_tempo_events_hud(CInstance* self, CInstance* other, RVal
     const int32_t existing = int32_t(CallReal(self, other, b_array_length, {icons}));
     double offset = 760;
     for (int32_t i = 0; i < count; ++i) {
-        const RValue e = Entry(turn + i);
+        const RValue e = Entry(int32_t(turn + i));
         RValue kind = ElementOf(e, 1);
         if (Equal(kind, k::mini_chefe)) kind = Equal(ElementOf(e, 0), k::dia) ? k::mini_chefe_diurno.v : k::mini_chefe_noturno.v;
         if (Equal(kind, k::vazio)) kind = ElementOf(e, 0);

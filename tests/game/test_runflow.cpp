@@ -176,7 +176,9 @@ void RunFlow::TimeLineStripNearTheLastTurns()
     const struct {
         int32_t turn;
         std::vector<std::string> kinds;
-    } cases[] = {{26, {"Dia", "Noite", "SetePele", "SetePele"}}, {27, {"Noite", "SetePele", "SetePele"}}, {29, {"SetePele"}}};
+    } cases[] = {{26, {"Dia", "Noite", "SetePele", "SetePele"}}, {27, {"Noite", "SetePele", "SetePele"}}, {29, {"SetePele"}},
+                 // Past the last turn no turn is left: no icon, and the earlier ones are gone.
+                 {31, {}}, {29, {"SetePele"}}, {2147483647, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.turn);
         game::SetGlobal(game::linha_do_tempo_turno_atual, c.turn);
