@@ -1,6 +1,9 @@
 // The battle's time line: 30 turns alternating day and night, each with its event and enemy spawn
 // interval; the turn change that hands every player over to the other form and refreshes the battle
 // around them; the period questions; and the HUD strip of upcoming turns.
+#include <algorithm>
+#include <cstdint>
+
 #include "game/battle/Players.h"
 #include "game/core/Contract.h"
 #include "game/core/RunFlow.h"
@@ -45,7 +48,9 @@ const Const tipo{"tipo"}, meu_x_offset{"meu_x_offset"};
 }  // namespace k
 
 RValue Entry(int32_t turn) { return GetGlobalAt(linha_do_tempo, turn); }
-int32_t Turn() { return int32_t(GetGlobalReal(linha_do_tempo_turno_atual)); }
+// The current turn as an index: truncated, and NaN or a turn outside the int range no entry's index
+// (the element read reports it), where a plain cast was undefined.
+int32_t Turn() { return ScriptIndex(GetGlobalReal(linha_do_tempo_turno_atual)); }
 // A cell of the current turn's entry, read as a unit's linha_do_tempo[turn][cell] reads it: a turn
 // past the last entry (or a cell past an entry's end) is the runtime's index error, an entry or a
 // time line that is no array its "not an array" error. The questions check nothing of their own.
@@ -156,8 +161,9 @@ RValue& linha_do_tempo_start(CInstance* self, CInstance* other, RValue& result, 
 RValue& linha_do_tempo_next(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
-    const int32_t turn = Turn() + 1;
-    SetGlobal(linha_do_tempo_turno_atual, turn);
+    // Moved on as the number it is (a fraction kept, no wrap at the int range's end).
+    SetGlobal(linha_do_tempo_turno_atual, GetGlobalReal(linha_do_tempo_turno_atual) + 1);
+    const int32_t turn = Turn();
     With(self, other, int(objects::obj_spawn_inimigo_controller), [turn](CInstance* s, CInstance* o) {
         Set(s, v_index_inimigo, 0);
         Set(s, v_minichefe, false);
@@ -235,8 +241,10 @@ RValue& linha_do_tempo_get_evento_agora(CInstance*, CInstance*, RValue& result, 
 RValue& create_linha_do_tempo_events_hud(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
-    const int32_t turn = Turn();
-    const int32_t count = turn + 4 > kTurns ? kTurns - turn : 4;
+    // Counted in 64 bits: near the int range's end turn + 4 would overflow. Past the last turn the
+    // count is 0 or below and no icon is made.
+    const int64_t turn = Turn();
+    const int32_t count = turn + 4 > kTurns ? int32_t(std::max<int64_t>(kTurns - turn, 0)) : 4;
     RValue icons = Get(self, v_array_eventos);
     if (CallReal(self, other, b_is_array, {icons}) < 0.5) {  // a strip whose slots were never filled
         icons = Call(self, other, b_array_create, {0});
@@ -245,7 +253,7 @@ RValue& create_linha_do_tempo_events_hud(CInstance* self, CInstance* other, RVal
     const int32_t existing = int32_t(CallReal(self, other, b_array_length, {icons}));
     double offset = 760;
     for (int32_t i = 0; i < count; ++i) {
-        const RValue e = Entry(turn + i);
+        const RValue e = Entry(int32_t(turn + i));
         RValue kind = ElementOf(e, 1);
         if (Equal(kind, k::mini_chefe)) kind = Equal(ElementOf(e, 0), k::dia) ? k::mini_chefe_diurno.v : k::mini_chefe_noturno.v;
         if (Equal(kind, k::vazio)) kind = ElementOf(e, 0);

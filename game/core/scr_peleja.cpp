@@ -29,10 +29,12 @@ const Const dia{"Dia"}, noite{"Noite"};
 
 constexpr int kGroupCamp = 2, kGroupBattle = 3, kGroupMap0 = 4, kNoone = -4;
 
-// -1 and a missing or undefined argument keep the global.
+// -1 and a missing or undefined argument keep the global. "Is -1" is the script's comparison: a
+// text is no number, so it is set as it is (and no conversion of it is reported).
 void SetUnlessKept(const Global& global, const RValue& value)
 {
-    if (RValue_Kind(&value) == VALUE_UNDEFINED || Real(value) == -1) return;
+    static const Arg kept(-1);
+    if (RValue_Kind(&value) == VALUE_UNDEFINED || Equal(value, kept.v)) return;
     SetGlobal(global, value);
 }
 
@@ -54,7 +56,8 @@ RValue& peleja_start(CInstance* self, CInstance* other, RValue& result, int argc
     SetUnlessKept(mapa_atual, Param(argc, args, 0));
     SetUnlessKept(dificuldade_atual, Param(argc, args, 1));
     CallFn(self, other, &ram_grupo_load, {kGroupBattle});
-    if (GetGlobalReal(mapa_atual) == 0) CallFn(self, other, &ram_grupo_load, {kGroupMap0});
+    static const Arg caatinga(0);
+    if (Equal(GetGlobal(mapa_atual), caatinga.v)) CallFn(self, other, &ram_grupo_load, {kGroupMap0});
     Call(self, other, b_room_set_persistent, {int(rooms::rm_peleja), false});
     Call(self, other, b_room_goto, {int(rooms::rm_peleja)});
     return result;

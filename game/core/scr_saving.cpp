@@ -263,11 +263,14 @@ RValue& load_game(CInstance* self, CInstance* other, RValue& result, int argc, R
     RValue_SetUndefined(&result);
     RValue holder;
     const RValue file = FileOrCurrent(argc, args, 0, holder);
+    // The part is compared as the script compares it: a text that spells no number is neither part
+    // (nothing is read, and no conversion error), where converting it first reported one.
     const RValue& partArg = Param(argc, args, 1);
-    const double part = IsUndefined(partArg) ? 0 : Real(partArg);
+    static const Arg zero(0), one(1);
+    const RValue& part = IsUndefined(partArg) ? zero.v : partArg;
     if (SafeFlag(argc, args, 2)) SafeOpen(self, other, file);
     else Call(self, other, b_ini_open, {file});
-    if (part == 0) {
+    if (Equal(part, zero.v)) {
         SetGlobal(loading_game, true);
         for (int i = 0; i < kSlots; ++i)
             SetGlobalAt(personagem_jogador, i,
@@ -288,7 +291,7 @@ RValue& load_game(CInstance* self, CInstance* other, RValue& result, int argc, R
         SetGlobal(baralho_player, ReadUnlocks(self, other, conteudo_cartas, &conteudo_cartas_get_id, k::baralho, &InitialCard));
         SetGlobal(mapa_atual, Call(self, other, b_ini_read_real, {k::peleja, k::mapa_atual, 0}));
         SetGlobal(dificuldade_atual, Call(self, other, b_ini_read_real, {k::peleja, k::dificuldade_atual, 1}));
-    } else if (part == 1) {
+    } else if (Equal(part, one.v)) {
         SetGlobal(loading_game, false);
     }
     Call(self, other, b_ini_close);

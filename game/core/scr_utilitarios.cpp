@@ -492,11 +492,13 @@ RValue& numero_encurtado(CInstance* self, CInstance*, RValue& result, int argc, 
     return SetText(result, t);
 }
 
-// The text drawing state in one call: font, alignments, colour, alpha and blend mode.
+// The text drawing state in one call: font, alignments, colour, alpha and blend mode. The colour
+// goes through the runtime's int64 conversion, which has an answer for every number (NaN 0, a
+// number past the 64-bit range the end of its sign); a plain cast of those is undefined.
 RValue& draw_set_text(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     RValue colour;
-    RValue_SetInt64(&colour, int64_t(RealOr(argc, args, 3, 16777215)));
+    RValue_SetInt64(&colour, Int64Of(RealOr(argc, args, 3, 16777215)));
     Call(self, nullptr, b_draw_set_font, {Param(argc, args, 0)});
     Call(self, nullptr, b_draw_set_halign, {RealOr(argc, args, 1, 0)});
     Call(self, nullptr, b_draw_set_valign, {RealOr(argc, args, 2, 0)});

@@ -176,7 +176,9 @@ void RunFlow::TimeLineStripNearTheLastTurns()
     const struct {
         int32_t turn;
         std::vector<std::string> kinds;
-    } cases[] = {{26, {"Dia", "Noite", "SetePele", "SetePele"}}, {27, {"Noite", "SetePele", "SetePele"}}, {29, {"SetePele"}}};
+    } cases[] = {{26, {"Dia", "Noite", "SetePele", "SetePele"}}, {27, {"Noite", "SetePele", "SetePele"}}, {29, {"SetePele"}},
+                 // Past the last turn no turn is left: no icon, and the earlier ones are gone.
+                 {31, {}}, {29, {"SetePele"}}, {2147483647, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.turn);
         game::SetGlobal(game::linha_do_tempo_turno_atual, c.turn);
@@ -273,6 +275,26 @@ TEST_F(RunFlow, BattleStartSetsTheRunAndLoadsItsGroups)
         RunFrames(1);
         EXPECT_EQ(Run_GetCurrentRoomIndex(), game::rooms::rm_peleja);
     }
+    game::SetGlobal(r_players, players);
+}
+
+// "Not -1" and "is 0" are the script's comparisons of the map and difficulty: a text that spells no
+// number is stored as it is, without a conversion error, and such a map loads no map group.
+TEST_F(RunFlow, BattleStartComparesTextArgumentsAsTheScriptDoes)
+{
+    const RValue players = game::GetGlobal(r_players);
+    game::SetGlobal(r_players, 0);
+    GotoRoom(0);
+    game::SetGlobal(game::mapa_atual, 5);
+    game::SetGlobal(game::dificuldade_atual, 3);
+    CConsoleCapture console;
+    EXPECT_EQ(ErrorOf([&] { Fn(&game::peleja_start, {"caatinga", "-1"}); }), "");
+    EXPECT_EQ(game::Text(game::GetGlobal(game::mapa_atual)), std::string("caatinga"));
+    EXPECT_EQ(game::GetGlobalReal(game::dificuldade_atual), 3);  // "-1" equals -1 in the comparison: kept
+    EXPECT_FALSE(console.Has("txg_1k_caatinga"));
+    RunFrames(1);
+    game::SetGlobal(game::mapa_atual, 0);
+    game::SetGlobal(game::dificuldade_atual, 1);
     game::SetGlobal(r_players, players);
 }
 
@@ -374,6 +396,16 @@ void RunFlow::PeriodEndPlanningAndTheNextTurn()
     game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
     Fn(&game::linha_do_tempo_next);
     for (int32_t slot = 0; slot < 2; ++slot) EXPECT_TRUE(Listed(night[slot]));
+    // The turn moves on as a script's += 1 moves it: a fractional turn keeps its fraction (its entry
+    // is the truncated one), and the last int turn goes on past the int range, where the next turn
+    // is no entry (the element read's error).
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 0.5);
+    Fn(&game::linha_do_tempo_next);
+    EXPECT_EQ(game::GetGlobalReal(game::linha_do_tempo_turno_atual), 1.5);
+    EXPECT_EQ(Tint(), game::kTintNoite);
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 2147483647.0);
+    EXPECT_NE(ErrorOf([] { Fn(&game::linha_do_tempo_next); }), "");
+    EXPECT_EQ(game::GetGlobalReal(game::linha_do_tempo_turno_atual), 2147483648.0);
 
     game::SetGlobal(game::linha_do_tempo_turno_atual, game::kTurns - 1);
     Fn(&game::planejamento_start);

@@ -258,10 +258,16 @@ TEST_F(SavedGame, EveryKeyRoundTrips)
     EXPECT_EQ(game::GetGlobalReal(game::mapa_atual), 2);
     EXPECT_EQ(game::GetGlobalReal(game::dificuldade_atual), 3);
 
-    // Part 1 reads nothing.
+    // Part 1 reads nothing; a part that is no number is neither part: nothing is read, no error.
     game::SetGlobal(game::mapa_atual, 7);
     Fn(&game::load_game, {"zKordis/memory_card_01.ini", 1});
     EXPECT_EQ(game::GetGlobalReal(game::mapa_atual), 7);
+    EXPECT_EQ(game::Real(game::GetGlobal(game::loading_game)), 0);
+    EXPECT_EQ(ErrorOf([] { Fn(&game::load_game, {"zKordis/memory_card_01.ini", "dois"}); }), "");
+    EXPECT_EQ(game::GetGlobalReal(game::mapa_atual), 7);
+    EXPECT_EQ(game::Real(game::GetGlobal(game::loading_game)), 0);
+    Fn(&game::load_game, {"zKordis/memory_card_01.ini", "0"});  // a text spelling 0 is part 0
+    EXPECT_EQ(game::GetGlobalReal(game::mapa_atual), 2);
 }
 
 TEST_F(SavedGame, UnlockMergeWritesEachDistinctRowInsideTheTable)

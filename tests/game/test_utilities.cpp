@@ -30,7 +30,8 @@ game::Builtin t_array_create("array_create"), t_array_push("array_push"), t_arra
 game::Builtin t_ini_open("ini_open"), t_ini_write_string("ini_write_string"), t_ini_close("ini_close");
 game::Builtin t_asset_get_index("asset_get_index"), t_file_text_open_write("file_text_open_write");
 game::Builtin t_file_text_write_string("file_text_write_string"), t_file_text_close("file_text_close"), t_file_delete("file_delete");
-game::Builtin t_draw_get_alpha("draw_get_alpha");
+game::Builtin t_draw_get_alpha("draw_get_alpha"), t_draw_get_colour("draw_get_colour"), t_draw_set_colour("draw_set_colour");
+game::Builtin t_int64("int64");
 game::Global t_delta("delta_time_corrigido"), t_bound("numero_encurtado");
 game::Variable t_id("id");
 // Two references to one global the game does not have, and one declared after them.
@@ -318,6 +319,21 @@ TEST_F(Utilities, PieVerticesStopAtWhatAPrimitiveHolds)
         Fn(&game::draw_pie, {100, 100, c.value, c.max, 0x0000FF, 50, 0.5});
         EXPECT_EQ(GR_Draw_Primitive_VertexCount(), c.vertices) << c.value << "/" << c.max;
         EXPECT_EQ(CallReal(t_draw_get_alpha), 1) << c.value << "/" << c.max;
+    }
+}
+
+// draw_set_text takes its colour as the script's int64 of it, for every number: a NaN or an
+// infinity sets the colour that draw_set_colour(int64(x)) sets (a plain cast of such a number to
+// 64 bits is undefined, and on this machine gives black for an infinity).
+TEST_F(Utilities, DrawSetTextTakesAnyColourNumberAsItsInt64)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double colour : {987415.0, 16777215.5, std::nan(""), inf, -inf, 1e20}) {
+        Call(t_draw_set_colour, {Call(t_int64, {colour})});
+        const double want = CallReal(t_draw_get_colour);
+        Call(t_draw_set_colour, {0x123456});
+        Fn(&game::draw_set_text, {4, 0, 0, colour});
+        EXPECT_EQ(CallReal(t_draw_get_colour), want) << colour;
     }
 }
 
