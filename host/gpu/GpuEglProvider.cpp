@@ -5,16 +5,51 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace {
 
+// EGL keeps one display per platform and native display for the whole process, and eglInitialize
+// does not count: the first eglTerminate ends every context made on it, those of providers still
+// in use included (a headless device made and shut down beside a context that lives on left that
+// context unusable, and every later device over it failed to start). So the providers count their
+// users of each display, and only the last one going terminates it. The count is never freed:
+// providers kept in statics go at exit, in no order with this file's own statics.
+struct DisplayUsers {
+  std::mutex lock;
+  std::map<EGLDisplay, int> count;
+};
+DisplayUsers& Users() {
+  static DisplayUsers* users = new DisplayUsers;
+  return *users;
+}
+
+void UseDisplay(EGLDisplay d) {
+  std::lock_guard<std::mutex> lock(Users().lock);
+  ++Users().count[d];
+}
+
+// A provider gives the display up (user) or one could not be made on it (not a user): the display
+// is terminated unless a provider still uses it.
+void LeaveDisplay(EGLDisplay d, bool user) {
+  std::lock_guard<std::mutex> lock(Users().lock);
+  auto& count = Users().count;
+  auto it = count.find(d);
+  if (it != count.end()) {
+    if (!user || --it->second > 0) return;
+    count.erase(it);
+  }
+  eglTerminate(d);
+}
+
 class CGpuEglProvider final : public IGpuContextProvider {
  public:
-  CGpuEglProvider(EGLDisplay d, EGLContext c) : m_display(d), m_context(c) {}
+  CGpuEglProvider(EGLDisplay d, EGLContext c) : m_display(d), m_context(c) { UseDisplay(d); }
   ~CGpuEglProvider() override {
     eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(m_display, m_context);
-    eglTerminate(m_display);
+    LeaveDisplay(m_display, true);
   }
   const char* Name() const override { return "egl-surfaceless"; }
   bool MakeCurrent() override { return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE; }
@@ -58,11 +93,11 @@ std::unique_ptr<IGpuContextProvider> GpuEgl_CreateSurfaceless(std::string* error
   if (!eglInitialize(display, &major, &minor)) return fail("eglInitialize failed");
   const char* ext = eglQueryString(display, EGL_EXTENSIONS);
   if (!HasExtension(ext, "EGL_KHR_surfaceless_context")) {
-    eglTerminate(display);
+    LeaveDisplay(display, false);
     return fail("EGL_KHR_surfaceless_context missing");
   }
   if (!eglBindAPI(EGL_OPENGL_API)) {
-    eglTerminate(display);
+    LeaveDisplay(display, false);
     return fail("desktop OpenGL not available through EGL");
   }
   EGLConfig config = nullptr;
@@ -73,7 +108,7 @@ std::unique_ptr<IGpuContextProvider> GpuEgl_CreateSurfaceless(std::string* error
                             EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   EGLContext context = eglCreateContext(display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, ctxAttr);
   if (context == EGL_NO_CONTEXT) {
-    eglTerminate(display);
+    LeaveDisplay(display, false);
     return fail("no OpenGL 3.3 core context");
   }
   auto provider = std::make_unique<CGpuEglProvider>(display, context);

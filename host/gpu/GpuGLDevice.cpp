@@ -669,7 +669,8 @@ GpuResult CGLDevice::Init() {
   GLint n = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &n);
   for (GLint i = 0; i < n; ++i) m_extensions.emplace_back(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i))));
-  m_clipControl = !m_options.forceShaderClipFix && (major * 10 + minor >= 45 || HasExtension("GL_ARB_clip_control"));
+  const bool canClipControl = major * 10 + minor >= 45 || HasExtension("GL_ARB_clip_control");
+  m_clipControl = !m_options.forceShaderClipFix && canClipControl;
   m_hasS3tc = HasExtension("GL_EXT_texture_compression_s3tc");
   m_hasBptc = major * 10 + minor >= 42 || HasExtension("GL_ARB_texture_compression_bptc");
   m_hasCopyImage = major * 10 + minor >= 43 || HasExtension("GL_ARB_copy_image");
@@ -686,7 +687,9 @@ GpuResult CGLDevice::Init() {
   m_vendor = vendor ? vendor : "";
   m_name = std::string("opengl ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
            (renderer ? renderer : "?") + ")" + (m_clipControl ? "" : " [shader clip fix]");
-  if (m_clipControl) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  // The context may have served a device before this one: its clip control stays as that device
+  // left it, so the shader fix's path puts GL's own default back.
+  if (canClipControl) glClipControl(GL_LOWER_LEFT, m_clipControl ? GL_ZERO_TO_ONE : GL_NEGATIVE_ONE_TO_ONE);
   // llvmpipe copies texels with memcpy on the calling thread, which then also waits for the
   // rasteriser to finish with both textures; a drawn copy is queued like any draw and shaded by its
   // threads. Run without threads (LP_NUM_THREADS=0) it shades on the calling thread, where the

@@ -1,6 +1,6 @@
-// A surfaceless EGL context for each test file, and GL devices over it for the graphics layer: the
-// set-up of every test that draws through the runner on the GL device. Each file keeps a context of
-// its own (the helpers are file-local), as the GL objects one file's tests leave behind belong to it.
+// A surfaceless EGL context for the test binary, and GL devices over it for the graphics layer: the
+// set-up of every test that draws through the runner on the GL device. Every test makes its devices
+// anew over the one context, as a game started again in the same process does over its window's.
 #pragma once
 #include <memory>
 #include <string>
@@ -10,14 +10,15 @@
 #include "host/gpu/GpuGLDevice.h"
 #include "runner/graphics/Graphics_Device.h"
 
-namespace {
-
-// The file's context: made by its first test that asks, kept for its later ones.
+// The binary's context (not file-local: one for all its test files), made by the first test that
+// asks and kept for the later ones.
 inline std::unique_ptr<IGpuContextProvider>& GLTest_Provider()
 {
     static std::unique_ptr<IGpuContextProvider> p;
     return p;
 }
+
+namespace {
 
 // Makes the context when there is none yet; false, with the reason in *why, when none can be made.
 inline bool GLTest_OpenContext(std::string* why)

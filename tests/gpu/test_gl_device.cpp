@@ -145,10 +145,10 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     std::string err;
-    m_provider = m_onWindow ? PbufferWindow::Create(&err) : GpuEgl_CreateSurfaceless(&err);
+    if (!m_provider) m_provider = m_onWindow ? PbufferWindow::Create(&err) : GpuEgl_CreateSurfaceless(&err);
     if (!m_provider) KZ_NO_GL_CONTEXT(err);
     GpuGLOptions opt;
-    opt.forceShaderClipFix = GetParam();
+    opt.forceShaderClipFix = m_clipFix < 0 ? GetParam() : m_clipFix != 0;
     opt.textureCopy = m_textureCopy;
     opt.sampledCopies = m_sampledCopies;
     ASSERT_EQ(GpuDevice_CreateGL(m_provider.get(), opt, &m_dev), GPU_OK);
@@ -201,8 +201,9 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
     delete m_dev;
   }
 
-  // The fixture made again on a device that copies textures the given way.
-  void ReopenWith(GpuGLOptions::TextureCopy copy) {
+  // The fixture made again on a device that copies textures the given way (on a context of its own,
+  // or on the one the device before it used).
+  void ReopenWith(GpuGLOptions::TextureCopy copy, bool sameContext = false) {
     TearDown();
     m_vb = m_psBuffer = m_transform = nullptr;
     m_layout = nullptr;
@@ -212,7 +213,7 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
     m_depthTex = m_target = nullptr;
     m_rtv = nullptr;
     m_dev = nullptr;
-    m_provider.reset();  // gone before the next one opens: its display is shared
+    if (!sameContext) m_provider.reset();
     m_states.clear();
     m_vbUsed = 0;
     m_psc = PSConstants{};
@@ -300,6 +301,7 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
   GpuGLOptions::TextureCopy m_textureCopy = GpuGLOptions::TextureCopy::Auto;
   GpuGLOptions::SampledCopies m_sampledCopies = GpuGLOptions::SampledCopies::Auto;
   bool m_onWindow = false;  // drawn on a window's framebuffer (the back buffer) instead of a texture
+  int m_clipFix = -1;       // the next device's clip-space path: 1 the shader fix, 0 glClipControl, -1 the parameter's
 
   // A surface both drawn into and sampled: its texture and its two views.
   struct Surface {
@@ -589,6 +591,29 @@ TEST_P(GLDeviceTest, DepthTestUsesZeroToOneDepth) {
   EXPECT_PIXEL(px, 30, 30, 255, 0, 0, 255);
   EXPECT_PIXEL(px, 50, 50, 0, 255, 0, 255);
   EXPECT_PIXEL(px, 5, 57, 0, 0, 255, 255);
+}
+
+// A device made over a context that a device on the other clip-space path used (and left with its
+// clip origin, depth range and states) draws as one on a fresh context.
+TEST_P(GLDeviceTest, DeviceOverAContextAnEarlierDeviceUsedDrawsAsOnAFreshOne) {
+  m_clipFix = GetParam() ? 0 : 1;
+  ReopenWith(GpuGLOptions::TextureCopy::Auto, true);
+  GpuRasterizerDesc r = NoCull();
+  r.scissor = true;
+  m_ctx->SetScissor({0, 0, 8, 8});
+  SetStates(GpuBlendDesc{}, DepthLess(), r);
+  Rect(0, 0, W, H, Rgba(9, 9, 9, 255), 0.25f);
+  m_clipFix = -1;
+  ReopenWith(GpuGLOptions::TextureCopy::Auto, true);
+  SetStates(GpuBlendDesc{}, DepthLess(), NoCull());
+  Rect(0, 0, 40, 40, Rgba(255, 0, 0, 255), 0.25f);
+  Rect(20, 20, 64, 64, Rgba(0, 255, 0, 255), 0.75f);  // behind where they overlap
+  Rect(0, 50, 10, 64, Rgba(0, 0, 255, 255), 0.999f);  // just in front of the cleared 1.0
+  auto px = Read();
+  EXPECT_PIXEL(px, 30, 30, 255, 0, 0, 255);
+  EXPECT_PIXEL(px, 50, 50, 0, 255, 0, 255);
+  EXPECT_PIXEL(px, 5, 57, 0, 0, 255, 255);
+  EXPECT_PIXEL(px, 60, 2, 0, 0, 0, 255);
 }
 
 // Depth reads as words with the depth in the low 24 bits and the stencil in the high 8 (the

@@ -369,3 +369,52 @@ TEST(GraphicsGLStartup, TheLineNamesTheEglPathAndTheRenderer) {
       << (lines.empty() ? std::string("(no line)") : lines.front());
 }
 }  // namespace
+
+namespace {
+// A game started again in the same process shuts the graphics layer down and makes a new device
+// over a context that lives on, and a headless device may have come and gone beside it (its own
+// context on the same EGL display). Each device's frame reads back what it drew.
+TEST(GraphicsGLRestart, ADeviceMadeAgainOverTheContextDrawsItsFrames) {
+  std::string err;
+  if (!GLTest_OpenContext(&err)) KZ_NO_GL_CONTEXT(err);
+  struct Run {
+    uint32_t background, square;
+    int x0, y0;  // the 16 x 16 square's top-left corner
+  };
+  const Run runs[] = {{Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 255), 8, 8},
+                      {Rgba(0, 0, 255, 255), Rgba(255, 255, 0, 255), 40, 24},
+                      {Rgba(0, 0, 0, 255), Rgba(255, 255, 255, 255), 24, 40}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE("device " + std::to_string(i + 1));
+    const Run& r = runs[i];
+    g_RenderStateManager = RenderStateManager();
+    GLTest_UseGLDevices();
+    ASSERT_TRUE(GR_D3D_Init(nullptr, W, H, 0));
+    ASSERT_NE(GR_D3D_Device, nullptr);
+    ASSERT_TRUE(Start_Frame());
+    Graphics_Clear(r.background, 1.0f, 0, CLEAR_COLOUR | CLEAR_DEPTH | CLEAR_STENCIL);
+    Quad16(float(r.x0), float(r.y0), float(r.x0 + 16), float(r.y0 + 16), r.square);
+    ASSERT_TRUE(End_Frame(true));
+    const std::vector<uint8_t> px = Graphics_ReadScreen(0, 0, W, H);
+    Graphics_Shutdown();
+    Graphics_SetDeviceFactory(nullptr);
+    ASSERT_EQ(px.size(), size_t(W) * H * 4);
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const bool in = x >= r.x0 && x < r.x0 + 16 && y >= r.y0 && y < r.y0 + 16;
+        const uint32_t c = in ? r.square : r.background;
+        const uint8_t* p = &px[(size_t(y) * W + x) * 4];
+        for (int k = 0; k < 4; ++k) wrong += std::abs(int(p[k]) - int((c >> (8 * k)) & 0xFF)) > kTolerance;
+      }
+    EXPECT_EQ(wrong, 0);
+    if (i == 0) {
+      // The headless fallback: the graphics layer's own EGL context, made and given up again.
+      Graphics_SetContextProvider(nullptr);
+      Graphics_CreateDevice();
+      ASSERT_NE(GR_D3D_Device, nullptr);
+      Graphics_Shutdown();
+    }
+  }
+}
+}  // namespace
