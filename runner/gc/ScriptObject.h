@@ -298,8 +298,11 @@ void GC_HoldRoot(KZObjectBase* object);
 void GC_ReleaseRoot(KZObjectBase* object);
 // One counted hold for a scope: code that runs scripts (which may destroy what it walks and let a
 // collection run) keeps the object alive until it leaves the scope. A null object holds nothing.
+// A hold can be moved into a record that outlives the function that took it (the move leaves the
+// source holding nothing); assigning one releases what the target held.
 class GCRootScope {
 public:
+    GCRootScope() : object_(nullptr) {}
     explicit GCRootScope(KZObjectBase* object) : object_(object)
     {
         if (object_) GC_HoldRoot(object_);
@@ -310,6 +313,17 @@ public:
     }
     GCRootScope(const GCRootScope&) = delete;
     GCRootScope& operator=(const GCRootScope&) = delete;
+    GCRootScope(GCRootScope&& o) noexcept : object_(o.object_) { o.object_ = nullptr; }
+    GCRootScope& operator=(GCRootScope&& o) noexcept
+    {
+        if (this != &o) {
+            if (object_) GC_ReleaseRoot(object_);
+            object_ = o.object_;
+            o.object_ = nullptr;
+        }
+        return *this;
+    }
+    KZObjectBase* Get() const { return object_; }
 
 private:
     KZObjectBase* object_;

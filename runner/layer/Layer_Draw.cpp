@@ -98,47 +98,6 @@ void CallEffectHost(KZObjectBase* host, int32_t layerId, const char* method, int
     g_EventNumber = sn;
 }
 
-void Layer_CallEffectMethod(const CLayer* l, const char* method, int32_t type, int32_t subtype)
-{
-    if (KZObjectBase* host = EffectsManager::GetEffectHost(&l->effect)) CallEffectHost(host, l->id, method, type, subtype);
-}
-
-// The effect host a layer's begin called, held as a collector root until its end: the layer's own
-// drawing may destroy the layer or drop its effect, and the host must still be there to close what
-// its begin opened (a single-layer filter's surface target).
-class BegunEffect {
-public:
-    BegunEffect() = default;
-    BegunEffect(const BegunEffect&) = delete;
-    BegunEffect& operator=(const BegunEffect&) = delete;
-    BegunEffect(BegunEffect&& o) noexcept : host_(o.host_) { o.host_ = nullptr; }
-    BegunEffect& operator=(BegunEffect&& o) noexcept
-    {
-        if (this != &o) {
-            Release();
-            host_ = o.host_;
-            o.host_ = nullptr;
-        }
-        return *this;
-    }
-    ~BegunEffect() { Release(); }
-    void Hold(KZObjectBase* host)
-    {
-        Release();
-        host_ = host;
-        if (host_) GC_HoldRoot(host_);
-    }
-    KZObjectBase* Host() const { return host_; }
-
-private:
-    void Release()
-    {
-        if (host_) GC_ReleaseRoot(host_);
-        host_ = nullptr;
-    }
-    KZObjectBase* host_ = nullptr;
-};
-
 // What a layer's bracket opened, so that its end closes the same even when the layer's own drawing
 // or events destroyed the layer (its record is back in the pool, reset, or already another layer's).
 struct LayerBracket {
@@ -147,7 +106,10 @@ struct LayerBracket {
     int32_t depth = 0;           // the layer's depth when it began
     uint32_t destroyed = 0;      // LayerManager::DestroyedLayers() when it began
     bool shader = false;
-    BegunEffect effect;          // the host whose "layer_begin" ran, if any
+    // The effect host whose "layer_begin" ran, if any, held as a collector root until its end: the
+    // layer's own drawing may destroy the layer or drop its effect, and the host must still be
+    // there to close what its begin opened (a single-layer filter's surface target).
+    GCRootScope effect;
 };
 
 // The ids of the layers a pass has walked. Layers that scripts move while the pass runs (a draw
@@ -185,7 +147,7 @@ LayerBracket BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace
     b.destroyed = LayerManager::DestroyedLayers();
     if (viewSpace) CLayer::BeginViewSpace(l);
     if (KZObjectBase* host = HasEffect(l) ? EffectsManager::GetEffectHost(&l->effect) : nullptr) {
-        b.effect.Hold(host);
+        b.effect = GCRootScope(host);
         CallEffectHost(host, l->id, "layer_begin", type, subtype);
     }
     b.shader = l->shaderID != -1;
@@ -224,7 +186,7 @@ void EndLayer(CRoom* room, CLayer* l, const LayerBracket& b, int32_t type, int32
         alive = LayerAlive(room, b);
     }
     if (alive ? l->shaderID != -1 : b.shader) Builtin_ShaderReset();
-    KZObjectBase* begun = FilterHost_HoldsLayerSurface(b.effect.Host()) ? b.effect.Host() : nullptr;
+    KZObjectBase* begun = FilterHost_HoldsLayerSurface(b.effect.Get()) ? b.effect.Get() : nullptr;
     if (begun) {
         CallEffectHost(begun, b.id, "layer_end", type, subtype);
         alive = LayerAlive(room, b);
