@@ -15,9 +15,9 @@
 #include "runner/layer/Layer_Internal.h"
 #include "runner/ui/UILayer.h"
 #include "runner/room/Room_Class.h"
+#include "runner/room/Room_View.h"
 #include "runner/run/RunDraw.h"
 #include "runner/value/Error.h"
-#include "runner/value/RealCast.h"
 
 using namespace layer_detail;
 
@@ -499,8 +499,7 @@ void CLayer::BeginViewSpace(CLayer* l)
         if (v) {
             float sx = 1, sy = 1;
             if (g_LayerServices.viewScale) g_LayerServices.viewScale(&sx, &sy);
-            Graphics_SetViewport(Real_TruncToInt32(float(v->portX) * sx), Real_TruncToInt32(float(v->portY) * sy),
-                                 Real_TruncToInt32(float(v->portW) * sx), Real_TruncToInt32(float(v->portH) * sy));
+            Room_SetScaledViewport(*v, sx, sy);
         }
         // The camera's matrices are rebuilt for the new rectangle (not only its fields), or the
         // elements would still be drawn through the world view.

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "runner/graphics/Graphics_Frame.h"
 #include "runner/graphics/Transform.h"
+#include "runner/room/Room_Class.h"
 #include "runner/value/RealCast.h"
 
 float g_GraphicsDrawDepth = 0.0f;
@@ -98,4 +100,10 @@ void GUI_GetViewRectFor(int32_t W, int32_t H, float sx, float sy, float ox, floa
     out[1] = Real_TruncToInt32(std::floor((-float(H) / 2 - oy) / sy));
     out[2] = Real_TruncToInt32(std::ceil((float(W) / 2 - ox) / sx));
     out[3] = Real_TruncToInt32(std::ceil((float(H) / 2 - oy) / sy));
+}
+
+void Room_SetScaledViewport(const RoomView& v, float sx, float sy)
+{
+    Graphics_SetViewport(Real_TruncToInt32(float(v.portX) * sx), Real_TruncToInt32(float(v.portY) * sy),
+                         Real_TruncToInt32(float(v.portW) * sx), Real_TruncToInt32(float(v.portH) * sy));
 }

@@ -17,6 +17,10 @@ void Room_BuildViewMatrices(float x, float y, float width, float height, float a
                             Matrix4x4* projection);
 // Sets them on the graphics device (nothing without one). `flipSign` as above.
 void Graphics_SetViewMatrices(float x, float y, float width, float height, float angle, float flipSign = 1.0f);
+// Sets the device's viewport to a view's port scaled by (sx, sy); a product beyond the int32 range
+// (a huge port) reads as the most negative integer, as the runtime converts reals.
+struct RoomView;
+void Room_SetScaledViewport(const RoomView& view, float sx, float sy);
 
 // ---- the GUI pass's matrices ----
 

@@ -91,7 +91,6 @@ int32_t PortEnd(int32_t start, int32_t size) { return Int64_ClampToInt32(int64_t
 
 // The size the room wants to be drawn at: the union of its visible ports (at least 8 x 8), or the
 // room's own size without views.
-
 void RenderSizeOf(const CRoom* room, int32_t* w, int32_t* h)
 {
     if (room->enableViews) {
@@ -612,11 +611,7 @@ void Run_DrawRoom()
             } else {
                 viewW = float(v->portW);
                 viewH = float(v->portH);
-                // Products beyond the int32 range (huge ports) read as the most negative integer.
-                Graphics_SetViewport(Real_TruncToInt32(float(v->portX) * scale[0]),
-                                     Real_TruncToInt32(float(v->portY) * scale[1]),
-                                     Real_TruncToInt32(float(v->portW) * scale[0]),
-                                     Real_TruncToInt32(float(v->portH) * scale[1]));
+                Room_SetScaledViewport(*v, scale[0], scale[1]);
             }
             CameraManager::SetActiveCamera(v->cameraId);
             if (CCamera* c = Camera_BeginDrawing(CameraManager::GetActiveCamera())) {
